@@ -1,0 +1,53 @@
+# Helpers shared by the folders' CMakeLists.
+
+# Sources of one folder (not its tests/), picked up as files are added.
+function(ambrelon_sources out dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+# Library sources of a folder; a folder without any yet gets an empty unit so its target exists.
+function(ambrelon_library_sources out dir)
+  ambrelon_sources(_srcs "${dir}")
+  if(NOT _srcs)
+    set(_empty "${CMAKE_CURRENT_BINARY_DIR}/empty_unit.cpp")
+    file(WRITE "${_empty}" "// This folder has no sources yet.\n")
+    set(_srcs "${_empty}")
+  endif()
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+# A static library of the plugin's own code, from the .cpp files of the calling folder.
+function(ambrelon_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  ambrelon_library_sources(_srcs "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+endfunction()
+
+# One GoogleTest program from every .cpp of <folder>/tests, registered with CTest.
+# Tests get AMBRELON_SHARED_DIR (the shared/ folder) and AMBRELON_TEST_OUTPUT (PNGs and
+# other files a person may look at) as compile definitions.
+function(ambrelon_test name)
+  if(NOT AMBRELON_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  endif()
+  ambrelon_sources(_srcs "${T_DIR}")
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    AMBRELON_SHARED_DIR="${AMBRELON_SHARED_DIR}"
+    AMBRELON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    AMBRELON_TEST_OUTPUT="${PROJECT_BINARY_DIR}/test-output")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
