@@ -7,6 +7,7 @@ packages=(
   zlib1g-dev libminizip-dev libboost-regex-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils
   fonts-dejavu-core fonts-liberation2
+  tzdata libicu-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -224,7 +224,7 @@ private:
         }
     }
 
-    // Numbers: rebuild the spec for the C library with the argument already fetched.
+    // Numbers: rebuild the conversion for the C library with the argument already fetched.
     std::string CFormat(char conv, const Spec& s, const char* lengthMod)
     {
         std::string f = "%";

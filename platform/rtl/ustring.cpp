@@ -1,7 +1,6 @@
 #include "platform/rtl/ustring.h"
 
-#include <cstdlib>
-
+#include "platform/rtl/conversion.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/wcrt.h"
 
@@ -119,67 +118,19 @@ UnicodeString UnicodeString::TrimRight() const
     return UnicodeString(m_s.substr(0, n));
 }
 
-namespace
-{
-
-// Decimal or $-hex integer with optional sign and surrounding blanks, as the class library reads it.
-bool ParseInt(const std::u16string& s, int& out)
-{
-    UnicodeString t = UnicodeString(s).Trim();
-    const char16_t* p = t.c_str();
-    bool neg = false;
-    if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
-    int base = 10;
-    if (*p == u'$')
-        base = 16, ++p;
-    else if (p[0] == u'0' && (p[1] == u'x' || p[1] == u'X'))
-        base = 16, p += 2;
-    if (!*p) return false;
-    long long v = 0;
-    for (; *p; ++p)
-    {
-        int d;
-        if (*p >= u'0' && *p <= u'9')
-            d = *p - u'0';
-        else if (base == 16 && *p >= u'a' && *p <= u'f')
-            d = *p - u'a' + 10;
-        else if (base == 16 && *p >= u'A' && *p <= u'F')
-            d = *p - u'A' + 10;
-        else
-            return false;
-        v = v * base + d;
-        if (v > 0xFFFFFFFFLL) return false;
-    }
-    if (neg) v = -v;
-    if (base == 10 && (v < INT32_MIN || v > INT32_MAX)) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-} // namespace
-
 int UnicodeString::ToInt() const
 {
-    int v;
-    if (!ParseInt(m_s, v))
-        throw EConvertError(Exception::FormatMessage(u"'%s' is not a valid integer value", c_str()));
-    return v;
+    return StrToInt(*this);
 }
 
 int UnicodeString::ToIntDef(int def) const
 {
-    int v;
-    return ParseInt(m_s, v) ? v : def;
+    return StrToIntDef(*this, def);
 }
 
 double UnicodeString::ToDouble() const
 {
-    UnicodeString t = Trim();
-    char16_t* end = nullptr;
-    double v = pal::wcstod(t.c_str(), &end);
-    if (t.IsEmpty() || *end)
-        throw EConvertError(Exception::FormatMessage(u"'%s' is not a valid floating point value", c_str()));
-    return v;
+    return StrToFloat(*this);
 }
 
 int UnicodeString::Compare(const UnicodeString& o) const

@@ -45,9 +45,9 @@ TEST(UnicodeString, CaseTrimAndNumbers)
     EXPECT_EQ(UnicodeString(u"ŻÓŁW").LowerCase(), u"żółw");
     EXPECT_EQ(UnicodeString(u" \t\r\n x y \x01").Trim(), u"x y");
     EXPECT_EQ(UnicodeString(u"  x ").TrimLeft(), u"x ");
-    EXPECT_EQ(UnicodeString(u" 42 ").ToInt(), 42);
+    EXPECT_EQ(UnicodeString(u"42").ToInt(), 42);
     EXPECT_EQ(UnicodeString(u"$FF").ToInt(), 255);
-    EXPECT_EQ(UnicodeString(u"x1").ToIntDef(-1), -1);
+    EXPECT_EQ(UnicodeString(u"1x").ToIntDef(-1), -1);
     EXPECT_THROW(UnicodeString(u"99999999999").ToInt(), EConvertError);
     EXPECT_EQ(UnicodeString(u"a").CompareIC(u"A"), 0);
     EXPECT_LT(UnicodeString(u"a").Compare(u"b"), 0);

@@ -1,0 +1,47 @@
+#pragma once
+// The objects of an IFC model as the viewer shows them: the project, the spatial structure and the
+// elements placed in it (IfcRelAggregates, IfcRelContainedInSpatialStructure), each with its
+// GlobalId, Name, type and parent. Object ids are 64-bit: the model's number in the high word and
+// the STEP instance number in the low one, so every id lies above 2^32.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talmora
+{
+
+struct IfcObject
+{
+    uint64_t id = 0;
+    uint32_t entity = 0;
+    std::string type; // as written, e.g. "IFCWALLSTANDARDCASE"
+    std::string guid;
+    std::string name; // UTF-8
+    uint64_t parent = 0;
+    std::vector<uint64_t> children;
+};
+
+class IfcModel
+{
+public:
+    // Reads the file; StepError for damaged input or a file without IfcProject.
+    static IfcModel Load(const std::string& path, uint32_t modelNumber);
+    static IfcModel FromStep(const class StepFile& file, const std::string& path, uint32_t modelNumber);
+
+    const std::string& Path() const { return m_path; }
+    uint64_t ProjectId() const { return m_project; }
+    // Metres per length unit of the model (IfcSIUnit LENGTHUNIT with its prefix); 1.0 when unnamed.
+    double UnitFactor() const { return m_unitFactor; }
+    // In the order of the decomposition: the project first, each object before its children.
+    const std::vector<IfcObject>& Objects() const { return m_objects; }
+
+private:
+    std::string m_path;
+    uint64_t m_project = 0;
+    double m_unitFactor = 1.0;
+    std::vector<IfcObject> m_objects;
+};
+
+} // namespace talmora

@@ -1,0 +1,28 @@
+// The stand-in Talmora program: runs one script against a fresh host and reports what happened.
+// Exit codes: 0 done, 1 a script line failed (its file, line and reason on stderr), 2 bad usage.
+
+#include <iostream>
+
+#include "host/script_runner.h"
+#include "host/talmora_host.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "talmora") << " SCRIPT\n";
+        return 2;
+    }
+    try
+    {
+        talmora::Talmora host(std::cout);
+        talmora::ScriptRunner runner(host, std::cout);
+        runner.RunFile(argv[1]);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

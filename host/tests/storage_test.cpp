@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "host/tests/test_folder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "host/text_table.h"
+#include "host/tlf_file.h"
+#include "host/view_state.h"
+
+namespace
+{
+
+std::string TempPath(const char* name)
+{
+    std::filesystem::path dir = TestFolder();
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+TEST(TlfFile, RoundTrip)
+{
+    talmora::TlfFile file;
+    file.modelPath = "/models/house.ifc";
+    file.entries["ambrelon/comments.xml"] = {'<', 'x', '/', '>'};
+    file.entries["ambrelon/../../etc/passwd"] = {1, 2, 3};
+    file.entries["empty"] = {};
+    std::string path = TempPath("roundtrip.tlf");
+    file.Write(path);
+    talmora::TlfFile read = talmora::TlfFile::Read(path);
+    EXPECT_EQ(read.modelPath, file.modelPath);
+    EXPECT_EQ(read.entries, file.entries);
+}
+
+TEST(TlfFile, DamagedFilesAreRefused)
+{
+    talmora::TlfFile file;
+    file.modelPath = "m.ifc";
+    file.entries["a"] = std::vector<uint8_t>(100, 7);
+    std::string good = TempPath("good.tlf");
+    file.Write(good);
+    std::string bytes = ReadAll(good);
+    std::string bad = TempPath("bad.tlf");
+    struct Case
+    {
+        std::string bytes;
+        std::string reason;
+    };
+    std::string flipped = bytes;
+    flipped[flipped.size() - 10] ^= 0x55;
+    std::string hugeCount = bytes.substr(0, 12 + 4 + 4 + 5) + std::string("\xff\xff\xff\x7f", 4);
+    std::string hugeEntry = bytes;
+    // The size of entry "a" (after the name) claims 2 GiB.
+    size_t sizeAt = 12 + 4 + 4 + 5 + 4 + 4 + 1;
+    hugeEntry.replace(sizeAt, 4, std::string("\x00\x00\x00\x80", 4));
+    const Case cases[] = {
+        {bytes.substr(0, bytes.size() - 3), "truncated project file"},
+        {bytes.substr(0, 20), "truncated project file"},
+        {flipped, "damaged project file: checksum of entry 'a'"},
+        {hugeCount, "damaged project file: too many entries"},
+        {hugeEntry, "truncated project file"},
+        {bytes + "x", "damaged project file: data after the last entry"},
+        {"PK\x03\x04 not ours", "not a project file '" + bad + "'"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteAll(bad, c.bytes);
+        try
+        {
+            talmora::TlfFile::Read(bad);
+            ADD_FAILURE() << "accepted: " << c.reason;
+        }
+        catch (const talmora::TlfError& e)
+        {
+            EXPECT_EQ(e.what(), c.reason);
+        }
+    }
+    EXPECT_THROW(talmora::TlfFile::Read(TempPath("missing.tlf")), talmora::TlfError);
+}
+
+TEST(ViewState, RoundTripAndDamage)
+{
+    talmora::ViewState state;
+    state.camera.view_point = {1, 2, 3};
+    state.camera.fov = 0;
+    state.camera.zoom = 2.5;
+    state.planes.push_back({{0, 0, -1}, {0, 0, 1500}});
+    state.selected = {0x100000005ull};
+    state.hidden = {0x100000006ull, 0x100000007ull};
+    state.colors[0x100000008ull] = 0xFF0000FF;
+    state.inactive = {0x100000009ull};
+    std::vector<uint8_t> block = state.Serialize();
+    auto parsed = talmora::ViewState::Parse(block.data(), block.size());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->camera.view_point.y, 2);
+    EXPECT_EQ(parsed->camera.zoom, 2.5);
+    EXPECT_EQ(parsed->planes.size(), 1u);
+    EXPECT_EQ(parsed->selected, state.selected);
+    EXPECT_EQ(parsed->hidden, state.hidden);
+    EXPECT_EQ(parsed->colors, state.colors);
+    EXPECT_EQ(parsed->inactive, state.inactive);
+    for (size_t cut = 0; cut < block.size(); ++cut)
+        EXPECT_FALSE(talmora::ViewState::Parse(block.data(), cut)) << cut;
+    std::vector<uint8_t> longer = block;
+    longer.push_back(0);
+    EXPECT_FALSE(talmora::ViewState::Parse(longer.data(), longer.size()));
+    EXPECT_FALSE(talmora::ViewState::Parse(nullptr, 10));
+}
+
+TEST(TextTable, LoadsKeysAndAnswersUnknownKeys)
+{
+    std::string path = TempPath("lang.test");
+    WriteAll(path, "\xEF\xBB\xBF# comment\r\nbtn_user=User\r\nmulti=a\\nb\nformula=a=b\nnoequals\n=novalue\n"
+                   "pl=\xC5\xBC\xC3\xB3\xC5\x82w\n");
+    talmora::TextTable table;
+    ASSERT_TRUE(table.Load(path));
+    EXPECT_EQ(std::u16string(table.Text("btn_user")), u"User");
+    EXPECT_EQ(std::u16string(table.Text("multi")), u"a\nb");
+    EXPECT_EQ(std::u16string(table.Text("formula")), u"a=b");
+    EXPECT_EQ(std::u16string(table.Text("pl")), u"\u017C\u00F3\u0142w");
+    EXPECT_EQ(std::u16string(table.Text("missing.key")), u"missing.key");
+    EXPECT_EQ(table.Size(), 4u);
+    EXPECT_FALSE(table.Load(TempPath("no-such-lang")));
+    EXPECT_EQ(table.Size(), 4u);
+}

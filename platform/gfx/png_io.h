@@ -1,0 +1,29 @@
+#pragma once
+// PNG reading and writing through libpng, to and from cairo image surfaces (32-bit premultiplied
+// BGRA). Reading refuses images above a pixel limit and damaged data with a message, never a crash.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gdi_objects.h"
+#include "platform/rtl/ustring.h"
+
+namespace pal
+{
+
+constexpr long long kMaxPngPixels = 1LL << 26; // 64 Mpixel
+
+// A new ARGB32 surface, or null with *error set.
+CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error = nullptr,
+                               long long maxPixels = kMaxPngPixels);
+CairoSurfacePtr LoadPngFile(const UnicodeString& fileName, std::string* error = nullptr,
+                            long long maxPixels = kMaxPngPixels);
+// An RGB24 surface is written without alpha, an ARGB32 one with it.
+bool SavePngSurface(cairo_surface_t* surface, std::vector<uint8_t>& out);
+bool SavePngFile(cairo_surface_t* surface, const UnicodeString& fileName);
+// The bitmap selected into a device context, or a bitmap, as a PNG file (for tests to look at).
+bool SaveDCAsPng(HDC hdc, const UnicodeString& fileName);
+bool SaveBitmapAsPng(HBITMAP bitmap, const UnicodeString& fileName);
+
+} // namespace pal

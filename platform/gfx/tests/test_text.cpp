@@ -1,0 +1,257 @@
+// Fonts, text metrics and the DrawText layout rules.
+
+#include <gtest/gtest.h>
+
+#include "platform/gfx/font_engine.h"
+#include "platform/gfx/gdi_text_layout.h"
+#include "platform/gfx/tests/surface_fixture.h"
+
+namespace
+{
+
+LOGFONTW Font(const char16_t* face, int height, int weight = FW_NORMAL)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    for (int i = 0; face[i]; ++i)
+        lf.lfFaceName[i] = face[i];
+    return lf;
+}
+
+// Glyphs 5 px wide, lines 10 px high.
+class FixedText : public ::testing::Test
+{
+protected:
+    pal::ScopedFontEngine m_engine{pal::CreateFixedMetricsFontEngine(5, 10)};
+    LOGFONTW m_font = Font(u"Tahoma", -11);
+
+    RECT Calc(const char16_t* text, RECT r, UINT format)
+    {
+        TestSurface s(4, 4);
+        DrawTextW(s.dc(), text, -1, &r, format | DT_CALCRECT);
+        return r;
+    }
+    std::vector<std::u16string> Lines(const char16_t* text, int width, UINT format)
+    {
+        std::vector<std::u16string> out;
+        for (const auto& line : pal::LayoutText(m_font, text, width, format, 8))
+            out.push_back(line.text);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Fonts, FacesResolveThroughTheRepositoryConfiguration)
+{
+    pal::FontEngine& engine = pal::CurrentFontEngine();
+    struct Case
+    {
+        const char16_t* requested;
+        const char16_t* resolved;
+    };
+    const Case cases[] = {{u"Tahoma", u"DejaVu Sans"},          {u"MS Sans Serif", u"DejaVu Sans"},
+                          {u"Segoe UI", u"DejaVu Sans"},        {u"Arial", u"Liberation Sans"},
+                          {u"Courier New", u"Liberation Mono"}, {u"No Such Face", u"DejaVu Sans"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(engine.ResolvedFace(Font(c.requested, -11)), c.resolved);
+}
+
+TEST(Fonts, MetricsOfTahomaEightPointAt96Dpi)
+{
+    TestSurface s(4, 4);
+    LOGFONTW lf = Font(u"Tahoma", -MulDiv(8, 96, 72));
+    EXPECT_EQ(lf.lfHeight, -11);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(s.dc(), f);
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_EQ(tm.tmHeight, 13);
+    EXPECT_GT(tm.tmAveCharWidth, 4);
+    EXPECT_LT(tm.tmAveCharWidth, 9);
+    SIZE one, two;
+    GetTextExtentPoint32W(s.dc(), u"W", 1, &one);
+    GetTextExtentPoint32W(s.dc(), u"WW", 2, &two);
+    EXPECT_EQ(two.cx, 2 * one.cx);
+    EXPECT_EQ(one.cy, 13);
+    SelectObject(s.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+}
+
+TEST(Fonts, BoldIsWiderAndTextIsDrawn)
+{
+    TestSurface s(60, 20);
+    LOGFONTW lf = Font(u"Arial", -16);
+    HFONT regular = CreateFontIndirectW(&lf);
+    lf.lfWeight = FW_BOLD;
+    HFONT bold = CreateFontIndirectW(&lf);
+    SIZE a, b;
+    SelectObject(s.dc(), regular);
+    GetTextExtentPoint32W(s.dc(), u"Hello", 5, &a);
+    SelectObject(s.dc(), bold);
+    GetTextExtentPoint32W(s.dc(), u"Hello", 5, &b);
+    EXPECT_GT(b.cx, a.cx);
+    SetBkMode(s.dc(), TRANSPARENT);
+    TextOutW(s.dc(), 2, 2, u"Hello", 5);
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            dark += GetRValue(s.At(x, y)) < 128;
+    EXPECT_GT(dark, 20);
+    SelectObject(s.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(regular);
+    DeleteObject(bold);
+}
+
+TEST_F(FixedText, CalcRectOfSingleAndMultipleLines)
+{
+    RECT r = Calc(u"abc", {10, 20, 100, 100}, DT_SINGLELINE);
+    EXPECT_EQ(r.right, 25);
+    EXPECT_EQ(r.bottom, 30);
+    r = Calc(u"a\r\nbb\ncc c", {0, 0, 100, 100}, 0);
+    EXPECT_EQ(r.right, 20);
+    EXPECT_EQ(r.bottom, 30);
+    r = Calc(u"", {5, 5, 100, 100}, DT_SINGLELINE);
+    EXPECT_EQ(r.right, 5);
+    EXPECT_EQ(r.bottom, 15);
+    r = Calc(u"", {5, 5, 100, 100}, DT_WORDBREAK);
+    EXPECT_EQ(r.bottom, 5);
+}
+
+TEST_F(FixedText, WordBreakAtBlanks)
+{
+    EXPECT_EQ(Lines(u"aaa bbb ccc", 40, DT_WORDBREAK), (std::vector<std::u16string>{u"aaa bbb", u"ccc"}));
+    EXPECT_EQ(Lines(u"aaa bbb ccc", 35, DT_WORDBREAK), (std::vector<std::u16string>{u"aaa bbb", u"ccc"}));
+    EXPECT_EQ(Lines(u"aaa bbb ccc", 34, DT_WORDBREAK), (std::vector<std::u16string>{u"aaa", u"bbb", u"ccc"}));
+    EXPECT_EQ(Lines(u"aaa   bbb", 20, DT_WORDBREAK), (std::vector<std::u16string>{u"aaa", u"bbb"}));
+    EXPECT_EQ(Lines(u"aaa bbb", 20, DT_WORDBREAK | DT_SINGLELINE), (std::vector<std::u16string>{u"aaa bbb"}));
+    RECT r = Calc(u"aaa bbb ccc", {0, 0, 40, 0}, DT_WORDBREAK);
+    EXPECT_EQ(r.right, 35); // shrinks to the widest line
+    EXPECT_EQ(r.bottom, 20);
+}
+
+TEST_F(FixedText, LongWordWithAndWithoutEditControl)
+{
+    // Without DT_EDITCONTROL the word is not broken and widens the rectangle.
+    EXPECT_EQ(Lines(u"xx abcdefghij yy", 20, DT_WORDBREAK),
+              (std::vector<std::u16string>{u"xx", u"abcdefghij", u"yy"}));
+    RECT r = Calc(u"abcdefghij", {0, 0, 20, 0}, DT_WORDBREAK);
+    EXPECT_EQ(r.right, 50);
+    EXPECT_EQ(r.bottom, 10);
+    // With it the word breaks after the last character that fits; the width is kept.
+    EXPECT_EQ(Lines(u"abcdefghij", 20, DT_WORDBREAK | DT_EDITCONTROL),
+              (std::vector<std::u16string>{u"abcd", u"efgh", u"ij"}));
+    EXPECT_EQ(Lines(u"xx abcdefghij yy", 20, DT_WORDBREAK | DT_EDITCONTROL),
+              (std::vector<std::u16string>{u"xx", u"abcd", u"efgh", u"ij", u"yy"}));
+    r = Calc(u"abcdefghij", {0, 0, 20, 0}, DT_WORDBREAK | DT_EDITCONTROL);
+    EXPECT_EQ(r.right, 20);
+    EXPECT_EQ(r.bottom, 30);
+    // Narrower than one character: one character per line.
+    EXPECT_EQ(Lines(u"abc", 3, DT_WORDBREAK | DT_EDITCONTROL),
+              (std::vector<std::u16string>{u"a", u"b", u"c"}));
+}
+
+TEST_F(FixedText, Ellipsis)
+{
+    EXPECT_EQ(Lines(u"abcdefghij", 30, DT_SINGLELINE | DT_END_ELLIPSIS),
+              (std::vector<std::u16string>{u"abc..."}));
+    EXPECT_EQ(Lines(u"abcdef", 30, DT_SINGLELINE | DT_END_ELLIPSIS),
+              (std::vector<std::u16string>{u"abcdef"}));
+    EXPECT_EQ(Lines(u"abcdefghij", 10, DT_SINGLELINE | DT_END_ELLIPSIS),
+              (std::vector<std::u16string>{u"..."}));
+    EXPECT_EQ(Lines(u"c:\\folder\\file.txt", 70, DT_SINGLELINE | DT_PATH_ELLIPSIS),
+              (std::vector<std::u16string>{u"c:...\\file.txt"}));
+    EXPECT_EQ(Lines(u"c:\\folder\\file.txt", 40, DT_SINGLELINE | DT_PATH_ELLIPSIS),
+              (std::vector<std::u16string>{u"c:\\fo..."}));
+    // With word breaking only an overflowing word is shortened.
+    EXPECT_EQ(Lines(u"ab abcdefghij", 30, DT_WORDBREAK | DT_END_ELLIPSIS),
+              (std::vector<std::u16string>{u"ab", u"abc..."}));
+}
+
+TEST_F(FixedText, PrefixesAndTabs)
+{
+    RECT r = Calc(u"&File", {0, 0, 100, 100}, DT_SINGLELINE);
+    EXPECT_EQ(r.right, 20);
+    r = Calc(u"&File", {0, 0, 100, 100}, DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(r.right, 25);
+    r = Calc(u"a&&b", {0, 0, 100, 100}, DT_SINGLELINE);
+    EXPECT_EQ(r.right, 15);
+    auto lines = pal::LayoutText(m_font, u"&File", 100, DT_SINGLELINE, 8);
+    EXPECT_EQ(lines[0].underline, 0);
+    r = Calc(u"a\tb", {0, 0, 100, 100}, DT_SINGLELINE | DT_EXPANDTABS);
+    EXPECT_EQ(r.right, 45); // the tab runs to 8 average characters
+    // DT_TABSTOP takes bits 8-15 for the tab length (so it cannot go with DT_CALCRECT).
+    EXPECT_EQ(pal::LayoutText(m_font, u"a\tb", 100, DT_SINGLELINE | DT_EXPANDTABS, 2)[0].width, 15);
+}
+
+TEST_F(FixedText, AlignmentAndReturnValues)
+{
+    struct Case
+    {
+        UINT format;
+        int firstInkX; // the first glyph box's left edge
+        int inkY;      // a row inside the glyph boxes
+        int result;
+    };
+    const Case cases[] = {
+        {DT_SINGLELINE, 0, 5, 10},
+        {DT_SINGLELINE | DT_CENTER, 10, 5, 10},
+        {DT_SINGLELINE | DT_RIGHT, 20, 5, 10},
+        {DT_SINGLELINE | DT_VCENTER, 0, 15, 20},
+        {DT_SINGLELINE | DT_BOTTOM, 0, 25, 30},
+    };
+    for (const Case& c : cases)
+    {
+        TestSurface s(30, 30);
+        SetBkMode(s.dc(), TRANSPARENT);
+        RECT r{0, 0, 30, 30};
+        EXPECT_EQ(DrawTextW(s.dc(), u"ab", -1, &r, c.format), c.result);
+        EXPECT_EQ(s.At(c.firstInkX, c.inkY), 0u) << c.format;
+        if (c.firstInkX > 0)
+        {
+            EXPECT_EQ(s.At(c.firstInkX - 1, c.inkY), 0xFFFFFFu);
+        }
+        EXPECT_EQ(s.At(c.firstInkX + 4, c.inkY), 0xFFFFFFu); // the gap between glyph boxes
+    }
+}
+
+TEST_F(FixedText, ClippingAndEditControlLastLine)
+{
+    TestSurface s(40, 40);
+    SetBkMode(s.dc(), TRANSPARENT);
+    RECT r{0, 0, 12, 25};
+    DrawTextW(s.dc(), u"abcdefgh", -1, &r, DT_SINGLELINE);
+    EXPECT_EQ(s.At(11, 5), 0u);
+    EXPECT_EQ(s.At(15, 5), 0xFFFFFFu); // clipped at the right edge
+    RECT n{0, 10, 12, 25};
+    DrawTextW(s.dc(), u"abcdefgh", -1, &n, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_EQ(s.At(15, 15), 0u);
+
+    TestSurface t(40, 40);
+    SetBkMode(t.dc(), TRANSPARENT);
+    RECT e{0, 0, 10, 25};
+    EXPECT_EQ(DrawTextW(t.dc(), u"aa bb cc", -1, &e, DT_WORDBREAK | DT_EDITCONTROL), 20);
+    EXPECT_EQ(t.At(0, 15), 0u);
+    EXPECT_EQ(t.At(0, 22), 0xFFFFFFu); // the third line would show only in part
+    RECT w{0, 0, 10, 25};
+    EXPECT_EQ(DrawTextW(t.dc(), u"aa bb cc", -1, &w, DT_WORDBREAK), 30);
+    EXPECT_EQ(t.At(0, 22), 0u); // drawn and clipped at the bottom
+}
+
+TEST_F(FixedText, OpaqueBackgroundFillsTheTextCellOnly)
+{
+    TestSurface s(30, 12);
+    SetBkColor(s.dc(), RGB(0, 255, 0));
+    SetTextColor(s.dc(), RGB(255, 0, 0));
+    TextOutW(s.dc(), 1, 1, u"ab", 2);
+    EXPECT_EQ(s.At(1, 1), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(1, 5), RGB(255, 0, 0));
+    EXPECT_EQ(s.At(5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(s.At(11, 5), 0xFFFFFFu);
+    SetTextAlign(s.dc(), TA_RIGHT | TA_BASELINE);
+    SetBkMode(s.dc(), TRANSPARENT);
+    TextOutW(s.dc(), 30, 9, u"a", 1); // box from x 25, baseline at 9: top at 1
+    EXPECT_EQ(s.At(25, 5), RGB(255, 0, 0));
+}

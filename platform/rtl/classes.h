@@ -1,0 +1,27 @@
+#pragma once
+// The class library's Classes unit: objects, persistence, components, collections, events,
+// streams, component streaming, lists and string lists.
+
+#include "platform/rtl/bits.h"
+#include "platform/rtl/class_registry.h"
+#include "platform/rtl/closure.h"
+#include "platform/rtl/collection.h"
+#include "platform/rtl/collection_item.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/file_stream.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/handle_stream.h"
+#include "platform/rtl/ident_map.h"
+#include "platform/rtl/list.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/owned_collection.h"
+#include "platform/rtl/persistent.h"
+#include "platform/rtl/published.h"
+#include "platform/rtl/reader.h"
+#include "platform/rtl/stream.h"
+#include "platform/rtl/string_list.h"
+#include "platform/rtl/string_stream.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/sysset.h"
+#include "platform/rtl/writer.h"

@@ -1,0 +1,112 @@
+#include "platform/rtl/memory_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_stream.h"
+
+int TMemoryStream::Read(void* buffer, int count)
+{
+    int64_t size = GetSize();
+    if (m_position < 0 || count <= 0 || m_position >= size) return 0;
+    int64_t n = std::min<int64_t>(count, size - m_position);
+    std::memcpy(buffer, m_data.data() + m_position, static_cast<size_t>(n));
+    m_position += n;
+    return static_cast<int>(n);
+}
+
+int TMemoryStream::Write(const void* buffer, int count)
+{
+    if (m_position < 0 || count <= 0) return 0;
+    int64_t end = m_position + count;
+    if (end > GetSize())
+    {
+        int64_t pos = m_position;
+        SetSize(end);
+        m_position = pos;
+    }
+    std::memcpy(m_data.data() + m_position, buffer, static_cast<size_t>(count));
+    m_position = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    switch (origin)
+    {
+    case soBeginning:
+        m_position = offset;
+        break;
+    case soCurrent:
+        m_position += offset;
+        break;
+    case soEnd:
+        m_position = GetSize() + offset;
+        break;
+    }
+    return m_position;
+}
+
+void TMemoryStream::SetSize(int64_t newSize)
+{
+    // Counts of Read and Write are ints: a memory stream stays below 2 GB.
+    if (newSize < 0 || newSize > 0x7FFFFFFF)
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    try
+    {
+        m_data.resize(static_cast<size_t>(newSize));
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    }
+    if (m_position > newSize) m_position = newSize;
+}
+
+void TMemoryStream::Clear()
+{
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_position = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream)
+{
+    stream->SetPosition(0);
+    int64_t count = stream->Size();
+    SetSize(count);
+    m_position = 0;
+    int64_t done = 0;
+    while (done < count)
+    {
+        int chunk = static_cast<int>(std::min<int64_t>(count - done, 0x40000000));
+        stream->ReadBuffer(m_data.data() + done, chunk);
+        done += chunk;
+    }
+}
+
+void TMemoryStream::LoadFromFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+void TMemoryStream::SaveToStream(TStream* stream)
+{
+    int64_t size = GetSize();
+    int64_t done = 0;
+    while (done < size)
+    {
+        int chunk = static_cast<int>(std::min<int64_t>(size - done, 0x40000000));
+        stream->WriteBuffer(m_data.data() + done, chunk);
+        done += chunk;
+    }
+}
+
+void TMemoryStream::SaveToFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// TMemoryStream: a stream over a growable block of memory.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/stream.h"
+#include "platform/rtl/ustring.h"
+
+class TMemoryStream : public TStream
+{
+public:
+    int Read(void* buffer, int count) override;
+    int Write(const void* buffer, int count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    using TStream::Seek;
+    // Growing keeps the bytes and zero-fills the new ones; the position is clamped to the size.
+    // A size that cannot be allocated raises EStreamError "Out of memory while expanding memory stream".
+    void SetSize(int64_t newSize) override;
+
+    // The bytes (null while the stream is empty); moves when the stream grows.
+    void* Memory() { return m_data.empty() ? nullptr : m_data.data(); }
+    const void* Memory() const { return m_data.empty() ? nullptr : m_data.data(); }
+    void Clear();
+
+    // Replaces the content by the whole of stream (read from its start) or of the file.
+    void LoadFromStream(TStream* stream);
+    void LoadFromFile(const UnicodeString& fileName);
+    // Writes the whole content, whatever the position.
+    void SaveToStream(TStream* stream);
+    void SaveToFile(const UnicodeString& fileName);
+
+protected:
+    int64_t GetSize() override { return static_cast<int64_t>(m_data.size()); }
+    int64_t DataSize() const { return static_cast<int64_t>(m_data.size()); }
+
+private:
+    std::vector<unsigned char> m_data;
+    int64_t m_position = 0;
+};

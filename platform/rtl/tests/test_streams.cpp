@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_stream.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/string_stream.h"
+
+namespace
+{
+
+std::string TempDir()
+{
+    auto dir = std::filesystem::temp_directory_path() / ("ambrelon_streams_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// Removes the temporary folder once every test has run.
+class TempDirCleanup : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(TempDir(), ec);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const tempDirCleanup =
+    ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+
+TEST(MemoryStream, WriteReadSeekAndSize)
+{
+    TMemoryStream s;
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_EQ(s.Memory(), nullptr);
+    s.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(s.Position(), 6);
+    EXPECT_EQ(s.Size(), 6);
+    s.SetPosition(2);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4);
+    EXPECT_STREQ(buf, "cdef");
+    EXPECT_EQ(s.Read(buf, 1), 0);
+    EXPECT_EQ(s.Seek(-3, soFromEnd), 3);
+    s.WriteBuffer("XYZW", 4); // extends past the end
+    EXPECT_EQ(s.Size(), 7);
+    EXPECT_EQ(std::memcmp(s.Memory(), "abcXYZW", 7), 0);
+    // Writing past the end leaves zeros in the gap.
+    s.SetPosition(9);
+    s.WriteBuffer("!", 1);
+    ASSERT_EQ(s.Size(), 10);
+    EXPECT_EQ(static_cast<const char*>(s.Memory())[8], '\0');
+    s.SetSize(2);
+    EXPECT_EQ(s.Position(), 2);
+    s.Clear();
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_EQ(s.Position(), 0);
+}
+
+TEST(MemoryStream, ReadBufferPastTheEndRaises)
+{
+    TMemoryStream s;
+    s.WriteBuffer("ab", 2);
+    s.SetPosition(0);
+    char buf[4];
+    EXPECT_THROW(s.ReadBuffer(buf, 3), EReadError);
+    try
+    {
+        s.SetPosition(1);
+        s.ReadBuffer(buf, 2);
+        FAIL();
+    }
+    catch (const EReadError& e)
+    {
+        EXPECT_EQ(e.Message(), u"Stream read error");
+    }
+    s.SetPosition(-1);
+    EXPECT_EQ(s.Read(buf, 1), 0);
+    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
+}
+
+TEST(MemoryStream, AbsurdSizeRaisesInsteadOfAllocating)
+{
+    TMemoryStream s;
+    EXPECT_THROW(s.SetSize(int64_t(1) << 62), EStreamError);
+    EXPECT_THROW(s.SetSize(-1), EStreamError);
+    EXPECT_EQ(s.Size(), 0);
+}
+
+TEST(MemoryStream, CopyFromAndStreamsInAndOut)
+{
+    TMemoryStream a, b;
+    a.WriteBuffer("0123456789", 10);
+    a.SetPosition(4);
+    EXPECT_EQ(b.CopyFrom(&a, 3), 3);
+    EXPECT_EQ(std::string(static_cast<const char*>(b.Memory()), 3), "456");
+    EXPECT_EQ(b.CopyFrom(&a, 0), 10); // whole source from its start
+    EXPECT_EQ(b.Size(), 13);
+    EXPECT_THROW(b.CopyFrom(&a, 1), EReadError); // a is at its end
+    TMemoryStream c;
+    c.LoadFromStream(&b);
+    EXPECT_EQ(c.Size(), 13);
+    EXPECT_EQ(c.Position(), 0);
+    TMemoryStream d;
+    c.SetPosition(5);
+    c.SaveToStream(&d);
+    EXPECT_EQ(std::string(static_cast<const char*>(d.Memory()), 13), "4560123456789");
+}
+
+TEST(FileStream, CreateWriteReopenAndRead)
+{
+    UnicodeString name = UnicodeString(pal::FromUtf8(TempDir())) + u"/zażółć.bin";
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer("hello world", 11);
+        EXPECT_EQ(f.Size(), 11);
+        f.SetSize(5);
+        EXPECT_EQ(f.Size(), 5);
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(name.utf8())));
+    {
+        TFileStream f(name, fmOpenRead | fmShareDenyWrite);
+        char buf[16] = {};
+        EXPECT_EQ(f.Read(buf, 16), 5);
+        EXPECT_STREQ(buf, "hello");
+        EXPECT_EQ(f.Write("x", 1), 0); // read-only
+        EXPECT_EQ(f.FileName(), name);
+    }
+    {
+        TFileStream f(name, fmOpenReadWrite);
+        f.Seek(0, soFromEnd);
+        f.WriteBuffer("!", 1);
+    }
+    TMemoryStream m;
+    m.LoadFromFile(name);
+    EXPECT_EQ(std::string(static_cast<const char*>(m.Memory()), 6), "hello!");
+    UnicodeString copy = UnicodeString(pal::FromUtf8(TempDir())) + u"/copy.bin";
+    m.SaveToFile(copy);
+    EXPECT_EQ(std::filesystem::file_size(copy.utf8()), 6u);
+    EXPECT_THROW(TFileStream(copy, fmCreate | fmExclusive), EFCreateError);
+}
+
+TEST(FileStream, OpenAndCreateErrorsCarryTheFullNameAndReason)
+{
+    UnicodeString missing = UnicodeString(pal::FromUtf8(TempDir())) + u"/missing.bin";
+    try
+    {
+        TFileStream f(missing, fmOpenRead);
+        FAIL();
+    }
+    catch (const EFOpenError& e)
+    {
+        EXPECT_EQ(e.Message(), u"Cannot open file \"" + missing + u"\". No such file or directory");
+    }
+    UnicodeString badFolder = UnicodeString(pal::FromUtf8(TempDir())) + u"/no/such/dir/x.bin";
+    try
+    {
+        TFileStream f(badFolder, fmCreate);
+        FAIL();
+    }
+    catch (const EFCreateError& e)
+    {
+        EXPECT_EQ(e.Message().Pos(u"Cannot create file \"" + badFolder + u"\". "), 1);
+    }
+    EXPECT_THROW(TFileStream(UnicodeString(pal::FromUtf8(TempDir())), fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(u"", fmOpenRead), EFOpenError);
+    // A relative name is reported with the working folder in front.
+    try
+    {
+        TFileStream f(u"surely-missing-file.bin", fmOpenRead);
+        FAIL();
+    }
+    catch (const EFOpenError& e)
+    {
+        EXPECT_EQ(e.Message().Pos(u"\"/"), 18);
+    }
+    TMemoryStream m;
+    EXPECT_THROW(m.LoadFromFile(missing), EFOpenError);
+    // Both derive from the file stream error.
+    EXPECT_THROW(TFileStream(missing, fmOpenRead), EFileStreamError);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(StringStream, TextInAnEncoding)
+{
+    TStringStream s(u"a\u0105");
+    EXPECT_EQ(s.Size(), 2); // Windows-1250 by default
+    EXPECT_EQ(s.DataString(), u"a\u0105");
+    s.Seek(0, soFromEnd);
+    s.WriteString(u"!");
+    EXPECT_EQ(s.DataString(), u"a\u0105!");
+    s.SetPosition(1);
+    EXPECT_EQ(s.ReadString(10), u"\u0105!");
+    TStringStream u(u"\u0105", TEncoding::UTF8());
+    EXPECT_EQ(u.Size(), 2);
+    EXPECT_EQ(u.DataString(), u"\u0105");
+    TStringStream raw(RawByteString("\x01\x02", 2));
+    EXPECT_EQ(raw.Size(), 2);
+}
+
+} // namespace

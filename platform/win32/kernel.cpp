@@ -1,0 +1,73 @@
+#include "platform/win32/kernel.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace
+{
+
+thread_local DWORD t_lastError = 0;
+
+ULONGLONG MonotonicNanoseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<ULONGLONG>(ts.tv_sec) * 1000000000ull + static_cast<ULONGLONG>(ts.tv_nsec);
+}
+
+} // namespace
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) == -1 && errno == EINTR)
+    {
+    }
+}
+
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(GetTickCount64());
+}
+
+ULONGLONG GetTickCount64()
+{
+    return MonotonicNanoseconds() / 1000000ull;
+}
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
+{
+    if (!count) return FALSE;
+    count->QuadPart = static_cast<LONGLONG>(MonotonicNanoseconds());
+    return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
+{
+    if (!frequency) return FALSE;
+    frequency->QuadPart = 1000000000;
+    return TRUE;
+}
+
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}

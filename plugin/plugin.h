@@ -1,0 +1,11 @@
+#pragma once
+// The plugin's central object. For now a plain plugin object: every operation keeps the default of
+// the SDK's base.
+
+#include "sdk/cpp_plugin_base.h"
+
+class Plugin : public cpp::PluginBase
+{
+public:
+    explicit Plugin(HINSTANCE module);
+};

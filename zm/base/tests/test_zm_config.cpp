@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/filer.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/stream.h"
+#include "platform/rtl/string_list.h"
+#include "platform/rtl/sysset.h"
+#include "platform/rtl/writer.h"
+#include "zm/base/object_binary_to_xml.h"
+#include "zm/base/tests/settings_file_test.h"
+#include "zm/base/xml_writer.h"
+#include "zm/base/zm_buff.h"
+#include "zm/base/zm_config.h"
+
+namespace
+{
+
+enum TMode
+{
+    mdOne,
+    mdTwo,
+    mdThree
+};
+enum TOption
+{
+    opA,
+    opB,
+    opC
+};
+using TOptions = Set<TOption, opA, opC>;
+
+// A settings class with one property of every kind a settings file carries.
+class TestSettings : public ZM_config
+{
+public:
+    explicit TestSettings(const UnicodeString& file)
+        : ZM_config(file), m_lines(std::make_unique<TStringList>())
+    {
+    }
+
+    static const pal::PropertyTable& StaticProperties()
+    {
+        using P = pal::Publish<TestSettings>;
+        static const pal::PropertyTable table(
+            &TComponent::StaticProperties(),
+            {
+                P::Integer(u"Count", &TestSettings::Count, &TestSettings::SetCount),
+                P::Boolean(u"Flag", &TestSettings::Flag, &TestSettings::SetFlag).Default(false),
+                P::Enumeration(u"Mode", &TestSettings::Mode, &TestSettings::SetMode,
+                               {u"mdOne", u"mdTwo", u"mdThree"})
+                    .Default(mdOne),
+                P::Set(u"Options", &TestSettings::Options, &TestSettings::SetOptions, {u"a", u"b", u"c"})
+                    .Default(TOptions()),
+                P::Double(u"Ratio", &TestSettings::Ratio, &TestSettings::SetRatio),
+                P::Int64(u"Big", &TestSettings::Big, &TestSettings::SetBig),
+                P::String(u"Title", &TestSettings::Title, &TestSettings::SetTitle),
+                P::AnsiString(u"Code", &TestSettings::Code, &TestSettings::SetCode),
+                P::Currency(u"Amount", &TestSettings::Amount, &TestSettings::SetAmount),
+                P::DateTime(u"When", &TestSettings::When, &TestSettings::SetWhen),
+                P::Object(u"Lines", &TestSettings::Lines, &TestSettings::SetLines),
+            });
+        return table;
+    }
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+
+    int Count() const { return m_count; }
+    void SetCount(int v) { m_count = v; }
+    bool Flag() const { return m_flag; }
+    void SetFlag(bool v) { m_flag = v; }
+    TMode Mode() const { return m_mode; }
+    void SetMode(TMode v) { m_mode = v; }
+    TOptions Options() const { return m_options; }
+    void SetOptions(TOptions v) { m_options = v; }
+    double Ratio() const { return m_ratio; }
+    void SetRatio(double v) { m_ratio = v; }
+    int64_t Big() const { return m_big; }
+    void SetBig(int64_t v) { m_big = v; }
+    UnicodeString Title() const { return m_title; }
+    void SetTitle(const UnicodeString& v) { m_title = v; }
+    AnsiString Code() const { return m_code; }
+    void SetCode(const AnsiString& v) { m_code = v; }
+    Currency Amount() const { return m_amount; }
+    void SetAmount(Currency v) { m_amount = v; }
+    TDateTime When() const { return m_when; }
+    void SetWhen(TDateTime v) { m_when = v; }
+    TStringList* Lines() const { return m_lines.get(); }
+    void SetLines(TStringList* v) { m_lines->Assign(v); }
+
+private:
+    int m_count = 5;
+    bool m_flag = false;
+    TMode m_mode = mdOne;
+    TOptions m_options;
+    double m_ratio = 0;
+    int64_t m_big = 0;
+    UnicodeString m_title;
+    AnsiString m_code;
+    Currency m_amount;
+    TDateTime m_when;
+    std::unique_ptr<TStringList> m_lines;
+};
+
+const std::string kDeclaration = "<?xml version=\"1.0\"  encoding=\"none\"?>\n";
+
+// One property line at level 1, as the settings file lays it out.
+std::string Prop(const char* name, int type, const std::string& value)
+{
+    return std::string("   <Property Name=\"") + name + "\" Type=\"" + std::to_string(type) + "\">" + value +
+           "</Property>\n";
+}
+
+std::string SettingsFile(const std::string& properties, const char* name = nullptr)
+{
+    std::string start = name ? std::string("<Object Name=\"") + name + "\">" : std::string("<Object>");
+    return kDeclaration + "\n" + start + "\n" + properties + "</Object>";
+}
+
+class ZmConfig : public SettingsFileTest
+{
+protected:
+    TObjectPtr<TestSettings> Load(const std::string& content) const
+    {
+        WriteFile(content);
+        return MakeOwned<TestSettings>(FileName());
+    }
+};
+
+TEST_F(ZmConfig, MissingFileKeepsDefaultsAndIsCreatedWithItsFolders)
+{
+    const auto deep = m_folder / "a" / "b" / "settings.cfg";
+    auto settings = MakeOwned<TestSettings>(UnicodeString(deep.u16string()));
+    EXPECT_EQ(settings->Count(), 5);
+    EXPECT_FALSE(std::filesystem::exists(deep));
+    settings.reset();
+    ASSERT_TRUE(std::filesystem::exists(deep));
+    // A nameless component: a bare Object start tag.
+    EXPECT_EQ(ReadFile(deep), SettingsFile(Prop("Count", 2, "5")));
+}
+
+TEST_F(ZmConfig, EveryValueKindIsWrittenAsTheLayoutSays)
+{
+    auto settings = MakeOwned<TestSettings>(FileName());
+    settings->SetName(u"cfg");
+    settings->SetCount(300);
+    settings->SetFlag(true);
+    settings->SetMode(mdThree);
+    settings->SetOptions(TOptions{opA, opB});
+    settings->SetRatio(2.5);
+    settings->SetBig(5000000000LL);
+    settings->SetTitle(u"Za\u017C\u00F3\u0142\u0107");
+    settings->SetCode("A&B<\"");
+    settings->SetAmount(Currency(12.5));
+    settings->SetWhen(TDateTime(45000.25));
+    settings->Lines()->Add(u"x");
+    settings->Lines()->Add(u"y z");
+    settings.reset();
+    const std::string expected = SettingsFile(
+        Prop("Count", 3, "300") + Prop("Flag", 9, "1") + Prop("Mode", 7, "mdThree") +
+            Prop("Options", 11, "a, b") + Prop("Ratio", 21, "2.5") + Prop("Big", 19, "5000000000") +
+            Prop("Title", 18, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") + Prop("Code", 6, "A&amp;B&lt;&quot;") +
+            Prop("Amount", 16, "12.5") + Prop("When", 17, "45000.25") +
+            "   <Property Name=\"Lines.Strings\" Type=\"1\">\n"
+            "      <Property Type=\"6\">x</Property>\n"
+            "      <Property Type=\"6\">y z</Property>\n"
+            "   </Property>\n",
+        "cfg");
+    EXPECT_EQ(ReadFile(m_file), expected);
+
+    // And everything reads back.
+    auto again = MakeOwned<TestSettings>(FileName());
+    EXPECT_EQ(again->Name(), u"cfg");
+    EXPECT_EQ(again->Count(), 300);
+    EXPECT_TRUE(again->Flag());
+    EXPECT_EQ(again->Mode(), mdThree);
+    EXPECT_TRUE(again->Options() == (TOptions{opA, opB}));
+    EXPECT_DOUBLE_EQ(again->Ratio(), 2.5);
+    EXPECT_EQ(again->Big(), 5000000000LL);
+    EXPECT_EQ(again->Title(), u"Za\u017C\u00F3\u0142\u0107");
+    EXPECT_EQ(again->Code(), "A&B<\"");
+    EXPECT_EQ(again->Amount().Val, 125000);
+    EXPECT_DOUBLE_EQ(again->When().Val, 45000.25);
+    ASSERT_EQ(again->Lines()->Count(), 2);
+    EXPECT_EQ(again->Lines()->Strings(1), u"y z");
+}
+
+TEST_F(ZmConfig, HandWrittenFileWithEveryType)
+{
+    auto settings = Load(SettingsFile(Prop("Count", 4, "70000") + Prop("Flag", 9, "") +
+                                      Prop("Mode", 7, "mdTwo") + Prop("Options", 11, "c") +
+                                      Prop("Ratio", 5, "0.125") + Prop("Big", 19, "-9000000000") +
+                                      Prop("Title", 6, "plain") + Prop("Code", 12, "long \xB9") +
+                                      Prop("Amount", 16, "-3.0001") + Prop("When", 17, "2.5") +
+                                      "   <Property Name=\"Lines.Strings\" Type=\"1\">\n"
+                                      "      <Property Type=\"18\">\xC4\x85</Property>\n"
+                                      "      <Property Type=\"6\">&lt;b&gt;</Property>\n"
+                                      "   </Property>\n"));
+    EXPECT_EQ(settings->Count(), 70000);
+    EXPECT_TRUE(settings->Flag());
+    EXPECT_EQ(settings->Mode(), mdTwo);
+    EXPECT_TRUE(settings->Options() == TOptions{opC});
+    EXPECT_DOUBLE_EQ(settings->Ratio(), 0.125);
+    EXPECT_EQ(settings->Big(), -9000000000LL);
+    EXPECT_EQ(settings->Title(), u"plain");
+    EXPECT_EQ(settings->Code(), "long \xB9");
+    EXPECT_EQ(settings->Amount().Val, -30001);
+    EXPECT_DOUBLE_EQ(settings->When().Val, 2.5);
+    ASSERT_EQ(settings->Lines()->Count(), 2);
+    EXPECT_EQ(settings->Lines()->Strings(0), u"\u0105");
+    EXPECT_EQ(settings->Lines()->Strings(1), u"<b>");
+}
+
+TEST_F(ZmConfig, TheTypeDecidesABoolean)
+{
+    const struct
+    {
+        int type;
+        const char* text;
+        bool expected;
+    } cases[] = {{9, "0", true}, {9, "1", true}, {8, "1", false}, {8, "true", false}};
+    for (const auto& c : cases)
+    {
+        auto settings = Load(SettingsFile(Prop("Flag", c.type, c.text)));
+        EXPECT_EQ(settings->Flag(), c.expected) << c.type << " " << c.text;
+        settings->SetFlag(!c.expected); // saved on destruction: the next case writes its own file
+    }
+}
+
+TEST_F(ZmConfig, SetTexts)
+{
+    const struct
+    {
+        const char* text;
+        TOptions expected;
+    } cases[] = {
+        {"a, b", TOptions{opA, opB}},
+        {"", TOptions()},
+        {"c,a", TOptions{opA, opC}},
+        {" a ,\t c ", TOptions{opA, opC}},
+        {"a,,c", TOptions{opA, opC}},
+        {"b, nothing", TOptions()}, // an unknown member makes the whole set a property error
+    };
+    for (const auto& c : cases)
+    {
+        auto settings = Load(SettingsFile(Prop("Options", 11, c.text) + Prop("Count", 2, "9")));
+        EXPECT_TRUE(settings->Options() == c.expected) << c.text;
+        EXPECT_EQ(settings->Count(), 9) << c.text;
+    }
+}
+
+TEST_F(ZmConfig, PolishLettersAreWrittenAsType18InUtf8)
+{
+    const UnicodeString polish =
+        u"Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105 ja\u017A\u0144 \u0104\u015A";
+    auto settings = MakeOwned<TestSettings>(FileName());
+    settings->SetTitle(polish);
+    settings->SetCode(AnsiString(polish));
+    settings.reset();
+    const std::string utf8 = polish.utf8();
+    const std::string file = ReadFile(m_file);
+    EXPECT_NE(file.find(Prop("Title", 18, utf8)), std::string::npos) << file;
+    EXPECT_NE(file.find(Prop("Code", 18, utf8)), std::string::npos) << file;
+    auto again = MakeOwned<TestSettings>(FileName());
+    EXPECT_EQ(again->Title(), polish);
+    EXPECT_EQ(again->Code(), AnsiString(polish));
+}
+
+TEST_F(ZmConfig, UnknownAndMalformedPropertiesAreSkipped)
+{
+    auto settings =
+        Load(SettingsFile(Prop("Count", 2, "7") + Prop("Gone", 2, "1") + Prop("Gone.Deep", 6, "x") +
+                          "   <Property Type=\"2\">3</Property>\n" + Prop("Flag", 99, "1") +
+                          Prop("Mode", 2, "1") + Prop("Ratio", 6, "text") + Prop("Title", 6, "kept")));
+    EXPECT_EQ(settings->Count(), 7);
+    EXPECT_FALSE(settings->Flag());
+    EXPECT_EQ(settings->Mode(), mdOne);
+    EXPECT_DOUBLE_EQ(settings->Ratio(), 0.0);
+    EXPECT_EQ(settings->Title(), u"kept");
+}
+
+TEST_F(ZmConfig, SavingTwiceGivesTheSameBytes)
+{
+    auto settings = MakeOwned<TestSettings>(FileName());
+    settings->SetTitle(u"\u0105 & b");
+    settings->SetRatio(1.0 / 3.0);
+    settings->SetWhen(TDateTime(45123.999));
+    settings->Lines()->Add(u"one");
+    settings->save_config(UnicodeString());
+    const std::string first = ReadFile(m_file);
+    settings->save_config(UnicodeString());
+    EXPECT_EQ(ReadFile(m_file), first);
+    settings.reset();
+    EXPECT_EQ(ReadFile(m_file), first);
+    // Loaded and saved again, still the same.
+    MakeOwned<TestSettings>(FileName()).reset();
+    EXPECT_EQ(ReadFile(m_file), first);
+}
+
+TEST_F(ZmConfig, BlanksAroundTextsSurvive)
+{
+    const UnicodeString texts[] = {u"  lead", u"trail  ", u"\tx", u"a\r\nb", u"\r\nline", u" ", u"&lt;"};
+    for (const UnicodeString& text : texts)
+    {
+        auto settings = MakeOwned<TestSettings>(FileName());
+        settings->SetTitle(text);
+        settings.reset();
+        EXPECT_EQ(MakeOwned<TestSettings>(FileName())->Title(), text) << text.utf8();
+    }
+}
+
+TEST_F(ZmConfig, DamagedFileIsKeptAsideBeforeTheDefaultsReplaceIt)
+{
+    const std::string damaged = kDeclaration + "<Object><Property Name=\"Count\" Type=\"2\">9</Prop";
+    auto settings = Load(damaged);
+    EXPECT_EQ(settings->Count(), 5);
+    const auto kept = m_folder / "settings.cfg.bad";
+    EXPECT_EQ(ReadFile(kept), damaged);
+    settings.reset();
+    EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "5")));
+    EXPECT_EQ(ReadFile(kept), damaged);
+
+    // A document that is no settings file counts as damaged too.
+    Load("<html><body/></html>").reset();
+    EXPECT_EQ(ReadFile(kept), "<html><body/></html>");
+}
+
+TEST_F(ZmConfig, FailedSaveLeavesTheOldFileWhole)
+{
+    const std::string old = SettingsFile(Prop("Count", 2, "42"));
+    auto settings = Load(old);
+    EXPECT_TRUE(settings->SaveSucceeded());
+    // The temporary file cannot be created where a folder of its name stands.
+    std::filesystem::create_directories(m_folder / "settings.cfg.tmp");
+    settings->SetCount(1);
+    settings->save_config(UnicodeString());
+    EXPECT_FALSE(settings->SaveSucceeded());
+    EXPECT_EQ(ReadFile(m_file), old);
+    std::filesystem::remove(m_folder / "settings.cfg.tmp");
+    settings->save_config(UnicodeString());
+    EXPECT_TRUE(settings->SaveSucceeded());
+    EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "1")));
+    // The file name itself being a folder: nothing is written, nothing reported.
+    std::filesystem::create_directories(m_folder / "sub");
+    settings->save_config(UnicodeString((m_folder / "sub").u16string()));
+    EXPECT_FALSE(settings->SaveSucceeded());
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "sub"));
+}
+
+TEST_F(ZmConfig, BufferFormsAndFileNames)
+{
+    auto settings = MakeOwned<TestSettings>(UnicodeString());
+    settings->SetCount(11);
+    ZmBuff buffer;
+    settings->save_config(&buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data), buffer.data_len),
+              SettingsFile(Prop("Count", 2, "11")));
+    auto other = MakeOwned<TestSettings>(UnicodeString());
+    other->load_config(&buffer);
+    EXPECT_EQ(other->Count(), 11);
+    other->load_config(static_cast<ZmBuff*>(nullptr));
+    other->save_config(static_cast<ZmBuff*>(nullptr));
+    // No file name: nothing is saved or loaded.
+    other.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
+    // A name given to save_config is kept for the destruction.
+    settings->save_config(FileName());
+    EXPECT_EQ(settings->FileName(), FileName());
+    settings->SetCount(12);
+    settings.reset();
+    EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "12")));
+    auto loaded = MakeOwned<TestSettings>(UnicodeString());
+    loaded->load_config(FileName());
+    EXPECT_EQ(loaded->Count(), 12);
+}
+
+TEST_F(ZmConfig, ValuesOfTheWrongKindDoNotSpoilTheRest)
+{
+    auto settings = Load(SettingsFile(
+        "   <Property Name=\"Count\" Type=\"1\">\n      <Property Type=\"2\">1</Property>\n   </Property>\n" +
+        std::string("   <Property Name=\"Mode\" Type=\"14\">\n      <Items>\n         <Item>\n") +
+        "            <Property Name=\"X\" Type=\"2\">1</Property>\n         </Item>\n      </Items>\n   "
+        "</Property>\n" +
+        Prop("Options", 2, "3") + Prop("Title", 10, "!!not base64") + Prop("Ratio", 11, "a") +
+        Prop("Big", 0, "") + Prop("Code", 13, "") +
+        "   <Property Name=\"Lines.Strings\" Type=\"1\">x</Property>\n" + Prop("Flag", 9, "") +
+        Prop("When", 17, "1.5")));
+    EXPECT_EQ(settings->Count(), 5);
+    EXPECT_EQ(settings->Mode(), mdOne);
+    EXPECT_TRUE(settings->Options() == TOptions());
+    EXPECT_EQ(settings->Title(), u"");
+    EXPECT_TRUE(settings->Flag());
+    EXPECT_DOUBLE_EQ(settings->When().Val, 1.5);
+}
+
+// A settings class with a property of raw bytes, streamed as a binary value.
+class BinarySettings : public ZM_config
+{
+public:
+    using ZM_config::ZM_config;
+    void DefineProperties(TFiler* filer) override
+    {
+        ZM_config::DefineProperties(filer);
+        filer->DefineBinaryProperty(
+            u"Blob",
+            [this](TStream* stream)
+            {
+                m_blob.resize(static_cast<size_t>(stream->Size()));
+                if (!m_blob.empty()) stream->Read(m_blob.data(), static_cast<int>(m_blob.size()));
+            },
+            [this](TStream* stream) { stream->Write(m_blob.data(), static_cast<int>(m_blob.size())); },
+            !m_blob.empty());
+    }
+    std::string m_blob;
+};
+
+TEST_F(ZmConfig, BinaryValuesAreBase64)
+{
+    auto settings = MakeOwned<BinarySettings>(FileName());
+    settings->m_blob = std::string("Man\0\xFF", 5);
+    settings.reset();
+    EXPECT_EQ(ReadFile(), SettingsFile(Prop("Blob", 10, "TWFuAP8=")));
+    auto again = MakeOwned<BinarySettings>(FileName());
+    EXPECT_EQ(again->m_blob, std::string("Man\0\xFF", 5));
+}
+
+TEST(XmlCurrencyText, ExactInBothDirections)
+{
+    const struct
+    {
+        int64_t value;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {125000, "12.5"},
+                 {-30001, "-3.0001"},
+                 {1, "0.0001"},
+                 {10000, "1"},
+                 {INT64_MAX, "922337203685477.5807"},
+                 {INT64_MIN, "-922337203685477.5808"}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CurrencyToXmlText(c.value), c.text);
+        EXPECT_EQ(XmlTextToCurrency(c.text), c.value) << c.text;
+    }
+    EXPECT_EQ(XmlTextToCurrency("1.23456"), 12345);
+    EXPECT_EQ(XmlTextToCurrency(" 7,5"), 75000);
+    EXPECT_EQ(XmlTextToCurrency("x"), 0);
+    EXPECT_EQ(XmlTextToCurrency("99999999999999999999"), INT64_MAX);
+    EXPECT_EQ(XmlTextToCurrency("-99999999999999999999.9"), INT64_MIN);
+    EXPECT_EQ(XmlTextToCurrency(nullptr), 0);
+}
+
+} // namespace

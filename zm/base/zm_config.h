@@ -1,0 +1,59 @@
+#pragma once
+// ZM_config: the base of the settings classes. Its published properties live in an XML file of
+// its own: read right after construction (make<T>) and written back right before destruction
+// (Free), through the class library's component streaming. Nothing is ever reported: a missing
+// or unreadable file keeps the constructor's values. A file that exists but does not parse is
+// kept beside the original name with ".bad" added before it is written over, and a save goes to
+// a temporary file that replaces the old one only once it is written whole.
+
+#include "platform/rtl/component.h"
+#include "platform/rtl/ustring.h"
+
+class TReader;
+class TWriter;
+class Xml_Tree_Node;
+class ZmBuff;
+
+// Names of the settings reader (ids 0 to 9).
+extern const char* xml_conf_name[10];
+
+class ZM_config : public TComponent
+{
+public:
+    explicit ZM_config(const UnicodeString& file);
+    ~ZM_config() override;
+
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+
+    // A non-empty name replaces the stored one.
+    void load_config(const UnicodeString& file);
+    void load_config(ZmBuff* buffer);
+    void save_config(const UnicodeString& file);
+    void save_config(ZmBuff* buffer);
+
+    // Prints the component into the XML writer's open sink.
+    virtual void write_config(int indentation);
+    // Reads the element tree of a settings file into the component.
+    virtual void read_config(Xml_Tree_Node* root);
+
+    const UnicodeString& FileName() const { return m_fileName; }
+    // False when the last save could not write the file.
+    bool SaveSucceeded() const { return m_saveSucceeded; }
+
+protected:
+    void convert_object(Xml_Tree_Node* element);
+    void convert_property(Xml_Tree_Node* element);
+    // The component reader's error event: every property error is handled by skipping it.
+    void reader_error(TReader* reader, const UnicodeString& message, bool& handled);
+
+private:
+    void ConvertList(Xml_Tree_Node* element);
+    bool WriteDocument(ZmBuff* buffer);
+    bool SaveFile(const ZmBuff& document);
+    void KeepDamagedFile();
+
+    TWriter* m_writer = nullptr;
+    UnicodeString m_fileName;
+    bool m_saveSucceeded = true;
+};
