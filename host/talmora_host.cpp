@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "host/json_writer.h"
 #include "host/step_file.h"
@@ -22,6 +23,13 @@ std::set<LoadedPlugin*>& LivePlugins()
     return live;
 }
 
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 // Plugins name each other by file name; the extension and letter case do not count, so that
 // "korvane.dll" reaches a plugin loaded from "korvane.so".
 std::string PluginKey(const std::string& file)
@@ -29,17 +37,22 @@ std::string PluginKey(const std::string& file)
     std::string name = std::filesystem::path(file).filename().string();
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
+    return LowerCase(std::move(name));
 }
 
 bool HasExtension(const std::string& path, const char* extension)
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == extension;
+    return LowerCase(std::filesystem::path(path).extension().string()) == extension;
+}
+
+// An array of plain values under a name.
+template <typename List>
+void WriteValues(JsonWriter& json, const char* name, const List& values)
+{
+    json.BeginArray(name);
+    for (const auto& value : values)
+        json.Value("", value);
+    json.EndArray();
 }
 
 // Class-library colours (0x00BBGGRR) of the three themes: white, blue, black.
@@ -562,10 +575,7 @@ void Talmora::DumpJson(std::ostream& out) const
         json.BeginArray("api_version");
         json.Value("", plugin->version.major_version).Value("", plugin->version.minor_version);
         json.EndArray();
-        json.BeginArray("registered_events");
-        for (const std::string& event : plugin->registered)
-            json.Value("", event);
-        json.EndArray();
+        WriteValues(json, "registered_events", plugin->registered);
         json.Value("texts_file", plugin->textsPath);
         json.Value("text_count", static_cast<uint64_t>(plugin->texts.Size()));
         json.EndObject();
@@ -664,17 +674,11 @@ void Talmora::DumpJson(std::ostream& out) const
         else
             json.Null("hint");
         json.Value("image", b.image).Value("small_image", b.smallImage).Value("enabled", b.enabled);
-        json.BeginArray("items");
-        for (int32_t item : b.items)
-            json.Value("", item);
-        json.EndArray();
+        WriteValues(json, "items", b.items);
         json.EndObject();
     }
     json.EndArray();
-    json.BeginArray("context_menu");
-    for (int32_t id : contextMenu)
-        json.Value("", id);
-    json.EndArray();
+    WriteValues(json, "context_menu", contextMenu);
     json.EndObject();
 
     json.BeginObject("project");
@@ -710,14 +714,8 @@ void Talmora::DumpJson(std::ostream& out) const
             .EndObject();
     json.EndArray();
     json.EndObject();
-    json.BeginArray("item_commands");
-    for (const std::string& command : itemCommands)
-        json.Value("", command);
-    json.EndArray();
-    json.BeginArray("calls");
-    for (const std::string& call : m_calls)
-        json.Value("", call);
-    json.EndArray();
+    WriteValues(json, "item_commands", itemCommands);
+    WriteValues(json, "calls", m_calls);
     json.EndObject();
 }
 

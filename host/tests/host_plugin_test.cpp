@@ -15,6 +15,7 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "platform/rtl/codepage.h"
+#include "sdk/tests/plugin_events.h"
 #include "sdk/viewer_api.h"
 
 using talmora::Talmora;
@@ -81,23 +82,7 @@ TEST_F(HostPluginTest, LoadsThePluginAndRecordsItsRegistrations)
     EXPECT_EQ(plugin.info[0], u"ambrelon.dll");
     std::filesystem::path so(AMBRELON_PLUGIN_PATH);
     EXPECT_EQ(pal::ToUtf8(plugin.info[5]), so.parent_path().string() + "/ambrelon_data/");
-    const std::vector<std::string> expected = {"on_measure_change",
-                                               "on_model_load",
-                                               "on_model_clear",
-                                               "on_save_tlf",
-                                               "on_selection_change",
-                                               "on_hover",
-                                               "on_draw",
-                                               "on_draw_object_click",
-                                               "on_context_menu",
-                                               "on_gallery_item_context_menu",
-                                               "on_tab_change",
-                                               "on_tab_sheet_placement",
-                                               "on_tab_sheet_change",
-                                               "on_plugin_message",
-                                               "on_property_change",
-                                               "on_object_list_changed"};
-    EXPECT_EQ(plugin.registered, expected);
+    EXPECT_EQ(plugin.registered, kPluginEvents);
     // The registrations come first, then the language of the virtual on_plugin_load.
     ASSERT_GE(m_host.Calls().size(), 18u);
     EXPECT_EQ(m_host.Calls()[0], "on_measure_change");

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
@@ -231,6 +233,33 @@ bool ParseInteger(const std::u16string& s, long long minValue, long long maxValu
 [[noreturn]] void ThrowInvalidInteger(const UnicodeString& s)
 {
     throw EConvertError(Exception::FormatMessage(u"'%s' is not a valid integer value", s.c_str()));
+}
+
+// An integer of T's range; hex texts may fill all of T's bits.
+template <typename T>
+bool TryInteger(const UnicodeString& s, T& value)
+{
+    long long v;
+    if (!ParseInteger(s.u16(), std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
+                      std::numeric_limits<std::make_unsigned_t<T>>::max(), v))
+        return false;
+    value = static_cast<T>(v);
+    return true;
+}
+
+template <typename T>
+T IntegerOrThrow(const UnicodeString& s)
+{
+    T v;
+    if (!TryInteger(s, v)) ThrowInvalidInteger(s);
+    return v;
+}
+
+template <typename T>
+T IntegerOrDefault(const UnicodeString& s, T defaultValue)
+{
+    T v;
+    return TryInteger(s, v) ? v : defaultValue;
 }
 
 // ---- float parsing ----
@@ -541,44 +570,32 @@ UnicodeString UnsignedToHex(unsigned long long value, int digits)
 
 int StrToInt(const UnicodeString& s)
 {
-    int v;
-    if (!TryStrToInt(s, v)) ThrowInvalidInteger(s);
-    return v;
+    return IntegerOrThrow<int>(s);
 }
 
 int StrToIntDef(const UnicodeString& s, int defaultValue)
 {
-    int v;
-    return TryStrToInt(s, v) ? v : defaultValue;
+    return IntegerOrDefault(s, defaultValue);
 }
 
 bool TryStrToInt(const UnicodeString& s, int& value)
 {
-    long long v;
-    if (!ParseInteger(s.u16(), INT32_MIN, INT32_MAX, 0xFFFFFFFFull, v)) return false;
-    value = static_cast<int>(v);
-    return true;
+    return TryInteger(s, value);
 }
 
 int64_t StrToInt64(const UnicodeString& s)
 {
-    int64_t v;
-    if (!TryStrToInt64(s, v)) ThrowInvalidInteger(s);
-    return v;
+    return IntegerOrThrow<int64_t>(s);
 }
 
 int64_t StrToInt64Def(const UnicodeString& s, int64_t defaultValue)
 {
-    int64_t v;
-    return TryStrToInt64(s, v) ? v : defaultValue;
+    return IntegerOrDefault(s, defaultValue);
 }
 
 bool TryStrToInt64(const UnicodeString& s, int64_t& value)
 {
-    long long v;
-    if (!ParseInteger(s.u16(), INT64_MIN, INT64_MAX, 0xFFFFFFFFFFFFFFFFull, v)) return false;
-    value = v;
-    return true;
+    return TryInteger(s, value);
 }
 
 UnicodeString FloatToStr(double value)

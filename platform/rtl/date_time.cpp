@@ -496,6 +496,13 @@ TDateTime ParseOrThrow(const UnicodeString& s, const TFormatSettings& settings, 
     return v;
 }
 
+template <TryParse parse>
+TDateTime ParseOrDefault(const UnicodeString& s, TDateTime defaultValue)
+{
+    TDateTime v;
+    return parse(s, v, FormatSettings) ? v : defaultValue;
+}
+
 } // namespace
 
 // ---- TDateTime ----
@@ -714,8 +721,7 @@ TDateTime StrToDate(const UnicodeString& s)
 
 TDateTime StrToDateDef(const UnicodeString& s, TDateTime defaultValue)
 {
-    TDateTime d;
-    return TryStrToDate(s, d) ? d : defaultValue;
+    return ParseOrDefault<TryStrToDate>(s, defaultValue);
 }
 
 bool TryStrToTime(const UnicodeString& s, TDateTime& value, const TFormatSettings& settings)
@@ -767,6 +773,5 @@ TDateTime StrToDateTime(const UnicodeString& s)
 
 TDateTime StrToDateTimeDef(const UnicodeString& s, TDateTime defaultValue)
 {
-    TDateTime v;
-    return TryStrToDateTime(s, v) ? v : defaultValue;
+    return ParseOrDefault<TryStrToDateTime>(s, defaultValue);
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,8 @@ public:
                 else
                     s.precision = ReadNumber(p);
             }
+            // Padding of millions of characters is never meant; it would only cost memory.
+            s.width = std::min(s.width, kMaxPadding);
             ReadLength(p, s);
             Ch conv = *p;
             if (!conv)
@@ -98,6 +101,8 @@ public:
 private:
     // No single formatted text may run away with memory.
     static constexpr size_t kMaxOutput = 64u << 20;
+    // The largest width, and the largest precision of a number.
+    static constexpr int kMaxPadding = 1 << 20;
 
     enum class Len
     {
@@ -200,7 +205,8 @@ private:
 
     static void AppendAscii(Str& out, const char* s, size_t n)
     {
-        for (size_t i = 0; i < n; ++i) out += static_cast<Ch>(static_cast<unsigned char>(s[i]));
+        for (size_t i = 0; i < n; ++i)
+            out += static_cast<Ch>(static_cast<unsigned char>(s[i]));
     }
 
     static void Pad(Str& out, const Str& body, const Spec& s, bool zeroAllowed)
@@ -234,7 +240,7 @@ private:
         if (s.alt) f += '#';
         if (s.zero) f += '0';
         if (s.width > 0) f += std::to_string(s.width);
-        if (s.precision >= 0) f += "." + std::to_string(s.precision);
+        if (s.precision >= 0) f += "." + std::to_string(std::min(s.precision, kMaxPadding));
         f += lengthMod;
         f += conv;
         return f;
@@ -261,7 +267,8 @@ private:
     static size_t Bounded(const S* text, int precision)
     {
         size_t n = 0;
-        while ((precision < 0 || n < static_cast<size_t>(precision)) && text[n]) ++n;
+        while ((precision < 0 || n < static_cast<size_t>(precision)) && text[n])
+            ++n;
         return n;
     }
 
@@ -353,10 +360,12 @@ private:
                 Number(out, c, s, "ll", static_cast<unsigned long long>(va_arg(ap, size_t)));
                 break;
             case Len::Short:
-                Number(out, c, s, "", static_cast<unsigned>(static_cast<unsigned short>(va_arg(ap, unsigned))));
+                Number(out, c, s, "",
+                       static_cast<unsigned>(static_cast<unsigned short>(va_arg(ap, unsigned))));
                 break;
             case Len::Char:
-                Number(out, c, s, "", static_cast<unsigned>(static_cast<unsigned char>(va_arg(ap, unsigned))));
+                Number(out, c, s, "",
+                       static_cast<unsigned>(static_cast<unsigned char>(va_arg(ap, unsigned))));
                 break;
             default:
                 Number(out, c, s, "", va_arg(ap, unsigned));
@@ -382,7 +391,8 @@ private:
             // The original prints pointers as 16 upper-case hex digits.
             Spec ps = s;
             ps.precision = 16;
-            Number(out, 'X', ps, "ll", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
+            Number(out, 'X', ps, "ll",
+                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(ap, void*))));
             break;
         }
         case 'c':

@@ -38,8 +38,8 @@
 //                                              [](C& c, TFont* f) { c.set_font(0, f); }).
 //
 // As in the class library: an ordinal property (integer, boolean, enumeration, set) without a
-// declared default is always written (NoDefault is the smallest 32-bit integer, and a value equal
-// to it is taken as the default); 64-bit integers and floating-point values default to 0, strings
+// declared default is always written (NoDefault, the smallest 32-bit integer, declares none, so
+// even that value is written); 64-bit integers and floating-point values default to 0, strings
 // to empty; a property without a setter is not written; a class-typed property writes the
 // properties of its object under dotted names ("FontTitle.Name") and, for a collection, the
 // collection itself.
@@ -79,7 +79,8 @@ constexpr int64_t NoDefault = INT32_MIN;
 
 // Ordinal value of an accessor's type: bool, integers, enumerations, Set<> (bit n = ordinal n)
 // and Currency (its ten-thousandths).
-template <class V> int64_t ToOrdinal(const V& v)
+template <class V>
+int64_t ToOrdinal(const V& v)
 {
     if constexpr (std::is_same_v<V, bool>)
         return v ? 1 : 0;
@@ -94,7 +95,8 @@ template <class V> int64_t ToOrdinal(const V& v)
     }
 }
 
-template <class V> V FromOrdinal(int64_t v)
+template <class V>
+V FromOrdinal(int64_t v)
 {
     if constexpr (std::is_same_v<V, bool>)
         return v != 0;
@@ -134,7 +136,8 @@ struct PropInfo
     bool IsStored(const TPersistent& instance) const;
 
     // Modifiers, chained after the builders of Publish<C>.
-    template <class V> PropInfo& Default(const V& v)
+    template <class V>
+    PropInfo& Default(const V& v)
     {
         if constexpr (std::is_arithmetic_v<V>)
         {
@@ -154,7 +157,8 @@ struct PropInfo
         StoredConst = stored;
         return *this;
     }
-    template <class C> PropInfo& StoredIf(bool (C::*isStored)() const)
+    template <class C>
+    PropInfo& StoredIf(bool (C::*isStored)() const)
     {
         StoredFn = [isStored](const TPersistent& o) { return (static_cast<const C&>(o).*isStored)(); };
         return *this;
@@ -188,17 +192,21 @@ private:
 
 // Builders of table entries for class C. Getters: member functions or callables on const C&;
 // setters: member functions or callables on (C&, value), or nullptr for a read-only property.
-template <class C> struct Publish
+template <class C>
+struct Publish
 {
-    template <class G, class S> static PropInfo Integer(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Integer(const char16_t* name, G get, S set)
     {
         return Ordinal(PropKind::Integer, name, get, set);
     }
-    template <class G, class S> static PropInfo Int64(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Int64(const char16_t* name, G get, S set)
     {
         return Ordinal(PropKind::Int64, name, get, set).Default(0);
     }
-    template <class G, class S> static PropInfo Boolean(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Boolean(const char16_t* name, G get, S set)
     {
         return Ordinal(PropKind::Boolean, name, get, set);
     }
@@ -220,36 +228,44 @@ template <class C> struct Publish
         p.Kind = PropKind::Set;
         return p;
     }
-    template <class G, class S> static PropInfo Double(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Double(const char16_t* name, G get, S set)
     {
         return Float(PropKind::Double, name, get, set);
     }
-    template <class G, class S> static PropInfo Single(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Single(const char16_t* name, G get, S set)
     {
         return Float(PropKind::Single, name, get, set);
     }
-    template <class G, class S> static PropInfo Extended(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Extended(const char16_t* name, G get, S set)
     {
         return Float(PropKind::Extended, name, get, set);
     }
-    template <class G, class S> static PropInfo DateTime(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo DateTime(const char16_t* name, G get, S set)
     {
         return Float(PropKind::DateTime, name, get, set);
     }
-    template <class G, class S> static PropInfo Currency(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Currency(const char16_t* name, G get, S set)
     {
         return Ordinal(PropKind::Currency, name, get, set).Default(0);
     }
-    template <class G, class S> static PropInfo String(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo String(const char16_t* name, G get, S set)
     {
         return Text(PropKind::UString, name, get, set);
     }
-    template <class G, class S> static PropInfo AnsiString(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo AnsiString(const char16_t* name, G get, S set)
     {
         return Text(PropKind::AString, name, get, set);
     }
     // A class-typed property: a TPersistent (nested properties), a TCollection or a TStrings.
-    template <class G, class S> static PropInfo Object(const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Object(const char16_t* name, G get, S set)
     {
         using V = ValueOf<G>;
         static_assert(std::is_pointer_v<V>, "an object property's getter answers a pointer");
@@ -268,9 +284,11 @@ template <class C> struct Publish
     }
 
 private:
-    template <class G> using ValueOf = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
+    template <class G>
+    using ValueOf = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
 
-    template <class G, class S> static PropInfo Ordinal(PropKind kind, const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Ordinal(PropKind kind, const char16_t* name, G get, S set)
     {
         using V = ValueOf<G>;
         PropInfo p(name, kind);
@@ -282,7 +300,8 @@ private:
         return p;
     }
 
-    template <class G, class S> static PropInfo Float(PropKind kind, const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Float(PropKind kind, const char16_t* name, G get, S set)
     {
         using V = ValueOf<G>;
         PropInfo p(name, kind);
@@ -294,7 +313,8 @@ private:
         return p;
     }
 
-    template <class G, class S> static PropInfo Text(PropKind kind, const char16_t* name, G get, S set)
+    template <class G, class S>
+    static PropInfo Text(PropKind kind, const char16_t* name, G get, S set)
     {
         using V = ValueOf<G>;
         PropInfo p(name, kind);

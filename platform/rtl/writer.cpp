@@ -57,7 +57,8 @@ void TWriter::Write(const void* buffer, int count)
     }
 }
 
-template <class T> void TWriter::WriteLE(T value)
+template <class T>
+void TWriter::WriteLE(T value)
 {
     unsigned char bytes[sizeof(T)];
     uint64_t bits = 0;
@@ -325,7 +326,7 @@ void TWriter::WriteProperty(TPersistent* instance, const pal::PropInfo* prop)
     if (prop->IsOrdinal())
     {
         int64_t value = prop->GetOrd(*instance);
-        if (value == prop->OrdDefault) return;
+        if (prop->OrdDefault != pal::NoDefault && value == prop->OrdDefault) return;
         WritePropPath(prop->Name);
         switch (prop->Kind)
         {

@@ -488,6 +488,28 @@ bool PrepareIo(HANDLE file, bool write, const void* buffer, DWORD count, LPOVERL
     return true;
 }
 
+// Repeats step(bytes moved so far) until count bytes have moved, an error other than an
+// interruption comes or, when zeroEnds, a step moves nothing; done gets the bytes moved.
+template <typename Step>
+BOOL TransferAll(DWORD count, LPDWORD done, bool zeroEnds, Step step)
+{
+    DWORD total = 0;
+    while (total < count)
+    {
+        ssize_t n = step(total);
+        if (n < 0)
+        {
+            if (errno == EINTR) continue;
+            if (done) *done = total;
+            return FailErrno();
+        }
+        if (n == 0 && zeroEnds) break;
+        total += static_cast<DWORD>(n);
+    }
+    if (done) *done = total;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
@@ -496,23 +518,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
     int fd;
     off_t position;
     if (!PrepareIo(file, false, buffer, toRead, overlapped, &fd, &position)) return FALSE;
-    DWORD total = 0;
-    while (total < toRead)
-    {
-        ssize_t n = overlapped
-                        ? pread(fd, static_cast<char*>(buffer) + total, toRead - total, position + total)
-                        : ::read(fd, static_cast<char*>(buffer) + total, toRead - total);
-        if (n < 0)
-        {
-            if (errno == EINTR) continue;
-            if (read) *read = total;
-            return FailErrno();
-        }
-        if (n == 0) break;
-        total += static_cast<DWORD>(n);
-    }
-    if (read) *read = total;
-    return TRUE;
+    return TransferAll(toRead, read, true,
+                       [&](DWORD total)
+                       {
+                           char* at = static_cast<char*>(buffer) + total;
+                           return overlapped ? pread(fd, at, toRead - total, position + total)
+                                             : ::read(fd, at, toRead - total);
+                       });
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
@@ -521,22 +533,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOV
     int fd;
     off_t position;
     if (!PrepareIo(file, true, buffer, toWrite, overlapped, &fd, &position)) return FALSE;
-    DWORD total = 0;
-    while (total < toWrite)
-    {
-        ssize_t n = overlapped ? pwrite(fd, static_cast<const char*>(buffer) + total, toWrite - total,
-                                        position + total)
-                               : ::write(fd, static_cast<const char*>(buffer) + total, toWrite - total);
-        if (n < 0)
-        {
-            if (errno == EINTR) continue;
-            if (written) *written = total;
-            return FailErrno();
-        }
-        total += static_cast<DWORD>(n);
-    }
-    if (written) *written = total;
-    return TRUE;
+    return TransferAll(toWrite, written, false,
+                       [&](DWORD total)
+                       {
+                           const char* at = static_cast<const char*>(buffer) + total;
+                           return overlapped ? pwrite(fd, at, toWrite - total, position + total)
+                                             : ::write(fd, at, toWrite - total);
+                       });
 }
 
 namespace
@@ -798,29 +801,40 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAcce
 
 // ---- Names ----
 
+namespace
+{
+
+// The Linux path of a file name and the file's status (with ownLink, a link's own); false with the
+// last error set when the name is empty or the file cannot be reached.
+bool StatName(LPCWSTR fileName, std::string* path, struct stat* st, bool ownLink = false)
+{
+    *path = pal::ToLinuxPath(fileName);
+    if (path->empty()) return Fail(ERROR_PATH_NOT_FOUND);
+    if ((ownLink ? lstat(path->c_str(), st) : stat(path->c_str(), st)) != 0)
+        return Fail(ErrorFor(errno, *path));
+    return true;
+}
+
+} // namespace
+
 DWORD GetFileAttributesW(LPCWSTR fileName)
 {
-    const std::string path = pal::ToLinuxPath(fileName);
+    std::string path;
     struct stat st
     {
     };
-    if (path.empty() || stat(path.c_str(), &st) != 0)
-    {
-        SetLastError(path.empty() ? ERROR_PATH_NOT_FOUND : ErrorFor(errno, path));
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (!StatName(fileName, &path, &st)) return INVALID_FILE_ATTRIBUTES;
     return AttributesOf(path, st);
 }
 
 BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID info)
 {
     if (level != GetFileExInfoStandard || !info) return Fail(ERROR_INVALID_PARAMETER);
-    const std::string path = pal::ToLinuxPath(fileName);
+    std::string path;
     struct stat st
     {
     };
-    if (path.empty() || stat(path.c_str(), &st) != 0)
-        return Fail(path.empty() ? ERROR_PATH_NOT_FOUND : ErrorFor(errno, path));
+    if (!StatName(fileName, &path, &st)) return FALSE;
     auto* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
     d->dwFileAttributes = AttributesOf(path, st);
     d->ftCreationTime = pal::UInt64ToFileTime(CreationTime(-1, path.c_str(), st));
@@ -834,12 +848,11 @@ BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID
 
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
 {
-    const std::string path = pal::ToLinuxPath(fileName);
+    std::string path;
     struct stat st
     {
     };
-    if (path.empty() || stat(path.c_str(), &st) != 0)
-        return Fail(path.empty() ? ERROR_PATH_NOT_FOUND : ErrorFor(errno, path));
+    if (!StatName(fileName, &path, &st)) return FALSE;
     mode_t mode = st.st_mode & 07777;
     mode =
         (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
@@ -849,12 +862,11 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD attributes)
 
 BOOL DeleteFileW(LPCWSTR fileName)
 {
-    const std::string path = pal::ToLinuxPath(fileName);
+    std::string path;
     struct stat st
     {
     };
-    if (path.empty() || lstat(path.c_str(), &st) != 0)
-        return Fail(path.empty() ? ERROR_PATH_NOT_FOUND : ErrorFor(errno, path));
+    if (!StatName(fileName, &path, &st, true)) return FALSE;
     if (S_ISDIR(st.st_mode) || ReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     std::lock_guard<std::mutex> lock(S().mutex);
     if (OpenWithout(path, FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);

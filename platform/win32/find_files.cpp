@@ -29,32 +29,93 @@ std::unordered_set<FindState*>& Searches()
     return *searches;
 }
 
-bool Glob(std::u16string_view p, std::u16string_view n)
+// The wildcards as the Windows file system sees them: '*' followed by '.' may not run past the
+// last dot of the name, a '.' followed by '?' or '*' (or ending the pattern) also matches the end
+// of the name, and '?' never takes a dot and matches nothing at a dot or at the end of the name.
+enum class Token
 {
-    size_t pi = 0, ni = 0, starP = std::u16string_view::npos, starN = 0;
-    while (ni < n.size())
+    Char,
+    Star,
+    DosStar,
+    DosQm,
+    DosDot
+};
+
+struct PatternItem
+{
+    Token token;
+    char16_t c;
+};
+
+std::vector<PatternItem> Translate(std::u16string_view p)
+{
+    std::vector<PatternItem> items;
+    for (size_t i = 0; i < p.size(); ++i)
     {
-        if (pi < p.size() && p[pi] == u'*')
-        {
-            starP = pi++;
-            starN = ni;
-        }
-        else if (pi < p.size() && (p[pi] == u'?' || towlower(p[pi]) == towlower(n[ni])))
-        {
-            ++pi;
-            ++ni;
-        }
-        else if (starP != std::u16string_view::npos)
-        {
-            pi = starP + 1;
-            ni = ++starN;
-        }
+        char16_t next = i + 1 < p.size() ? p[i + 1] : u'\0';
+        if (p[i] == u'*')
+            items.push_back({next == u'.' ? Token::DosStar : Token::Star, 0});
+        else if (p[i] == u'?')
+            items.push_back({Token::DosQm, 0});
+        else if (p[i] == u'.' && (next == u'?' || next == u'*' || next == u'\0'))
+            items.push_back({Token::DosDot, 0});
         else
-            return false;
+            items.push_back({Token::Char, p[i]});
     }
-    while (pi < p.size() && p[pi] == u'*')
-        ++pi;
-    return pi == p.size();
+    return items;
+}
+
+bool Glob(std::u16string_view pattern, std::u16string_view n)
+{
+    const std::vector<PatternItem> p = Translate(pattern);
+    const size_t lastDot = n.rfind(u'.');
+    // Set of pattern positions reached after each name character (a simulated automaton).
+    std::vector<char> states(p.size() + 1, 0), next(p.size() + 1, 0);
+    auto close = [&](std::vector<char>& s, size_t i)
+    {
+        // Items that may match nothing at name position i.
+        for (size_t k = 0; k < p.size(); ++k)
+        {
+            if (!s[k]) continue;
+            Token t = p[k].token;
+            bool empty = t == Token::Star || t == Token::DosStar ||
+                         (t == Token::DosQm && (i == n.size() || n[i] == u'.')) ||
+                         (t == Token::DosDot && i == n.size());
+            if (empty) s[k + 1] = 1;
+        }
+    };
+    states[0] = 1;
+    close(states, 0);
+    for (size_t i = 0; i < n.size(); ++i)
+    {
+        std::fill(next.begin(), next.end(), 0);
+        char16_t c = n[i];
+        for (size_t k = 0; k < p.size(); ++k)
+        {
+            if (!states[k]) continue;
+            switch (p[k].token)
+            {
+            case Token::Char:
+                if (towlower(p[k].c) == towlower(c)) next[k + 1] = 1;
+                break;
+            case Token::Star:
+                next[k] = 1;
+                break;
+            case Token::DosStar:
+                if (lastDot == std::u16string_view::npos || i < lastDot) next[k] = 1;
+                break;
+            case Token::DosQm:
+                if (c != u'.') next[k + 1] = 1;
+                break;
+            case Token::DosDot:
+                if (c == u'.') next[k + 1] = 1;
+                break;
+            }
+        }
+        states.swap(next);
+        close(states, i + 1);
+    }
+    return states[p.size()] != 0;
 }
 
 bool Fill(const std::string& folder, const std::string& name, const std::u16string& wide, WIN32_FIND_DATAW* d)
@@ -82,12 +143,7 @@ namespace pal
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name)
 {
-    if (Glob(pattern, name)) return true;
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u".*")
-        return Glob(pattern.substr(0, pattern.size() - 2), name);
-    if (!pattern.empty() && pattern.back() == u'.' && name.find(u'.') == std::u16string_view::npos)
-        return Glob(pattern.substr(0, pattern.size() - 1), name);
-    return false;
+    return Glob(pattern, name);
 }
 
 } // namespace pal

@@ -1,10 +1,11 @@
 #pragma once
 // Finding files: FindFirstFileW / FindNextFileW / FindClose with the Windows wildcards.
 // The pattern's folder is a path as file_api.h takes it; the last step is matched against the
-// folder's entries without regard to case ('*' any run, '?' one character). As on the original
-// platform "*.*" matches every name, also those without a dot, a trailing ".*" may match nothing
-// and a trailing "." matches names that have no dot. "." and ".." are reported for patterns that
-// match them.
+// folder's entries without regard to case ('*' any run, '?' one character other than a dot). As
+// on the original platform "*.*" matches every name, also those without a dot, a trailing ".*" may
+// match nothing, a trailing "." matches names that have no dot, a '?' before a dot or at the end of
+// the name may match nothing ("file?.txt" finds file.txt) and a '*' followed by '.' does not run
+// past the name's last dot. "." and ".." are reported for patterns that match them.
 
 #include <string_view>
 

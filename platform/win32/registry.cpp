@@ -317,6 +317,12 @@ LSTATUS Begin(HKEY key, Session* session)
     return Load(session->hive, &session->data);
 }
 
+// A handle on a key found under path, named as the key was first written.
+HKEY HandleOn(const Session& session, const std::u16string& path, const Key& found)
+{
+    return NewHandle(session.hive, found.path.empty() ? path : found.path);
+}
+
 // The same, and the handle's own key: ERROR_KEY_DELETED when it has gone.
 LSTATUS BeginAtKey(HKEY key, Session* session, Key** found)
 {
@@ -339,7 +345,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     const std::u16string path = JoinPath(session.path, subKey);
     auto it = session.data.find(Fold(path));
     if (it == session.data.end()) return ERROR_FILE_NOT_FOUND;
-    *result = NewHandle(session.hive, it->second.path.empty() ? path : it->second.path);
+    *result = HandleOn(session, path, it->second);
     return ERROR_SUCCESS;
 }
 
@@ -356,7 +362,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (existing != session.data.end())
     {
         if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
-        *result = NewHandle(session.hive, existing->second.path.empty() ? path : existing->second.path);
+        *result = HandleOn(session, path, existing->second);
         return ERROR_SUCCESS;
     }
     // Every key on the way is created too.

@@ -7,6 +7,7 @@
 #include "platform/win32/module.h"
 #include "sdk/dll_entry.h"
 #include "sdk/tests/api_pointer_guard.h"
+#include "sdk/tests/plugin_events.h"
 #include "sdk/tests/test_plugin.h"
 
 namespace
@@ -124,23 +125,7 @@ TEST_F(DllEntryTest, LoadRegistersTheSixteenEventsInOrder)
     DllMain(OwnModule(), DLL_PROCESS_ATTACH, nullptr);
     int pidValue = 0;
     on_plugin_load(&pidValue, false, nullptr);
-    const std::vector<std::string> expected = {"on_measure_change",
-                                               "on_model_load",
-                                               "on_model_clear",
-                                               "on_save_tlf",
-                                               "on_selection_change",
-                                               "on_hover",
-                                               "on_draw",
-                                               "on_draw_object_click",
-                                               "on_context_menu",
-                                               "on_gallery_item_context_menu",
-                                               "on_tab_change",
-                                               "on_tab_sheet_placement",
-                                               "on_tab_sheet_change",
-                                               "on_plugin_message",
-                                               "on_property_change",
-                                               "on_object_list_changed"};
-    EXPECT_EQ(g_registered, expected);
+    EXPECT_EQ(g_registered, kPluginEvents);
     EXPECT_EQ(g_registeredPid, &pidValue);
     EXPECT_EQ(plugin->pid, &pidValue);
     EXPECT_NE(plugin->button_callback, nullptr);

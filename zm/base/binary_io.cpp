@@ -194,66 +194,60 @@ uint64_t std_seek_back(int h, unsigned count)
 
 // u16-prefixed texts.
 
-bool std_write_len_str(int h, const char* s, bool* ok)
+namespace
 {
-    bool done = s ? false : WritePrefixed(h, 0, nullptr, 0, 0);
-    if (s)
-    {
-        size_t len = std::min(std::strlen(s), kMaxNarrow);
-        done = WritePrefixed(h, static_cast<uint16_t>(len + 1), s, len, 1);
-    }
+
+// A u16-prefixed text whose prefix counts the closing zero; a null text is a zero prefix alone.
+template <typename Char> bool WriteLenText(int h, const Char* s, size_t len, bool* ok)
+{
+    constexpr size_t c = sizeof(Char);
+    bool done = s ? WritePrefixed(h, static_cast<uint16_t>(c * (len + 1)), s, c * len, c)
+                  : WritePrefixed(h, 0, nullptr, 0, 0);
     if (!done) Fail(ok);
     return done;
+}
+
+// Reads such a text into a buffer of capacity characters, closing it with a zero.
+template <typename Char> bool ReadLenText(int h, Char* buffer, int capacity, bool* ok)
+{
+    uint16_t n = 0;
+    if (!ReadPrefix(h, &n) ||
+        (n && (capacity <= 0 || n >= static_cast<long>(sizeof(Char)) * static_cast<long>(capacity))))
+    {
+        Fail(ok);
+        return false;
+    }
+    if (!n) return true;
+    if (!ReadExact(h, buffer, n))
+    {
+        buffer[0] = 0;
+        Fail(ok);
+        return false;
+    }
+    buffer[n / sizeof(Char)] = 0;
+    return true;
+}
+
+} // namespace
+
+bool std_write_len_str(int h, const char* s, bool* ok)
+{
+    return WriteLenText(h, s, s ? std::min(std::strlen(s), kMaxNarrow) : 0, ok);
 }
 
 bool std_read_len_str(int h, char* buffer, int capacity, bool* ok)
 {
-    uint16_t n = 0;
-    if (!ReadPrefix(h, &n) || (n && (capacity <= 0 || n >= capacity)))
-    {
-        Fail(ok);
-        return false;
-    }
-    if (!n) return true;
-    if (!ReadExact(h, buffer, n))
-    {
-        buffer[0] = 0;
-        Fail(ok);
-        return false;
-    }
-    buffer[n] = 0;
-    return true;
+    return ReadLenText(h, buffer, capacity, ok);
 }
 
 bool std_write_len_wstr(int h, const char16_t* s, bool* ok)
 {
-    bool done = s ? false : WritePrefixed(h, 0, nullptr, 0, 0);
-    if (s)
-    {
-        size_t len = std::min(WideLength(s), kMaxWide);
-        done = WritePrefixed(h, static_cast<uint16_t>(2 * len + 2), s, 2 * len, 2);
-    }
-    if (!done) Fail(ok);
-    return done;
+    return WriteLenText(h, s, std::min(WideLength(s), kMaxWide), ok);
 }
 
 bool std_read_len_wstr(int h, char16_t* buffer, int capacity, bool* ok)
 {
-    uint16_t n = 0;
-    if (!ReadPrefix(h, &n) || (n && (capacity <= 0 || n >= 2 * static_cast<long>(capacity))))
-    {
-        Fail(ok);
-        return false;
-    }
-    if (!n) return true;
-    if (!ReadExact(h, buffer, n))
-    {
-        buffer[0] = 0;
-        Fail(ok);
-        return false;
-    }
-    buffer[n / 2] = 0;
-    return true;
+    return ReadLenText(h, buffer, capacity, ok);
 }
 
 bool std_write_zmstr(int h, const ZmStr& s)

@@ -149,10 +149,10 @@ void ReadElement(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input,
     XmlState state = PRE;
     char closingQuote = '"';
 
-    for (;;)
+    // The stop flag ends the parse right after the step that set it, before any further read.
+    while (!input->stopped())
     {
         const char c = input->read();
-        if (input->stopped()) return;
         switch (state)
         {
         case PRE:

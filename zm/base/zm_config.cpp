@@ -343,21 +343,15 @@ void ZM_config::convert_property(Xml_Tree_Node* element)
     const int type = get_int(element, "Type", 0);
     if (!name || !IsKnownType(type)) return;
     m_writer->WriteStr(UnicodeString(name));
+    ConvertValue(element, type);
+}
+
+void ZM_config::ConvertValue(Xml_Tree_Node* element, int type)
+{
     if (type == vaCollection)
-    {
-        m_writer->WriteValue(vaCollection);
-        Xml_Tree_Node* items = FirstChild(element);
-        for (Xml_Tree_Node* item = items ? FirstChild(items) : nullptr; item; item = NextSibling(item))
-        {
-            m_writer->WriteListBegin();
-            for (Xml_Tree_Node* child = FirstChild(item); child; child = NextSibling(child))
-                convert_property(child);
-            m_writer->WriteListEnd();
-        }
-        m_writer->WriteListEnd();
-        return;
-    }
-    WriteValue(m_writer, element, type, [this](Xml_Tree_Node* list) { ConvertList(list); });
+        ConvertCollection(element);
+    else
+        WriteValue(m_writer, element, type, [this](Xml_Tree_Node* list) { ConvertList(list); });
 }
 
 // The items of a list are values without names.
@@ -367,8 +361,22 @@ void ZM_config::ConvertList(Xml_Tree_Node* element)
     for (Xml_Tree_Node* child = FirstChild(element); child; child = NextSibling(child))
     {
         const int type = get_int(child, "Type", 0);
-        if (!IsKnownType(type) || type == vaCollection) continue;
-        WriteValue(m_writer, child, type, [this](Xml_Tree_Node* list) { ConvertList(list); });
+        if (IsKnownType(type)) ConvertValue(child, type);
+    }
+    m_writer->WriteListEnd();
+}
+
+// The Item elements inside the first child (Items); order numbers are not read back.
+void ZM_config::ConvertCollection(Xml_Tree_Node* element)
+{
+    m_writer->WriteValue(vaCollection);
+    Xml_Tree_Node* items = FirstChild(element);
+    for (Xml_Tree_Node* item = items ? FirstChild(items) : nullptr; item; item = NextSibling(item))
+    {
+        m_writer->WriteListBegin();
+        for (Xml_Tree_Node* child = FirstChild(item); child; child = NextSibling(child))
+            convert_property(child);
+        m_writer->WriteListEnd();
     }
     m_writer->WriteListEnd();
 }

@@ -48,7 +48,9 @@ protected:
     void reader_error(TReader* reader, const UnicodeString& message, bool& handled);
 
 private:
+    void ConvertValue(Xml_Tree_Node* element, int type);
     void ConvertList(Xml_Tree_Node* element);
+    void ConvertCollection(Xml_Tree_Node* element);
     bool WriteDocument(ZmBuff* buffer);
     bool SaveFile(const ZmBuff& document);
     void KeepDamagedFile();

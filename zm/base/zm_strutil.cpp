@@ -297,6 +297,16 @@ template <typename C> C* VCopyCat(C* buf, int size, va_list args)
     buf[size - 1] = 0;
     return buf;
 }
+
+// a then b into dst; a may already stand at dst.
+template <typename C> C* CopyCat(C* dst, const C* a, const C* b)
+{
+    size_t la = a ? Len(a) : 0;
+    if (a && a != dst) std::memmove(dst, a, la * sizeof(C));
+    dst[la] = 0;
+    if (b) std::memmove(dst + la, b, (Len(b) + 1) * sizeof(C));
+    return dst;
+}
 } // namespace
 
 char* str_n_cpy(char* dst, const char* src, int size)
@@ -332,20 +342,12 @@ char* str_n_cat(char* dst, const char* src, int size)
 
 char* strcpycat(char* dst, const char* a, const char* b)
 {
-    size_t la = a ? std::strlen(a) : 0;
-    if (a && a != dst) std::memmove(dst, a, la);
-    dst[la] = 0;
-    if (b) std::strcpy(dst + la, b);
-    return dst;
+    return CopyCat(dst, a, b);
 }
 
 char16_t* wcscpycat(char16_t* dst, const char16_t* a, const char16_t* b)
 {
-    size_t la = a ? Len(a) : 0;
-    if (a && a != dst) std::memmove(dst, a, la * sizeof(char16_t));
-    dst[la] = 0;
-    if (b) wcscpy(dst + la, b);
-    return dst;
+    return CopyCat(dst, a, b);
 }
 
 char* str_n_cpycat(char* buf, int size, ...)

@@ -380,13 +380,15 @@ TEST_F(ComponentStreaming, PropertiesAtTheirDefaultsAreAbsent)
     TObjectPtr<TTestSettings> t = MakeOwned<TTestSettings>();
     TMemoryStream s;
     s.WriteComponent(t.get());
-    // A collection is always written, even empty; an empty string list is not.
+    // A collection is always written, even empty; an empty string list is not. An ordinal without
+    // a declared default is always written, also at the smallest 32-bit integer (Left starts there).
     Bytes b;
-    b.Raw("TPF0").S("TTestSettings").S("").S("Items").B({vaCollection, vaNull}).B({vaNull, vaNull});
+    b.Raw("TPF0").S("TTestSettings").S("");
+    b.S("Left").B({vaInt32, 0x00, 0x00, 0x00, 0x80});
+    b.S("Items").B({vaCollection, vaNull}).B({vaNull, vaNull});
     EXPECT_EQ(Contents(s), b.data);
 
-    // An ordinal without a declared default is written at 0, and (as in the class library) not at
-    // the smallest 32-bit integer, which stands for "no default".
+    // And at 0.
     t->SetLeft(0);
     TMemoryStream s2;
     s2.WriteComponent(t.get());

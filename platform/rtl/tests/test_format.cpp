@@ -23,7 +23,8 @@ TEST(Format, WideConventions)
         {pal::FormatW(u"[%.*s]", 3, u"abcdef"), u"[abc]"},
         {pal::FormatW(u"%d %i %u %x %X %o", -5, 42, 7u, 255u, 255u, 8u), u"-5 42 7 ff FF 10"},
         {pal::FormatW(u"%05d|%+d|% d|%-4d|", 42, 3, 3, 1), u"00042|+3| 3|1   |"},
-        {pal::FormatW(u"%#x %I64d %lld %hd", 255u, 1LL << 40, -(1LL << 40), 70000), u"0xff 1099511627776 -1099511627776 4464"},
+        {pal::FormatW(u"%#x %I64d %lld %hd", 255u, 1LL << 40, -(1LL << 40), 70000),
+         u"0xff 1099511627776 -1099511627776 4464"},
         {pal::FormatW(u"%f %.2f %lf %e %g %g", 1.5, 2.345, 0.1, 12345.678, 0.0001, 1e20),
          u"1.500000 2.35 0.100000 1.234568e+04 0.0001 1e+20"},
         {pal::FormatW(u"%c%c%hc", u'ą', u'b', 'c'), u"ąbc"},
@@ -61,6 +62,13 @@ TEST(Format, BoundedOutputIsTerminatedAndCut)
     // A huge width does not overrun a small buffer.
     EXPECT_EQ(_snprintf(n, 4, "%1000d", 1), -1);
     EXPECT_STREQ(n, "   ");
+    // Nor does a width taken from the arguments make a text of gigabytes on the way.
+    EXPECT_EQ(swprintf(w, 6, u"%*s", INT_MAX, u"x"), -1);
+    EXPECT_EQ(std::u16string(w), u"     ");
+    EXPECT_EQ(_snprintf(n, 4, "%-*s|", INT_MAX, "ab"), -1);
+    EXPECT_STREQ(n, "ab ");
+    EXPECT_EQ(_snprintf(n, 4, "%.*f", INT_MAX, 0.5), -1);
+    EXPECT_STREQ(n, "0.5");
 }
 
 TEST(Format, StringMembers)

@@ -9,50 +9,19 @@
 #include <thread>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 
 namespace
 {
 
-class FileApiTest : public ::testing::Test
+class FileApiTest : public TempFolder
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/file_api_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "chmod -R u+w '" + m_dir + "' && rm -rf '" + m_dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    // A path below the folder, written the Windows way with backslashes.
-    std::u16string W(const std::string& name) const
-    {
-        std::string p = m_dir + "/" + name;
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        return pal::DecodeCodePage(65001, p);
-    }
-    std::string L(const std::string& name) const { return m_dir + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(L(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const
-    {
-        std::ifstream in(L(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool Exists(const std::string& name) const { return access(L(name).c_str(), F_OK) == 0; }
     HANDLE Open(const std::string& name, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0) const
     {
         return CreateFileW(W(name).c_str(), access, share, nullptr, disposition, flags, nullptr);
     }
-
-    std::string m_dir;
 };
 
 TEST(FileApiPath, DriveLetterDroppedAndBothSeparatorsAccepted)

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 
 namespace
@@ -32,7 +31,17 @@ TEST(WildcardMatch, Table)
         {u"a?c", u"abc", true},
         {u"a?c", u"ac", false},
         {u"a?c", u"abbc", false},
-        {u"?", u"", false},
+        {u"file?.txt", u"file.txt", true}, // '?' matches nothing before a dot
+        {u"file?.txt", u"file1.txt", true},
+        {u"ab?", u"ab", true},   // ... and at the end of the name
+        {u"a?b", u"a.b", false}, // but never takes the dot itself
+        {u"???", u"a.b", false}, // so "???" finds names without an extension only
+        {u"???", u"ab", true},
+        {u"a.?", u"a", true}, // a '.' before '?' also matches the end of the name
+        {u"*.t*", u"x.y.tz", true},
+        {u"*.y*", u"x.y.tz", true},
+        {u"a*.", u"ab.c", false}, // a '*' before a '.' does not run past the last dot
+        {u"*.*", u"..", true},
         {u"a*b*c", u"axxbyyc", true},
         {u"a*b*c", u"axxbyy", false},
         {u"file.*", u"file", true}, // a trailing ".*" may match nothing
@@ -50,19 +59,16 @@ TEST(WildcardMatch, Table)
             << pal::ToUtf8(c.pattern) << " vs " << pal::ToUtf8(c.name);
 }
 
-class FindFilesTest : public ::testing::Test
+class FindFilesTest : public TempFolder
 {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/find_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        TempFolder::SetUp();
         for (const char* name : {"b.txt", "A.TXT", "c.dat", "noext", ".hidden"})
-            std::ofstream(m_dir + "/" + name) << "12345";
-        ASSERT_EQ(mkdir((m_dir + "/sub").c_str(), 0777), 0);
+            Put(name, "12345");
+        ASSERT_EQ(mkdir(L("sub").c_str(), 0777), 0);
     }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + m_dir + "'").c_str()), 0); }
 
     std::vector<std::string> Find(const std::string& pattern)
     {
@@ -78,8 +84,6 @@ protected:
         EXPECT_TRUE(FindClose(h));
         return names;
     }
-
-    std::string m_dir;
 };
 
 TEST_F(FindFilesTest, PatternsOverAFolder)

@@ -1,8 +1,5 @@
 #pragma once
-// A fixture for tests of settings files: a fresh folder per test (removed afterwards) and the
-// settings file in it.
-
-#include <gtest/gtest.h>
+// A fixture for tests of settings files: a fresh folder per test and the settings file in it.
 
 #include <filesystem>
 #include <fstream>
@@ -10,20 +7,17 @@
 #include <string>
 
 #include "platform/rtl/ustring.h"
+#include "platform/testkit/temp_folder.h"
 
-class SettingsFileTest : public testing::Test
+class SettingsFileTest : public TempFolder
 {
 protected:
     void SetUp() override
     {
-        m_folder =
-            std::filesystem::path(testing::TempDir()) /
-            ("zm_settings_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
+        TempFolder::SetUp();
+        m_folder = m_dir;
         m_file = m_folder / "settings.cfg";
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     UnicodeString FileName() const { return UnicodeString(m_file.u16string()); }
     void WriteFile(const std::string& content) const { std::ofstream(m_file, std::ios::binary) << content; }

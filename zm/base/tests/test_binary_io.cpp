@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/binary_io.h"
 #include "zm/base/mmsm.h"
 #include "zm/base/zm_buff.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-int s_serial = 0;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -28,7 +27,7 @@ Bytes V(std::initializer_list<int> l)
 }
 
 // A memory-buffered file in a temporary folder, opened as an image.
-class BinaryIo : public testing::Test
+class BinaryIo : public TempFolder
 {
 protected:
     std::filesystem::path m_path;
@@ -36,8 +35,8 @@ protected:
 
     void SetUp() override
     {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zm_binio_" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial) + ".bin");
+        TempFolder::SetUp();
+        m_path = L("binio.bin");
         m_h =
             mmsm_open(m_path.u16string().c_str(), MMSM_MEMORY, ZMFL_O_RDWR | ZMFL_O_CREAT | ZMFL_O_TRUNC, 0);
         ASSERT_GE(m_h, 0);
@@ -45,7 +44,7 @@ protected:
     void TearDown() override
     {
         if (m_h >= 0) mmsm_close(m_h);
-        std::filesystem::remove(m_path);
+        TempFolder::TearDown();
     }
     Bytes Content() const
     {

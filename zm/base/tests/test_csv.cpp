@@ -9,12 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/csv_file.h"
 
 namespace
 {
-
-int s_serial = 0;
 
 std::vector<std::string> Fields(const Csv_Buffer& csv)
 {
@@ -150,21 +149,16 @@ TEST(CsvBuffer, QuoteRules)
     EXPECT_FALSE(open);
 }
 
-class CsvFileTest : public testing::Test
+class CsvFileTest : public TempFolder
 {
 protected:
     std::filesystem::path m_path;
     void SetUp() override
     {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zm_csv_" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial) + ".csv");
+        TempFolder::SetUp();
+        m_path = L("test.csv");
     }
-    void TearDown() override { std::filesystem::remove(m_path); }
-    void Write(const std::string& content)
-    {
-        std::ofstream f(m_path, std::ios::binary);
-        f << content;
-    }
+    void Write(const std::string& content) const { Put("test.csv", content); }
     std::u16string Path() const { return m_path.u16string(); }
     std::vector<std::vector<std::string>> ReadAll(Csv_File& csv)
     {

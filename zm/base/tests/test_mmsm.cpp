@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/mmsm.h"
-#include "zm/base/tests/file_test_folder.h"
 #include "zm/base/zm_header.h"
 #include "zm/base/zmfl.h"
 
@@ -69,7 +69,7 @@ std::string Image(int h)
     return p ? std::string(reinterpret_cast<const char*>(p), mmsm_filelength(h)) : std::string();
 }
 
-using MmsmTest = FileTestFolder;
+using MmsmTest = TempFolder;
 
 TEST_F(MmsmTest, MemoryImageReadWriteSeek)
 {

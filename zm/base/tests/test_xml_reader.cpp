@@ -193,6 +193,10 @@ TEST(XmlReader, StopIdEndsTheParseAfterItsStartTag)
     const ParseResult withAttribute = Parse("<a><b k=\"1\"><c/></b></a>", {"x0", "x1", "x2", "b"}, {3});
     EXPECT_TRUE(withAttribute.ok);
     EXPECT_EQ(withAttribute.tree, "a{b#3[k=1]{c}}");
+    // Nothing after the stop tag is read: a document cut right behind it still parses.
+    const ParseResult cut = Parse("<a><b>", {"x0", "x1", "x2", "b"}, {3});
+    EXPECT_TRUE(cut.ok) << cut.log;
+    EXPECT_EQ(cut.tree, "a{b#3}");
 }
 
 TEST(XmlReader, DeepNestingFailsWithoutCrash)

@@ -6,35 +6,25 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/zm_buff.h"
 #include "zm/base/zmfl.h"
 
 namespace
 {
 
-int s_serial = 0;
-
-class ZmBuffFile : public testing::Test
+class ZmBuffFile : public TempFolder
 {
 protected:
     std::filesystem::path m_path;
     void SetUp() override
     {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("zm_buff_" + std::to_string(::getpid()) + "_" + std::to_string(++s_serial) + ".bin");
+        TempFolder::SetUp();
+        m_path = L("buff.bin");
     }
-    void TearDown() override { std::filesystem::remove(m_path); }
     UnicodeString Path() const { return UnicodeString(m_path.u16string()); }
-    void Write(const std::string& bytes)
-    {
-        std::ofstream f(m_path, std::ios::binary);
-        f << bytes;
-    }
-    std::string Read() const
-    {
-        std::ifstream f(m_path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    void Write(const std::string& bytes) const { Put("buff.bin", bytes); }
+    std::string Read() const { return Get("buff.bin"); }
 };
 
 TEST_F(ZmBuffFile, AddFileNameAppendsTheWholeFile)

@@ -9,6 +9,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/filer.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/rtl/reader.h"
 #include "platform/rtl/stream.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/sysset.h"
@@ -18,6 +19,7 @@
 #include "zm/base/xml_writer.h"
 #include "zm/base/zm_buff.h"
 #include "zm/base/zm_config.h"
+#include "zm/base/zm_windows_config.h"
 
 namespace
 {
@@ -427,6 +429,64 @@ TEST_F(ZmConfig, BinaryValuesAreBase64)
     EXPECT_EQ(ReadFile(), SettingsFile(Prop("Blob", 10, "TWFuAP8=")));
     auto again = MakeOwned<BinarySettings>(FileName());
     EXPECT_EQ(again->m_blob, std::string("Man\0\xFF", 5));
+}
+
+// A settings class whose defined property is a list holding a number and a collection.
+class ListedCollectionSettings : public ZM_config
+{
+public:
+    using ZM_config::ZM_config;
+    void DefineProperties(TFiler* filer) override
+    {
+        ZM_config::DefineProperties(filer);
+        filer->DefineProperty(
+            u"Stored",
+            [this](TReader* reader)
+            {
+                reader->ReadListBegin();
+                m_number = reader->ReadInteger();
+                reader->ReadValue();
+                reader->ReadCollection(&m_windows);
+                reader->ReadListEnd();
+            },
+            [this](TWriter* writer)
+            {
+                writer->WriteListBegin();
+                writer->WriteInteger(m_number);
+                writer->WriteCollection(&m_windows);
+                writer->WriteListEnd();
+            },
+            true);
+    }
+    int m_number = 0;
+    ZM_windows_config m_windows;
+};
+
+TEST_F(ZmConfig, CollectionInsideAListReadsBack)
+{
+    const std::string file =
+        SettingsFile("   <Property Name=\"Stored\" Type=\"1\">\n"
+                     "      <Property Type=\"2\">7</Property>\n"
+                     "      <Property Type=\"14\">\n"
+                     "         <Items>\n"
+                     "            <Item>\n"
+                     "               <Property Name=\"Id\" Type=\"6\">w</Property>\n"
+                     "               <Property Name=\"Left\" Type=\"2\">3</Property>\n"
+                     "               <Property Name=\"Top\" Type=\"2\">4</Property>\n"
+                     "               <Property Name=\"Width\" Type=\"3\">500</Property>\n"
+                     "               <Property Name=\"Height\" Type=\"3\">400</Property>\n"
+                     "            </Item>\n"
+                     "         </Items>\n"
+                     "      </Property>\n"
+                     "   </Property>\n");
+    WriteFile(file);
+    auto settings = MakeOwned<ListedCollectionSettings>(FileName());
+    EXPECT_EQ(settings->m_number, 7);
+    ASSERT_EQ(settings->m_windows.Count(), 1);
+    EXPECT_EQ(settings->m_windows.Item(0)->Left(), 3);
+    EXPECT_EQ(settings->m_windows.Item(0)->Height(), 400);
+    settings.reset();
+    EXPECT_EQ(ReadFile(), file);
 }
 
 TEST(XmlCurrencyText, ExactInBothDirections)

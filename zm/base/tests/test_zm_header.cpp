@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/mmsm.h"
-#include "zm/base/tests/file_test_folder.h"
 #include "zm/base/zm_header.h"
 #include "zm/base/zmfl.h"
 
@@ -154,7 +154,7 @@ TEST(ZmHeader, PackAndUnpackDescription)
     EXPECT_EQ(h.desc[0][0], 0);
 }
 
-using ZmHeaderFiles = FileTestFolder;
+using ZmHeaderFiles = TempFolder;
 
 std::string HeaderBytes(uint8_t kind, int16_t version, uint8_t counter)
 {

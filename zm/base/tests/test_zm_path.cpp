@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
-#include "zm/base/tests/file_test_folder.h"
 #include "zm/base/zm_path.h"
 
 namespace
@@ -130,18 +130,18 @@ TEST(ZmPath, RepairePath)
     }
 }
 
-class ZmPathFiles : public FileTestFolder
+class ZmPathFiles : public TempFolder
 {
 protected:
     void SetUp() override
     {
-        FileTestFolder::SetUp();
+        TempFolder::SetUp();
         ASSERT_GT(GetCurrentDirectoryW(ZM_MAX_PATH, m_saved), 0u);
     }
     void TearDown() override
     {
         SetCurrentDirectoryW(m_saved);
-        FileTestFolder::TearDown();
+        TempFolder::TearDown();
     }
     U Cwd()
     {

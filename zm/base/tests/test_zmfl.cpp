@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <cmath>
 
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
-#include "zm/base/tests/file_test_folder.h"
 #include "zm/base/zmfl.h"
 
 namespace
 {
 
-using ZmflTest = FileTestFolder;
+using ZmflTest = TempFolder;
 
 TEST(ZmflFlags, Mappings)
 {

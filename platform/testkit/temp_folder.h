@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder per test for the file layers' tests, with small helpers to make and read files
-// behind the code's back.
+// Test support: a fresh folder per test, with small helpers to make and read files behind the
+// code's back.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 
 #include "platform/rtl/codepage.h"
 
-class FileTestFolder : public ::testing::Test
+class TempFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zm_files_XXXXXX";
+        char tmpl[] = "/tmp/ambrelon_files_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
     }
@@ -28,7 +28,7 @@ protected:
         std::string cmd = "chmod -R u+w '" + m_dir + "' && rm -rf '" + m_dir + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    // The path of a file in the folder, written the Windows way.
+    // The path of a file in the folder, written the Windows way with backslashes.
     std::u16string W(const std::string& name) const
     {
         std::string p = m_dir + "/" + name;
