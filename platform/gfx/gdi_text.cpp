@@ -99,6 +99,18 @@ int Sum(const std::vector<int>& v, size_t n)
     return std::accumulate(v.begin(), v.begin() + static_cast<long>(std::min(n, v.size())), 0);
 }
 
+// The longest prefix of at most n code units whose width plus extra fits, in one pass.
+size_t FittingPrefix(const std::vector<int>& advances, size_t n, int extra, int width)
+{
+    int total = Sum(advances, n);
+    while (n > 0 && total + extra > width)
+    {
+        --n;
+        if (n < advances.size()) total -= advances[n];
+    }
+    return n;
+}
+
 void Ellipsize(const LOGFONTW& font, TextLine& line, int width, UINT format)
 {
     static const std::u16string dots = u"...";
@@ -107,9 +119,7 @@ void Ellipsize(const LOGFONTW& font, TextLine& line, int width, UINT format)
     const int dotsWidth = dotAdv[0] + dotAdv[1] + dotAdv[2];
     auto endEllipsis = [&](TextLine& l)
     {
-        size_t n = l.text.size();
-        while (n > 0 && Sum(l.advances, n) + dotsWidth > width)
-            --n;
+        const size_t n = FittingPrefix(l.advances, l.text.size(), dotsWidth, width);
         l.text = l.text.substr(0, n) + dots;
         l.advances.resize(n);
         l.advances.insert(l.advances.end(), dotAdv, dotAdv + 3);
@@ -122,9 +132,7 @@ void Ellipsize(const LOGFONTW& font, TextLine& line, int width, UINT format)
         if (sep != std::u16string::npos && sep > 0)
         {
             const int tailWidth = line.width - Sum(line.advances, sep);
-            size_t n = sep;
-            while (n > 0 && Sum(line.advances, n) + dotsWidth + tailWidth > width)
-                --n;
+            const size_t n = FittingPrefix(line.advances, sep, dotsWidth + tailWidth, width);
             if (Sum(line.advances, n) + dotsWidth + tailWidth <= width)
             {
                 TextLine out;

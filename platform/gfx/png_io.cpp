@@ -43,6 +43,15 @@ CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error
         SetError(error, "PNG image too large");
         return nullptr;
     }
+    // Deflate packs at most about 1032:1, and every row holds a filter byte and at least one bit
+    // per pixel: a file too short for the size it announces is refused before pixels are allocated.
+    const long long leastRawBytes = static_cast<long long>(image.height) * (1 + (image.width + 7) / 8);
+    if (static_cast<long long>(size) * 1100 < leastRawBytes)
+    {
+        png_image_free(&image);
+        SetError(error, "damaged PNG image: too little data for its size");
+        return nullptr;
+    }
     image.format = PNG_FORMAT_BGRA;
     const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/class_registry.h"
 #include "platform/rtl/collection.h"
@@ -48,6 +49,14 @@ struct DepthGuard
     int& depth;
     ~DepthGuard() { --depth; }
 };
+
+// True when component is owner itself or owned by it at any depth (freed along with it).
+bool OwnedBy(const TComponent* component, const TComponent* owner)
+{
+    for (const TComponent* c = component; c; c = c->Owner())
+        if (c == owner) return true;
+    return false;
+}
 
 } // namespace
 
@@ -785,7 +794,12 @@ TComponent* TReader::ReadComponent(TComponent* component)
     catch (...)
     {
         if (created)
+        {
+            // A nested entry may have found this component by its name and listed it as loaded:
+            // nothing about to be freed with it may stay on that list.
+            if (m_loaded) std::erase_if(*m_loaded, [result](TComponent* c) { return OwnedBy(c, result); });
             result->Free();
+        }
         else if (result)
             result->m_state >> csReading >> csLoading;
         throw;

@@ -548,11 +548,6 @@ bool stri_start_with(const char* s, const char* prefix)
 
 namespace
 {
-inline int Sign(int v)
-{
-    return v < 0 ? -1 : (v > 0 ? 1 : 0);
-}
-
 template <typename C> int NullOrder(const C* a, const C* b)
 {
     if (!a) return b ? -1 : 0;

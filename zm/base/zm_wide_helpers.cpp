@@ -7,7 +7,16 @@
 #include <malloc.h>
 #include <unistd.h>
 
+// gcc names the address sanitizer with a macro, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZM_ADDRESS_SANITIZER)
 // The address sanitizer's own heap statistics (its runtime library defines it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -112,7 +121,7 @@ UnicodeString number_to_letters(int n)
 
 int get_total_memory_usage()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZM_ADDRESS_SANITIZER)
     // The address sanitizer replaces the heap and keeps its own count.
     size_t used = __sanitizer_get_current_allocated_bytes();
 #else

@@ -250,6 +250,10 @@ TEST(PngImages, RoundTripAndRefusals)
     std::string error;
     EXPECT_EQ(pal::LoadPngSurface(huge.data(), huge.size(), &error), nullptr);
     EXPECT_EQ(error, "PNG image too large");
+    // A tiny file announcing 8000 x 8000 pixels cannot hold them: refused without allocating them.
+    std::vector<uint8_t> bomb = MakePng(8000, 8000, Deflate({0, 1, 2, 3, 4}));
+    EXPECT_EQ(pal::LoadPngSurface(bomb.data(), bomb.size(), &error), nullptr);
+    EXPECT_EQ(error, "damaged PNG image: too little data for its size");
     // A correct small file made from the format's tables loads.
     std::vector<uint8_t> raw = {0, 255, 0, 0, 255, 0, 0, 255, 0}; // 2 x 1: filter 0, red opaque, blue 0 alpha
     raw.resize(9);

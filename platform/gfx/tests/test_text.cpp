@@ -170,6 +170,18 @@ TEST_F(FixedText, Ellipsis)
               (std::vector<std::u16string>{u"ab", u"abc..."}));
 }
 
+TEST_F(FixedText, EllipsisOfVeryLongLinesTakesOnePass)
+{
+    // Shortening used to re-add the kept prefix for every character dropped (quadratic).
+    const std::u16string path = u"c:\\" + std::u16string(400000, u'a') + u"\\" + std::u16string(200000, u'b');
+    for (UINT format : {DT_END_ELLIPSIS, DT_PATH_ELLIPSIS})
+    {
+        auto lines = pal::LayoutText(m_font, path, 30, DT_SINGLELINE | format, 8);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, u"c:\\...");
+    }
+}
+
 TEST_F(FixedText, PrefixesAndTabs)
 {
     RECT r = Calc(u"&File", {0, 0, 100, 100}, DT_SINGLELINE);

@@ -792,6 +792,28 @@ TEST_F(ComponentStreaming, ChildComponentsAreCreatedThroughTheClassRegistry)
     UnRegisterClass<TContainer>();
 }
 
+TEST_F(ComponentStreaming, ChildFreedAfterAFailureIsNotTouchedAgain)
+{
+    // The child's own child list names the child itself (found in the root, read again and listed
+    // as loaded), then an unknown class fails the child, which is freed: the failed root must not
+    // touch it afterwards.
+    RegisterClass<TChild>();
+    RegisterClass<TContainer>();
+    Bytes b;
+    b.Raw("TPF0").S("TContainer").S("Root").B({vaNull});
+    b.S("TChild").S("Kid").B({vaNull});
+    b.S("TChild").S("Kid").B({vaNull, vaNull});
+    b.S("TNope").S("x").B({vaNull, vaNull, vaNull, vaNull});
+    TMemoryStream s;
+    LoadInto(s, b.data);
+    TContainer root(nullptr);
+    TReader reader(&s, 4096);
+    EXPECT_THROW(reader.ReadRootComponent(&root), EClassNotFound);
+    EXPECT_EQ(root.ComponentCount(), 0);
+    UnRegisterClass<TChild>();
+    UnRegisterClass<TContainer>();
+}
+
 TEST_F(ComponentStreaming, ReferencesResolveToComponentsOfTheRoot)
 {
     TContainer root(nullptr);

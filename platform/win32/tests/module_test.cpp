@@ -73,8 +73,9 @@ TEST(ModuleTest, ProceduresOnlyOfTheModuleItself)
     EXPECT_NE(GetProcAddress(libc, "strlen"), nullptr);
     EXPECT_EQ(GetProcAddress(libc, "no_such_function_here"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-    // strlen is reachable from the program, but the program does not define it.
-    EXPECT_EQ(GetProcAddress(GetModuleHandleW(nullptr), "strlen"), nullptr);
+    // getpid is reachable from the program, but the program does not define it (unlike strlen,
+    // which clang's sanitizers define in the program itself).
+    EXPECT_EQ(GetProcAddress(GetModuleHandleW(nullptr), "getpid"), nullptr);
 }
 
 TEST(ModuleTest, LoadAndFreeLibrary)

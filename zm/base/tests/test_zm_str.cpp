@@ -342,7 +342,7 @@ TEST(ZmStr, EqualityForms)
     // Member forms (non-const strings): false against a null text, null reads as "".
     EXPECT_FALSE(null == static_cast<const char*>(nullptr));
     EXPECT_FALSE(empty == static_cast<const char*>(nullptr));
-    EXPECT_TRUE(null == empty);
+    EXPECT_TRUE(null.operator==(empty)); // spelled out: C++20 would also see the reversed form
     EXPECT_TRUE(empty == "");
     ZmStr a("x");
     EXPECT_TRUE(a == "x");

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of the harnesses into fuzz/seeds/<harness>/."""
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds")
+
+
+def put(harness, name, data):
+    folder = os.path.join(ROOT, harness)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# The XML reader: the first byte chooses names, flag and stop ids.
+xml_docs = {
+    "simple": b'<?xml version="1.0" encoding="UTF-8"?>\n<a x="1" y=\'two\'><b>text &amp; &#65;</b><b/></a>',
+    "cdata": b"<a><![CDATA[raw <b> text]]><!-- note --><?pi data?></a>",
+    "nested": b"<a>" + b"<b k='v'>" * 20 + b"deep" + b"</b>" * 20 + b"</a>",
+    "cp1250": b'<?xml version="1.0" encoding="windows-1250"?><a>\xb9\xe6</a>',
+    "doctype": b"<!DOCTYPE a><a b=\"&lt;&gt;&quot;&apos;\">x</a>",
+}
+for i, (name, doc) in enumerate(xml_docs.items()):
+    put("fuzz_xml_reader", name, bytes([i]) + doc)
+
+
+# The settings loader.
+def prop(name, typ, value):
+    return b'   <Property Name="%s" Type="%d">%s</Property>\n' % (name, typ, value)
+
+
+decl = b'<?xml version="1.0"  encoding="none"?>\n'
+settings = {
+    "every_kind": prop(b"Count", 3, b"300") + prop(b"Flag", 9, b"1") + prop(b"Mode", 7, b"fmAuto")
+    + prop(b"Options", 11, b"foA, foC") + prop(b"Ratio", 21, b"2.5") + prop(b"Big", 19, b"5000000000")
+    + prop(b"Title", 18, b"Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87") + prop(b"Code", 6, b"A&amp;B")
+    + prop(b"Price", 16, b"12.5") + prop(b"When", 17, b"45000.25") + prop(b"Scale", 15, b"0.25")
+    + prop(b"Sub.Name", 6, b"inner") + prop(b"Sub.Size", 4, b"70000")
+    + b'   <Property Name="Lines.Strings" Type="1">\n      <Property Type="6">x</Property>\n'
+    b'      <Property Type="6">y z</Property>\n   </Property>\n',
+    "collection": b'   <Property Name="Items" Type="14">\n      <Items>\n      <Item>\n'
+    b'         <Property Name="Id" Type="6">a</Property>\n'
+    b'         <Property Name="Width" Type="2">50</Property>\n      </Item>\n      </Items>\n   </Property>\n',
+    "binary_nil": prop(b"Title", 10, b"QUJD") + prop(b"Code", 13, b"") + prop(b"Count", 0, b""),
+}
+settings["children"] = (prop(b"Count", 2, b"1") + b'<Object Name="kid">' + prop(b"Title", 6, b"x")
+                        + b"</Object>")
+for name, body in settings.items():
+    put("fuzz_zm_config", name, decl + b'\n<Object Name="cfg">\n' + body + b"</Object>")
+
+
+# The component stream reader: the first byte chooses the error handling.
+def s(text):
+    return bytes([len(text)]) + text
+
+
+VA = dict(Null=0, List=1, Int8=2, Int16=3, Int32=4, Extended=5, String=6, Ident=7, False_=8, True_=9,
+          Binary=10, Set=11, LString=12, Nil=13, Collection=14, Single=15, Currency=16, Date=17,
+          WString=18, Int64=19, UTF8String=20, Double=21)
+
+
+def b(*names):
+    return bytes(VA[n] for n in names)
+
+
+stream = (b"TPF0" + s(b"TFuzzSettings") + s(b"Settings1")
+          + s(b"Tag") + b("Int16") + b"\x2c\x01"
+          + s(b"Count") + b("Int8") + b"\x07"
+          + s(b"Big") + b("Int64") + struct.pack("<q", 0x123456789)
+          + s(b"Flag") + b("True_")
+          + s(b"Mode") + b("Ident") + s(b"fmAuto")
+          + s(b"Options") + b("Set") + s(b"foA") + s(b"foC") + s(b"")
+          + s(b"Ratio") + b("Double") + struct.pack("<d", 1.5)
+          + s(b"Scale") + b("Single") + struct.pack("<f", 0.25)
+          + s(b"Price") + b("Currency") + struct.pack("<q", 123456)
+          + s(b"When") + b("Date") + struct.pack("<d", 45000.5)
+          + s(b"Title") + b("UTF8String") + struct.pack("<i", 10) + "Zażółć".encode()
+          + s(b"Code") + b("String") + s(b"ABC")
+          + s(b"Sub.Name") + b("WString") + struct.pack("<i", 5) + "inner".encode("utf-16-le")
+          + s(b"Sub.Size") + b("Int32") + struct.pack("<i", 40000)
+          + s(b"Items") + b("Collection")
+          + b("List") + s(b"Id") + b("String") + s(b"a") + s(b"Width") + b("Int8") + b"\x32" + b("Null")
+          + b("Int8") + b"\x05" + b("List") + s(b"Id") + b("LString") + struct.pack("<i", 1) + b"b" + b("Null")
+          + b("Null")
+          + s(b"Lines.Strings") + b("List") + b("String") + s(b"one") + b("String") + s(b"two") + b("Null")
+          + b("Null") + b("Null"))
+put("fuzz_component_reader", "every_kind", b"\x00" + stream)
+put("fuzz_component_reader", "every_kind_skip", b"\x01" + stream)
+child = (b"TPF0" + s(b"TFuzzSettings") + s(b"Root") + s(b"Count") + b("Int8") + b"\x01" + b("Null")
+         + s(b"TFuzzChild") + s(b"Child1") + s(b"Title") + b("String") + s(b"kid") + s(b"Items") + b("Collection")
+         + b("List") + s(b"Id") + b("String") + s(b"z") + b("Null") + b("Null") + b("Null") + b("Null")
+         + b"\xf2\x00" + s(b"TFuzzChild") + s(b"Child2") + b("Null") + b("Null")
+         + b("Null"))
+put("fuzz_component_reader", "children", b"\x01" + child)
+put("fuzz_component_reader", "binary_unknown",
+    b"\x01TPF0" + s(b"TFuzzSettings") + s(b"") + s(b"Zzz") + b("Binary") + struct.pack("<i", 3) + b"abc"
+    + s(b"Count") + b("Extended") + b"\x00" * 10 + b("Null") + b("Null"))
+
+
+# The memory-buffered files: the first byte chooses kind, mode, test flags and the open call.
+def header(flags, ext=0, counter=0):
+    h = bytearray(293)
+    h[0:2] = b"ZM"
+    h[3] = 1
+    h[5] = 1
+    h[7] = counter
+    h[8] = flags
+    h[9:13] = b"TEST"
+    h[67:69] = struct.pack("<H", ext)
+    h[69:69 + 11] = b"description"
+    return bytes(h)
+
+
+def pack(plain):
+    z = bytearray(zlib.compress(plain, 1))
+    word = struct.unpack("<I", z[0:4])[0] ^ 0x5A3C96E1
+    z[0:4] = struct.pack("<I", word)
+    return bytes(z)
+
+
+body = b"".join(b"line %d\n" % i for i in range(200))
+files = {
+    "plain": header(0) + body,
+    "container": header(0x80) + pack(body),
+    "extension": header(0x80, 4) + b"EXT!" + pack(b"the body"),
+    "empty_body": header(0x80) + pack(b""),
+}
+for i, (name, data) in enumerate(files.items()):
+    for sel in (0x02 + 0x20 * (i & 1), 0x83, 0x08 + i % 3):
+        put("fuzz_mmsm_file", "%s_%02x" % (name, sel), bytes([sel]) + data)
