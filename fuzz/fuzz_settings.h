@@ -7,79 +7,14 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/string_list.h"
+#include "platform/testkit/sample_persistents.h"
 #include "zm/base/zm_config.h"
 
-enum TFuzzMode
-{
-    fmOff,
-    fmOn,
-    fmAuto
-};
-enum TFuzzOption
-{
-    foA,
-    foB,
-    foC
-};
-using TFuzzOptions = Set<TFuzzOption, foA, foC>;
-
-class TFuzzSub : public TPersistent
-{
-public:
-    static const pal::PropertyTable& StaticProperties()
-    {
-        using P = pal::Publish<TFuzzSub>;
-        static const pal::PropertyTable table(nullptr,
-                                              {
-                                                  P::String(u"Name", &TFuzzSub::Name, &TFuzzSub::SetName),
-                                                  P::Integer(u"Size", &TFuzzSub::Size, &TFuzzSub::SetSize),
-                                              });
-        return table;
-    }
-    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
-    void Assign(TPersistent* source) override
-    {
-        if (auto* s = dynamic_cast<TFuzzSub*>(source))
-            pal::AssignPublished(*this, *s);
-        else
-            TPersistent::Assign(source);
-    }
-
-    UnicodeString Name() const { return m_name; }
-    void SetName(const UnicodeString& v) { m_name = v; }
-    int Size() const { return m_size; }
-    void SetSize(int v) { m_size = v; }
-
-private:
-    UnicodeString m_name;
-    int m_size = 10;
-};
-
-class TFuzzItem : public TCollectionItem
-{
-public:
-    using TCollectionItem::TCollectionItem;
-    static const pal::PropertyTable& StaticProperties()
-    {
-        using P = pal::Publish<TFuzzItem>;
-        static const pal::PropertyTable table(
-            nullptr, {
-                         P::AnsiString(u"Id", &TFuzzItem::Id, &TFuzzItem::SetId),
-                         P::Integer(u"Width", &TFuzzItem::Width, &TFuzzItem::SetWidth),
-                     });
-        return table;
-    }
-    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
-
-    AnsiString Id() const { return m_id; }
-    void SetId(const AnsiString& v) { m_id = v; }
-    int Width() const { return m_width; }
-    void SetWidth(int v) { m_width = v; }
-
-private:
-    AnsiString m_id;
-    int m_width = 0;
-};
+using testkit::mdOff;
+using testkit::TMode;
+using testkit::TOptions;
+using testkit::TTestItem;
+using testkit::TTestSub;
 
 // Base is TComponent for the stream reader and ZM_config for the settings loader.
 template <class Base>
@@ -88,7 +23,7 @@ class TFuzzSettings : public Base
 public:
     template <class... A>
     explicit TFuzzSettings(A&&... args)
-        : Base(static_cast<A&&>(args)...), m_items(this, TCollectionItemClass::Of<TFuzzItem>())
+        : Base(static_cast<A&&>(args)...), m_items(this, TCollectionItemClass::Of<TTestItem>())
     {
     }
 
@@ -102,9 +37,9 @@ public:
                 P::Integer(u"Count", &C::Count, &C::SetCount).Default(5),
                 P::Int64(u"Big", &C::Big, &C::SetBig),
                 P::Boolean(u"Flag", &C::Flag, &C::SetFlag).Default(false),
-                P::Enumeration(u"Mode", &C::Mode, &C::SetMode, {u"fmOff", u"fmOn", u"fmAuto"}).Default(fmOff),
-                P::Set(u"Options", &C::Options, &C::SetOptions, {u"foA", u"foB", u"foC"})
-                    .Default(TFuzzOptions()),
+                P::Enumeration(u"Mode", &C::Mode, &C::SetMode, {u"mdOff", u"mdOn", u"mdAuto"}).Default(mdOff),
+                P::Set(u"Options", &C::Options, &C::SetOptions, {u"opA", u"opB", u"opC"})
+                    .Default(TOptions()),
                 P::Double(u"Ratio", &C::Ratio, &C::SetRatio),
                 P::Single(u"Scale", &C::Scale, &C::SetScale),
                 P::Currency(u"Price", &C::Price, &C::SetPrice),
@@ -125,10 +60,10 @@ public:
     void SetBig(int64_t v) { m_big = v; }
     bool Flag() const { return m_flag; }
     void SetFlag(bool v) { m_flag = v; }
-    TFuzzMode Mode() const { return m_mode; }
-    void SetMode(TFuzzMode v) { m_mode = v; }
-    TFuzzOptions Options() const { return m_options; }
-    void SetOptions(TFuzzOptions v) { m_options = v; }
+    TMode Mode() const { return m_mode; }
+    void SetMode(TMode v) { m_mode = v; }
+    TOptions Options() const { return m_options; }
+    void SetOptions(TOptions v) { m_options = v; }
     double Ratio() const { return m_ratio; }
     void SetRatio(double v) { m_ratio = v; }
     float Scale() const { return m_scale; }
@@ -141,8 +76,8 @@ public:
     void SetTitle(const UnicodeString& v) { m_title = v; }
     AnsiString Code() const { return m_code; }
     void SetCode(const AnsiString& v) { m_code = v; }
-    TFuzzSub* Sub() const { return const_cast<TFuzzSub*>(&m_sub); }
-    void SetSub(TFuzzSub* v) { m_sub.Assign(v); }
+    TTestSub* Sub() const { return const_cast<TTestSub*>(&m_sub); }
+    void SetSub(TTestSub* v) { m_sub.Assign(v); }
     TOwnedCollection* Items() const { return const_cast<TOwnedCollection*>(&m_items); }
     void SetItems(TOwnedCollection* v) { m_items.Assign(v); }
     TStringList* Lines() const { return const_cast<TStringList*>(&m_lines); }
@@ -152,15 +87,15 @@ private:
     int m_count = 5;
     int64_t m_big = 0;
     bool m_flag = false;
-    TFuzzMode m_mode = fmOff;
-    TFuzzOptions m_options;
+    TMode m_mode = mdOff;
+    TOptions m_options;
     double m_ratio = 0;
     float m_scale = 0;
     Currency m_price;
     TDateTime m_when;
     UnicodeString m_title;
     AnsiString m_code;
-    TFuzzSub m_sub;
+    TTestSub m_sub;
     TOwnedCollection m_items;
     TStringList m_lines;
 };

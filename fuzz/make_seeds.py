@@ -33,8 +33,8 @@ def prop(name, typ, value):
 
 decl = b'<?xml version="1.0"  encoding="none"?>\n'
 settings = {
-    "every_kind": prop(b"Count", 3, b"300") + prop(b"Flag", 9, b"1") + prop(b"Mode", 7, b"fmAuto")
-    + prop(b"Options", 11, b"foA, foC") + prop(b"Ratio", 21, b"2.5") + prop(b"Big", 19, b"5000000000")
+    "every_kind": prop(b"Count", 3, b"300") + prop(b"Flag", 9, b"1") + prop(b"Mode", 7, b"mdAuto")
+    + prop(b"Options", 11, b"opA, opC") + prop(b"Ratio", 21, b"2.5") + prop(b"Big", 19, b"5000000000")
     + prop(b"Title", 18, b"Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87") + prop(b"Code", 6, b"A&amp;B")
     + prop(b"Price", 16, b"12.5") + prop(b"When", 17, b"45000.25") + prop(b"Scale", 15, b"0.25")
     + prop(b"Sub.Name", 6, b"inner") + prop(b"Sub.Size", 4, b"70000")
@@ -70,8 +70,8 @@ stream = (b"TPF0" + s(b"TFuzzSettings") + s(b"Settings1")
           + s(b"Count") + b("Int8") + b"\x07"
           + s(b"Big") + b("Int64") + struct.pack("<q", 0x123456789)
           + s(b"Flag") + b("True_")
-          + s(b"Mode") + b("Ident") + s(b"fmAuto")
-          + s(b"Options") + b("Set") + s(b"foA") + s(b"foC") + s(b"")
+          + s(b"Mode") + b("Ident") + s(b"mdAuto")
+          + s(b"Options") + b("Set") + s(b"opA") + s(b"opC") + s(b"")
           + s(b"Ratio") + b("Double") + struct.pack("<d", 1.5)
           + s(b"Scale") + b("Single") + struct.pack("<f", 0.25)
           + s(b"Price") + b("Currency") + struct.pack("<q", 123456)
