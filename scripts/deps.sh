@@ -2,12 +2,13 @@
 # Installs the Debian packages the build, the tests and the demo need, where missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build ccache
   libgtest-dev libgmock-dev
   zlib1g-dev libminizip-dev libboost-regex-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils
   fonts-dejavu-core fonts-liberation2
   tzdata libicu-dev
+  zip unzip python3 libxlsxwriter-dev
 )
 missing=()
 for p in "${packages[@]}"; do
