@@ -1,5 +1,6 @@
 #include "host/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -123,9 +124,10 @@ JsonWriter& JsonWriter::Value(std::string_view key, double number)
         m_out << "null";
     else
     {
+        // The shortest text that reads back as the same double.
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.9g", number);
-        m_out << buffer;
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+        m_out << std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
     }
     return *this;
 }
