@@ -1,5 +1,6 @@
 #include "host/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,13 @@ namespace talmora
 
 std::string JsonWriter::Quote(std::string_view text)
 {
+    // JSON text is UTF-8: bytes that are not (a path of the file system may hold any) become U+FFFD.
+    std::string valid;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    {
+        valid = pal::ToUtf8(pal::FromUtf8(text));
+        text = valid;
+    }
     std::string out = "\"";
     for (char c : text)
     {

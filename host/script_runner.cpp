@@ -215,7 +215,7 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"context_menu", 0, 0, "", "build the context menu and print it", &R::ContextMenu},
         {"save_project", 1, 1, "PATH", "save the project file (never over a model file)", &R::SaveProject},
         {"message", 3, SIZE_MAX, "SENDER TARGET TYPE [ARGS]",
-         "a plugin message; type 1: [TITLE [DESCRIPTION]] (\"-\" null); type 2: HANDLE|last GUID...",
+         "a plugin message; type 1: [TITLE [DESCRIPTION]] (\"-\" null); type 2: HANDLE|last GUID|#ID...",
          &R::Message},
         {"raw_message", 3, 6, "SENDER TARGET TYPE [P1 [P2 [P3]]]", "a plugin message with raw numbers",
          &R::RawMessage},
@@ -393,8 +393,9 @@ void ScriptRunner::Message(const ScriptWords& words)
         if (words.size() < 5)
             throw std::invalid_argument("usage: message SENDER TARGET 2 HANDLE|last GUID...");
         message.payload1 = words[4] == "last" ? m_lastHandle : Unsigned(words[4]);
+        // "#N" is a raw object id, which need not exist.
         for (size_t i = 5; i < words.size(); ++i)
-            ids.push_back(ObjectOf(words[i]));
+            ids.push_back(words[i][0] == '#' ? Unsigned(words[i].substr(1)) : ObjectOf(words[i]));
         message.payload2 = ids.size();
         message.payload3 = ids.empty() ? 0 : reinterpret_cast<uint64_t>(ids.data());
     }
