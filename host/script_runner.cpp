@@ -10,6 +10,7 @@
 
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
 
 namespace talmora
@@ -250,6 +251,8 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"clear_overlay", 0, 0, "", "remove the lines and labels drawn outside a draw", &R::ClearOverlay},
         {"answer_box", 1, 1, "ok|cancel|yes|no|abort|retry|ignore|N",
          "the answer of the next message box with a choice", &R::AnswerBox},
+        {"answer_file", 1, SIZE_MAX, "PATH...|cancel", "the answer of the next open or save dialog",
+         &R::AnswerFile},
         {"screenshot", 1, 1, "PATH", "write the 3D view as a PNG file", &R::Screenshot},
         {"echo", 0, SIZE_MAX, "TEXT...", "print the text", &R::Echo},
         {"dump", 0, 1, "[PATH]", "the state as JSON, to the output or a file", &R::Dump},
@@ -599,6 +602,17 @@ void ScriptRunner::AnswerBox(const ScriptWords& words)
     if (answer < IDOK || answer > IDCONTINUE)
         throw std::invalid_argument("no message-box answer '" + words[1] + "'");
     pal::PushMessageBoxAnswer(static_cast<int>(answer));
+}
+
+void ScriptRunner::AnswerFile(const ScriptWords& words)
+{
+    pal::FileDialogAnswer answer;
+    if (words.size() == 2 && words[1] == "cancel")
+        answer.cancel = true;
+    else
+        for (size_t i = 1; i < words.size(); ++i)
+            answer.paths.push_back(pal::FromUtf8(PathOf(words[i])));
+    pal::PushFileDialogAnswer(std::move(answer));
 }
 
 void ScriptRunner::Screenshot(const ScriptWords& words)

@@ -13,6 +13,7 @@
 #include "host/tlf_file.h"
 #include "host/view_renderer.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api_list.h"
@@ -995,6 +996,19 @@ void Talmora::DumpJson(std::ostream& out) const
             .Value("answer", box.answer)
             .Value("owned_by_main_window", box.owner == m_mainWindow)
             .EndObject();
+    json.EndArray();
+    json.BeginArray("file_dialogs");
+    for (const pal::ShownFileDialog& dialog : pal::ShownFileDialogs())
+    {
+        json.BeginObject()
+            .Value("save", dialog.save)
+            .Value("title", dialog.title)
+            .Value("filter", dialog.filter)
+            .Value("file_name", dialog.fileName)
+            .Value("cancelled", dialog.answer.cancel);
+        WriteValues(json, "paths", dialog.answer.paths);
+        json.Value("owned_by_main_window", dialog.owner == m_mainWindow).EndObject();
+    }
     json.EndArray();
 
     json.BeginObject("draw");

@@ -16,6 +16,7 @@
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api.h"
@@ -60,6 +61,8 @@ protected:
         setenv("AMBRELON_COMMON_APPDATA", (TestFolder() / "common").c_str(), 1);
         pal::ClearShownMessageBoxes();
         pal::ClearMessageBoxAnswers();
+        pal::ClearShownFileDialogs();
+        pal::ClearFileDialogAnswers();
     }
 
     // Runs script lines; relative paths are taken from the test's folder.
@@ -444,6 +447,23 @@ TEST_F(SessionTest, MainWindowOwnsTheBoxesAndAnswersComeFromTheScript)
     EXPECT_EQ(boxes[0]["owned_by_main_window"], true);
     EXPECT_EQ(Dump()["main_window"].get<uint64_t>(), reinterpret_cast<uintptr_t>(window));
     EXPECT_EQ(Failure("answer_box maybe\n"), "session.tls:1: not a number: 'maybe'");
+
+    Run("answer_file topics.bcf\nanswer_file cancel\n");
+    char16_t file[260] = {};
+    OPENFILENAMEW ofn{};
+    ofn.hwndOwner = window;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrTitle = u"Export";
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(pal::ToUtf8(file), (CaseFolder() / "topics.bcf").string());
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    json dialogs = Dump()["file_dialogs"];
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0]["save"], true);
+    EXPECT_EQ(dialogs[0]["title"], "Export");
+    EXPECT_EQ(dialogs[0]["owned_by_main_window"], true);
+    EXPECT_EQ(dialogs[1]["cancelled"], true);
 }
 
 TEST_F(SessionTest, ClicksInTheViewAndRawMessages)
