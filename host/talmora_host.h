@@ -295,7 +295,8 @@ private:
     std::vector<uint64_t> m_order;
     std::map<std::string, uint64_t> m_byGuid;
     ViewState m_view;
-    RECT m_viewRect{0, 0, 800, 600};
+    // The 3D view in screen coordinates: below the ribbon, right of the side panels.
+    RECT m_viewRect{240, 160, 1040, 760};
     HWND m_mainWindow = nullptr;
     std::u16string m_language = u"en";
     bool m_touchMode = false;

@@ -446,6 +446,15 @@ TEST_F(SessionTest, MainWindowOwnsTheBoxesAndAnswersComeFromTheScript)
     EXPECT_EQ(boxes[0]["answer"], IDNO);
     EXPECT_EQ(boxes[0]["owned_by_main_window"], true);
     EXPECT_EQ(Dump()["main_window"].get<uint64_t>(), reinterpret_cast<uintptr_t>(window));
+    Run("view_rect 640 480\n");
+    RECT rect{};
+    Run("plugin " AMBRELON_PLUGIN_PATH "\n");
+    get_view_rect(Pid(), &rect);
+    EXPECT_EQ(rect.left, 240); // in screen coordinates, not at the origin
+    EXPECT_EQ(rect.right - rect.left, 640);
+    Run("view_rect 10 20 5 7\n");
+    get_view_rect(Pid(), &rect);
+    EXPECT_EQ(rect.bottom, 27);
     EXPECT_EQ(Failure("answer_box maybe\n"), "session.tls:1: not a number: 'maybe'");
 
     Run("answer_file topics.bcf\nanswer_file cancel\n");
