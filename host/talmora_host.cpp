@@ -62,23 +62,6 @@ void WriteValues(JsonWriter& json, const char* name, const List& values)
     json.EndArray();
 }
 
-const char* const kEventNames[] = {"on_measure_change",
-                                   "on_model_load",
-                                   "on_model_clear",
-                                   "on_save_tlf",
-                                   "on_selection_change",
-                                   "on_hover",
-                                   "on_draw",
-                                   "on_draw_object_click",
-                                   "on_context_menu",
-                                   "on_gallery_item_context_menu",
-                                   "on_tab_change",
-                                   "on_tab_sheet_placement",
-                                   "on_tab_sheet_change",
-                                   "on_plugin_message",
-                                   "on_property_change",
-                                   "on_object_list_changed"};
-
 // The functions the host exports, by name.
 const std::set<std::string>& ExportedFunctions()
 {
@@ -463,7 +446,8 @@ void Talmora::SaveProject(const std::string& path)
 
 bool Talmora::IsEventName(const std::string& event)
 {
-    return std::find(std::begin(kEventNames), std::end(kEventNames), event) != std::end(kEventNames);
+    // The events are what the registration functions of the API are named after.
+    return event.compare(0, 3, "on_") == 0 && ExportedFunctions().count(event) != 0;
 }
 
 void Talmora::FireEvent(const std::string& event)

@@ -21,17 +21,10 @@ struct ProgramRun
     std::string output;
 };
 
-fs::path E2eFolder()
-{
-    fs::path dir = TestFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir;
-}
-
 ProgramRun RunProgram(const std::string& program, const std::string& script)
 {
     // Each test has a folder of its own: CTest runs them side by side.
-    fs::path dir = E2eFolder();
+    fs::path dir = CaseFolder();
     fs::path scriptPath = dir / "session.tls";
     std::ofstream(scriptPath, std::ios::trunc) << script;
     std::string command = "AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
@@ -68,7 +61,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
 {
     if (!fs::exists(fs::path(AMBRELON_SHARED_DIR) / "data/ifc/MEP.ifc"))
         GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
-    fs::path dump = E2eFolder() / "state.json";
+    fs::path dump = CaseFolder() / "state.json";
     fs::remove(dump);
     ProgramRun run = RunProgram(TALMORA_PROGRAM, "language pl\n"
                                                  "fake_plugin korvane.dll\n"
@@ -98,7 +91,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
 
 TEST(EndToEnd, BareHostExportsNothing)
 {
-    fs::path dump = E2eFolder() / "bare.json";
+    fs::path dump = CaseFolder() / "bare.json";
     ProgramRun run =
         RunProgram(TALMORA_BARE_PROGRAM, "plugin ${AMBRELON_PLUGIN}\n"
                                          "open " AMBRELON_SOURCE_DIR "/examples/models/small-house.ifc\n"

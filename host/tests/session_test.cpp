@@ -45,20 +45,12 @@ const char* const kShedModel =
     "#9=IFCLOCALPLACEMENT($,$);\n"
     "ENDSEC;\nEND-ISO-10303-21;\n";
 
-fs::path CaseFolder()
-{
-    fs::path dir = TestFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir;
-}
-
 class SessionTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        setenv("AMBRELON_LOCAL_APPDATA", (TestFolder() / "local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (TestFolder() / "common").c_str(), 1);
+        KeepSettingsInTestFolder();
         pal::ClearShownMessageBoxes();
         pal::ClearMessageBoxAnswers();
         pal::ClearShownFileDialogs();

@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
+#include <optional>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/scripted_answers.h"
 
 namespace
 {
 
-std::recursive_mutex g_mutex;
-pal::FileDialogProvider g_provider;
-std::deque<pal::FileDialogAnswer> g_answers;
-std::vector<pal::ShownFileDialog> g_shown;
+pal::ScriptedAnswers<pal::FileDialogAnswer, pal::FileDialogProvider, pal::ShownFileDialog> g_dialogs;
 DWORD g_error = 0;
-
-constexpr size_t kMaxRecorded = 4096;
 
 // A list of zero-ended texts ending in an empty one, as the filter is given.
 std::u16string FilterText(LPCWSTR filter)
@@ -31,10 +26,10 @@ std::u16string FilterText(LPCWSTR filter)
 
 pal::FileDialogAnswer HeadlessDialog(const pal::ShownFileDialog& dialog)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     std::fprintf(stderr, "[%s] %s\n", dialog.save ? "SaveDialog" : "OpenDialog",
                  pal::ToUtf8(dialog.title).c_str());
-    if (g_answers.empty())
+    std::optional<pal::FileDialogAnswer> answer = g_dialogs.Take();
+    if (!answer)
     {
         std::fprintf(
             stderr, "FATAL: the %s dialog \"%s\" needs an answer; queue one with pal::PushFileDialogAnswer\n",
@@ -42,9 +37,7 @@ pal::FileDialogAnswer HeadlessDialog(const pal::ShownFileDialog& dialog)
         std::fflush(stderr);
         std::_Exit(pal::kUnansweredFileDialogExitCode);
     }
-    pal::FileDialogAnswer answer = std::move(g_answers.front());
-    g_answers.pop_front();
-    return answer;
+    return std::move(*answer);
 }
 
 size_t NameOffset(const std::u16string& path)
@@ -73,18 +66,9 @@ BOOL RunDialog(LPOPENFILENAMEW ofn, bool save)
                                 length < ofn->nMaxFile ? std::u16string(ofn->lpstrFile, length)
                                                        : std::u16string(),
                                 {}};
-    pal::FileDialogProvider provider;
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
-        provider = g_provider;
-    }
+    pal::FileDialogProvider provider = g_dialogs.CurrentProvider();
     dialog.answer = provider ? provider(dialog) : HeadlessDialog(dialog);
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
-        if (g_shown.size() >= kMaxRecorded)
-            g_shown.erase(g_shown.begin(), g_shown.begin() + kMaxRecorded / 2);
-        g_shown.push_back(dialog);
-    }
+    g_dialogs.Record(dialog);
     const pal::FileDialogAnswer& answer = dialog.answer;
     if (answer.cancel || answer.paths.empty()) return FALSE;
 
@@ -159,38 +143,32 @@ namespace pal
 
 FileDialogProvider SetFileDialogProvider(FileDialogProvider provider)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    std::swap(g_provider, provider);
-    return provider;
+    return g_dialogs.SetProvider(std::move(provider));
 }
 
 void PushFileDialogAnswer(FileDialogAnswer answer)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_answers.push_back(std::move(answer));
+    g_dialogs.Push(std::move(answer));
 }
 
 void ClearFileDialogAnswers()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_answers.clear();
+    g_dialogs.Clear();
 }
 
 size_t PendingFileDialogAnswers()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    return g_answers.size();
+    return g_dialogs.Pending();
 }
 
 const std::vector<ShownFileDialog>& ShownFileDialogs()
 {
-    return g_shown;
+    return g_dialogs.ShownList();
 }
 
 void ClearShownFileDialogs()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_shown.clear();
+    g_dialogs.ClearShown();
 }
 
 } // namespace pal
