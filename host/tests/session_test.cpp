@@ -13,6 +13,7 @@
 
 #include "host/json_writer.h"
 #include "host/script_runner.h"
+#include "host/step_file.h"
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
@@ -547,4 +548,37 @@ TEST(JsonWriter, DoublesReadBackExactlyAndTextIsUtf8)
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(read["v"][i].get<double>(), values[i]) << i;
     EXPECT_EQ(read["text"], "caf\xEF\xBF\xBD");
+}
+
+TEST_F(SessionTest, DamagedModelsAreRefusedNamingTheFile)
+{
+    fs::path dir = CaseFolder();
+    std::ofstream(dir / "no-project.ifc", std::ios::trunc)
+        << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCWALL('0Hi0jK2lM4nO6pQ8rS0tU2',$,'w',$,$,$,$,$);"
+           "\nENDSEC;\n"
+           "END-ISO-10303-21;\n";
+    std::ofstream(dir / "cut.ifc", std::ios::trunc)
+        << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCWALL('x";
+    // A sparse file: its size is above the limit without taking the disk.
+    std::ofstream(dir / "huge.ifc", std::ios::trunc) << "ISO";
+    fs::resize_file(dir / "huge.ifc", talmora::StepFile::kMaxSize + 1);
+    fs::create_directories(dir / "folder.ifc");
+    std::ofstream(dir / "bad.tlf", std::ios::trunc) << "TALMORA-TLF\n\x07";
+    const std::string base = dir.string() + "/";
+    struct Case
+    {
+        const char* file;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"no-project.ifc", "cannot read model '" + base + "no-project.ifc': the model has no IfcProject"},
+        {"cut.ifc", "cannot read model '" + base + "cut.ifc': line 5: unterminated string"},
+        {"huge.ifc", "cannot read model '" + base + "huge.ifc': file '" + base +
+                         "huge.ifc' is too large: 2049 MB, the limit is 2048 MB"},
+        {"folder.ifc", "not a file: '" + base + "folder.ifc'"},
+        {"bad.tlf", "cannot read project '" + base + "bad.tlf': truncated project file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(std::string("open ") + c.file + "\n"), "session.tls:1: " + c.failure) << c.file;
+    EXPECT_TRUE(m_host.Models().empty());
 }
