@@ -21,17 +21,11 @@ struct ProgramRun
     std::string output;
 };
 
-ProgramRun RunProgram(const std::string& program, const std::string& script)
+// Runs a shell command, its standard error joined to its output.
+ProgramRun RunCommand(const std::string& command)
 {
-    // Each test has a folder of its own: CTest runs them side by side.
-    fs::path dir = CaseFolder();
-    fs::path scriptPath = dir / "session.tls";
-    std::ofstream(scriptPath, std::ios::trunc) << script;
-    std::string command = "AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
-                          "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" +
-                          (dir / "local").string() + "' '" + program + "' '" + scriptPath.string() + "' 2>&1";
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -40,6 +34,17 @@ ProgramRun RunProgram(const std::string& program, const std::string& script)
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::string& script)
+{
+    // Each test has a folder of its own: CTest runs them side by side.
+    fs::path dir = CaseFolder();
+    fs::path scriptPath = dir / "session.tls";
+    std::ofstream(scriptPath, std::ios::trunc) << script;
+    return RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_SHARED_DIR='" +
+                      AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() + "' '" +
+                      program + "' '" + scriptPath.string() + "'");
 }
 
 std::string ReadFile(const fs::path& path)
@@ -111,4 +116,15 @@ TEST(EndToEnd, BadScriptLineFails)
     ProgramRun run = RunProgram(TALMORA_PROGRAM, "echo one\nclick btn_nothing\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: unknown key 'btn_nothing'")) << run.output;
+}
+
+TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
+{
+    ProgramRun help = RunCommand(std::string("'") + TALMORA_PROGRAM + "' --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(Has(help.output, "  answer_file PATH...|cancel")) << help.output;
+    EXPECT_TRUE(Has(help.output, "  view_rect WIDTH HEIGHT [LEFT TOP]")) << help.output;
+    ProgramRun folder = RunCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(Has(folder.output, "not a file")) << folder.output;
 }
