@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "host/json_writer.h"
@@ -318,6 +319,27 @@ TEST_F(SessionTest, PicturesFollowTheView)
     json shots = Dump()["screenshots"]["rendered"];
     EXPECT_EQ(shots.size(), 3 * std::size(steps));
     EXPECT_EQ(shots.back()["width"], 200);
+}
+
+TEST_F(SessionTest, AbsurdCamerasGiveAPictureWithoutObjects)
+{
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kHouse + "\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const viewer::DirectionCamera cameras[] = {
+        {{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 60, {}},
+        {{0, 0, 0}, {nan, nan, nan}, {0, 0, 1}, 1, 0, {}},
+        {{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}, inf, 0, {}},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 100000, {}},
+        {{0, -1e300, 0}, {0, 1, 0}, {0, 1, 0}, 1e300, 0, {}},
+    };
+    for (const viewer::DirectionCamera& camera : cameras)
+    {
+        set_direction_camera(Pid(), &camera);
+        Picture();
+        zoom_to(Pid(), get_all_objects_id(Pid()));
+        Picture();
+    }
 }
 
 TEST_F(SessionTest, StandardViewsMoveTheCamera)
