@@ -1,7 +1,10 @@
 #pragma once
 // The stand-in Talmora: models, view, ribbon, texts, project file and the plugins it loaded. The
 // exported viewer API (host_api.cpp) and the script runner work on it. One host is current per
-// process; each loaded plugin has its own pid, which leads back to the host.
+// process; each loaded plugin has its own pid, which leads back to the host. The view follows the
+// viewer: an object's state is its visibility value (with a default for all objects) and its
+// active flag, selection keeps its order, and pictures of the view (view_renderer.h) show the
+// camera, colours, selection, visibility and clipping planes.
 
 #include <cstdint>
 #include <map>
