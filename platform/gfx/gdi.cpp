@@ -35,7 +35,7 @@ DeviceContext* LookupDC(HDC hdc)
 HGDIOBJ GetStockObject(int index)
 {
     auto object = StockObject(index);
-    return object ? static_cast<HGDIOBJ>(object.get()) : nullptr;
+    return object && index != kDefaultBitmapStock ? object->m_handle : nullptr;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
@@ -48,19 +48,19 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
     switch (object->Type())
     {
     case OBJ_PEN:
-        old = s.pen.get();
+        old = s.pen->m_handle;
         s.pen = std::static_pointer_cast<GdiPen>(object);
         break;
     case OBJ_BRUSH:
-        old = s.brush.get();
+        old = s.brush->m_handle;
         s.brush = std::static_pointer_cast<GdiBrush>(object);
         break;
     case OBJ_FONT:
-        old = s.font.get();
+        old = s.font->m_handle;
         s.font = std::static_pointer_cast<GdiFont>(object);
         break;
     case OBJ_BITMAP:
-        old = s.bitmap.get();
+        old = s.bitmap->m_handle;
         s.bitmap = std::static_pointer_cast<GdiBitmap>(object);
         s.clip.reset(); // the clip region belongs to the old surface
         break;
@@ -220,7 +220,7 @@ HBRUSH GetSysColorBrush(int index)
         b->m_stock = true;
         RegisterObject(b);
     }
-    return static_cast<HBRUSH>(static_cast<HGDIOBJ>(b.get()));
+    return static_cast<HBRUSH>(b->m_handle);
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* lf)

@@ -10,13 +10,14 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/wcrt.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/known_folders.h"
 
 namespace
@@ -53,7 +54,6 @@ struct OpenKey
 };
 
 std::mutex g_mutex;
-std::set<const OpenKey*> g_openKeys;
 
 std::u16string Fold(std::u16string_view text)
 {
@@ -268,8 +268,8 @@ bool Resolve(HKEY key, HiveId* hive, std::u16string* path)
         path->clear();
         return true;
     }
-    const auto* open = reinterpret_cast<const OpenKey*>(key);
-    if (!g_openKeys.count(open)) return false;
+    const auto* open = pal::HandleTable::Instance().Get<OpenKey>(key, pal::HandleKind::RegistryKey);
+    if (!open) return false;
     *hive = open->hive;
     *path = open->path;
     return true;
@@ -277,9 +277,10 @@ bool Resolve(HKEY key, HiveId* hive, std::u16string* path)
 
 HKEY NewHandle(HiveId hive, const std::u16string& path)
 {
-    auto* open = new OpenKey{hive, path};
-    g_openKeys.insert(open);
-    return reinterpret_cast<HKEY>(open);
+    auto open = std::make_unique<OpenKey>(OpenKey{hive, path});
+    void* handle = pal::HandleTable::Instance().Add(pal::HandleKind::RegistryKey, open.get());
+    if (handle) open.release();
+    return static_cast<HKEY>(handle);
 }
 
 // A handle resolved and its hive loaded.
@@ -346,7 +347,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     auto it = session.data.find(Fold(path));
     if (it == session.data.end()) return ERROR_FILE_NOT_FOUND;
     *result = HandleOn(session, path, it->second);
-    return ERROR_SUCCESS;
+    return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
@@ -363,7 +364,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     {
         if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
         *result = HandleOn(session, path, existing->second);
-        return ERROR_SUCCESS;
+        return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
     }
     // Every key on the way is created too.
     for (size_t pos = 0; pos <= path.size(); ++pos)
@@ -376,7 +377,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (LSTATUS status = Save(session.hive, session.data); status != ERROR_SUCCESS) return status;
     if (disposition) *disposition = REG_CREATED_NEW_KEY;
     *result = NewHandle(session.hive, path);
-    return ERROR_SUCCESS;
+    return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
@@ -450,8 +451,9 @@ LSTATUS RegCloseKey(HKEY key)
         key == HKEY_USERS)
         return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(g_mutex);
-    const auto* open = reinterpret_cast<const OpenKey*>(key);
-    if (!g_openKeys.erase(open)) return ERROR_INVALID_HANDLE;
+    auto* open =
+        static_cast<OpenKey*>(pal::HandleTable::Instance().Remove(key, pal::HandleKind::RegistryKey));
+    if (!open) return ERROR_INVALID_HANDLE;
     delete open;
     return ERROR_SUCCESS;
 }

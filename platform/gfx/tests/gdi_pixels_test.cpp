@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/tests/surface_fixture.h"
 
 namespace
@@ -301,6 +303,41 @@ TEST(GdiPixels, DeletedObjectStaysUsableWhileSelected)
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));
     EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
     EXPECT_EQ(SelectObject(s.dc(), reinterpret_cast<HGDIOBJ>(0x1234)), nullptr);
+}
+
+// A deleted object's handle fails like an invalid one, even once its slot serves another object.
+TEST(GdiPixels, StaleObjectHandleIsInvalid)
+{
+    HPEN stale = CreatePen(PS_SOLID, 1, kRed);
+    ASSERT_TRUE(DeleteObject(stale));
+    std::vector<HGDIOBJ> live;
+    for (int i = 0; i < 200; ++i)
+    {
+        HPEN pen = CreatePen(PS_SOLID, 3, kGreen);
+        EXPECT_NE(pen, stale);
+        if (i % 2)
+            live.push_back(pen);
+        else
+            DeleteObject(pen);
+    }
+    LOGPEN lp{};
+    EXPECT_EQ(GetObjectW(stale, sizeof lp, &lp), 0);
+    EXPECT_EQ(GetObjectType(stale), 0u);
+    EXPECT_FALSE(DeleteObject(stale));
+    TestSurface s(3, 1);
+    EXPECT_EQ(SelectObject(s.dc(), stale), nullptr);
+    for (HGDIOBJ pen : live)
+    {
+        EXPECT_EQ(GetObjectW(pen, sizeof lp, &lp), int(sizeof lp));
+        EXPECT_EQ(lp.lopnColor, kGreen);
+        EXPECT_TRUE(DeleteObject(pen));
+    }
+    // Handing the old object back after a selection still works with table handles.
+    HBRUSH b = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(s.dc(), b);
+    EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(SelectObject(s.dc(), old), b);
+    DeleteObject(b);
 }
 
 TEST(GdiPixels, RopXorTwiceRestores)
