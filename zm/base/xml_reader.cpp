@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -345,7 +346,7 @@ void ReadElement(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input,
                 const char* encoding = node->get_attrib_value("encoding");
                 for (int i = 0; encoding && encd_name[i]; ++i)
                     if (std::strcmp(encoding, encd_name[i]) == 0)
-                        set_encoding_type(static_cast<ENCD_type>(i));
+                        Xml_Parse_Encoding::current()->set(static_cast<ENCD_type>(i));
                 node->reset();
                 state = stack.pop();
                 if (state == TEXT) state = PRE;
@@ -404,13 +405,16 @@ void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input, in
     int depth = 0;
     for (const Smp_Node* p = parent; p; p = p->m_parent)
         ++depth;
+    // A caller outside a parse reads in the writer's encoding, without changing it.
+    std::optional<Xml_Parse_Encoding> scope;
+    if (!Xml_Parse_Encoding::current()) scope.emplace(get_encoding_type());
     ReadElement(tree, parent, input, stop_ids, stop_count, depth);
 }
 
 bool read_xml_tree_from_buffer(Xml_Tree* tree, char* text, int length, int* stop_ids, int stop_count)
 {
     if (!tree) return false;
-    set_encoding_type(ENCD_UTF_8);
+    Xml_Parse_Encoding encoding(ENCD_UTF_8);
     tree->begin_update();
     bool ok = true;
     {
@@ -427,6 +431,7 @@ bool read_xml_tree_from_buffer(Xml_Tree* tree, char* text, int length, int* stop
         }
     }
     tree->end_update();
+    tree->set_encoding(encoding.get());
     return ok;
 }
 
