@@ -19,6 +19,7 @@
 #include "platform/rtl/wcrt.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/known_folders.h"
+#include "platform/win32/safe_replace.h"
 
 namespace
 {
@@ -244,19 +245,8 @@ LSTATUS Save(HiveId id, const Hive& hive)
             text += "V " + Escape(value.name, false) + " " + std::to_string(value.type) + " " +
                     ToHex(value.data) + "\n";
     }
-    const std::string target = HiveFile(id);
-    const std::string temporary = target + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return ERROR_CANTWRITE;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return ERROR_CANTWRITE;
-    }
-    return ERROR_SUCCESS;
+    const std::u16string target = pal::FromUtf8(HiveFile(id));
+    return pal::ReplaceFileContents(target, text.data(), text.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 // The hive and the path behind a handle; false for a handle that is neither predefined nor open.
