@@ -136,13 +136,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     switch (type)
     {
     case OBJ_PEN:
-        return dc->m_state.pen.get();
+        return dc->m_state.pen->m_handle;
     case OBJ_BRUSH:
-        return dc->m_state.brush.get();
+        return dc->m_state.brush->m_handle;
     case OBJ_FONT:
-        return dc->m_state.font.get();
+        return dc->m_state.font->m_handle;
     case OBJ_BITMAP:
-        return dc->m_state.bitmap.get();
+        return dc->m_state.bitmap->m_handle;
     default:
         return nullptr;
     }

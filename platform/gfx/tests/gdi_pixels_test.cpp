@@ -336,6 +336,7 @@ TEST(GdiPixels, StaleObjectHandleIsInvalid)
     HBRUSH b = CreateSolidBrush(kRed);
     HGDIOBJ old = SelectObject(s.dc(), b);
     EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_BRUSH), b);
     EXPECT_EQ(SelectObject(s.dc(), old), b);
     DeleteObject(b);
 }
