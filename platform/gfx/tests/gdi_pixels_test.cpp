@@ -394,3 +394,52 @@ TEST(GdiPixels, BitmapSizesAreBounded)
     bi.bmiHeader.biBitCount = 8; // palette bitmaps are not made
     EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }
+
+// Wide pens are centred on the outline; only PS_INSIDEFRAME keeps them inside the figure.
+TEST(GdiPixels, WidePensAreCentredOnTheEdgeExceptInsideFrame)
+{
+    struct Case
+    {
+        int style;
+        const char* figure;
+        const char* row; // y = 20, x from 5 to 35: '#' pen, 'r' brush, '.' background
+    } cases[] = {
+        {PS_SOLID, "Rectangle", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "Rectangle", ".....#####rrrrrrrrrr#####......"},
+        {PS_SOLID, "Ellipse", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "Ellipse", ".....#####rrrrrrrrrr#####......"},
+        {PS_SOLID, "RoundRect", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "RoundRect", ".....#####rrrrrrrrrr#####......"},
+    };
+    for (const Case& c : cases)
+    {
+        TestSurface s(40, 40);
+        HPEN pen = CreatePen(c.style, 5, kBlack);
+        HBRUSH brush = CreateSolidBrush(kRed);
+        HGDIOBJ oldPen = SelectObject(s.dc(), pen);
+        HGDIOBJ oldBrush = SelectObject(s.dc(), brush);
+        const std::string figure = c.figure;
+        if (figure == "Rectangle")
+            Rectangle(s.dc(), 10, 10, 30, 30);
+        else if (figure == "Ellipse")
+            Ellipse(s.dc(), 10, 10, 30, 30);
+        else
+            RoundRect(s.dc(), 10, 10, 30, 30, 6, 6);
+        std::string row;
+        for (int x = 5; x < 36; ++x)
+            row += s.At(x, 20) == kBlack ? '#' : s.At(x, 20) == kRed ? 'r' : '.';
+        EXPECT_EQ(row, c.row) << c.figure << " " << c.style;
+        // The column through the middle agrees with the row.
+        std::string column;
+        for (int y = 5; y < 36; ++y)
+            column += s.At(20, y) == kBlack ? '#' : s.At(20, y) == kRed ? 'r' : '.';
+        EXPECT_EQ(column, c.row) << c.figure << " " << c.style;
+        s.SavePng(
+            (std::string("wide_pen_") + c.figure + (c.style == PS_SOLID ? "_solid" : "_insideframe") + ".png")
+                .c_str());
+        SelectObject(s.dc(), oldPen);
+        SelectObject(s.dc(), oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+}
