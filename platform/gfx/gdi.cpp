@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/device_context.h"
+#include "platform/gfx/screen.h"
 
 using namespace pal;
 
@@ -348,13 +349,14 @@ BOOL RestoreDC(HDC hdc, int saved)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
-    DeviceContext* dc = LookupDC(hdc);
     switch (index)
     {
+    // The screen's size, for memory DCs too (whatever bitmap they hold), as on the original
+    // platform.
     case HORZRES:
-        return dc ? dc->Width() : 1920;
+        return VirtualDesktopSize().cx;
     case VERTRES:
-        return dc ? dc->Height() : 1080;
+        return VirtualDesktopSize().cy;
     case BITSPIXEL:
         return 32;
     case PLANES:

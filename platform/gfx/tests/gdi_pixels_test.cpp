@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/gfx/screen.h"
 #include "platform/gfx/tests/surface_fixture.h"
 
 namespace
@@ -442,4 +443,21 @@ TEST(GdiPixels, WidePensAreCentredOnTheEdgeExceptInsideFrame)
         DeleteObject(pen);
         DeleteObject(brush);
     }
+}
+
+// A memory DC answers the screen's size, whatever bitmap it holds.
+TEST(GdiPixels, DeviceCapsOfAMemoryDcAreTheScreens)
+{
+    HDC fresh = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(fresh, HORZRES), 1920);
+    EXPECT_EQ(GetDeviceCaps(fresh, VERTRES), 1080);
+    DeleteDC(fresh);
+    TestSurface s(10, 7);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), HORZRES), 1920);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), VERTRES), 1080);
+    pal::SetVirtualDesktopSize(SIZE{2560, 1440});
+    EXPECT_EQ(GetDeviceCaps(s.dc(), HORZRES), 2560);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), VERTRES), 1440);
+    pal::SetVirtualDesktopSize(SIZE{1920, 1080});
+    EXPECT_EQ(GetDeviceCaps(s.dc(), LOGPIXELSX), 96);
 }
