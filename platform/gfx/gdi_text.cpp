@@ -457,7 +457,8 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm)
     tm->tmItalic = lf.lfItalic;
     tm->tmUnderlined = lf.lfUnderline;
     tm->tmStruckOut = lf.lfStrikeOut;
-    tm->tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | 0x06); // variable pitch, TrueType
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>(m.family | TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm->tmCharSet = lf.lfCharSet;
     return TRUE;
 }

@@ -322,6 +322,14 @@ struct DRAWTEXTPARAMS
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+// tmPitchAndFamily bits. TMPF_FIXED_PITCH set means a variable-pitch font (the name says the
+// opposite, as on the original platform).
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_DEVICE 0x08
+#define TMPF_TRUETYPE 0x04
 
 // Text alignment and ExtTextOut options.
 #define TA_NOUPDATECP 0

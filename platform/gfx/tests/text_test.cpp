@@ -81,6 +81,41 @@ TEST(Fonts, MetricsOfTahomaEightPointAt96Dpi)
     DeleteObject(f);
 }
 
+// The pitch bit (set for a variable pitch) and the family come from the face, not the request.
+TEST(Fonts, PitchAndFamilyOfTheFace)
+{
+    struct Case
+    {
+        const char16_t* face;
+        BYTE requested;
+        BYTE family;
+        bool variable;
+    } cases[] = {
+        {u"Tahoma", FF_DONTCARE, FF_SWISS, true},
+        {u"Arial", FF_ROMAN | FIXED_PITCH, FF_SWISS, true},
+        {u"Courier New", FF_SWISS | VARIABLE_PITCH, FF_MODERN, false},
+    };
+    for (const Case& c : cases)
+    {
+        TestSurface s(4, 4);
+        LOGFONTW lf = Font(c.face, -13);
+        lf.lfPitchAndFamily = c.requested;
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(s.dc(), f);
+        TEXTMETRICW tm;
+        ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+        EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, c.family) << pal::ToUtf8(c.face);
+        EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, c.variable) << pal::ToUtf8(c.face);
+        EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+        SIZE narrow, wide;
+        GetTextExtentPoint32W(s.dc(), u"iiii", 4, &narrow);
+        GetTextExtentPoint32W(s.dc(), u"WWWW", 4, &wide);
+        EXPECT_EQ(narrow.cx == wide.cx, !c.variable) << pal::ToUtf8(c.face); // as measured
+        SelectObject(s.dc(), old);
+        DeleteObject(f);
+    }
+}
+
 TEST(Fonts, BoldIsWiderAndTextIsDrawn)
 {
     TestSurface s(60, 20);
