@@ -438,7 +438,7 @@ bool read_xml_tree_from_buffer(Xml_Tree* tree, char* text, int length, int* stop
 int read_xml_tree_keep_file(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop_count)
 {
     // Read only, no sharing.
-    const int file = zmfl_sopen(path, 0x4000, 0x10, 0x180);
+    const int file = zmfl_sopen(path, ZMFL_O_RDONLY | ZMFL_O_TEXT, ZMFL_SH_DENYRW, ZMFL_S_IREADWRITE);
     if (file < 0) return -1;
     const unsigned length = zmfl_filelength(file);
     bool ok = false;
@@ -468,7 +468,7 @@ bool read_xml_tree(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop
 bool xml_read_tree_from_zmzip(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop_count)
 {
     // Read only, binary.
-    const int container = mmsm_open(path, MMSM_CONTAINER, 0x8000, 0x100);
+    const int container = mmsm_open(path, MMSM_CONTAINER, ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_S_IREAD);
     if (container < 0) return false;
     const uint64_t length = mmsm_filelength(container);
     bool ok = false;

@@ -200,7 +200,8 @@ void ZM_config::load_config(const UnicodeString& file)
         return;
     }
     // Told apart from a file that cannot be opened, which is left alone.
-    const int probe = zmfl_sopen(m_fileName.c_str(), 0x8000, 0x40, 0x180);
+    const int probe =
+        zmfl_sopen(m_fileName.c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_SH_DENYNO, ZMFL_S_IREADWRITE);
     if (probe < 0) return;
     zmfl_close(probe);
     KeepDamagedFile();

@@ -325,7 +325,7 @@ int zmfl_copy_file_h_h(int dst, int src)
 int zmfl_copy_file_n_h(const char16_t* dstName, int src)
 {
     int dst = zmfl_sopen(dstName, ZMFL_O_BINARY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_WRONLY, ZMFL_SH_DENYNO,
-                         0x180);
+                         ZMFL_S_IREADWRITE);
     if (dst < 0) return 3;
     int r = zmfl_copy_file_h_h(dst, src);
     zmfl_close(dst);
