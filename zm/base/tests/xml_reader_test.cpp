@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/character_reader.h"
 #include "zm/base/xml_exception.h"
 #include "zm/base/xml_reader.h"
@@ -268,8 +269,8 @@ TEST(XmlReader, EncodingStaysWithItsParse)
 
 TEST(XmlReader, ReadsFiles)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "zm3_xml_reader";
-    std::filesystem::create_directories(folder);
+    TempDirectory temp("zm3_xml_reader");
+    const std::filesystem::path folder = temp.Path();
     const auto good = folder / "good.xml";
     const auto bad = folder / "bad.xml";
     std::ofstream(good, std::ios::binary) << "<?xml version=\"1.0\"  encoding=\"none\"?>\n<a k=\"1\">v</a>";
@@ -283,13 +284,12 @@ TEST(XmlReader, ReadsFiles)
     Xml_Tree failed(nullptr, 0, false);
     EXPECT_FALSE(read_xml_tree(&failed, bad.u16string().c_str(), nullptr, 0));
     EXPECT_EQ(read_xml_tree_keep_file(&failed, (folder / "missing.xml").u16string().c_str(), nullptr, 0), -1);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(XmlReader, ContainerRoundTrip)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "zm3_xml_container";
-    std::filesystem::create_directories(folder);
+    TempDirectory temp("zm3_xml_container");
+    const std::filesystem::path folder = temp.Path();
     const auto path = folder / "doc.zmx";
     const char* names[] = {"a", "b"};
     set_encoding_type(ENCD_ISO_8859_2);
@@ -327,7 +327,6 @@ TEST(XmlReader, ContainerRoundTrip)
     EXPECT_FALSE(xml_read_tree_from_zmzip(&other, (folder / "missing").u16string().c_str(), nullptr, 0));
     EXPECT_FALSE(xml_open_file_for_zmzip_save((folder / "no" / "such.zmx").u16string().c_str(), 7, names, 2,
                                               "X", nullptr, 1));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(XmlTreeNode, NamesValuesAndAttributes)
