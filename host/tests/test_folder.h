@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testkit/temp_folder.h"
+
+// The test kit's folder, made once and removed when the program ends.
 inline std::filesystem::path TestFolder()
 {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ambrelon-host-tests-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    static TempDirectory folder("ambrelon-host-tests");
+    return folder.Path();
 }
 
 // A folder of the running test's own inside the scratch folder.
