@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,34 +8,12 @@
 #include "platform/dx/dxgdiplusclasses.h"
 #include "platform/gfx/canvas.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/png_fixture.h"
 
 namespace
 {
 
-// PNG bytes from cairo's own writer: left half opaque red, right half opaque blue.
-std::string RedBluePng(int width, int height)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, width / 2.0, height);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length)
-        {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using testkit::RedBluePng;
 
 uint32_t Pixel(TBitmap& bitmap, int x, int y)
 {
