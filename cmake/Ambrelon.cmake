@@ -48,6 +48,6 @@ function(ambrelon_test name)
     AMBRELON_SHARED_DIR="${AMBRELON_SHARED_DIR}"
     AMBRELON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     AMBRELON_TEST_OUTPUT="${PROJECT_BINARY_DIR}/test-output")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

@@ -30,13 +30,19 @@ std::string Hex(uint64_t value)
     return buffer;
 }
 
-// Puts the object into the set (hidden, inactive) or takes it out.
+// Puts the object into the set or takes it out.
 void Mark(std::set<uint64_t>& set, uint64_t id, bool in)
 {
     if (in)
         set.insert(id);
     else
         set.erase(id);
+}
+
+// The visibility values set_visible and its relatives give.
+int32_t ValueOfVisible(int32_t visible)
+{
+    return visible ? 1 : 0;
 }
 
 // Sane sizes for buffers the plugin hands over.
@@ -94,10 +100,11 @@ extern "C"
         for (uint32_t i = 0; i < count; ++i)
         {
             states[i] = viewer::ObjectState{};
+            // The value is the object's visibility, the flag its active state.
             if (host.Object(ids[i]))
             {
-                states[i].value = host.View().hidden.count(ids[i]) ? 0 : 1;
-                states[i].flag = 1;
+                states[i].value = host.View().ValueOf(ids[i]);
+                states[i].flag = host.View().IsActive(ids[i]) ? 1 : 0;
             }
         }
     }
@@ -199,14 +206,17 @@ extern "C"
     void set_visible(void* pid, uint64_t id, int32_t visible)
     {
         HOST_CALL(set_visible, " " + Hex(id) + " " + std::to_string(visible), NOTHING)
-        for (uint64_t object : host.Expand(id))
-            Mark(host.View().hidden, object, !visible);
+        if (id == talmora::kAllObjectsId)
+            host.View().SetDefaultValue(ValueOfVisible(visible));
+        else
+            for (uint64_t object : host.Expand(id))
+                host.View().SetValue(object, ValueOfVisible(visible));
     }
 
     void set_visible_object(void* pid, uint64_t id, int32_t visible)
     {
         HOST_CALL(set_visible_object, " " + Hex(id) + " " + std::to_string(visible), NOTHING)
-        if (host.Object(id)) Mark(host.View().hidden, id, !visible);
+        if (host.Object(id)) host.View().SetValue(id, ValueOfVisible(visible));
     }
 
     void set_visible_many_objects(void* pid, const uint64_t* ids, uint32_t count, int32_t visible)
@@ -227,7 +237,7 @@ extern "C"
                 ++missing;
                 continue;
             }
-            Mark(host.View().hidden, ids[i], !visible);
+            host.View().SetValue(ids[i], ValueOfVisible(visible));
         }
         // The one exception the viewer lets out of its API: objects the model does not have.
         if (missing)
@@ -239,21 +249,17 @@ extern "C"
     void TalmoraSelect(void* pid, uint64_t id, bool selected)
     {
         HOST_CALL(select, " " + Hex(id) + (selected ? " true" : " false"), NOTHING)
-        std::set<uint64_t>& selection = host.View().selected;
+        talmora::ViewState& view = host.View();
         if (id == talmora::kSelectedId || id == talmora::kAllObjectsId)
         {
             if (!selected)
-                selection.clear();
+                view.selected.clear();
             else if (id == talmora::kAllObjectsId)
                 for (uint64_t object : host.Expand(id))
-                    selection.insert(object);
+                    view.Select(object, true);
             return;
         }
-        if (!host.Object(id)) return;
-        if (selected)
-            selection.insert(id);
-        else
-            selection.erase(id);
+        if (host.Object(id)) view.Select(id, selected);
     }
 
     // Mode 0 replaces the selection, 1 removes the objects from it, 2 adds them.
@@ -261,22 +267,16 @@ extern "C"
     {
         HOST_CALL(select_many, " " + std::to_string(count) + " " + std::to_string(mode), NOTHING)
         if (!ids || count > kMaxCount) return;
-        std::set<uint64_t>& selection = host.View().selected;
-        if (mode == 0) selection.clear();
+        talmora::ViewState& view = host.View();
+        if (mode == 0) view.selected.clear();
         for (uint32_t i = 0; i < count; ++i)
-        {
-            if (!host.Object(ids[i])) continue;
-            if (mode == 1)
-                selection.erase(ids[i]);
-            else
-                selection.insert(ids[i]);
-        }
+            if (host.Object(ids[i])) view.Select(ids[i], mode != 1);
     }
 
     void zoom_to(void* pid, uint64_t id)
     {
         HOST_CALL(zoom_to, " " + Hex(id), NOTHING)
-        host.zoomedTo = id;
+        host.ZoomTo(id);
     }
 
     void invalidate(void* pid)
@@ -350,6 +350,8 @@ extern "C"
             return;
         }
         host.View() = std::move(*state);
+        // A restored view brings no overlay of its own: the old one goes.
+        host.ClearOverlay();
     }
 
     void get_view_rect(void* pid, RECT* rect)
@@ -373,7 +375,7 @@ extern "C"
     void draw_line(void* pid, const viewer::Line* line)
     {
         HOST_CALL(draw_line, "", NOTHING)
-        if (line) host.lines.push_back(*line);
+        if (line) host.lines.push_back({*line, host.Drawing()});
     }
 
     void draw_label(void* pid, const LabelInfo* label)
@@ -388,7 +390,9 @@ extern "C"
         drawn.z = label->z;
         drawn.title = label->title ? label->title : u"";
         drawn.text = label->text ? label->text : u"";
+        drawn.style = label->style;
         drawn.bottom = label->bottom;
+        drawn.duringDraw = host.Drawing();
         host.labels.push_back(std::move(drawn));
     }
 
@@ -461,6 +465,7 @@ extern "C"
         std::string key = pal::ToUtf8(name);
         if (key.size() > 4096) return false;
         host.writeEntry = key;
+        host.writtenEntries.insert(key);
         host.projectEntries[key].clear();
         return true;
     }
@@ -669,14 +674,7 @@ extern "C"
     bool item_command(void* pid, const char16_t* item, const char16_t* command)
     {
         HOST_CALL(item_command, " " + Narrow(item) + " " + Narrow(command), false)
-        static const char* const kItems[] = {"btn_clear_all_offsets", "btn_storey_reset", "btn_perspective",
-                                             "btn_view_default",      "btn_reset",        "btn_oblique",
-                                             "btn_view_front",        "btn_view_back"};
-        std::string name = Narrow(item);
-        host.itemCommands.push_back(name + " " + Narrow(command));
-        for (const char* known : kItems)
-            if (name == known) return true;
-        return false;
+        return host.RunItemCommand(Narrow(item), Narrow(command));
     }
 
 #define HOST_REGISTRATION(name, type)                                                                        \

@@ -1,5 +1,6 @@
 #include "host/ifc_model.h"
 
+#include <optional>
 #include <set>
 
 #include "host/step_file.h"
@@ -33,30 +34,99 @@ std::vector<uint32_t> RefListArg(const StepEntity& entity, size_t index)
     return refs;
 }
 
-double LengthUnitFactor(const StepFile& file)
+double LengthUnitFactor(const StepFile& file, uint32_t assignment)
 {
     static const std::map<std::string, double> kPrefixes = {
         {"EXA", 1e18},  {"PETA", 1e15},  {"TERA", 1e12},   {"GIGA", 1e9},   {"MEGA", 1e6},   {"KILO", 1e3},
         {"HECTO", 1e2}, {"DECA", 1e1},   {"DECI", 1e-1},   {"CENTI", 1e-2}, {"MILLI", 1e-3}, {"MICRO", 1e-6},
         {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
-    for (const auto& [id, entity] : file.Entities())
+    std::optional<StepEntity> entity = file.Find(assignment);
+    if (!entity) return 1.0;
+    for (uint32_t unitId : RefListArg(*entity, 0))
     {
-        if (entity.type != "IFCUNITASSIGNMENT") continue;
-        for (uint32_t unitId : RefListArg(entity, 0))
+        std::optional<StepEntity> unit = file.Find(unitId);
+        if (!unit || unit->type != "IFCSIUNIT" || unit->args.size() < 4 ||
+            unit->args[1].kind != StepValue::Kind::Enum || unit->args[1].text != "LENGTHUNIT")
+            continue;
+        if (unit->args[2].kind == StepValue::Kind::Enum)
         {
-            const StepEntity* unit = file.Find(unitId);
-            if (!unit || unit->type != "IFCSIUNIT" || unit->args.size() < 4 ||
-                unit->args[1].kind != StepValue::Kind::Enum || unit->args[1].text != "LENGTHUNIT")
-                continue;
-            if (unit->args[2].kind == StepValue::Kind::Enum)
-            {
-                auto prefix = kPrefixes.find(unit->args[2].text);
-                if (prefix != kPrefixes.end()) return prefix->second;
-            }
-            return 1.0;
+            auto prefix = kPrefixes.find(unit->args[2].text);
+            if (prefix != kPrefixes.end()) return prefix->second;
         }
+        return 1.0;
     }
     return 1.0;
+}
+
+// A relationship that places objects below another: which argument holds the parent and which the
+// child or children.
+struct RelationKind
+{
+    const char* type;
+    size_t relating;
+    size_t related;
+};
+
+// Decomposition and containment first: they win over the relationships that hang openings, fillings
+// and ports on elements.
+const RelationKind kRelations[] = {
+    {"IFCRELAGGREGATES", 4, 5},   {"IFCRELCONTAINEDINSPATIALSTRUCTURE", 5, 4},
+    {"IFCRELNESTS", 4, 5},        {"IFCRELVOIDSELEMENT", 4, 5},
+    {"IFCRELFILLSELEMENT", 4, 5}, {"IFCRELCONNECTSPORTTOELEMENT", 5, 4},
+};
+
+const RelationKind* RelationOf(std::string_view type)
+{
+    for (const RelationKind& kind : kRelations)
+        if (type == kind.type) return &kind;
+    return nullptr;
+}
+
+// The refs of an argument that is a ref or a list of refs; a reason when it is neither.
+bool Refs(const StepEntity& entity, size_t index, std::vector<uint32_t>& refs, std::string& problem)
+{
+    if (index >= entity.args.size())
+    {
+        problem = "lacks argument " + std::to_string(index + 1);
+        return false;
+    }
+    const StepValue& value = entity.args[index];
+    if (value.kind == StepValue::Kind::Null)
+    {
+        problem = "refers to $ in argument " + std::to_string(index + 1);
+        return false;
+    }
+    if (value.kind == StepValue::Kind::Ref)
+        refs.push_back(value.ref);
+    else if (value.kind == StepValue::Kind::List)
+    {
+        for (const StepValue& item : value.items)
+        {
+            if (item.kind != StepValue::Kind::Ref)
+            {
+                problem = "holds a value that is no reference in argument " + std::to_string(index + 1);
+                return false;
+            }
+            refs.push_back(item.ref);
+        }
+    }
+    else
+    {
+        problem = "holds a value that is no reference in argument " + std::to_string(index + 1);
+        return false;
+    }
+    return true;
+}
+
+// An IfcProduct: a GlobalId and a placement or a shape (the 6th and 7th arguments of every product).
+bool IsProduct(const StepFile& file, const StepEntity& entity)
+{
+    if (entity.args.size() < 7) return false;
+    const StepValue& placement = entity.args[5];
+    const StepValue& shape = entity.args[6];
+    return (placement.kind == StepValue::Kind::Ref &&
+            file.TypeOf(placement.ref).find("PLACEMENT") != std::string_view::npos) ||
+           (shape.kind == StepValue::Kind::Ref && file.TypeOf(shape.ref) == "IFCPRODUCTDEFINITIONSHAPE");
 }
 
 } // namespace
@@ -70,56 +140,88 @@ IfcModel IfcModel::FromStep(const StepFile& file, const std::string& path, uint3
 {
     IfcModel model;
     model.m_path = path;
-    std::map<uint32_t, std::vector<uint32_t>> children;
-    std::map<uint32_t, uint32_t> parents;
     uint32_t project = 0;
-    for (const auto& [id, entity] : file.Entities())
+    uint32_t unitAssignment = 0;
+    std::vector<uint32_t> products;
+    struct Relation
     {
-        if (entity.type == "IFCPROJECT" && project == 0) project = id;
-        uint32_t relating = 0;
-        std::vector<uint32_t> related;
-        if (entity.type == "IFCRELAGGREGATES")
+        uint32_t id;
+        int line;
+        const RelationKind* kind;
+    };
+    std::vector<Relation> relations;
+    // Only instances whose first argument is a plain string can be rooted objects: the rest (the
+    // bulk of a model, its geometry) is never parsed again.
+    for (const StepFile::Instance& instance : file.Instances())
+    {
+        std::string_view type = file.TypeAt(instance);
+        if (type == "IFCUNITASSIGNMENT" && !unitAssignment) unitAssignment = instance.id;
+        if (file.FirstStringAt(instance).empty()) continue;
+        if (type == "IFCPROJECT")
         {
-            relating = RefArg(entity, 4);
-            related = RefListArg(entity, 5);
+            if (!project) project = instance.id;
         }
-        else if (entity.type == "IFCRELCONTAINEDINSPATIALSTRUCTURE")
-        {
-            related = RefListArg(entity, 4);
-            relating = RefArg(entity, 5);
-        }
-        else
-            continue;
-        if (!file.Find(relating))
-            throw StepError(entity.line,
-                            "relationship #" + std::to_string(id) + " refers to a missing instance");
-        for (uint32_t child : related)
-        {
-            if (!file.Find(child))
-                throw StepError(entity.line,
-                                "relationship #" + std::to_string(id) + " refers to a missing instance");
-            // An object has one place in the decomposition: the first relationship wins.
-            if (child != relating && parents.emplace(child, relating).second)
-                children[relating].push_back(child);
-        }
+        else if (const RelationKind* kind = RelationOf(type))
+            relations.push_back({instance.id, static_cast<int>(instance.line), kind});
+        else if (IsProduct(file, file.EntityAt(instance)))
+            products.push_back(instance.id);
     }
     if (project == 0) throw StepError(0, "the model has no IfcProject");
-    model.m_unitFactor = LengthUnitFactor(file);
+    model.m_unitFactor = LengthUnitFactor(file, unitAssignment);
+
+    std::map<uint32_t, std::vector<uint32_t>> children;
+    std::map<uint32_t, uint32_t> parents;
+    for (const RelationKind& kind : kRelations)
+        for (const Relation& relation : relations)
+        {
+            if (relation.kind != &kind) continue;
+            StepEntity entity = *file.Find(relation.id);
+            std::vector<uint32_t> relating, related;
+            std::string problem;
+            bool sound = Refs(entity, kind.relating, relating, problem);
+            if (sound && relating.size() != 1)
+            {
+                sound = false;
+                problem = "has no single relating object";
+            }
+            if (sound) sound = Refs(entity, kind.related, related, problem);
+            for (uint32_t ref : relating)
+                if (sound && !file.Has(ref))
+                    sound = false, problem = "refers to missing instance #" + std::to_string(ref);
+            for (uint32_t ref : related)
+                if (sound && !file.Has(ref))
+                    sound = false, problem = "refers to missing instance #" + std::to_string(ref);
+            if (!sound)
+            {
+                std::string message = "line " + std::to_string(relation.line) + ": relationship #" +
+                                      std::to_string(relation.id) + " (" + entity.type + ") " + problem;
+                // The project's own decomposition is the spatial structure: without it there is no model.
+                if (!relating.empty() && relating[0] == project)
+                    throw StepError(relation.line, "relationship #" + std::to_string(relation.id) + " (" +
+                                                       entity.type + ") of the project " + problem);
+                model.m_warnings.push_back(message + "; skipped");
+                continue;
+            }
+            for (uint32_t child : related)
+                // An object has one place in the decomposition: the first relationship wins.
+                if (child != relating[0] && parents.emplace(child, relating[0]).second)
+                    children[relating[0]].push_back(child);
+        }
 
     const uint64_t high = static_cast<uint64_t>(modelNumber) << 32;
     model.m_project = high | project;
     std::set<uint32_t> visited;
     std::map<uint64_t, size_t> indexOf;
     // Depth first without recursion: damaged input may nest arbitrarily deep.
-    auto addTree = [&](uint32_t root)
+    auto addTree = [&](uint32_t root, uint64_t rootParent)
     {
-        std::vector<std::pair<uint32_t, uint64_t>> stack{{root, 0}};
+        std::vector<std::pair<uint32_t, uint64_t>> stack{{root, rootParent}};
         while (!stack.empty())
         {
             auto [entityId, parent] = stack.back();
             stack.pop_back();
             if (!visited.insert(entityId).second) continue; // a cycle in damaged input
-            const StepEntity* entity = file.Find(entityId);
+            std::optional<StepEntity> entity = file.Find(entityId);
             IfcObject object;
             object.id = high | entityId;
             object.entity = entityId;
@@ -136,11 +238,14 @@ IfcModel IfcModel::FromStep(const StepFile& file, const std::string& path, uint3
                     stack.emplace_back(*child, high | entityId);
         }
     };
-    addTree(project);
+    addTree(project, 0);
     // Objects related among themselves but not below the project (a damaged decomposition) still
     // belong to the model, as roots of their own.
     for (const auto& [relating, list] : children)
-        if (!visited.count(relating) && !parents.count(relating)) addTree(relating);
+        if (!visited.count(relating) && !parents.count(relating)) addTree(relating, 0);
+    // Products that no relationship places (stray openings, ports, annotations) hang on the project.
+    for (uint32_t product : products)
+        if (!visited.count(product)) addTree(product, model.m_project);
     return model;
 }
 

@@ -36,8 +36,11 @@ public:
     double UnitFactor() const { return m_unitFactor; }
     // In the order of the decomposition: the project first, each object before its children.
     const std::vector<IfcObject>& Objects() const { return m_objects; }
+    // What was skipped while reading: broken relationships, each named with its line.
+    const std::vector<std::string>& Warnings() const { return m_warnings; }
 
 private:
+    std::vector<std::string> m_warnings;
     std::string m_path;
     uint64_t m_project = 0;
     double m_unitFactor = 1.0;

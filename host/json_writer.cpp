@@ -1,5 +1,7 @@
 #include "host/json_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +12,13 @@ namespace talmora
 
 std::string JsonWriter::Quote(std::string_view text)
 {
+    // JSON text is UTF-8: bytes that are not (a path of the file system may hold any) become U+FFFD.
+    std::string valid;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    {
+        valid = pal::ToUtf8(pal::FromUtf8(text));
+        text = valid;
+    }
     std::string out = "\"";
     for (char c : text)
     {
@@ -123,9 +132,10 @@ JsonWriter& JsonWriter::Value(std::string_view key, double number)
         m_out << "null";
     else
     {
+        // The shortest text that reads back as the same double.
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.9g", number);
-        m_out << buffer;
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+        m_out << std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
     }
     return *this;
 }

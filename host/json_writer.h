@@ -1,6 +1,7 @@
 #pragma once
 // A small streaming JSON writer for the viewer's state dumps: objects, arrays, and values, with
-// commas and escapes handled; output is indented two spaces per level.
+// commas and escapes handled; output is indented two spaces per level. Doubles are written so that
+// they read back exactly; infinities and NaN are written as null.
 
 #include <cstdint>
 #include <ostream>

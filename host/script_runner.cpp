@@ -1,11 +1,16 @@
 #include "host/script_runner.h"
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/message_box.h"
 
 namespace talmora
 {
@@ -67,8 +72,12 @@ std::vector<std::string> SplitScriptLine(const std::string& line)
 
 void ScriptRunner::RunFile(const std::string& path)
 {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw ScriptError(path, 0, "missing file '" + path + "'");
+    if (!std::filesystem::is_regular_file(path, error))
+        throw ScriptError(path, 0, "not a file: '" + path + "'");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(path, 0, "missing file '" + path + "'");
+    if (!in) throw ScriptError(path, 0, "cannot read '" + path + "'");
     std::stringstream text;
     text << in.rdbuf();
     RunText(text.str(), std::filesystem::path(path).parent_path().string(), path);
@@ -77,6 +86,9 @@ void ScriptRunner::RunFile(const std::string& path)
 void ScriptRunner::RunText(const std::string& text, const std::string& baseFolder, const std::string& name)
 {
     m_base = baseFolder;
+    // A byte-order mark would glue itself to the first command's name.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        throw ScriptError(name, 1, "the script starts with a byte-order mark; save it as plain UTF-8");
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -87,8 +99,7 @@ void ScriptRunner::RunText(const std::string& text, const std::string& baseFolde
         if (first == std::string::npos || line[first] == '#') continue;
         try
         {
-            std::vector<std::string> words = SplitScriptLine(line);
-            RunLine(words);
+            RunLine(SplitScriptLine(line));
         }
         catch (const ScriptError&)
         {
@@ -111,12 +122,6 @@ std::string ScriptRunner::PathOf(const std::string& word) const
 namespace
 {
 
-void NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* usage)
-{
-    if (words.size() < least || words.size() > most)
-        throw std::invalid_argument(std::string("usage: ") + usage);
-}
-
 long long Integer(const std::string& word)
 {
     size_t used = 0;
@@ -124,6 +129,23 @@ long long Integer(const std::string& word)
     try
     {
         value = std::stoll(word, &used, 0);
+    }
+    catch (const std::exception&)
+    {
+        used = 0;
+    }
+    if (used != word.size() || word.empty()) throw std::invalid_argument("not a number: '" + word + "'");
+    return value;
+}
+
+// An unsigned 64-bit number, decimal or 0x hexadecimal.
+uint64_t Unsigned(const std::string& word)
+{
+    size_t used = 0;
+    uint64_t value = 0;
+    try
+    {
+        if (!word.empty() && word[0] != '-') value = std::stoull(word, &used, 0);
     }
     catch (const std::exception&)
     {
@@ -145,209 +167,487 @@ double Real(const std::string& word)
     {
         used = 0;
     }
-    if (used != word.size() || word.empty()) throw std::invalid_argument("not a number: '" + word + "'");
+    if (used != word.size() || word.empty() || !std::isfinite(value))
+        throw std::invalid_argument("not a number: '" + word + "'");
     return value;
+}
+
+bool OnOff(const std::string& word)
+{
+    if (word != "on" && word != "off") throw std::invalid_argument("expected on or off, not '" + word + "'");
+    return word == "on";
+}
+
+// "#RRGGBBAA", "#RRGGBB" (opaque) or a number in the viewer's layout (red in the low byte).
+uint32_t ColorWord(const std::string& word)
+{
+    if (!word.empty() && word[0] == '#' && (word.size() == 7 || word.size() == 9) &&
+        word.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos)
+    {
+        auto byte = [&](size_t at)
+        { return static_cast<uint32_t>(std::stoul(word.substr(at, 2), nullptr, 16)); };
+        uint32_t alpha = word.size() == 9 ? byte(7) : 0xFF;
+        return byte(1) | byte(3) << 8 | byte(5) << 16 | alpha << 24;
+    }
+    uint64_t value = Unsigned(word);
+    if (value > UINT32_MAX) throw std::invalid_argument("colour out of range: '" + word + "'");
+    return static_cast<uint32_t>(value);
 }
 
 } // namespace
 
-void ScriptRunner::RunLine(const std::vector<std::string>& words)
+const std::vector<ScriptCommand>& ScriptRunner::Commands()
 {
-    const std::string& command = words[0];
-    auto objectOf = [&](const std::string& guid)
-    {
-        uint64_t id = m_host.ObjectIdOfGuid(guid);
-        if (!id) throw std::invalid_argument("no object with GlobalId '" + guid + "'");
-        return id;
+    using R = ScriptRunner;
+    static const std::vector<ScriptCommand> commands = {
+        {"plugin", 1, 1, "PATH", "load a plugin library", &R::Plugin},
+        {"unload", 0, 0, "", "unload every plugin", &R::Unload},
+        {"fake_plugin", 1, 1, "NAME", "a recorded plugin that only receives messages", &R::FakePlugin},
+        {"language", 1, 1, "CODE", "the language code plugins are told", &R::Language},
+        {"open", 1, 1, "PATH", "open a model or project", &R::Open},
+        {"add", 1, 1, "PATH", "add a model or project to the scene", &R::Open},
+        {"close", 0, 0, "", "clear the scene", &R::Close},
+        {"select", 1, SIZE_MAX, "GUID...|none", "select objects in this order (the plugins hear of it)",
+         &R::Select},
+        {"click", 1, 1, "KEY", "click the ribbon item showing the text of KEY", &R::Click},
+        {"context", 1, 1, "KEY", "build the context menu and click its item showing the text of KEY",
+         &R::Click},
+        {"context_menu", 0, 0, "", "build the context menu and print it", &R::ContextMenu},
+        {"save_project", 1, 1, "PATH", "save the project file (never over a model file)", &R::SaveProject},
+        {"message", 3, SIZE_MAX, "SENDER TARGET TYPE [ARGS]",
+         "a plugin message; type 1: [TITLE [DESCRIPTION]] (\"-\" null); type 2: HANDLE|last GUID|#ID...",
+         &R::Message},
+        {"raw_message", 3, 6, "SENDER TARGET TYPE [P1 [P2 [P3]]]", "a plugin message with raw numbers",
+         &R::RawMessage},
+        {"event", 1, 1, "NAME", "fire a registered event (on_hover, on_measure_change, ...)", &R::Event},
+        {"pump", 0, 0, "", "run a pending redraw", &R::Pump},
+        {"draw", 0, 0, "", "redraw now", &R::Draw},
+        {"clicked_pos", 4, 4, "GUID|none X Y Z", "the point the next get_clicked_pos reports",
+         &R::ClickedPos},
+        {"click_view", 4, 4, "GUID|none X Y Z",
+         "a click in the 3D view: the point, the selection and its event", &R::ClickView},
+        {"draw_object", 1, 1, "ID", "click a drawn object: get_draw_object_id reports ID", &R::DrawObject},
+        {"theme", 1, 1, "N", "the viewer's theme (1 blue, 2 black, else white)", &R::Theme},
+        {"gui_color", 2, 2, "INDEX VALUE", "one colour of the viewer's theme", &R::GuiColor},
+        {"touch", 1, 1, "on|off", "touch mode", &R::Touch},
+        {"view_rect", 2, 2, "WIDTH HEIGHT", "the size of the 3D view", &R::ViewRect},
+        {"fault", 2, 2, "FUNCTION fail|throw|off", "make an API function fail", &R::FaultCommand},
+        {"hide", 1, SIZE_MAX, "GUID...|all|selection", "hide objects", &R::Visibility},
+        {"show", 1, SIZE_MAX, "GUID...|all|selection", "show objects", &R::Visibility},
+        {"value", 2, 2, "GUID|all VALUE", "the visibility value of get_object_state", &R::Value},
+        {"active", 2, SIZE_MAX, "GUID...|all|selection on|off",
+         "the active state (the flag of get_object_state)", &R::Active},
+        {"color", 2, SIZE_MAX, "GUID...|all|selection #RRGGBB[AA]", "colour objects", &R::Color},
+        {"default_color", 1, SIZE_MAX, "GUID...|all|selection", "give objects their own colours back",
+         &R::DefaultColor},
+        {"camera", 11, 11, "X Y Z DX DY DZ UX UY UZ ZOOM FOV",
+         "view point, direction, up, zoom, field of view", &R::Camera},
+        {"clip", 1, SIZE_MAX, "none | DX DY DZ X Y Z ...",
+         "clipping planes: direction and point, six numbers each", &R::Clip},
+        {"item", 1, 1, "NAME", "one of the viewer's own ribbon commands (btn_view_front, btn_reset, ...)",
+         &R::Item},
+        {"zoom_to", 1, 1, "GUID|all", "fit the view to objects", &R::ZoomTo},
+        {"clear_overlay", 0, 0, "", "remove the lines and labels drawn outside a draw", &R::ClearOverlay},
+        {"answer_box", 1, 1, "ok|cancel|yes|no|abort|retry|ignore|N",
+         "the answer of the next message box with a choice", &R::AnswerBox},
+        {"screenshot", 1, 1, "PATH", "write the 3D view as a PNG file", &R::Screenshot},
+        {"echo", 0, SIZE_MAX, "TEXT...", "print the text", &R::Echo},
+        {"dump", 0, 1, "[PATH]", "the state as JSON, to the output or a file", &R::Dump},
     };
-    if (command == "plugin")
+    return commands;
+}
+
+void ScriptRunner::PrintUsage(std::ostream& out)
+{
+    out << "Commands of a session script, one per line:\n";
+    for (const ScriptCommand& command : Commands())
     {
-        NeedWords(words, 2, 2, "plugin PATH");
-        std::string path = PathOf(words[1]);
-        if (!std::filesystem::exists(path)) throw std::invalid_argument("missing file '" + path + "'");
-        m_host.LoadPlugin(path);
+        std::string head = std::string(command.name) + (*command.usage ? " " : "") + command.usage;
+        out << "  " << head << std::string(head.size() < 44 ? 44 - head.size() : 1, ' ') << command.help
+            << "\n";
     }
-    else if (command == "unload")
+}
+
+void ScriptRunner::RunLine(const ScriptWords& words)
+{
+    for (const ScriptCommand& command : Commands())
     {
-        NeedWords(words, 1, 1, "unload");
-        m_host.UnloadPlugins();
-        m_out << "plugins unloaded\n";
+        if (words[0] != command.name) continue;
+        size_t arguments = words.size() - 1;
+        if (arguments < command.leastArguments || arguments > command.mostArguments)
+            throw std::invalid_argument("usage: " + words[0] + (*command.usage ? " " : "") + command.usage);
+        (this->*command.run)(words);
+        return;
     }
-    else if (command == "fake_plugin")
-    {
-        NeedWords(words, 2, 2, "fake_plugin NAME");
-        m_host.AddFakePlugin(words[1]);
-    }
-    else if (command == "language")
-    {
-        NeedWords(words, 2, 2, "language CODE");
-        m_host.SetLanguage(words[1]);
-    }
-    else if (command == "open" || command == "add")
-    {
-        NeedWords(words, 2, 2, "open PATH");
-        m_host.OpenFile(PathOf(words[1]), command == "add");
-    }
-    else if (command == "close")
-    {
-        NeedWords(words, 1, 1, "close");
-        m_host.CloseModel();
-    }
-    else if (command == "select")
-    {
-        NeedWords(words, 2, SIZE_MAX, "select GUID... | select none");
-        std::set<uint64_t> ids;
-        if (!(words.size() == 2 && words[1] == "none"))
-            for (size_t i = 1; i < words.size(); ++i)
-                ids.insert(objectOf(words[i]));
-        m_host.ChangeSelection(ids);
-        m_out << "selected " << ids.size() << " objects\n";
-    }
-    else if (command == "click" || command == "context")
-    {
-        NeedWords(words, 2, 2, "click KEY");
-        bool context = command == "context";
-        if (context) m_host.BuildContextMenu();
-        std::string error;
-        int32_t id = m_host.FindButtonByKey(words[1], context, &error);
-        if (!id) throw std::invalid_argument(error);
-        m_out << "click " << words[1] << "\n";
-        m_host.ClickButton(id);
-    }
-    else if (command == "context_menu")
-    {
-        NeedWords(words, 1, 1, "context_menu");
-        std::vector<int32_t> items = m_host.BuildContextMenu();
-        m_out << "context menu:";
-        for (int32_t id : items)
-            m_out << " \"" << pal::ToUtf8(m_host.buttons[id].caption) << "\"";
-        m_out << "\n";
-    }
-    else if (command == "save_project")
-    {
-        NeedWords(words, 2, 2, "save_project PATH");
-        m_host.SaveProject(PathOf(words[1]));
-    }
-    else if (command == "message")
-    {
-        NeedWords(words, 4, SIZE_MAX, "message SENDER TARGET TYPE [ARGS]");
-        viewer::PluginMessage message{};
-        message.type = static_cast<int32_t>(Integer(words[3]));
-        std::u16string title, description;
-        std::vector<uint64_t> ids;
-        if (message.type == 1)
-        {
-            NeedWords(words, 4, 6, "message SENDER TARGET 1 [TITLE [DESCRIPTION]]");
-            if (words.size() > 4 && words[4] != "-")
-            {
-                title = pal::FromUtf8(words[4]);
-                message.payload1 = reinterpret_cast<uint64_t>(title.c_str());
-            }
-            if (words.size() > 5 && words[5] != "-")
-            {
-                description = pal::FromUtf8(words[5]);
-                message.payload2 = reinterpret_cast<uint64_t>(description.c_str());
-            }
-        }
-        else if (message.type == 2)
-        {
-            NeedWords(words, 5, SIZE_MAX, "message SENDER TARGET 2 HANDLE|last GUID...");
-            message.payload1 = words[4] == "last" ? m_lastHandle : static_cast<uint64_t>(Integer(words[4]));
-            for (size_t i = 5; i < words.size(); ++i)
-                ids.push_back(objectOf(words[i]));
-            message.payload2 = ids.size();
-            message.payload3 = ids.empty() ? 0 : reinterpret_cast<uint64_t>(ids.data());
-        }
-        bool delivered = m_host.SendMessage(words[1], words[2], &message);
-        if (!delivered) throw std::invalid_argument("no plugin '" + words[2] + "' takes messages");
-        m_host.lastReply = message;
-        if (message.type == 1 && words[3] == "1") m_lastHandle = message.payload1;
-        m_out << "message " << words[3] << " from " << words[1] << " to " << words[2] << ": reply "
-              << message.type << "\n";
-    }
-    else if (command == "event")
-    {
-        NeedWords(words, 2, 2, "event NAME");
-        m_host.FireEvent(words[1]);
-    }
-    else if (command == "pump")
-    {
-        NeedWords(words, 1, 1, "pump");
-        m_host.Pump();
-    }
-    else if (command == "draw")
-    {
-        NeedWords(words, 1, 1, "draw");
-        m_host.Draw();
-    }
-    else if (command == "clicked_pos")
-    {
-        NeedWords(words, 5, 5, "clicked_pos GUID X Y Z");
-        viewer::RelativePos pos{objectOf(words[1]), Real(words[2]), Real(words[3]), Real(words[4])};
-        m_host.SetClickedPos(pos);
-    }
-    else if (command == "draw_object")
-    {
-        NeedWords(words, 2, 2, "draw_object ID");
-        m_host.drawObjectId = static_cast<uint32_t>(Integer(words[1]));
-        m_host.FireEvent("on_draw_object_click");
-    }
-    else if (command == "theme")
-    {
-        NeedWords(words, 2, 2, "theme N");
-        m_host.SetTheme(static_cast<int32_t>(Integer(words[1])));
-    }
-    else if (command == "gui_color")
-    {
-        NeedWords(words, 3, 3, "gui_color INDEX VALUE");
-        m_host.SetGuiColor(static_cast<int32_t>(Integer(words[1])), static_cast<int32_t>(Integer(words[2])));
-        m_host.ChangeColors();
-    }
-    else if (command == "touch")
-    {
-        NeedWords(words, 2, 2, "touch on|off");
-        if (words[1] != "on" && words[1] != "off") throw std::invalid_argument("usage: touch on|off");
-        m_host.SetTouchMode(words[1] == "on");
-    }
-    else if (command == "view_rect")
-    {
-        NeedWords(words, 3, 3, "view_rect WIDTH HEIGHT");
-        long long w = Integer(words[1]), h = Integer(words[2]);
-        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw std::invalid_argument("view size out of range");
-        m_host.SetViewRect(RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)});
-    }
-    else if (command == "fault")
-    {
-        NeedWords(words, 3, 3, "fault FUNCTION fail|throw|off");
-        Fault fault = words[2] == "fail" ? Fault::Fail : words[2] == "throw" ? Fault::Throw : Fault::None;
-        if (fault == Fault::None && words[2] != "off")
-            throw std::invalid_argument("usage: fault FUNCTION fail|throw|off");
-        if (fault == Fault::Throw && words[1] != "set_visible_many_objects")
-            throw std::invalid_argument("only set_visible_many_objects raises exceptions");
-        m_host.SetFault(words[1], fault);
-    }
-    else if (command == "echo")
-    {
+    throw std::invalid_argument("unknown command '" + words[0] + "'");
+}
+
+uint64_t ScriptRunner::ObjectOf(const std::string& guid) const
+{
+    uint64_t id = m_host.ObjectIdOfGuid(guid);
+    if (!id) throw std::invalid_argument("no object with GlobalId '" + guid + "'");
+    return id;
+}
+
+std::vector<uint64_t> ScriptRunner::ObjectsOf(const ScriptWords& words, size_t first, size_t end) const
+{
+    if (end == first + 1 && words[first] == "all") return {kAllObjectsId};
+    if (end == first + 1 && words[first] == "selection") return {kSelectedId};
+    std::vector<uint64_t> ids;
+    for (size_t i = first; i < end; ++i)
+        ids.push_back(ObjectOf(words[i]));
+    return ids;
+}
+
+void ScriptRunner::Plugin(const ScriptWords& words)
+{
+    std::string path = PathOf(words[1]);
+    if (!std::filesystem::exists(path)) throw std::invalid_argument("missing file '" + path + "'");
+    m_host.LoadPlugin(path);
+}
+
+void ScriptRunner::Unload(const ScriptWords&)
+{
+    m_host.UnloadPlugins();
+    m_out << "plugins unloaded\n";
+}
+
+void ScriptRunner::FakePlugin(const ScriptWords& words)
+{
+    m_host.AddFakePlugin(words[1]);
+}
+
+void ScriptRunner::Language(const ScriptWords& words)
+{
+    m_host.SetLanguage(words[1]);
+}
+
+void ScriptRunner::Open(const ScriptWords& words)
+{
+    m_host.OpenFile(PathOf(words[1]), words[0] == "add");
+}
+
+void ScriptRunner::Close(const ScriptWords&)
+{
+    m_host.CloseModel();
+}
+
+void ScriptRunner::Select(const ScriptWords& words)
+{
+    std::vector<uint64_t> ids;
+    if (!(words.size() == 2 && words[1] == "none"))
         for (size_t i = 1; i < words.size(); ++i)
-            m_out << (i > 1 ? " " : "") << words[i];
-        m_out << "\n";
-    }
-    else if (command == "dump")
+            ids.push_back(ObjectOf(words[i]));
+    m_host.ChangeSelection(ids);
+    m_out << "selected " << m_host.View().selected.size() << " objects\n";
+}
+
+void ScriptRunner::Click(const ScriptWords& words)
+{
+    bool context = words[0] == "context";
+    if (context) m_host.BuildContextMenu();
+    std::string error;
+    int32_t id = m_host.FindButtonByKey(words[1], context, &error);
+    if (!id) throw std::invalid_argument(error);
+    m_out << "click " << words[1] << "\n";
+    m_host.ClickButton(id);
+}
+
+void ScriptRunner::ContextMenu(const ScriptWords&)
+{
+    std::vector<int32_t> items = m_host.BuildContextMenu();
+    m_out << "context menu:";
+    for (int32_t id : items)
+        m_out << " \"" << pal::ToUtf8(m_host.buttons[id].caption) << "\"";
+    m_out << "\n";
+}
+
+void ScriptRunner::SaveProject(const ScriptWords& words)
+{
+    m_host.SaveProject(PathOf(words[1]));
+}
+
+void ScriptRunner::Message(const ScriptWords& words)
+{
+    viewer::PluginMessage message{};
+    message.type = static_cast<int32_t>(Integer(words[3]));
+    std::u16string title, description;
+    std::vector<uint64_t> ids;
+    if (message.type == 1)
     {
-        NeedWords(words, 1, 2, "dump [PATH]");
-        if (words.size() == 1)
-            m_host.DumpJson(m_out);
-        else
+        if (words.size() > 6)
+            throw std::invalid_argument("usage: message SENDER TARGET 1 [TITLE [DESCRIPTION]]");
+        if (words.size() > 4 && words[4] != "-")
         {
-            std::string path = PathOf(words[1]);
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            if (!file) throw std::invalid_argument("cannot write '" + path + "'");
-            m_host.DumpJson(file);
-            m_out << "state written to " << path << "\n";
+            title = pal::FromUtf8(words[4]);
+            message.payload1 = reinterpret_cast<uint64_t>(title.c_str());
+        }
+        if (words.size() > 5 && words[5] != "-")
+        {
+            description = pal::FromUtf8(words[5]);
+            message.payload2 = reinterpret_cast<uint64_t>(description.c_str());
         }
     }
+    else if (message.type == 2)
+    {
+        if (words.size() < 5)
+            throw std::invalid_argument("usage: message SENDER TARGET 2 HANDLE|last GUID...");
+        message.payload1 = words[4] == "last" ? m_lastHandle : Unsigned(words[4]);
+        // "#N" is a raw object id, which need not exist.
+        for (size_t i = 5; i < words.size(); ++i)
+            ids.push_back(words[i][0] == '#' ? Unsigned(words[i].substr(1)) : ObjectOf(words[i]));
+        message.payload2 = ids.size();
+        message.payload3 = ids.empty() ? 0 : reinterpret_cast<uint64_t>(ids.data());
+    }
+    else if (words.size() > 4)
+        throw std::invalid_argument("message type " + words[3] + " takes no arguments; use raw_message");
+    bool delivered = m_host.SendMessage(words[1], words[2], &message);
+    if (!delivered) throw std::invalid_argument("no plugin '" + words[2] + "' takes messages");
+    m_host.lastReply = message;
+    if (words[3] == "1") m_lastHandle = message.payload1;
+    m_out << "message " << words[3] << " from " << words[1] << " to " << words[2] << ": reply "
+          << message.type << "\n";
+}
+
+void ScriptRunner::RawMessage(const ScriptWords& words)
+{
+    viewer::PluginMessage message{};
+    message.type = static_cast<int32_t>(Integer(words[3]));
+    uint64_t* payloads[] = {&message.payload1, &message.payload2, &message.payload3};
+    for (size_t i = 4; i < words.size(); ++i)
+        *payloads[i - 4] = Unsigned(words[i]);
+    if (!m_host.SendMessage(words[1], words[2], &message))
+        throw std::invalid_argument("no plugin '" + words[2] + "' takes messages");
+    m_host.lastReply = message;
+    m_out << "message " << words[3] << " from " << words[1] << " to " << words[2] << ": reply "
+          << message.type << " " << message.payload1 << " " << message.payload2 << " " << message.payload3
+          << "\n";
+}
+
+void ScriptRunner::Event(const ScriptWords& words)
+{
+    if (words[1] == "on_plugin_message")
+        throw std::invalid_argument("send plugin messages with message or raw_message");
+    m_host.FireEvent(words[1]);
+}
+
+void ScriptRunner::Pump(const ScriptWords&)
+{
+    m_host.Pump();
+}
+
+void ScriptRunner::Draw(const ScriptWords&)
+{
+    m_host.Draw();
+}
+
+void ScriptRunner::ClickedPos(const ScriptWords& words)
+{
+    uint64_t id = words[1] == "none" ? 0 : ObjectOf(words[1]);
+    m_host.SetClickedPos({id, Real(words[2]), Real(words[3]), Real(words[4])});
+}
+
+void ScriptRunner::ClickView(const ScriptWords& words)
+{
+    uint64_t id = words[1] == "none" ? 0 : ObjectOf(words[1]);
+    m_host.ClickInView({id, Real(words[2]), Real(words[3]), Real(words[4])});
+}
+
+void ScriptRunner::DrawObject(const ScriptWords& words)
+{
+    m_host.drawObjectId = static_cast<uint32_t>(Unsigned(words[1]));
+    m_host.FireEvent("on_draw_object_click");
+}
+
+void ScriptRunner::Theme(const ScriptWords& words)
+{
+    m_host.SetTheme(static_cast<int32_t>(Integer(words[1])));
+}
+
+void ScriptRunner::GuiColor(const ScriptWords& words)
+{
+    m_host.SetGuiColor(static_cast<int32_t>(Integer(words[1])), static_cast<int32_t>(Integer(words[2])));
+    m_host.ChangeColors();
+}
+
+void ScriptRunner::Touch(const ScriptWords& words)
+{
+    m_host.SetTouchMode(OnOff(words[1]));
+}
+
+void ScriptRunner::ViewRect(const ScriptWords& words)
+{
+    long long w = Integer(words[1]), h = Integer(words[2]);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw std::invalid_argument("view size out of range");
+    m_host.SetViewRect(RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)});
+}
+
+void ScriptRunner::FaultCommand(const ScriptWords& words)
+{
+    Fault fault = words[2] == "fail" ? Fault::Fail : words[2] == "throw" ? Fault::Throw : Fault::None;
+    if (fault == Fault::None && words[2] != "off")
+        throw std::invalid_argument("usage: fault FUNCTION fail|throw|off");
+    if (fault == Fault::Throw && words[1] != "set_visible_many_objects")
+        throw std::invalid_argument("only set_visible_many_objects raises exceptions");
+    m_host.SetFault(words[1], fault);
+}
+
+void ScriptRunner::Visibility(const ScriptWords& words)
+{
+    int32_t value = words[0] == "show" ? 1 : 0;
+    for (uint64_t id : ObjectsOf(words, 1, words.size()))
+    {
+        if (id == kAllObjectsId)
+            m_host.View().SetDefaultValue(value);
+        else
+            for (uint64_t object : m_host.Expand(id))
+                m_host.View().SetValue(object, value);
+    }
+}
+
+void ScriptRunner::Value(const ScriptWords& words)
+{
+    int32_t value = static_cast<int32_t>(Integer(words[2]));
+    if (words[1] == "all")
+        m_host.View().SetDefaultValue(value);
     else
-        throw std::invalid_argument("unknown command '" + command + "'");
+        m_host.View().SetValue(ObjectOf(words[1]), value);
+}
+
+void ScriptRunner::Active(const ScriptWords& words)
+{
+    bool active = OnOff(words.back());
+    for (uint64_t id : ObjectsOf(words, 1, words.size() - 1))
+        for (uint64_t object : m_host.Expand(id))
+            if (active)
+                m_host.View().inactive.erase(object);
+            else
+                m_host.View().inactive.insert(object);
+}
+
+void ScriptRunner::Color(const ScriptWords& words)
+{
+    uint32_t color = ColorWord(words.back());
+    for (uint64_t id : ObjectsOf(words, 1, words.size() - 1))
+        for (uint64_t object : m_host.Expand(id))
+            m_host.View().colors[object] = color;
+}
+
+void ScriptRunner::DefaultColor(const ScriptWords& words)
+{
+    for (uint64_t id : ObjectsOf(words, 1, words.size()))
+        for (uint64_t object : m_host.Expand(id))
+            m_host.View().colors.erase(object);
+}
+
+void ScriptRunner::Camera(const ScriptWords& words)
+{
+    double v[10];
+    for (int i = 0; i < 10; ++i)
+        v[i] = Real(words[static_cast<size_t>(i) + 1]);
+    long long fov = Integer(words[11]);
+    if (fov < 0 || fov >= 180) throw std::invalid_argument("field of view out of range: " + words[11]);
+    viewer::DirectionCamera& c = m_host.View().camera;
+    c.view_point = {v[0], v[1], v[2]};
+    c.direction = {v[3], v[4], v[5]};
+    c.up = {v[6], v[7], v[8]};
+    c.zoom = v[9];
+    c.fov = static_cast<int32_t>(fov);
+}
+
+void ScriptRunner::Clip(const ScriptWords& words)
+{
+    std::vector<viewer::CuttingPlane> planes;
+    if (!(words.size() == 2 && words[1] == "none"))
+    {
+        if ((words.size() - 1) % 6 != 0) throw std::invalid_argument("usage: clip none | DX DY DZ X Y Z ...");
+        for (size_t i = 1; i < words.size(); i += 6)
+            planes.push_back({{Real(words[i]), Real(words[i + 1]), Real(words[i + 2])},
+                              {Real(words[i + 3]), Real(words[i + 4]), Real(words[i + 5])}});
+    }
+    m_host.View().planes = std::move(planes);
+}
+
+void ScriptRunner::Item(const ScriptWords& words)
+{
+    if (!m_host.RunItemCommand(words[1], "click"))
+        throw std::invalid_argument("unknown item '" + words[1] + "'");
+}
+
+void ScriptRunner::ZoomTo(const ScriptWords& words)
+{
+    m_host.ZoomTo(words[1] == "all" ? kAllObjectsId : ObjectOf(words[1]));
+}
+
+void ScriptRunner::ClearOverlay(const ScriptWords&)
+{
+    m_host.ClearOverlay();
+}
+
+void ScriptRunner::AnswerBox(const ScriptWords& words)
+{
+    static const std::pair<const char*, int> kAnswers[] = {
+        {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+        {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
+    for (const auto& [name, answer] : kAnswers)
+        if (words[1] == name)
+        {
+            pal::PushMessageBoxAnswer(answer);
+            return;
+        }
+    long long answer = Integer(words[1]);
+    if (answer < IDOK || answer > IDCONTINUE)
+        throw std::invalid_argument("no message-box answer '" + words[1] + "'");
+    pal::PushMessageBoxAnswer(static_cast<int>(answer));
+}
+
+void ScriptRunner::Screenshot(const ScriptWords& words)
+{
+    const RECT& rect = m_host.ViewRect();
+    uint32_t width = static_cast<uint32_t>(rect.right - rect.left);
+    uint32_t height = static_cast<uint32_t>(rect.bottom - rect.top);
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    if (!m_host.RenderScreenshot(width, height, rgb.data()))
+        throw std::invalid_argument("no picture of the view");
+    pal::CairoSurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height)));
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* row = rgb.data() + size_t(height - 1 - y) * width * 3; // the buffer's bottom row first
+        auto* out = reinterpret_cast<uint32_t*>(data + size_t(y) * static_cast<size_t>(stride));
+        for (uint32_t x = 0; x < width; ++x)
+            out[x] =
+                0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
+    }
+    cairo_surface_mark_dirty(surface.get());
+    std::string path = PathOf(words[1]);
+    if (!pal::SavePngFile(surface.get(), UnicodeString(pal::FromUtf8(path))))
+        throw std::invalid_argument("cannot write '" + path + "'");
+    m_out << "view written to " << path << "\n";
+}
+
+void ScriptRunner::Echo(const ScriptWords& words)
+{
+    for (size_t i = 1; i < words.size(); ++i)
+        m_out << (i > 1 ? " " : "") << words[i];
+    m_out << "\n";
+}
+
+void ScriptRunner::Dump(const ScriptWords& words)
+{
+    if (words.size() == 1)
+    {
+        m_host.DumpJson(m_out);
+        return;
+    }
+    std::string path = PathOf(words[1]);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw std::invalid_argument("cannot write '" + path + "'");
+    m_host.DumpJson(file);
+    m_out << "state written to " << path << "\n";
 }
 
 } // namespace talmora

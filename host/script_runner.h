@@ -1,30 +1,10 @@
 #pragma once
 // The line-based scripts that drive the stand-in Talmora: one command per line, words separated by
 // blanks, "double quotes" around words with blanks, ${NAME} replaced by the environment variable,
-// '#' starting a comment line. Paths are taken relative to the script's folder.
-//
-//   plugin PATH                 load a plugin
-//   unload                      unload every plugin
-//   fake_plugin NAME            a recorded plugin that only receives messages
-//   language CODE               the language code plugins are told
-//   open PATH | add PATH        open a model or project, or add a model to the scene
-//   close                       clear the model
-//   select GUID... | select none   change the selection (the plugins hear of it)
-//   click KEY                   click the ribbon item showing the text of KEY
-//   context_menu                build the context menu
-//   context KEY                 build the context menu and click its item showing the text of KEY
-//   save_project PATH           save the project file
-//   message SENDER TARGET TYPE [ARGS]   a plugin message; type 1: TITLE DESCRIPTION ("-" null),
-//                               type 2: HANDLE|last GUID...
-//   event NAME                  fire a registered event (on_hover, on_measure_change, ...)
-//   pump | draw                 run a pending redraw | redraw now
-//   clicked_pos GUID X Y Z      the point the next click reports
-//   draw_object ID              the id get_draw_object_id reports
-//   theme N | gui_color INDEX VALUE | touch on|off | view_rect WIDTH HEIGHT
-//   fault FUNCTION fail|throw|off
-//   echo TEXT...
-//   dump [PATH]                 the state as JSON, to the output or a file
+// '#' starting a comment line. Paths are taken relative to the script's folder. The commands, with
+// their usage, are the table ScriptRunner::Commands(); `talmora --help` prints it.
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -45,6 +25,19 @@ private:
     int m_line;
 };
 
+class ScriptRunner;
+using ScriptWords = std::vector<std::string>;
+
+struct ScriptCommand
+{
+    const char* name;
+    size_t leastArguments;
+    size_t mostArguments; // SIZE_MAX: no limit
+    const char* usage;    // the arguments, as the help shows them
+    const char* help;
+    void (ScriptRunner::*run)(const ScriptWords& words); // words[0] is the command's name
+};
+
 class ScriptRunner
 {
 public:
@@ -55,9 +48,53 @@ public:
     // Runs script text; relative paths are taken from baseFolder.
     void RunText(const std::string& text, const std::string& baseFolder, const std::string& name);
 
+    static const std::vector<ScriptCommand>& Commands();
+    static void PrintUsage(std::ostream& out);
+
 private:
-    void RunLine(const std::vector<std::string>& words);
+    void RunLine(const ScriptWords& words);
     std::string PathOf(const std::string& word) const;
+    uint64_t ObjectOf(const std::string& guid) const;
+    // GUIDs to ids; "all" stands for all objects, "selection" for the selection.
+    std::vector<uint64_t> ObjectsOf(const ScriptWords& words, size_t first, size_t end) const;
+
+    void Plugin(const ScriptWords& words);
+    void Unload(const ScriptWords& words);
+    void FakePlugin(const ScriptWords& words);
+    void Language(const ScriptWords& words);
+    void Open(const ScriptWords& words);
+    void Close(const ScriptWords& words);
+    void Select(const ScriptWords& words);
+    void Click(const ScriptWords& words);
+    void ContextMenu(const ScriptWords& words);
+    void SaveProject(const ScriptWords& words);
+    void Message(const ScriptWords& words);
+    void RawMessage(const ScriptWords& words);
+    void Event(const ScriptWords& words);
+    void Pump(const ScriptWords& words);
+    void Draw(const ScriptWords& words);
+    void ClickedPos(const ScriptWords& words);
+    void ClickView(const ScriptWords& words);
+    void DrawObject(const ScriptWords& words);
+    void Theme(const ScriptWords& words);
+    void GuiColor(const ScriptWords& words);
+    void Touch(const ScriptWords& words);
+    void ViewRect(const ScriptWords& words);
+    void FaultCommand(const ScriptWords& words);
+    void Visibility(const ScriptWords& words);
+    void Value(const ScriptWords& words);
+    void Active(const ScriptWords& words);
+    void Color(const ScriptWords& words);
+    void DefaultColor(const ScriptWords& words);
+    void Camera(const ScriptWords& words);
+    void Clip(const ScriptWords& words);
+    void Item(const ScriptWords& words);
+    void ZoomTo(const ScriptWords& words);
+    void ClearOverlay(const ScriptWords& words);
+    void AnswerBox(const ScriptWords& words);
+    void Screenshot(const ScriptWords& words);
+    void Echo(const ScriptWords& words);
+    void Dump(const ScriptWords& words);
 
     Talmora& m_host;
     std::ostream& m_out;

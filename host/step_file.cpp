@@ -1,6 +1,8 @@
 #include "host/step_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,7 +14,8 @@ namespace talmora
 {
 
 StepError::StepError(int line, const std::string& reason)
-    : std::runtime_error("line " + std::to_string(line) + ": " + reason), m_line(line), m_reason(reason)
+    : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + reason : reason), m_line(line),
+      m_reason(reason)
 {
 }
 
@@ -35,9 +38,13 @@ int HexValue(char c)
 class Parser
 {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    // build false: the values are checked, not kept.
+    Parser(std::string_view text, bool build, size_t pos = 0, int line = 1)
+        : m_text(text), m_pos(pos), m_line(line), m_build(build)
+    {
+    }
 
-    void Run(std::map<uint32_t, StepEntity>& entities)
+    void Run(std::vector<StepFile::Instance>& index)
     {
         ExpectKeyword("ISO-10303-21");
         Expect(';');
@@ -55,7 +62,7 @@ public:
                 SkipHeader();
             else if (keyword == "DATA")
             {
-                ReadData(entities);
+                ReadData(index);
                 sawData = true;
             }
             else
@@ -151,8 +158,9 @@ private:
         return static_cast<uint32_t>(value);
     }
 
-    void ReadData(std::map<uint32_t, StepEntity>& entities)
+    void ReadData(std::vector<StepFile::Instance>& index)
     {
+        StepEntity scratch;
         for (;;)
         {
             if (Peek() != '#')
@@ -162,53 +170,63 @@ private:
                 Expect(';');
                 return;
             }
-            StepEntity entity;
-            entity.line = m_line;
-            entity.id = InstanceNumber();
+            StepFile::Instance instance{};
+            instance.line = static_cast<uint32_t>(m_line);
+            instance.id = InstanceNumber();
             Expect('=');
-            if (Peek() == '(')
-            {
-                // A complex instance: its parts are kept as typed values of a list.
-                ++m_pos;
-                entity.type = "COMPLEX";
-                while (Peek() != ')')
-                {
-                    StepValue part;
-                    part.kind = StepValue::Kind::Typed;
-                    part.text = Keyword();
-                    ReadList(part.items, 1);
-                    entity.args.push_back(std::move(part));
-                }
-                ++m_pos;
-            }
-            else
-            {
-                entity.type = Keyword();
-                ReadList(entity.args, 0);
-            }
+            Peek();
+            instance.offset = m_pos;
+            ReadBody(scratch);
             Expect(';');
-            uint32_t id = entity.id;
-            if (!entities.emplace(id, std::move(entity)).second)
-                Fail("instance #" + std::to_string(id) + " defined twice");
+            index.push_back(instance);
         }
     }
 
-    // "(" values ")" into items.
-    void ReadList(std::vector<StepValue>& items, size_t depth)
+public:
+    // The type and parameters of an instance, from its offset on.
+    void ReadBody(StepEntity& entity)
+    {
+        entity.args.clear();
+        if (Peek() == '(')
+        {
+            // A complex instance: its parts are kept as typed values of a list.
+            ++m_pos;
+            entity.type = "COMPLEX";
+            while (Peek() != ')')
+            {
+                StepValue part;
+                part.kind = StepValue::Kind::Typed;
+                part.text = Keyword();
+                ReadList(part.items, 1);
+                if (m_build) entity.args.push_back(std::move(part));
+            }
+            ++m_pos;
+        }
+        else
+        {
+            entity.type = Keyword();
+            ReadList(entity.args, 0);
+        }
+    }
+
+private:
+    // "(" values ")" into items (kept only when building); the number of values.
+    size_t ReadList(std::vector<StepValue>& items, size_t depth)
     {
         if (depth > StepFile::kMaxNesting) Fail("lists nested too deeply");
         Expect('(');
         if (Peek() == ')')
         {
             ++m_pos;
-            return;
+            return 0;
         }
-        for (;;)
+        for (size_t count = 1;; ++count)
         {
-            items.push_back(ReadValue(depth));
+            StepValue value = ReadValue(depth);
+            if (m_build) items.push_back(std::move(value));
             char c = Peek();
             ++m_pos;
-            if (c == ')') return;
+            if (c == ')') return count;
             if (c != ',') Fail("expected ',' or ')'");
         }
     }
@@ -266,8 +284,7 @@ private:
         {
             value.kind = StepValue::Kind::Typed;
             value.text = Keyword();
-            ReadList(value.items, depth + 1);
-            if (value.items.size() != 1) Fail("a typed value holds one value");
+            if (ReadList(value.items, depth + 1) != 1) Fail("a typed value holds one value");
         }
         else
             Fail(std::string("unexpected character '") + c + "'");
@@ -294,13 +311,20 @@ private:
         {
             value.kind = StepValue::Kind::Real;
             value.real = std::strtod(number.c_str(), &end);
+            // A real too small to hold is 0; one too large is an error.
+            if (errno == ERANGE && std::fabs(value.real) < 1.0)
+            {
+                value.real = 0.0;
+                errno = 0;
+            }
         }
         else
         {
             value.kind = StepValue::Kind::Integer;
             value.integer = std::strtoll(number.c_str(), &end, 10);
         }
-        if (end == number.c_str() || *end != '\0' || errno == ERANGE) Fail("bad number '" + number + "'");
+        if (end == number.c_str() || *end != '\0') Fail("bad number '" + number + "'");
+        if (errno == ERANGE) Fail("number out of range '" + number + "'");
     }
 
     // A quoted string with its control directives decoded to UTF-8.
@@ -410,17 +434,46 @@ private:
     std::string_view m_text;
     size_t m_pos = 0;
     int m_line = 1;
+    bool m_build = true;
 };
 
 } // namespace
 
-StepFile StepFile::Parse(std::string_view text)
+StepFile StepFile::Parse(std::string text)
 {
     if (text.size() > kMaxSize) throw StepError(0, "file too large");
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     StepFile file;
-    Parser(text).Run(file.m_entities);
+    file.m_text = std::move(text);
+    Parser(file.m_text, false).Run(file.m_index);
+    file.m_index.shrink_to_fit();
+    auto byId = [](const Instance& a, const Instance& b) { return a.id < b.id; };
+    if (!std::is_sorted(file.m_index.begin(), file.m_index.end(), byId))
+        std::stable_sort(file.m_index.begin(), file.m_index.end(), byId);
+    auto twice = std::adjacent_find(file.m_index.begin(), file.m_index.end(),
+                                    [](const Instance& a, const Instance& b) { return a.id == b.id; });
+    if (twice != file.m_index.end())
+        throw StepError(static_cast<int>(twice[1].line),
+                        "instance #" + std::to_string(twice->id) + " defined twice");
     return file;
 }
+
+namespace
+{
+
+// Memory the system can still give, from /proc/meminfo; nothing when it cannot be told.
+std::optional<uint64_t> AvailableMemory()
+{
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    uint64_t kilobytes = 0;
+    std::string unit;
+    while (in >> key >> kilobytes >> unit)
+        if (key == "MemAvailable:") return kilobytes * 1024;
+    return std::nullopt;
+}
+
+} // namespace
 
 StepFile StepFile::Load(const std::string& path)
 {
@@ -428,18 +481,76 @@ StepFile StepFile::Load(const std::string& path)
     if (!in) throw StepError(0, "cannot open file '" + path + "'");
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxSize)
-        throw StepError(0, "file too large or unreadable '" + path + "'");
+    if (size < 0) throw StepError(0, "cannot read file '" + path + "'");
+    const uint64_t megabyte = 1 << 20;
+    if (static_cast<uint64_t>(size) > kMaxSize)
+        throw StepError(0, "file '" + path + "' is too large: " + std::to_string(size / megabyte) +
+                               " MB, the limit is " + std::to_string(kMaxSize / megabyte) + " MB");
+    std::optional<uint64_t> available = AvailableMemory();
+    uint64_t needed = static_cast<uint64_t>(static_cast<double>(size) * kMemoryFactor);
+    if (available && needed > *available)
+        throw StepError(0, "file '" + path + "' needs about " + std::to_string(needed / megabyte) +
+                               " MB of memory, only " + std::to_string(*available / megabyte) +
+                               " MB are available");
     in.seekg(0);
     std::string text(static_cast<size_t>(size), '\0');
     if (!in.read(text.data(), size)) throw StepError(0, "cannot read file '" + path + "'");
-    return Parse(text);
+    return Parse(std::move(text));
 }
 
-const StepEntity* StepFile::Find(uint32_t id) const
+const StepFile::Instance* StepFile::Locate(uint32_t id) const
 {
-    auto it = m_entities.find(id);
-    return it == m_entities.end() ? nullptr : &it->second;
+    auto it =
+        std::lower_bound(m_index.begin(), m_index.end(), id,
+                         [](const Instance& instance, uint32_t wanted) { return instance.id < wanted; });
+    return it != m_index.end() && it->id == id ? &*it : nullptr;
+}
+
+std::optional<StepEntity> StepFile::Find(uint32_t id) const
+{
+    const Instance* instance = Locate(id);
+    if (!instance) return std::nullopt;
+    return EntityAt(*instance);
+}
+
+std::string_view StepFile::TypeOf(uint32_t id) const
+{
+    const Instance* instance = Locate(id);
+    return instance ? TypeAt(*instance) : std::string_view();
+}
+
+std::string_view StepFile::TypeAt(const Instance& instance) const
+{
+    std::string_view rest = std::string_view(m_text).substr(instance.offset);
+    if (!rest.empty() && rest[0] == '(') return "COMPLEX";
+    size_t end = 0;
+    while (end < rest.size() && IsKeywordChar(rest[end]))
+        ++end;
+    return rest.substr(0, end);
+}
+
+StepEntity StepFile::EntityAt(const Instance& instance) const
+{
+    // The text was checked whole when it was read: this parse cannot fail.
+    StepEntity entity;
+    entity.id = instance.id;
+    entity.line = static_cast<int>(instance.line);
+    Parser(m_text, true, instance.offset, static_cast<int>(instance.line)).ReadBody(entity);
+    return entity;
+}
+
+std::string_view StepFile::FirstStringAt(const Instance& instance) const
+{
+    std::string_view rest = std::string_view(m_text).substr(instance.offset);
+    size_t open = rest.find_first_of("(;");
+    if (open == std::string_view::npos || rest[open] != '(') return {};
+    size_t at = open + 1;
+    while (at < rest.size() && (rest[at] == ' ' || rest[at] == '\t' || rest[at] == '\r' || rest[at] == '\n'))
+        ++at;
+    if (at >= rest.size() || rest[at] != '\'') return {};
+    size_t close = rest.find_first_of("'\\", at + 1);
+    if (close == std::string_view::npos || rest[close] != '\'') return {};
+    return rest.substr(at + 1, close - at - 1);
 }
 
 } // namespace talmora

@@ -1,6 +1,8 @@
 #include "host/talmora_host.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +11,11 @@
 #include "host/json_writer.h"
 #include "host/step_file.h"
 #include "host/tlf_file.h"
+#include "host/view_renderer.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/handle_table.h"
+#include "platform/win32/message_box.h"
+#include "sdk/viewer_api_list.h"
 
 namespace talmora
 {
@@ -55,6 +61,86 @@ void WriteValues(JsonWriter& json, const char* name, const List& values)
     json.EndArray();
 }
 
+const char* const kEventNames[] = {"on_measure_change",
+                                   "on_model_load",
+                                   "on_model_clear",
+                                   "on_save_tlf",
+                                   "on_selection_change",
+                                   "on_hover",
+                                   "on_draw",
+                                   "on_draw_object_click",
+                                   "on_context_menu",
+                                   "on_gallery_item_context_menu",
+                                   "on_tab_change",
+                                   "on_tab_sheet_placement",
+                                   "on_tab_sheet_change",
+                                   "on_plugin_message",
+                                   "on_property_change",
+                                   "on_object_list_changed"};
+
+// The functions the host exports, by name.
+const std::set<std::string>& ExportedFunctions()
+{
+#define VIEWER_FN(result, name, params, args) #name,
+#define VIEWER_FN_OWN VIEWER_FN
+#define VIEWER_FN_NS VIEWER_FN
+    static const std::set<std::string> names = {VIEWER_API_CALLED};
+#undef VIEWER_FN
+#undef VIEWER_FN_NS
+#undef VIEWER_FN_OWN
+    return names;
+}
+
+// The same file under two names (links, "." and ".." in the path) counts once.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+uint32_t Checksum(const uint8_t* data, size_t size)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (size > 0)
+    {
+        uInt chunk = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = crc32(crc, data, chunk);
+        data += chunk;
+        size -= chunk;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+// The folder part of an entry name ("ambrelon/comments.xml" -> "ambrelon/"); empty for none.
+std::string EntryFolder(const std::string& name)
+{
+    size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A colour word as text: "#RRGGBBAA".
+std::string ColorText(uint32_t color)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
+                  (color >> 16) & 0xFF, color >> 24);
+    return text;
+}
+
+// A stable colour per IFC type name, so that pictures tell walls from slabs.
+uint32_t TypeColor(const std::string& type)
+{
+    static const uint32_t kPalette[] = {0x7FA6C8, 0x6FB88C, 0xC8A05A, 0xB07AA1,
+                                        0x5AA3B0, 0xA0A070, 0x8C8CD0, 0xD08C6E};
+    return kPalette[std::hash<std::string>{}(type) % (sizeof kPalette / sizeof kPalette[0])];
+}
+
+// The marker a main window handle stands for until the window system gives the viewer a window.
+struct MainWindowMarker
+{
+    Talmora* host;
+};
+
 // Class-library colours (0x00BBGGRR) of the three themes: white, blue, black.
 const int32_t kThemeColors[3][19] = {
     {0xF0F0F0, 0xFFFFFF, 0xF5F5F5, 0x000000, 0xDCDCDC, 0xA0A0A0, 0xFFFFFF, 0xE0E0E0, 0xE8E8E8, 0xC8C8C8,
@@ -79,11 +165,15 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
     m_view.camera.up = {0.0, 0.0, 1.0};
     m_view.camera.zoom = 1.0;
     m_view.camera.fov = 60;
+    m_mainWindow = static_cast<HWND>(
+        pal::HandleTable::Instance().Add(pal::HandleKind::Other, new MainWindowMarker{this}));
 }
 
 Talmora::~Talmora()
 {
     UnloadPlugins();
+    delete static_cast<MainWindowMarker*>(
+        pal::HandleTable::Instance().Remove(m_mainWindow, pal::HandleKind::Other));
 }
 
 LoadedPlugin* Talmora::PluginOfPid(void* pid)
@@ -94,6 +184,9 @@ LoadedPlugin* Talmora::PluginOfPid(void* pid)
 
 LoadedPlugin& Talmora::LoadPlugin(const std::string& path)
 {
+    for (const auto& loaded : m_plugins)
+        if (SameFile(loaded->path, path) || PluginKey(loaded->file) == PluginKey(path))
+            throw HostError("plugin '" + path + "' is already loaded (as '" + loaded->path + "')");
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
@@ -140,21 +233,19 @@ LoadedPlugin& Talmora::LoadPlugin(const std::string& path)
     e.get_api_verion(&hostVersion, &p->version);
     viewer::PluginInfo info{};
     e.get_plugin_info(&info);
-    const char16_t* fields[6] = {info.name,    info.company,     info.web_page,
-                                 info.contact, info.description, info.data_dir};
-    for (int i = 0; i < 6; ++i)
-    {
-        p->infoPresent[i] = fields[i] != nullptr;
-        p->info[i] = fields[i] ? fields[i] : u"";
-    }
-    e.on_plugin_load(p, false, nullptr);
+    auto field = [](const char16_t* text)
+    { return text ? std::optional<std::u16string>(text) : std::nullopt; };
+    p->info = {field(info.name),    field(info.company),     field(info.web_page),
+               field(info.contact), field(info.description), field(info.data_dir)};
+    e.on_plugin_load(p, false, m_mainWindow);
 
-    m_log << "plugin " << p->file << ": " << pal::ToUtf8(p->info[0]) << " (api " << p->version.major_version
-          << "." << p->version.minor_version << ")\n";
-    m_log << "  company: " << pal::ToUtf8(p->info[1]) << ", web: " << pal::ToUtf8(p->info[2])
-          << ", contact: " << pal::ToUtf8(p->info[3]) << "\n";
-    if (p->infoPresent[4]) m_log << "  description: " << pal::ToUtf8(p->info[4]) << "\n";
-    m_log << "  data folder: " << pal::ToUtf8(p->info[5]) << "\n";
+    auto text = [](const std::optional<std::u16string>& value) { return pal::ToUtf8(value.value_or(u"")); };
+    m_log << "plugin " << p->file << ": " << text(p->info.name) << " (api " << p->version.major_version << "."
+          << p->version.minor_version << ")\n";
+    m_log << "  company: " << text(p->info.company) << ", web: " << text(p->info.webPage)
+          << ", contact: " << text(p->info.contact) << "\n";
+    if (p->info.description) m_log << "  description: " << text(p->info.description) << "\n";
+    m_log << "  data folder: " << text(p->info.dataFolder) << "\n";
     m_log << "  registered events:";
     for (const std::string& event : p->registered)
         m_log << ' ' << event;
@@ -222,21 +313,29 @@ bool Talmora::SendMessage(const std::string& sender, const std::string& target,
 
 void Talmora::LoadModelFile(const std::string& path, bool add)
 {
-    if (!std::filesystem::exists(path)) throw HostError("missing file '" + path + "'");
-    std::unique_ptr<IfcModel> model;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) throw HostError("missing file '" + path + "'");
+    if (!std::filesystem::is_regular_file(path, error)) throw HostError("not a file: '" + path + "'");
+    std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    for (const SceneModel& loaded : m_models)
+        if (SameFile(loaded.path, absolute)) throw HostError("model '" + path + "' is already in the scene");
+    SceneModel scene;
+    scene.path = absolute;
     try
     {
-        model = std::make_unique<IfcModel>(IfcModel::Load(path, static_cast<uint32_t>(m_models.size() + 1)));
+        scene.model =
+            std::make_unique<IfcModel>(IfcModel::Load(path, static_cast<uint32_t>(m_models.size() + 1)));
     }
     catch (const StepError& e)
     {
         throw HostError("cannot read model '" + path + "': " + e.what());
     }
-    for (const IfcObject& o : model->Objects())
+    const IfcModel& model = *scene.model;
+    for (const IfcObject& o : model.Objects())
     {
         HostObject& object = m_objects[o.id];
         object.ifc = o;
-        object.project = model->ProjectId();
+        object.project = model.ProjectId();
         object.name = pal::FromUtf8(o.name);
         object.type = pal::FromUtf8(o.type);
         object.guid = pal::FromUtf8(o.guid);
@@ -244,8 +343,10 @@ void Talmora::LoadModelFile(const std::string& path, bool add)
         if (!o.guid.empty()) m_byGuid.emplace(o.guid, o.id);
     }
     m_log << (add ? "added model " : "model ") << std::filesystem::path(path).filename().string() << ": "
-          << model->Objects().size() << " objects\n";
-    m_models.push_back(std::move(model));
+          << model.Objects().size() << " objects\n";
+    for (const std::string& warning : model.Warnings())
+        m_log << "  warning: " << warning << "\n";
+    m_models.push_back(std::move(scene));
 }
 
 void Talmora::CloseModel()
@@ -256,46 +357,61 @@ void Talmora::CloseModel()
     m_objects.clear();
     m_order.clear();
     m_byGuid.clear();
-    m_view.selected.clear();
-    m_view.hidden.clear();
-    m_view.colors.clear();
-    m_view.inactive.clear();
-    m_view.planes.clear();
+    ViewState fresh;
+    fresh.camera = m_view.camera;
+    m_view = std::move(fresh);
+    lines.clear();
+    labels.clear();
+    projectEntries.clear();
     loadedPath.clear();
+}
+
+void Talmora::OpenProject(const std::string& path, bool add)
+{
+    TlfFile project;
+    try
+    {
+        project = TlfFile::Read(path);
+    }
+    catch (const TlfError& e)
+    {
+        throw HostError("cannot read project '" + path + "': " + e.what());
+    }
+    if (project.modelPaths.empty()) throw HostError("cannot read project '" + path + "': it holds no model");
+    if (!add) CloseModel();
+    for (const std::string& stored : project.modelPaths)
+    {
+        // Paths are stored absolute; those of older files are taken from the project's folder.
+        std::filesystem::path modelPath = stored;
+        if (modelPath.is_relative()) modelPath = std::filesystem::path(path).parent_path() / modelPath;
+        LoadModelFile(modelPath.string(), add);
+    }
+    if (!add) ZoomTo(kAllObjectsId);
+    for (auto& [name, data] : project.entries)
+        projectEntries[name] = std::move(data);
+    if (!add || loadedPath.empty()) loadedPath = pal::FromUtf8(path);
+    projectLoading = true;
+    fileWasAdded = add;
+    FireEvent("on_model_load");
+    fileWasAdded = false;
+    projectLoading = false;
+    readEntry = nullptr;
+    if (!add) needSave = false;
+    m_log << "project " << std::filesystem::path(path).filename().string() << (add ? " added" : " opened")
+          << " with " << project.modelPaths.size() << " models and " << project.entries.size()
+          << " entries\n";
 }
 
 void Talmora::OpenFile(const std::string& path, bool add)
 {
     if (HasExtension(path, ".tlf"))
     {
-        if (add) throw HostError("a project cannot be added to a model: '" + path + "'");
-        TlfFile project;
-        try
-        {
-            project = TlfFile::Read(path);
-        }
-        catch (const TlfError& e)
-        {
-            throw HostError(e.what());
-        }
-        std::filesystem::path modelPath = pal::ToUtf8(pal::FromUtf8(project.modelPath));
-        if (modelPath.is_relative()) modelPath = std::filesystem::path(path).parent_path() / modelPath;
-        CloseModel();
-        LoadModelFile(modelPath.string(), false);
-        loadedPath = pal::FromUtf8(path);
-        projectEntries = std::move(project.entries);
-        projectLoading = true;
-        fileWasAdded = false;
-        FireEvent("on_model_load");
-        projectLoading = false;
-        readEntry = nullptr;
-        projectEntries.clear();
-        needSave = false;
-        m_log << "project " << std::filesystem::path(path).filename().string() << " opened\n";
+        OpenProject(path, add);
         return;
     }
     if (!add) CloseModel();
     LoadModelFile(path, add);
+    if (!add) ZoomTo(kAllObjectsId);
     if (!add || loadedPath.empty()) loadedPath = pal::FromUtf8(path);
     fileWasAdded = add;
     FireEvent("on_model_load");
@@ -305,32 +421,53 @@ void Talmora::OpenFile(const std::string& path, bool add)
 void Talmora::SaveProject(const std::string& path)
 {
     if (m_models.empty()) throw HostError("no model to save in a project");
-    projectEntries.clear();
+    for (const SceneModel& model : m_models)
+        if (SameFile(model.path, path))
+            throw HostError("'" + path + "' is a model of the scene; a project is not saved over it");
     writeEntry.clear();
+    writtenEntries.clear();
+    std::map<std::string, std::vector<uint8_t>> kept = projectEntries;
     projectSaving = true;
     FireEvent("on_save_tlf");
     projectSaving = false;
     writeEntry.clear();
+    // A folder that some plugin wrote to in this save holds only what it wrote now.
+    std::set<std::string> rewritten;
+    for (const std::string& name : writtenEntries)
+        if (!EntryFolder(name).empty()) rewritten.insert(EntryFolder(name));
     TlfFile file;
-    file.modelPath = std::filesystem::absolute(m_models.front()->Path()).string();
-    file.entries = std::move(projectEntries);
-    projectEntries.clear();
+    for (auto& [name, data] : kept)
+        if (!writtenEntries.count(name) && !rewritten.count(EntryFolder(name)))
+            file.entries[name] = std::move(data);
+    for (const std::string& name : writtenEntries)
+        file.entries[name] = projectEntries[name];
+    for (const SceneModel& model : m_models)
+        file.modelPaths.push_back(model.path);
     try
     {
         file.Write(path);
     }
     catch (const TlfError& e)
     {
+        projectEntries = std::move(kept);
         throw HostError(e.what());
     }
+    projectEntries = file.entries;
+    writtenEntries.clear();
     loadedPath = pal::FromUtf8(path);
     needSave = false;
     m_log << "project " << std::filesystem::path(path).filename().string() << " saved with "
-          << file.entries.size() << " entries\n";
+          << file.modelPaths.size() << " models and " << file.entries.size() << " entries\n";
+}
+
+bool Talmora::IsEventName(const std::string& event)
+{
+    return std::find(std::begin(kEventNames), std::end(kEventNames), event) != std::end(kEventNames);
 }
 
 void Talmora::FireEvent(const std::string& event)
 {
+    if (!IsEventName(event)) throw HostError("unknown event '" + event + "'");
     std::vector<LoadedPlugin*> plugins;
     for (const auto& plugin : m_plugins)
         plugins.push_back(plugin.get());
@@ -353,18 +490,53 @@ void Talmora::FireEvent(const std::string& event)
     }
 }
 
-void Talmora::ChangeSelection(const std::set<uint64_t>& ids)
+void Talmora::ChangeSelection(const std::vector<uint64_t>& ids)
 {
-    m_view.selected = ids;
+    m_view.selected.clear();
+    for (uint64_t id : ids)
+        m_view.Select(id, true);
     FireEvent("on_selection_change");
+}
+
+void Talmora::ClickInView(const viewer::RelativePos& pos)
+{
+    clickedPos = pos;
+    std::vector<uint64_t> selection;
+    if (pos.id) selection.push_back(pos.id);
+    ChangeSelection(selection);
+}
+
+void Talmora::DropDrawnDuringDraw()
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const DrawnLine& l) { return l.duringDraw; }),
+                lines.end());
+    labels.erase(
+        std::remove_if(labels.begin(), labels.end(), [](const DrawnLabel& l) { return l.duringDraw; }),
+        labels.end());
+}
+
+void Talmora::ClearOverlay()
+{
+    lines.clear();
+    labels.clear();
 }
 
 void Talmora::Draw()
 {
-    lines.clear();
-    labels.clear();
+    DropDrawnDuringDraw();
     redrawPending = false;
-    FireEvent("on_draw");
+    ++drawCount;
+    m_drawing = true;
+    try
+    {
+        FireEvent("on_draw");
+    }
+    catch (...)
+    {
+        m_drawing = false;
+        throw;
+    }
+    m_drawing = false;
 }
 
 void Talmora::Pump()
@@ -397,6 +569,78 @@ std::vector<int32_t> Talmora::BuildContextMenu()
     FireEvent("on_context_menu");
     buildingContextMenu = false;
     return contextMenu;
+}
+
+bool Talmora::RunItemCommand(const std::string& item, const std::string& command)
+{
+    itemCommands.push_back(item + " " + command);
+    if (command != "click") return false;
+    viewer::DirectionCamera& camera = m_view.camera;
+    auto look = [&](viewer::Vector3d direction, viewer::Vector3d up)
+    {
+        camera.direction = direction;
+        camera.up = up;
+        ZoomTo(kAllObjectsId);
+    };
+    const double k = 0.57735026918962573;
+    // The stand-in has no offsets and no storey isolation: those two commands change nothing.
+    if (item == "btn_clear_all_offsets" || item == "btn_storey_reset") return true;
+    // Switching the projection keeps the direction and fits the model again.
+    if (item == "btn_perspective")
+    {
+        camera.fov = 60;
+        camera.zoom = 1.0;
+        ZoomTo(kAllObjectsId);
+    }
+    else if (item == "btn_oblique")
+    {
+        camera.fov = 0;
+        ZoomTo(kAllObjectsId);
+    }
+    else if (item == "btn_view_default")
+        look({-k, k, -k}, {0, 0, 1});
+    else if (item == "btn_view_front")
+        look({0, 1, 0}, {0, 0, 1});
+    else if (item == "btn_view_back")
+        look({0, -1, 0}, {0, 0, 1});
+    else if (item == "btn_reset")
+        ZoomTo(kAllObjectsId);
+    else
+        return false;
+    return true;
+}
+
+namespace
+{
+
+// The cubes of the scene for the pictures: every object without children.
+std::vector<SceneItem> SceneItems(const std::vector<uint64_t>& order,
+                                  const std::map<uint64_t, HostObject>& objects)
+{
+    std::vector<uint64_t> ids;
+    std::vector<uint32_t> colors;
+    for (uint64_t id : order)
+    {
+        const HostObject& object = objects.at(id);
+        if (!object.ifc.children.empty()) continue;
+        ids.push_back(id);
+        colors.push_back(TypeColor(object.ifc.type));
+    }
+    return ViewRenderer::Layout(ids, colors);
+}
+
+} // namespace
+
+void Talmora::ZoomTo(uint64_t id)
+{
+    zoomedTo = id;
+    std::vector<SceneItem> items = SceneItems(m_order, m_objects);
+    std::vector<uint64_t> wanted = Expand(id);
+    std::set<uint64_t> inside(wanted.begin(), wanted.end());
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [&](const SceneItem& i) { return !inside.count(i.id); }),
+        items.end());
+    if (!items.empty()) m_view.camera = ViewRenderer::Fit(m_view.camera, items);
 }
 
 uint64_t Talmora::ObjectIdOfGuid(const std::string& guid) const
@@ -439,6 +683,7 @@ int32_t Talmora::FindButtonByKey(const std::string& key, bool inContextMenu, std
 
 void Talmora::SetFault(const std::string& function, Fault fault)
 {
+    if (!ExportedFunctions().count(function)) throw HostError("unknown function '" + function + "'");
     if (fault == Fault::None)
         m_faults.erase(function);
     else
@@ -484,12 +729,8 @@ uint32_t Talmora::AllObjects(uint64_t* buffer, uint32_t count) const
 uint32_t Talmora::Selected(uint64_t* buffer, uint32_t count) const
 {
     if (!buffer || count == 0) return static_cast<uint32_t>(m_view.selected.size());
-    uint32_t n = 0;
-    for (uint64_t id : m_view.selected)
-    {
-        if (n == count) break;
-        buffer[n++] = id;
-    }
+    uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(m_view.selected.size()));
+    std::copy_n(m_view.selected.begin(), n, buffer);
     return n;
 }
 
@@ -498,11 +739,11 @@ uint32_t Talmora::Children(uint64_t id, uint64_t* buffer, uint32_t count) const
     std::vector<uint64_t> children;
     if (id == kAllObjectsId)
     {
-        for (const auto& model : m_models)
-            children.push_back(model->ProjectId());
+        for (const SceneModel& model : m_models)
+            children.push_back(model.model->ProjectId());
     }
     else if (id == kSelectedId)
-        children.assign(m_view.selected.begin(), m_view.selected.end());
+        children = m_view.selected;
     else if (const HostObject* object = Object(id))
         children = object->ifc.children;
     if (!buffer || count == 0) return static_cast<uint32_t>(children.size());
@@ -514,64 +755,92 @@ uint32_t Talmora::Children(uint64_t id, uint64_t* buffer, uint32_t count) const
 std::vector<uint64_t> Talmora::Expand(uint64_t id) const
 {
     if (id == kAllObjectsId) return m_order;
-    if (id == kSelectedId) return std::vector<uint64_t>(m_view.selected.begin(), m_view.selected.end());
-    if (m_objects.count(id)) return {id};
-    return {};
+    std::vector<uint64_t> roots = id == kSelectedId ? m_view.selected : std::vector<uint64_t>{id};
+    std::vector<uint64_t> out;
+    std::set<uint64_t> seen;
+    // An object stands for itself and everything below it in the decomposition.
+    std::vector<uint64_t> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty())
+    {
+        uint64_t next = stack.back();
+        stack.pop_back();
+        const HostObject* object = Object(next);
+        if (!object || !seen.insert(next).second) continue;
+        out.push_back(next);
+        stack.insert(stack.end(), object->ifc.children.rbegin(), object->ifc.children.rend());
+    }
+    return out;
 }
 
-bool Talmora::RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer) const
+bool Talmora::RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer)
 {
     if (!buffer || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
-    // A plain picture that depends only on the view: sky above, ground below, a red line along
-    // the top edge, one dark pixel column per hidden object at the left. The buffer holds the
-    // bottom row first.
-    const viewer::DirectionCamera& c = m_view.camera;
-    uint8_t sky[3] = {static_cast<uint8_t>(100 + static_cast<int>(c.direction.x * 50)),
-                      static_cast<uint8_t>(160 + static_cast<int>(c.direction.y * 50)),
-                      static_cast<uint8_t>(200 + static_cast<int>(c.direction.z * 50))};
-    const uint8_t ground[3] = {128, 128, 128};
-    const uint8_t top[3] = {255, 0, 0};
-    const uint8_t dark[3] = {40, 40, 40};
-    size_t hiddenColumns = std::min<size_t>(m_view.hidden.size(), width);
-    for (uint32_t row = 0; row < height; ++row)
-    {
-        uint32_t y = height - 1 - row; // picture row, 0 at the top
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            const uint8_t* color = y == 0 ? top : x < hiddenColumns ? dark : y < height / 2 ? sky : ground;
-            uint8_t* pixel = buffer + (static_cast<size_t>(row) * width + x) * 3;
-            pixel[0] = color[0];
-            pixel[1] = color[1];
-            pixel[2] = color[2];
-        }
-    }
+    ViewRenderer::Render(m_view, SceneItems(m_order, m_objects), width, height, buffer);
+    screenshots.push_back({width, height, screenshotStyle, Checksum(buffer, size_t(width) * height * 3)});
     return true;
 }
 
 double Talmora::UnitFactor() const
 {
-    return m_models.empty() ? 1.0 : m_models.front()->UnitFactor();
+    return m_models.empty() ? 1.0 : m_models.front().model->UnitFactor();
 }
+
+namespace
+{
+
+void WritePoint(JsonWriter& json, const char* key, double x, double y, double z)
+{
+    json.BeginArray(key).Value("", x).Value("", y).Value("", z).EndArray();
+}
+
+void WriteOptional(JsonWriter& json, const char* key, const std::optional<std::u16string>& text)
+{
+    if (text)
+        json.Value(key, *text);
+    else
+        json.Null(key);
+}
+
+// The messages a dump shows: the last ones sent.
+constexpr size_t kDumpedMessages = 50;
+
+} // namespace
 
 void Talmora::DumpJson(std::ostream& out) const
 {
     JsonWriter json(out);
+    auto guidOf = [&](uint64_t id)
+    {
+        const HostObject* o = Object(id);
+        return o ? o->ifc.guid : std::to_string(id);
+    };
+    auto guids = [&](const char* key, const auto& ids)
+    {
+        json.BeginArray(key);
+        for (uint64_t id : ids)
+            json.Value("", guidOf(id));
+        json.EndArray();
+    };
     json.BeginObject();
     json.Value("language", m_language);
+    json.Value("main_window", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_mainWindow)));
+    json.BeginArray("view_rect")
+        .Value("", m_viewRect.left)
+        .Value("", m_viewRect.top)
+        .Value("", m_viewRect.right)
+        .Value("", m_viewRect.bottom)
+        .EndArray();
     json.BeginArray("plugins");
     for (const auto& plugin : m_plugins)
     {
         json.BeginObject();
         json.Value("file", plugin->file);
-        json.Value("name", plugin->info[0]);
-        json.Value("company", plugin->info[1]);
-        json.Value("web_page", plugin->info[2]);
-        json.Value("contact", plugin->info[3]);
-        if (plugin->infoPresent[4])
-            json.Value("description", plugin->info[4]);
-        else
-            json.Null("description");
-        json.Value("data_dir", plugin->info[5]);
+        WriteOptional(json, "name", plugin->info.name);
+        WriteOptional(json, "company", plugin->info.company);
+        WriteOptional(json, "web_page", plugin->info.webPage);
+        WriteOptional(json, "contact", plugin->info.contact);
+        WriteOptional(json, "description", plugin->info.description);
+        WriteOptional(json, "data_dir", plugin->info.dataFolder);
         json.BeginArray("api_version");
         json.Value("", plugin->version.major_version).Value("", plugin->version.minor_version);
         json.EndArray();
@@ -585,8 +854,8 @@ void Talmora::DumpJson(std::ostream& out) const
     json.BeginObject("model");
     json.Value("path", loadedPath);
     json.BeginArray("files");
-    for (const auto& model : m_models)
-        json.Value("", model->Path());
+    for (const SceneModel& model : m_models)
+        json.Value("", model.path);
     json.EndArray();
     json.Value("object_count", static_cast<uint64_t>(m_order.size()));
     json.Value("unit_factor", UnitFactor());
@@ -597,58 +866,63 @@ void Talmora::DumpJson(std::ostream& out) const
         json.BeginObject();
         json.Value("id", id).Value("guid", o.ifc.guid).Value("type", o.ifc.type).Value("name", o.ifc.name);
         json.Value("parent", o.ifc.parent);
+        json.Value("value", m_view.ValueOf(id)).Value("active", m_view.IsActive(id));
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
 
-    auto guidsOf = [&](const char* key, const std::set<uint64_t>& ids)
-    {
-        json.BeginArray(key);
-        for (uint64_t id : ids)
-        {
-            const HostObject* o = Object(id);
-            json.Value("", o ? o->ifc.guid : std::to_string(id));
-        }
-        json.EndArray();
-    };
     json.BeginObject("view");
-    guidsOf("selected", m_view.selected);
-    guidsOf("hidden", m_view.hidden);
-    guidsOf("inactive", m_view.inactive);
+    guids("selected", m_view.selected);
+    json.Value("default_value", m_view.defaultValue);
+    std::vector<uint64_t> hidden;
+    for (uint64_t id : m_order)
+        if (!m_view.IsVisible(id)) hidden.push_back(id);
+    guids("hidden", hidden);
+    json.BeginArray("values");
+    for (const auto& [id, value] : m_view.values)
+        json.BeginObject().Value("guid", guidOf(id)).Value("value", value).EndObject();
+    json.EndArray();
+    guids("inactive", m_view.inactive);
     json.BeginArray("colors");
     for (const auto& [id, color] : m_view.colors)
-    {
-        const HostObject* o = Object(id);
         json.BeginObject()
-            .Value("guid", o ? o->ifc.guid : std::to_string(id))
+            .Value("guid", guidOf(id))
             .Value("color", color)
+            .Value("rgba", ColorText(color))
             .EndObject();
-    }
     json.EndArray();
     const viewer::DirectionCamera& c = m_view.camera;
     json.BeginObject("camera");
-    json.BeginArray("view_point")
-        .Value("", c.view_point.x)
-        .Value("", c.view_point.y)
-        .Value("", c.view_point.z);
-    json.EndArray();
-    json.BeginArray("direction").Value("", c.direction.x).Value("", c.direction.y).Value("", c.direction.z);
-    json.EndArray();
-    json.BeginArray("up").Value("", c.up.x).Value("", c.up.y).Value("", c.up.z).EndArray();
+    WritePoint(json, "view_point", c.view_point.x, c.view_point.y, c.view_point.z);
+    WritePoint(json, "direction", c.direction.x, c.direction.y, c.direction.z);
+    WritePoint(json, "up", c.up.x, c.up.y, c.up.z);
     json.Value("zoom", c.zoom).Value("fov", c.fov);
     json.EndObject();
     json.BeginArray("clipping_planes");
     for (const viewer::CuttingPlane& p : m_view.planes)
     {
-        json.BeginArray();
-        for (double v :
-             {p.direction.x, p.direction.y, p.direction.z, p.location.x, p.location.y, p.location.z})
-            json.Value("", v);
-        json.EndArray();
+        json.BeginObject();
+        WritePoint(json, "direction", p.direction.x, p.direction.y, p.direction.z);
+        WritePoint(json, "location", p.location.x, p.location.y, p.location.z);
+        json.EndObject();
     }
     json.EndArray();
     json.Value("zoomed_to", zoomedTo);
+    json.Value("measure_clears", measureClears);
+    json.EndObject();
+
+    json.BeginObject("screenshots");
+    json.Value("style", screenshotStyle);
+    json.BeginArray("rendered");
+    for (const Screenshot& shot : screenshots)
+        json.BeginObject()
+            .Value("width", shot.width)
+            .Value("height", shot.height)
+            .Value("style", shot.style)
+            .Value("checksum", shot.checksum)
+            .EndObject();
+    json.EndArray();
     json.EndObject();
 
     json.BeginObject("ribbon");
@@ -683,16 +957,27 @@ void Talmora::DumpJson(std::ostream& out) const
 
     json.BeginObject("project");
     json.Value("need_save", needSave);
+    json.BeginArray("entries");
+    for (const auto& [name, data] : projectEntries)
+        json.BeginObject().Value("name", name).Value("size", static_cast<uint64_t>(data.size())).EndObject();
+    json.EndArray();
     json.EndObject();
 
     json.BeginArray("messages");
-    for (const ReceivedMessage& m : messages)
+    for (size_t i = messages.size() > kDumpedMessages ? messages.size() - kDumpedMessages : 0;
+         i < messages.size(); ++i)
+    {
+        const ReceivedMessage& m = messages[i];
         json.BeginObject()
             .Value("sender", m.sender)
             .Value("target", m.target)
             .Value("type", m.type)
+            .Value("payload1", m.payload1)
+            .Value("payload2", m.payload2)
+            .Value("payload3", m.payload3)
             .Value("delivered", m.delivered)
             .EndObject();
+    }
     json.EndArray();
     if (lastReply)
         json.BeginObject("last_reply")
@@ -701,17 +986,47 @@ void Talmora::DumpJson(std::ostream& out) const
             .Value("payload2", lastReply->payload2)
             .Value("payload3", lastReply->payload3)
             .EndObject();
+    json.BeginArray("message_boxes");
+    for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+        json.BeginObject()
+            .Value("caption", box.caption)
+            .Value("text", box.text)
+            .Value("type", static_cast<uint64_t>(box.type))
+            .Value("answer", box.answer)
+            .Value("owned_by_main_window", box.owner == m_mainWindow)
+            .EndObject();
+    json.EndArray();
 
     json.BeginObject("draw");
+    json.Value("count", drawCount);
     json.Value("line_count", static_cast<uint64_t>(lines.size()));
+    json.BeginArray("lines");
+    for (const DrawnLine& l : lines)
+    {
+        json.BeginObject();
+        WritePoint(json, "start", l.line.start.x, l.line.start.y, l.line.start.z);
+        WritePoint(json, "end", l.line.end.x, l.line.end.y, l.line.end.z);
+        json.Value("color", l.line.color).Value("rgba", ColorText(l.line.color));
+        json.BeginArray("flags")
+            .Value("", l.line.flag1)
+            .Value("", l.line.flag2)
+            .Value("", l.line.flag3)
+            .EndArray();
+        json.Value("during_draw", l.duringDraw);
+        json.EndObject();
+    }
+    json.EndArray();
     json.BeginArray("labels");
     for (const DrawnLabel& l : labels)
+    {
         json.BeginObject()
             .Value("id", l.id)
-            .Value("title", l.title)
-            .Value("text", l.text)
-            .Value("bottom", l.bottom)
-            .EndObject();
+            .Value("guid", Object(l.id) ? Object(l.id)->ifc.guid : std::string());
+        WritePoint(json, "position", l.x, l.y, l.z);
+        json.Value("color", l.color).Value("title", l.title).Value("text", l.text);
+        json.Value("style", l.style).Value("bottom", l.bottom).Value("during_draw", l.duringDraw);
+        json.EndObject();
+    }
     json.EndArray();
     json.EndObject();
     WriteValues(json, "item_commands", itemCommands);

@@ -76,6 +76,9 @@ struct ReceivedMessage
     bool delivered = false;
 };
 
+// A 3D label or overlay line. Those drawn during a draw event belong to that draw and are drawn
+// again by the next; those drawn outside one stay until the view state is replaced, the
+// measurement is cleared or the model closes, as the viewer keeps them.
 struct DrawnLabel
 {
     uint32_t color = 0;
@@ -83,7 +86,26 @@ struct DrawnLabel
     double x = 0, y = 0, z = 0;
     std::u16string title;
     std::u16string text;
+    int32_t style = 0;
     int32_t bottom = 0;
+    bool duringDraw = false;
+};
+
+struct DrawnLine
+{
+    viewer::Line line{};
+    bool duringDraw = false;
+};
+
+// What a plugin tells of itself; a field the plugin left null is absent.
+struct PluginInformation
+{
+    std::optional<std::u16string> name;
+    std::optional<std::u16string> company;
+    std::optional<std::u16string> webPage;
+    std::optional<std::u16string> contact;
+    std::optional<std::u16string> description;
+    std::optional<std::u16string> dataFolder;
 };
 
 // One plugin the host loaded. Its address is the pid the plugin gets.
@@ -105,8 +127,7 @@ struct LoadedPlugin
         int32_t (*on_drop)(const char*, int32_t, int32_t, int32_t) = nullptr;
     } exports;
     viewer::ApiVersion version{};
-    std::u16string info[6]; // name, company, web page, contact, description, data folder
-    bool infoPresent[6] = {};
+    PluginInformation info;
     std::vector<std::string> registered; // event names in registration order
     std::map<std::string, void*> callbacks;
     TextTable texts;
@@ -121,6 +142,13 @@ enum class Fault
     Throw, // the function raises an exception (set_visible_many_objects documents one)
 };
 
+// A model of the scene: its file and what was read from it.
+struct SceneModel
+{
+    std::string path; // absolute, bytes as the file system has them
+    std::unique_ptr<IfcModel> model;
+};
+
 class Talmora
 {
 public:
@@ -133,7 +161,7 @@ public:
     // The host that a pid leads to; null for a pid no live host gave out.
     static LoadedPlugin* PluginOfPid(void* pid);
 
-    // Plugins.
+    // Plugins. Loading a library that is already loaded is refused (HostError).
     LoadedPlugin& LoadPlugin(const std::string& path);
     void UnloadPlugins();
     const std::vector<std::unique_ptr<LoadedPlugin>>& Plugins() const { return m_plugins; }
@@ -141,19 +169,31 @@ public:
     // A message from a named sender to a plugin (loaded or fake); true when delivered.
     bool SendMessage(const std::string& sender, const std::string& target, viewer::PluginMessage* message);
 
-    // Models and project files.
+    // Models and project files. Adding a project adds its models and lets the plugins read its
+    // entries.
     void OpenFile(const std::string& path, bool add);
+    // Refuses to write over a model file of the scene.
     void SaveProject(const std::string& path);
     void CloseModel();
+    const std::vector<SceneModel>& Models() const { return m_models; }
 
-    // Events to every plugin that registered for them.
+    // Events to every plugin that registered for them; an unknown event name is a HostError.
     void FireEvent(const std::string& event);
-    void ChangeSelection(const std::set<uint64_t>& ids);
+    static bool IsEventName(const std::string& event);
+    void ChangeSelection(const std::vector<uint64_t>& ids);
+    // A click in the 3D view: the clicked point becomes what get_clicked_pos reports and the
+    // object (if any) the selection; the plugins hear of the selection change.
+    void ClickInView(const viewer::RelativePos& pos);
     void Draw();
     void Pump();
     void ChangeColors();
     void ClickButton(int32_t id);
     std::vector<int32_t> BuildContextMenu();
+    // The viewer's own ribbon commands (item_command); false for an unknown item or command.
+    bool RunItemCommand(const std::string& item, const std::string& command);
+    // Fits the camera to the objects of a group or object id.
+    void ZoomTo(uint64_t id);
+    void ClearOverlay();
 
     // Lookups for scripts.
     uint64_t ObjectIdOfGuid(const std::string& guid) const;
@@ -162,6 +202,7 @@ public:
     int32_t FindButtonByKey(const std::string& key, bool contextMenu, std::string* error);
 
     void SetLanguage(const std::string& code) { m_language = pal_u16(code); }
+    // An unknown function name is a HostError.
     void SetFault(const std::string& function, Fault fault);
     void SetTheme(int32_t theme);
     void SetGuiColor(int32_t index, int32_t color);
@@ -178,12 +219,18 @@ public:
     uint32_t AllObjects(uint64_t* buffer, uint32_t count) const;
     uint32_t Selected(uint64_t* buffer, uint32_t count) const;
     uint32_t Children(uint64_t id, uint64_t* buffer, uint32_t count) const;
-    std::vector<uint64_t> Expand(uint64_t id) const; // a group id to its objects, else the object
+    // A group id to its objects, an object to itself and the objects below it; nothing for an
+    // unknown id.
+    std::vector<uint64_t> Expand(uint64_t id) const;
     ViewState& View() { return m_view; }
     const ViewState& View() const { return m_view; }
     const RECT& ViewRect() const { return m_viewRect; }
-    bool RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer) const;
+    // The main window the plugins' dialogs and message boxes belong to. A handle of the
+    // platform's table until the window system gives the viewer a real top-level window.
+    HWND MainWindow() const { return m_mainWindow; }
+    bool RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer);
     double UnitFactor() const;
+    bool Drawing() const { return m_drawing; }
 
     std::u16string loadedPath;
     bool fileWasAdded = false;
@@ -191,9 +238,18 @@ public:
     int32_t clickedButton = 0;
     uint32_t drawObjectId = 0;
     int32_t screenshotStyle = 0;
+    struct Screenshot
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        int32_t style = 0;
+        uint32_t checksum = 0; // CRC-32 of the picture's bytes
+    };
+    std::vector<Screenshot> screenshots; // every picture rendered, in order
     bool redrawPending = false;
+    int drawCount = 0;
     std::optional<viewer::RelativePos> clickedPos;
-    std::vector<viewer::Line> lines;
+    std::vector<DrawnLine> lines;
     std::vector<DrawnLabel> labels;
     std::vector<std::string> itemCommands;
     int measureClears = 0;
@@ -206,13 +262,16 @@ public:
     std::map<int32_t, RibbonButton> buttons;
     int32_t nextId = 1;
 
-    // Project entries: readable while a project loads, writable while one saves.
+    // Project entries: every entry of the opened project is kept and saved again, except those of
+    // a folder ("name/...") that some plugin rewrote in this save; readable while a project loads,
+    // writable while one saves.
     bool projectLoading = false;
     bool projectSaving = false;
     std::map<std::string, std::vector<uint8_t>> projectEntries;
     const std::vector<uint8_t>* readEntry = nullptr;
     size_t readOffset = 0;
     std::string writeEntry;
+    std::set<std::string> writtenEntries; // in the save under way
 
     std::u16string LanguageCode() const { return m_language; }
     bool TouchMode() const { return m_touchMode; }
@@ -226,18 +285,22 @@ public:
 private:
     static std::u16string pal_u16(const std::string& s);
     void LoadModelFile(const std::string& path, bool add);
+    void OpenProject(const std::string& path, bool add);
+    void DropDrawnDuringDraw();
 
     std::ostream& m_log;
     std::vector<std::unique_ptr<LoadedPlugin>> m_plugins;
-    std::vector<std::unique_ptr<IfcModel>> m_models;
+    std::vector<SceneModel> m_models;
     std::map<uint64_t, HostObject> m_objects;
     std::vector<uint64_t> m_order;
     std::map<std::string, uint64_t> m_byGuid;
     ViewState m_view;
     RECT m_viewRect{0, 0, 800, 600};
+    HWND m_mainWindow = nullptr;
     std::u16string m_language = u"en";
     bool m_touchMode = false;
     int32_t m_theme = 0;
+    bool m_drawing = false;
     std::map<int32_t, int32_t> m_colorOverrides;
     std::map<std::string, Fault> m_faults;
     std::vector<std::string> m_calls;

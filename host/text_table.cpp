@@ -1,5 +1,6 @@
 #include "host/text_table.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/rtl/codepage.h"
@@ -9,6 +10,9 @@ namespace talmora
 
 bool TextTable::Load(const std::string& path)
 {
+    // A folder opens like a file here; it is no table.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::map<std::string, std::u16string> texts;

@@ -81,9 +81,13 @@ TlfFile TlfFile::Read(const std::string& path)
         throw TlfError("not a project file '" + path + "'");
     bytes.erase(bytes.begin(), bytes.begin() + kMagicLength);
     Reader reader(std::move(bytes));
-    if (reader.U32() != 1) throw TlfError("unknown project file version");
+    uint32_t version = reader.U32();
+    if (version != 1 && version != 2) throw TlfError("unknown project file version in '" + path + "'");
     TlfFile file;
-    file.modelPath = reader.Text(kMaxNameLength);
+    uint32_t models = version == 1 ? 1 : reader.U32();
+    if (models > kMaxModels) throw TlfError("damaged project file: too many models");
+    for (uint32_t i = 0; i < models; ++i)
+        file.modelPaths.push_back(reader.Text(kMaxNameLength));
     uint32_t count = reader.U32();
     if (count > kMaxEntries) throw TlfError("damaged project file: too many entries");
     for (uint32_t i = 0; i < count; ++i)
@@ -103,9 +107,13 @@ TlfFile TlfFile::Read(const std::string& path)
 void TlfFile::Write(const std::string& path) const
 {
     std::string out(kMagic, kMagicLength);
-    PutU32(out, 1);
-    PutU32(out, static_cast<uint32_t>(modelPath.size()));
-    out += modelPath;
+    PutU32(out, 2);
+    PutU32(out, static_cast<uint32_t>(modelPaths.size()));
+    for (const std::string& modelPath : modelPaths)
+    {
+        PutU32(out, static_cast<uint32_t>(modelPath.size()));
+        out += modelPath;
+    }
     PutU32(out, static_cast<uint32_t>(entries.size()));
     for (const auto& [name, data] : entries)
     {

@@ -2,9 +2,10 @@
 // The project file ".TLF" of the stand-in viewer: the path of its model and the named data entries
 // that plugins store in it. Entry names are keys, never paths on disk.
 //
-// Layout (little-endian): "TALMORA-TLF\n", uint32 version 1, uint32 length + UTF-8 model path,
-// uint32 entry count, then per entry: uint32 length + UTF-8 name, uint32 size, the bytes, and the
-// CRC-32 of the bytes.
+// Layout (little-endian): "TALMORA-TLF\n", uint32 version 2, uint32 model count, per model uint32
+// length + its path (the file system's bytes, which need not be UTF-8), uint32 entry count, then per
+// entry: uint32 length + UTF-8 name, uint32 size, the bytes, and the CRC-32 of the bytes. Version 1
+// files hold one model path in place of the counted list.
 
 #include <cstdint>
 #include <map>
@@ -25,8 +26,9 @@ struct TlfFile
 {
     static constexpr uint32_t kMaxEntries = 1u << 20;
     static constexpr uint32_t kMaxNameLength = 4096;
+    static constexpr uint32_t kMaxModels = 4096;
 
-    std::string modelPath;
+    std::vector<std::string> modelPaths;
     std::map<std::string, std::vector<uint8_t>> entries;
 
     // TlfError with the reason for a missing, damaged or truncated file.

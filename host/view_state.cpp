@@ -1,5 +1,6 @@
 #include "host/view_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace talmora
@@ -10,7 +11,8 @@ namespace
 
 const char kMagic[4] = {'T', 'L', 'V', 'S'};
 
-template <typename T> void Put(std::vector<uint8_t>& out, const T& value)
+template <typename T>
+void Put(std::vector<uint8_t>& out, const T& value)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(&value);
     out.insert(out.end(), p, p + sizeof(T));
@@ -20,7 +22,8 @@ class Cursor
 {
 public:
     Cursor(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    template <typename T> bool Get(T& value)
+    template <typename T>
+    bool Get(T& value)
     {
         if (m_size - m_pos < sizeof(T)) return false;
         std::memcpy(&value, m_data + m_pos, sizeof(T));
@@ -40,14 +43,16 @@ private:
     size_t m_pos = 0;
 };
 
-void PutIds(std::vector<uint8_t>& out, const std::set<uint64_t>& ids)
+template <typename Ids>
+void PutIds(std::vector<uint8_t>& out, const Ids& ids)
 {
     Put(out, static_cast<uint32_t>(ids.size()));
     for (uint64_t id : ids)
         Put(out, id);
 }
 
-bool GetIds(Cursor& in, std::set<uint64_t>& ids)
+template <typename Add>
+bool GetIds(Cursor& in, Add add)
 {
     uint32_t count = 0;
     if (!in.Count(count, sizeof(uint64_t))) return false;
@@ -55,29 +60,87 @@ bool GetIds(Cursor& in, std::set<uint64_t>& ids)
     {
         uint64_t id = 0;
         in.Get(id);
-        ids.insert(id);
+        add(id);
+    }
+    return true;
+}
+
+// Counted (id, value) pairs.
+template <typename Value>
+void PutPairs(std::vector<uint8_t>& out, const std::map<uint64_t, Value>& pairs)
+{
+    Put(out, static_cast<uint32_t>(pairs.size()));
+    for (const auto& [id, value] : pairs)
+    {
+        Put(out, id);
+        Put(out, value);
+    }
+}
+
+template <typename Value>
+bool GetPairs(Cursor& in, std::map<uint64_t, Value>& pairs)
+{
+    uint32_t count = 0;
+    if (!in.Count(count, sizeof(uint64_t) + sizeof(Value))) return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint64_t id = 0;
+        Value value{};
+        in.Get(id);
+        in.Get(value);
+        pairs[id] = value;
     }
     return true;
 }
 
 } // namespace
 
+int32_t ViewState::ValueOf(uint64_t id) const
+{
+    auto it = values.find(id);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void ViewState::SetValue(uint64_t id, int32_t value)
+{
+    if (value == defaultValue)
+        values.erase(id);
+    else
+        values[id] = value;
+}
+
+void ViewState::SetDefaultValue(int32_t value)
+{
+    defaultValue = value;
+    values.clear();
+}
+
+bool ViewState::IsSelected(uint64_t id) const
+{
+    return std::find(selected.begin(), selected.end(), id) != selected.end();
+}
+
+void ViewState::Select(uint64_t id, bool select)
+{
+    auto it = std::find(selected.begin(), selected.end(), id);
+    if (select && it == selected.end())
+        selected.push_back(id);
+    else if (!select && it != selected.end())
+        selected.erase(it);
+}
+
 std::vector<uint8_t> ViewState::Serialize() const
 {
     std::vector<uint8_t> out(kMagic, kMagic + 4);
-    Put(out, uint32_t{1});
+    Put(out, uint32_t{2});
     Put(out, camera);
     Put(out, static_cast<uint32_t>(planes.size()));
     for (const viewer::CuttingPlane& plane : planes)
         Put(out, plane);
     PutIds(out, selected);
-    PutIds(out, hidden);
-    Put(out, static_cast<uint32_t>(colors.size()));
-    for (const auto& [id, color] : colors)
-    {
-        Put(out, id);
-        Put(out, color);
-    }
+    Put(out, defaultValue);
+    PutPairs(out, values);
+    PutPairs(out, colors);
     PutIds(out, inactive);
     return out;
 }
@@ -89,22 +152,22 @@ std::optional<ViewState> ViewState::Parse(const uint8_t* data, size_t size)
     ViewState state;
     uint32_t version = 0;
     uint32_t count = 0;
-    if (!in.Get(version) || version != 1 || !in.Get(state.camera) ||
+    if (!in.Get(version) || (version != 1 && version != 2) || !in.Get(state.camera) ||
         !in.Count(count, sizeof(viewer::CuttingPlane)))
         return std::nullopt;
     state.planes.resize(count);
     for (viewer::CuttingPlane& plane : state.planes)
         in.Get(plane);
-    if (!GetIds(in, state.selected) || !GetIds(in, state.hidden) || !in.Count(count, 12)) return std::nullopt;
-    for (uint32_t i = 0; i < count; ++i)
+    if (!GetIds(in, [&](uint64_t id) { state.Select(id, true); })) return std::nullopt;
+    if (version == 1)
     {
-        uint64_t id = 0;
-        uint32_t color = 0;
-        in.Get(id);
-        in.Get(color);
-        state.colors[id] = color;
+        if (!GetIds(in, [&](uint64_t id) { state.values[id] = 0; })) return std::nullopt;
     }
-    if (!GetIds(in, state.inactive) || !in.AtEnd()) return std::nullopt;
+    else if (!in.Get(state.defaultValue) || !GetPairs(in, state.values))
+        return std::nullopt;
+    if (!GetPairs(in, state.colors) || !GetIds(in, [&](uint64_t id) { state.inactive.insert(id); }) ||
+        !in.AtEnd())
+        return std::nullopt;
     return state;
 }
 

@@ -6,9 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/demo"
 bash "$root/scripts/deps.sh"
 mkdir -p "$build"
-echo "== building talmora and ambrelon.so in $build (log: $build/demo-build.log)"
+echo "== building talmora, talmora-bare and ambrelon.so in $build (log: $build/demo-build.log)"
 if ! { cmake -S "$root" -B "$build" $( [ -f "$build/CMakeCache.txt" ] || echo -G Ninja ) $(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMBRELON_SANITIZE=OFF -DAMBRELON_TESTS=OFF &&
-       cmake --build "$build" -j"$(nproc)" --target talmora ambrelon; } >"$build/demo-build.log" 2>&1; then
+       cmake --build "$build" -j"$(nproc)" --target talmora talmora-bare ambrelon; } >"$build/demo-build.log" 2>&1; then
   tail -n 40 "$build/demo-build.log"
   echo "demo: the build failed" >&2
   exit 1

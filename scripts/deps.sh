@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   tzdata libicu-dev
   zip unzip python3 libxlsxwriter-dev
+  nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // The stand-in Talmora program: runs one script against a fresh host and reports what happened.
 // Exit codes: 0 done, 1 a script line failed (its file, line and reason on stderr), 2 bad usage.
 
+#include <cstring>
 #include <iostream>
 
 #include "host/script_runner.h"
@@ -8,9 +9,16 @@
 
 int main(int argc, char** argv)
 {
+    const char* program = argc > 0 ? argv[0] : "talmora";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::cout << "usage: " << program << " SCRIPT\n\n";
+        talmora::ScriptRunner::PrintUsage(std::cout);
+        return 0;
+    }
     if (argc != 2 || argv[1][0] == '-')
     {
-        std::cerr << "usage: " << (argc > 0 ? argv[0] : "talmora") << " SCRIPT\n";
+        std::cerr << "usage: " << program << " SCRIPT (" << program << " --help lists the commands)\n";
         return 2;
     }
     try

@@ -76,23 +76,30 @@ TEST(IfcModel, SharedModels)
         std::vector<const char*> chain;
         const char* storeyName;
         size_t storeyChildren;
+        // An object outside the decomposition (an opening, a port) and its element.
+        const char* hung;
+        uint32_t hungOn;
     };
     const Case cases[] = {
         {"Architectural.ifc",
-         218,
+         221,
          "IFCWALLSTANDARDCASE",
          14,
          {"2SugUv4EX5LAhcVpDp2dUH", "3woirKUVTF1wlWXy6aBfQJ", "1$1j4xEDn78A9oA4mCPCkL"},
          "3.Nadzemn\xC3\xAD podla\xC5\xBE\xC3\xAD",
-         158},
+         158,
+         "15E6K9CrDFb9snEtxR6WKX",
+         7493},
         {"MEP.ifc",
-         12,
+         28,
          "IFCFLOWSEGMENT",
          5,
          {"2TaLqCNHvEn9_7cUVrypdX", "3RLNt9oa5D19QcSiXUEdPa", "1vpeexQZj8CeM5VxOqeXYD",
           "1GiWNSa4L098lT$R6OlxYp"},
          "3.Nadzemn\xC3\xAD podla~\\X0\\",
-         8},
+         8,
+         "3y2pO2VP10UAtafU4sYRFX",
+         93},
     };
     for (const Case& c : cases)
     {
@@ -114,6 +121,8 @@ TEST(IfcModel, SharedModels)
         EXPECT_EQ(storey->type, "IFCBUILDINGSTOREY");
         EXPECT_EQ(storey->name, c.storeyName);
         EXPECT_EQ(storey->children.size(), c.storeyChildren) << c.file;
+        ASSERT_TRUE(byGuid.count(c.hung)) << c.hung;
+        EXPECT_EQ(byGuid.at(c.hung)->parent, (uint64_t(1) << 32) | c.hungOn) << c.hung;
     }
 }
 
@@ -125,10 +134,90 @@ TEST(IfcModel, ModelWithoutProjectIsRefused)
     EXPECT_THROW(IfcModel::FromStep(file, "x.ifc", 1), talmora::StepError);
 }
 
-TEST(IfcModel, RelationshipToMissingInstanceIsRefused)
+namespace
 {
-    talmora::StepFile file = talmora::StepFile::Parse(
-        "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'p',$,$,$,$,$,$);\n"
-        "#2=IFCRELAGGREGATES('1Uv3wX5yZ7aB9cD1eF3gH5',$,$,$,#1,(#7));\nENDSEC;\nEND-ISO-10303-21;\n");
-    EXPECT_THROW(IfcModel::FromStep(file, "x.ifc", 1), talmora::StepError);
+
+// A small model: project #1, site #3 below it, wall #5 in the site, an opening #8 in the wall; the
+// variable part goes between.
+std::string Model(const std::string& extra)
+{
+    return "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n"
+           "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'p',$,$,$,$,$,$);\n"
+           "#2=IFCRELAGGREGATES('1Uv3wX5yZ7aB9cD1eF3gH5',$,$,$,#1,(#3));\n"
+           "#3=IFCSITE('2Vw4xY6zA8bC0dE2fG4hI6',$,'site',$,$,#20,$,$,.ELEMENT.,$,$,$,$,$);\n"
+           "#5=IFCWALL('0Hi0jK2lM4nO6pQ8rS0tU2',$,'wall',$,$,#20,$,$);\n"
+           "#6=IFCRELCONTAINEDINSPATIALSTRUCTURE('3Xy6zA8bC0dE2fG4hI6jK8',$,$,$,(#5),#3);\n"
+           "#8=IFCOPENINGELEMENT('1Ab2cD3eF4gH5iJ6kL7mN8',$,'hole',$,$,#20,$,$);\n"
+           "#9=IFCRELVOIDSELEMENT('2Bc3dE4fG5hI6jK7lM8nO9',$,$,$,#5,#8);\n"
+           "#20=IFCLOCALPLACEMENT($,$);\n" +
+           extra + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+} // namespace
+
+TEST(IfcModel, OpeningsAndStrayProductsAreObjects)
+{
+    IfcModel model = IfcModel::FromStep(
+        talmora::StepFile::Parse(
+            Model("#30=IFCDISTRIBUTIONPORT('3Cd4eF5gH6iJ7kL8mN9oP0',$,$,$,$,#20,$,.SINK.);\n"
+                  "#31=IFCWALLTYPE('0De5fG6hI7jK8lM9nO0pQ1',$,'type',$,$,$,$,$,$,.NOTDEFINED.);\n")),
+        "m.ifc", 1);
+    auto byGuid = ByGuid(model);
+    EXPECT_EQ(model.Objects().size(), 5u); // the type is no object
+    EXPECT_EQ(byGuid.at("1Ab2cD3eF4gH5iJ6kL7mN8")->parent, (uint64_t(1) << 32) | 5u);
+    EXPECT_EQ(byGuid.at("3Cd4eF5gH6iJ7kL8mN9oP0")->parent, model.ProjectId());
+    EXPECT_TRUE(model.Warnings().empty());
+}
+
+TEST(IfcModel, DamagedInput)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* error;   // empty: the model loads
+        const char* warning; // the one warning it then has, or empty
+        size_t objects;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + Model(""), "", "", 4},
+        {"underflowing real", Model("#40=IFCCARTESIANPOINT((1.E-400,0.,0.));\n"), "", "", 4},
+        {"overflowing real", Model("#40=IFCCARTESIANPOINT((1.E400,0.,0.));\n"),
+         "line 13: number out of range '1.E400'", "", 0},
+        {"containment to $",
+         Model("#41=IFCRELCONTAINEDINSPATIALSTRUCTURE('0Ef6gH7iJ8kL9mN0oP1qR2',$,$,$,(#5),$);\n"), "",
+         "line 13: relationship #41 (IFCRELCONTAINEDINSPATIALSTRUCTURE) refers to $ in argument 6; skipped",
+         4},
+        {"voiding a missing element",
+         Model("#41=IFCRELVOIDSELEMENT('0Ef6gH7iJ8kL9mN0oP1qR2',$,$,$,#77,#8);\n"), "",
+         "line 13: relationship #41 (IFCRELVOIDSELEMENT) refers to missing instance #77; skipped", 4},
+        {"aggregation to a missing child",
+         Model("#41=IFCRELAGGREGATES('0Ef6gH7iJ8kL9mN0oP1qR2',$,$,$,#3,(#5,#78));\n"), "",
+         "line 13: relationship #41 (IFCRELAGGREGATES) refers to missing instance #78; skipped", 4},
+        {"project decomposed into a missing site",
+         Model("#41=IFCRELAGGREGATES('0Ef6gH7iJ8kL9mN0oP1qR2',$,$,$,#1,(#79));\n"),
+         "line 13: relationship #41 (IFCRELAGGREGATES) of the project refers to missing instance #79", "", 0},
+        {"no project",
+         "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCWALL('0Hi0jK2lM4nO6pQ8rS0tU2',$,'w',$,$,$,$,$);"
+         "\nENDSEC;\n"
+         "END-ISO-10303-21;\n",
+         "the model has no IfcProject", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            IfcModel model = IfcModel::FromStep(talmora::StepFile::Parse(c.text), "m.ifc", 1);
+            EXPECT_STREQ(c.error, "") << c.name;
+            EXPECT_EQ(model.Objects().size(), c.objects) << c.name;
+            if (*c.warning)
+                EXPECT_EQ(model.Warnings(), std::vector<std::string>{c.warning}) << c.name;
+            else
+                EXPECT_TRUE(model.Warnings().empty()) << c.name;
+        }
+        catch (const talmora::StepError& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.name;
+        }
+    }
 }

@@ -24,9 +24,9 @@ TEST(StepFile, ReadsInstancesAndValues)
 {
     StepFile file = StepFile::Parse(Wrap("#1=IFCTHING('a''b',$,*,.ENUM.,#2,(1,2.5E1,-3),IFCLABEL('x'));\n"
                                          "/* comment */ #2 = IFCOTHER(\n'split',\n());\n"));
-    ASSERT_EQ(file.Entities().size(), 2u);
-    const talmora::StepEntity* e = file.Find(1);
-    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(file.Instances().size(), 2u);
+    std::optional<talmora::StepEntity> e = file.Find(1);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->type, "IFCTHING");
     ASSERT_EQ(e->args.size(), 7u);
     EXPECT_EQ(e->args[0].text, "a'b");

@@ -36,21 +36,21 @@ void WriteAll(const std::string& path, const std::string& bytes)
 TEST(TlfFile, RoundTrip)
 {
     talmora::TlfFile file;
-    file.modelPath = "/models/house.ifc";
+    file.modelPaths = {"/models/house.ifc", "/models/caf\xE9 (latin-1).ifc"};
     file.entries["ambrelon/comments.xml"] = {'<', 'x', '/', '>'};
     file.entries["ambrelon/../../etc/passwd"] = {1, 2, 3};
     file.entries["empty"] = {};
     std::string path = TempPath("roundtrip.tlf");
     file.Write(path);
     talmora::TlfFile read = talmora::TlfFile::Read(path);
-    EXPECT_EQ(read.modelPath, file.modelPath);
+    EXPECT_EQ(read.modelPaths, file.modelPaths);
     EXPECT_EQ(read.entries, file.entries);
 }
 
 TEST(TlfFile, DamagedFilesAreRefused)
 {
     talmora::TlfFile file;
-    file.modelPath = "m.ifc";
+    file.modelPaths = {"m.ifc"};
     file.entries["a"] = std::vector<uint8_t>(100, 7);
     std::string good = TempPath("good.tlf");
     file.Write(good);
@@ -63,10 +63,10 @@ TEST(TlfFile, DamagedFilesAreRefused)
     };
     std::string flipped = bytes;
     flipped[flipped.size() - 10] ^= 0x55;
-    std::string hugeCount = bytes.substr(0, 12 + 4 + 4 + 5) + std::string("\xff\xff\xff\x7f", 4);
+    std::string hugeCount = bytes.substr(0, 12 + 4 + 4 + 4 + 5) + std::string("\xff\xff\xff\x7f", 4);
     std::string hugeEntry = bytes;
     // The size of entry "a" (after the name) claims 2 GiB.
-    size_t sizeAt = 12 + 4 + 4 + 5 + 4 + 4 + 1;
+    size_t sizeAt = 12 + 4 + 4 + 4 + 5 + 4 + 4 + 1;
     hugeEntry.replace(sizeAt, 4, std::string("\x00\x00\x00\x80", 4));
     const Case cases[] = {
         {bytes.substr(0, bytes.size() - 3), "truncated project file"},
@@ -100,8 +100,9 @@ TEST(ViewState, RoundTripAndDamage)
     state.camera.fov = 0;
     state.camera.zoom = 2.5;
     state.planes.push_back({{0, 0, -1}, {0, 0, 1500}});
-    state.selected = {0x100000005ull};
-    state.hidden = {0x100000006ull, 0x100000007ull};
+    state.selected = {0x100000005ull, 0x100000003ull}; // in selection order
+    state.defaultValue = 0;
+    state.values = {{0x100000006ull, 1}, {0x100000007ull, 7}};
     state.colors[0x100000008ull] = 0xFF0000FF;
     state.inactive = {0x100000009ull};
     std::vector<uint8_t> block = state.Serialize();
@@ -111,7 +112,8 @@ TEST(ViewState, RoundTripAndDamage)
     EXPECT_EQ(parsed->camera.zoom, 2.5);
     EXPECT_EQ(parsed->planes.size(), 1u);
     EXPECT_EQ(parsed->selected, state.selected);
-    EXPECT_EQ(parsed->hidden, state.hidden);
+    EXPECT_EQ(parsed->defaultValue, 0);
+    EXPECT_EQ(parsed->values, state.values);
     EXPECT_EQ(parsed->colors, state.colors);
     EXPECT_EQ(parsed->inactive, state.inactive);
     for (size_t cut = 0; cut < block.size(); ++cut)

@@ -31,7 +31,7 @@ constexpr unsigned kDescSize = ZM_HEADER_DESC_LINES * ZM_HEADER_DESC_LINE;
 void CopyName(char* dst, const char* src)
 {
     std::memset(dst, 0, ZM_HEADER_NAME_SIZE);
-    if (src) std::strncpy(dst, src, ZM_HEADER_NAME_SIZE);
+    if (src) std::memcpy(dst, src, strnlen(src, ZM_HEADER_NAME_SIZE)); // the field need not end in a zero
 }
 
 // A description line: at most 55 characters, even when the slot lacks its terminator.

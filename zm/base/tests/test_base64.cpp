@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testkit/case_names.h"
+
 #include <memory>
 #include <string>
 
@@ -48,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64Table,
                                          Case{"\x4D", "TQ=="}, Case{"f", "Zg=="}, Case{"fo", "Zm8="},
                                          Case{"foo", "Zm9v"}, Case{"foob", "Zm9vYg=="},
                                          Case{"fooba", "Zm9vYmE="}, Case{"foobar", "Zm9vYmFy"},
-                                         Case{std::string("\0\xFF\xFE", 3), "AP/+"}));
+                                         Case{std::string("\0\xFF\xFE", 3), "AP/+"}),
+                         [](const auto& info)
+                         { return pal::testkit::CaseName(info.index, info.param.text); });
 
 struct StopCase
 {
@@ -65,12 +69,12 @@ TEST_P(Base64Stops, AtTheFirstCharacterOutsideTheAlphabet)
     EXPECT_EQ(Decode(GetParam().text), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Base64Stops,
-                         testing::Values(StopCase{"TWFu\nTWFu", "Man"}, StopCase{"TWFu TWFu", "Man"},
-                                         StopCase{"TWE=TWFu", "Ma"}, StopCase{"TQ", "M"},
-                                         StopCase{"TWE", "Ma"}, StopCase{"TWFuT", "Man"},
-                                         StopCase{"=TWFu", ""}, StopCase{"TW-Fu", "M"},
-                                         StopCase{std::string("TW\0Fu", 5), "M"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Base64Stops,
+    testing::Values(StopCase{"TWFu\nTWFu", "Man"}, StopCase{"TWFu TWFu", "Man"}, StopCase{"TWE=TWFu", "Ma"},
+                    StopCase{"TQ", "M"}, StopCase{"TWE", "Ma"}, StopCase{"TWFuT", "Man"},
+                    StopCase{"=TWFu", ""}, StopCase{"TW-Fu", "M"}, StopCase{std::string("TW\0Fu", 5), "M"}),
+    [](const auto& info) { return pal::testkit::CaseName(info.index, info.param.text); });
 
 TEST(Base64, DecodeReadsAtMostN)
 {

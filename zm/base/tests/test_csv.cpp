@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testkit/case_names.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{';', true, "\"a;b\" ;c", {"\"a;b\" ;c"}}, // never closed: one field
                     SplitCase{';', true, "\"a\";\"b\"", {"a", "b"}},
                     SplitCase{',', true, "\"a,b\",c", {"a,b", "c"}}, SplitCase{';', false, "\"", {"\""}},
-                    SplitCase{'\t', false, "1\t2", {"1", "2"}}));
+                    SplitCase{'\t', false, "1\t2", {"1", "2"}}),
+    [](const auto& info) { return pal::testkit::CaseName(info.index, info.param.line); });
 
 TEST(DptrVct, GrowsByTwiceTheCountFromTheFirstStep)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testkit/case_names.h"
+
 #include <cstring>
 #include <string>
 
@@ -83,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatWartosc,
                                          WartoscCase{0, 2, ""}, WartoscCase{-0.005, 2, "-0,01"},
                                          WartoscCase{-1234, 0, "-1" + NB + "234"},
                                          WartoscCase{123, 3, "123,000"}, WartoscCase{0.001, 2, "0,00"},
-                                         WartoscCase{2e18, 2, "2,000000000000000000e+18"}));
+                                         WartoscCase{2e18, 2, "2,000000000000000000e+18"}),
+                         [](const auto& info)
+                         {
+                             return pal::testkit::CaseName(info.index,
+                                                           std::to_string(info.param.x) + "_" +
+                                                               std::to_string(info.param.precision));
+                         });
 
 TEST_F(NumberFormat, Cena)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testkit/case_names.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -215,7 +217,11 @@ TEST_P(ZmBuffLenCstr, WritesAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(Table, ZmBuffLenCstr,
                          testing::Values(LenCstrCase{"", V({1, 0, 0})}, LenCstrCase{nullptr, V({0, 0})},
-                                         LenCstrCase{"abc", V({4, 0, 'a', 'b', 'c', 0})}));
+                                         LenCstrCase{"abc", V({4, 0, 'a', 'b', 'c', 0})}),
+                         [](const auto& info) {
+                             return pal::testkit::CaseName(info.index,
+                                                           info.param.text ? info.param.text : "null");
+                         });
 
 TEST(ZmBuff, LenWstrLayout)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/testkit/case_names.h"
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -207,7 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ZmStrUtf8,
                                          Utf8Case{"a\r\nb\r\n", true, "a\r<br>b\r<br>"},
                                          Utf8Case{"a\nb", false, "a\nb"},
                                          Utf8Case{"x\xC3", false, "old"}, // invalid: unchanged
-                                         Utf8Case{"\xFF", true, "old"}, Utf8Case{"", false, ""}));
+                                         Utf8Case{"\xFF", true, "old"}, Utf8Case{"", false, ""}),
+                         [](const auto& info) {
+                             return pal::testkit::CaseName(info.index,
+                                                           info.param.input ? info.param.input : "null");
+                         });
 
 TEST(ZmStr, Numbers)
 {
@@ -290,7 +296,11 @@ TEST_P(ZmStrTrim, Trims)
 
 INSTANTIATE_TEST_SUITE_P(Table, ZmStrTrim,
                          testing::Values(TrimCase{"   ", "", ""}, TrimCase{"  ab ", "ab", "  ab"},
-                                         TrimCase{"\tx\t", "\tx\t", "\tx\t"}, TrimCase{"a b", "a b", "a b"}));
+                                         TrimCase{"\tx\t", "\tx\t", "\tx\t"}, TrimCase{"a b", "a b", "a b"}),
+                         [](const auto& info) {
+                             return pal::testkit::CaseName(info.index,
+                                                           info.param.input ? info.param.input : "null");
+                         });
 
 TEST(ZmStr, Editing)
 {

@@ -1,0 +1,194 @@
+// Time and peak memory of reading a large IFC model: writes a generated model of the given size
+// (100 MB unless told otherwise) with storeys, walls with openings, doors, ducts with ports and the
+// geometry lines that make up the bulk of real files, then reads it in a child process, once with
+// the reader alone and once through the host's open. Not run by CTest; build it in an optimised
+// build for figures that mean anything:
+//   bench_ifc_reader [MEGABYTES] [FOLDER]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "host/ifc_model.h"
+#include "host/talmora_host.h"
+
+namespace
+{
+
+// A GlobalId made from a number: 22 characters of the IFC alphabet.
+std::string Guid(uint64_t n)
+{
+    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+    std::string guid(22, '0');
+    for (int i = 21; i >= 0 && n; --i, n /= 64)
+        guid[static_cast<size_t>(i)] = kAlphabet[n % 64];
+    return guid;
+}
+
+// Writes the model; answers its size in bytes.
+uint64_t WriteModel(const std::string& path, uint64_t targetBytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+           "FILE_NAME('generated.ifc','2026-01-01T00:00:00',(''),(''),'bench','bench','');\n"
+           "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n";
+    uint64_t id = 100;
+    uint64_t guid = 1;
+    out << "#1=IFCPROJECT('" << Guid(guid++) << "',$,'Bench project',$,$,$,$,(#2),#3);\n"
+        << "#2=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+        << "#3=IFCUNITASSIGNMENT((#5));\n#4=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
+        << "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#6=IFCCARTESIANPOINT((0.,0.,0.));\n"
+        << "#7=IFCLOCALPLACEMENT($,#4);\n"
+        << "#8=IFCSITE('" << Guid(guid++) << "',$,'Site',$,$,#7,$,$,.ELEMENT.,$,$,$,$,$);\n"
+        << "#9=IFCBUILDING('" << Guid(guid++) << "',$,'Building',$,$,#7,$,$,.ELEMENT.,$,$,$);\n"
+        << "#10=IFCRELAGGREGATES('" << Guid(guid++) << "',$,$,$,#1,(#8));\n"
+        << "#11=IFCRELAGGREGATES('" << Guid(guid++) << "',$,$,$,#8,(#9));\n";
+    std::ostringstream storeys;
+    int storey = 0;
+    while (static_cast<uint64_t>(out.tellp()) < targetBytes)
+    {
+        uint64_t storeyId = id++;
+        out << "#" << storeyId << "=IFCBUILDINGSTOREY('" << Guid(guid++) << "',$,'Storey " << storey++
+            << "',$,$,#7,$,$,.ELEMENT.," << storey * 3000 << ".);\n";
+        storeys << (storeys.tellp() > 0 ? "," : "") << "#" << storeyId;
+        std::ostringstream contained;
+        for (int element = 0; element < 2000 && static_cast<uint64_t>(out.tellp()) < targetBytes; ++element)
+        {
+            // Geometry: points, a polyline, a swept solid, a representation and a placement.
+            uint64_t first = id;
+            for (int p = 0; p < 8; ++p)
+                out << "#" << id++ << "=IFCCARTESIANPOINT((" << element * 1000 + p * 125 << "."
+                    << "," << p * 250 << ".," << storey * 3000 << ".));\n";
+            uint64_t line = id++;
+            out << "#" << line << "=IFCPOLYLINE((";
+            for (int p = 0; p < 8; ++p)
+                out << (p ? "," : "") << "#" << first + static_cast<uint64_t>(p);
+            out << "));\n";
+            uint64_t solid = id++;
+            out << "#" << solid << "=IFCEXTRUDEDAREASOLID(#" << line << ",#4,#12,3000.);\n";
+            uint64_t shapeRep = id++;
+            out << "#" << shapeRep << "=IFCSHAPEREPRESENTATION(#2,'Body','SweptSolid',(#" << solid << "));\n";
+            uint64_t shape = id++;
+            out << "#" << shape << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << shapeRep << "));\n";
+            uint64_t placement = id++;
+            out << "#" << placement << "=IFCLOCALPLACEMENT(#7,#4);\n";
+            uint64_t product = id++;
+            switch (element % 4)
+            {
+            case 0:
+            {
+                out << "#" << product << "=IFCWALLSTANDARDCASE('" << Guid(guid++) << "',$,'Wall " << element
+                    << "',$,$,#" << placement << ",#" << shape << ",$);\n";
+                uint64_t opening = id++;
+                out << "#" << opening << "=IFCOPENINGELEMENT('" << Guid(guid++) << "',$,'Opening',$,$,#"
+                    << placement << ",#" << shape << ",$);\n";
+                out << "#" << id++ << "=IFCRELVOIDSELEMENT('" << Guid(guid++) << "',$,$,$,#" << product
+                    << ",#" << opening << ");\n";
+                break;
+            }
+            case 1:
+                out << "#" << product << "=IFCDOOR('" << Guid(guid++) << "',$,'Door " << element << "',$,$,#"
+                    << placement << ",#" << shape << ",$,2100.,900.);\n";
+                break;
+            case 2:
+            {
+                out << "#" << product << "=IFCFLOWSEGMENT('" << Guid(guid++) << "',$,'Duct " << element
+                    << "',$,$,#" << placement << ",#" << shape << ",$);\n";
+                uint64_t port = id++;
+                out << "#" << port << "=IFCDISTRIBUTIONPORT('" << Guid(guid++) << "',$,$,$,$,#" << placement
+                    << ",$,.SOURCE.);\n";
+                out << "#" << id++ << "=IFCRELCONNECTSPORTTOELEMENT('" << Guid(guid++) << "',$,$,$,#" << port
+                    << ",#" << product << ");\n";
+                break;
+            }
+            default:
+                out << "#" << product << "=IFCSLAB('" << Guid(guid++) << "',$,'Slab " << element << "',$,$,#"
+                    << placement << ",#" << shape << ",$,.FLOOR.);\n";
+            }
+            contained << (contained.tellp() > 0 ? "," : "") << "#" << product;
+        }
+        out << "#" << id++ << "=IFCRELCONTAINEDINSPATIALSTRUCTURE('" << Guid(guid++) << "',$,$,$,("
+            << contained.str() << "),#" << storeyId << ");\n";
+    }
+    out << "#" << id++ << "=IFCRELAGGREGATES('" << Guid(guid++) << "',$,$,$,#9,(" << storeys.str() << "));\n"
+        << "#12=IFCDIRECTION((0.,0.,1.));\nENDSEC;\nEND-ISO-10303-21;\n";
+    return static_cast<uint64_t>(out.tellp());
+}
+
+// Resident memory in bytes from /proc/self/status: "VmRSS" now or "VmHWM" at its peak.
+uint64_t Memory(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string word;
+    while (in >> word)
+        if (word == std::string(key) + ":")
+        {
+            uint64_t kilobytes = 0;
+            in >> kilobytes;
+            return kilobytes * 1024;
+        }
+    return 0;
+}
+
+// Runs the work in a child process and prints its time and the growth of its peak memory.
+void Measure(const char* name, uint64_t fileBytes, const std::function<size_t()>& work)
+{
+    std::cout.flush();
+    pid_t child = fork();
+    if (child == 0)
+    {
+        uint64_t before = Memory("VmRSS");
+        auto start = std::chrono::steady_clock::now();
+        size_t objects = 0;
+        try
+        {
+            objects = work();
+        }
+        catch (const std::exception& e)
+        {
+            std::printf("%-14s failed: %s\n", name, e.what());
+            std::_Exit(1);
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        uint64_t peak = Memory("VmHWM") - before;
+        std::printf("%-14s %8.2f s  %8.1f MB peak  %5.2fx the file  %zu objects\n", name, seconds,
+                    static_cast<double>(peak) / (1 << 20),
+                    static_cast<double>(peak) / static_cast<double>(fileBytes), objects);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100;
+    std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+    std::string path = (folder / ("bench-" + std::to_string(getpid()) + ".ifc")).string();
+    uint64_t size = WriteModel(path, megabytes << 20);
+    std::printf("model %s: %.1f MB\n", path.c_str(), static_cast<double>(size) / (1 << 20));
+    Measure("reader", size, [&] { return talmora::IfcModel::Load(path, 1).Objects().size(); });
+    Measure("host open", size,
+            [&]
+            {
+                std::ostringstream log;
+                talmora::Talmora host(log);
+                host.OpenFile(path, false);
+                return static_cast<size_t>(host.AllObjects(nullptr, 0));
+            });
+    std::filesystem::remove(path);
+    return 0;
+}

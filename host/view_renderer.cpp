@@ -1,0 +1,212 @@
+#include "host/view_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talmora
+{
+
+namespace
+{
+
+using viewer::Vector3d;
+
+Vector3d Sub(const Vector3d& a, const Vector3d& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const Vector3d& a, const Vector3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector3d Cross(const Vector3d& a, const Vector3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vector3d Scale(const Vector3d& a, double f)
+{
+    return {a.x * f, a.y * f, a.z * f};
+}
+
+// The unit vector, or the fallback for a zero one.
+Vector3d Unit(const Vector3d& a, const Vector3d& fallback)
+{
+    double length = std::sqrt(Dot(a, a));
+    if (!(length > 1e-12) || !std::isfinite(length)) return fallback;
+    return Scale(a, 1.0 / length);
+}
+
+struct Rgb
+{
+    double r, g, b;
+};
+
+Rgb Mix(const Rgb& under, const Rgb& over, double alpha)
+{
+    return {under.r + (over.r - under.r) * alpha, under.g + (over.g - under.g) * alpha,
+            under.b + (over.b - under.b) * alpha};
+}
+
+Rgb FromWord(uint32_t color)
+{
+    return {double(color & 0xFF), double((color >> 8) & 0xFF), double((color >> 16) & 0xFF)};
+}
+
+uint8_t Byte(double v)
+{
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// The camera's frame: right and up vectors on the screen, forward into it.
+struct Frame
+{
+    Vector3d forward, right, up;
+};
+
+Frame FrameOf(const viewer::DirectionCamera& camera)
+{
+    Frame f;
+    f.forward = Unit(camera.direction, {0, 1, 0});
+    Vector3d up = Unit(camera.up, {0, 0, 1});
+    f.right = Cross(f.forward, up);
+    if (Dot(f.right, f.right) < 1e-12)
+        f.right = Cross(f.forward, std::abs(f.forward.z) < 0.9 ? Vector3d{0, 0, 1} : Vector3d{0, 1, 0});
+    f.right = Unit(f.right, {1, 0, 0});
+    f.up = Cross(f.right, f.forward);
+    return f;
+}
+
+} // namespace
+
+std::vector<SceneItem> ViewRenderer::Layout(const std::vector<uint64_t>& ids,
+                                            const std::vector<uint32_t>& colors)
+{
+    std::vector<SceneItem> items;
+    items.reserve(ids.size());
+    for (size_t k = 0; k < ids.size(); ++k)
+    {
+        SceneItem item;
+        item.id = ids[k];
+        item.centre = {double(k % 6) * 2.0, double(k / 6 % 6) * 2.0, double(k / 36) * 3.0};
+        item.baseColor = k < colors.size() ? colors[k] : 0xB4B4B4;
+        items.push_back(item);
+    }
+    return items;
+}
+
+viewer::DirectionCamera ViewRenderer::Fit(const viewer::DirectionCamera& camera,
+                                          const std::vector<SceneItem>& items)
+{
+    viewer::DirectionCamera fitted = camera;
+    Vector3d low{0, 0, 0}, high{0, 0, 0};
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const Vector3d& c = items[i].centre;
+        if (i == 0) low = high = c;
+        low = {std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+    }
+    Vector3d centre = Scale({low.x + high.x, low.y + high.y, low.z + high.z}, 0.5);
+    Vector3d half = Scale(Sub(high, low), 0.5);
+    double radius = std::sqrt(Dot(half, half)) + kCubeSize;
+    Frame f = FrameOf(camera);
+    if (camera.fov > 0)
+    {
+        double halfAngle = std::clamp(camera.fov, 1, 179) * M_PI / 360.0;
+        fitted.view_point = Sub(centre, Scale(f.forward, radius / std::sin(halfAngle)));
+    }
+    else
+    {
+        fitted.view_point = Sub(centre, Scale(f.forward, radius * 3.0));
+        fitted.zoom = 1.0 / (2.2 * radius);
+    }
+    return fitted;
+}
+
+void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
+                          uint32_t height, uint8_t* buffer)
+{
+    const viewer::DirectionCamera& camera = view.camera;
+    const Frame f = FrameOf(camera);
+    // Background: shaded by the view direction, lighter towards the bottom.
+    const Rgb sky{110 + f.forward.x * 60, 150 + f.forward.y * 60, 200 + f.forward.z * 50};
+    // Pixel (x, y) of the picture, y from the top; the buffer holds the bottom row first.
+    auto at = [&](long x, long y)
+    { return buffer + ((size_t(height) - 1 - size_t(y)) * width + size_t(x)) * 3; };
+    auto put = [&](long x, long y, const Rgb& c)
+    {
+        uint8_t* p = at(x, y);
+        p[0] = Byte(c.r);
+        p[1] = Byte(c.g);
+        p[2] = Byte(c.b);
+    };
+    auto get = [&](long x, long y)
+    {
+        const uint8_t* p = at(x, y);
+        return Rgb{double(p[0]), double(p[1]), double(p[2])};
+    };
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        Rgb row = y == 0 ? Rgb{255, 0, 0} : Mix(sky, {235, 235, 235}, double(y) / height * 0.6);
+        for (uint32_t x = 0; x < width; ++x)
+            put(x, y, row);
+    }
+
+    struct Placed
+    {
+        double depth, sx, sy, half;
+        const SceneItem* item;
+    };
+    std::vector<Placed> placed;
+    const bool perspective = camera.fov > 0;
+    const double focal =
+        perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0) : 0;
+    const double perUnit = height * (camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1.0);
+    for (const SceneItem& item : items)
+    {
+        if (view.ValueOf(item.id) == 0) continue;
+        bool clipped = false;
+        for (const viewer::CuttingPlane& plane : view.planes)
+            if (Dot(Sub(item.centre, plane.location), plane.direction) < 0) clipped = true;
+        if (clipped) continue;
+        Vector3d v = Sub(item.centre, camera.view_point);
+        double depth = Dot(v, f.forward);
+        double scale = perspective ? (depth > 0.05 ? focal / depth : 0) : perUnit;
+        if (scale <= 0 || !std::isfinite(scale)) continue;
+        placed.push_back({depth, width / 2.0 + Dot(v, f.right) * scale, height / 2.0 - Dot(v, f.up) * scale,
+                          kCubeSize / 2.0 * scale, &item});
+    }
+    // Far objects first, so that near ones cover them.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    for (const Placed& p : placed)
+    {
+        auto colored = view.colors.find(p.item->id);
+        const bool selected = view.IsSelected(p.item->id);
+        const bool active = view.IsActive(p.item->id);
+        const double half = std::min(p.half, double(width + height));
+        const long left = std::lround(p.sx - half), right = std::lround(p.sx + half);
+        const long top = std::lround(p.sy - half), bottom = std::lround(p.sy + half);
+        const long frame = std::max(1L, std::lround(half / 6));
+        for (long y = std::max(0L, top); y <= std::min(long(height) - 1, bottom); ++y)
+            for (long x = std::max(0L, left); x <= std::min(long(width) - 1, right); ++x)
+            {
+                Rgb pixel = get(x, y);
+                bool edge = x - left < frame || right - x < frame || y - top < frame || bottom - y < frame;
+                if (selected && edge)
+                    pixel = {255, 230, 0};
+                else if (colored != view.colors.end())
+                    pixel = Mix(pixel, FromWord(colored->second), double(colored->second >> 24) / 255.0);
+                else
+                    pixel = FromWord(p.item->baseColor);
+                // Inactive objects are ghosts of themselves.
+                if (!active) pixel = Mix(pixel, {225, 225, 225}, 0.7);
+                put(x, y, pixel);
+            }
+    }
+}
+
+} // namespace talmora

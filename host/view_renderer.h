@@ -1,0 +1,42 @@
+#pragma once
+// The stand-in viewer's pictures of its 3D view. Every object without children is a cube on a
+// fixed grid (six by six per level, levels three units apart), seen through the camera: a
+// perspective projection for a field of view above 0, else an orthogonal one whose zoom factor is
+// the reciprocal of the view's height in model units. Hidden objects are not drawn,
+// inactive ones are drawn as pale ghosts; clipping planes take away the objects whose centre lies on the side
+// opposite to their direction; assigned colours are blended over the background by their alpha; selected
+// objects get a yellow frame. The background shades with the view direction and its top row is red, so that a
+// picture shows which way up it is.
+
+#include <cstdint>
+#include <vector>
+
+#include "host/view_state.h"
+
+namespace talmora
+{
+
+struct SceneItem
+{
+    uint64_t id = 0;
+    viewer::Vector3d centre{};
+    uint32_t baseColor = 0; // red bits 0-7, green 8-15, blue 16-23
+};
+
+class ViewRenderer
+{
+public:
+    static constexpr double kCubeSize = 1.5;
+
+    // Cube centres for the objects in this order.
+    static std::vector<SceneItem> Layout(const std::vector<uint64_t>& ids,
+                                         const std::vector<uint32_t>& colors);
+    // A camera along the view's direction that shows all the items.
+    static viewer::DirectionCamera Fit(const viewer::DirectionCamera& camera,
+                                       const std::vector<SceneItem>& items);
+    // width x height x 3 bytes, red, green, blue, the bottom row first.
+    static void Render(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
+                       uint32_t height, uint8_t* buffer);
+};
+
+} // namespace talmora
