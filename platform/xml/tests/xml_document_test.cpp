@@ -287,6 +287,7 @@ class XmlFileTest : public TempFolder
 
 TEST_F(XmlFileTest, SavesAndLoadsFiles)
 {
+    auto W = [this](const char* name) { return UnicodeString(pal::FromUtf8(L(name))); };
     _di_IXMLDocument doc = NewIndentedDocument();
     doc->AddChild(u"r")->AddChild(u"v")->SetText(u"\u017C\u00F3\u0142w");
     doc->SaveToFile(W("doc.xml"));
