@@ -3,14 +3,13 @@
 #include <charconv>
 #include <string>
 
-#include "platform/rtl/guid.h"
+#include "platform/win32/guid.h"
 
 UnicodeString CreateGuidString()
 {
-    TGUID guid{};
-    CreateGUID(guid);
-    const UnicodeString text = GUIDToString(guid); // "{...}"
-    return text.SubString(2, 36);
+    GUID guid{};
+    CoCreateGuid(&guid);
+    return UnicodeString(pal::GuidToRegistryText(guid));
 }
 
 UnicodeString ToStr(double value)

@@ -234,11 +234,22 @@ void TLCommentFile::SortTopics(SortColumn column, SortType direction)
         return;
     }
     if (static_cast<int>(column) < 1 || static_cast<int>(column) > 8) return; // not a key: order kept
-    // The shell's natural order: case-insensitive, runs of digits by value.
-    Topics.Sort(
-        [column, descending](const Topic* a, const Topic* b)
+    // The shell's natural order (StrCmpLogicalW): case folded, runs of digits by value. The texts
+    // are folded once per topic rather than in every comparison.
+    Topics.SortByKey(
+        [column](const Topic* topic)
         {
-            const int order = StrCmpLogicalW(TextKey(a, column).c_str(), TextKey(b, column).c_str());
+            std::u16string key = TextKey(topic, column).u16();
+            const auto length = static_cast<DWORD>(key.size());
+            CharUpperBuffW(key.data(), length);
+            CharLowerBuffW(key.data(), length);
+            return key;
+        },
+        [descending](const std::u16string& a, const std::u16string& b)
+        {
+            const int order = CompareStringW(0, SORT_DIGITSASNUMBERS, a.data(), static_cast<int>(a.size()),
+                                             b.data(), static_cast<int>(b.size())) -
+                              CSTR_EQUAL;
             return descending ? order > 0 : order < 0;
         });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/ustring.h"
@@ -48,6 +49,9 @@ public:
     // Reorders the topics; comparator as for std::sort.
     template <class Less>
     void Sort(Less less);
+    // Reorders the topics by a key made once per topic; less compares two keys.
+    template <class MakeKey, class Less>
+    void SortByKey(MakeKey makeKey, Less less);
 
 private:
     friend class TopicGuid;
@@ -65,4 +69,18 @@ template <class Less>
 void TopicVector::Sort(Less less)
 {
     std::sort(m_items.begin(), m_items.end(), less);
+}
+
+template <class MakeKey, class Less>
+void TopicVector::SortByKey(MakeKey makeKey, Less less)
+{
+    using Key = decltype(makeKey(static_cast<const Topic*>(nullptr)));
+    std::vector<std::pair<Key, Topic*>> keyed;
+    keyed.reserve(m_items.size());
+    for (Topic* topic : m_items)
+        keyed.emplace_back(makeKey(topic), topic);
+    std::sort(keyed.begin(), keyed.end(),
+              [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        m_items[i] = keyed[i].second;
 }
