@@ -144,6 +144,8 @@ void TLCommentFile::SetImageForTopic(Topic* topic, TMemoryStream* stream)
         delete stream;
         return;
     }
+    // A new snapshot makes the cached thumbnail stale.
+    if (GetImageForTopic(topic) != stream) topic->Thumbnail.reset();
     Put(Images, topic->Guid, stream);
 }
 
@@ -163,7 +165,8 @@ void TLCommentFile::ReleaseViewerState(std::vector<uint8_t>*) {}
 
 void TLCommentFile::DeleteImage(const UnicodeString& guid)
 {
-    Images.erase(guid);
+    if (Images.erase(guid) == 0) return;
+    if (Topic* topic = Topics.Find(guid)) topic->Thumbnail.reset();
 }
 
 TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)

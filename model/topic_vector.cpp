@@ -2,13 +2,6 @@
 
 #include "model/topic.h"
 
-TopicGuid& TopicGuid::Assign(const UnicodeString& value)
-{
-    if (m_list && m_topic) m_list->Renamed(m_topic, *this, value);
-    UnicodeString::operator=(value);
-    return *this;
-}
-
 TopicVector::~TopicVector()
 {
     for (Topic* topic : m_items)

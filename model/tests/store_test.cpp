@@ -217,6 +217,15 @@ TEST_F(StoreTest, ThumbnailsAreScaledToTheHeightAndCached)
     EXPECT_GT((left[10] >> 16) & 0xFF, 200u);
     EXPECT_GT(left[150] & 0xFF, 200u);
     EXPECT_EQ(m_store.GetThumbnailForTopic(nullptr, 100), nullptr);
+
+    // A new snapshot (or none) drops the cached thumbnail; the next one is made from it.
+    m_store.SetImageForTopic(topic, StreamOf(testkit::RedBluePng(50, 100)));
+    EXPECT_EQ(topic->Thumbnail, nullptr);
+    ASSERT_NE(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+    EXPECT_EQ(topic->Thumbnail->Width(), 50);
+    m_store.DeleteImage(topic->Guid);
+    EXPECT_EQ(topic->Thumbnail, nullptr);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
 }
 
 TEST_F(StoreTest, DamagedOrAbsurdSnapshotsGiveNoThumbnail)

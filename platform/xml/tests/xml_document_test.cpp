@@ -213,6 +213,24 @@ TEST(XmlDocumentTest, MalformedOrHostileMarkupRaisesTheXmlException)
     }
 }
 
+TEST(XmlDocumentTest, AbsurdNestingIsRefusedWithinTheLimits)
+{
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 5000; ++i)
+        deep += "</a>";
+    EXPECT_THROW(Parse(deep), EXMLDocError);
+    // A document of ordinary depth with long runs of blank text in many places reads fine.
+    std::string wide = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        wide += "\n   <t i=\"" + std::to_string(i) + "\">\n     <v>x</v>\n   </t>";
+    wide += "\n</r>";
+    _di_IXMLDocument doc = Parse(wide);
+    EXPECT_EQ(doc->DocumentElement()->ChildNodes()->Count(), 20000);
+    EXPECT_EQ(doc->DocumentElement()->ChildNodes()->Get(19999)->ChildNodes()->Count(), 1);
+}
+
 TEST(XmlDocumentTest, EntityExpansionBombFailsCleanly)
 {
     std::string bomb = "<!DOCTYPE r [<!ENTITY a "
