@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "platform/rtl/file_stream.h"
 #include "platform/testkit/png_fixture.h"
 
 namespace
@@ -216,6 +218,10 @@ TEST_F(StoreTest, ThumbnailsAreScaledToTheHeightAndCached)
     EXPECT_GE(left[10] >> 24, 250u);
     EXPECT_GT((left[10] >> 16) & 0xFF, 200u);
     EXPECT_GT(left[150] & 0xFF, 200u);
+    // For a person to look at.
+    std::filesystem::create_directories(AMBRELON_TEST_OUTPUT "/model");
+    TFileStream out(u"" AMBRELON_TEST_OUTPUT "/model/thumbnail_166x100.png", fmCreate);
+    thumbnail->SaveToStream(&out);
     EXPECT_EQ(m_store.GetThumbnailForTopic(nullptr, 100), nullptr);
 
     // A new snapshot (or none) drops the cached thumbnail; the next one is made from it.
