@@ -25,7 +25,12 @@ namespace pal
 struct XmlDocHolder
 {
     explicit XmlDocHolder(xmlDocPtr d) : doc(d) {}
-    ~XmlDocHolder() { xmlFreeDoc(doc); }
+    ~XmlDocHolder()
+    {
+        for (xmlNodePtr node : orphans)
+            xmlFreeNode(node);
+        xmlFreeDoc(doc);
+    }
     XmlDocHolder(const XmlDocHolder&) = delete;
     XmlDocHolder& operator=(const XmlDocHolder&) = delete;
 
@@ -33,6 +38,8 @@ struct XmlDocHolder
     TXMLDocument* owner = nullptr; // null once the document object is gone
     // Counts changes of the tree, so that node lists know when to look again.
     uint64_t generation = 0;
+    // Nodes taken out of the tree (a replaced root): views may still point into them.
+    std::vector<xmlNodePtr> orphans;
 };
 
 } // namespace pal
@@ -566,7 +573,7 @@ void TXMLDocument::SetDocumentElement(const _di_IXMLNode& value)
     if (!view || view->HolderPtr() != m_holder || view->Node()->type != XML_ELEMENT_NODE)
         throw EXMLDocError(u"The document element must be an element of this document");
     xmlNodePtr old = xmlDocSetRootElement(m_holder->doc, view->Node());
-    if (old && old != view->Node() && !old->_private) xmlFreeNode(old);
+    if (old && old != view->Node()) m_holder->orphans.push_back(old);
     ++m_holder->generation;
 }
 

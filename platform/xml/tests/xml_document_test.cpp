@@ -116,6 +116,19 @@ TEST(XmlDocumentTest, NodesByNameCreatesOnlyWithAutoCreate)
     EXPECT_THROW(doc->DocumentElement()->ChildNodes()->Nodes(u"other"), EXMLDocError);
 }
 
+TEST(XmlDocumentTest, ReplacingTheDocumentElementKeepsViewsOfTheOldOne)
+{
+    _di_IXMLDocument doc = Parse("<old><child>c</child><keep>k</keep></old>");
+    _di_IXMLNode oldChild = doc->DocumentElement()->ChildNodes()->Get(0);
+    _di_IXMLNode keep = doc->DocumentElement()->ChildNodes()->Get(1);
+    doc->SetDocumentElement(keep);
+    EXPECT_EQ(doc->DocumentElement()->NodeName(), u"keep");
+    EXPECT_EQ(oldChild->Text(), u"c");
+    EXPECT_EQ(doc->XML().Pos(u"<old>"), 0);
+    _di_IXMLDocument other = Parse("<x/>");
+    EXPECT_THROW(doc->SetDocumentElement(other->DocumentElement()), EXMLDocError);
+}
+
 TEST(XmlDocumentTest, ListSeesChildrenAddedAfterItWasMade)
 {
     _di_IXMLDocument doc = NewXMLDocument();
