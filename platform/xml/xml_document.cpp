@@ -95,8 +95,20 @@ bool IsBlank(const xmlChar* s)
     return true;
 }
 
-// Drops the text nodes of white space only, in one walk without recursion.
-void DropBlankText(xmlNodePtr root)
+// libxml2 writes namespace names as they are, so one holding '<' or '&' would come out as markup
+// that does not read back.
+bool WritableNamespaces(xmlNodePtr element)
+{
+    for (xmlNsPtr ns = element->nsDef; ns; ns = ns->next)
+        if (ns->href && (std::strchr(reinterpret_cast<const char*>(ns->href), '<') ||
+                         std::strchr(reinterpret_cast<const char*>(ns->href), '&')))
+            return false;
+    return true;
+}
+
+// Drops the text nodes of white space only and checks the namespace declarations, in one walk
+// without recursion. False for a namespace name that cannot be written back.
+bool CleanTree(xmlNodePtr root)
 {
     xmlNodePtr node = root;
     while (node)
@@ -113,23 +125,27 @@ void DropBlankText(xmlNodePtr root)
                 continue;
             }
             node = parent;
-            while (node && node != root && !node->next)
-                node = node->parent;
-            if (!node || node == root) return;
-            node = node->next;
-            continue;
         }
-        if (node->type == XML_ELEMENT_NODE && node->children)
+        else
         {
-            node = node->children;
-            continue;
+            if (node->type == XML_ELEMENT_NODE)
+            {
+                if (!WritableNamespaces(node)) return false;
+                if (node->children)
+                {
+                    node = node->children;
+                    continue;
+                }
+            }
+            if (node == root) return true;
         }
-        if (node == root) return;
+        // Up to the first ancestor with a next sibling.
         while (node && node != root && !node->next)
             node = node->parent;
-        if (!node || node == root) return;
+        if (!node || node == root) return true;
         node = node->next;
     }
+    return true;
 }
 
 TNodeType TypeOf(xmlElementType t)
@@ -680,7 +696,11 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
     }
     xmlFreeParserCtxt(ctxt);
     for (xmlNodePtr n = doc->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE) DropBlankText(n);
+        if (n->type == XML_ELEMENT_NODE && !CleanTree(n))
+        {
+            xmlFreeDoc(doc);
+            throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
+        }
     m_holder = std::make_shared<XmlDocHolder>(doc);
     m_holder->owner = this;
     if (doc->version) m_version = FromXml(doc->version);

@@ -244,6 +244,24 @@ TEST(XmlDocumentTest, AbsurdNestingIsRefusedWithinTheLimits)
     EXPECT_EQ(doc->DocumentElement()->ChildNodes()->Get(19999)->ChildNodes()->Count(), 1);
 }
 
+TEST(XmlDocumentTest, WhatIsReadCanBeWrittenBack)
+{
+    // libxml2 would write these namespace names unescaped: refused when read.
+    EXPECT_THROW(Parse("<a xmlns:x=\"urn:a&lt;b\"><b/></a>"), EXMLDocError);
+    EXPECT_THROW(Parse("<a><b xmlns=\"urn:a&amp;b\"/></a>"), EXMLDocError);
+    const char* good[] = {
+        "<a xmlns:x=\"urn:a\" x:k=\"&lt;&amp;&quot;\">&lt;t&gt;<![CDATA[]]>]]&gt;</a>",
+        "<a b=\"tab&#9;nl&#10;\">\n\t<c/> x </a>",
+    };
+    for (const char* text : good)
+    {
+        SCOPED_TRACE(text);
+        _di_IXMLDocument doc = Parse(text);
+        _di_IXMLDocument again = LoadXMLData(doc->XML());
+        EXPECT_EQ(again->XML().utf8(), doc->XML().utf8());
+    }
+}
+
 TEST(XmlDocumentTest, EntityExpansionBombFailsCleanly)
 {
     std::string bomb = "<!DOCTYPE r [<!ENTITY a "
