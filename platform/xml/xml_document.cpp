@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -623,17 +624,33 @@ void TXMLDocument::WriteTo(const std::function<void(const char*, size_t)>& sink)
         doc->version = xmlStrdup(X(version));
     }
     const std::string encoding = ToXml(m_encoding.IsEmpty() ? UnicodeString(u"UTF-8") : m_encoding);
-    xmlChar* memory = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &memory, &size, encoding.c_str(),
-                              m_options.Contains(doNodeAutoIndent) ? 1 : 0);
-    if (!memory) throw EXMLDocError(u"Cannot write the document in the encoding \"" + m_encoding + u"\"");
-    struct Free
+    // libxml2 hands the text over in pieces as it writes; nothing is thrown through its frames.
+    struct Output
     {
-        void operator()(xmlChar* p) const { xmlFree(p); }
+        const std::function<void(const char*, size_t)>* sink;
+        std::exception_ptr failure;
+    } output{&sink, nullptr};
+    auto write = [](void* context, const char* buffer, int length) -> int
+    {
+        auto* out = static_cast<Output*>(context);
+        try
+        {
+            (*out->sink)(buffer, static_cast<size_t>(length));
+            return length;
+        }
+        catch (...)
+        {
+            out->failure = std::current_exception();
+            return -1;
+        }
     };
-    std::unique_ptr<xmlChar, Free> owned(memory);
-    sink(reinterpret_cast<const char*>(memory), static_cast<size_t>(size));
+    const int options = m_options.Contains(doNodeAutoIndent) ? XML_SAVE_FORMAT : 0;
+    xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, &output, encoding.c_str(), options);
+    if (!save) throw EXMLDocError(u"Cannot write the document in the encoding \"" + m_encoding + u"\"");
+    const long written = xmlSaveDoc(save, doc);
+    const int closed = xmlSaveClose(save);
+    if (output.failure) std::rethrow_exception(output.failure);
+    if (written < 0 || closed < 0) throw EXMLDocError(u"Cannot write the document");
 }
 
 UnicodeString TXMLDocument::XML()

@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,15 +98,18 @@ double Interface(const std::string& markup, size_t* written)
 int main(int argc, char** argv)
 {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
+    // Freed memory stays with the process, so that neither side pays for the other's page faults.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const std::string markup = MakeMarkup(megabytes);
     std::printf("markup: %.1f MB\n", markup.size() / 1048576.0);
     double bestLib = 1e9, bestIntf = 1e9;
     size_t libBytes = 0, intfBytes = 0;
-    // One warm-up round each (the first parse pays for growing the heap), then the best of five,
+    // One warm-up round each (the first parse pays for growing the heap), then the best of seven,
     // alternating which goes first.
     LibxmlAlone(markup, &libBytes);
     Interface(markup, &intfBytes);
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 7; ++round)
     {
         if (round % 2)
         {

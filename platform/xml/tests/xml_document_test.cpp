@@ -66,6 +66,19 @@ TEST(XmlDocumentTest, WithoutAutoIndentWritesOneLine)
     EXPECT_EQ(Bytes(out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>t</b></a>\n");
 }
 
+TEST(XmlDocumentTest, WritesInTheChosenEncoding)
+{
+    _di_IXMLDocument doc = NewXMLDocument();
+    doc->SetEncoding(u"windows-1250");
+    doc->AddChild(u"r")->SetText(u"\u0105\u0107");
+    TMemoryStream out;
+    doc->SaveToStream(&out);
+    EXPECT_EQ(Bytes(out), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\xB9\xE6</r>\n");
+    doc->SetEncoding(u"no-such-encoding");
+    TMemoryStream failed;
+    EXPECT_THROW(doc->SaveToStream(&failed), EXMLDocError);
+}
+
 TEST(XmlDocumentTest, ReadsTheEncodingFromDeclarationBomOrDefaultsToUtf8)
 {
     struct Case
