@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "host/ifc_model.h"
 #include "host/step_file.h"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try
     {
         talmora::StepFile file =
-            talmora::StepFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+            talmora::StepFile::Parse(std::string(reinterpret_cast<const char*>(data), size));
         talmora::IfcModel::FromStep(file, "fuzz.ifc", 1);
     }
     catch (const std::exception&)

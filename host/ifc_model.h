@@ -1,8 +1,12 @@
 #pragma once
-// The objects of an IFC model as the viewer shows them: the project, the spatial structure and the
-// elements placed in it (IfcRelAggregates, IfcRelContainedInSpatialStructure), each with its
-// GlobalId, Name, type and parent. Object ids are 64-bit: the model's number in the high word and
-// the STEP instance number in the low one, so every id lies above 2^32.
+// The objects of an IFC model as the viewer shows them: the project, the spatial structure, the
+// elements placed in it (IfcRelAggregates, IfcRelContainedInSpatialStructure, IfcRelNests), the
+// openings, fillings and ports hung on elements (IfcRelVoidsElement, IfcRelFillsElement,
+// IfcRelConnectsPortToElement) and every other product with a GlobalId (below the project when no
+// relationship places it), each with its GlobalId, Name, type and parent. A broken relationship is
+// skipped with a warning, unless it is the project's own decomposition. Object ids are 64-bit: the
+// model's number in the high word and the STEP instance number in the low one, so every id lies
+// above 2^32.
 
 #include <cstdint>
 #include <map>

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
 
 namespace talmora
@@ -230,7 +231,8 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"theme", 1, 1, "N", "the viewer's theme (1 blue, 2 black, else white)", &R::Theme},
         {"gui_color", 2, 2, "INDEX VALUE", "one colour of the viewer's theme", &R::GuiColor},
         {"touch", 1, 1, "on|off", "touch mode", &R::Touch},
-        {"view_rect", 2, 2, "WIDTH HEIGHT", "the size of the 3D view", &R::ViewRect},
+        {"view_rect", 2, 4, "WIDTH HEIGHT [LEFT TOP]", "the size and screen place of the 3D view",
+         &R::ViewRect},
         {"fault", 2, 2, "FUNCTION fail|throw|off", "make an API function fail", &R::FaultCommand},
         {"hide", 1, SIZE_MAX, "GUID...|all|selection", "hide objects", &R::Visibility},
         {"show", 1, SIZE_MAX, "GUID...|all|selection", "show objects", &R::Visibility},
@@ -250,6 +252,8 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"clear_overlay", 0, 0, "", "remove the lines and labels drawn outside a draw", &R::ClearOverlay},
         {"answer_box", 1, 1, "ok|cancel|yes|no|abort|retry|ignore|N",
          "the answer of the next message box with a choice", &R::AnswerBox},
+        {"answer_file", 1, SIZE_MAX, "PATH...|cancel", "the answer of the next open or save dialog",
+         &R::AnswerFile},
         {"screenshot", 1, 1, "PATH", "write the 3D view as a PNG file", &R::Screenshot},
         {"echo", 0, SIZE_MAX, "TEXT...", "print the text", &R::Echo},
         {"dump", 0, 1, "[PATH]", "the state as JSON, to the output or a file", &R::Dump},
@@ -479,7 +483,13 @@ void ScriptRunner::ViewRect(const ScriptWords& words)
 {
     long long w = Integer(words[1]), h = Integer(words[2]);
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw std::invalid_argument("view size out of range");
-    m_host.SetViewRect(RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)});
+    // Without a place the view keeps its top left corner.
+    long long left = words.size() > 3 ? Integer(words[3]) : m_host.ViewRect().left;
+    long long top = words.size() > 4 ? Integer(words[4]) : m_host.ViewRect().top;
+    if (std::llabs(left) > 65536 || std::llabs(top) > 65536)
+        throw std::invalid_argument("view place out of range");
+    m_host.SetViewRect(RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + w),
+                            static_cast<LONG>(top + h)});
 }
 
 void ScriptRunner::FaultCommand(const ScriptWords& words)
@@ -599,6 +609,17 @@ void ScriptRunner::AnswerBox(const ScriptWords& words)
     if (answer < IDOK || answer > IDCONTINUE)
         throw std::invalid_argument("no message-box answer '" + words[1] + "'");
     pal::PushMessageBoxAnswer(static_cast<int>(answer));
+}
+
+void ScriptRunner::AnswerFile(const ScriptWords& words)
+{
+    pal::FileDialogAnswer answer;
+    if (words.size() == 2 && words[1] == "cancel")
+        answer.cancel = true;
+    else
+        for (size_t i = 1; i < words.size(); ++i)
+            answer.paths.push_back(pal::FromUtf8(PathOf(words[i])));
+    pal::PushFileDialogAnswer(std::move(answer));
 }
 
 void ScriptRunner::Screenshot(const ScriptWords& words)

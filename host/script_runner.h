@@ -92,6 +92,7 @@ private:
     void ZoomTo(const ScriptWords& words);
     void ClearOverlay(const ScriptWords& words);
     void AnswerBox(const ScriptWords& words);
+    void AnswerFile(const ScriptWords& words);
     void Screenshot(const ScriptWords& words);
     void Echo(const ScriptWords& words);
     void Dump(const ScriptWords& words);

@@ -484,7 +484,8 @@ StepFile StepFile::Load(const std::string& path)
     if (size < 0) throw StepError(0, "cannot read file '" + path + "'");
     const uint64_t megabyte = 1 << 20;
     if (static_cast<uint64_t>(size) > kMaxSize)
-        throw StepError(0, "file '" + path + "' is too large: " + std::to_string(size / megabyte) +
+        throw StepError(0, "file '" + path + "' is too large: " +
+                               std::to_string((static_cast<uint64_t>(size) + megabyte - 1) / megabyte) +
                                " MB, the limit is " + std::to_string(kMaxSize / megabyte) + " MB");
     std::optional<uint64_t> available = AvailableMemory();
     uint64_t needed = static_cast<uint64_t>(static_cast<double>(size) * kMemoryFactor);

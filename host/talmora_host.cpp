@@ -13,6 +13,7 @@
 #include "host/tlf_file.h"
 #include "host/view_renderer.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api_list.h"
@@ -60,23 +61,6 @@ void WriteValues(JsonWriter& json, const char* name, const List& values)
         json.Value("", value);
     json.EndArray();
 }
-
-const char* const kEventNames[] = {"on_measure_change",
-                                   "on_model_load",
-                                   "on_model_clear",
-                                   "on_save_tlf",
-                                   "on_selection_change",
-                                   "on_hover",
-                                   "on_draw",
-                                   "on_draw_object_click",
-                                   "on_context_menu",
-                                   "on_gallery_item_context_menu",
-                                   "on_tab_change",
-                                   "on_tab_sheet_placement",
-                                   "on_tab_sheet_change",
-                                   "on_plugin_message",
-                                   "on_property_change",
-                                   "on_object_list_changed"};
 
 // The functions the host exports, by name.
 const std::set<std::string>& ExportedFunctions()
@@ -462,7 +446,8 @@ void Talmora::SaveProject(const std::string& path)
 
 bool Talmora::IsEventName(const std::string& event)
 {
-    return std::find(std::begin(kEventNames), std::end(kEventNames), event) != std::end(kEventNames);
+    // The events are what the registration functions of the API are named after.
+    return event.compare(0, 3, "on_") == 0 && ExportedFunctions().count(event) != 0;
 }
 
 void Talmora::FireEvent(const std::string& event)
@@ -995,6 +980,19 @@ void Talmora::DumpJson(std::ostream& out) const
             .Value("answer", box.answer)
             .Value("owned_by_main_window", box.owner == m_mainWindow)
             .EndObject();
+    json.EndArray();
+    json.BeginArray("file_dialogs");
+    for (const pal::ShownFileDialog& dialog : pal::ShownFileDialogs())
+    {
+        json.BeginObject()
+            .Value("save", dialog.save)
+            .Value("title", dialog.title)
+            .Value("filter", dialog.filter)
+            .Value("file_name", dialog.fileName)
+            .Value("cancelled", dialog.answer.cancel);
+        WriteValues(json, "paths", dialog.answer.paths);
+        json.Value("owned_by_main_window", dialog.owner == m_mainWindow).EndObject();
+    }
     json.EndArray();
 
     json.BeginObject("draw");

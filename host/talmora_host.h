@@ -1,7 +1,10 @@
 #pragma once
 // The stand-in Talmora: models, view, ribbon, texts, project file and the plugins it loaded. The
 // exported viewer API (host_api.cpp) and the script runner work on it. One host is current per
-// process; each loaded plugin has its own pid, which leads back to the host.
+// process; each loaded plugin has its own pid, which leads back to the host. The view follows the
+// viewer: an object's state is its visibility value (with a default for all objects) and its
+// active flag, selection keeps its order, and pictures of the view (view_renderer.h) show the
+// camera, colours, selection, visibility and clipping planes.
 
 #include <cstdint>
 #include <map>
@@ -295,7 +298,8 @@ private:
     std::vector<uint64_t> m_order;
     std::map<std::string, uint64_t> m_byGuid;
     ViewState m_view;
-    RECT m_viewRect{0, 0, 800, 600};
+    // The 3D view in screen coordinates: below the ribbon, right of the side panels.
+    RECT m_viewRect{240, 160, 1040, 760};
     HWND m_mainWindow = nullptr;
     std::u16string m_language = u"en";
     bool m_touchMode = false;

@@ -176,8 +176,12 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
         double depth = Dot(v, f.forward);
         double scale = perspective ? (depth > 0.05 ? focal / depth : 0) : perUnit;
         if (scale <= 0 || !std::isfinite(scale)) continue;
-        placed.push_back({depth, width / 2.0 + Dot(v, f.right) * scale, height / 2.0 - Dot(v, f.up) * scale,
-                          kCubeSize / 2.0 * scale, &item});
+        Placed p{depth, width / 2.0 + Dot(v, f.right) * scale, height / 2.0 - Dot(v, f.up) * scale,
+                 kCubeSize / 2.0 * scale, &item};
+        // A camera of absurd numbers shows nothing rather than drawing at undefined places.
+        if (!std::isfinite(p.depth) || !std::isfinite(p.sx) || !std::isfinite(p.sy) || !std::isfinite(p.half))
+            continue;
+        placed.push_back(p);
     }
     // Far objects first, so that near ones cover them.
     std::stable_sort(placed.begin(), placed.end(),

@@ -21,24 +21,11 @@ struct ProgramRun
     std::string output;
 };
 
-fs::path E2eFolder()
+// Runs a shell command, its standard error joined to its output.
+ProgramRun RunCommand(const std::string& command)
 {
-    fs::path dir = TestFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir;
-}
-
-ProgramRun RunProgram(const std::string& program, const std::string& script)
-{
-    // Each test has a folder of its own: CTest runs them side by side.
-    fs::path dir = E2eFolder();
-    fs::path scriptPath = dir / "session.tls";
-    std::ofstream(scriptPath, std::ios::trunc) << script;
-    std::string command = "AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
-                          "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" +
-                          (dir / "local").string() + "' '" + program + "' '" + scriptPath.string() + "' 2>&1";
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -47,6 +34,17 @@ ProgramRun RunProgram(const std::string& program, const std::string& script)
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::string& script)
+{
+    // Each test has a folder of its own: CTest runs them side by side.
+    fs::path dir = CaseFolder();
+    fs::path scriptPath = dir / "session.tls";
+    std::ofstream(scriptPath, std::ios::trunc) << script;
+    return RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_SHARED_DIR='" +
+                      AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() + "' '" +
+                      program + "' '" + scriptPath.string() + "'");
 }
 
 std::string ReadFile(const fs::path& path)
@@ -68,7 +66,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
 {
     if (!fs::exists(fs::path(AMBRELON_SHARED_DIR) / "data/ifc/MEP.ifc"))
         GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
-    fs::path dump = E2eFolder() / "state.json";
+    fs::path dump = CaseFolder() / "state.json";
     fs::remove(dump);
     ProgramRun run = RunProgram(TALMORA_PROGRAM, "language pl\n"
                                                  "fake_plugin korvane.dll\n"
@@ -98,7 +96,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
 
 TEST(EndToEnd, BareHostExportsNothing)
 {
-    fs::path dump = E2eFolder() / "bare.json";
+    fs::path dump = CaseFolder() / "bare.json";
     ProgramRun run =
         RunProgram(TALMORA_BARE_PROGRAM, "plugin ${AMBRELON_PLUGIN}\n"
                                          "open " AMBRELON_SOURCE_DIR "/examples/models/small-house.ifc\n"
@@ -118,4 +116,15 @@ TEST(EndToEnd, BadScriptLineFails)
     ProgramRun run = RunProgram(TALMORA_PROGRAM, "echo one\nclick btn_nothing\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: unknown key 'btn_nothing'")) << run.output;
+}
+
+TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
+{
+    ProgramRun help = RunCommand(std::string("'") + TALMORA_PROGRAM + "' --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(Has(help.output, "  answer_file PATH...|cancel")) << help.output;
+    EXPECT_TRUE(Has(help.output, "  view_rect WIDTH HEIGHT [LEFT TOP]")) << help.output;
+    ProgramRun folder = RunCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_TRUE(Has(folder.output, "not a file")) << folder.output;
 }

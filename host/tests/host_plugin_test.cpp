@@ -39,11 +39,7 @@ std::vector<std::string> CallsStartingWith(const Talmora& host, const std::strin
 class HostPluginTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("AMBRELON_LOCAL_APPDATA", (TestFolder() / "local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (TestFolder() / "common").c_str(), 1);
-    }
+    void SetUp() override { KeepSettingsInTestFolder(); }
     std::ostringstream m_out;
     Talmora m_host{m_out};
 };

@@ -9,13 +9,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "host/json_writer.h"
 #include "host/script_runner.h"
+#include "host/step_file.h"
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api.h"
@@ -44,22 +47,16 @@ const char* const kShedModel =
     "#9=IFCLOCALPLACEMENT($,$);\n"
     "ENDSEC;\nEND-ISO-10303-21;\n";
 
-fs::path CaseFolder()
-{
-    fs::path dir = TestFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::create_directories(dir);
-    return dir;
-}
-
 class SessionTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        setenv("AMBRELON_LOCAL_APPDATA", (TestFolder() / "local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (TestFolder() / "common").c_str(), 1);
+        KeepSettingsInTestFolder();
         pal::ClearShownMessageBoxes();
         pal::ClearMessageBoxAnswers();
+        pal::ClearShownFileDialogs();
+        pal::ClearFileDialogAnswers();
     }
 
     // Runs script lines; relative paths are taken from the test's folder.
@@ -324,6 +321,27 @@ TEST_F(SessionTest, PicturesFollowTheView)
     EXPECT_EQ(shots.back()["width"], 200);
 }
 
+TEST_F(SessionTest, AbsurdCamerasGiveAPictureWithoutObjects)
+{
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kHouse + "\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const viewer::DirectionCamera cameras[] = {
+        {{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1, 60, {}},
+        {{0, 0, 0}, {nan, nan, nan}, {0, 0, 1}, 1, 0, {}},
+        {{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}, inf, 0, {}},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, 100000, {}},
+        {{0, -1e300, 0}, {0, 1, 0}, {0, 1, 0}, 1e300, 0, {}},
+    };
+    for (const viewer::DirectionCamera& camera : cameras)
+    {
+        set_direction_camera(Pid(), &camera);
+        Picture();
+        zoom_to(Pid(), get_all_objects_id(Pid()));
+        Picture();
+    }
+}
+
 TEST_F(SessionTest, StandardViewsMoveTheCamera)
 {
     Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kHouse + "\nitem btn_view_front\n");
@@ -443,7 +461,33 @@ TEST_F(SessionTest, MainWindowOwnsTheBoxesAndAnswersComeFromTheScript)
     EXPECT_EQ(boxes[0]["answer"], IDNO);
     EXPECT_EQ(boxes[0]["owned_by_main_window"], true);
     EXPECT_EQ(Dump()["main_window"].get<uint64_t>(), reinterpret_cast<uintptr_t>(window));
+    Run("view_rect 640 480\n");
+    RECT rect{};
+    Run("plugin " AMBRELON_PLUGIN_PATH "\n");
+    get_view_rect(Pid(), &rect);
+    EXPECT_EQ(rect.left, 240); // in screen coordinates, not at the origin
+    EXPECT_EQ(rect.right - rect.left, 640);
+    Run("view_rect 10 20 5 7\n");
+    get_view_rect(Pid(), &rect);
+    EXPECT_EQ(rect.bottom, 27);
     EXPECT_EQ(Failure("answer_box maybe\n"), "session.tls:1: not a number: 'maybe'");
+
+    Run("answer_file topics.bcf\nanswer_file cancel\n");
+    char16_t file[260] = {};
+    OPENFILENAMEW ofn{};
+    ofn.hwndOwner = window;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrTitle = u"Export";
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(pal::ToUtf8(file), (CaseFolder() / "topics.bcf").string());
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    json dialogs = Dump()["file_dialogs"];
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0]["save"], true);
+    EXPECT_EQ(dialogs[0]["title"], "Export");
+    EXPECT_EQ(dialogs[0]["owned_by_main_window"], true);
+    EXPECT_EQ(dialogs[1]["cancelled"], true);
 }
 
 TEST_F(SessionTest, ClicksInTheViewAndRawMessages)
@@ -526,4 +570,37 @@ TEST(JsonWriter, DoublesReadBackExactlyAndTextIsUtf8)
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(read["v"][i].get<double>(), values[i]) << i;
     EXPECT_EQ(read["text"], "caf\xEF\xBF\xBD");
+}
+
+TEST_F(SessionTest, DamagedModelsAreRefusedNamingTheFile)
+{
+    fs::path dir = CaseFolder();
+    std::ofstream(dir / "no-project.ifc", std::ios::trunc)
+        << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCWALL('0Hi0jK2lM4nO6pQ8rS0tU2',$,'w',$,$,$,$,$);"
+           "\nENDSEC;\n"
+           "END-ISO-10303-21;\n";
+    std::ofstream(dir / "cut.ifc", std::ios::trunc)
+        << "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n#1=IFCWALL('x";
+    // A sparse file: its size is above the limit without taking the disk.
+    std::ofstream(dir / "huge.ifc", std::ios::trunc) << "ISO";
+    fs::resize_file(dir / "huge.ifc", talmora::StepFile::kMaxSize + 1);
+    fs::create_directories(dir / "folder.ifc");
+    std::ofstream(dir / "bad.tlf", std::ios::trunc) << "TALMORA-TLF\n\x07";
+    const std::string base = dir.string() + "/";
+    struct Case
+    {
+        const char* file;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"no-project.ifc", "cannot read model '" + base + "no-project.ifc': the model has no IfcProject"},
+        {"cut.ifc", "cannot read model '" + base + "cut.ifc': line 5: unterminated string"},
+        {"huge.ifc", "cannot read model '" + base + "huge.ifc': file '" + base +
+                         "huge.ifc' is too large: 2049 MB, the limit is 2048 MB"},
+        {"folder.ifc", "not a file: '" + base + "folder.ifc'"},
+        {"bad.tlf", "cannot read project '" + base + "bad.tlf': truncated project file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Failure(std::string("open ") + c.file + "\n"), "session.tls:1: " + c.failure) << c.file;
+    EXPECT_TRUE(m_host.Models().empty());
 }

@@ -124,6 +124,38 @@ TEST(ViewState, RoundTripAndDamage)
     EXPECT_FALSE(talmora::ViewState::Parse(nullptr, 10));
 }
 
+TEST(ViewState, FirstVersionBlocksStillRead)
+{
+    // "TLVS", version 1, a camera, no planes, one selected id, two hidden ids, no colours, none
+    // inactive: written byte by byte as the first version laid them out.
+    std::vector<uint8_t> block = {'T', 'L', 'V', 'S', 1, 0, 0, 0};
+    block.resize(block.size() + sizeof(viewer::DirectionCamera), 0);
+    auto put32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            block.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put64 = [&](uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            block.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put32(0);
+    put32(1);
+    put64(0x100000005ull);
+    put32(2);
+    put64(0x100000006ull);
+    put64(0x100000007ull);
+    put32(0);
+    put32(0);
+    auto parsed = talmora::ViewState::Parse(block.data(), block.size());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->selected, std::vector<uint64_t>{0x100000005ull});
+    EXPECT_EQ(parsed->defaultValue, 1);
+    EXPECT_FALSE(parsed->IsVisible(0x100000006ull));
+    EXPECT_TRUE(parsed->IsVisible(0x100000008ull));
+}
+
 TEST(TextTable, LoadsKeysAndAnswersUnknownKeys)
 {
     std::string path = TempPath("lang.test");

@@ -7,19 +7,19 @@
 #include <mutex>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/scripted_answers.h"
 
 namespace
 {
 
-std::recursive_mutex g_mutex;
-pal::MessageBoxProvider g_provider;
-std::deque<int> g_answers;
-std::vector<pal::ShownMessageBox> g_shown;
+std::recursive_mutex g_mutex; // the beeps
+pal::ScriptedAnswers<int, pal::MessageBoxProvider, pal::ShownMessageBox> g_boxes;
 std::vector<pal::RecordedBeep> g_beeps;
 
 constexpr size_t kMaxRecorded = 4096;
 
-template <class T> void Record(std::vector<T>& list, T item)
+template <class T>
+void Record(std::vector<T>& list, T item)
 {
     if (list.size() >= kMaxRecorded) list.erase(list.begin(), list.begin() + kMaxRecorded / 2);
     list.push_back(std::move(item));
@@ -80,13 +80,9 @@ int HeadlessMessageBox(HWND, const std::u16string& text, const std::u16string& c
     std::fprintf(stderr, "[MessageBox] %s: %s %s\n", pal::ToUtf8(caption).c_str(), pal::ToUtf8(text).c_str(),
                  ButtonList(buttons).c_str());
     if (buttons.size() == 1 && buttons.front() == IDOK) return IDOK;
-    int answer = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
-        if (g_answers.empty()) FailUnanswered(text, caption, buttons, "no answer is queued");
-        answer = g_answers.front();
-        g_answers.pop_front();
-    }
+    std::optional<int> queued = g_boxes.Take();
+    if (!queued) FailUnanswered(text, caption, buttons, "no answer is queued");
+    const int answer = *queued;
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
     {
         char why[64];
@@ -102,15 +98,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     const std::u16string boxText = text ? text : u"";
     const std::u16string boxCaption = caption ? caption : u"Error";
-    pal::MessageBoxProvider provider;
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
-        provider = g_provider;
-    }
+    pal::MessageBoxProvider provider = g_boxes.CurrentProvider();
     const int answer = provider ? provider(owner, boxText, boxCaption, type)
                                 : HeadlessMessageBox(owner, boxText, boxCaption, type);
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    Record(g_shown, pal::ShownMessageBox{owner, boxText, boxCaption, type, answer});
+    g_boxes.Record(pal::ShownMessageBox{owner, boxText, boxCaption, type, answer});
     return answer;
 }
 
@@ -141,27 +132,22 @@ namespace pal
 
 MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    std::swap(g_provider, provider);
-    return provider;
+    return g_boxes.SetProvider(std::move(provider));
 }
 
 void PushMessageBoxAnswer(int answer)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_answers.push_back(answer);
+    g_boxes.Push(answer);
 }
 
 void ClearMessageBoxAnswers()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_answers.clear();
+    g_boxes.Clear();
 }
 
 size_t PendingMessageBoxAnswers()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    return g_answers.size();
+    return g_boxes.Pending();
 }
 
 std::vector<int> MessageBoxButtons(UINT type)
@@ -197,13 +183,12 @@ std::vector<int> MessageBoxButtons(UINT type)
 
 const std::vector<ShownMessageBox>& ShownMessageBoxes()
 {
-    return g_shown;
+    return g_boxes.ShownList();
 }
 
 void ClearShownMessageBoxes()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_shown.clear();
+    g_boxes.ClearShown();
 }
 
 const std::vector<RecordedBeep>& RecordedBeeps()

@@ -36,7 +36,8 @@ bool HasUnpairedSurrogate(std::u16string_view text)
 }
 
 // Copies a result by the size protocol: destSize 0 asks for the size.
-template <class Unit> int Deliver(const std::basic_string<Unit>& result, Unit* dest, int destSize)
+template <class Unit>
+int Deliver(const std::basic_string<Unit>& result, Unit* dest, int destSize)
 {
     if (destSize == 0) return static_cast<int>(result.size());
     if (static_cast<size_t>(destSize) < result.size())

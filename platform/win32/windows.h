@@ -6,6 +6,7 @@
 
 #include "platform/gfx/wingdi.h"
 #include "platform/win32/command_line.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/file_api.h"
 #include "platform/win32/find_files.h"
 #include "platform/win32/format_message.h"
