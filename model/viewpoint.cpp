@@ -30,7 +30,12 @@ void Viewpoint::UpdateState()
     State.reset();
     const uint32_t size = get_view_state(pid, 0, nullptr, 0);
     auto state = std::make_unique<std::vector<uint8_t>>(size);
-    if (size) get_view_state(pid, 0, state->data(), size);
+    if (size)
+    {
+        // Only what the viewer wrote: a refused second call leaves no zero-filled block.
+        const uint32_t written = get_view_state(pid, 0, state->data(), size);
+        if (written < size) state->resize(written);
+    }
     State = std::move(state);
 }
 

@@ -127,6 +127,21 @@ TEST_F(StoreTest, DeleteTopicDropsItsSnapshotAndKeepsTheOthersInOrder)
     EXPECT_EQ(m_store.ViewerStates.count(guid), 0u);
 }
 
+TEST_F(StoreTest, ForeignTopicsAndCommentsAreLeftAlone)
+{
+    Topic* topic = m_store.CreateTopic();
+    Comment* comment = m_store.CreateComment(topic);
+    Topic stranger;
+    m_store.DeleteTopic(&stranger); // not the store's: neither deleted nor counted
+    m_store.DeleteTopic(nullptr);
+    EXPECT_EQ(m_store.GetTopicCount(), 1u);
+    Comment other;
+    m_store.DeleteComment(topic, &other);
+    m_store.DeleteComment(nullptr, comment);
+    EXPECT_EQ(topic->GetComment(0), comment);
+    EXPECT_EQ(topic->Comments.size(), 1u);
+}
+
 TEST_F(StoreTest, DeleteTopicsWithPluginTag)
 {
     const int64_t tags[] = {0, 7, 7, 0, 7};

@@ -198,6 +198,13 @@ TEST_F(ViewpointCaptureTest, StateIsTheViewersBlob)
     viewpoint.UpdateState();
     ASSERT_NE(viewpoint.State, nullptr);
     EXPECT_TRUE(viewpoint.State->empty());
+    // A viewer that refuses the second call (0 written) leaves an empty state, not zeros.
+    m_viewer.viewState = {1, 2, 3};
+    viewer::p_get_view_state = [](void*, int32_t, void* buffer, uint32_t) -> uint32_t
+    { return buffer ? 0 : 3; };
+    viewpoint.UpdateState();
+    ASSERT_NE(viewpoint.State, nullptr);
+    EXPECT_TRUE(viewpoint.State->empty());
 }
 
 TEST(ViewpointWithoutViewerTest, FunctionsTheViewerLacksGiveNeutralResults)
