@@ -24,6 +24,13 @@ xml_docs = {
 }
 for i, (name, doc) in enumerate(xml_docs.items()):
     put("fuzz_xml_reader", name, bytes([i]) + doc)
+    put("fuzz_xml_document", name, doc)
+put("fuzz_xml_document", "markup",
+    b'<?xml version="1.0" encoding="UTF-8"?>\n<Markup xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n'
+    b'  <Topic Guid="A1" TopicType="Issue" TopicStatus="Open">\n    <Title>Wall &amp; slab</Title>\n'
+    b'    <Index>3</Index>\n  </Topic>\n  <Comment Guid="C1">\n    <Date>2021-03-04T05:06:07.089Z</Date>\n'
+    b'    <Comment>  text  </Comment>\n    <Viewpoint Guid="V1"/>\n  </Comment>\n</Markup>\n')
+put("fuzz_xml_document", "utf16", "\ufeff<a b='\u0105'>\u0107</a>".encode("utf-16-le"))
 
 
 # The settings loader.

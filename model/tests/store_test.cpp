@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "platform/rtl/file_stream.h"
+#include "platform/testkit/png_fixture.h"
+
+namespace
+{
+
+TMemoryStream* StreamOf(const std::string& bytes)
+{
+    auto* stream = new TMemoryStream;
+    if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    return stream;
+}
+
+bool IsUpperGuid(const UnicodeString& text)
+{
+    if (text.Length() != 36 || text.Pos(u"{") || text.Pos(u"}")) return false;
+    return text.UpperCase() == text;
+}
+
+class StoreTest : public ::testing::Test
+{
+protected:
+    TLCommentFile m_store;
+
+    std::vector<UnicodeString> Titles()
+    {
+        std::vector<UnicodeString> titles;
+        for (Topic* topic : m_store.Topics)
+            titles.push_back(topic->Title);
+        return titles;
+    }
+};
+
+TEST_F(StoreTest, NewStoreIsEmptyAndClearsTheLoadFlags)
+{
+    CommentFile::LoadISO8601 = true;
+    CommentFile::LoadDotFloat = true;
+    TLCommentFile store;
+    EXPECT_FALSE(CommentFile::LoadISO8601);
+    EXPECT_FALSE(CommentFile::LoadDotFloat);
+    EXPECT_EQ(store.GetTopicCount(), 0u);
+    EXPECT_EQ(store.GetTopic(0), nullptr);
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+    {
+        EXPECT_TRUE(store.Lists[kind].empty());
+        EXPECT_TRUE(store.DefaultValues[kind].IsEmpty());
+    }
+    EXPECT_TRUE(store.ProjectId.IsEmpty());
+    EXPECT_TRUE(store.ExtensionSchema.IsEmpty());
+}
+
+TEST_F(StoreTest, CreateTopicTakesTheDefaultsAndComesLast)
+{
+    m_store.DefaultValues[TopicList::TopicStatus] = u"Open";
+    m_store.DefaultValues[TopicList::TopicType] = u"Issue";
+    m_store.DefaultValues[TopicList::Stage] = u"Stage A";
+    m_store.DefaultValues[TopicList::Priority] = u"High";
+    m_store.DefaultValues[TopicList::Label] = u"Structure";
+    const TDateTime before = Now();
+    Topic* first = m_store.CreateTopic();
+    Topic* topic = m_store.CreateTopic();
+    EXPECT_TRUE(IsUpperGuid(topic->Guid));
+    EXPECT_NE(topic->Guid, first->Guid);
+    EXPECT_EQ(topic->TopicStatus, u"Open");
+    EXPECT_EQ(topic->TopicType, u"Issue");
+    EXPECT_EQ(topic->Stage, u"Stage A");
+    EXPECT_EQ(topic->Priority, u"High");
+    EXPECT_TRUE(topic->Labels.empty());
+    EXPECT_GE(topic->CreationDate.Val, before.Val - 1e-6);
+    EXPECT_TRUE(topic->Title.IsEmpty());
+    EXPECT_EQ(m_store.GetTopicCount(), 2u);
+    EXPECT_EQ(m_store.GetTopic(1), topic);
+    EXPECT_EQ(m_store.GetTopic(2), nullptr);
+    EXPECT_TRUE(m_store.HasTopic(topic));
+    Topic stranger;
+    EXPECT_FALSE(m_store.HasTopic(&stranger));
+}
+
+TEST_F(StoreTest, FindTopicComparesExactlyAndFollowsGuidChanges)
+{
+    Topic* a = m_store.CreateTopic();
+    Topic* b = m_store.CreateTopic();
+    EXPECT_EQ(m_store.FindTopic(a->Guid), a);
+    EXPECT_EQ(m_store.FindTopic(a->Guid.LowerCase()), nullptr);
+    EXPECT_EQ(m_store.FindTopic(u""), nullptr);
+    const UnicodeString old = b->Guid;
+    b->Guid = u"folder-guid";
+    EXPECT_EQ(m_store.FindTopic(u"folder-guid"), b);
+    EXPECT_EQ(m_store.FindTopic(old), nullptr);
+    // Two topics with one GUID: the first in list order, also after sorting.
+    a->Guid = u"folder-guid";
+    a->Title = u"b";
+    b->Title = u"a";
+    EXPECT_EQ(m_store.FindTopic(u"folder-guid"), a);
+    m_store.SortTopics(SortColumn::Title, SortType::Ascending);
+    EXPECT_EQ(m_store.FindTopic(u"folder-guid"), b);
+    // A topic appended from outside is found too, and leaves the index when deleted.
+    auto* read = new Topic;
+    read->Guid = u"read-guid";
+    m_store.Topics.push_back(read);
+    EXPECT_EQ(m_store.FindTopic(u"read-guid"), read);
+    m_store.DeleteTopic(read);
+    EXPECT_EQ(m_store.FindTopic(u"read-guid"), nullptr);
+    EXPECT_EQ(m_store.GetTopicCount(), 2u);
+}
+
+TEST_F(StoreTest, DeleteTopicDropsItsSnapshotAndKeepsTheOthersInOrder)
+{
+    for (const char16_t* title : {u"1", u"2", u"3"})
+        m_store.CreateTopic()->Title = title;
+    Topic* middle = m_store.GetTopic(1);
+    const UnicodeString guid = middle->Guid;
+    m_store.SetImageForTopic(middle, StreamOf("png"));
+    m_store.SetViewerStateForTopic(middle, new std::vector<uint8_t>{1});
+    m_store.DeleteTopic(middle);
+    EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"1", u"3"}));
+    EXPECT_EQ(m_store.Images.count(guid), 0u);
+    EXPECT_EQ(m_store.ViewerStates.count(guid), 0u);
+}
+
+TEST_F(StoreTest, ForeignTopicsAndCommentsAreLeftAlone)
+{
+    Topic* topic = m_store.CreateTopic();
+    Comment* comment = m_store.CreateComment(topic);
+    Topic stranger;
+    m_store.DeleteTopic(&stranger); // not the store's: neither deleted nor counted
+    m_store.DeleteTopic(nullptr);
+    EXPECT_EQ(m_store.GetTopicCount(), 1u);
+    Comment other;
+    m_store.DeleteComment(topic, &other);
+    m_store.DeleteComment(nullptr, comment);
+    EXPECT_EQ(topic->GetComment(0), comment);
+    EXPECT_EQ(topic->Comments.size(), 1u);
+}
+
+TEST_F(StoreTest, DeleteTopicsWithPluginTag)
+{
+    const int64_t tags[] = {0, 7, 7, 0, 7};
+    for (int i = 0; i < 5; ++i)
+    {
+        Topic* t = m_store.CreateTopic();
+        t->Title = UnicodeString(std::to_string(i).c_str());
+        t->PluginTag = tags[i];
+    }
+    m_store.DeleteTopicsWithPluginTag(99);
+    EXPECT_EQ(m_store.GetTopicCount(), 5u);
+    m_store.DeleteTopicsWithPluginTag(7);
+    EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"0", u"3"}));
+}
+
+TEST_F(StoreTest, CommentsAreAppendedAndDeletingClearsTheActiveOneAndTheMaps)
+{
+    Topic* topic = m_store.CreateTopic();
+    Comment* first = m_store.CreateComment(topic);
+    Comment* second = m_store.CreateComment(topic);
+    EXPECT_TRUE(IsUpperGuid(first->Guid));
+    EXPECT_NE(first->Date.Val, 0);
+    EXPECT_EQ(topic->GetComment(1), second);
+    EXPECT_EQ(topic->ActiveComment, nullptr);
+
+    second->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    topic->ViewpointsByGuid[second->Viewpoint->Guid] = second->Viewpoint.get();
+    topic->CommentsByGuid[second->Guid] = second;
+    topic->CommentsByGuid[first->Guid] = first;
+    topic->ActiveComment = first;
+    m_store.DeleteComment(topic, second); // not the active one: still cleared
+    EXPECT_EQ(topic->ActiveComment, nullptr);
+    ASSERT_EQ(topic->Comments.size(), 1u);
+    EXPECT_EQ(topic->GetComment(0), first);
+    // No entry points at the freed comment or its viewpoint.
+    EXPECT_TRUE(topic->ViewpointsByGuid.empty());
+    EXPECT_EQ(topic->CommentsByGuid.size(), 1u);
+    EXPECT_EQ(topic->CommentsByGuid.begin()->second, first);
+}
+
+TEST_F(StoreTest, SnapshotsAndViewStatesByTopicGuid)
+{
+    Topic* topic = m_store.CreateTopic();
+    EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
+    EXPECT_EQ(m_store.GetImageForTopic(nullptr), nullptr);
+    TMemoryStream* image = StreamOf("one");
+    m_store.SetImageForTopic(topic, image);
+    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
+    m_store.SetImageForTopic(topic, image); // the very same stream stays
+    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
+    m_store.ReleaseImage(image);
+    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
+    TMemoryStream* replaced = StreamOf("two");
+    m_store.SetImageForTopic(topic, replaced);
+    EXPECT_EQ(m_store.GetImageForTopic(topic), replaced);
+    m_store.SetImageForTopic(topic, nullptr);
+    EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+    m_store.SetImageForTopic(nullptr, StreamOf("x")); // freed, nothing stored
+    EXPECT_TRUE(m_store.Images.empty());
+
+    auto* state = new std::vector<uint8_t>{1, 2};
+    m_store.SetViewerStateForTopic(topic, state);
+    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), state);
+    m_store.ReleaseViewerState(state);
+    m_store.SetViewerStateForTopic(topic, new std::vector<uint8_t>{3});
+    EXPECT_EQ(*m_store.GetViewerStateForTopic(topic), std::vector<uint8_t>{3});
+    m_store.SetViewerStateForTopic(topic, nullptr);
+    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), nullptr);
+
+    Comment* comment = m_store.CreateComment(topic);
+    EXPECT_EQ(m_store.GetImageForComment(comment), nullptr);
+    EXPECT_EQ(m_store.GetImageForComment(nullptr), nullptr);
+    m_store.DeleteImage(u"no such guid");
+}
+
+TEST_F(StoreTest, ThumbnailsAreScaledToTheHeightAndCached)
+{
+    Topic* topic = m_store.CreateTopic();
+    m_store.SetImageForTopic(topic, StreamOf(testkit::RedBluePng(333, 200)));
+    TdxPNGImage* thumbnail = m_store.GetThumbnailForTopic(topic, 100);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->Width(), 166);
+    EXPECT_EQ(thumbnail->Height(), 100);
+    EXPECT_EQ(topic->Thumbnail.get(), thumbnail);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 50), thumbnail);
+    // The picture really is the snapshot: red left, blue right, opaque.
+    const auto* left = static_cast<const uint32_t*>(thumbnail->Bitmap()->ScanLine(50));
+    EXPECT_GE(left[10] >> 24, 250u);
+    EXPECT_GT((left[10] >> 16) & 0xFF, 200u);
+    EXPECT_GT(left[150] & 0xFF, 200u);
+    // For a person to look at.
+    std::filesystem::create_directories(AMBRELON_TEST_OUTPUT "/model");
+    TFileStream out(u"" AMBRELON_TEST_OUTPUT "/model/thumbnail_166x100.png", fmCreate);
+    thumbnail->SaveToStream(&out);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(nullptr, 100), nullptr);
+
+    // A new snapshot (or none) drops the cached thumbnail; the next one is made from it.
+    m_store.SetImageForTopic(topic, StreamOf(testkit::RedBluePng(50, 100)));
+    EXPECT_EQ(topic->Thumbnail, nullptr);
+    ASSERT_NE(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+    EXPECT_EQ(topic->Thumbnail->Width(), 50);
+    m_store.DeleteImage(topic->Guid);
+    EXPECT_EQ(topic->Thumbnail, nullptr);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+}
+
+TEST_F(StoreTest, DamagedOrAbsurdSnapshotsGiveNoThumbnail)
+{
+    const std::string good = testkit::RedBluePng(40, 20);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"not a png", "hello"},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"header of 100000 x 100000 without pixels", testkit::PngHeaderOnly(100000, 100000)},
+        {"header of 8 x 8 without pixels", testkit::PngHeaderOnly(8, 8)},
+        {"too tall for a pixel of width", testkit::RedBluePng(1, 400)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Topic* topic = m_store.CreateTopic();
+        m_store.SetImageForTopic(topic, StreamOf(c.bytes));
+        EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+        EXPECT_EQ(topic->Thumbnail, nullptr);
+        // A good snapshot later still makes one.
+        m_store.SetImageForTopic(topic, StreamOf(good));
+        EXPECT_NE(m_store.GetThumbnailForTopic(topic, 100), nullptr);
+    }
+    Topic* topic = m_store.CreateTopic();
+    m_store.SetImageForTopic(topic, StreamOf(good));
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 0), nullptr);
+    EXPECT_EQ(m_store.GetThumbnailForTopic(topic, -5), nullptr);
+}
+
+TEST_F(StoreTest, SortOrders)
+{
+    struct Row
+    {
+        const char16_t* title;
+        const char16_t* author;
+        double date;
+        const char16_t* status;
+    } rows[] = {
+        {u"topic 10", u"bob", 3, u"Open"},
+        {u"Topic 2", u"Alice", 1, u""},
+        {u"", u"carol", 2, u"closed"},
+        {u"item 9", u"alice 2", 4, u"Open 10"},
+    };
+    for (const Row& r : rows)
+    {
+        Topic* t = m_store.CreateTopic();
+        t->Title = r.title;
+        t->CreationAuthor = r.author;
+        t->CreationDate = r.date;
+        t->TopicStatus = r.status;
+        t->Description = r.title;
+    }
+    struct Case
+    {
+        SortColumn column;
+        int direction;
+        std::vector<UnicodeString> titles;
+    } cases[] = {
+        {SortColumn::Title, 0, {u"", u"item 9", u"Topic 2", u"topic 10"}},
+        {SortColumn::Title, 1, {u"topic 10", u"Topic 2", u"item 9", u""}},
+        {SortColumn::Title, 7, {u"topic 10", u"Topic 2", u"item 9", u""}},
+        {SortColumn::Description, 0, {u"", u"item 9", u"Topic 2", u"topic 10"}},
+        {SortColumn::Author, 0, {u"Topic 2", u"item 9", u"topic 10", u""}},
+        {SortColumn::Date, 0, {u"Topic 2", u"", u"topic 10", u"item 9"}},
+        {SortColumn::Date, 1, {u"item 9", u"topic 10", u"", u"Topic 2"}},
+        {SortColumn::Status, 0, {u"Topic 2", u"", u"topic 10", u"item 9"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.column) * 10 + c.direction);
+        m_store.SortTopics(c.column, static_cast<SortType>(c.direction));
+        EXPECT_EQ(Titles(), c.titles);
+    }
+    // Not a key: the order stays.
+    const auto before = Titles();
+    m_store.SortTopics(static_cast<SortColumn>(0), SortType::Ascending);
+    m_store.SortTopics(static_cast<SortColumn>(42), SortType::Ascending);
+    EXPECT_EQ(Titles(), before);
+}
+
+TEST_F(StoreTest, SortingAnEmptyOrSingleStoreChangesNothing)
+{
+    m_store.SortTopics(SortColumn::Title, SortType::Ascending);
+    Topic* only = m_store.CreateTopic();
+    m_store.SortTopics(SortColumn::Stage, SortType::Descending);
+    EXPECT_EQ(m_store.GetTopic(0), only);
+}
+
+TEST_F(StoreTest, EqualKeysCompareFalseBothWays)
+{
+    // Many equal keys would break a sort whose comparison is not strict.
+    for (int i = 0; i < 200; ++i)
+        m_store.CreateTopic()->Title = (i % 2) ? u"Same" : u"same";
+    m_store.SortTopics(SortColumn::Title, SortType::Ascending);
+    m_store.SortTopics(SortColumn::Title, SortType::Descending);
+    EXPECT_EQ(m_store.GetTopicCount(), 200u);
+}
+
+} // namespace
