@@ -130,6 +130,9 @@ bool Zip_File::BuildIndex()
 bool Zip_File::goto_file(const char* wanted)
 {
     CloseCurrent();
+    current = false;
+    name[0] = 0;
+    size = 0;
     if (!handle || count == 0 || !wanted) return false;
     if (!indexed && !BuildIndex()) return false;
     auto it = index.find(FoldAscii(wanted));
