@@ -66,6 +66,12 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
             throw std::runtime_error("zipOpen");
         }
     }
+    if (deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    {
+        std::remove(temp.c_str());
+        throw std::runtime_error("zipOpen");
+    }
+    deflaterReady = true;
     tempPath = UnicodeString(pal::FromUtf8(temp));
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
@@ -73,6 +79,7 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
         zipOpen2_64(&tempPath, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP, nullptr, &functions);
     if (!handle)
     {
+        deflateEnd(&deflater);
         std::remove(temp.c_str());
         throw std::runtime_error("zipOpen");
     }
@@ -81,6 +88,7 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
 Zip_Write_File::~Zip_Write_File()
 {
     finish();
+    if (deflaterReady) deflateEnd(&deflater);
 }
 
 void Zip_Write_File::Fail(const char* step)
@@ -96,22 +104,53 @@ void Zip_Write_File::begin_write_file(const char* name)
 
 void Zip_Write_File::begin_write_file(const char* name, const char* entryPassword)
 {
-    if (closed || failed || !name) Fail("begin_write_file");
+    if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
     zip_fileinfo info = NowAsEntryInfo();
-    // Deflate at zlib's default level, raw with a window of 2^15 (as minizip expects).
+    // A deflated entry whose bytes this writer compresses itself (raw 1): zlib's default level, a
+    // window of 2^15, memory level 8.
     int result = zipOpenNewFileInZip4_64(handle, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                         Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                         Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
                                          entryPassword, 0, 0, Utf8NameFlag, 0);
-    if (result != ZIP_OK) Fail("begin_write_file");
+    if (result != ZIP_OK || deflateReset(&deflater) != Z_OK) Fail("begin_write_file");
+    entryOpen = true;
     entryBytes = 0;
+    entryCrc = crc32(0L, Z_NULL, 0);
+}
+
+bool Zip_Write_File::Deflate(const void* buffer, unsigned length, int flush)
+{
+    unsigned char out[65536];
+    deflater.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    deflater.avail_in = length;
+    int result;
+    do
+    {
+        deflater.next_out = out;
+        deflater.avail_out = sizeof out;
+        result = deflate(&deflater, flush);
+        if (result == Z_STREAM_ERROR) return false;
+        unsigned have = sizeof out - deflater.avail_out;
+        if (have && zipWriteInFileInZip(handle, out, have) != ZIP_OK) return false;
+    } while (deflater.avail_out == 0 || deflater.avail_in > 0);
+    return flush != Z_FINISH || result == Z_STREAM_END;
+}
+
+// Finishes the entry being written, if any.
+bool Zip_Write_File::CloseEntry()
+{
+    if (!entryOpen) return true;
+    entryOpen = false;
+    return Deflate(nullptr, 0, Z_FINISH) && zipCloseFileInZipRaw64(handle, entryBytes, entryCrc) == ZIP_OK;
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
-    if (closed || failed || (!buffer && length)) Fail("write_file");
+    if (closed || failed || !entryOpen || (!buffer && length)) Fail("write_file");
     entryBytes += length;
     if (entryBytes > MaxEntryBytes) Fail("write_file");
-    if (zipWriteInFileInZip(handle, buffer, length) != ZIP_OK) Fail("write_file");
+    if (length == 0) return;
+    entryCrc = crc32(entryCrc, static_cast<const Bytef*>(buffer), length);
+    if (!Deflate(buffer, length, Z_NO_FLUSH)) Fail("write_file");
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom)
@@ -143,7 +182,7 @@ bool Zip_Write_File::finish()
 {
     if (closed) return finished;
     closed = true;
-    bool written = zipClose(handle, nullptr) == ZIP_OK;
+    bool written = (failed || CloseEntry()) && zipClose(handle, nullptr) == ZIP_OK;
     handle = nullptr;
     std::string temp = pal::RtlPathToNative(tempPath);
     if (failed || !written)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include "model/zip_file_io.h"
 #include "platform/rtl/ustring.h"
@@ -39,6 +40,9 @@ public:
 private:
     void Open(const UnicodeString& target, bool create);
     [[noreturn]] void Fail(const char* step);
+    // Runs the entry's bytes through deflate and hands what comes out to minizip.
+    bool Deflate(const void* buffer, unsigned length, int flush);
+    bool CloseEntry();
 
     zipFile handle = nullptr;
     zipio::OwnedText password;
@@ -49,5 +53,11 @@ private:
     bool failed = false;
     bool closed = false;
     bool finished = false;
+    // minizip takes each entry raw: one deflate stream serves every entry (reset in between)
+    // instead of a stream set up and torn down per entry.
+    z_stream deflater{};
+    bool deflaterReady = false;
+    bool entryOpen = false;
     uint64_t entryBytes = 0;
+    uLong entryCrc = 0;
 };
