@@ -1,12 +1,12 @@
 #pragma once
-// The XML flavour an element reader or writer works on. 2 is BCF 2.1 and 3 is BCF 2.0.
+// The XML flavour every element reader and writer works on. 2 is BCF 2.1 and 3 is BCF 2.0.
 
 #include <cstdint>
 
-enum class FileFormat : int32_t
+enum FileFormat : int32_t
 {
     OwnDocument = 0,
     Bcf_1_0 = 1,
     Bcf_2_1 = 2,
-    Bcf_2_0 = 3,
+    Bcf_2_0 = 3
 };
