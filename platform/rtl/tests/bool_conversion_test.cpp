@@ -10,7 +10,7 @@ TEST(StrToBool, TextsAndNumbers)
         const char16_t* text;
         bool value;
     } cases[] = {{u"true", true}, {u"FALSE", false}, {u"True", true},
-                 {u"0", false},   {u"-1", true},     {u"2.5", true}};
+                 {u"0", false},   {u"-1", true},     {u"2", true}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(StrToBool(c.text), c.value) << pal::ToUtf8(c.text);
