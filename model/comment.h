@@ -1,0 +1,46 @@
+#pragma once
+// One comment of a topic; it owns its viewpoint.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/viewpoint.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/ustring.h"
+
+class Comment
+{
+public:
+    // Empty; ModifiedDate is the time of construction.
+    Comment();
+    ~Comment();
+
+    Comment(const Comment&) = delete;
+    Comment& operator=(const Comment&) = delete;
+
+    ::Viewpoint* GetViewpoint() const { return Viewpoint.get(); }
+    // The viewpoint's snapshot; null without viewpoint or snapshot.
+    TMemoryStream* GetViewpointImage() const;
+    // Replaces the viewpoint's snapshot with the stream, which the viewpoint takes over. Callers
+    // make the viewpoint first; without one the stream is freed and nothing else changes.
+    void SetViewpointImage(TMemoryStream* image);
+    // Replaces the viewpoint's view state (taken over); without a viewpoint the blob is freed.
+    void SetViewpointState(std::vector<uint8_t>* state);
+
+    bool Committed = false;
+    UnicodeString Guid;
+    TDateTime Date;
+    UnicodeString Author;
+    UnicodeString CommentText;
+    TDateTime ModifiedDate;
+    // Empty: never modified.
+    UnicodeString ModifiedAuthor;
+    UnicodeString VerbalStatus;
+    UnicodeString Status;
+    UnicodeString TopicGuid;
+    UnicodeString ReplyToComment;
+    std::unique_ptr<::Viewpoint> Viewpoint;
+    UnicodeString ViewpointGuid;
+};

@@ -1,0 +1,48 @@
+#include "model/model_text.h"
+
+#include <charconv>
+#include <string>
+
+#include "platform/rtl/guid.h"
+
+UnicodeString CreateGuidString()
+{
+    TGUID guid{};
+    CreateGUID(guid);
+    const UnicodeString text = GUIDToString(guid); // "{...}"
+    return text.SubString(2, 36);
+}
+
+UnicodeString ToStr(double value)
+{
+    return UnicodeString().sprintf(u"%.6lf", value);
+}
+
+UnicodeString ToStr(int value)
+{
+    return UnicodeString().sprintf(u"%d", value);
+}
+
+double FromStr(const UnicodeString& text)
+{
+    // Scanned like "%lf": leading white space and a sign, then the longest number.
+    std::string narrow;
+    for (char16_t c : text.u16())
+    {
+        if (c > 0x7F) break;
+        narrow += static_cast<char>(c);
+    }
+    size_t i = narrow.find_first_not_of(" \t\r\n\v\f");
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (narrow[i] == '+' || narrow[i] == '-')
+    {
+        negative = narrow[i] == '-';
+        ++i;
+    }
+    double value = 0;
+    const char* first = narrow.data() + i;
+    const auto result = std::from_chars(first, narrow.data() + narrow.size(), value);
+    if (result.ec != std::errc() || result.ptr == first) return 0;
+    return negative ? -value : value;
+}

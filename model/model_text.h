@@ -1,0 +1,13 @@
+#pragma once
+// GUIDs and reals as text.
+
+#include "platform/rtl/ustring.h"
+
+// A new GUID: 36 upper-case characters in the registry form, without braces.
+UnicodeString CreateGuidString();
+// "%.6lf" with '.' whatever the locale (1.5 gives "1.500000").
+UnicodeString ToStr(double value);
+// "%d".
+UnicodeString ToStr(int value);
+// The number at the start of the text ("%lf", '.' as separator); 0 when there is none.
+double FromStr(const UnicodeString& text);

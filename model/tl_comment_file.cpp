@@ -1,0 +1,244 @@
+#include "model/tl_comment_file.h"
+
+#include <cstring>
+
+#include "model/model_text.h"
+#include "model/topic.h"
+#include "platform/dx/cx_alpha_bitmap.h"
+#include "platform/win32/text_api.h"
+
+TLCommentFile::TLCommentFile() = default;
+
+TLCommentFile::~TLCommentFile()
+{
+    std::vector<Topic*> topics(Topics.begin(), Topics.end());
+    Topics.clear();
+    for (Topic* topic : topics)
+        delete topic;
+}
+
+Topic* TLCommentFile::CreateTopic()
+{
+    auto topic = std::make_unique<Topic>();
+    topic->Guid = CreateGuidString();
+    topic->CreationDate = Now();
+    topic->TopicStatus = DefaultValues[TopicList::TopicStatus];
+    topic->TopicType = DefaultValues[TopicList::TopicType];
+    topic->Priority = DefaultValues[TopicList::Priority];
+    topic->Stage = DefaultValues[TopicList::Stage];
+    Topics.push_back(topic.get());
+    return topic.release();
+}
+
+void TLCommentFile::Remove(TopicVector::const_iterator where)
+{
+    Topic* topic = *where;
+    Topics.erase(where);
+    DeleteImage(topic->Guid);
+    // No operation reaches the view state of a deleted topic any more.
+    ViewerStates.erase(topic->Guid);
+    delete topic;
+}
+
+void TLCommentFile::DeleteTopic(Topic* topic)
+{
+    auto it = std::find(Topics.begin(), Topics.end(), topic);
+    if (it != Topics.end()) Remove(it);
+}
+
+void TLCommentFile::DeleteTopicsWithPluginTag(int64_t tag)
+{
+    for (size_t i = 0; i < Topics.size();)
+    {
+        if (Topics[i]->PluginTag == tag)
+            Remove(Topics.begin() + static_cast<std::ptrdiff_t>(i)); // the next topic moves into place i
+        else
+            ++i;
+    }
+}
+
+Topic* TLCommentFile::GetTopic(uint32_t position)
+{
+    return position < Topics.size() ? Topics[position] : nullptr;
+}
+
+Topic* TLCommentFile::FindTopic(UnicodeString guid)
+{
+    return Topics.Find(guid);
+}
+
+Comment* TLCommentFile::CreateComment(Topic* topic)
+{
+    auto comment = std::make_unique<Comment>();
+    comment->Guid = CreateGuidString();
+    comment->Date = Now();
+    Comment* result = comment.get();
+    topic->Comments.push_back(std::move(comment));
+    return result;
+}
+
+void TLCommentFile::DeleteComment(Topic* topic, Comment* comment)
+{
+    if (!topic) return;
+    topic->ActiveComment = nullptr;
+    auto it = std::find_if(topic->Comments.begin(), topic->Comments.end(),
+                           [comment](const std::unique_ptr<Comment>& c) { return c.get() == comment; });
+    if (it == topic->Comments.end()) return;
+    // The look-up maps must not keep pointers to what goes now.
+    for (auto m = topic->CommentsByGuid.begin(); m != topic->CommentsByGuid.end();)
+        m = m->second == comment ? topic->CommentsByGuid.erase(m) : std::next(m);
+    if (Viewpoint* viewpoint = comment->GetViewpoint())
+        for (auto m = topic->ViewpointsByGuid.begin(); m != topic->ViewpointsByGuid.end();)
+            m = m->second == viewpoint ? topic->ViewpointsByGuid.erase(m) : std::next(m);
+    topic->Comments.erase(it);
+}
+
+TMemoryStream* TLCommentFile::GetImageForTopic(Topic* topic)
+{
+    if (!topic) return nullptr;
+    auto it = Images.find(topic->Guid);
+    return it == Images.end() ? nullptr : it->second.get();
+}
+
+TMemoryStream* TLCommentFile::GetImageForComment(Comment* comment)
+{
+    if (!comment) return nullptr;
+    auto it = Images.find(comment->Guid);
+    return it == Images.end() ? nullptr : it->second.get();
+}
+
+std::vector<uint8_t>* TLCommentFile::GetViewerStateForTopic(Topic* topic)
+{
+    if (!topic) return nullptr;
+    auto it = ViewerStates.find(topic->Guid);
+    return it == ViewerStates.end() ? nullptr : it->second.get();
+}
+
+namespace
+{
+
+// Stores the object under the key (taking it over), erasing the entry for null; the very object
+// an entry holds is kept.
+template <class T>
+void Put(std::map<UnicodeString, std::unique_ptr<T>>& map, const UnicodeString& key, T* value)
+{
+    auto it = map.find(key);
+    if (it != map.end())
+    {
+        if (it->second.get() == value) return;
+        if (value)
+            it->second.reset(value);
+        else
+            map.erase(it);
+        return;
+    }
+    if (value) map.emplace(key, std::unique_ptr<T>(value));
+}
+
+} // namespace
+
+void TLCommentFile::SetImageForTopic(Topic* topic, TMemoryStream* stream)
+{
+    if (!topic)
+    {
+        delete stream;
+        return;
+    }
+    Put(Images, topic->Guid, stream);
+}
+
+void TLCommentFile::SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state)
+{
+    if (!topic)
+    {
+        delete state;
+        return;
+    }
+    Put(ViewerStates, topic->Guid, state);
+}
+
+void TLCommentFile::ReleaseImage(TMemoryStream*) {}
+
+void TLCommentFile::ReleaseViewerState(std::vector<uint8_t>*) {}
+
+void TLCommentFile::DeleteImage(const UnicodeString& guid)
+{
+    Images.erase(guid);
+}
+
+TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)
+{
+    if (!topic) return nullptr;
+    if (topic->Thumbnail) return topic->Thumbnail.get();
+    TMemoryStream* stream = GetImageForTopic(topic);
+    if (!stream || height <= 0) return nullptr;
+    // A snapshot that cannot be read, or whose thumbnail would be absurd, leaves the topic without
+    // one; the next call tries again.
+    try
+    {
+        stream->SetPosition(0);
+        TdxPNGImage image;
+        image.LoadFromStream(stream);
+        if (image.Width() <= 0 || image.Height() <= 0) return nullptr;
+        // In 64 bits: the 32-bit product of the original overflows for wide pictures.
+        const long long width = static_cast<long long>(height) * image.Width() / image.Height();
+        if (width <= 0 || width * height > MaxSnapshotPixels) return nullptr;
+        TcxAlphaBitmap bitmap(static_cast<int>(width), height);
+        image.StretchDraw(bitmap.Canvas(), TRect(0, 0, static_cast<int>(width), height), 255);
+        topic->Thumbnail.reset(TdxPNGImage::CreateFromBitmap(&bitmap));
+    }
+    catch (const Exception&)
+    {
+        return nullptr;
+    }
+    return topic->Thumbnail.get();
+}
+
+namespace
+{
+
+const UnicodeString& TextKey(const Topic* topic, SortColumn column)
+{
+    switch (column)
+    {
+    case SortColumn::Title:
+        return topic->Title;
+    case SortColumn::Description:
+        return topic->Description;
+    case SortColumn::Author:
+        return topic->CreationAuthor;
+    case SortColumn::Status:
+        return topic->TopicStatus;
+    case SortColumn::Type:
+        return topic->TopicType;
+    case SortColumn::Priority:
+        return topic->Priority;
+    default:
+        return topic->Stage;
+    }
+}
+
+} // namespace
+
+void TLCommentFile::SortTopics(SortColumn column, SortType direction)
+{
+    const bool descending = direction != SortType::Ascending;
+    if (column == SortColumn::Date)
+    {
+        if (descending)
+            Topics.Sort([](const Topic* a, const Topic* b)
+                        { return a->CreationDate.Val > b->CreationDate.Val; });
+        else
+            Topics.Sort([](const Topic* a, const Topic* b)
+                        { return a->CreationDate.Val < b->CreationDate.Val; });
+        return;
+    }
+    if (static_cast<int>(column) < 1 || static_cast<int>(column) > 8) return; // not a key: order kept
+    // The shell's natural order: case-insensitive, runs of digits by value.
+    Topics.Sort(
+        [column, descending](const Topic* a, const Topic* b)
+        {
+            const int order = StrCmpLogicalW(TextKey(a, column).c_str(), TextKey(b, column).c_str());
+            return descending ? order > 0 : order < 0;
+        });
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The topic store: every topic of the open model, with snapshot pictures and view states keyed by
+// topic GUID, the value lists and the project texts of an imported archive.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "model/comment_file.h"
+#include "model/topic_vector.h"
+
+class TLCommentFile : public CommentFile
+{
+public:
+    // Snapshots above this many pixels get no thumbnail.
+    static constexpr long long MaxSnapshotPixels = 1LL << 26;
+
+    TLCommentFile();
+    ~TLCommentFile() override;
+
+    Topic* CreateTopic() override;
+    void DeleteTopic(Topic* topic) override;
+    unsigned GetTopicCount() override { return static_cast<unsigned>(Topics.size()); }
+    Topic* GetTopic(uint32_t position) override;
+    Topic* FindTopic(UnicodeString guid) override;
+    Comment* CreateComment(Topic* topic) override;
+    void DeleteComment(Topic* topic, Comment* comment) override;
+    TMemoryStream* GetImageForTopic(Topic* topic) override;
+    TdxPNGImage* GetThumbnailForTopic(Topic* topic, int32_t height) override;
+    void SetImageForTopic(Topic* topic, TMemoryStream* stream) override;
+    void ReleaseImage(TMemoryStream* stream) override;
+    void DeleteImage(const UnicodeString& guid) override;
+    std::vector<uint8_t>* GetViewerStateForTopic(Topic* topic) override;
+    void SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state) override;
+    void ReleaseViewerState(std::vector<uint8_t>* state) override;
+    void SortTopics(SortColumn column, SortType direction) override;
+
+    bool HasTopic(Topic* topic) const { return Topics.Contains(topic); }
+    void DeleteTopicsWithPluginTag(int64_t tag);
+    TMemoryStream* GetImageForComment(Comment* comment);
+
+    // In screen and document order; owned.
+    TopicVector Topics;
+    std::map<UnicodeString, std::unique_ptr<TMemoryStream>> Images;
+    std::map<UnicodeString, std::unique_ptr<std::vector<uint8_t>>> ViewerStates;
+    UnicodeString ProjectId;
+    UnicodeString ProjectName;
+    UnicodeString ExtensionSchema;
+
+private:
+    // Takes the topic out of the list, drops its snapshot and view state, deletes it.
+    void Remove(TopicVector::const_iterator where);
+};

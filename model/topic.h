@@ -1,0 +1,76 @@
+#pragma once
+// One topic: its fields, its comments (owned, one of them active), its 3D label, BimSnippet and
+// document references (owned), the objects attached to it and a cached thumbnail of its snapshot.
+// The store creates, holds and deletes topics; everyone else edits them in place.
+//
+// The element readers and writers (SaveToXMLNode, LoadFromXMLNode) and the reading constructors
+// come with the documents they read and write.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "model/bim_snippet.h"
+#include "model/comment.h"
+#include "model/document_reference.h"
+#include "model/tooltip.h"
+#include "model/topic_guid.h"
+#include "platform/dx/dx_png_image.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/ustring.h"
+
+class Topic
+{
+public:
+    // Empty: texts, lists and maps empty, dates 0, Index -1, flags false, PluginTag 0.
+    Topic();
+    virtual ~Topic();
+
+    Topic(const Topic&) = delete;
+    Topic& operator=(const Topic&) = delete;
+
+    // The comment at that position (from 0), null past the end.
+    virtual Comment* GetComment(uint32_t position) const;
+
+    // The labels as one display text: "• A  • B".
+    UnicodeString GetLabelsString() const;
+    Comment* GetActiveComment() const { return ActiveComment; }
+    // The active comment's snapshot; null without active comment, viewpoint or snapshot.
+    TMemoryStream* GetActiveCommentImage() const;
+
+    bool Committed = false;
+    bool Modified = false;
+    std::unique_ptr<::Tooltip> Tooltip;
+    TopicGuid Guid;
+    UnicodeString TopicStatus;
+    UnicodeString Title;
+    UnicodeString TopicType;
+    UnicodeString Stage;
+    UnicodeString Priority;
+    int32_t Index = -1;
+    std::vector<UnicodeString> Labels;
+    UnicodeString ReferenceLink;
+    TDateTime CreationDate;
+    UnicodeString CreationAuthor;
+    // 0: unset.
+    TDateTime ModifiedDate;
+    UnicodeString ModifiedAuthor;
+    // 0: unset.
+    TDateTime DueDate;
+    UnicodeString AssignedTo;
+    UnicodeString Description;
+    std::unique_ptr<::BimSnippet> BimSnippet;
+    std::vector<std::unique_ptr<DocumentReference>> DocumentReferences;
+    // "title (GUID)", or a bare lower-case GUID no topic matched.
+    std::vector<UnicodeString> RelatedTopics;
+    // 0 for the user's topics; the hash of the name of the plugin that made it otherwise.
+    int64_t PluginTag = 0;
+    std::unique_ptr<TdxPNGImage> Thumbnail;
+    std::vector<std::unique_ptr<Comment>> Comments;
+    std::vector<uint64_t> Components;
+    Comment* ActiveComment = nullptr;
+    // Not owning.
+    std::map<UnicodeString, Viewpoint*> ViewpointsByGuid;
+    std::map<UnicodeString, Comment*> CommentsByGuid;
+};

@@ -1,0 +1,87 @@
+#include "model/viewpoint.h"
+
+#include "model/model_text.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+// More objects than any model holds: a count above it is taken as a broken answer.
+constexpr uint32_t kMaxObjects = 1u << 26;
+
+} // namespace
+
+int32_t Viewpoint::index = 0;
+
+Viewpoint::Viewpoint(TMemoryStream* image, void* pid) : Guid(CreateGuidString()), pid(pid), Image(image)
+{
+    SnapshotFile = u"snapshot_" + Guid + u".png";
+    ViewpointFile = u"viewpoint_" + Guid + u".bcfv";
+}
+
+Viewpoint::Viewpoint(void* pid) : Viewpoint(static_cast<TMemoryStream*>(nullptr), pid) {}
+
+Viewpoint::Viewpoint(const UnicodeString& guid, void* pid) : Guid(guid), pid(pid) {}
+
+Viewpoint::~Viewpoint() = default;
+
+void Viewpoint::UpdateState()
+{
+    State.reset();
+    const uint32_t size = get_view_state(pid, 0, nullptr, 0);
+    auto state = std::make_unique<std::vector<uint8_t>>(size);
+    if (size) get_view_state(pid, 0, state->data(), size);
+    State = std::move(state);
+}
+
+void Viewpoint::UpdateVisibility()
+{
+    Exceptions.clear();
+    DefaultVisibility = 0;
+    uint32_t count = get_all_objects(pid, nullptr, 0);
+    if (count > kMaxObjects) count = 0;
+    std::vector<uint64_t> ids(count);
+    if (count)
+    {
+        const uint32_t filled = get_all_objects(pid, ids.data(), count);
+        if (filled < count) ids.resize(filled);
+    }
+    std::vector<viewer::ObjectState> states(ids.size(), viewer::ObjectState{});
+    if (!ids.empty()) get_object_state(pid, ids.data(), states.data(), static_cast<uint32_t>(ids.size()));
+
+    std::vector<uint64_t> visible;
+    std::vector<uint64_t> hidden;
+    for (size_t i = 0; i < ids.size(); ++i)
+        (states[i].value != 0 && states[i].flag != 0 ? visible : hidden).push_back(ids[i]);
+    // The shorter list is kept; on a tie the visible objects are the exceptions.
+    if (visible.size() > hidden.size())
+    {
+        DefaultVisibility = 1;
+        Exceptions = std::move(hidden);
+    }
+    else
+    {
+        DefaultVisibility = 0;
+        Exceptions = std::move(visible);
+    }
+}
+
+void Viewpoint::UpdateColoring(std::vector<uint64_t>& ids)
+{
+    Coloring.clear();
+    for (uint64_t id : ids)
+    {
+        uint32_t color = 0;
+        if (!get_object_color(pid, id, &color)) continue;
+        Coloring[color | 0xFF000000u].push_back(id);
+    }
+}
+
+void Viewpoint::ApplyVisibility(uint64_t rootId)
+{
+    if (Exceptions.empty()) return;
+    set_object_active(pid, rootId, true, true);
+    set_visible(pid, rootId, DefaultVisibility);
+    set_visible_many_objects(pid, Exceptions.data(), static_cast<uint32_t>(Exceptions.size()),
+                             DefaultVisibility ? 0 : 1);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The suite's graphics unit.
+
+#include "platform/dx/cx_alpha_bitmap.h"

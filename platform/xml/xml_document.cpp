@@ -1,0 +1,747 @@
+#include "platform/xml/xml_document.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/file_stream.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/stream.h"
+
+namespace pal
+{
+
+// The libxml2 document shared by the document object and every node view of it: views keep it
+// alive after the document object let go of it.
+struct XmlDocHolder
+{
+    explicit XmlDocHolder(xmlDocPtr d) : doc(d) {}
+    ~XmlDocHolder() { xmlFreeDoc(doc); }
+    XmlDocHolder(const XmlDocHolder&) = delete;
+    XmlDocHolder& operator=(const XmlDocHolder&) = delete;
+
+    xmlDocPtr doc;
+    TXMLDocument* owner = nullptr; // null once the document object is gone
+    // Counts changes of the tree, so that node lists know when to look again.
+    uint64_t generation = 0;
+};
+
+} // namespace pal
+
+using pal::XmlDocHolder;
+
+namespace
+{
+
+// Markup larger than this is refused before libxml2 sees it (its own limits apply below it).
+constexpr int64_t kMaxDocumentBytes = 1LL << 30;
+
+const xmlChar* X(const std::string& s)
+{
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
+
+UnicodeString FromXml(const xmlChar* text)
+{
+    if (!text) return UnicodeString();
+    return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
+}
+
+std::string ToXml(const UnicodeString& text)
+{
+    return pal::ToUtf8(text.u16());
+}
+
+// Nothing outside the document is ever read: no DTDs, no external entities, no network.
+xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr ctxt)
+{
+    (void)url;
+    (void)ctxt;
+    return nullptr;
+}
+
+void InitLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       xmlInitParser();
+                       xmlSetExternalEntityLoader(RefuseExternal);
+                   });
+}
+
+bool IsBlank(const xmlChar* s)
+{
+    if (!s) return true;
+    for (; *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
+    return true;
+}
+
+// Drops the text nodes of white space only, in one walk without recursion.
+void DropBlankText(xmlNodePtr root)
+{
+    xmlNodePtr node = root;
+    while (node)
+    {
+        if (node->type == XML_TEXT_NODE && IsBlank(node->content))
+        {
+            xmlNodePtr next = node->next;
+            xmlNodePtr parent = node->parent;
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+            if (next)
+            {
+                node = next;
+                continue;
+            }
+            node = parent;
+            while (node && node != root && !node->next)
+                node = node->parent;
+            if (!node || node == root) return;
+            node = node->next;
+            continue;
+        }
+        if (node->type == XML_ELEMENT_NODE && node->children)
+        {
+            node = node->children;
+            continue;
+        }
+        if (node == root) return;
+        while (node && node != root && !node->next)
+            node = node->parent;
+        if (!node || node == root) return;
+        node = node->next;
+    }
+}
+
+TNodeType TypeOf(xmlElementType t)
+{
+    switch (t)
+    {
+    case XML_ELEMENT_NODE:
+        return ntElement;
+    case XML_ATTRIBUTE_NODE:
+        return ntAttribute;
+    case XML_TEXT_NODE:
+        return ntText;
+    case XML_CDATA_SECTION_NODE:
+        return ntCData;
+    case XML_ENTITY_REF_NODE:
+        return ntEntityRef;
+    case XML_ENTITY_NODE:
+        return ntEntity;
+    case XML_PI_NODE:
+        return ntProcessingInstr;
+    case XML_COMMENT_NODE:
+        return ntComment;
+    case XML_DOCUMENT_NODE:
+        return ntDocument;
+    case XML_DOCUMENT_TYPE_NODE:
+    case XML_DTD_NODE:
+        return ntDocType;
+    case XML_DOCUMENT_FRAG_NODE:
+        return ntDocFragment;
+    case XML_NOTATION_NODE:
+        return ntNotation;
+    default:
+        return ntReserved;
+    }
+}
+
+bool IsTextLike(xmlNodePtr n)
+{
+    return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
+}
+
+UnicodeString QualifiedName(xmlNodePtr n)
+{
+    if (n->type == XML_TEXT_NODE) return u"#text";
+    if (n->type == XML_CDATA_SECTION_NODE) return u"#cdata-section";
+    if (n->type == XML_COMMENT_NODE) return u"#comment";
+    std::string name = n->name ? reinterpret_cast<const char*>(n->name) : "";
+    if (n->ns && n->ns->prefix) name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
+    return UnicodeString(pal::FromUtf8(name));
+}
+
+void ValidateName(const UnicodeString& name)
+{
+    const std::string utf8 = ToXml(name);
+    if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
+        throw EXMLDocError(u"Invalid element or attribute name \"" + name + u"\"");
+}
+
+TXMLDocOptions OptionsOf(XmlDocHolder* holder)
+{
+    return holder->owner ? holder->owner->Options() : TXMLDocOptions{doNodeAutoCreate, doAttrNull};
+}
+
+std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, bool format)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer) throw EOutOfMemory(u"Out of memory");
+    xmlNodeDump(buffer, doc, node, 0, format ? 1 : 0);
+    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+class XmlNode;
+
+_di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node);
+
+// A view of one libxml2 node; at most one per node at a time (the node's _private points to it).
+class XmlNode : public TInterfacedObjectOf<IXMLNode>
+{
+public:
+    XmlNode(std::shared_ptr<XmlDocHolder> holder, xmlNodePtr node) : m_holder(std::move(holder)), m_node(node)
+    {
+        m_node->_private = this;
+    }
+    ~XmlNode() override
+    {
+        if (m_node->_private == this) m_node->_private = nullptr;
+    }
+
+    xmlNodePtr Node() const { return m_node; }
+    const std::shared_ptr<XmlDocHolder>& HolderPtr() const { return m_holder; }
+
+    UnicodeString NodeName() const override { return QualifiedName(m_node); }
+    UnicodeString LocalName() const override
+    {
+        if (m_node->type != XML_ELEMENT_NODE && m_node->type != XML_ATTRIBUTE_NODE) return NodeName();
+        UnicodeString name = FromXml(m_node->name);
+        const int colon = name.Pos(u":");
+        return colon ? name.SubString(colon + 1, name.Length()) : name;
+    }
+    TNodeType NodeType() const override { return TypeOf(m_node->type); }
+
+    OleVariant NodeValue() const override
+    {
+        if (m_node->type == XML_ELEMENT_NODE) return IsTextElement() ? OleVariant(Text()) : OleVariant();
+        return OleVariant(ContentOf(m_node));
+    }
+    void SetNodeValue(const OleVariant& value) override
+    {
+        if (m_node->type == XML_ELEMENT_NODE)
+            SetText(value.ToText());
+        else
+            SetContent(value.ToText());
+    }
+
+    UnicodeString Text() const override
+    {
+        if (m_node->type != XML_ELEMENT_NODE) return ContentOf(m_node);
+        if (!m_node->children) return UnicodeString();
+        if (IsTextElement()) return FromXml(m_node->children->content);
+        throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
+    }
+    void SetText(const UnicodeString& value) override
+    {
+        if (m_node->type != XML_ELEMENT_NODE)
+        {
+            SetContent(value);
+            return;
+        }
+        if (IsTextElement())
+        {
+            xmlNodeSetContent(m_node->children, X(ToXml(value)));
+        }
+        else
+        {
+            if (m_node->children)
+                throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
+            xmlNodePtr text = xmlNewDocText(m_node->doc, X(ToXml(value)));
+            if (!text) throw EOutOfMemory(u"Out of memory");
+            xmlAddChild(m_node, text);
+        }
+        ++m_holder->generation;
+    }
+    bool IsTextElement() const override
+    {
+        return m_node->type == XML_ELEMENT_NODE && m_node->children && !m_node->children->next &&
+               IsTextLike(m_node->children);
+    }
+    bool HasChildNodes() const override { return m_node->children != nullptr; }
+    _di_IXMLNodeList ChildNodes() override;
+
+    _di_IXMLNode AddChild(const UnicodeString& tagName, int index) override
+    {
+        if (m_node->type != XML_ELEMENT_NODE) throw EXMLDocError(u"Only elements can have child elements");
+        return AppendElement(m_holder, m_node, tagName, index);
+    }
+    _di_IXMLNode ParentNode() const override
+    {
+        xmlNodePtr parent = m_node->parent;
+        if (!parent || parent->type == XML_DOCUMENT_NODE) return nullptr;
+        return ViewOf(m_holder, parent);
+    }
+    _di_IXMLNode NextSibling() const override
+    {
+        return m_node->next ? ViewOf(m_holder, m_node->next) : nullptr;
+    }
+    _di_IXMLNode PreviousSibling() const override
+    {
+        return m_node->prev ? ViewOf(m_holder, m_node->prev) : nullptr;
+    }
+    _di_IXMLDocument OwnerDocument() const override { return m_holder->owner; }
+
+    OleVariant GetAttribute(const UnicodeString& name) const override
+    {
+        xmlAttrPtr attr = FindAttr(name);
+        if (!attr) return OleVariant();
+        xmlChar* value = xmlNodeListGetString(m_node->doc, attr->children, 1);
+        UnicodeString text = FromXml(value);
+        xmlFree(value);
+        return OleVariant(text);
+    }
+    void SetAttribute(const UnicodeString& name, const OleVariant& value) override
+    {
+        if (m_node->type != XML_ELEMENT_NODE) throw EXMLDocError(u"Only elements have attributes");
+        if (value.IsNull())
+        {
+            if (xmlAttrPtr attr = FindAttr(name)) xmlRemoveProp(attr);
+            ++m_holder->generation;
+            return;
+        }
+        if (!FindAttr(name)) ValidateName(name);
+        if (!xmlSetProp(m_node, X(ToXml(name)), X(ToXml(value.ToText()))))
+            throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        ++m_holder->generation;
+    }
+    bool HasAttribute(const UnicodeString& name) const override { return FindAttr(name) != nullptr; }
+    int AttributeCount() const override
+    {
+        int count = 0;
+        if (m_node->type == XML_ELEMENT_NODE)
+            for (xmlAttrPtr a = m_node->properties; a; a = a->next)
+                ++count;
+        return count;
+    }
+    UnicodeString AttributeName(int index) const override
+    {
+        int i = 0;
+        if (m_node->type == XML_ELEMENT_NODE)
+            for (xmlAttrPtr a = m_node->properties; a; a = a->next, ++i)
+                if (i == index) return QualifiedName(reinterpret_cast<xmlNodePtr>(a));
+        throw EXMLDocError(u"List index out of bounds (" + UnicodeString(std::to_string(index).c_str()) +
+                           u")");
+    }
+
+    UnicodeString XML() const override
+    {
+        return UnicodeString(pal::FromUtf8(
+            DumpNode(m_node->doc, m_node, OptionsOf(m_holder.get()).Contains(doNodeAutoIndent))));
+    }
+
+    static _di_IXMLNode AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
+                                      const UnicodeString& tagName, int index);
+
+private:
+    static UnicodeString ContentOf(xmlNodePtr n)
+    {
+        xmlChar* content = xmlNodeGetContent(n);
+        UnicodeString text = FromXml(content);
+        xmlFree(content);
+        return text;
+    }
+    void SetContent(const UnicodeString& value)
+    {
+        if (m_node->type == XML_TEXT_NODE || m_node->type == XML_CDATA_SECTION_NODE ||
+            m_node->type == XML_COMMENT_NODE || m_node->type == XML_PI_NODE)
+        {
+            xmlNodeSetContent(m_node, X(ToXml(value)));
+            ++m_holder->generation;
+            return;
+        }
+        throw EXMLDocError(u"Cannot set the value of a node of this type");
+    }
+    xmlAttrPtr FindAttr(const UnicodeString& name) const
+    {
+        if (m_node->type != XML_ELEMENT_NODE) return nullptr;
+        const std::string utf8 = ToXml(name);
+        for (xmlAttrPtr a = m_node->properties; a; a = a->next)
+        {
+            if (a->ns && a->ns->prefix)
+            {
+                const std::string q = std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" +
+                                      reinterpret_cast<const char*>(a->name);
+                if (q == utf8) return a;
+            }
+            else if (utf8 == reinterpret_cast<const char*>(a->name))
+            {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<XmlDocHolder> m_holder;
+    xmlNodePtr m_node;
+};
+
+_di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node)
+{
+    if (!node) return nullptr;
+    if (node->_private) return static_cast<XmlNode*>(node->_private);
+    return new XmlNode(holder, node);
+}
+
+_di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
+                                    const UnicodeString& tagName, int index)
+{
+    ValidateName(tagName);
+    xmlNodePtr element = xmlNewDocNode(holder->doc, nullptr, X(ToXml(tagName)), nullptr);
+    if (!element) throw EOutOfMemory(u"Out of memory");
+    xmlNodePtr before = nullptr;
+    if (index >= 0)
+    {
+        before = parent->children;
+        for (int i = 0; before && i < index; ++i)
+            before = before->next;
+    }
+    if (before)
+        xmlAddPrevSibling(before, element);
+    else
+        xmlAddChild(parent, element);
+    ++holder->generation;
+    return ViewOf(holder, element);
+}
+
+// The children of an element or of the document, indexed through a vector made again whenever
+// the tree changed since.
+class XmlNodeList : public TInterfacedObjectOf<IXMLNodeList>
+{
+public:
+    XmlNodeList(std::shared_ptr<XmlDocHolder> holder, xmlNodePtr parent, _di_IXMLNode keep)
+        : m_holder(std::move(holder)), m_parent(parent), m_keep(std::move(keep))
+    {
+    }
+
+    int Count() const override
+    {
+        Refresh();
+        return static_cast<int>(m_nodes.size());
+    }
+    _di_IXMLNode Get(int index) const override
+    {
+        Refresh();
+        if (index < 0 || index >= static_cast<int>(m_nodes.size()))
+            throw EXMLDocError(u"List index out of bounds (" + UnicodeString(std::to_string(index).c_str()) +
+                               u")");
+        return ViewOf(m_holder, m_nodes[index]);
+    }
+    _di_IXMLNode FindNode(const UnicodeString& name) const override
+    {
+        const int i = IndexOf(name);
+        return i < 0 ? nullptr : ViewOf(m_holder, m_nodes[i]);
+    }
+    _di_IXMLNode Nodes(const UnicodeString& name) override
+    {
+        if (_di_IXMLNode found = FindNode(name)) return found;
+        if (!OptionsOf(m_holder.get()).Contains(doNodeAutoCreate) || m_parent->type != XML_ELEMENT_NODE)
+            throw EXMLDocError(u"Node \"" + name + u"\" not found");
+        return XmlNode::AppendElement(m_holder, m_parent, name, -1);
+    }
+    int IndexOf(const UnicodeString& name) const override
+    {
+        Refresh();
+        const std::string utf8 = ToXml(name);
+        const int colon = static_cast<int>(utf8.find(':'));
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+        {
+            xmlNodePtr n = m_nodes[i];
+            if (n->type != XML_ELEMENT_NODE) continue;
+            const char* local = reinterpret_cast<const char*>(n->name);
+            if (n->ns && n->ns->prefix)
+            {
+                const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
+                if (colon > 0 && utf8.compare(0, colon, prefix) == 0 &&
+                    std::strlen(prefix) == size_t(colon) &&
+                    utf8.compare(colon + 1, std::string::npos, local) == 0)
+                    return static_cast<int>(i);
+            }
+            else if (utf8 == local)
+            {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    _di_IXMLNode First() const override { return Count() ? Get(0) : nullptr; }
+    _di_IXMLNode Last() const override { return Count() ? Get(Count() - 1) : nullptr; }
+
+private:
+    void Refresh() const
+    {
+        if (m_valid && m_generation == m_holder->generation) return;
+        m_nodes.clear();
+        for (xmlNodePtr n = m_parent->children; n; n = n->next)
+            m_nodes.push_back(n);
+        m_generation = m_holder->generation;
+        m_valid = true;
+    }
+
+    std::shared_ptr<XmlDocHolder> m_holder;
+    xmlNodePtr m_parent;
+    _di_IXMLNode m_keep; // the element whose children these are
+    mutable std::vector<xmlNodePtr> m_nodes;
+    mutable uint64_t m_generation = 0;
+    mutable bool m_valid = false;
+};
+
+_di_IXMLNodeList XmlNode::ChildNodes()
+{
+    return new XmlNodeList(m_holder, m_node, this);
+}
+
+} // namespace
+
+TXMLDocument::TXMLDocument(TComponent* owner)
+{
+    InitLibrary();
+    if (owner) throw EXMLDocError(u"Documents with an owner are not supported: use an interface pointer");
+}
+
+TXMLDocument::TXMLDocument(const UnicodeString& fileName) : TXMLDocument(nullptr)
+{
+    m_fileName = fileName;
+}
+
+TXMLDocument::~TXMLDocument()
+{
+    if (m_holder) m_holder->owner = nullptr;
+}
+
+bool TXMLDocument::Active() const
+{
+    return m_holder != nullptr;
+}
+
+void TXMLDocument::SetActive(bool value)
+{
+    if (value == Active()) return;
+    if (!value)
+    {
+        m_holder->owner = nullptr;
+        m_holder.reset();
+        return;
+    }
+    if (!m_fileName.IsEmpty())
+    {
+        LoadFromFile(m_fileName);
+        return;
+    }
+    xmlDocPtr doc = xmlNewDoc(X(ToXml(m_version)));
+    if (!doc) throw EOutOfMemory(u"Out of memory");
+    m_holder = std::make_shared<XmlDocHolder>(doc);
+    m_holder->owner = this;
+}
+
+void TXMLDocument::RequireActive() const
+{
+    if (!m_holder) throw EXMLDocError(u"No active document");
+}
+
+_di_IXMLNode TXMLDocument::DocumentElement()
+{
+    RequireActive();
+    return ViewOf(m_holder, xmlDocGetRootElement(m_holder->doc));
+}
+
+void TXMLDocument::SetDocumentElement(const _di_IXMLNode& value)
+{
+    RequireActive();
+    auto* view = dynamic_cast<XmlNode*>(value.get());
+    if (!view || view->HolderPtr() != m_holder || view->Node()->type != XML_ELEMENT_NODE)
+        throw EXMLDocError(u"The document element must be an element of this document");
+    xmlNodePtr old = xmlDocSetRootElement(m_holder->doc, view->Node());
+    if (old && old != view->Node() && !old->_private) xmlFreeNode(old);
+    ++m_holder->generation;
+}
+
+_di_IXMLNode TXMLDocument::AddChild(const UnicodeString& tagName)
+{
+    if (!m_holder) SetActive(true);
+    if (xmlDocGetRootElement(m_holder->doc))
+        throw EXMLDocError(u"Only one top level element is allowed in an XML document");
+    return XmlNode::AppendElement(m_holder, reinterpret_cast<xmlNodePtr>(m_holder->doc), tagName, -1);
+}
+
+_di_IXMLNodeList TXMLDocument::ChildNodes()
+{
+    RequireActive();
+    return new XmlNodeList(m_holder, reinterpret_cast<xmlNodePtr>(m_holder->doc), nullptr);
+}
+
+bool TXMLDocument::IsEmptyDoc()
+{
+    return !m_holder || !xmlDocGetRootElement(m_holder->doc);
+}
+
+void TXMLDocument::WriteTo(const std::function<void(const char*, size_t)>& sink)
+{
+    RequireActive();
+    xmlDocPtr doc = m_holder->doc;
+    const std::string version = ToXml(m_version.IsEmpty() ? UnicodeString(u"1.0") : m_version);
+    if (!doc->version || version != reinterpret_cast<const char*>(doc->version))
+    {
+        xmlFree(const_cast<xmlChar*>(doc->version));
+        doc->version = xmlStrdup(X(version));
+    }
+    const std::string encoding = ToXml(m_encoding.IsEmpty() ? UnicodeString(u"UTF-8") : m_encoding);
+    xmlChar* memory = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &memory, &size, encoding.c_str(),
+                              m_options.Contains(doNodeAutoIndent) ? 1 : 0);
+    if (!memory) throw EXMLDocError(u"Cannot write the document in the encoding \"" + m_encoding + u"\"");
+    struct Free
+    {
+        void operator()(xmlChar* p) const { xmlFree(p); }
+    };
+    std::unique_ptr<xmlChar, Free> owned(memory);
+    sink(reinterpret_cast<const char*>(memory), static_cast<size_t>(size));
+}
+
+UnicodeString TXMLDocument::XML()
+{
+    // The text is UTF-16 whatever the document's encoding; it is made through UTF-8.
+    const UnicodeString saved = m_encoding;
+    m_encoding = u"UTF-8";
+    std::string bytes;
+    try
+    {
+        WriteTo([&bytes](const char* data, size_t size) { bytes.append(data, size); });
+    }
+    catch (...)
+    {
+        m_encoding = saved;
+        throw;
+    }
+    m_encoding = saved;
+    return UnicodeString(pal::FromUtf8(bytes));
+}
+
+void TXMLDocument::SaveToStream(TStream* stream)
+{
+    WriteTo([stream](const char* data, size_t size) { stream->WriteBuffer(data, static_cast<int>(size)); });
+}
+
+void TXMLDocument::SaveToFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}
+
+void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncoding)
+{
+    InitLibrary();
+    if (m_holder)
+    {
+        m_holder->owner = nullptr;
+        m_holder.reset();
+    }
+    if (size > static_cast<size_t>(kMaxDocumentBytes)) throw EXMLDocError(u"The XML document is too large");
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) throw EOutOfMemory(u"Out of memory");
+    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, static_cast<int>(size), nullptr, forcedEncoding, options);
+    if (!doc || !ctxt->wellFormed)
+    {
+        UnicodeString message = u"The XML document is malformed";
+        if (const xmlError* error = xmlCtxtGetLastError(ctxt); error && error->message)
+        {
+            std::string text = error->message;
+            while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+                text.pop_back();
+            message = UnicodeString(pal::FromUtf8(text)) +
+                      UnicodeString::Format(u" (line %d, column %d)", error->line, error->int2);
+        }
+        if (doc) xmlFreeDoc(doc);
+        xmlFreeParserCtxt(ctxt);
+        throw EXMLDocError(message);
+    }
+    xmlFreeParserCtxt(ctxt);
+    for (xmlNodePtr n = doc->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) DropBlankText(n);
+    m_holder = std::make_shared<XmlDocHolder>(doc);
+    m_holder->owner = this;
+    if (doc->version) m_version = FromXml(doc->version);
+    m_encoding = doc->encoding ? FromXml(doc->encoding) : UnicodeString();
+}
+
+void TXMLDocument::LoadFromStream(TStream* stream)
+{
+    const int64_t position = stream->Position();
+    const int64_t left = stream->Size() - position;
+    if (left > kMaxDocumentBytes) throw EXMLDocError(u"The XML document is too large");
+    // Bytes already in memory are parsed where they are.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(stream); memory && left > 0)
+    {
+        Parse(static_cast<const char*>(memory->Memory()) + position, static_cast<size_t>(left), nullptr);
+        stream->Seek(int64_t(0), soEnd);
+        return;
+    }
+    std::string bytes(static_cast<size_t>(left > 0 ? left : 0), '\0');
+    if (left > 0) stream->ReadBuffer(bytes.data(), static_cast<int>(left));
+    Parse(bytes.data(), bytes.size(), nullptr);
+}
+
+void TXMLDocument::LoadFromFile(const UnicodeString& fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    m_fileName = fileName;
+    LoadFromStream(&file);
+}
+
+void TXMLDocument::LoadFromXML(const UnicodeString& xml)
+{
+    const std::string bytes = ToXml(xml);
+    Parse(bytes.data(), bytes.size(), "UTF-8");
+}
+
+XMLAttributeRef& XMLAttributeRef::operator=(const OleVariant& value)
+{
+    m_node->SetAttribute(m_name, value);
+    return *this;
+}
+
+OleVariant XMLAttributeRef::Value() const
+{
+    return m_node->GetAttribute(m_name);
+}
+
+_di_IXMLDocument NewXMLDocument(const UnicodeString& version)
+{
+    auto* doc = new TXMLDocument(nullptr);
+    _di_IXMLDocument result(doc);
+    doc->SetVersion(version);
+    doc->SetActive(true);
+    return result;
+}
+
+_di_IXMLDocument LoadXMLDocument(const UnicodeString& fileName)
+{
+    auto* doc = new TXMLDocument(nullptr);
+    _di_IXMLDocument result(doc);
+    doc->LoadFromFile(fileName);
+    return result;
+}
+
+_di_IXMLDocument LoadXMLData(const UnicodeString& xml)
+{
+    auto* doc = new TXMLDocument(nullptr);
+    _di_IXMLDocument result(doc);
+    doc->LoadFromXML(xml);
+    return result;
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The XMLIntf unit.
+
+#include "platform/xml/xml_intf.h"
