@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "host/tlf_file.h"
+#include "model/comment.h"
+#include "model/comment_viewpoint_entries.h"
 #include "model/file_tlf_reader.h"
 #include "model/file_tlf_writer.h"
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
 #include "model/tests/test_files.h"
+#include "model/topic.h"
 #include "plugin/plugin.h"
 #include "sdk/tests/api_pointer_guard.h"
 
@@ -239,4 +242,53 @@ TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
     PluginTLFWriter late(&g_pid, Plugin::TlfSubDirectory);
     EXPECT_FALSE(late.begin_write_tlf(u"comments.xml"));
     g_project = nullptr;
+}
+
+TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
+{
+    TempFolder dir;
+    std::string path = dir / "viewpoints.comments2";
+    TLCommentFile store;
+    Topic* topic = store.CreateTopic();
+    Comment* with = store.CreateComment(topic);
+    with->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    const std::string png = "\x89PNG picture bytes";
+    with->Viewpoint->Image = std::make_unique<TMemoryStream>();
+    with->Viewpoint->Image->Write(png.data(), static_cast<int>(png.size()));
+    with->Viewpoint->State = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+    Comment* empty = store.CreateComment(topic);
+    empty->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    empty->Viewpoint->State = std::make_unique<std::vector<uint8_t>>();
+    store.CreateComment(topic);
+    {
+        FileTLFWriter writer(U(path), Plugin::TlfSubDirectory, true);
+        ASSERT_TRUE(SaveCommentViewpointEntries(store, writer));
+    }
+    FileTLFReader reader(U(path), Plugin::TlfSubDirectory);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    const std::string guid = pal::ToUtf8(with->Viewpoint->Guid.u16());
+    EXPECT_EQ(Utf8(names),
+              (std::vector<std::string>{"ambrelon/" + guid + ".png", "ambrelon/" + guid + ".vs"}))
+        << "nothing for an empty view state or a comment without viewpoint";
+
+    // A store read back from the document gets the entries and the viewer's handle.
+    TLCommentFile back;
+    Topic* readTopic = back.CreateTopic();
+    for (Comment* original : {with, empty})
+    {
+        Comment* comment = back.CreateComment(readTopic);
+        comment->Viewpoint = std::make_unique<Viewpoint>(original->Viewpoint->Guid, nullptr);
+    }
+    LoadCommentViewpointEntries(back, reader, &g_pid);
+    Viewpoint& first = *readTopic->Comments[0]->Viewpoint;
+    ASSERT_TRUE(first.Image);
+    EXPECT_EQ(std::string(static_cast<const char*>(first.Image->Memory()), first.Image->Size()), png);
+    ASSERT_TRUE(first.State);
+    EXPECT_EQ(*first.State, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(first.pid, &g_pid);
+    Viewpoint& second = *readTopic->Comments[1]->Viewpoint;
+    EXPECT_FALSE(second.Image);
+    EXPECT_FALSE(second.State);
+    EXPECT_EQ(second.pid, &g_pid);
 }
