@@ -77,39 +77,43 @@ bool BoolAttribute(const _di_IXMLNode& node, const char16_t* name)
     return OptionalAttribute(node, name, text) && StrToBool(text);
 }
 
-_di_IXMLNode FindChild(const _di_IXMLNode& node, const char16_t* name)
+// The readers look children up in one list per element: a list is made once and keeps its nodes.
+using Children = _di_IXMLNodeList;
+
+_di_IXMLNode FindChild(const Children& children, const char16_t* name)
 {
-    return node->ChildNodes()->FindNode(name);
+    return children->FindNode(name);
 }
 
 // The text of the first child of that name, when there is one.
-bool ChildText(const _di_IXMLNode& node, const char16_t* name, UnicodeString& text)
+bool ChildText(const Children& children, const char16_t* name, UnicodeString& text)
 {
-    _di_IXMLNode child = FindChild(node, name);
+    _di_IXMLNode child = FindChild(children, name);
     if (!child) return false;
     text = child->Text();
     return true;
 }
 
-UnicodeString RequiredChildText(const _di_IXMLNode& node, const char16_t* name)
+UnicodeString RequiredChildText(const Children& children, const char16_t* name)
 {
     UnicodeString text;
-    if (!ChildText(node, name, text)) throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" not found");
+    if (!ChildText(children, name, text))
+        throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" not found");
     return text;
 }
 
 // A required date: the element must be there and not empty.
-TDateTime RequiredDate(const _di_IXMLNode& node, const char16_t* name)
+TDateTime RequiredDate(const Children& children, const char16_t* name)
 {
-    UnicodeString text = RequiredChildText(node, name);
+    UnicodeString text = RequiredChildText(children, name);
     if (text.IsEmpty()) throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" is empty");
     return CommentFile::ConvertToTDateTime(text);
 }
 
-bool OptionalDate(const _di_IXMLNode& node, const char16_t* name, TDateTime& value)
+bool OptionalDate(const Children& children, const char16_t* name, TDateTime& value)
 {
     UnicodeString text;
-    if (!ChildText(node, name, text)) return false;
+    if (!ChildText(children, name, text)) return false;
     value = CommentFile::ConvertToTDateTime(text);
     return true;
 }
@@ -190,7 +194,7 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
 void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = FindChild(document->DocumentElement(), name.c_str());
+    _di_IXMLNode element = FindChild(document->DocumentElement()->ChildNodes(), name.c_str());
     if (!element) return;
     list.clear();
     OptionalAttribute(element, u"Default", defaultValue);
@@ -275,26 +279,26 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
+    Children children = node->ChildNodes();
     RequireOwnDocument(format);
     Guid = RequiredAttribute(node, u"Guid");
     OptionalAttribute(node, u"TopicStatus", TopicStatus);
     OptionalAttribute(node, u"TopicType", TopicType);
-    ChildText(node, u"Title", Title);
-    CreationDate = RequiredDate(node, u"CreationDate");
-    ChildText(node, u"CreationAuthor", CreationAuthor);
-    ChildText(node, u"Description", Description);
-    ChildText(node, u"ReferenceLink", ReferenceLink);
-    ChildText(node, u"Priority", Priority);
-    ChildText(node, u"ModifiedAuthor", ModifiedAuthor);
-    ChildText(node, u"AssignedTo", AssignedTo);
-    ChildText(node, u"Stage", Stage);
+    ChildText(children, u"Title", Title);
+    CreationDate = RequiredDate(children, u"CreationDate");
+    ChildText(children, u"CreationAuthor", CreationAuthor);
+    ChildText(children, u"Description", Description);
+    ChildText(children, u"ReferenceLink", ReferenceLink);
+    ChildText(children, u"Priority", Priority);
+    ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
+    ChildText(children, u"AssignedTo", AssignedTo);
+    ChildText(children, u"Stage", Stage);
     UnicodeString index;
-    if (ChildText(node, u"Index", index)) Index = StrToInt(index);
-    OptionalDate(node, u"ModifiedDate", ModifiedDate);
-    OptionalDate(node, u"DueDate", DueDate);
-    if (_di_IXMLNode label = FindChild(node, u"Tooltip")) Tooltip = std::make_unique<::Tooltip>(label);
+    if (ChildText(children, u"Index", index)) Index = StrToInt(index);
+    OptionalDate(children, u"ModifiedDate", ModifiedDate);
+    OptionalDate(children, u"DueDate", DueDate);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip")) Tooltip = std::make_unique<::Tooltip>(label);
 
-    _di_IXMLNodeList children = node->ChildNodes();
     const int count = children->Count();
     for (int i = 0; i < count; ++i)
     {
@@ -307,7 +311,7 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
             Labels.push_back(child->Text());
     }
     loadComponentsFromXml(node);
-    if (_di_IXMLNode snippet = FindChild(node, u"BimSnippet"))
+    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"))
     {
         BimSnippet = std::make_unique<::BimSnippet>();
         BimSnippet->LoadFromXmlNode(snippet);
@@ -339,7 +343,8 @@ void Topic::saveComponentsToXml(_di_IXMLNode node)
 
 void Topic::loadComponentsFromXml(_di_IXMLNode node)
 {
-    if (_di_IXMLNode components = FindChild(node, u"Components"))
+    Children children = node->ChildNodes();
+    if (_di_IXMLNode components = FindChild(children, u"Components"))
         for (uint64_t id : LoadIds(components))
             Components.push_back(id);
 }
@@ -374,19 +379,21 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic*, const FileFormat& format)
 
 void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
+    Children children = node->ChildNodes();
     RequireOwnDocument(format);
     Guid = RequiredAttribute(node, u"Guid");
-    Date = RequiredDate(node, u"Date");
-    Author = RequiredChildText(node, u"Author");
-    CommentText = RequiredChildText(node, u"Comment");
-    ModifiedDate = Now();
+    Date = RequiredDate(children, u"Date");
+    Author = RequiredChildText(children, u"Author");
+    CommentText = RequiredChildText(children, u"Comment");
+    // Without them the comment keeps the time it was made (for the reading constructor: now).
     ModifiedAuthor = UnicodeString();
-    if (OptionalDate(node, u"ModifiedDate", ModifiedDate)) ChildText(node, u"ModifiedAuthor", ModifiedAuthor);
-    ChildText(node, u"VerbalStatus", VerbalStatus);
-    ChildText(node, u"Status", Status);
-    if (_di_IXMLNode reply = FindChild(node, u"ReplyToComment"))
+    if (OptionalDate(children, u"ModifiedDate", ModifiedDate))
+        ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
+    ChildText(children, u"VerbalStatus", VerbalStatus);
+    ChildText(children, u"Status", Status);
+    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"))
         ReplyToComment = RequiredAttribute(reply, u"Guid");
-    if (_di_IXMLNode viewpoint = FindChild(node, u"Viewpoint"))
+    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"))
     {
         Viewpoint = LoadViewpointFromXml(viewpoint);
         ViewpointGuid = Viewpoint->Guid;
@@ -410,6 +417,7 @@ void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
 
 void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
 {
+    Children children = node->ChildNodes();
     IfcGuid = RequiredAttribute(node, u"IfcGuid");
     if (CommentFile::LoadDotFloat)
         LoadPoint(node, X, Y, Z);
@@ -426,7 +434,7 @@ void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
         Z = ok ? vz : 0;
     }
     Bottom = BoolAttribute(node, u"Bottom");
-    ChildText(node, u"Text", Text);
+    ChildText(children, u"Text", Text);
 }
 
 void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
@@ -440,10 +448,11 @@ void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
 
 void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
 {
+    Children children = node->ChildNodes();
     isExternal = BoolAttribute(node, u"isExternal");
     OptionalAttribute(node, u"SnippetType", SnippetType);
-    ChildText(node, u"Reference", Reference);
-    ChildText(node, u"ReferenceSchema", ReferenceSchema);
+    ChildText(children, u"Reference", Reference);
+    ChildText(children, u"ReferenceSchema", ReferenceSchema);
 }
 
 void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
@@ -457,10 +466,11 @@ void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
 
 void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 {
+    Children children = node->ChildNodes();
     isExternal = BoolAttribute(node, u"isExternal");
     OptionalAttribute(node, u"Guid", Guid);
-    ChildText(node, u"ReferencedDocument", ReferencedDocument);
-    ChildText(node, u"Description", Description);
+    ChildText(children, u"ReferencedDocument", ReferencedDocument);
+    ChildText(children, u"Description", Description);
 }
 
 // ---- Comment viewpoints ----
@@ -520,16 +530,17 @@ void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint)
 
 std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
 {
+    Children children = node->ChildNodes();
     auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"), nullptr);
     // Entry names as a viewpoint made in the topics window has them, for the BCF export.
     viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
-    if (_di_IXMLNode visibility = FindChild(node, u"Visibility"))
+    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"))
     {
         viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
         viewpoint->Exceptions = LoadIds(visibility);
     }
-    if (_di_IXMLNode coloring = FindChild(node, u"Coloring"))
+    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"))
     {
         viewpoint->ColorsWithAlpha = BoolAttribute(coloring, u"WithAlpha");
         _di_IXMLNodeList groups = coloring->ChildNodes();
@@ -542,8 +553,8 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
                 ids.push_back(id);
         }
     }
-    if (_di_IXMLNode selection = FindChild(node, u"Selection")) viewpoint->Selection = LoadIds(selection);
-    if (_di_IXMLNode planes = FindChild(node, u"ClippingPlanes"))
+    if (_di_IXMLNode selection = FindChild(children, u"Selection")) viewpoint->Selection = LoadIds(selection);
+    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"))
     {
         _di_IXMLNodeList children = planes->ChildNodes();
         for (int i = 0, n = children->Count(); i < n; ++i)
@@ -551,15 +562,15 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             _di_IXMLNode element = children->Get(i);
             if (element->NodeType() != ntElement || element->NodeName() != u"ClippingPlane") continue;
             viewer::CuttingPlane plane{};
-            _di_IXMLNode location = FindChild(element, u"Location");
-            _di_IXMLNode direction = FindChild(element, u"Direction");
+            _di_IXMLNode location = FindChild(element->ChildNodes(), u"Location");
+            _di_IXMLNode direction = FindChild(element->ChildNodes(), u"Direction");
             if (!location || !direction) throw EXMLDocError(u"ClippingPlane without Location or Direction");
             LoadPoint(location, plane.location.x, plane.location.y, plane.location.z);
             LoadPoint(direction, plane.direction.x, plane.direction.y, plane.direction.z);
             viewpoint->ClippingPlanes.push_back(plane);
         }
     }
-    if (_di_IXMLNode lines = FindChild(node, u"Lines"))
+    if (_di_IXMLNode lines = FindChild(children, u"Lines"))
     {
         _di_IXMLNodeList children = lines->ChildNodes();
         for (int i = 0, n = children->Count(); i < n; ++i)
@@ -573,7 +584,7 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             line.flag3 = StrToInt(RequiredAttribute(element, u"Flag3"));
             for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
             {
-                _di_IXMLNode end = FindChild(element, name);
+                _di_IXMLNode end = FindChild(element->ChildNodes(), name);
                 if (!end) throw EXMLDocError(u"Line without Start or End");
                 LoadPoint(end, point->x, point->y, point->z);
                 point->reserved = static_cast<uint64_t>(StrToInt64(RequiredAttribute(end, u"Reserved")));
