@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "host/tests/test_folder.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/tests/test_folder.h"
 
 namespace
 {
@@ -62,6 +64,15 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The dumped state, parsed; null (with a failure) when it is no JSON document.
+nlohmann::json ReadJson(const fs::path& path)
+{
+    const std::string text = ReadFile(path);
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_FALSE(json.is_discarded()) << text;
+    return json.is_discarded() ? nlohmann::json() : json;
+}
+
 } // namespace
 
 TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
@@ -83,17 +94,26 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
     EXPECT_TRUE(Has(run.output, "plugin ambrelon.so: ambrelon.dll (api 5.36)")) << run.output;
     EXPECT_TRUE(Has(run.output, "registered events: on_measure_change on_model_load")) << run.output;
     EXPECT_TRUE(Has(run.output, "model Architectural.ifc:")) << run.output;
-    std::string json = ReadFile(dump);
-    EXPECT_TRUE(Has(json, "\"language\": \"pl\"")) << json;
-    EXPECT_TRUE(Has(json, "\"file\": \"ambrelon.so\""));
-    EXPECT_TRUE(Has(json, "\"api_version\": [\n        5,\n        36\n      ]")) << json;
-    EXPECT_TRUE(Has(json, "\"on_object_list_changed\"\n      ]"));
-    EXPECT_TRUE(Has(json, "lang.pl\""));
-    EXPECT_TRUE(Has(json, "\"guid\": \"2SugUv4EX5LAhcVpDp2dUH\",\n        \"type\": \"IFCPROJECT\""));
-    EXPECT_TRUE(Has(json, "\"selected\": [\n      \"3woirKUVTF1wlWXy6aBfQJ\"\n    ]")) << json;
-    EXPECT_TRUE(Has(json, "\"unit_factor\": 0.001"));
-    EXPECT_TRUE(
-        Has(json, "\"sender\": \"korvane.dll\",\n      \"target\": \"ambrelon.dll\",\n      \"type\": 3"));
+    const nlohmann::json state = ReadJson(dump);
+    ASSERT_TRUE(state.is_object());
+    EXPECT_EQ(state.value("language", ""), "pl");
+    ASSERT_EQ(state["plugins"].size(), 1u);
+    const nlohmann::json& plugin = state["plugins"][0];
+    EXPECT_EQ(plugin.value("file", ""), "ambrelon.so");
+    EXPECT_EQ(plugin["api_version"], nlohmann::json::array({5, 36}));
+    ASSERT_TRUE(plugin["registered_events"].is_array());
+    EXPECT_EQ(plugin["registered_events"].size(), 16u);
+    EXPECT_EQ(plugin["registered_events"].back(), "on_object_list_changed");
+    EXPECT_TRUE(plugin.value("texts_file", "").ends_with("lang.pl"));
+    ASSERT_FALSE(state["model"]["objects"].empty());
+    EXPECT_EQ(state["model"]["objects"][0].value("guid", ""), "2SugUv4EX5LAhcVpDp2dUH");
+    EXPECT_EQ(state["model"]["objects"][0].value("type", ""), "IFCPROJECT");
+    EXPECT_EQ(state["model"].value("unit_factor", 0.0), 0.001);
+    EXPECT_EQ(state["view"]["selected"], nlohmann::json::array({"3woirKUVTF1wlWXy6aBfQJ"}));
+    ASSERT_EQ(state["messages"].size(), 1u);
+    EXPECT_EQ(state["messages"][0].value("sender", ""), "korvane.dll");
+    EXPECT_EQ(state["messages"][0].value("target", ""), "ambrelon.dll");
+    EXPECT_EQ(state["messages"][0].value("type", 0), 3);
 }
 
 TEST(EndToEnd, BareHostExportsNothing)
@@ -107,10 +127,12 @@ TEST(EndToEnd, BareHostExportsNothing)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "registered events:\n")) << run.output;
     EXPECT_TRUE(Has(run.output, "texts: 0 from (none)")) << run.output;
-    std::string json = ReadFile(dump);
-    EXPECT_TRUE(Has(json, "\"registered_events\": []"));
-    EXPECT_TRUE(Has(json, "\"object_count\": 20"));
-    EXPECT_TRUE(Has(json, "\"calls\": []"));
+    const nlohmann::json state = ReadJson(dump);
+    ASSERT_TRUE(state.is_object());
+    ASSERT_EQ(state["plugins"].size(), 1u);
+    EXPECT_EQ(state["plugins"][0]["registered_events"], nlohmann::json::array());
+    EXPECT_EQ(state["model"].value("object_count", 0), 20);
+    EXPECT_EQ(state["calls"], nlohmann::json::array());
 }
 
 TEST(EndToEnd, BadScriptLineFails)

@@ -40,7 +40,7 @@ DeviceContext::DeviceContext()
     m_state.pen = std::static_pointer_cast<GdiPen>(StockObject(BLACK_PEN));
     m_state.brush = std::static_pointer_cast<GdiBrush>(StockObject(WHITE_BRUSH));
     m_state.font = std::static_pointer_cast<GdiFont>(StockObject(SYSTEM_FONT));
-    m_state.bitmap = std::static_pointer_cast<GdiBitmap>(StockObject(100));
+    m_state.bitmap = std::static_pointer_cast<GdiBitmap>(StockObject(kDefaultBitmapStock));
 }
 
 cairo_surface_t* DeviceContext::Surface() const

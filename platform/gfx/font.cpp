@@ -1,5 +1,49 @@
 #include "platform/gfx/font.h"
 
+#include "platform/rtl/ident_map.h"
+
+namespace
+{
+
+// The character sets stream by name, as the class library registers them.
+const TIdentMapEntry kCharsets[] = {
+    {ANSI_CHARSET, u"ANSI_CHARSET"},
+    {DEFAULT_CHARSET, u"DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, u"SYMBOL_CHARSET"},
+    {MAC_CHARSET, u"MAC_CHARSET"},
+    {SHIFTJIS_CHARSET, u"SHIFTJIS_CHARSET"},
+    {HANGEUL_CHARSET, u"HANGEUL_CHARSET"},
+    {JOHAB_CHARSET, u"JOHAB_CHARSET"},
+    {GB2312_CHARSET, u"GB2312_CHARSET"},
+    {CHINESEBIG5_CHARSET, u"CHINESEBIG5_CHARSET"},
+    {GREEK_CHARSET, u"GREEK_CHARSET"},
+    {TURKISH_CHARSET, u"TURKISH_CHARSET"},
+    {VIETNAMESE_CHARSET, u"VIETNAMESE_CHARSET"},
+    {HEBREW_CHARSET, u"HEBREW_CHARSET"},
+    {ARABIC_CHARSET, u"ARABIC_CHARSET"},
+    {BALTIC_CHARSET, u"BALTIC_CHARSET"},
+    {RUSSIAN_CHARSET, u"RUSSIAN_CHARSET"},
+    {THAI_CHARSET, u"THAI_CHARSET"},
+    {EASTEUROPE_CHARSET, u"EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, u"OEM_CHARSET"},
+};
+constexpr size_t kCharsetCount = sizeof kCharsets / sizeof kCharsets[0];
+
+bool CharsetToIdent(int charset, UnicodeString& ident)
+{
+    return IntToIdent(charset, ident, kCharsets, kCharsetCount);
+}
+
+bool IdentToCharset(const UnicodeString& ident, int& charset)
+{
+    return IdentToInt(ident, charset, kCharsets, kCharsetCount);
+}
+
+const bool kCharsetsRegistered =
+    (RegisterIntegerConsts(u"TFontCharset", IdentToCharset, CharsetToIdent), true);
+
+} // namespace
+
 TFont::TFont() = default;
 
 TFont::~TFont()
@@ -9,10 +53,12 @@ TFont::~TFont()
 
 const pal::PropertyTable& TFont::StaticProperties()
 {
+    (void)kCharsetsRegistered;
     using P = pal::Publish<TFont>;
     static const pal::PropertyTable table(
         nullptr, {
-                     P::Integer(u"Charset", &TFont::Charset, &TFont::SetCharset).Default(DEFAULT_CHARSET),
+                     // No declared default for Charset and Style: they are always written.
+                     P::Integer(u"Charset", &TFont::Charset, &TFont::SetCharset).Idents(u"TFontCharset"),
                      P::Integer(u"Color", &TFont::Color, &TFont::SetColor).Idents(u"TColor"),
                      P::Integer(u"Height", &TFont::Height, &TFont::SetHeight),
                      P::String(u"Name", &TFont::Name, &TFont::SetName),
@@ -22,8 +68,7 @@ const pal::PropertyTable& TFont::StaticProperties()
                          .Default(fpDefault),
                      P::Integer(u"Size", &TFont::Size, &TFont::SetSize).Stored(false),
                      P::Set(u"Style", &TFont::Style, &TFont::SetStyle,
-                            {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"})
-                         .Default(TFontStyles()),
+                            {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"}),
                      P::Enumeration(u"Quality", &TFont::Quality, &TFont::SetQuality,
                                     {u"fqDefault", u"fqDraft", u"fqProof", u"fqNonAntialiased",
                                      u"fqAntialiased", u"fqClearType", u"fqClearTypeNatural"})

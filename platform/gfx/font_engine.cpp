@@ -60,6 +60,7 @@ public:
         m.underlinePosition = 1;
         m.underlineThickness = 1;
         m.strikeOutPosition = m.ascent / 2;
+        m.family = FF_SWISS; // it stands in for the proportional interface faces
         return m;
     }
 

@@ -25,6 +25,8 @@ struct FontMetrics
     int underlinePosition = 0; // below the baseline
     int underlineThickness = 1;
     int strikeOutPosition = 0; // above the baseline
+    bool fixedPitch = false;   // every glyph as wide as the others (a monospaced face)
+    BYTE family = FF_DONTCARE; // FF_ROMAN, FF_SWISS, FF_MODERN, ... of the face itself
 };
 
 class FontEngine

@@ -271,6 +271,19 @@ private:
         m.underlineThickness = std::max(1, static_cast<int>(std::lround(ft->underline_thickness * scale)));
         m.strikeOutPosition =
             os2 ? static_cast<int>(std::lround(os2->yStrikeoutPosition * scale)) : m.ascent / 3;
+        // Pitch and family from the face: its fixed-width flag and its PANOSE class (family kind:
+        // 2 Latin text, 3 script, 4 decorative; serif style 11 to 13 sans serif).
+        m.fixedPitch = FT_IS_FIXED_WIDTH(ft) || (os2 && os2->panose[0] == 2 && os2->panose[3] == 9);
+        if (m.fixedPitch)
+            m.family = FF_MODERN;
+        else if (os2 && os2->panose[0] == 3)
+            m.family = FF_SCRIPT;
+        else if (os2 && os2->panose[0] == 4)
+            m.family = FF_DECORATIVE;
+        else if (os2 && os2->panose[0] == 2 && os2->panose[1] >= 2 && os2->panose[1] <= 10)
+            m.family = FF_ROMAN;
+        else
+            m.family = FF_SWISS;
         cairo_ft_scaled_font_unlock_face(realized->font);
         Realized& ref = *realized;
         m_fonts[key] = std::move(realized);

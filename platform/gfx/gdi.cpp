@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/device_context.h"
+#include "platform/gfx/screen.h"
 
 using namespace pal;
 
@@ -35,7 +36,7 @@ DeviceContext* LookupDC(HDC hdc)
 HGDIOBJ GetStockObject(int index)
 {
     auto object = StockObject(index);
-    return object ? static_cast<HGDIOBJ>(object.get()) : nullptr;
+    return object && index != kDefaultBitmapStock ? object->m_handle : nullptr;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
@@ -48,19 +49,19 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle)
     switch (object->Type())
     {
     case OBJ_PEN:
-        old = s.pen.get();
+        old = s.pen->m_handle;
         s.pen = std::static_pointer_cast<GdiPen>(object);
         break;
     case OBJ_BRUSH:
-        old = s.brush.get();
+        old = s.brush->m_handle;
         s.brush = std::static_pointer_cast<GdiBrush>(object);
         break;
     case OBJ_FONT:
-        old = s.font.get();
+        old = s.font->m_handle;
         s.font = std::static_pointer_cast<GdiFont>(object);
         break;
     case OBJ_BITMAP:
-        old = s.bitmap.get();
+        old = s.bitmap->m_handle;
         s.bitmap = std::static_pointer_cast<GdiBitmap>(object);
         s.clip.reset(); // the clip region belongs to the old surface
         break;
@@ -136,13 +137,13 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
     switch (type)
     {
     case OBJ_PEN:
-        return dc->m_state.pen.get();
+        return dc->m_state.pen->m_handle;
     case OBJ_BRUSH:
-        return dc->m_state.brush.get();
+        return dc->m_state.brush->m_handle;
     case OBJ_FONT:
-        return dc->m_state.font.get();
+        return dc->m_state.font->m_handle;
     case OBJ_BITMAP:
-        return dc->m_state.bitmap.get();
+        return dc->m_state.bitmap->m_handle;
     default:
         return nullptr;
     }
@@ -220,7 +221,7 @@ HBRUSH GetSysColorBrush(int index)
         b->m_stock = true;
         RegisterObject(b);
     }
-    return static_cast<HBRUSH>(static_cast<HGDIOBJ>(b.get()));
+    return static_cast<HBRUSH>(b->m_handle);
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* lf)
@@ -348,13 +349,14 @@ BOOL RestoreDC(HDC hdc, int saved)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
-    DeviceContext* dc = LookupDC(hdc);
     switch (index)
     {
+    // The screen's size, for memory DCs too (whatever bitmap they hold), as on the original
+    // platform.
     case HORZRES:
-        return dc ? dc->Width() : 1920;
+        return VirtualDesktopSize().cx;
     case VERTRES:
-        return dc ? dc->Height() : 1080;
+        return VirtualDesktopSize().cy;
     case BITSPIXEL:
         return 32;
     case PLANES:

@@ -209,6 +209,19 @@ BOOL Polygon(HDC hdc, const POINT* points, int count)
     return PolyPolygon(hdc, points, &count, 1);
 }
 
+namespace
+{
+// A frame w pixels wide just inside r, in the pen's colour.
+void PlotFrame(DeviceContext* dc, const RECT& r, int w)
+{
+    std::vector<RECT> runs{{r.left, r.top, r.right, r.top + w},
+                           {r.left, r.bottom - w, r.right, r.bottom},
+                           {r.left, r.top + w, r.left + w, r.bottom - w},
+                           {r.right - w, r.top + w, r.right, r.bottom - w}};
+    dc->PlotRuns(runs, dc->PenColor());
+}
+} // namespace
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
     DeviceContext* dc = LookupDC(hdc);
@@ -221,17 +234,26 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         return TRUE;
     }
     const int w = std::max(1, dc->m_state.pen->m_width);
-    dc->FillDeviceRectWithBrush(RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, *dc->m_state.brush);
-    if (w > 1 || dc->m_state.pen->Kind() == PS_INSIDEFRAME)
+    if (dc->m_state.pen->Kind() == PS_INSIDEFRAME)
     {
-        // Wide pens: a frame of the pen's width inside the rectangle.
-        std::vector<RECT> runs{{r.left, r.top, r.right, r.top + w},
-                               {r.left, r.bottom - w, r.right, r.bottom},
-                               {r.left, r.top + w, r.left + w, r.bottom - w},
-                               {r.right - w, r.top + w, r.right, r.bottom - w}};
-        dc->PlotRuns(runs, dc->PenColor());
+        // A frame of the pen's width inside the rectangle.
+        dc->FillDeviceRectWithBrush(RECT{r.left + w, r.top + w, r.right - w, r.bottom - w},
+                                    *dc->m_state.brush);
+        PlotFrame(dc, r, w);
         return TRUE;
     }
+    if (w > 1)
+    {
+        // Other wide pens are centred on the outline through the edge pixels (left and top, right
+        // - 1 and bottom - 1), an even width reaching one pixel further out than in.
+        const int out = w / 2;
+        const RECT frame{r.left - out, r.top - out, r.right - 1 - out + w, r.bottom - 1 - out + w};
+        dc->FillDeviceRectWithBrush(RECT{frame.left + w, frame.top + w, frame.right - w, frame.bottom - w},
+                                    *dc->m_state.brush);
+        PlotFrame(dc, frame, w);
+        return TRUE;
+    }
+    dc->FillDeviceRectWithBrush(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, *dc->m_state.brush);
     // The outline closes on itself, so every corner pixel is drawn.
     DrawOutline(dc,
                 {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
@@ -278,7 +300,8 @@ void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double r
     cairo_close_path(cr);
 }
 
-template <class PathFn> void FillAndStroke(DeviceContext* dc, const RECT& r, PathFn path)
+template <class PathFn>
+void FillAndStroke(DeviceContext* dc, const RECT& r, PathFn path)
 {
     if (dc->HasBrush())
     {
@@ -290,7 +313,10 @@ template <class PathFn> void FillAndStroke(DeviceContext* dc, const RECT& r, Pat
     if (dc->HasPen())
     {
         CairoPtr cr = dc->BeginDraw();
-        const double h = std::max(1, dc->m_state.pen->m_width) / 2.0;
+        // The pen is centred on the outline through the edge pixels' centres; PS_INSIDEFRAME keeps
+        // it inside the bounding rectangle.
+        const bool inside = dc->m_state.pen->Kind() == PS_INSIDEFRAME;
+        const double h = inside ? std::max(1, dc->m_state.pen->m_width) / 2.0 : 0.5;
         path(cr.get(), r.left + h, r.top + h, r.right - h, r.bottom - h);
         SetSourceColor(cr.get(), dc->PenColor());
         dc->StrokePath(cr.get());

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/win32/handle_table.h"
+
 namespace pal
 {
 
@@ -96,8 +98,8 @@ std::shared_ptr<GdiObject> MakeStock(int index)
         p->m_dcPen = true;
         return p;
     }
-    case 100:
-        return std::make_shared<GdiBitmap>(1, 1, 24); // the bitmap of a fresh memory DC
+    case kDefaultBitmapStock:
+        return std::make_shared<GdiBitmap>(1, 1, 24);
     default:
         return nullptr;
     }
@@ -108,14 +110,16 @@ std::shared_ptr<GdiObject> MakeStock(int index)
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object)
 {
     if (!object) return nullptr;
-    HGDIOBJ handle = object.get();
+    HGDIOBJ handle = HandleTable::Instance().Add(HandleKind::GdiObject, object.get());
+    if (!handle) return nullptr;
+    object->m_handle = handle;
     Table()[handle] = std::move(object);
     return handle;
 }
 
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle)
 {
-    if (!handle) return nullptr;
+    if (!HandleTable::Instance().Lookup(handle, HandleKind::GdiObject)) return nullptr;
     auto& table = Table();
     auto it = table.find(handle);
     return it == table.end() ? nullptr : it->second;
@@ -123,7 +127,7 @@ std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle)
 
 void UnregisterObject(HGDIOBJ handle)
 {
-    Table().erase(handle);
+    if (HandleTable::Instance().Remove(handle, HandleKind::GdiObject)) Table().erase(handle);
 }
 
 std::shared_ptr<GdiObject> StockObject(int index)

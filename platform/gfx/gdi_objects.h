@@ -1,7 +1,8 @@
 #pragma once
-// The objects behind GDI handles. A handle is the address of its object; the handle table keeps
-// the objects alive and tells live handles from stale ones. Device contexts hold their selected
-// objects by shared ownership, so a deleted object stays usable where it is still selected.
+// The objects behind GDI handles. A handle comes from the platform's handle table, so a deleted
+// object's handle stays stale even when its memory serves another object; the registry here keeps
+// the objects alive. Device contexts hold their selected objects by shared ownership, so a deleted
+// object stays usable where it is still selected.
 
 #include <cairo.h>
 
@@ -38,6 +39,7 @@ public:
     virtual ~GdiObject() = default;
     DWORD Type() const { return m_type; }
     bool m_stock = false;
+    HGDIOBJ m_handle = nullptr; // while registered (and after, as a stale handle)
 
 private:
     DWORD m_type;
@@ -97,12 +99,15 @@ public:
 // Handle table.
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle);
-template <class T> std::shared_ptr<T> LookupAs(HGDIOBJ handle)
+template <class T>
+std::shared_ptr<T> LookupAs(HGDIOBJ handle)
 {
     return std::dynamic_pointer_cast<T>(LookupObject(handle));
 }
 void UnregisterObject(HGDIOBJ handle);
 std::shared_ptr<GdiObject> StockObject(int index);
+// A stock object GetStockObject does not hand out: the 1x1 bitmap a fresh memory DC selects.
+constexpr int kDefaultBitmapStock = 100;
 
 // 0x00BBGGRR to cairo's source colour.
 void SetSourceColor(cairo_t* cr, COLORREF color);

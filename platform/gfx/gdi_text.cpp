@@ -79,6 +79,8 @@ struct Measurer
     {
         TextLine line;
         line.text = s.substr(a, b - a);
+        line.begin = a;
+        line.end = b;
         int x = 0;
         for (size_t i = a; i < b; ++i)
         {
@@ -143,6 +145,8 @@ void Ellipsize(const LOGFONTW& font, TextLine& line, int width, UINT format)
                                     line.advances.end());
                 out.width = Sum(out.advances, out.advances.size());
                 out.underline = line.underline < static_cast<int>(n) ? line.underline : -1;
+                out.begin = line.begin;
+                out.end = line.end;
                 line = std::move(out);
                 return;
             }
@@ -153,110 +157,198 @@ void Ellipsize(const LOGFONTW& font, TextLine& line, int width, UINT format)
 
 } // namespace
 
+namespace
+{
+
+// The text after its prefix characters are resolved, with the position each character came from.
+struct ResolvedText
+{
+    std::u16string text;
+    std::vector<size_t> origin; // per character of text, its index in the source
+    int underline = -1;         // the character a prefix underlines, -1 for none
+};
+
+// Step 1, prefixes: "&&" is "&", "&x" underlines x (not with DT_HIDEPREFIX); a lone "&" at the end
+// disappears. DT_NOPREFIX takes the text as it is.
+ResolvedText ResolvePrefixes(std::u16string_view text, UINT format)
+{
+    ResolvedText out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const size_t from = i;
+        if (!(format & DT_NOPREFIX) && text[i] == u'&')
+        {
+            if (i + 1 >= text.size()) continue;
+            ++i;
+            if (text[i] != u'&' && !(format & DT_HIDEPREFIX))
+                out.underline = static_cast<int>(out.text.size());
+        }
+        out.text += text[i];
+        out.origin.push_back(from);
+    }
+    return out;
+}
+
+// Step 3, a word longer than the whole width (DT_EDITCONTROL): the end of its first piece, after the
+// last character that fits from x on, at least one character.
+size_t BreakLongWord(const Measurer& m, size_t begin, size_t end, int x, int width)
+{
+    size_t c = begin;
+    while (c < end && (c == begin || x + m.Advance(c, x) <= width))
+        x += m.Advance(c++, x);
+    return c;
+}
+
+// Step 2, one paragraph [p, q) wrapped at blanks. Blanks are removed only where a line breaks: a
+// line that fits keeps all of its blanks, leading and trailing ones included.
+void WrapParagraph(const Measurer& m, size_t p, size_t q, int width, UINT format, int underline,
+                   std::vector<TextLine>& lines)
+{
+    size_t pos = p;
+    for (;;)
+    {
+        size_t i = pos, contentEnd = pos;
+        int x = 0;
+        bool any = false;
+        bool broken = false;
+        while (i < q)
+        {
+            size_t j = i;
+            int bx = x;
+            while (j < q && IsBlank(m.s[j]))
+                bx += m.Advance(j++, bx);
+            if (j == q) break;
+            size_t k = j;
+            int wx = bx;
+            while (k < q && !IsBlank(m.s[k]))
+                wx += m.Advance(k++, wx);
+            if (wx <= width)
+            {
+                contentEnd = k;
+                x = wx;
+                any = true;
+                i = k;
+                continue;
+            }
+            if (any)
+            {
+                lines.push_back(m.Line(pos, contentEnd, underline));
+                pos = j;
+            }
+            else if (format & DT_EDITCONTROL)
+            {
+                const size_t c = BreakLongWord(m, j, k, bx, width);
+                lines.push_back(m.Line(pos, c, underline));
+                pos = c;
+            }
+            else
+            {
+                // The word stands alone and overflows.
+                lines.push_back(m.Line(pos, k, underline));
+                pos = k;
+                while (pos < q && IsBlank(m.s[pos]))
+                    ++pos;
+            }
+            broken = true;
+            break;
+        }
+        if (!broken)
+        {
+            // The paragraph's last line keeps its trailing blanks where they fit; where they do
+            // not, the line breaks there and they go.
+            TextLine last = m.Line(pos, q, underline);
+            lines.push_back(last.width > width && any ? m.Line(pos, contentEnd, underline) : std::move(last));
+            return;
+        }
+        if (pos >= q) return;
+    }
+}
+
+// Cuts a line to the characters that fit, without an ellipsis.
+void Truncate(TextLine& line, int width)
+{
+    const size_t n = FittingPrefix(line.advances, line.text.size(), 0, width);
+    line.text.resize(n);
+    line.advances.resize(n);
+    line.width = Sum(line.advances, n);
+    if (line.underline >= static_cast<int>(n)) line.underline = -1;
+}
+
+// Step 4, ellipses for the lines wider than the rectangle. DT_END_ELLIPSIS puts "..." only at the
+// end of the string; a word elsewhere that does not fit is cut without one. DT_WORD_ELLIPSIS and
+// DT_PATH_ELLIPSIS shorten every such line.
+void ApplyEllipses(const LOGFONTW& font, std::vector<TextLine>& lines, int width, UINT format, size_t textEnd)
+{
+    if (!(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
+    const bool endOnly = !(format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS));
+    for (TextLine& line : lines)
+    {
+        if (line.width <= width) continue;
+        if (endOnly && line.end < textEnd)
+            Truncate(line, width);
+        else
+        {
+            Ellipsize(font, line, width, format);
+            line.shortened = true;
+        }
+    }
+}
+
+} // namespace
+
 std::vector<TextLine> LayoutText(const LOGFONTW& font, std::u16string_view text, int width, UINT format,
                                  int tabLength)
 {
     FontEngine& engine = CurrentFontEngine();
-    // Prefix characters: "&&" is "&", "&x" underlines x; a lone "&" at the end disappears.
-    std::u16string s;
-    int underline = -1;
-    if (format & DT_NOPREFIX)
-        s.assign(text);
-    else
-        for (size_t i = 0; i < text.size(); ++i)
-        {
-            if (text[i] == u'&' && i + 1 < text.size())
-            {
-                ++i;
-                if (text[i] != u'&' && !(format & DT_HIDEPREFIX)) underline = static_cast<int>(s.size());
-            }
-            else if (text[i] == u'&')
-                continue;
-            s += text[i];
-        }
+    const ResolvedText resolved = ResolvePrefixes(text, format);
+    const std::u16string& s = resolved.text;
     Measurer m{font, s, std::vector<int>(s.size()), 0};
     engine.Advances(font, s, m.glyph.data());
     if (format & DT_EXPANDTABS) m.tabWidth = std::max(1, tabLength * engine.Metrics(font).aveCharWidth);
 
     const bool singleLine = format & DT_SINGLELINE;
     const bool wrap = (format & DT_WORDBREAK) && !singleLine;
-    const bool editControl = format & DT_EDITCONTROL;
     std::vector<TextLine> lines;
     size_t p = 0;
-    while (true)
+    for (;;)
     {
         size_t q = singleLine ? s.size() : s.find_first_of(u"\r\n", p);
         if (q == std::u16string::npos) q = s.size();
-        if (!wrap)
-            lines.push_back(m.Line(p, q, underline));
+        if (wrap)
+            WrapParagraph(m, p, q, width, format, resolved.underline, lines);
         else
-        {
-            size_t pos = p;
-            while (true)
-            {
-                size_t i = pos, contentEnd = pos;
-                int x = 0;
-                bool any = false, broken = false;
-                while (i < q)
-                {
-                    size_t j = i;
-                    int bx = x;
-                    while (j < q && IsBlank(s[j]))
-                        bx += m.Advance(j++, bx);
-                    if (j == q) break;
-                    size_t k = j;
-                    int wx = bx;
-                    while (k < q && !IsBlank(s[k]))
-                        wx += m.Advance(k++, wx);
-                    if (wx <= width)
-                    {
-                        contentEnd = k;
-                        x = wx;
-                        any = true;
-                        i = k;
-                        continue;
-                    }
-                    if (any)
-                    {
-                        lines.push_back(m.Line(pos, contentEnd, underline));
-                        pos = j;
-                    }
-                    else if (editControl)
-                    {
-                        // Break inside the word after the last character that fits.
-                        size_t c = j;
-                        int cx = bx;
-                        while (c < k && (c == j || cx + m.Advance(c, cx) <= width))
-                            cx += m.Advance(c++, cx);
-                        lines.push_back(m.Line(pos, c, underline));
-                        pos = c;
-                    }
-                    else
-                    {
-                        // The word stands alone and overflows.
-                        lines.push_back(m.Line(pos, k, underline));
-                        pos = k;
-                        while (pos < q && IsBlank(s[pos]))
-                            ++pos;
-                    }
-                    broken = true;
-                    break;
-                }
-                if (!broken)
-                {
-                    lines.push_back(m.Line(pos, any ? contentEnd : pos, underline));
-                    break;
-                }
-                if (pos >= q) break;
-            }
-        }
+            lines.push_back(m.Line(p, q, resolved.underline));
         if (q >= s.size()) break;
         p = q + ((s[q] == u'\r' && q + 1 < s.size() && s[q + 1] == u'\n') ? 2 : 1);
     }
-    if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
-        for (TextLine& line : lines)
-            if (line.width > width) Ellipsize(font, line, width, format);
+    ApplyEllipses(font, lines, width, format, s.size());
     return lines;
+}
+
+std::u16string DisplayedText(std::u16string_view text, UINT format, const std::vector<TextLine>& lines)
+{
+    const ResolvedText resolved = ResolvePrefixes(text, format);
+    std::u16string out(text);
+    // From the last line back, so that the earlier source positions stay valid.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    {
+        if (!it->shortened || it->begin >= it->end) continue;
+        std::u16string shown;
+        for (size_t i = 0; i < it->text.size(); ++i)
+        {
+            // Back to the source's form: a prefix before the underlined character, "&" doubled.
+            if (!(format & DT_NOPREFIX))
+            {
+                if (static_cast<int>(i) == it->underline) shown += u'&';
+                if (it->text[i] == u'&') shown += u'&';
+            }
+            shown += it->text[i];
+        }
+        const size_t from = resolved.origin[it->begin];
+        const size_t to = resolved.origin[it->end - 1] + 1;
+        out.replace(from, to - from, shown);
+    }
+    return out;
 }
 
 } // namespace pal
@@ -365,7 +457,8 @@ BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW tm)
     tm->tmItalic = lf.lfItalic;
     tm->tmUnderlined = lf.lfUnderline;
     tm->tmStruckOut = lf.lfStrikeOut;
-    tm->tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | 0x06); // variable pitch, TrueType
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>(m.family | TMPF_TRUETYPE | TMPF_VECTOR | (m.fixedPitch ? 0 : TMPF_FIXED_PITCH));
     tm->tmCharSet = lf.lfCharSet;
     return TRUE;
 }
@@ -432,6 +525,15 @@ int DrawTextExW(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, DRAWT
     }
     const int width = rect->right - rect->left - leftMargin - rightMargin;
     std::vector<TextLine> lines = LayoutText(lf, s, width, format, tabLength);
+    // The buffer receives the shortened text; it has room for four more characters than it held.
+    if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && text &&
+        std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.shortened; }))
+    {
+        std::u16string shown = DisplayedText(s, format, lines);
+        shown.resize(std::min(shown.size(), s.size() + 3));
+        std::copy(shown.begin(), shown.end(), text);
+        text[shown.size()] = 0;
+    }
     // Like an edit control: a last line that would show only in part is left out (never the first).
     if ((format & DT_EDITCONTROL) && !(format & DT_CALCRECT) && !(format & DT_SINGLELINE))
     {

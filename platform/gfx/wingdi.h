@@ -308,6 +308,20 @@ struct DRAWTEXTPARAMS
 #define ANSI_CHARSET 0
 #define DEFAULT_CHARSET 1
 #define SYMBOL_CHARSET 2
+#define MAC_CHARSET 77
+#define SHIFTJIS_CHARSET 128
+#define HANGEUL_CHARSET 129
+#define JOHAB_CHARSET 130
+#define GB2312_CHARSET 134
+#define CHINESEBIG5_CHARSET 136
+#define GREEK_CHARSET 161
+#define TURKISH_CHARSET 162
+#define VIETNAMESE_CHARSET 163
+#define HEBREW_CHARSET 177
+#define ARABIC_CHARSET 178
+#define BALTIC_CHARSET 186
+#define RUSSIAN_CHARSET 204
+#define THAI_CHARSET 222
 #define EASTEUROPE_CHARSET 238
 #define OEM_CHARSET 255
 #define OUT_DEFAULT_PRECIS 0
@@ -322,6 +336,14 @@ struct DRAWTEXTPARAMS
 #define FF_ROMAN 0x10
 #define FF_SWISS 0x20
 #define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+// tmPitchAndFamily bits. TMPF_FIXED_PITCH set means a variable-pitch font (the name says the
+// opposite, as on the original platform).
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_DEVICE 0x08
+#define TMPF_TRUETYPE 0x04
 
 // Text alignment and ExtTextOut options.
 #define TA_NOUPDATECP 0

@@ -14,12 +14,14 @@ void ThrowRangeError(int index, int length)
 
 } // namespace pal
 
-UnicodeString::UnicodeString(const char* s) : m_s(s ? pal::DecodeCodePage(pal::CP_SYSTEM_ANSI, s) : std::u16string())
+UnicodeString::UnicodeString(const char* s)
+    : m_s(s ? pal::DecodeCodePage(pal::CP_SYSTEM_ANSI, s) : std::u16string())
 {
 }
 
 UnicodeString::UnicodeString(const char* s, int len)
-    : m_s(s && len > 0 ? pal::DecodeCodePage(pal::CP_SYSTEM_ANSI, std::string_view(s, len)) : std::u16string())
+    : m_s(s && len > 0 ? pal::DecodeCodePage(pal::CP_SYSTEM_ANSI, std::string_view(s, len))
+                       : std::u16string())
 {
 }
 
@@ -31,13 +33,9 @@ UnicodeString& UnicodeString::SetLength(int n)
 
 UnicodeString UnicodeString::SubString(int start, int count) const
 {
-    if (start < 1)
-    {
-        count += start - 1;
-        start = 1;
-    }
-    if (count <= 0 || start > Length()) return UnicodeString();
-    return UnicodeString(m_s.substr(start - 1, count));
+    size_t from = 0;
+    size_t n = pal::SubStringRange(Length(), start, count, &from);
+    return n ? UnicodeString(m_s.substr(from, n)) : UnicodeString();
 }
 
 int UnicodeString::Pos(const UnicodeString& needle) const
@@ -88,14 +86,16 @@ char16_t UnicodeString::operator[](int index) const
 UnicodeString UnicodeString::UpperCase() const
 {
     std::u16string r = m_s;
-    for (auto& c : r) c = towupper(c);
+    for (auto& c : r)
+        c = towupper(c);
     return r;
 }
 
 UnicodeString UnicodeString::LowerCase() const
 {
     std::u16string r = m_s;
-    for (auto& c : r) c = towlower(c);
+    for (auto& c : r)
+        c = towlower(c);
     return r;
 }
 
@@ -107,14 +107,16 @@ UnicodeString UnicodeString::Trim() const
 UnicodeString UnicodeString::TrimLeft() const
 {
     size_t i = 0;
-    while (i < m_s.size() && m_s[i] <= u' ') ++i;
+    while (i < m_s.size() && m_s[i] <= u' ')
+        ++i;
     return UnicodeString(m_s.substr(i));
 }
 
 UnicodeString UnicodeString::TrimRight() const
 {
     size_t n = m_s.size();
-    while (n > 0 && m_s[n - 1] <= u' ') --n;
+    while (n > 0 && m_s[n - 1] <= u' ')
+        --n;
     return UnicodeString(m_s.substr(0, n));
 }
 

@@ -6,13 +6,26 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/rtl/codepage.h"
 
 class UnicodeString;
+
+namespace pal
+{
+// The class library's one rule for SubString(start, count) on 1-based strings: a start before the
+// first character counts as the first (the count is kept), a start past the end or a count below
+// 1 gives nothing, a count past the end stops there. Answers the count and the 0-based start.
+inline size_t SubStringRange(int length, int start, int count, size_t* from)
+{
+    if (start < 1) start = 1;
+    if (count <= 0 || start > length) return 0;
+    *from = static_cast<size_t>(start - 1);
+    return static_cast<size_t>(count < length - start + 1 ? count : length - start + 1);
+}
+} // namespace pal
 
 template <unsigned short CP>
 class AnsiStringT;
@@ -26,7 +39,9 @@ class UnicodeString
 public:
     UnicodeString() = default;
     UnicodeString(const char16_t* s) : m_s(s ? s : u"") {}
-    UnicodeString(const char16_t* s, int len) : m_s(s && len > 0 ? std::u16string(s, len) : std::u16string()) {}
+    UnicodeString(const char16_t* s, int len) : m_s(s && len > 0 ? std::u16string(s, len) : std::u16string())
+    {
+    }
     UnicodeString(const std::u16string& s) : m_s(s) {}
     UnicodeString(std::u16string&& s) : m_s(std::move(s)) {}
     UnicodeString(std::u16string_view s) : m_s(s) {}
@@ -156,9 +171,9 @@ public:
     }
     AnsiStringT SubString(int start, int count) const
     {
-        if (start < 1) start = 1;
-        if (count <= 0 || start > Length()) return AnsiStringT();
-        return AnsiStringT(m_s.substr(start - 1, count));
+        size_t from = 0;
+        size_t n = pal::SubStringRange(Length(), start, count, &from);
+        return n ? AnsiStringT(m_s.substr(from, n)) : AnsiStringT();
     }
     int Pos(const AnsiStringT& needle) const
     {
@@ -188,9 +203,18 @@ public:
         m_s += c;
         return *this;
     }
-    friend AnsiStringT operator+(const AnsiStringT& a, const AnsiStringT& b) { return AnsiStringT(a.m_s + b.m_s); }
-    friend AnsiStringT operator+(const AnsiStringT& a, const char* b) { return AnsiStringT(a.m_s + (b ? b : "")); }
-    friend AnsiStringT operator+(const char* a, const AnsiStringT& b) { return AnsiStringT((a ? a : "") + b.m_s); }
+    friend AnsiStringT operator+(const AnsiStringT& a, const AnsiStringT& b)
+    {
+        return AnsiStringT(a.m_s + b.m_s);
+    }
+    friend AnsiStringT operator+(const AnsiStringT& a, const char* b)
+    {
+        return AnsiStringT(a.m_s + (b ? b : ""));
+    }
+    friend AnsiStringT operator+(const char* a, const AnsiStringT& b)
+    {
+        return AnsiStringT((a ? a : "") + b.m_s);
+    }
     friend bool operator==(const AnsiStringT& a, const AnsiStringT& b) { return a.m_s == b.m_s; }
     friend bool operator==(const AnsiStringT& a, const char* b) { return a.m_s == (b ? b : ""); }
     friend auto operator<=>(const AnsiStringT& a, const AnsiStringT& b) { return a.m_s <=> b.m_s; }

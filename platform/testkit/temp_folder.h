@@ -1,6 +1,7 @@
 #pragma once
-// Test support: a fresh folder per test, with small helpers to make and read files behind the
-// code's back.
+// Test support: fresh temporary folders, the one way tests get them. Each is made below the
+// system's temporary folder (TMPDIR) with a unique name and removed with everything in it, so
+// test programs of several build folders and CTest's parallel runs never meet.
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,59 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/rtl/codepage.h"
 
+// A folder that lives as long as the object.
+class TempDirectory
+{
+public:
+    explicit TempDirectory(const std::string& prefix = "ambrelon")
+    {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "-XXXXXX")).string();
+        if (!ec && mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~TempDirectory()
+    {
+        if (m_path.empty()) return;
+        std::error_code ec;
+        // Files a test made read-only go too.
+        for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (!it->is_symlink())
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    // Empty when the folder could not be made.
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// A fixture with a fresh folder per test, with small helpers to make and read files behind the
+// code's back.
 class TempFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ambrelon_files_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        m_temp = std::make_unique<TempDirectory>("ambrelon_files");
+        ASSERT_FALSE(m_temp->Path().empty());
+        m_dir = m_temp->Path();
     }
-    void TearDown() override
-    {
-        std::string cmd = "chmod -R u+w '" + m_dir + "' && rm -rf '" + m_dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { m_temp.reset(); }
     // The path of a file in the folder, written the Windows way with backslashes.
     std::u16string W(const std::string& name) const
     {
@@ -49,4 +83,7 @@ protected:
     bool Exists(const std::string& name) const { return access(L(name).c_str(), F_OK) == 0; }
 
     std::string m_dir;
+
+private:
+    std::unique_ptr<TempDirectory> m_temp;
 };

@@ -13,10 +13,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/kernel.h"
 
 namespace
@@ -63,7 +63,6 @@ struct State
 {
     std::mutex mutex;
     std::condition_variable lockReleased;
-    std::unordered_set<OpenFile*> handles;
     std::map<FileId, Identity> identities;
     std::map<FileId, uint64_t> creationTimes; // where the file system keeps no attribute
     UINT errorMode = 0;
@@ -81,6 +80,7 @@ bool Fail(DWORD error)
     return false;
 }
 
+// Call right after the call that failed, before anything else may touch errno.
 BOOL FailErrno()
 {
     return Fail(pal::ErrorFromErrno(errno));
@@ -118,11 +118,11 @@ bool ReadOnlyMode(mode_t mode)
     return (mode & S_IWUSR) == 0;
 }
 
-// The open handle behind a HANDLE, or null with ERROR_INVALID_HANDLE. Caller holds the mutex.
+// The open handle behind a HANDLE, or null with ERROR_INVALID_HANDLE (also for a closed one).
 OpenFile* Lookup(HANDLE h)
 {
-    auto* f = static_cast<OpenFile*>(h);
-    if (!f || h == INVALID_HANDLE_VALUE || !S().handles.count(f))
+    auto* f = pal::HandleTable::Instance().Get<OpenFile>(h, pal::HandleKind::File);
+    if (!f)
     {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -282,50 +282,6 @@ void FileTimeToUnix(uint64_t fileTime, int64_t* seconds, long* nanoseconds)
     *nanoseconds = static_cast<long>(fileTime % 10000000ULL) * 100;
 }
 
-DWORD ErrorFromErrno(int error)
-{
-    switch (error)
-    {
-    case 0:
-        return ERROR_SUCCESS;
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case EEXIST:
-        return ERROR_FILE_EXISTS;
-    case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
-    case EXDEV:
-        return ERROR_NOT_SAME_DEVICE;
-    case EBADF:
-        return ERROR_INVALID_HANDLE;
-    case EINVAL:
-        return ERROR_INVALID_PARAMETER;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case EBUSY:
-        return ERROR_BUSY;
-    case ENOTSUP:
-        return ERROR_NOT_SUPPORTED;
-    default:
-        return ERROR_GEN_FAILURE;
-    }
-}
-
 } // namespace pal
 
 // ---- Files ----
@@ -409,11 +365,15 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     }
     if (existed && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
     {
-        if (LockConflicts(id, 0, UINT64_MAX, false) || ftruncate(fd, 0) != 0)
+        DWORD error = ERROR_SUCCESS;
+        if (LockConflicts(id, 0, UINT64_MAX, false))
+            error = ERROR_LOCK_VIOLATION;
+        else if (ftruncate(fd, 0) != 0)
+            error = pal::ErrorFromErrno(errno);
+        if (error != ERROR_SUCCESS)
         {
-            int error = errno;
             if (id.opens.empty()) S().identities.erase(file->id);
-            return failWith(error ? pal::ErrorFromErrno(error) : ERROR_LOCK_VIOLATION);
+            return failWith(error);
         }
     }
     if (!existed)
@@ -426,13 +386,17 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
         id.deleteOnClose = true;
         id.deletePath = path;
     }
-    OpenFile* raw = file.release();
-    id.opens.push_back(raw);
-    S().handles.insert(raw);
+    HANDLE handle = pal::HandleTable::Instance().Add(pal::HandleKind::File, file.get());
+    if (!handle)
+    {
+        if (id.opens.empty()) S().identities.erase(file->id);
+        return failWith(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    id.opens.push_back(file.release());
     SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
                      ? ERROR_ALREADY_EXISTS
                      : ERROR_SUCCESS);
-    return raw;
+    return handle;
 }
 
 BOOL CloseHandle(HANDLE handle)
@@ -440,7 +404,7 @@ BOOL CloseHandle(HANDLE handle)
     std::unique_lock<std::mutex> lock(S().mutex);
     OpenFile* f = Lookup(handle);
     if (!f) return FALSE;
-    S().handles.erase(f);
+    pal::HandleTable::Instance().Remove(handle, pal::HandleKind::File);
     auto it = S().identities.find(f->id);
     if (it != S().identities.end())
     {
@@ -935,7 +899,7 @@ BOOL CopyContents(const std::string& from, const std::string& to, bool failIfExi
     struct stat st
     {
     };
-    fstat(static_cast<OpenFile*>(in)->fd, &st);
+    fstat(FdOf(in), &st);
     HANDLE out = CreateFileW(wto.c_str(), GENERIC_WRITE, 0, nullptr,
                              failIfExists ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
@@ -966,7 +930,7 @@ BOOL CopyContents(const std::string& from, const std::string& to, bool failIfExi
     if (ok)
     {
         timespec times[2] = {st.st_atim, st.st_mtim};
-        futimens(static_cast<OpenFile*>(out)->fd, times);
+        futimens(FdOf(out), times);
     }
     CloseHandle(out);
     CloseHandle(in);
@@ -1008,8 +972,7 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES)
     const std::string path = pal::ToLinuxPath(pathName);
     if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
     if (mkdir(path.c_str(), 0777) == 0) return TRUE;
-    if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : pal::ErrorFromErrno(errno));
+    return Fail(pal::ErrorFromErrno(errno, {{EEXIST, ERROR_ALREADY_EXISTS}, {ENOENT, ERROR_PATH_NOT_FOUND}}));
 }
 
 BOOL RemoveDirectoryW(LPCWSTR pathName)
@@ -1017,9 +980,10 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
     const std::string path = pal::ToLinuxPath(pathName);
     if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
     if (rmdir(path.c_str()) == 0) return TRUE;
-    if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
-    if (errno == EEXIST || errno == ENOTEMPTY) return Fail(ERROR_DIR_NOT_EMPTY);
-    return Fail(ErrorFor(errno, path));
+    const int error = errno;
+    if (error == ENOTDIR) return Fail(ERROR_DIRECTORY);
+    if (error == EEXIST || error == ENOTEMPTY) return Fail(ERROR_DIR_NOT_EMPTY);
+    return Fail(ErrorFor(error, path));
 }
 
 namespace
@@ -1099,7 +1063,7 @@ BOOL SetCurrentDirectoryW(LPCWSTR pathName)
 {
     const std::string path = pal::ToLinuxPath(pathName);
     if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-    if (chdir(path.c_str()) != 0) return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFor(errno, path));
+    if (chdir(path.c_str()) != 0) return Fail(pal::ErrorFromErrno(errno, {{ENOENT, ERROR_PATH_NOT_FOUND}}));
     return TRUE;
 }
 

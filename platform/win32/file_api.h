@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/kernel.h"
 #include "platform/win32/win_types.h"
 
 #define GENERIC_READ 0x80000000u
@@ -217,8 +218,5 @@ inline FILETIME UInt64ToFileTime(uint64_t v)
 // Seconds and nanoseconds since 1970 to a FILETIME count and back.
 uint64_t UnixToFileTime(int64_t seconds, long nanoseconds);
 void FileTimeToUnix(uint64_t fileTime, int64_t* seconds, long* nanoseconds);
-
-// The error code (ERROR_...) for a POSIX errno.
-DWORD ErrorFromErrno(int error);
 
 } // namespace pal

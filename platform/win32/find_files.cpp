@@ -6,11 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/wcrt.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/kernel.h"
 
 namespace
@@ -23,11 +23,6 @@ struct FindState
 };
 
 std::mutex g_mutex;
-std::unordered_set<FindState*>& Searches()
-{
-    static auto* searches = new std::unordered_set<FindState*>;
-    return *searches;
-}
 
 // The wildcards as the Windows file system sees them: '*' followed by '.' may not run past the
 // last dot of the name, a '.' followed by '?' or '*' (or ending the pattern) also matches the end
@@ -189,18 +184,22 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
               { return _wcsicmp(a.cFileName, b.cFileName) < 0; });
     *findData = state->matches[0];
     state->next = 1;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    FindState* raw = state.release();
-    Searches().insert(raw);
+    HANDLE handle = pal::HandleTable::Instance().Add(pal::HandleKind::FindSearch, state.get());
+    if (!handle)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    state.release();
     SetLastError(ERROR_SUCCESS);
-    return raw;
+    return handle;
 }
 
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto* state = static_cast<FindState*>(findFile);
-    if (!Searches().count(state))
+    auto* state = pal::HandleTable::Instance().Get<FindState>(findFile, pal::HandleKind::FindSearch);
+    if (!state)
     {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -218,8 +217,9 @@ BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
 BOOL FindClose(HANDLE findFile)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto* state = static_cast<FindState*>(findFile);
-    if (!Searches().erase(state))
+    auto* state =
+        static_cast<FindState*>(pal::HandleTable::Instance().Remove(findFile, pal::HandleKind::FindSearch));
+    if (!state)
     {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

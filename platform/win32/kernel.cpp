@@ -71,3 +71,59 @@ DWORD GetCurrentThreadId()
 {
     return static_cast<DWORD>(syscall(SYS_gettid));
 }
+
+namespace pal
+{
+
+DWORD ErrorFromErrno(int error, std::initializer_list<ErrnoOverride> overrides)
+{
+    for (const ErrnoOverride& o : overrides)
+        if (o.errnoValue == error) return o.error;
+    switch (error)
+    {
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBUSY:
+        return ERROR_BUSY;
+    case ENOTSUP:
+        return ERROR_NOT_SUPPORTED;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+void SetLastErrorFromErrno(int error, std::initializer_list<ErrnoOverride> overrides)
+{
+    SetLastError(ErrorFromErrno(error, overrides));
+}
+
+} // namespace pal

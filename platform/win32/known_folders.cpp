@@ -55,40 +55,23 @@ std::string LocalAppData()
     return StripTrailingSlash(EnvOr("AMBRELON_LOCAL_APPDATA", xdg));
 }
 
-// Creates the folder and its parents; false with errno set on failure.
-bool CreateFolders(const std::string& path)
+// A folder is made where its parent may be missing: ENOENT is then a missing path.
+constexpr pal::ErrnoOverride kMissingPath{ENOENT, ERROR_PATH_NOT_FOUND};
+
+// Creates the folder and its parents; 0, or the errno of the step that failed.
+int CreateFolders(const std::string& path)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos)
     {
         if (pos != path.size() && path[pos] != '/') continue;
         const std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
     }
     struct stat st
     {
     };
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-DWORD ErrnoToError(int error)
-{
-    switch (error)
-    {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return ERROR_ACCESS_DENIED;
-    case ENOENT:
-        return ERROR_PATH_NOT_FOUND;
-    case ENOSPC:
-        return ERROR_DISK_FULL;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case EEXIST:
-        return ERROR_FILE_EXISTS;
-    default:
-        return ERROR_CANNOT_MAKE;
-    }
+    if (stat(path.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : EEXIST;
 }
 
 int CsidlOf(const KNOWNFOLDERID& id)
@@ -106,7 +89,11 @@ HRESULT ResolveFolder(int csidl, bool create, std::u16string* out)
 {
     const std::string path = pal::KnownFolderPath(csidl);
     if (path.empty()) return E_INVALIDARG;
-    if (create && !CreateFolders(path)) return HRESULT_FROM_WIN32(ErrnoToError(errno));
+    if (create)
+    {
+        if (const int error = CreateFolders(path))
+            return HRESULT_FROM_WIN32(pal::ErrorFromErrno(error, {kMissingPath}));
+    }
     *out = pal::FromUtf8(path);
     return S_OK;
 }
@@ -204,9 +191,9 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefix, UINT unique, LPWSTR temp
             }
             return number;
         }
-        if (errno != EEXIST)
+        if (const int error = errno; error != EEXIST)
         {
-            SetLastError(ErrnoToError(errno));
+            pal::SetLastErrorFromErrno(error, {kMissingPath});
             return 0;
         }
     }

@@ -10,14 +10,16 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/wcrt.h"
+#include "platform/win32/handle_table.h"
 #include "platform/win32/known_folders.h"
+#include "platform/win32/safe_replace.h"
 
 namespace
 {
@@ -53,7 +55,6 @@ struct OpenKey
 };
 
 std::mutex g_mutex;
-std::set<const OpenKey*> g_openKeys;
 
 std::u16string Fold(std::u16string_view text)
 {
@@ -244,19 +245,8 @@ LSTATUS Save(HiveId id, const Hive& hive)
             text += "V " + Escape(value.name, false) + " " + std::to_string(value.type) + " " +
                     ToHex(value.data) + "\n";
     }
-    const std::string target = HiveFile(id);
-    const std::string temporary = target + ".tmp" + std::to_string(getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return ERROR_CANTWRITE;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return ERROR_CANTWRITE;
-    }
-    return ERROR_SUCCESS;
+    const std::u16string target = pal::FromUtf8(HiveFile(id));
+    return pal::ReplaceFileContents(target, text.data(), text.size()) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 // The hive and the path behind a handle; false for a handle that is neither predefined nor open.
@@ -268,8 +258,8 @@ bool Resolve(HKEY key, HiveId* hive, std::u16string* path)
         path->clear();
         return true;
     }
-    const auto* open = reinterpret_cast<const OpenKey*>(key);
-    if (!g_openKeys.count(open)) return false;
+    const auto* open = pal::HandleTable::Instance().Get<OpenKey>(key, pal::HandleKind::RegistryKey);
+    if (!open) return false;
     *hive = open->hive;
     *path = open->path;
     return true;
@@ -277,9 +267,10 @@ bool Resolve(HKEY key, HiveId* hive, std::u16string* path)
 
 HKEY NewHandle(HiveId hive, const std::u16string& path)
 {
-    auto* open = new OpenKey{hive, path};
-    g_openKeys.insert(open);
-    return reinterpret_cast<HKEY>(open);
+    auto open = std::make_unique<OpenKey>(OpenKey{hive, path});
+    void* handle = pal::HandleTable::Instance().Add(pal::HandleKind::RegistryKey, open.get());
+    if (handle) open.release();
+    return static_cast<HKEY>(handle);
 }
 
 // A handle resolved and its hive loaded.
@@ -346,7 +337,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
     auto it = session.data.find(Fold(path));
     if (it == session.data.end()) return ERROR_FILE_NOT_FOUND;
     *result = HandleOn(session, path, it->second);
-    return ERROR_SUCCESS;
+    return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, const SECURITY_ATTRIBUTES*,
@@ -363,7 +354,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     {
         if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
         *result = HandleOn(session, path, existing->second);
-        return ERROR_SUCCESS;
+        return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
     }
     // Every key on the way is created too.
     for (size_t pos = 0; pos <= path.size(); ++pos)
@@ -376,7 +367,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     if (LSTATUS status = Save(session.hive, session.data); status != ERROR_SUCCESS) return status;
     if (disposition) *disposition = REG_CREATED_NEW_KEY;
     *result = NewHandle(session.hive, path);
-    return ERROR_SUCCESS;
+    return *result ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
@@ -450,8 +441,9 @@ LSTATUS RegCloseKey(HKEY key)
         key == HKEY_USERS)
         return ERROR_SUCCESS;
     std::lock_guard<std::mutex> lock(g_mutex);
-    const auto* open = reinterpret_cast<const OpenKey*>(key);
-    if (!g_openKeys.erase(open)) return ERROR_INVALID_HANDLE;
+    auto* open =
+        static_cast<OpenKey*>(pal::HandleTable::Instance().Remove(key, pal::HandleKind::RegistryKey));
+    if (!open) return ERROR_INVALID_HANDLE;
     delete open;
     return ERROR_SUCCESS;
 }

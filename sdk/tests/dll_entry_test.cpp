@@ -197,3 +197,73 @@ TEST_F(DllEntryTest, PluginInfoAndUnloadReachTheObject)
     on_gui_colors_change();
     EXPECT_NE(plugin, nullptr);
 }
+
+// No exception crosses an entry point: each is logged and the viewer hears the neutral answer.
+TEST_F(DllEntryTest, ThrowingHandlersStopAtTheEntryPoints)
+{
+    PlantRegistrations();
+    g_nextPlugin = NextPlugin::Throwing;
+    DllMain(OwnModule(), DLL_PROCESS_ATTACH, nullptr);
+    g_nextPlugin = NextPlugin::Recording;
+    ASSERT_NE(plugin, nullptr);
+    ThrowingPlugin::s_thrown = 0;
+    testing::internal::CaptureStderr();
+
+    viewer::ApiVersion host{5, 36};
+    viewer::ApiVersion version{};
+    get_api_verion(&host, &version);
+    EXPECT_EQ(version.major_version, 5);
+    viewer::PluginInfo info{};
+    get_plugin_info(&info);
+    on_plugin_load(nullptr, false, nullptr);
+    EXPECT_EQ(g_registered, kPluginEvents); // registered before the handler threw
+    on_gui_colors_change();
+    EXPECT_EQ(on_drag_enter("a", 1, 2), 0);
+    EXPECT_EQ(on_drag_over(1, 2, 3), 0);
+    EXPECT_EQ(on_drop("a", 1, 2, 3), 0);
+    viewer::TabSheetPlacement placement{};
+    viewer::TabSheetChange change{};
+    viewer::PluginMessage message{};
+    for (const std::string& event : kPluginEvents)
+    {
+        void* callback = g_callbacks[event];
+        ASSERT_NE(callback, nullptr) << event;
+        if (event == "on_tab_sheet_placement")
+            reinterpret_cast<viewer::TabSheetPlacementCallback>(callback)(&placement);
+        else if (event == "on_tab_sheet_change")
+            reinterpret_cast<viewer::TabSheetChangeCallback>(callback)(&change);
+        else if (event == "on_plugin_message")
+            EXPECT_TRUE(reinterpret_cast<viewer::PluginMessageCallback>(callback)(u"other.dll", &message));
+        else
+            reinterpret_cast<viewer::EventCallback>(callback)();
+    }
+    plugin->button_callback();
+    on_plugin_unload();
+
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ThrowingPlugin::s_thrown, 8 + 16 + 1);
+    for (const char* entry :
+         {"get_api_verion", "on_drop", "on_tab_sheet_change", "button", "on_plugin_unload"})
+        EXPECT_NE(log.find(std::string("ambrelon: ") + entry + ":"), std::string::npos) << entry;
+    EXPECT_NE(log.find("unknown exception"), std::string::npos);
+}
+
+TEST_F(DllEntryTest, WithoutAPluginObjectTheEntriesAnswerNeutrally)
+{
+    g_nextPlugin = NextPlugin::FailsToConstruct;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DllMain(OwnModule(), DLL_PROCESS_ATTACH, nullptr), TRUE);
+    g_nextPlugin = NextPlugin::Recording;
+    EXPECT_EQ(plugin, nullptr);
+    viewer::ApiVersion version{};
+    get_api_verion(nullptr, &version);
+    EXPECT_EQ(version.major_version, 5);
+    viewer::PluginInfo info{};
+    get_plugin_info(&info);
+    EXPECT_EQ(info.name, nullptr);
+    on_plugin_load(nullptr, false, nullptr);
+    EXPECT_TRUE(g_registered.empty());
+    EXPECT_EQ(on_drop("a", 1, 2, 3), 0);
+    on_plugin_unload();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no plugin today"), std::string::npos);
+}

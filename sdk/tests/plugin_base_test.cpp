@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/module.h"
 #include "sdk/cpp_plugin_base.h"
 #include "sdk/plugin_folders.h"
@@ -64,8 +65,9 @@ class PluginBaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("AMBRELON_LOCAL_APPDATA", "/tmp/ambrelon-sdk-local", 1);
-        setenv("AMBRELON_COMMON_APPDATA", "/tmp/ambrelon-sdk-common", 1);
+        ASSERT_FALSE(m_folder.Path().empty());
+        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
+        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
         g_loaded.clear();
         g_existing.clear();
         g_textCalls = 0;
@@ -81,6 +83,7 @@ protected:
     }
 
     ApiPointerGuard m_guard;
+    TempDirectory m_folder{"ambrelon-sdk"};
 };
 
 } // namespace
@@ -93,8 +96,9 @@ TEST_F(PluginBaseTest, FoldersFollowTheModulePath)
     std::u16string name = cpp::ModuleBaseName(path);
     EXPECT_EQ(base.get_data_dir_name().u16(), name + u"_data");
     EXPECT_EQ(base.data_dir.u16(), cpp::ModuleDataFolder(path, name + u"_data"));
-    EXPECT_EQ(base.user_dir.u16(), u"/tmp/ambrelon-sdk-local/Talmora/plugins/" + name + u"/");
-    EXPECT_EQ(base.common_dir.u16(), u"/tmp/ambrelon-sdk-common/Talmora/plugins/" + name + u"/");
+    const std::u16string root = pal::FromUtf8(m_folder.Path());
+    EXPECT_EQ(base.user_dir.u16(), root + u"/local/Talmora/plugins/" + name + u"/");
+    EXPECT_EQ(base.common_dir.u16(), root + u"/common/Talmora/plugins/" + name + u"/");
     EXPECT_EQ(base.plugin_name, u"test.dll");
     EXPECT_EQ(base.pid, nullptr);
     EXPECT_EQ(base.host_window, nullptr);

@@ -11,7 +11,8 @@ namespace
 {
 
 // Calls a wrapper with value-initialised arguments and gives its answer.
-template <typename R, typename... A> void ExpectNeutral(const char* name, R (*wrapper)(A...))
+template <typename R, typename... A>
+void ExpectNeutral(const char* name, R (*wrapper)(A...))
 {
     if constexpr (std::is_void_v<R>)
         wrapper(A{}...);

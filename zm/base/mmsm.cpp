@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -79,12 +80,14 @@ void Release(MMSM_RECORD* r)
 
 bool HasContainerFlag(const unsigned char* header, uint64_t length)
 {
-    return length >= ZM_HEADER_SIZE && header[0] == 'Z' && header[1] == 'M' && (header[8] & 0x80);
+    return length >= ZM_HEADER_SIZE && header[0] == 'Z' && header[1] == 'M' &&
+           (header[offsetof(ZM_HEADER, flags)] & ZM_HEADER_COMPRESSED);
 }
 
 uint16_t ExtensionSize(const unsigned char* header)
 {
-    return static_cast<uint16_t>(header[67] | (header[68] << 8));
+    const unsigned char* size = header + offsetof(ZM_HEADER, ext_size); // little-endian on disk
+    return static_cast<uint16_t>(size[0] | (size[1] << 8));
 }
 
 // Reads the whole file (length L) into the image.
@@ -284,7 +287,7 @@ bool mmsm_zip(int dst, int src)
 {
     MMSM_RECORD* s = Rec(src);
     if (!IsImage(s) || s->length < ZM_HEADER_SIZE) return false;
-    s->image[8] |= 0x80;
+    s->image[offsetof(ZM_HEADER, flags)] |= ZM_HEADER_COMPRESSED;
     const uint64_t prefix = ZM_HEADER_SIZE + ExtensionSize(s->image);
     if (prefix > s->length) return false;
     const uint64_t plain = s->length - prefix;

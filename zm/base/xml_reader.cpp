@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -345,7 +346,7 @@ void ReadElement(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input,
                 const char* encoding = node->get_attrib_value("encoding");
                 for (int i = 0; encoding && encd_name[i]; ++i)
                     if (std::strcmp(encoding, encd_name[i]) == 0)
-                        set_encoding_type(static_cast<ENCD_type>(i));
+                        Xml_Parse_Encoding::current()->set(static_cast<ENCD_type>(i));
                 node->reset();
                 state = stack.pop();
                 if (state == TEXT) state = PRE;
@@ -404,13 +405,16 @@ void read_xml(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input, in
     int depth = 0;
     for (const Smp_Node* p = parent; p; p = p->m_parent)
         ++depth;
+    // A caller outside a parse reads in the writer's encoding, without changing it.
+    std::optional<Xml_Parse_Encoding> scope;
+    if (!Xml_Parse_Encoding::current()) scope.emplace(get_encoding_type());
     ReadElement(tree, parent, input, stop_ids, stop_count, depth);
 }
 
 bool read_xml_tree_from_buffer(Xml_Tree* tree, char* text, int length, int* stop_ids, int stop_count)
 {
     if (!tree) return false;
-    set_encoding_type(ENCD_UTF_8);
+    Xml_Parse_Encoding encoding(ENCD_UTF_8);
     tree->begin_update();
     bool ok = true;
     {
@@ -427,13 +431,14 @@ bool read_xml_tree_from_buffer(Xml_Tree* tree, char* text, int length, int* stop
         }
     }
     tree->end_update();
+    tree->set_encoding(encoding.get());
     return ok;
 }
 
 int read_xml_tree_keep_file(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop_count)
 {
     // Read only, no sharing.
-    const int file = zmfl_sopen(path, 0x4000, 0x10, 0x180);
+    const int file = zmfl_sopen(path, ZMFL_O_RDONLY | ZMFL_O_TEXT, ZMFL_SH_DENYRW, ZMFL_S_IREADWRITE);
     if (file < 0) return -1;
     const unsigned length = zmfl_filelength(file);
     bool ok = false;
@@ -463,7 +468,7 @@ bool read_xml_tree(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop
 bool xml_read_tree_from_zmzip(Xml_Tree* tree, const char16_t* path, int* stop_ids, int stop_count)
 {
     // Read only, binary.
-    const int container = mmsm_open(path, MMSM_CONTAINER, 0x8000, 0x100);
+    const int container = mmsm_open(path, MMSM_CONTAINER, ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_S_IREAD);
     if (container < 0) return false;
     const uint64_t length = mmsm_filelength(container);
     bool ok = false;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "zm/base/smp_tree.h"
+#include "zm/base/xml_encoding.h"
 #include "zm/base/xml_name_id.h"
 
 class Xml_Tree_Node;
@@ -22,9 +23,13 @@ public:
     bool get_flag() const { return m_flag; }
     // The first root element, null for an empty tree.
     Xml_Tree_Node* get_root() const;
+    // The encoding the last document read into the tree was in (declared or the default).
+    ENCD_type get_encoding() const { return m_encoding; }
+    void set_encoding(ENCD_type encoding) { m_encoding = encoding; }
 
 private:
     std::unique_ptr<XML_NAME_ID[]> m_names;
     int m_namesCount = 0;
     bool m_flag = false;
+    ENCD_type m_encoding = ENCD_UTF_8;
 };

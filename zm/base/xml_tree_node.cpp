@@ -29,12 +29,38 @@ std::unique_ptr<char[]> DupDecoded(const char* text)
 
 } // namespace
 
+namespace
+{
+thread_local Xml_Parse_Encoding* t_parseEncoding = nullptr;
+} // namespace
+
+Xml_Parse_Encoding::Xml_Parse_Encoding(ENCD_type encoding) : m_encoding(encoding), m_outer(t_parseEncoding)
+{
+    t_parseEncoding = this;
+}
+
+Xml_Parse_Encoding::~Xml_Parse_Encoding()
+{
+    t_parseEncoding = m_outer;
+}
+
+void Xml_Parse_Encoding::set(ENCD_type encoding)
+{
+    if (encoding >= ENCD_NONE && encoding <= ENCD_UTF_8) m_encoding = encoding;
+}
+
+Xml_Parse_Encoding* Xml_Parse_Encoding::current()
+{
+    return t_parseEncoding;
+}
+
 Xml_Tree_Node::~Xml_Tree_Node() = default;
 
 char* Xml_Tree_Node::decode(char* text)
 {
     if (!text) return nullptr;
-    switch (get_encoding_type())
+    const Xml_Parse_Encoding* parse = Xml_Parse_Encoding::current();
+    switch (parse ? parse->get() : get_encoding_type())
     {
     case ENCD_ISO_8859_2:
         return iso2_w1250(text);

@@ -37,7 +37,7 @@ public:
     int get_attrib_count() const { return static_cast<int>(m_attribs.size()); }
     // Null when the index is out of range.
     XML_ATTRIB* get_attrib(int i);
-    // Stores a copy converted from the current document encoding.
+    // Stores a copy converted from the document encoding (the parse's during a parse).
     void set_value(const char* text);
     void add_attrib(const char* name, const char* value);
     // First attribute whose name matches exactly (case-sensitive); null when none.
@@ -51,7 +51,8 @@ public:
     // Writes the node to the library log.
     virtual void print_data();
 
-    // Converts a text in place from the current document encoding to Windows-1250.
+    // Converts a text in place from the document encoding (the parse's during a parse) to
+    // Windows-1250.
     static char* decode(char* text);
 
 private:

@@ -191,7 +191,8 @@ bool xml_open_file_for_save(const char16_t* path, const char** names, int count,
                             XML_NL_type mode)
 {
     // Write only, always a new empty file, no sharing.
-    const int file = zmfl_open(path, 0x4301, 0x180);
+    const int file =
+        zmfl_open(path, ZMFL_O_WRONLY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_TEXT, ZMFL_S_IREADWRITE);
     if (file < 0) return false;
     g_writer.sink = SinkKind::File;
     g_writer.file = file;
@@ -207,7 +208,8 @@ bool xml_open_file_for_zmzip_save(const char16_t* path, ZMFL_type kind, const ch
 {
     auto header = std::make_unique<ZM_HEADER>(kind, version, headerName);
     // A container: read and write, always a new empty file, binary.
-    const int container = mmsm_open(path, MMSM_CONTAINER, 0x8302, 0x180);
+    const int container = mmsm_open(
+        path, MMSM_CONTAINER, ZMFL_O_RDWR | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_BINARY, ZMFL_S_IREADWRITE);
     if (container < 0) return false;
     if (description) zmfl_pack_header_description(header->desc, description);
     mmsm_write(container, header.get(), ZM_HEADER_SIZE);

@@ -7,18 +7,11 @@
 #include <cstdarg>
 
 #include "platform/rtl/ustring.h"
+#include "zm/base/xml_encoding.h"
 #include "zm/base/xml_name_id.h"
 #include "zm/base/zm_header.h"
 
 class ZmBuff;
-
-// The one process-wide document encoding, shared with the reader.
-enum ENCD_type
-{
-    ENCD_NONE = 0,
-    ENCD_ISO_8859_2 = 1,
-    ENCD_UTF_8 = 2,
-};
 
 // How line breaks in texts are written.
 enum XML_NL_type
@@ -32,6 +25,8 @@ extern const char* const encd_name[4];
 // Entities of the characters 0x20 to 0x3F, null where the character is written as it is.
 extern const char* const xml_char_convert[32];
 
+// The writer's process-wide document encoding; also what texts stored into nodes outside a parse
+// convert from. A parse keeps its own (Xml_Parse_Encoding).
 void set_encoding_type(ENCD_type encoding);
 ENCD_type get_encoding_type();
 

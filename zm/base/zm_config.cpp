@@ -14,6 +14,7 @@
 #include "platform/rtl/reader.h"
 #include "platform/rtl/writer.h"
 #include "platform/win32/file_api.h"
+#include "platform/win32/safe_replace.h"
 #include "zm/base/base64.h"
 #include "zm/base/csv_buffer.h"
 #include "zm/base/object_binary_to_xml.h"
@@ -192,13 +193,15 @@ void ZM_config::load_config(const UnicodeString& file)
     Xml_Tree tree(xml_conf_name, 10, true);
     const bool parsed = read_xml_tree(&tree, m_fileName.c_str(), nullptr, 0);
     Xml_Tree_Node* root = tree.get_root();
-    if (parsed && HasTag(root, "Object"))
+    // The first root is the settings object, whatever its tag.
+    if (parsed && root)
     {
         read_config(root);
         return;
     }
     // Told apart from a file that cannot be opened, which is left alone.
-    const int probe = zmfl_sopen(m_fileName.c_str(), 0x8000, 0x40, 0x180);
+    const int probe =
+        zmfl_sopen(m_fileName.c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_SH_DENYNO, ZMFL_S_IREADWRITE);
     if (probe < 0) return;
     zmfl_close(probe);
     KeepDamagedFile();
@@ -210,7 +213,7 @@ void ZM_config::load_config(ZmBuff* buffer)
     Xml_Tree tree(xml_conf_name, 10, true);
     if (read_xml_tree_from_buffer(&tree, reinterpret_cast<char*>(buffer->data),
                                   static_cast<int>(buffer->data_len), nullptr, 0) &&
-        HasTag(tree.get_root(), "Object"))
+        tree.get_root())
         read_config(tree.get_root());
 }
 
@@ -262,24 +265,11 @@ bool ZM_config::WriteDocument(ZmBuff* buffer)
     return written;
 }
 
-// The document goes to a temporary file first, which then replaces the old file: a save that
-// fails half way leaves the old file whole.
+// The document replaces the old file safely: a save that fails half way leaves the old file
+// whole, a link stays a link and the file keeps its permission bits.
 bool ZM_config::SaveFile(const ZmBuff& document)
 {
-    const UnicodeString temporary = m_fileName + u".tmp";
-    // Write only, always a new empty file, no sharing.
-    const int file = zmfl_open(temporary.c_str(), 0x4301, 0x180);
-    if (file < 0) return false;
-    const int written = zmfl_write(file, document.data, document.data_len);
-    zmfl_commit_file(file);
-    zmfl_close(file);
-    if (written != static_cast<int>(document.data_len) ||
-        !MoveFileExW(temporary.c_str(), m_fileName.c_str(), MOVEFILE_REPLACE_EXISTING))
-    {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
+    return pal::ReplaceFileContents(m_fileName.u16(), document.data, document.data_len);
 }
 
 void ZM_config::write_config(int indentation)

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,9 +24,9 @@ const char* const ZM_MAKER_NOTICE = "(c) Zembrel ZM library file";
 namespace
 {
 
-constexpr unsigned kCounterOffset = 7;
-constexpr unsigned kVersionOffset = 3;
-constexpr unsigned kDescOffset = 69;
+constexpr unsigned kCounterOffset = offsetof(ZM_HEADER, open_counter);
+constexpr unsigned kVersionOffset = offsetof(ZM_HEADER, version);
+constexpr unsigned kDescOffset = offsetof(ZM_HEADER, desc);
 constexpr unsigned kDescSize = ZM_HEADER_DESC_LINES * ZM_HEADER_DESC_LINE;
 
 void CopyName(char* dst, const char* src)
@@ -200,7 +201,7 @@ int mmsm_create_zm_file(const char16_t* name, int memoryKind, ZM_HEADER* header,
     zm_file_error = ZM_FILE_OK;
     int flags = ZMFL_O_BINARY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_RDWR;
     if (memoryKind == MMSM_MEMORY) flags |= ZMFL_O_TEMPORARY; // gone when closed
-    int h = mmsm_open(name, memoryKind, flags, 0x180);
+    int h = mmsm_open(name, memoryKind, flags, ZMFL_S_IREADWRITE);
     if (h < 0)
     {
         zm_file_error = ZM_FILE_FAILED;
@@ -242,7 +243,7 @@ int mmsm_open_zm_file(const char16_t* name, int memoryKind, int mode, ZM_HEADER*
     }
     int flags, share;
     ModeFlags(mode, &flags, &share);
-    int h = mmsm_sopen(name, memoryKind, flags, share, 0x180);
+    int h = mmsm_sopen(name, memoryKind, flags, share, ZMFL_S_IREADWRITE);
     if (h < 0)
     {
         zm_file_error = ErrnoCode(errno);

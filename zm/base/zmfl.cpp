@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/wcrt.h"
+#include "platform/win32/safe_replace.h"
 #include "platform/win32/windows.h"
 #include "zm/base/zm_error.h"
 #include "zm/base/zm_path.h"
@@ -324,7 +325,7 @@ int zmfl_copy_file_h_h(int dst, int src)
 int zmfl_copy_file_n_h(const char16_t* dstName, int src)
 {
     int dst = zmfl_sopen(dstName, ZMFL_O_BINARY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_WRONLY, ZMFL_SH_DENYNO,
-                         0x180);
+                         ZMFL_S_IREADWRITE);
     if (dst < 0) return 3;
     int r = zmfl_copy_file_h_h(dst, src);
     zmfl_close(dst);
@@ -367,38 +368,15 @@ bool zmfl_replace_contents(int h, const void* data, uint32_t size)
     ZMFL_SLOT& slot = zmfl_dsc.slots[h];
     if (slot.open_flags < 0 || (slot.open_flags & ZMFL_O_TEMPORARY)) return WriteInPlace(h, data, size);
 
-    std::u16string name = slot.name;
-    std::u16string temp;
-    HANDLE out = INVALID_HANDLE_VALUE;
-    for (int i = 0; i < 100 && out == INVALID_HANDLE_VALUE; ++i)
-    {
-        temp = name + u".zmtmp" +
-               (i ? std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
-                        std::u16string(1, static_cast<char16_t>(u'0' + i / 10))
-                  : std::u16string());
-        out =
-            CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    if (out == INVALID_HANDLE_VALUE) return false;
-    FILETIME created{};
-    bool haveCreated = GetFileTime(slot.handle, &created, nullptr, nullptr);
-    bool written = WriteAll(out, data, size) && FlushFileBuffers(out);
-    if (written && haveCreated) SetFileTime(out, &created, nullptr, nullptr);
-    CloseHandle(out);
-    if (!written)
-    {
-        DeleteFileW(temp.c_str());
-        return false;
-    }
+    const std::u16string name = slot.name;
+    pal::SafeReplace replace(name);
+    if (!replace.Write(data, size)) return false;
     // The old file is let go only now that the new content is safe beside it.
     CloseHandle(slot.handle);
-    bool moved = MoveFileExW(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!moved) DeleteFileW(temp.c_str());
-    DWORD disposition = OPEN_EXISTING;
+    const bool moved = replace.Commit();
     slot.handle =
         CreateFileW(name.c_str(), get_desired_access(slot.open_flags), get_share_mode(slot.share_flags),
-                    nullptr, disposition, get_flags_and_attributes(slot.open_flags), nullptr);
+                    nullptr, OPEN_EXISTING, get_flags_and_attributes(slot.open_flags), nullptr);
     if (slot.handle == INVALID_HANDLE_VALUE) return false;
     SetFilePointer(slot.handle, static_cast<LONG>(size), nullptr, FILE_BEGIN);
     return moved;

@@ -26,6 +26,11 @@ constexpr int ZMFL_SH_DENYWR = 0x20;
 constexpr int ZMFL_SH_DENYRD = 0x30;
 constexpr int ZMFL_SH_DENYNO = 0x40;
 
+// Permission mode of a created file (the runtime's S_IREAD and S_IWRITE).
+constexpr int ZMFL_S_IREAD = 0x100;
+constexpr int ZMFL_S_IWRITE = 0x80;
+constexpr int ZMFL_S_IREADWRITE = ZMFL_S_IREAD | ZMFL_S_IWRITE;
+
 // The error numbers a failing open leaves in errno (the library's own numbers, not POSIX ones).
 constexpr int ZMFL_ERR_NOT_FOUND = 2;
 constexpr int ZMFL_ERR_TOO_MANY = 4;

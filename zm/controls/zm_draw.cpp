@@ -63,10 +63,12 @@ void DrawArrowHead(HDC hdc, int x1, int y1, int x2, int y2, int size)
     const double dx = x1 - x2, dy = y1 - y2;
     const double len = std::sqrt(dx * dx + dy * dy);
     const double ux = size * dx / len, uy = size * dy / len;
+    // Each whole coordinate is truncated toward zero, not the offset from the tip.
+    auto at = [](double v) { return static_cast<int>(v); };
     const POINT points[] = {
-        {x2 + static_cast<int>((ux - uy / 2) / 3), y2 + static_cast<int>((uy + ux / 2) / 3)},
+        {at(x2 + (ux - uy / 2) / 3), at(y2 + (uy + ux / 2) / 3)},
         {x2, y2},
-        {x2 + static_cast<int>((ux + uy / 2) / 3), y2 + static_cast<int>((uy - ux / 2) / 3)},
+        {at(x2 + (ux + uy / 2) / 3), at(y2 + (uy - ux / 2) / 3)},
     };
     Polygon(hdc, points, 3);
 }
@@ -78,7 +80,8 @@ int Clamp(int v)
     return std::clamp(v, 0, 255);
 }
 
-template <class F> TColor PerChannel(TColor color, F f)
+template <class F>
+TColor PerChannel(TColor color, F f)
 {
     const int c = ColorToRGB(color);
     return static_cast<TColor>(RGB(Clamp(f(GetRValue(c))), Clamp(f(GetGValue(c))), Clamp(f(GetBValue(c)))));

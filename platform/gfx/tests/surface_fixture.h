@@ -1,6 +1,9 @@
 #pragma once
 // A small white 32-bit surface selected into a memory device context, for pixel tests.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/gfx/png_io.h"
@@ -29,6 +32,13 @@ public:
     TestSurface& operator=(const TestSurface&) = delete;
 
     HDC dc() const { return m_dc; }
+    // Writes the pixels to the test output folder, for a person to look at.
+    void SavePng(const char* name) const
+    {
+        std::filesystem::create_directories(AMBRELON_TEST_OUTPUT);
+        EXPECT_TRUE(
+            pal::SaveBitmapAsPng(m_bitmap, UnicodeString(AMBRELON_TEST_OUTPUT) + u"/" + UnicodeString(name)));
+    }
     HBITMAP bitmap() const { return m_bitmap; }
     // Ignores the clip region and the origins: device coordinates.
     COLORREF At(int x, int y) const

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/tests/test_environment.h"
 #include "platform/win32/windows.h"
@@ -245,6 +246,37 @@ TEST_F(RegistryTest, OversizedValuesAreRefused)
     EXPECT_EQ(RegQueryValueExW(key, u"empty", nullptr, nullptr, data, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 0u);
     RegCloseKey(key);
+}
+
+// A closed key fails like an invalid one, even once its slot serves another key.
+TEST_F(RegistryTest, StaleKeyHandleIsInvalid)
+{
+    HKEY stale = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Old", 0, nullptr, 0, KEY_WRITE, nullptr, &stale, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCloseKey(stale), ERROR_SUCCESS);
+    std::vector<HKEY> live;
+    for (int i = 0; i < 200; ++i)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_NE(key, stale);
+        if (i % 2)
+            live.push_back(key);
+        else
+            RegCloseKey(key);
+    }
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueExW(stale, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(stale), ERROR_INVALID_HANDLE);
+    for (HKEY key : live)
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    DWORD size = 0;
+    HKEY root = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &root), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(root, u"x", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(root);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Test support: a fresh temporary folder and environment variables restored afterwards.
+// Test support: a fresh temporary folder (the test kit's) and environment variables restored
+// afterwards.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,15 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testkit/temp_folder.h"
+
 class TestEnvironment
 {
 public:
-    // Creates "/tmp/<prefix>-XXXXXX"; empty when it cannot be made.
-    explicit TestEnvironment(const std::string& prefix)
-    {
-        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-        if (mkdtemp(pattern.data())) m_root = pattern;
-    }
+    // Root() is empty when the folder cannot be made.
+    explicit TestEnvironment(const std::string& prefix) : m_folder(prefix) {}
     ~TestEnvironment()
     {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
@@ -24,12 +23,11 @@ public:
                 setenv(it->first.c_str(), it->second->c_str(), 1);
             else
                 unsetenv(it->first.c_str());
-        if (!m_root.empty()) std::filesystem::remove_all(m_root);
     }
     TestEnvironment(const TestEnvironment&) = delete;
     TestEnvironment& operator=(const TestEnvironment&) = delete;
 
-    const std::string& Root() const { return m_root; }
+    const std::string& Root() const { return m_folder.Path(); }
 
     // Sets (or with null unsets) a variable; its first value comes back at the end.
     void Set(const std::string& name, const char* value)
@@ -44,6 +42,6 @@ public:
     void Set(const std::string& name, const std::string& value) { Set(name, value.c_str()); }
 
 private:
-    std::string m_root;
+    TempDirectory m_folder;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 #include "zm/base/zm_prog_args.h"
 
@@ -175,9 +176,9 @@ TEST(FullFileNameTest, IsFullFileNameTable)
 
 TEST_F(ProgArgsTest, PathOpenInTheProgramFolderWithShareModes)
 {
-    char pattern[] = "/tmp/ambrelon-args-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    TempDirectory temp("ambrelon-args");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string folder = temp.Path();
     Parse(pal::FromUtf8(folder) + u"/prog -x");
 
     const int fd = path_open(u"C:\\gdzie\\indziej\\dane.bin", O_RDWR | O_CREAT);
@@ -209,7 +210,6 @@ TEST_F(ProgArgsTest, PathOpenInTheProgramFolderWithShareModes)
     close(reader2);
 
     EXPECT_EQ(path_open(u"brak.bin", O_RDONLY), -1);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

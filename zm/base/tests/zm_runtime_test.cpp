@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 #include "zm/base/zm_runtime.h"
 
@@ -15,8 +16,9 @@ namespace
 
 TEST(StdFileTest, ReadAndWriteAtOffsets)
 {
-    char path[] = "/tmp/ambrelon-runtime-XXXXXX";
-    const int fd = mkstemp(path);
+    TempDirectory temp("ambrelon-runtime");
+    const std::string path = temp.Path() + "/file";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(std_lwrite(fd, 0, "0123456789", 10), 10);
     EXPECT_EQ(std_lwrite(fd, 4, "ab", 2), 2);
@@ -28,7 +30,6 @@ TEST(StdFileTest, ReadAndWriteAtOffsets)
     EXPECT_EQ(std_lread(fd, 100, buffer, 10), 0);
     EXPECT_EQ(std_lread(fd, -1, buffer, 10), -1); // the seek fails: nothing is read
     close(fd);
-    unlink(path);
 
     EXPECT_EQ(std_lread(-1, 0, buffer, 1), -1);
     EXPECT_EQ(std_lwrite(-1, 0, "x", 1), -1);

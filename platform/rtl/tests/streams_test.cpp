@@ -11,29 +11,17 @@
 #include "platform/rtl/file_stream.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/string_stream.h"
+#include "platform/testkit/temp_folder.h"
 
 namespace
 {
 
+// One folder for the program's stream tests, removed at the end.
 std::string TempDir()
 {
-    auto dir = std::filesystem::temp_directory_path() / ("ambrelon_streams_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    static TempDirectory folder("ambrelon_streams");
+    return folder.Path();
 }
-
-// Removes the temporary folder once every test has run.
-class TempDirCleanup : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(TempDir(), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const tempDirCleanup =
-    ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
 
 TEST(MemoryStream, WriteReadSeekAndSize)
 {

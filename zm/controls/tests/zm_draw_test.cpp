@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "zm/base/smp_node.h"
 #include "zm/base/smp_tree.h"
 #include "zm/controls/tests/dc_fixture.h"
@@ -114,6 +116,47 @@ TEST(Shapes, ArrowHeadDiamondAndColumnButton)
     // The glyph's frame: (cx-4, cy-4) to (cx+4, cy-4) with cx = 9, cy = 10.
     EXPECT_EQ(b.At(5, 6), Rgb(clBlack));
     EXPECT_EQ(b.At(0, 0), Rgb(clBtnHighlight));
+}
+
+// The corners of arrows pointing left or up land where truncating the whole coordinate puts them.
+TEST(Shapes, ArrowHeadCornersInEveryDirection)
+{
+    struct Case
+    {
+        int x1, y1, x2, y2;
+        POINT corners[2]; // the tip is (x2, y2)
+    } cases[] = {
+        {0, 10, 10, 10, {{7, 8}, {7, 11}}},    // pointing right
+        {20, 10, 10, 10, {{13, 11}, {13, 8}}}, // pointing left
+        {10, 0, 10, 10, {{11, 7}, {8, 7}}},    // pointing down
+        {10, 20, 10, 10, {{8, 13}, {11, 13}}}, // pointing up
+    };
+    for (const Case& c : cases)
+    {
+        DcFixture f(30, 30);
+        SelectObject(f.dc(), GetStockObject(NULL_BRUSH));
+        SelectObject(f.dc(), GetStockObject(BLACK_PEN));
+        DrawArrowHead(f.dc(), c.x1, c.y1, c.x2, c.y2, 9);
+        // The outline's extent is the box of the three points.
+        int left = 30, top = 30, right = -1, bottom = -1;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (f.At(x, y) == Rgb(clBlack))
+                {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        const int xs[] = {c.corners[0].x, c.corners[1].x, c.x2};
+        const int ys[] = {c.corners[0].y, c.corners[1].y, c.y2};
+        EXPECT_EQ(left, *std::min_element(xs, xs + 3)) << c.x1 << "," << c.y1;
+        EXPECT_EQ(right, *std::max_element(xs, xs + 3)) << c.x1 << "," << c.y1;
+        EXPECT_EQ(top, *std::min_element(ys, ys + 3)) << c.x1 << "," << c.y1;
+        EXPECT_EQ(bottom, *std::max_element(ys, ys + 3)) << c.x1 << "," << c.y1;
+        for (const POINT& p : c.corners)
+            EXPECT_EQ(f.At(p.x, p.y), Rgb(clBlack)) << p.x << "," << p.y;
+    }
 }
 
 TEST(Palette, DefaultsChangesAndAssign)

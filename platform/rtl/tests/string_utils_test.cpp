@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/testkit/temp_folder.h"
 
 namespace
 {
@@ -158,14 +159,12 @@ class FileSystem : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root =
-            std::filesystem::temp_directory_path() / ("ambrelon_rtl_files_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_root = m_folder.Path();
         m_base = UnicodeString(pal::FromUtf8(m_root.string())) + u"/";
     }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
 
+    TempDirectory m_folder{"ambrelon_rtl_files"};
     std::filesystem::path m_root;
     UnicodeString m_base;
 };

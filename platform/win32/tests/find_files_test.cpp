@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
@@ -125,6 +126,36 @@ TEST_F(FindFilesTest, Failures)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &d));
     EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+// A closed search fails like an invalid one, even once its slot serves another search.
+TEST_F(FindFilesTest, StaleSearchHandleIsInvalid)
+{
+    WIN32_FIND_DATAW d;
+    const std::u16string all = pal::DecodeCodePage(65001, m_dir + "/*");
+    HANDLE stale = FindFirstFileW(all.c_str(), &d);
+    ASSERT_NE(stale, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(FindClose(stale));
+    std::vector<HANDLE> live;
+    for (int i = 0; i < 200; ++i)
+    {
+        HANDLE h = FindFirstFileW(all.c_str(), &d);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_NE(h, stale);
+        if (i % 2)
+            live.push_back(h);
+        else
+            FindClose(h);
+    }
+    EXPECT_FALSE(FindNextFileW(stale, &d));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(FindClose(stale));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    for (HANDLE h : live)
+    {
+        EXPECT_TRUE(FindNextFileW(h, &d)); // the live searches are untouched
+        EXPECT_TRUE(FindClose(h));
+    }
 }
 
 } // namespace

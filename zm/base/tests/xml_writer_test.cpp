@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/xml_writer.h"
 #include "zm/base/zm_buff.h"
 
@@ -219,8 +220,8 @@ TEST(XmlWriter, NamesTableLooksUpBothWays)
 
 TEST(XmlWriter, NamesCallbackServesTheFileSink)
 {
-    const auto path = std::filesystem::temp_directory_path() / "zm3_xml_writer_callback.xml";
-    std::filesystem::remove(path);
+    TempDirectory temp("zm3_xml_writer");
+    const auto path = std::filesystem::path(temp.Path()) / "callback.xml";
     set_encoding_type(ENCD_ISO_8859_2);
     ASSERT_TRUE(xml_open_file_for_save(
         path.u16string().c_str(), nullptr, 0,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testkit/temp_folder.h"
 #include "zm/base/character_reader.h"
 #include "zm/base/xml_exception.h"
 #include "zm/base/xml_reader.h"
@@ -77,8 +78,7 @@ ParseResult Parse(const std::string& document, std::vector<const char*> names = 
                                   stops.empty() ? nullptr : stops.data(), static_cast<int>(stops.size()));
     result.log = testing::internal::GetCapturedStdout();
     log_level_set(1, true, false);
-    result.encoding = get_encoding_type();
-    set_encoding_type(ENCD_NONE);
+    result.encoding = tree.get_encoding();
     if (tree.get_root()) result.tree = Dump(tree.get_root());
     EXPECT_EQ(tree.get_count(), std::count(result.tree.begin(), result.tree.end(), '{') +
                                     std::count(result.tree.begin(), result.tree.end(), ',') +
@@ -236,18 +236,41 @@ TEST(XmlReader, DamagedInputNeverCrashes)
             read_xml_tree_from_buffer(&other, damaged.data(), static_cast<int>(damaged.size()), nullptr, 0);
         }
     }
-    set_encoding_type(ENCD_NONE);
     Xml_Tree tree(nullptr, 0, false);
     EXPECT_FALSE(read_xml_tree_from_buffer(&tree, nullptr, 10, nullptr, 0));
     EXPECT_FALSE(read_xml_tree_from_buffer(&tree, const_cast<char*>("<a/>"), -1, nullptr, 0));
     EXPECT_FALSE(read_xml_tree_from_buffer(nullptr, const_cast<char*>("<a/>"), 4, nullptr, 0));
+}
+
+// A document's declared encoding belongs to its parse: the writer's setting stays, and the next
+// parse starts from the default again.
+TEST(XmlReader, EncodingStaysWithItsParse)
+{
     set_encoding_type(ENCD_NONE);
+    std::string iso = "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><a>\xA1</a>";
+    Xml_Tree first(nullptr, 0, false);
+    ASSERT_TRUE(read_xml_tree_from_buffer(&first, iso.data(), static_cast<int>(iso.size()), nullptr, 0));
+    EXPECT_STREQ(first.get_root()->get_value(), "\xA5");
+    EXPECT_EQ(first.get_encoding(), ENCD_ISO_8859_2);
+    EXPECT_EQ(get_encoding_type(), ENCD_NONE);
+
+    std::string plain = "<a>\xC4\x85</a>"; // no declaration: UTF-8
+    Xml_Tree second(nullptr, 0, false);
+    ASSERT_TRUE(read_xml_tree_from_buffer(&second, plain.data(), static_cast<int>(plain.size()), nullptr, 0));
+    EXPECT_STREQ(second.get_root()->get_value(), "\xB9");
+    EXPECT_EQ(second.get_encoding(), ENCD_UTF_8);
+
+    // Texts stored outside a parse still follow the writer's setting.
+    Xml_Tree_Node loose;
+    loose.set_value("\xA1");
+    EXPECT_STREQ(loose.get_value(), "\xA1");
+    EXPECT_EQ(get_encoding_type(), ENCD_NONE);
 }
 
 TEST(XmlReader, ReadsFiles)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "zm3_xml_reader";
-    std::filesystem::create_directories(folder);
+    TempDirectory temp("zm3_xml_reader");
+    const std::filesystem::path folder = temp.Path();
     const auto good = folder / "good.xml";
     const auto bad = folder / "bad.xml";
     std::ofstream(good, std::ios::binary) << "<?xml version=\"1.0\"  encoding=\"none\"?>\n<a k=\"1\">v</a>";
@@ -261,14 +284,12 @@ TEST(XmlReader, ReadsFiles)
     Xml_Tree failed(nullptr, 0, false);
     EXPECT_FALSE(read_xml_tree(&failed, bad.u16string().c_str(), nullptr, 0));
     EXPECT_EQ(read_xml_tree_keep_file(&failed, (folder / "missing.xml").u16string().c_str(), nullptr, 0), -1);
-    std::filesystem::remove_all(folder);
-    set_encoding_type(ENCD_NONE);
 }
 
 TEST(XmlReader, ContainerRoundTrip)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "zm3_xml_container";
-    std::filesystem::create_directories(folder);
+    TempDirectory temp("zm3_xml_container");
+    const std::filesystem::path folder = temp.Path();
     const auto path = folder / "doc.zmx";
     const char* names[] = {"a", "b"};
     set_encoding_type(ENCD_ISO_8859_2);
@@ -293,11 +314,10 @@ TEST(XmlReader, ContainerRoundTrip)
 
     Xml_Tree tree(names, 2, true);
     ASSERT_TRUE(xml_read_tree_from_zmzip(&tree, path.u16string().c_str(), nullptr, 0));
-    EXPECT_EQ(get_encoding_type(), ENCD_ISO_8859_2);
+    EXPECT_EQ(tree.get_encoding(), ENCD_ISO_8859_2);
     ASSERT_NE(tree.get_root(), nullptr);
     EXPECT_EQ(tree.get_root()->get_children_count(), 50u);
     EXPECT_STREQ(static_cast<Xml_Tree_Node*>(tree.get_root()->m_first_child)->get_value(), "value \xB9");
-    set_encoding_type(ENCD_NONE);
 
     // A plain document is no container, and a missing file does not open.
     const auto plain = folder / "plain.xml";
@@ -307,8 +327,6 @@ TEST(XmlReader, ContainerRoundTrip)
     EXPECT_FALSE(xml_read_tree_from_zmzip(&other, (folder / "missing").u16string().c_str(), nullptr, 0));
     EXPECT_FALSE(xml_open_file_for_zmzip_save((folder / "no" / "such.zmx").u16string().c_str(), 7, names, 2,
                                               "X", nullptr, 1));
-    std::filesystem::remove_all(folder);
-    set_encoding_type(ENCD_NONE);
 }
 
 TEST(XmlTreeNode, NamesValuesAndAttributes)

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -321,17 +324,56 @@ TEST_F(MmsmTest, FailedSaveKeepsTheOldFile)
     mmsm_lwrite(h, 0, "new content", 11);
     // The new file beside the old one cannot be made: the save fails, the old file stays.
     for (int i = 0; i < 100; ++i)
-        Put(i ? "s.zmtmp" + std::string(1, static_cast<char>('0' + i % 10)) +
-                    std::string(1, static_cast<char>('0' + i / 10))
-              : "s.zmtmp",
-            "");
+        Put(i ? "s.tmp" + std::to_string(i) : "s.tmp", "");
     EXPECT_FALSE(mmsm_save_file(h));
     EXPECT_TRUE(mmsm_is_dirty(h));
     EXPECT_EQ(Get("s"), "old");
-    std::remove(L("s.zmtmp").c_str());
+    std::remove(L("s.tmp").c_str());
     EXPECT_TRUE(mmsm_save_file(h));
     EXPECT_EQ(Get("s"), "new content");
     mmsm_close(h);
+}
+
+// Saving replaces the file a link points to and keeps the link and the permission bits, for the
+// memory image and for the container alike.
+TEST_F(MmsmTest, SaveWritesThroughALinkAndKeepsThePermissionBits)
+{
+    ASSERT_EQ(mkdir(L("data").c_str(), 0777), 0);
+    Put("data/m", "old");
+    Put("data/c.zm", Header(0) + "body");
+    for (const char* name : {"data/m", "data/c.zm"})
+        ASSERT_EQ(chmod(L(name).c_str(), 0640), 0);
+    ASSERT_EQ(symlink(L("data/m").c_str(), L("m.link").c_str()), 0);
+    ASSERT_EQ(symlink("data/c.zm", L("c.link").c_str()), 0);
+
+    int h = mmsm_open(W("m.link").c_str(), MMSM_MEMORY, 0x8002, 0x180);
+    ASSERT_GE(h, 0);
+    mmsm_lwrite(h, 0, "new", 3);
+    EXPECT_TRUE(mmsm_save_file(h));
+    mmsm_lwrite(h, 3, "er", 2); // the handle opened again still writes the same file
+    EXPECT_TRUE(mmsm_save_file(h));
+    EXPECT_TRUE(mmsm_close(h));
+    h = mmsm_open(W("c.link").c_str(), MMSM_CONTAINER, 0x8002, 0x180);
+    ASSERT_GE(h, 0);
+    mmsm_set_dirty(h);
+    EXPECT_TRUE(mmsm_save_file(h));
+    EXPECT_TRUE(mmsm_close(h));
+
+    struct stat st
+    {
+    };
+    for (const char* link : {"m.link", "c.link"})
+    {
+        ASSERT_EQ(lstat(L(link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(Get("data/m"), "newer");
+    EXPECT_EQ(Unpack(Get("data/c.zm").substr(ZM_HEADER_SIZE)), "body");
+    for (const char* name : {"data/m", "data/c.zm"})
+    {
+        ASSERT_EQ(stat(L(name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
 }
 
 bool StopAtOnce(unsigned, void* data)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/gfx/screen.h"
 #include "platform/gfx/tests/surface_fixture.h"
 
 namespace
@@ -303,6 +306,42 @@ TEST(GdiPixels, DeletedObjectStaysUsableWhileSelected)
     EXPECT_EQ(SelectObject(s.dc(), reinterpret_cast<HGDIOBJ>(0x1234)), nullptr);
 }
 
+// A deleted object's handle fails like an invalid one, even once its slot serves another object.
+TEST(GdiPixels, StaleObjectHandleIsInvalid)
+{
+    HPEN stale = CreatePen(PS_SOLID, 1, kRed);
+    ASSERT_TRUE(DeleteObject(stale));
+    std::vector<HGDIOBJ> live;
+    for (int i = 0; i < 200; ++i)
+    {
+        HPEN pen = CreatePen(PS_SOLID, 3, kGreen);
+        EXPECT_NE(pen, stale);
+        if (i % 2)
+            live.push_back(pen);
+        else
+            DeleteObject(pen);
+    }
+    LOGPEN lp{};
+    EXPECT_EQ(GetObjectW(stale, sizeof lp, &lp), 0);
+    EXPECT_EQ(GetObjectType(stale), 0u);
+    EXPECT_FALSE(DeleteObject(stale));
+    TestSurface s(3, 1);
+    EXPECT_EQ(SelectObject(s.dc(), stale), nullptr);
+    for (HGDIOBJ pen : live)
+    {
+        EXPECT_EQ(GetObjectW(pen, sizeof lp, &lp), int(sizeof lp));
+        EXPECT_EQ(lp.lopnColor, kGreen);
+        EXPECT_TRUE(DeleteObject(pen));
+    }
+    // Handing the old object back after a selection still works with table handles.
+    HBRUSH b = CreateSolidBrush(kRed);
+    HGDIOBJ old = SelectObject(s.dc(), b);
+    EXPECT_EQ(GetObjectType(old), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(GetCurrentObject(s.dc(), OBJ_BRUSH), b);
+    EXPECT_EQ(SelectObject(s.dc(), old), b);
+    DeleteObject(b);
+}
+
 TEST(GdiPixels, RopXorTwiceRestores)
 {
     TestSurface s(4, 1);
@@ -355,4 +394,70 @@ TEST(GdiPixels, BitmapSizesAreBounded)
     bi.bmiHeader.biHeight = 4;
     bi.bmiHeader.biBitCount = 8; // palette bitmaps are not made
     EXPECT_EQ(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+// Wide pens are centred on the outline; only PS_INSIDEFRAME keeps them inside the figure.
+TEST(GdiPixels, WidePensAreCentredOnTheEdgeExceptInsideFrame)
+{
+    struct Case
+    {
+        int style;
+        const char* figure;
+        const char* row; // y = 20, x from 5 to 35: '#' pen, 'r' brush, '.' background
+    } cases[] = {
+        {PS_SOLID, "Rectangle", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "Rectangle", ".....#####rrrrrrrrrr#####......"},
+        {PS_SOLID, "Ellipse", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "Ellipse", ".....#####rrrrrrrrrr#####......"},
+        {PS_SOLID, "RoundRect", "...#####rrrrrrrrrrrrrr#####...."},
+        {PS_INSIDEFRAME, "RoundRect", ".....#####rrrrrrrrrr#####......"},
+    };
+    for (const Case& c : cases)
+    {
+        TestSurface s(40, 40);
+        HPEN pen = CreatePen(c.style, 5, kBlack);
+        HBRUSH brush = CreateSolidBrush(kRed);
+        HGDIOBJ oldPen = SelectObject(s.dc(), pen);
+        HGDIOBJ oldBrush = SelectObject(s.dc(), brush);
+        const std::string figure = c.figure;
+        if (figure == "Rectangle")
+            Rectangle(s.dc(), 10, 10, 30, 30);
+        else if (figure == "Ellipse")
+            Ellipse(s.dc(), 10, 10, 30, 30);
+        else
+            RoundRect(s.dc(), 10, 10, 30, 30, 6, 6);
+        std::string row;
+        for (int x = 5; x < 36; ++x)
+            row += s.At(x, 20) == kBlack ? '#' : s.At(x, 20) == kRed ? 'r' : '.';
+        EXPECT_EQ(row, c.row) << c.figure << " " << c.style;
+        // The column through the middle agrees with the row.
+        std::string column;
+        for (int y = 5; y < 36; ++y)
+            column += s.At(20, y) == kBlack ? '#' : s.At(20, y) == kRed ? 'r' : '.';
+        EXPECT_EQ(column, c.row) << c.figure << " " << c.style;
+        s.SavePng(
+            (std::string("wide_pen_") + c.figure + (c.style == PS_SOLID ? "_solid" : "_insideframe") + ".png")
+                .c_str());
+        SelectObject(s.dc(), oldPen);
+        SelectObject(s.dc(), oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+}
+
+// A memory DC answers the screen's size, whatever bitmap it holds.
+TEST(GdiPixels, DeviceCapsOfAMemoryDcAreTheScreens)
+{
+    HDC fresh = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(fresh, HORZRES), 1920);
+    EXPECT_EQ(GetDeviceCaps(fresh, VERTRES), 1080);
+    DeleteDC(fresh);
+    TestSurface s(10, 7);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), HORZRES), 1920);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), VERTRES), 1080);
+    pal::SetVirtualDesktopSize(SIZE{2560, 1440});
+    EXPECT_EQ(GetDeviceCaps(s.dc(), HORZRES), 2560);
+    EXPECT_EQ(GetDeviceCaps(s.dc(), VERTRES), 1440);
+    pal::SetVirtualDesktopSize(SIZE{1920, 1080});
+    EXPECT_EQ(GetDeviceCaps(s.dc(), LOGPIXELSX), 96);
 }

@@ -5,6 +5,7 @@
 #include "platform/gfx/font_engine.h"
 #include "platform/gfx/gdi_text_layout.h"
 #include "platform/gfx/tests/surface_fixture.h"
+#include "platform/rtl/codepage.h"
 
 namespace
 {
@@ -78,6 +79,41 @@ TEST(Fonts, MetricsOfTahomaEightPointAt96Dpi)
     EXPECT_EQ(one.cy, 13);
     SelectObject(s.dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
+}
+
+// The pitch bit (set for a variable pitch) and the family come from the face, not the request.
+TEST(Fonts, PitchAndFamilyOfTheFace)
+{
+    struct Case
+    {
+        const char16_t* face;
+        BYTE requested;
+        BYTE family;
+        bool variable;
+    } cases[] = {
+        {u"Tahoma", FF_DONTCARE, FF_SWISS, true},
+        {u"Arial", FF_ROMAN | FIXED_PITCH, FF_SWISS, true},
+        {u"Courier New", FF_SWISS | VARIABLE_PITCH, FF_MODERN, false},
+    };
+    for (const Case& c : cases)
+    {
+        TestSurface s(4, 4);
+        LOGFONTW lf = Font(c.face, -13);
+        lf.lfPitchAndFamily = c.requested;
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(s.dc(), f);
+        TEXTMETRICW tm;
+        ASSERT_TRUE(GetTextMetricsW(s.dc(), &tm));
+        EXPECT_EQ(tm.tmPitchAndFamily & 0xF0, c.family) << pal::ToUtf8(c.face);
+        EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, c.variable) << pal::ToUtf8(c.face);
+        EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+        SIZE narrow, wide;
+        GetTextExtentPoint32W(s.dc(), u"iiii", 4, &narrow);
+        GetTextExtentPoint32W(s.dc(), u"WWWW", 4, &wide);
+        EXPECT_EQ(narrow.cx == wide.cx, !c.variable) << pal::ToUtf8(c.face); // as measured
+        SelectObject(s.dc(), old);
+        DeleteObject(f);
+    }
 }
 
 TEST(Fonts, BoldIsWiderAndTextIsDrawn)
@@ -266,4 +302,104 @@ TEST_F(FixedText, OpaqueBackgroundFillsTheTextCellOnly)
     SetBkMode(s.dc(), TRANSPARENT);
     TextOutW(s.dc(), 30, 9, u"a", 1); // box from x 25, baseline at 9: top at 1
     EXPECT_EQ(s.At(25, 5), RGB(255, 0, 0));
+}
+
+// Word breaking removes blanks only where it breaks a line.
+TEST_F(FixedText, WordBreakKeepsBlanksOnLinesThatFit)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int width;
+        std::vector<std::u16string> lines;
+        int calcRight; // DT_CALCRECT from a rectangle of that width
+    } cases[] = {
+        {u" ", 100, {u" "}, 5},
+        {u"ab  ", 100, {u"ab  "}, 20},
+        {u"  ab", 100, {u"  ab"}, 20},
+        {u"ab cd", 100, {u"ab cd"}, 25},
+        {u"aaa   bbb", 20, {u"aaa", u"bbb"}, 15}, // broken: the blanks at the break go
+        {u"aaa bbb  ", 35, {u"aaa bbb"}, 35},     // trailing blanks that do not fit go too
+        {u"ab \ncd", 100, {u"ab ", u"cd"}, 15},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Lines(c.text, c.width, DT_WORDBREAK), c.lines) << pal::ToUtf8(c.text);
+        EXPECT_EQ(Calc(c.text, {0, 0, c.width, 0}, DT_WORDBREAK).right, c.calcRight) << pal::ToUtf8(c.text);
+    }
+}
+
+// The underline of an underlined font runs under the blanks of a wrapped line that fits.
+TEST_F(FixedText, UnderlineCrossesBlanksOfWrappedText)
+{
+    TestSurface s(40, 12);
+    LOGFONTW lf = m_font;
+    lf.lfUnderline = TRUE;
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(s.dc(), font);
+    SetBkMode(s.dc(), TRANSPARENT);
+    // Word by word, as underlined rich text is drawn: "ab", the blank between, "cd".
+    const struct
+    {
+        const char16_t* text;
+        int left;
+    } runs[] = {{u"ab", 0}, {u" ", 10}, {u"cd", 15}};
+    for (const auto& run : runs)
+    {
+        RECT r{run.left, 0, 40, 12};
+        DrawTextW(s.dc(), run.text, -1, &r, DT_WORDBREAK);
+    }
+    const COLORREF black = 0;
+    EXPECT_EQ(s.Row(9, 0, 30, black), std::string(25, '#') + ".....");
+    s.SavePng("underline_across_blanks.png");
+    SelectObject(s.dc(), old);
+    DeleteObject(font);
+}
+
+TEST_F(FixedText, EndEllipsisOnlyAtTheEndOfTheString)
+{
+    using V = std::vector<std::u16string>;
+    // A long word before the end is cut without an ellipsis.
+    EXPECT_EQ(Lines(u"abcdefghij yy", 30, DT_WORDBREAK | DT_END_ELLIPSIS), (V{u"abcdef", u"yy"}));
+    EXPECT_EQ(Lines(u"abcdefghij\nabcdefghij", 30, DT_END_ELLIPSIS), (V{u"abcdef", u"abc..."}));
+    // The word and path forms shorten every line that does not fit.
+    EXPECT_EQ(Lines(u"abcdefghij yy", 30, DT_WORDBREAK | DT_WORD_ELLIPSIS), (V{u"abc...", u"yy"}));
+    RECT r = Calc(u"abcdefghij yy", {0, 0, 30, 0}, DT_WORDBREAK | DT_END_ELLIPSIS);
+    EXPECT_EQ(r.right, 30);
+    EXPECT_EQ(r.bottom, 20);
+}
+
+TEST_F(FixedText, ModifyStringReceivesTheShortenedText)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int width;
+        UINT format;
+        const char16_t* after;
+    } cases[] = {
+        {u"abcdefghij", 30, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, u"abc..."},
+        {u"abcdefghij", 30, DT_SINGLELINE | DT_END_ELLIPSIS, u"abcdefghij"},           // not asked
+        {u"abcdefghij", 30, DT_SINGLELINE | DT_MODIFYSTRING, u"abcdefghij"},           // no ellipsis
+        {u"abcdef", 30, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, u"abcdef"}, // fits
+        {u"c:\\folder\\file.txt", 70, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, u"c:...\\file.txt"},
+        {u"&File name", 30, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, u"&Fil..."},
+        {u"a&&bcdefgh", 30, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, u"a&&b..."},
+        {u"ab\nabcdefghij", 30, DT_END_ELLIPSIS | DT_MODIFYSTRING, u"ab\nabc..."},
+    };
+    for (const Case& c : cases)
+    {
+        char16_t buffer[64] = {};
+        std::u16string(c.text).copy(buffer, 60);
+        TestSurface s(4, 4);
+        RECT r{0, 0, c.width, 40};
+        DrawTextW(s.dc(), buffer, -1, &r, c.format);
+        EXPECT_EQ(std::u16string(buffer), c.after) << pal::ToUtf8(c.text);
+    }
+    // A counted text without a terminator gets one after the shortened text.
+    char16_t counted[16] = u"abcdefghijXXXXX";
+    TestSurface s(4, 4);
+    RECT r{0, 0, 30, 10};
+    DrawTextW(s.dc(), counted, 10, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_EQ(std::u16string(counted), u"abc...");
 }

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
@@ -278,6 +280,86 @@ TEST_F(FileApiTest, LockConflicts)
     CloseHandle(b);
     EXPECT_TRUE(LockFile(a, 10, 0, 10, 0));
     CloseHandle(a);
+}
+
+TEST_F(FileApiTest, TruncatingALockedFileIsALockViolation)
+{
+    Put("l", "0123456789");
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE owner = Open("l", GENERIC_READ | GENERIC_WRITE, all, OPEN_EXISTING);
+    ASSERT_NE(owner, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(LockFile(owner, 2, 0, 3, 0));
+    for (DWORD disposition : {DWORD(CREATE_ALWAYS), DWORD(TRUNCATE_EXISTING)})
+    {
+        errno = ENOSPC; // whatever an earlier call left behind must not leak into the answer
+        SetLastError(0);
+        EXPECT_EQ(Open("l", GENERIC_WRITE, all, disposition), INVALID_HANDLE_VALUE) << disposition;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION)) << disposition;
+    }
+    EXPECT_EQ(Get("l"), "0123456789");
+    CloseHandle(owner);
+    HANDLE h = Open("l", GENERIC_WRITE, all, TRUNCATE_EXISTING);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_EQ(Get("l"), "");
+}
+
+TEST(ErrnoMapping, OneTableWithContextOverrides)
+{
+    struct Case
+    {
+        int error;
+        DWORD common;
+    } cases[] = {{0, ERROR_SUCCESS},
+                 {ENOENT, ERROR_FILE_NOT_FOUND},
+                 {ENOTDIR, ERROR_PATH_NOT_FOUND},
+                 {EACCES, ERROR_ACCESS_DENIED},
+                 {EEXIST, ERROR_FILE_EXISTS},
+                 {ENOSPC, ERROR_DISK_FULL},
+                 {EBADF, ERROR_INVALID_HANDLE},
+                 {ELOOP, ERROR_GEN_FAILURE}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(pal::ErrorFromErrno(c.error), c.common) << c.error;
+        EXPECT_EQ(pal::ErrorFromErrno(c.error, {{ENOENT, ERROR_PATH_NOT_FOUND}}),
+                  c.error == ENOENT ? DWORD(ERROR_PATH_NOT_FOUND) : c.common)
+            << c.error;
+    }
+    pal::SetLastErrorFromErrno(ENOENT, {{EEXIST, ERROR_ALREADY_EXISTS}});
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A closed handle fails like an invalid one, even once its slot serves another file.
+TEST_F(FileApiTest, StaleHandleNeverReachesAnotherFile)
+{
+    Put("victim", "secret");
+    HANDLE stale = Open("first", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(stale, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(stale));
+    // Cycle enough opens that the closed slot (and any freed address) is handed out again.
+    std::vector<HANDLE> live;
+    for (int i = 0; i < 200; ++i)
+    {
+        HANDLE h =
+            Open("victim", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        EXPECT_NE(h, stale);
+        if (i % 2)
+            live.push_back(h);
+        else
+            CloseHandle(h);
+    }
+    char buf[8];
+    DWORD n = 0;
+    EXPECT_FALSE(ReadFile(stale, buf, sizeof buf, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(WriteFile(stale, "x", 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(CloseHandle(stale));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    for (HANDLE h : live)
+        EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(Get("victim"), "secret");
 }
 
 TEST_F(FileApiTest, SharedLocks)

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testkit/temp_folder.h"
 
 namespace
 {
@@ -377,11 +378,9 @@ class StringListFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root =
-            std::filesystem::temp_directory_path() / ("ambrelon_rtl_lists_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_root);
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_root = m_folder.Path();
     }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
 
     UnicodeString Path(const char* name) const
     {
@@ -397,6 +396,7 @@ protected:
         std::ofstream(m_root / name, std::ios::binary) << bytes;
     }
 
+    TempDirectory m_folder{"ambrelon_rtl_lists"};
     std::filesystem::path m_root;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/sysset.h"
 #include "platform/rtl/writer.h"
+#include "platform/win32/file_api.h"
 #include "zm/base/object_binary_to_xml.h"
 #include "zm/base/tests/settings_file_test.h"
 #include "zm/base/xml_writer.h"
@@ -326,10 +327,40 @@ TEST_F(ZmConfig, DamagedFileIsKeptAsideBeforeTheDefaultsReplaceIt)
     settings.reset();
     EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "5")));
     EXPECT_EQ(ReadFile(kept), damaged);
+}
 
-    // A document that is no settings file counts as damaged too.
-    Load("<html><body/></html>").reset();
-    EXPECT_EQ(ReadFile(kept), "<html><body/></html>");
+// The first root element is the settings object, whatever its tag.
+TEST_F(ZmConfig, FirstRootIsReadWhateverItsTag)
+{
+    const std::string other = kDeclaration + "<Settings>\n" + Prop("Count", 2, "9") + "</Settings>";
+    auto settings = Load(other);
+    EXPECT_EQ(settings->Count(), 9);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "settings.cfg.bad"));
+    auto buffered = MakeOwned<TestSettings>(UnicodeString());
+    ZmBuff buffer;
+    buffer.add(other.data(), static_cast<int>(other.size()));
+    buffered->load_config(&buffer);
+    EXPECT_EQ(buffered->Count(), 9);
+}
+
+// Saving replaces the file a link points to, keeping the link and the file's permission bits.
+TEST_F(ZmConfig, SaveWritesThroughALinkAndKeepsThePermissionBits)
+{
+    const auto real = m_folder / "real.cfg";
+    std::ofstream(real, std::ios::binary) << SettingsFile(Prop("Count", 2, "7"));
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("real.cfg", m_file);
+    auto settings = MakeOwned<TestSettings>(FileName());
+    EXPECT_EQ(settings->Count(), 7);
+    settings->SetCount(8);
+    settings.reset();
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    EXPECT_EQ(ReadFile(real), SettingsFile(Prop("Count", 2, "8")));
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
 }
 
 TEST_F(ZmConfig, FailedSaveLeavesTheOldFileWhole)
@@ -337,13 +368,13 @@ TEST_F(ZmConfig, FailedSaveLeavesTheOldFileWhole)
     const std::string old = SettingsFile(Prop("Count", 2, "42"));
     auto settings = Load(old);
     EXPECT_TRUE(settings->SaveSucceeded());
-    // The temporary file cannot be created where a folder of its name stands.
-    std::filesystem::create_directories(m_folder / "settings.cfg.tmp");
+    // A read-only file is not replaced.
+    ASSERT_TRUE(SetFileAttributesW(m_file.u16string().c_str(), FILE_ATTRIBUTE_READONLY));
     settings->SetCount(1);
     settings->save_config(UnicodeString());
     EXPECT_FALSE(settings->SaveSucceeded());
     EXPECT_EQ(ReadFile(m_file), old);
-    std::filesystem::remove(m_folder / "settings.cfg.tmp");
+    ASSERT_TRUE(SetFileAttributesW(m_file.u16string().c_str(), FILE_ATTRIBUTE_NORMAL));
     settings->save_config(UnicodeString());
     EXPECT_TRUE(settings->SaveSucceeded());
     EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "1")));

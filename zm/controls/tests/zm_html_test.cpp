@@ -167,3 +167,16 @@ TEST_F(Html, HighlightsAndUnderlinedGaps)
     EXPECT_EQ(m_runs[2].x, 5); // the gap before b, underlined too
     EXPECT_TRUE(m_runs[2].font.lfUnderline);
 }
+
+// Without a rectangle the text may run to the screen's right edge, whatever the DC's bitmap.
+TEST_F(Html, WithoutARectangleTheScreenWidthLimitsTheLine)
+{
+    std::u16string text;
+    for (int i = 0; i < 20; ++i)
+        text += u"word ";
+    m_runs.clear();
+    const int y = DrawHTML(m_dc.dc(), text.c_str(), -1, nullptr, DT_WORDBREAK); // 20 words, 500 px
+    EXPECT_EQ(y, 0); // one line: the 200-pixel bitmap does not wrap it
+    ASSERT_EQ(m_runs.size(), 20u);
+    EXPECT_EQ(m_runs.back().x, 19 * 25);
+}

@@ -13,7 +13,7 @@ TEST(UnicodeString, OneBasedPositions)
     EXPECT_EQ(s.Length(), 12);
     EXPECT_EQ(s.SubString(1, 6), u"Zażółć");
     EXPECT_EQ(s.SubString(8, 100), u"gęślą");
-    EXPECT_EQ(s.SubString(0, 2), u"Z");
+    EXPECT_EQ(s.SubString(0, 2), u"Za");
     EXPECT_EQ(s.SubString(13, 1), u"");
     EXPECT_EQ(s.Pos(u"gęś"), 8);
     EXPECT_EQ(s.Pos(u"x"), 0);
@@ -28,6 +28,33 @@ TEST(UnicodeString, OneBasedPositions)
     EXPECT_EQ(t, u"XYadef");
     t.SetLength(3);
     EXPECT_EQ(t, u"XYa");
+}
+
+// One rule for both string types: a start before the first character counts as the first.
+TEST(SubString, WideAndNarrowFollowOneRule)
+{
+    struct Case
+    {
+        int start, count;
+        const char* want;
+    } cases[] = {{0, 2, "ab"},
+                 {-5, 2, "ab"},
+                 {1, 2, "ab"},
+                 {2, 5, "bc"},
+                 {3, 1, "c"},
+                 {4, 1, ""},
+                 {1, 0, ""},
+                 {1, -1, ""},
+                 {0, 0, ""},
+                 {2, 0x7FFFFFFF, "bc"},
+                 {-0x7FFFFFFF, 0x7FFFFFFF, "abc"}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(AnsiString("abc").SubString(c.start, c.count), AnsiString(c.want))
+            << c.start << "," << c.count;
+        EXPECT_EQ(UnicodeString(u"abc").SubString(c.start, c.count), UnicodeString(c.want))
+            << c.start << "," << c.count;
+    }
 }
 
 TEST(UnicodeString, EmptyAndNull)

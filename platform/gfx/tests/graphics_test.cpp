@@ -152,6 +152,61 @@ TEST(Fonts, PublishedForStreaming)
     EXPECT_NE(std::string(bytes, bytes + stream.Size()).find("clBtnText"), std::string::npos);
 }
 
+// Charset streams as the class library's identifier (an integer where it has none) and reads
+// back from both forms; Charset and Style have no declared default, so they are always written.
+TEST(Fonts, CharsetStreamsAsAnIdentifier)
+{
+    auto written = [](int charset)
+    {
+        std::unique_ptr<TFontHolder> a(make<TFontHolder>(nullptr));
+        a->SetName(u"Holder");
+        a->Font()->SetCharset(static_cast<TFontCharset>(charset));
+        TMemoryStream stream;
+        stream.WriteComponent(a.get());
+        const auto* bytes = static_cast<const char*>(stream.Memory());
+        std::unique_ptr<TFontHolder> b(make<TFontHolder>(nullptr));
+        stream.SetPosition(0);
+        stream.ReadComponent(b.get());
+        EXPECT_EQ(b->Font()->Charset(), charset);
+        return std::string(bytes, bytes + stream.Size());
+    };
+    const std::string defaults = written(DEFAULT_CHARSET);
+    EXPECT_NE(defaults.find("\x0C"
+                            "Font.Charset\x07\x0F"
+                            "DEFAULT_CHARSET"),
+              std::string::npos);
+    EXPECT_NE(defaults.find("\x0A"
+                            "Font.Style\x0B\x00"),
+              std::string::npos); // an empty set, written
+    EXPECT_NE(written(EASTEUROPE_CHARSET)
+                  .find("\x07\x12"
+                        "EASTEUROPE_CHARSET"),
+              std::string::npos);
+    EXPECT_NE(written(3).find("\x0C"
+                              "Font.Charset\x02\x03"),
+              std::string::npos); // no identifier: vaInt8
+
+    // Hand-made streams: the identifier and the integer form.
+    const std::string header = std::string("TPF0\x0B"
+                                           "TFontHolder\x06"
+                                           "Holder\x0C"
+                                           "Font.Charset");
+    for (const std::string& value : {std::string("\x07\x12"
+                                                 "EASTEUROPE_CHARSET"),
+                                     std::string("\x03\xEE\x00", 3),
+                                     std::string("\x07\x12"
+                                                 "easteurope_charset")})
+    {
+        const std::string data = header + value + std::string("\x00\x00", 2);
+        TMemoryStream stream;
+        stream.Write(data.data(), static_cast<int>(data.size()));
+        stream.SetPosition(0);
+        std::unique_ptr<TFontHolder> b(make<TFontHolder>(nullptr));
+        stream.ReadComponent(b.get());
+        EXPECT_EQ(b->Font()->Charset(), EASTEUROPE_CHARSET);
+    }
+}
+
 TEST(Canvas, DrawsWithItsPenBrushAndFont)
 {
     pal::ScopedFontEngine engine(pal::CreateFixedMetricsFontEngine(6, 12));

@@ -1,0 +1,141 @@
+#include "platform/win32/safe_replace.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/codepage.h"
+#include "platform/win32/file_api.h"
+#include "platform/win32/kernel.h"
+
+namespace pal
+{
+
+namespace
+{
+
+// The path with its symbolic links followed as far as they lead (a dangling link gives the path
+// it points to, which the save then creates). Relative link texts count from the link's folder.
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t n = readlink(path.c_str(), text.data(), text.size() - 1);
+        if (n < 0) return path;
+        std::string next(text.data(), static_cast<size_t>(n));
+        if (next.empty() || next[0] != '/')
+        {
+            const size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = next;
+    }
+    return path;
+}
+
+} // namespace
+
+SafeReplace::SafeReplace(std::u16string_view target)
+{
+    const std::string path = ToLinuxPath(target);
+    if (path.empty())
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return;
+    }
+    m_target = FromUtf8(FollowLinks(path));
+    for (int i = 0; i < 100 && m_handle == INVALID_HANDLE_VALUE; ++i)
+    {
+        m_temporary = m_target + u".tmp" + (i ? FromUtf8(std::to_string(i)) : std::u16string());
+        m_handle = CreateFileW(m_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (m_handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+            GetLastError() != ERROR_ACCESS_DENIED)
+            break;
+    }
+    if (m_handle == INVALID_HANDLE_VALUE) m_temporary.clear();
+}
+
+SafeReplace::~SafeReplace()
+{
+    const DWORD error = GetLastError();
+    Discard();
+    SetLastError(error);
+}
+
+void SafeReplace::Discard()
+{
+    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+    // Removed by name even when it was already made read-only for the rename.
+    if (!m_temporary.empty()) unlink(ToUtf8(m_temporary).c_str());
+    m_temporary.clear();
+}
+
+bool SafeReplace::Write(const void* data, size_t size)
+{
+    if (!Ok()) return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(m_handle, bytes, chunk, &written, nullptr) || written != chunk) return false;
+        bytes += chunk;
+        size -= chunk;
+    }
+    return true;
+}
+
+bool SafeReplace::Commit()
+{
+    if (!Ok()) return false;
+    const std::string target = ToUtf8(m_target);
+    const std::string temporary = ToUtf8(m_temporary);
+    struct stat old
+    {
+    };
+    const bool existed = stat(target.c_str(), &old) == 0;
+    WIN32_FILE_ATTRIBUTE_DATA oldData{};
+    if (existed) GetFileAttributesExW(m_target.c_str(), GetFileExInfoStandard, &oldData);
+    bool ok = FlushFileBuffers(m_handle);
+    if (ok && existed) SetFileTime(m_handle, &oldData.ftCreationTime, nullptr, nullptr);
+    const DWORD flushError = GetLastError();
+    CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+    if (!ok)
+    {
+        Discard();
+        SetLastError(flushError);
+        return false;
+    }
+    // The permission bits go over before the rename, so the new file is never more open than the
+    // old one was. A read-only old file stays read-only, and MoveFileExW refuses to replace it.
+    if (existed && chmod(temporary.c_str(), old.st_mode & 07777) != 0)
+    {
+        const int error = errno;
+        Discard();
+        SetLastErrorFromErrno(error);
+        return false;
+    }
+    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    {
+        Discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+bool ReplaceFileContents(std::u16string_view path, const void* data, size_t size)
+{
+    SafeReplace replace(path);
+    return replace.Write(data, size) && replace.Commit();
+}
+
+} // namespace pal

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "platform/testkit/temp_folder.h"
+#include "platform/win32/safe_replace.h"
+#include "platform/win32/windows.h"
+
+namespace
+{
+
+class SafeReplaceTest : public TempFolder
+{
+protected:
+    static mode_t Mode(const std::string& path)
+    {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+    // Nothing but the named entries is left in the folder (no temporary files).
+    void ExpectOnly(std::initializer_list<const char*> names) const
+    {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        {
+            ++count;
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(std::find_if(names.begin(), names.end(), [&](const char* n) { return name == n; }),
+                      names.end())
+                << name;
+        }
+        EXPECT_EQ(count, names.size());
+    }
+};
+
+TEST_F(SafeReplaceTest, NewAndExistingFilesGetExactlyTheBytes)
+{
+    ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "abc", 3));
+    EXPECT_EQ(Get("new.cfg"), "abc");
+    Put("old.cfg", "a much longer old content");
+    ASSERT_TRUE(pal::ReplaceFileContents(W("old.cfg"), "x", 1));
+    EXPECT_EQ(Get("old.cfg"), "x");
+    ASSERT_TRUE(pal::ReplaceFileContents(W("old.cfg"), "", 0));
+    EXPECT_EQ(Get("old.cfg"), "");
+    ExpectOnly({"new.cfg", "old.cfg"});
+}
+
+TEST_F(SafeReplaceTest, PermissionBitsCarryOver)
+{
+    for (mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)})
+    {
+        Put("f", "old");
+        ASSERT_EQ(chmod(L("f").c_str(), mode), 0);
+        ASSERT_TRUE(pal::ReplaceFileContents(W("f"), "new", 3));
+        EXPECT_EQ(Get("f"), "new");
+        EXPECT_EQ(Mode(L("f")), mode) << std::oct << mode;
+    }
+}
+
+TEST_F(SafeReplaceTest, WritesThroughALinkToItsTarget)
+{
+    ASSERT_EQ(mkdir(L("real").c_str(), 0777), 0);
+    Put("real/settings.cfg", "old");
+    ASSERT_EQ(chmod(L("real/settings.cfg").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real/settings.cfg", L("link.cfg").c_str()), 0); // relative link text
+    ASSERT_EQ(symlink(L("link.cfg").c_str(), L("chain.cfg").c_str()), 0);
+    ASSERT_TRUE(pal::ReplaceFileContents(W("chain.cfg"), "new", 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(L("link.cfg")));
+    EXPECT_TRUE(std::filesystem::is_symlink(L("chain.cfg")));
+    EXPECT_EQ(Get("real/settings.cfg"), "new");
+    EXPECT_EQ(Mode(L("real/settings.cfg")), 0640u);
+    ExpectOnly({"real", "link.cfg", "chain.cfg"});
+
+    // A dangling link: the file it names is created.
+    ASSERT_EQ(symlink("real/later.cfg", L("later.cfg").c_str()), 0);
+    ASSERT_TRUE(pal::ReplaceFileContents(W("later.cfg"), "made", 4));
+    EXPECT_TRUE(std::filesystem::is_symlink(L("later.cfg")));
+    EXPECT_EQ(Get("real/later.cfg"), "made");
+}
+
+TEST_F(SafeReplaceTest, FailureLeavesTheOldFileWholeAndNoTemporaryFile)
+{
+    Put("ro.cfg", "old");
+    ASSERT_TRUE(SetFileAttributesW(W("ro.cfg").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(pal::ReplaceFileContents(W("ro.cfg"), "new", 3));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Get("ro.cfg"), "old");
+    ExpectOnly({"ro.cfg"});
+
+    // An open handle that does not share deletion keeps its file.
+    Put("busy.cfg", "old");
+    HANDLE h =
+        CreateFileW(W("busy.cfg").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(pal::ReplaceFileContents(W("busy.cfg"), "new", 3));
+    CloseHandle(h);
+    EXPECT_EQ(Get("busy.cfg"), "old");
+
+    // No folder to put the file in.
+    EXPECT_FALSE(pal::ReplaceFileContents(W("missing/x.cfg"), "new", 3));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+    // A discarded replacement leaves nothing behind either.
+    {
+        pal::SafeReplace replace(W("busy.cfg"));
+        ASSERT_TRUE(replace.Ok());
+        EXPECT_TRUE(replace.Write("half", 4));
+    }
+    EXPECT_EQ(Get("busy.cfg"), "old");
+    ExpectOnly({"ro.cfg", "busy.cfg"});
+}
+
+TEST_F(SafeReplaceTest, ATemporaryNameInTheWayIsSteppedAround)
+{
+    Put("f.cfg", "old");
+    ASSERT_EQ(mkdir(L("f.cfg.tmp").c_str(), 0777), 0);
+    Put("f.cfg.tmp1", "someone else's");
+    ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
+    EXPECT_EQ(Get("f.cfg"), "new");
+    EXPECT_EQ(Get("f.cfg.tmp1"), "someone else's");
+}
+
+} // namespace
