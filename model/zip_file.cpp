@@ -1,5 +1,6 @@
 #include "model/zip_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>

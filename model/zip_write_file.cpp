@@ -7,7 +7,6 @@
 
 #include <zlib.h>
 
-#include "model/safe_replace.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/file_utils.h"
 
@@ -52,27 +51,21 @@ Zip_Write_File::Zip_Write_File(const UnicodeString* a, const UnicodeString* path
 
 void Zip_Write_File::Open(const UnicodeString& path, bool create)
 {
-    target = zipio::ResolveTarget(pal::RtlPathToNative(path));
-    std::string temp = zipio::CreateTempBeside(target);
-    if (temp.empty()) throw std::runtime_error("zipOpen");
+    replace = std::make_unique<pal::SafeReplace>(path.u16());
+    if (!replace->Ok()) throw std::runtime_error("zipOpen");
     if (!create)
     {
         // Entries are added to a copy, so that the archive is untouched until the new one is whole.
         std::error_code error;
-        std::filesystem::copy_file(target, temp, std::filesystem::copy_options::overwrite_existing, error);
-        if (error)
-        {
-            std::remove(temp.c_str());
-            throw std::runtime_error("zipOpen");
-        }
+        std::filesystem::copy_file(pal::ToUtf8(replace->ResolvedTarget()),
+                                   pal::ToUtf8(replace->TemporaryPath()),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) throw std::runtime_error("zipOpen");
     }
     if (deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    {
-        std::remove(temp.c_str());
         throw std::runtime_error("zipOpen");
-    }
     deflaterReady = true;
-    tempPath = UnicodeString(pal::FromUtf8(temp));
+    tempPath = UnicodeString(replace->TemporaryPath());
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
     handle =
@@ -80,7 +73,6 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
     if (!handle)
     {
         deflateEnd(&deflater);
-        std::remove(temp.c_str());
         throw std::runtime_error("zipOpen");
     }
 }
@@ -184,12 +176,8 @@ bool Zip_Write_File::finish()
     closed = true;
     bool written = (failed || CloseEntry()) && zipClose(handle, nullptr) == ZIP_OK;
     handle = nullptr;
-    std::string temp = pal::RtlPathToNative(tempPath);
-    if (failed || !written)
-    {
-        std::remove(temp.c_str());
-        return false;
-    }
-    finished = zipio::ReplaceFileSafely(temp, target);
+    // Without a commit the temporary file goes and the target stays as it was.
+    finished = !failed && written && replace->Commit();
+    replace.reset();
     return finished;
 }

@@ -6,6 +6,7 @@
 // "begin_write_file", "write_file".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <minizip/zip.h>
@@ -13,6 +14,7 @@
 
 #include "model/zip_file_io.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win32/safe_replace.h"
 
 class Zip_Write_File
 {
@@ -48,8 +50,9 @@ private:
     zipio::OwnedText password;
     const UnicodeString* first = nullptr;
 
-    std::string target;     // the file to replace, links followed
-    UnicodeString tempPath; // where the archive is built
+    // The temporary file the archive is built in, put in place of the target by finish().
+    std::unique_ptr<pal::SafeReplace> replace;
+    UnicodeString tempPath;
     bool failed = false;
     bool closed = false;
     bool finished = false;

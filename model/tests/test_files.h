@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder per test, and small file helpers.
+// Scratch folders and small file helpers of the model tests.
 
 #include <unistd.h>
 
@@ -9,22 +9,18 @@
 
 #include <gtest/gtest.h>
 
-class TempFolder
+#include "platform/testkit/temp_folder.h"
+
+// A fresh folder per test (the test kit's), addressed by file name.
+class ScratchFolder
 {
 public:
-    TempFolder()
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() / ("ambrelon-model-" + std::to_string(getpid())) /
-                (std::string(test->test_suite_name()) + "." + test->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_dir); }
+    ScratchFolder() : m_dir(m_temp.Path()) {}
     std::string operator/(const std::string& name) const { return (m_dir / name).string(); }
     const std::filesystem::path& Path() const { return m_dir; }
 
 private:
+    TempDirectory m_temp{"ambrelon_model"};
     std::filesystem::path m_dir;
 };
 

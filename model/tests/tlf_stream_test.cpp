@@ -51,7 +51,7 @@ std::vector<std::string> Utf8(const std::vector<UnicodeString>& names)
 
 TEST(FileTLF, EntriesRoundTripThroughAnArchive)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "own.comments2";
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><AMBRELON Version=\"2\"/>";
     const std::string png(70000, '\x89');
@@ -87,7 +87,7 @@ TEST(FileTLF, EntriesRoundTripThroughAnArchive)
 
 TEST(FileTLF, WithoutArchiveEverythingAnswersFalse)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     FileTLFReader empty(u"", Plugin::TlfSubDirectory);
     std::vector<UnicodeString> names{u"x"};
     empty.get_file_list(names);
@@ -108,7 +108,7 @@ TEST(FileTLF, WithoutArchiveEverythingAnswersFalse)
 
 TEST(FileTLF, FailedSaveKeepsThePreviousFile)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "kept.comments2";
     {
         FileTLFWriter writer(U(path), Plugin::TlfSubDirectory, true);
@@ -207,7 +207,7 @@ void PlantProjectFunctions()
 TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
 {
     ApiPointerGuard guard;
-    TempFolder dir;
+    ScratchFolder dir;
     Project project;
     g_project = &project;
     PlantProjectFunctions();
@@ -246,7 +246,7 @@ TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
 
 TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string path = dir / "viewpoints.comments2";
     TLCommentFile store;
     Topic* topic = store.CreateTopic();

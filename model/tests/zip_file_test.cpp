@@ -67,7 +67,7 @@ std::string ThrownBy(const std::function<void()>& action)
 TEST(ZipFile, ReadsArchivesOfTheZipTool)
 {
     if (!HaveProgram("zip")) GTEST_SKIP() << "the zip program is not installed";
-    TempFolder dir;
+    ScratchFolder dir;
     std::string markup(5000, 'm');
     for (size_t i = 0; i < markup.size(); i += 7)
         markup[i] = static_cast<char>('a' + i % 26);
@@ -108,7 +108,7 @@ TEST(ZipFile, ReadsArchivesOfTheZipTool)
 TEST(ZipFile, ReadsArchivesOfPythonZipfile)
 {
     if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
-    TempFolder dir;
+    ScratchFolder dir;
     WriteFileBytes(dir / "make.py",
                    "import sys, zipfile\n"
                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
@@ -125,7 +125,7 @@ TEST(ZipFile, ReadsArchivesOfPythonZipfile)
 
 TEST(ZipFile, NotAnArchiveAnswersFalseAndZero)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     WriteFileBytes(dir / "text.zip", "this is no zip archive at all");
     for (std::string path : {dir / "text.zip", dir / "missing.zip", dir.Path().string()})
     {
@@ -144,7 +144,7 @@ TEST(ZipFile, NotAnArchiveAnswersFalseAndZero)
 // read fails) and the good one still reads; nothing is written anywhere.
 TEST(ZipFile, HostileArchivesAreRefused)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string good = "good data";
     const std::string payload(3000, 'x');
     std::string longName(300, 'n');
@@ -222,7 +222,7 @@ TEST(ZipFile, HostileArchivesAreRefused)
 
 TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string archive = dir / "ours.zip";
     std::string big(200000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
@@ -278,10 +278,14 @@ TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
 
 TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "no/such/folder/a.zip"), true, nullptr); }),
               "zipOpen");
     EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "missing.zip"), false, nullptr); }), "zipOpen");
+    WriteFileBytes(dir / "text.zip", "no archive to add to");
+    EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "text.zip"), false, nullptr); }), "zipOpen");
+    EXPECT_EQ(ReadFileBytes(dir / "text.zip"), "no archive to add to");
+    std::filesystem::remove(dir / "text.zip");
 
     std::string archive = dir / "previous.zip";
     {
@@ -313,7 +317,7 @@ TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
 
 TEST(ZipWriteFile, ReplacesThroughLinksKeepingPermissionsAndAddsToArchives)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string real = dir / "real.comments2";
     std::string link = dir / "link.comments2";
     {
@@ -339,7 +343,7 @@ TEST(ZipWriteFile, ReplacesThroughLinksKeepingPermissionsAndAddsToArchives)
 
 TEST(ZipWriteFile, TextEntries)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string archive = dir / "text.zip";
     {
         Zip_Write_File zip(U(archive), true, nullptr);
@@ -365,7 +369,7 @@ TEST(ZipWriteFile, TextEntries)
 
 TEST(ZlibFiles, WholeFilesRoundTripAndDamageIsReported)
 {
-    TempFolder dir;
+    ScratchFolder dir;
     std::string data;
     for (int i = 0; i < 100000; ++i)
         data += std::to_string(i % 977) + ",";
