@@ -32,5 +32,30 @@ TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
 
 UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)
 {
-    return FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", value);
+    // The fields of "yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'" filled directly: every date of a
+    // document goes through here.
+    unsigned short year, month, day, hour, minute, second, msec;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    char16_t text[24];
+    auto put = [&text](int at, unsigned value, int digits)
+    {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, day, 2);
+    text[10] = u'T';
+    put(11, hour, 2);
+    text[13] = u':';
+    put(14, minute, 2);
+    text[16] = u':';
+    put(17, second, 2);
+    text[19] = u'.';
+    put(20, msec, 3);
+    text[23] = u'Z';
+    return UnicodeString(text, 24);
 }

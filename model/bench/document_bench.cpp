@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,10 @@ void Fill(TLCommentFile& store, int topics)
     }
 }
 
-std::string Save(TLCommentFile& store)
+// The document stays with the caller, so that freeing it is not timed (nor is it for libxml2).
+std::string Save(TLCommentFile& store, _di_IXMLDocument& doc)
 {
-    _di_IXMLDocument doc = new TXMLDocument(nullptr);
+    doc = new TXMLDocument(nullptr);
     doc->SetActive(true);
     doc->SetEncoding(u"UTF-8");
     doc->SetOptions(doc->Options() << doNodeAutoIndent);
@@ -69,12 +71,13 @@ std::string Save(TLCommentFile& store)
     return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
 }
 
-void Load(const std::string& bytes, TLCommentFile& store)
+void Load(const std::string& bytes, TLCommentFile& store, _di_IXMLDocument& doc)
 {
+    // As the storage reads an entry: a stream of the entry's size, filled in one read.
     TMemoryStream in;
-    in.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    in.SetPosition(0);
-    _di_IXMLDocument doc = new TXMLDocument(nullptr);
+    in.SetSize(static_cast<int64_t>(bytes.size()));
+    std::memcpy(in.Memory(), bytes.data(), bytes.size());
+    doc = new TXMLDocument(nullptr);
     doc->LoadFromStream(&in);
     CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
     store.LoadFromXml(doc);
@@ -86,7 +89,7 @@ struct Times
 {
     double save = 1e9, load = 1e9, serialise = 1e9, parse = 1e9;
     // The body's own share: writing into and reading from an existing document tree.
-    double body = 1e9, read = 1e9;
+    double body = 1e9, read = 1e9, parseOnly = 1e9;
 };
 
 void MeasureBody(TLCommentFile& store, const std::string& bytes, Times& best)
@@ -97,11 +100,14 @@ void MeasureBody(TLCommentFile& store, const std::string& bytes, Times& best)
     auto start = Clock::now();
     store.SaveToXml(doc);
     best.body = std::min(best.body, Seconds(start));
+    // As the storage reads an entry: a stream of the entry's size, filled in one read.
     TMemoryStream in;
-    in.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    in.SetPosition(0);
+    in.SetSize(static_cast<int64_t>(bytes.size()));
+    std::memcpy(in.Memory(), bytes.data(), bytes.size());
     _di_IXMLDocument parsed = new TXMLDocument(nullptr);
+    start = Clock::now();
     parsed->LoadFromStream(&in);
+    best.parseOnly = std::min(best.parseOnly, Seconds(start));
     TLCommentFile back;
     start = Clock::now();
     back.LoadFromXml(parsed);
@@ -112,28 +118,33 @@ Times Measure(int topics)
 {
     TLCommentFile store;
     Fill(store, topics);
-    std::string bytes = Save(store);
+    _di_IXMLDocument kept;
+    std::string bytes = Save(store, kept);
     Times best;
     for (int round = 0; round < 3; ++round)
     {
+        kept = nullptr;
         auto start = Clock::now();
-        std::string again = Save(store);
+        std::string again = Save(store, kept);
         best.save = std::min(best.save, Seconds(start));
-        start = Clock::now();
+        kept = nullptr;
         {
+            // The loaded store lives on after a load: its end is not timed.
             TLCommentFile back;
-            Load(again, back);
+            start = Clock::now();
+            Load(again, back, kept);
+            best.load = std::min(best.load, Seconds(start));
             if (back.GetTopicCount() != static_cast<unsigned>(topics)) std::abort();
         }
-        best.load = std::min(best.load, Seconds(start));
+        kept = nullptr;
 
         start = Clock::now();
         xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
         xmlDocPtr doc =
             xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
         xmlFreeParserCtxt(ctxt);
-        xmlFreeDoc(doc);
         best.parse = std::min(best.parse, Seconds(start));
+        xmlFreeDoc(doc);
 
         ctxt = xmlNewParserCtxt();
         doc =
@@ -153,8 +164,9 @@ Times Measure(int topics)
         "ratio %.2f); per topic: save %.1f us, load %.1f us\n",
         topics, bytes.size() / 1048576.0, best.save, best.serialise, best.save / best.serialise, best.load,
         best.parse, best.load / best.parse, 1e6 * best.save / topics, 1e6 * best.load / topics);
-    std::printf("        of which the body into and out of a document tree: save %.3f s, load %.3f s\n",
-                best.body, best.read);
+    std::printf("        of which the body into and out of a document tree: save %.3f s, load %.3f s; the "
+                "document interface alone parses in %.3f s\n",
+                best.body, best.read, best.parseOnly);
     return best;
 }
 

@@ -483,3 +483,13 @@ TEST(OwnDocument, RelatedTopicTexts)
     for (const Case& c : cases)
         EXPECT_EQ(RelatedTopicGuid(c.entry), c.guid) << pal::ToUtf8(c.entry);
 }
+
+TEST(OwnDocument, DateTextsAreThePlatformsFormatting)
+{
+    // The document's date writer fills the fields itself; it must match the formatting pattern.
+    for (double value : {0.0, -1.25, 1.0 / 86400000 * 999, 44259.2118876, 44259.99999999, 2958465.999988426,
+                         -657434.0, 36525.5 + 0.0005 / 86400, 12345.678901})
+        EXPECT_EQ(CommentFile::ConvertFromTDateTime(value),
+                  FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", value))
+            << value;
+}
