@@ -12,6 +12,7 @@
 #include "model/zip_file.h"
 #include "model/zip_write_file.h"
 #include "model/zlib_files.h"
+#include "zm/base/zmfl.h"
 
 namespace
 {
@@ -387,4 +388,20 @@ TEST(ZlibFiles, WholeFilesRoundTripAndDamageIsReported)
     EXPECT_EQ(unzip(P("junk").c_str(), P("out").c_str()), -3);
     EXPECT_EQ(unzip(P("absent").c_str(), P("out").c_str()), -1);
     EXPECT_EQ(zip(P("plain").c_str(), P("no/folder/x").c_str(), 6), -1);
+
+    // Between handles of the in-house file layer.
+    int in = zmfl_open(P("packed").c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, 0);
+    int out = zmfl_open(P("layer").c_str(), ZMFL_O_WRONLY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_BINARY, 0);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(unzip_into_from(out, in), 0);
+    zmfl_close(in);
+    zmfl_close(out);
+    EXPECT_EQ(ReadFileBytes(dir / "layer"), data);
+    in = zmfl_open(P("cut").c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, 0);
+    out = zmfl_open(P("layer").c_str(), ZMFL_O_WRONLY | ZMFL_O_TRUNC | ZMFL_O_BINARY, 0);
+    EXPECT_EQ(unzip_into_from(out, in), -3);
+    zmfl_close(in);
+    zmfl_close(out);
+    EXPECT_EQ(unzip_into_from(out, in), -1) << "closed handles";
 }
