@@ -77,8 +77,35 @@ bool BoolAttribute(const _di_IXMLNode& node, const char16_t* name)
     return OptionalAttribute(node, name, text) && StrToBool(text);
 }
 
-// The readers look children up in one list per element: a list is made once and keeps its nodes.
-using Children = _di_IXMLNodeList;
+// The child elements of one element with their names, read in one pass, so that looking up the
+// many optional children of a topic or comment needs no further walk through the XML layer.
+class Children
+{
+public:
+    Children(const _di_IXMLNodeList& list)
+    {
+        const int count = list->Count();
+        m_elements.reserve(count);
+        for (int i = 0; i < count; ++i)
+        {
+            _di_IXMLNode child = list->Get(i);
+            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName().u16(), child);
+        }
+    }
+    const Children* operator->() const { return this; }
+    // The first child element of that name, or null.
+    _di_IXMLNode FindNode(const char16_t* name) const
+    {
+        for (const auto& [elementName, node] : m_elements)
+            if (elementName == name) return node;
+        return nullptr;
+    }
+    // In document order.
+    const std::vector<std::pair<std::u16string, _di_IXMLNode>>& Elements() const { return m_elements; }
+
+private:
+    std::vector<std::pair<std::u16string, _di_IXMLNode>> m_elements;
+};
 
 _di_IXMLNode FindChild(const Children& children, const char16_t* name)
 {
@@ -194,7 +221,7 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
 void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = FindChild(document->DocumentElement()->ChildNodes(), name.c_str());
+    _di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name);
     if (!element) return;
     list.clear();
     OptionalAttribute(element, u"Default", defaultValue);
@@ -299,12 +326,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
     OptionalDate(children, u"DueDate", DueDate);
     if (_di_IXMLNode label = FindChild(children, u"Tooltip")) Tooltip = std::make_unique<::Tooltip>(label);
 
-    const int count = children->Count();
-    for (int i = 0; i < count; ++i)
+    for (const auto& [name, child] : children->Elements())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement) continue;
-        UnicodeString name = child->NodeName();
         if (name == u"Comment")
             Comments.push_back(std::make_unique<Comment>(child, format));
         else if (name == u"Labels")
@@ -316,11 +339,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
         BimSnippet = std::make_unique<::BimSnippet>();
         BimSnippet->LoadFromXmlNode(snippet);
     }
-    for (int i = 0; i < count; ++i)
+    for (const auto& [name, child] : children->Elements())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement) continue;
-        UnicodeString name = child->NodeName();
         if (name == u"DocumentReference")
         {
             auto reference = std::make_unique<DocumentReference>();
@@ -343,8 +363,7 @@ void Topic::saveComponentsToXml(_di_IXMLNode node)
 
 void Topic::loadComponentsFromXml(_di_IXMLNode node)
 {
-    Children children = node->ChildNodes();
-    if (_di_IXMLNode components = FindChild(children, u"Components"))
+    if (_di_IXMLNode components = node->ChildNodes()->FindNode(u"Components"))
         for (uint64_t id : LoadIds(components))
             Components.push_back(id);
 }
