@@ -8,7 +8,8 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils
   fonts-dejavu-core fonts-liberation2
   tzdata libicu-dev
-  zip unzip python3 libxlsxwriter-dev nlohmann-json3-dev
+  zip unzip python3 libxlsxwriter-dev
+  nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -195,7 +195,17 @@ void TCanvas::TextRect(TRect& rect, UnicodeString& text, TTextFormat format)
         if (format.Contains(static_cast<TTextFormats>(f))) dt |= flags[f];
     HDC dc = Handle();
     Changing();
-    ::DrawTextW(dc, text.c_str(), text.Length(), &rect, dt);
+    if (dt & DT_MODIFYSTRING)
+    {
+        // The shortened text may be up to four characters longer: it gets a buffer with room.
+        std::u16string buffer = text.u16();
+        const int length = static_cast<int>(buffer.size());
+        buffer.resize(buffer.size() + 5);
+        ::DrawTextW(dc, buffer.data(), length, &rect, dt);
+        text = UnicodeString(buffer.c_str());
+    }
+    else
+        ::DrawTextW(dc, text.c_str(), text.Length(), &rect, dt);
     Changed();
 }
 

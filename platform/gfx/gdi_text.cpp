@@ -526,7 +526,8 @@ int DrawTextExW(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, DRAWT
     const int width = rect->right - rect->left - leftMargin - rightMargin;
     std::vector<TextLine> lines = LayoutText(lf, s, width, format, tabLength);
     // The buffer receives the shortened text; it has room for four more characters than it held.
-    if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) && text &&
+    if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
+        !(format & DT_CALCRECT) && text &&
         std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.shortened; }))
     {
         std::u16string shown = DisplayedText(s, format, lines);

@@ -5,7 +5,7 @@ namespace pal
 
 namespace
 {
-// Layout of a handle value: bits 2-21 the slot index + 1, bits 22-30 the generation.
+// Layout of a handle value: bits 2-21 the slot index + 1, bits 22-30 the generation (never 0).
 constexpr unsigned kIndexShift = 2;
 constexpr unsigned kIndexBits = 20;
 constexpr unsigned kGenerationShift = kIndexShift + kIndexBits;
@@ -81,7 +81,7 @@ void* HandleTable::Remove(const void* handle, HandleKind kind)
     void* object = slot.object;
     slot.object = nullptr;
     slot.kind = HandleKind::None;
-    slot.generation = uint16_t((slot.generation + 1) & kGenerationMask);
+    slot.generation = uint16_t(slot.generation % kGenerationMask + 1); // 1 to 511, never 0
     m_free.push_back(index);
     return object;
 }

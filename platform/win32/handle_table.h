@@ -5,7 +5,9 @@
 // another object. Freed slots are reused oldest first, which keeps a slot's generations apart.
 //
 // Handle values fit in 31 bits (callers that keep a handle in an int keep it whole), are never
-// 0 and never INVALID_HANDLE_VALUE, and have their two low bits clear.
+// 0 and never INVALID_HANDLE_VALUE, and have their two low bits clear. They are never below
+// 0x10000 either: the original platform gives small integers meanings of their own where a handle
+// goes (a system colour brush is COLOR_xxx + 1, HWND_BOTTOM is 1, a child window's id an HMENU).
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -53,7 +55,7 @@ private:
     {
         void* object = nullptr;
         HandleKind kind = HandleKind::None;
-        uint16_t generation = 0;
+        uint16_t generation = 1; // never 0, so that every handle lies above 0x10000
     };
     // Decodes a handle into its slot index when the slot is live with that generation and kind.
     bool Find(const void* handle, HandleKind kind, uint32_t* index) const;

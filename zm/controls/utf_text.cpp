@@ -15,7 +15,8 @@ UTF_Text::UTF_Text(const UnicodeString& source)
 
 int UTF_Text::DrawTextW(HDC hdc, TRect& rect, long flags) const
 {
-    const UINT f = static_cast<UINT>(flags);
+    // The text is ours and const: DrawTextW may not write into it.
+    const UINT f = static_cast<UINT>(flags) & ~static_cast<UINT>(DT_MODIFYSTRING);
     if (!isHtml) return ::DrawTextW(hdc, text.c_str(), text.Length(), &rect, f | DT_NOPREFIX);
     if (f & DT_CENTER)
     {

@@ -114,8 +114,10 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
     const bool measure = flags & DT_CALCRECT;
     const bool wrap = flags & DT_WORDBREAK;
     const bool singleLine = flags & DT_SINGLELINE;
+    // The words are drawn from inside the caller's text: DrawTextW may not write into it.
     const UINT wordFlags =
-        (flags & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_TABSTOP | DT_CALCRECT)) | DT_NOPREFIX;
+        (flags & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_TABSTOP | DT_CALCRECT | DT_MODIFYSTRING)) |
+        DT_NOPREFIX;
 
     int left, top, m;
     if (rect)

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/screen.h"
 #include "platform/gfx/tests/surface_fixture.h"
+#include "platform/testkit/handle_cycle.h"
 
 namespace
 {
@@ -311,16 +312,9 @@ TEST(GdiPixels, StaleObjectHandleIsInvalid)
 {
     HPEN stale = CreatePen(PS_SOLID, 1, kRed);
     ASSERT_TRUE(DeleteObject(stale));
-    std::vector<HGDIOBJ> live;
-    for (int i = 0; i < 200; ++i)
-    {
-        HPEN pen = CreatePen(PS_SOLID, 3, kGreen);
-        EXPECT_NE(pen, stale);
-        if (i % 2)
-            live.push_back(pen);
-        else
-            DeleteObject(pen);
-    }
+    const std::vector<HGDIOBJ> live = CycleHandles(
+        static_cast<HGDIOBJ>(stale), [] { return static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 3, kGreen)); },
+        DeleteObject);
     LOGPEN lp{};
     EXPECT_EQ(GetObjectW(stale, sizeof lp, &lp), 0);
     EXPECT_EQ(GetObjectType(stale), 0u);

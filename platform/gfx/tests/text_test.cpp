@@ -4,6 +4,7 @@
 
 #include "platform/gfx/font_engine.h"
 #include "platform/gfx/gdi_text_layout.h"
+#include "platform/gfx/graphics.h"
 #include "platform/gfx/tests/surface_fixture.h"
 #include "platform/rtl/codepage.h"
 
@@ -402,4 +403,21 @@ TEST_F(FixedText, ModifyStringReceivesTheShortenedText)
     RECT r{0, 0, 30, 10};
     DrawTextW(s.dc(), counted, 10, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
     EXPECT_EQ(std::u16string(counted), u"abc...");
+}
+
+TEST_F(FixedText, CanvasTextRectModifiesTheStringWithRoomToSpare)
+{
+    TBitmap bitmap(60, 20);
+    TRect r(0, 0, 30, 10);
+    UnicodeString text(u"abcdefghij");
+    bitmap.Canvas()->TextRect(r, text, TTextFormat() << tfSingleLine << tfEndEllipsis << tfModifyString);
+    EXPECT_EQ(text, u"abc...");
+    UnicodeString kept(u"abcdefghij");
+    bitmap.Canvas()->TextRect(r, kept, TTextFormat() << tfSingleLine << tfEndEllipsis);
+    EXPECT_EQ(kept, u"abcdefghij");
+    UnicodeString grows(u"abcdefgh");
+    TRect narrow(0, 0, 25, 10);
+    bitmap.Canvas()->TextRect(narrow, grows,
+                              TTextFormat() << tfSingleLine << tfEndEllipsis << tfModifyString);
+    EXPECT_EQ(grows, u"ab...");
 }

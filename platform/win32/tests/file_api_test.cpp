@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/handle_cycle.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 
@@ -337,18 +338,13 @@ TEST_F(FileApiTest, StaleHandleNeverReachesAnotherFile)
     ASSERT_NE(stale, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(CloseHandle(stale));
     // Cycle enough opens that the closed slot (and any freed address) is handed out again.
-    std::vector<HANDLE> live;
-    for (int i = 0; i < 200; ++i)
-    {
-        HANDLE h =
-            Open("victim", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        EXPECT_NE(h, stale);
-        if (i % 2)
-            live.push_back(h);
-        else
-            CloseHandle(h);
-    }
+    const std::vector<HANDLE> live = CycleHandles(
+        stale,
+        [&] {
+            return Open("victim", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        OPEN_EXISTING);
+        },
+        CloseHandle);
     char buf[8];
     DWORD n = 0;
     EXPECT_FALSE(ReadFile(stale, buf, sizeof buf, &n, nullptr));

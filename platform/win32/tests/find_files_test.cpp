@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/handle_cycle.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
 
@@ -136,17 +137,8 @@ TEST_F(FindFilesTest, StaleSearchHandleIsInvalid)
     HANDLE stale = FindFirstFileW(all.c_str(), &d);
     ASSERT_NE(stale, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(FindClose(stale));
-    std::vector<HANDLE> live;
-    for (int i = 0; i < 200; ++i)
-    {
-        HANDLE h = FindFirstFileW(all.c_str(), &d);
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        EXPECT_NE(h, stale);
-        if (i % 2)
-            live.push_back(h);
-        else
-            FindClose(h);
-    }
+    const std::vector<HANDLE> live = CycleHandles(
+        stale, [&] { return FindFirstFileW(all.c_str(), &d); }, FindClose);
     EXPECT_FALSE(FindNextFileW(stale, &d));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(FindClose(stale));

@@ -16,6 +16,8 @@ TEST(HandleTable, LiveHandleFindsItsObjectOnlyUnderItsKind)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(h) & 3, 0u);
     EXPECT_LT(reinterpret_cast<uintptr_t>(h), uintptr_t(1) << 31);
+    // Small integers mean other things where a handle goes (COLOR_xxx + 1 for a brush, ...).
+    EXPECT_GE(reinterpret_cast<uintptr_t>(h), uintptr_t(0x10000));
     EXPECT_EQ(table.Lookup(h, HandleKind::File), &object);
     EXPECT_EQ(table.Lookup(h, HandleKind::Window), nullptr);
     EXPECT_EQ(table.Lookup(nullptr, HandleKind::File), nullptr);
@@ -40,6 +42,7 @@ TEST(HandleTable, StaleHandleFailsEvenWhenItsSlotServesAnotherObject)
     {
         void* h = table.Add(HandleKind::GdiObject, &other);
         ASSERT_NE(h, stale);
+        ASSERT_GE(reinterpret_cast<uintptr_t>(h), uintptr_t(0x10000));
         EXPECT_EQ(table.Lookup(stale, HandleKind::GdiObject), nullptr);
         if (i % 2)
             table.Remove(h, HandleKind::GdiObject);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testkit/handle_cycle.h"
 #include "platform/win32/tests/test_environment.h"
 #include "platform/win32/windows.h"
 
@@ -255,17 +256,15 @@ TEST_F(RegistryTest, StaleKeyHandleIsInvalid)
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Old", 0, nullptr, 0, KEY_WRITE, nullptr, &stale, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(stale), ERROR_SUCCESS);
-    std::vector<HKEY> live;
-    for (int i = 0; i < 200; ++i)
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_SUCCESS);
-        EXPECT_NE(key, stale);
-        if (i % 2)
-            live.push_back(key);
-        else
-            RegCloseKey(key);
-    }
+    const std::vector<HKEY> live = CycleHandles(
+        stale,
+        []
+        {
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &key), ERROR_SUCCESS);
+            return key;
+        },
+        RegCloseKey);
     const DWORD one = 1;
     EXPECT_EQ(RegSetValueExW(stale, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
               ERROR_INVALID_HANDLE);

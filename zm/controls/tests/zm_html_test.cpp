@@ -180,3 +180,13 @@ TEST_F(Html, WithoutARectangleTheScreenWidthLimitsTheLine)
     ASSERT_EQ(m_runs.size(), 20u);
     EXPECT_EQ(m_runs.back().x, 19 * 25);
 }
+
+// DT_MODIFYSTRING never makes the word drawing write into the caller's text (or into a literal).
+TEST_F(Html, ModifyStringLeavesTheTextAlone)
+{
+    char16_t text[] = u"<u>abcdefghij klmnopqrst</u>";
+    const std::u16string before = text;
+    RECT r{0, 0, 30, 100};
+    DrawHTML(m_dc.dc(), text, -1, &r, DT_WORDBREAK | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_EQ(std::u16string(text), before);
+}
