@@ -37,25 +37,22 @@ UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)
     unsigned short year, month, day, hour, minute, second, msec;
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, msec);
-    char16_t text[24];
-    auto put = [&text](int at, unsigned value, int digits)
+    const struct
     {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
+        unsigned value;
+        int digits;
+        char16_t after;
+    } fields[] = {{year, 4, u'-'},   {month, 2, u'-'},  {day, 2, u'T'}, {hour, 2, u':'},
+                  {minute, 2, u':'}, {second, 2, u'.'}, {msec, 3, u'Z'}};
+    std::u16string text(24, u'0');
+    size_t at = 0;
+    for (const auto& field : fields)
+    {
+        unsigned value = field.value;
+        for (int i = field.digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = static_cast<char16_t>(u'0' + value % 10);
-    };
-    put(0, year, 4);
-    text[4] = u'-';
-    put(5, month, 2);
-    text[7] = u'-';
-    put(8, day, 2);
-    text[10] = u'T';
-    put(11, hour, 2);
-    text[13] = u':';
-    put(14, minute, 2);
-    text[16] = u':';
-    put(17, second, 2);
-    text[19] = u'.';
-    put(20, msec, 3);
-    text[23] = u'Z';
-    return UnicodeString(text, 24);
+        at += field.digits;
+        text[at++] = field.after;
+    }
+    return UnicodeString(std::move(text));
 }
