@@ -137,3 +137,31 @@ files = {
 for i, (name, data) in enumerate(files.items()):
     for sel in (0x02 + 0x20 * (i & 1), 0x83, 0x08 + i % 3):
         put("fuzz_mmsm_file", "%s_%02x" % (name, sel), bytes([sel]) + data)
+
+
+# The zip archive reader: archives made with Python's zipfile, a stored and a deflated entry, an
+# own topics document and an empty entry.
+import io
+import zipfile
+
+comments = (b'<?xml version="1.0" encoding="UTF-8"?>\n<AMBRELON Version="2"><TopicStatus Default="Open">'
+            b'<Value>Open</Value></TopicStatus><Topic Guid="G1" TopicStatus="Open"><Title>T</Title>'
+            b'<CreationDate>2021-03-04T05:06:07.089Z</CreationDate><CreationAuthor>a</CreationAuthor>'
+            b'<Tooltip IfcGuid="x" X="1.500000" Y="0.000000" Z="0.000000" Bottom="false"/>'
+            b'<Comment Guid="C1"><Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>c</Comment>'
+            b'<ModifiedDate>2021-03-05T00:00:00.000Z</ModifiedDate><ModifiedAuthor>b</ModifiedAuthor>'
+            b'<Viewpoint Guid="V1"><Visibility Default="true"><Component>5</Component></Visibility>'
+            b'<Coloring WithAlpha="false"><Color Value="FF0000FF"><Component>7</Component></Color></Coloring>'
+            b'</Viewpoint></Comment><Components><Component>42</Component></Components>'
+            b'<RelatedTopic Guid="G1"/></Topic></AMBRELON>\n')
+archives = {
+    "own": [("ambrelon/comments.xml", comments, zipfile.ZIP_DEFLATED), ("ambrelon/G1.vs", b"", zipfile.ZIP_STORED)],
+    "bcf": [("bcf.version", b"<Version VersionId=\"2.1\"/>", zipfile.ZIP_STORED),
+            ("G1/markup.bcf", b"<Markup/>" * 20, zipfile.ZIP_DEFLATED)],
+}
+for name, entries in archives.items():
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for entry, data, method in entries:
+            z.writestr(zipfile.ZipInfo(entry, (2021, 3, 4, 5, 6, 8)), data, compress_type=method)
+    put("fuzz_zip_archive", name, out.getvalue())

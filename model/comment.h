@@ -5,20 +5,31 @@
 #include <memory>
 #include <vector>
 
+#include "model/file_format.h"
 #include "model/viewpoint.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
+
+class Topic;
 
 class Comment
 {
 public:
     // Empty; ModifiedDate is the time of construction.
     Comment();
+    // Read from a Comment element; not committed. Without stored modification data it counts as
+    // modified at the time of reading, by nobody.
+    Comment(_di_IXMLNode node, const FileFormat& format);
     ~Comment();
 
     Comment(const Comment&) = delete;
     Comment& operator=(const Comment&) = delete;
+
+    void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // `topic` is the topic the comment belongs to.
+    void SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format);
 
     ::Viewpoint* GetViewpoint() const { return Viewpoint.get(); }
     // The viewpoint's snapshot; null without viewpoint or snapshot.

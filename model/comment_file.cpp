@@ -32,5 +32,27 @@ TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
 
 UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)
 {
-    return FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", value);
+    // The fields of "yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'" filled directly: every date of a
+    // document goes through here.
+    unsigned short year, month, day, hour, minute, second, msec;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, msec);
+    const struct
+    {
+        unsigned value;
+        int digits;
+        char16_t after;
+    } fields[] = {{year, 4, u'-'},   {month, 2, u'-'},  {day, 2, u'T'}, {hour, 2, u':'},
+                  {minute, 2, u':'}, {second, 2, u'.'}, {msec, 3, u'Z'}};
+    std::u16string text(24, u'0');
+    size_t at = 0;
+    for (const auto& field : fields)
+    {
+        unsigned value = field.value;
+        for (int i = field.digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char16_t>(u'0' + value % 10);
+        at += field.digits;
+        text[at++] = field.after;
+    }
+    return UnicodeString(std::move(text));
 }

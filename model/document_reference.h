@@ -2,6 +2,7 @@
 // A BCF document reference of a topic.
 
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 
 class DocumentReference
 {
@@ -11,6 +12,11 @@ public:
     // A reference the user adds: a new GUID.
     DocumentReference(const UnicodeString& referencedDocument, const UnicodeString& description,
                       bool external);
+
+    // Appends a DocumentReference element to the Topic element (the same in every format).
+    void SaveToTopicNode(_di_IXMLNode topicNode) const;
+    // No GUID is made when the element has none.
+    void LoadFromXmlNode(_di_IXMLNode node);
 
     UnicodeString Guid;
     bool isExternal = false;

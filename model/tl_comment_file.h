@@ -8,6 +8,7 @@
 
 #include "model/comment_file.h"
 #include "model/topic_vector.h"
+#include "platform/xml/xml_intf.h"
 
 class TLCommentFile : public CommentFile
 {
@@ -38,6 +39,12 @@ public:
     bool HasTopic(Topic* topic) const { return Topics.Contains(topic); }
     void DeleteTopicsWithPluginTag(int64_t tag);
     TMemoryStream* GetImageForComment(Comment* comment);
+
+    // The body of the own topics document: the seven value lists, then one Topic per topic.
+    // Writing appends it to the document element; reading appends the topics after those held
+    // (the load flags are set for the document's version first).
+    void SaveToXml(_di_IXMLDocument document);
+    void LoadFromXml(_di_IXMLDocument document);
 
     // In screen and document order; owned.
     TopicVector Topics;

@@ -3,9 +3,18 @@
 // title and the first description line are shown) and the bottom flag handed to draw_label.
 
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 
 struct Tooltip
 {
+    Tooltip() = default;
+    // Read from a Tooltip element.
+    explicit Tooltip(_di_IXMLNode node);
+
+    // The Tooltip element of the own topics document.
+    void LoadFromXMLNode(_di_IXMLNode node);
+    void SaveToXMLNode(_di_IXMLNode node) const;
+
     double X = 0;
     double Y = 0;
     double Z = 0;

@@ -4,7 +4,7 @@
 // The store creates, holds and deletes topics; everyone else edits them in place.
 //
 // The element readers and writers (SaveToXMLNode, LoadFromXMLNode) and the reading constructors
-// come with the documents they read and write.
+// are defined with the documents they read and write.
 
 #include <cstdint>
 #include <map>
@@ -14,21 +14,31 @@
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
+#include "model/file_format.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 
 class Topic
 {
 public:
     // Empty: texts, lists and maps empty, dates 0, Index -1, flags false, PluginTag 0.
     Topic();
+    // Read from a Topic element; then not committed and PluginTag 0.
+    Topic(_di_IXMLNode node, const FileFormat& format);
     virtual ~Topic();
 
     Topic(const Topic&) = delete;
     Topic& operator=(const Topic&) = delete;
+
+    virtual void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
+    virtual void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // The Components element and its Component children.
+    void saveComponentsToXml(_di_IXMLNode node);
+    void loadComponentsFromXml(_di_IXMLNode node);
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;

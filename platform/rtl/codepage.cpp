@@ -80,11 +80,19 @@ const SingleBytePage* PageFor(unsigned cp)
 
 std::u16string DecodeUtf8(std::string_view in, bool strict, bool* valid)
 {
-    std::u16string out;
-    out.reserve(in.size());
-    bool ok = true;
-    size_t i = 0;
+    // A leading run of ASCII (most names and texts are nothing else) is copied straight across.
     const size_t n = in.size();
+    size_t i = 0;
+    while (i < n && static_cast<unsigned char>(in[i]) < 0x80)
+        ++i;
+    std::u16string out(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i == n)
+    {
+        if (valid) *valid = true;
+        return out;
+    }
+    out.reserve(n);
+    bool ok = true;
     while (i < n)
     {
         unsigned char c = static_cast<unsigned char>(in[i]);
@@ -167,10 +175,21 @@ std::u16string DecodeUtf8(std::string_view in, bool strict, bool* valid)
 
 std::string EncodeUtf8(std::u16string_view in, bool* usedDefault)
 {
-    std::string out;
-    out.reserve(in.size());
+    // A leading run of ASCII is copied straight across.
+    size_t ascii = 0;
+    while (ascii < in.size() && in[ascii] < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(in[i]);
+    if (ascii == in.size())
+    {
+        if (usedDefault) *usedDefault = false;
+        return out;
+    }
+    out.reserve(in.size() + in.size() / 2);
     bool replaced = false;
-    for (size_t i = 0; i < in.size(); ++i)
+    for (size_t i = ascii; i < in.size(); ++i)
     {
         char32_t cp = in[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)

@@ -1,4 +1,5 @@
 #include "platform/rtl/conversion.h"
+#include "platform/rtl/string_utils.h"
 
 #include <algorithm>
 #include <clocale>
@@ -733,4 +734,33 @@ double StrToFloatDef(const UnicodeString& s, double defaultValue, const TFormatS
 {
     double v;
     return ParseFloat(s, v, settings) ? v : defaultValue;
+}
+
+bool TryStrToBool(const UnicodeString& s, bool& value)
+{
+    double number;
+    if (TryStrToFloat(s, number))
+    {
+        value = number != 0;
+        return true;
+    }
+    if (SameText(s, u"True") || SameText(s, u"False"))
+    {
+        value = SameText(s, u"True");
+        return true;
+    }
+    return false;
+}
+
+bool StrToBool(const UnicodeString& s)
+{
+    bool value;
+    if (TryStrToBool(s, value)) return value;
+    throw EConvertError(Exception::FormatMessage(u"'%s' is not a valid boolean value", s.c_str()));
+}
+
+UnicodeString BoolToStr(bool value, bool useBoolStrs)
+{
+    if (useBoolStrs) return value ? u"True" : u"False";
+    return value ? u"-1" : u"0";
 }

@@ -16,7 +16,8 @@ UnicodeString UnsignedToStr(unsigned long long value);
 UnicodeString UnsignedToHex(unsigned long long value, int digits);
 } // namespace pal
 
-template <std::integral T> UnicodeString IntToStr(T value)
+template <std::integral T>
+UnicodeString IntToStr(T value)
 {
     if constexpr (std::is_signed_v<T>)
         return pal::SignedToStr(value);
@@ -30,14 +31,16 @@ inline UnicodeString IntToStr(int value)
     return pal::SignedToStr(value);
 }
 
-template <std::integral T> UnicodeString UIntToStr(T value)
+template <std::integral T>
+UnicodeString UIntToStr(T value)
 {
     return pal::UnsignedToStr(static_cast<std::make_unsigned_t<T>>(value));
 }
 
 // Upper-case hex of the value's two's complement at the width of its type, padded with zeros to
 // at least digits characters.
-template <std::integral T> UnicodeString IntToHex(T value, int digits = static_cast<int>(sizeof(T) * 2))
+template <std::integral T>
+UnicodeString IntToHex(T value, int digits = static_cast<int>(sizeof(T) * 2))
 {
     using U = std::make_unsigned_t<T>;
     return pal::UnsignedToHex(static_cast<U>(value), digits);
@@ -81,3 +84,10 @@ bool TryStrToFloat(const UnicodeString& s, double& value);
 bool TryStrToFloat(const UnicodeString& s, double& value, const TFormatSettings& settings);
 double StrToFloatDef(const UnicodeString& s, double defaultValue);
 double StrToFloatDef(const UnicodeString& s, double defaultValue, const TFormatSettings& settings);
+
+// A number (0 is false, any other true) or "True"/"False" in any letter case.
+// EConvertError "'<text>' is not a valid boolean value" otherwise.
+bool StrToBool(const UnicodeString& s);
+bool TryStrToBool(const UnicodeString& s, bool& value);
+// "-1"/"0", or "True"/"False" with useBoolStrs.
+UnicodeString BoolToStr(bool value, bool useBoolStrs = false);

@@ -1,0 +1,73 @@
+#include "model/comment_viewpoint_entries.h"
+
+#include <functional>
+
+#include "model/comment.h"
+#include "model/topic.h"
+
+namespace
+{
+
+void ForEachViewpoint(TLCommentFile& store, const std::function<bool(Comment&, Viewpoint&)>& action)
+{
+    for (Topic* topic : store.Topics)
+        for (const auto& comment : topic->Comments)
+            if (comment->Viewpoint && !action(*comment, *comment->Viewpoint)) return;
+}
+
+bool WriteEntry(TLFWriter& writer, const UnicodeString& name, void* data, int64_t size)
+{
+    if (size <= 0 || size > UINT32_MAX) return size == 0;
+    return writer.begin_write_tlf(name.c_str()) && writer.write_tlf(data, static_cast<uint32_t>(size));
+}
+
+// The whole entry, or nothing when it is missing, empty or comes back short.
+std::vector<uint8_t> ReadEntry(TLFReader& reader, const UnicodeString& name)
+{
+    if (!reader.begin_read_tlf(name.c_str())) return {};
+    std::vector<uint8_t> bytes(reader.get_tlf_size());
+    if (bytes.empty()) return {};
+    int32_t got = reader.read_tlf(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (got < 0 || static_cast<size_t>(got) != bytes.size()) return {};
+    return bytes;
+}
+
+} // namespace
+
+bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
+{
+    bool ok = true;
+    ForEachViewpoint(store,
+                     [&](Comment&, Viewpoint& viewpoint)
+                     {
+                         if (viewpoint.Image)
+                             ok = WriteEntry(writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
+                                             viewpoint.Image->Size());
+                         if (ok && viewpoint.State)
+                             ok = WriteEntry(writer, viewpoint.Guid + u".vs", viewpoint.State->data(),
+                                             static_cast<int64_t>(viewpoint.State->size()));
+                         return ok;
+                     });
+    return ok;
+}
+
+void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* pid)
+{
+    ForEachViewpoint(store,
+                     [&](Comment& comment, Viewpoint& viewpoint)
+                     {
+                         viewpoint.pid = pid;
+                         std::vector<uint8_t> picture = ReadEntry(reader, viewpoint.Guid + u".png");
+                         if (!picture.empty())
+                         {
+                             auto stream = std::make_unique<TMemoryStream>();
+                             stream->Write(picture.data(), static_cast<int>(picture.size()));
+                             stream->SetPosition(0);
+                             comment.SetViewpointImage(stream.release());
+                         }
+                         std::vector<uint8_t> state = ReadEntry(reader, viewpoint.Guid + u".vs");
+                         if (!state.empty())
+                             comment.SetViewpointState(new std::vector<uint8_t>(std::move(state)));
+                         return true;
+                     });
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The pictures and view states of comment viewpoints, kept as named entries beside the topics'
+// own: "<viewpoint GUID>.png" (PNG bytes) and "<viewpoint GUID>.vs" (the viewer's view state),
+// under the same prefix. The rest of a viewpoint is in "comments.xml".
+
+#include "model/tl_comment_file.h"
+#include "model/tlf_reader.h"
+#include "model/tlf_writer.h"
+
+// Writes the entries of every comment viewpoint that has a picture or a non-empty view state, in
+// store order; false at the first write that fails (the caller reports it).
+bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer);
+// Gives every comment viewpoint the viewer's handle and the picture and view state found for it;
+// a missing, empty or short entry leaves that part empty.
+void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* pid);

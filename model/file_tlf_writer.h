@@ -1,0 +1,35 @@
+#pragma once
+// Named entries written into a zip archive as deflated entries with UTF-8 names. The archive is
+// complete, and put in place of the file, when the writer is finished or destroyed; a writer
+// whose archive could not be opened, that answered false once, or that was abandoned, leaves the
+// file as it was.
+
+#include <memory>
+
+#include "model/file_format.h"
+#include "model/tlf_writer.h"
+#include "model/zip_write_file.h"
+
+class FileTLFWriter : public TLFWriter
+{
+public:
+    FileTLFWriter(UnicodeString path, UnicodeString prefix, bool create);
+    FileTLFWriter(UnicodeString path, const FileFormat& format, UnicodeString prefix, bool create);
+    ~FileTLFWriter();
+
+    bool begin_write_tlf(const char16_t* name) override;
+    bool write_tlf(void* buffer, uint32_t size) override;
+    FileFormat get_file_format() const { return format; }
+
+    // Completes the archive now: false when it could not be written whole (the file is then
+    // untouched). A save that failed outside the writer calls abandon() instead.
+    bool finish();
+    void abandon();
+
+private:
+    bool Refuse();
+
+    std::unique_ptr<Zip_Write_File> zip;
+    UnicodeString prefix;
+    FileFormat format = FileFormat::OwnDocument;
+};

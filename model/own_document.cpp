@@ -1,0 +1,643 @@
+#include "model/own_document.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include "model/comment.h"
+#include "model/model_text.h"
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "platform/rtl/conversion.h"
+#include "platform/rtl/string_utils.h"
+
+namespace
+{
+
+// Element names of the value lists, in the order of TopicList::Enum.
+const char16_t* const ListElements[TopicList::Count] = {
+    u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"Label", u"SnippetType", u"UserIdType"};
+
+void RequireOwnDocument(const FileFormat& format)
+{
+    // The BCF flavours of these elements belong to the markup reader and writer.
+    if (format != FileFormat::OwnDocument) throw EXMLDocError(u"Element format not supported here");
+}
+
+void AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    parent->AddChild(name)->SetText(text);
+}
+
+void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    if (!text.IsEmpty()) AddText(parent, name, text);
+}
+
+UnicodeString DateText(TDateTime value)
+{
+    return CommentFile::ConvertFromTDateTime(value);
+}
+
+UnicodeString BoolText(bool value)
+{
+    return value ? u"true" : u"false";
+}
+
+UnicodeString Hex8(uint32_t value)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return UnicodeString(text);
+}
+
+UnicodeString Decimal(int64_t value)
+{
+    return UnicodeString(std::to_string(value).c_str());
+}
+
+// The attribute's text; EXMLDocError when the element has no such attribute.
+UnicodeString RequiredAttribute(const _di_IXMLNode& node, const char16_t* name)
+{
+    return static_cast<UnicodeString>(node->GetAttribute(name));
+}
+
+bool OptionalAttribute(const _di_IXMLNode& node, const char16_t* name, UnicodeString& value)
+{
+    OleVariant attribute = node->GetAttribute(name);
+    if (attribute.IsNull()) return false;
+    value = static_cast<UnicodeString>(attribute);
+    return true;
+}
+
+bool BoolAttribute(const _di_IXMLNode& node, const char16_t* name)
+{
+    UnicodeString text;
+    return OptionalAttribute(node, name, text) && StrToBool(text);
+}
+
+// The child elements of one element with their names, read in one pass, so that looking up the
+// many optional children of a topic or comment needs no further walk through the XML layer.
+class Children
+{
+public:
+    Children(const _di_IXMLNodeList& list)
+    {
+        const int count = list->Count();
+        m_elements.reserve(count);
+        for (int i = 0; i < count; ++i)
+        {
+            _di_IXMLNode child = list->Get(i);
+            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName().u16(), child);
+        }
+    }
+    const Children* operator->() const { return this; }
+    // The first child element of that name, or null.
+    _di_IXMLNode FindNode(const char16_t* name) const
+    {
+        for (const auto& [elementName, node] : m_elements)
+            if (elementName == name) return node;
+        return nullptr;
+    }
+    // In document order.
+    const std::vector<std::pair<std::u16string, _di_IXMLNode>>& Elements() const { return m_elements; }
+
+private:
+    std::vector<std::pair<std::u16string, _di_IXMLNode>> m_elements;
+};
+
+_di_IXMLNode FindChild(const Children& children, const char16_t* name)
+{
+    return children->FindNode(name);
+}
+
+// The text of the first child of that name, when there is one.
+bool ChildText(const Children& children, const char16_t* name, UnicodeString& text)
+{
+    _di_IXMLNode child = FindChild(children, name);
+    if (!child) return false;
+    text = child->Text();
+    return true;
+}
+
+UnicodeString RequiredChildText(const Children& children, const char16_t* name)
+{
+    UnicodeString text;
+    if (!ChildText(children, name, text))
+        throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" not found");
+    return text;
+}
+
+// A required date: the element must be there and not empty.
+TDateTime RequiredDate(const Children& children, const char16_t* name)
+{
+    UnicodeString text = RequiredChildText(children, name);
+    if (text.IsEmpty()) throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" is empty");
+    return CommentFile::ConvertToTDateTime(text);
+}
+
+bool OptionalDate(const Children& children, const char16_t* name, TDateTime& value)
+{
+    UnicodeString text;
+    if (!ChildText(children, name, text)) return false;
+    value = CommentFile::ConvertToTDateTime(text);
+    return true;
+}
+
+// A signed 64-bit decimal integer; 0 for anything else.
+int64_t ComponentId(const UnicodeString& text)
+{
+    std::string narrow;
+    for (char16_t c : text.u16())
+    {
+        if (c > 0x7F) return 0;
+        narrow += static_cast<char>(c);
+    }
+    int64_t value = 0;
+    const char* end = narrow.data() + narrow.size();
+    auto result = std::from_chars(narrow.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end ? value : 0;
+}
+
+void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
+{
+    for (uint64_t id : ids)
+        AddText(parent, u"Component", Decimal(static_cast<int64_t>(id)));
+}
+
+// The Component children: ids that are no integer (or 0) are skipped.
+std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
+{
+    std::vector<uint64_t> ids;
+    _di_IXMLNodeList children = parent->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() != ntElement || child->NodeName() != u"Component") continue;
+        if (int64_t id = ComponentId(child->Text())) ids.push_back(static_cast<uint64_t>(id));
+    }
+    return ids;
+}
+
+void SavePoint(const _di_IXMLNode& node, double x, double y, double z)
+{
+    node->Attributes(u"X") = ToStr(x);
+    node->Attributes(u"Y") = ToStr(y);
+    node->Attributes(u"Z") = ToStr(z);
+}
+
+void LoadPoint(const _di_IXMLNode& node, double& x, double& y, double& z)
+{
+    x = FromStr(RequiredAttribute(node, u"X"));
+    y = FromStr(RequiredAttribute(node, u"Y"));
+    z = FromStr(RequiredAttribute(node, u"Z"));
+}
+
+uint32_t HexWord(const UnicodeString& text)
+{
+    std::string narrow = pal::ToUtf8(text.u16());
+    uint32_t value = 0;
+    const char* end = narrow.data() + narrow.size();
+    auto result = std::from_chars(narrow.data(), end, value, 16);
+    if (narrow.empty() || result.ec != std::errc() || result.ptr != end)
+        throw EXMLDocError(u"'" + text + u"' is not a colour");
+    return value;
+}
+
+} // namespace
+
+// ---- Value lists and the body ----
+
+void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
+                   const std::vector<UnicodeString>& list, const UnicodeString& defaultValue)
+{
+    _di_IXMLNode element = document->DocumentElement()->AddChild(name);
+    if (!defaultValue.IsEmpty()) element->Attributes(u"Default") = defaultValue;
+    for (const UnicodeString& entry : list)
+        AddText(element, u"Value", entry);
+}
+
+void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+                     UnicodeString& defaultValue)
+{
+    _di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name);
+    if (!element) return;
+    list.clear();
+    OptionalAttribute(element, u"Default", defaultValue);
+    _di_IXMLNodeList children = element->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() != ntElement || child->NodeName() != u"Value") continue;
+        UnicodeString text = child->Text();
+        if (!text.IsEmpty()) list.push_back(text);
+    }
+}
+
+void TLCommentFile::SaveToXml(_di_IXMLDocument document)
+{
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+        SaveListToXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
+    _di_IXMLNode root = document->DocumentElement();
+    for (Topic* topic : Topics)
+        topic->SaveToXMLNode(root->AddChild(u"Topic"), FileFormat::OwnDocument);
+}
+
+void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
+{
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+        LoadListFromXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
+    const size_t first = Topics.size();
+    _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() != ntElement || child->NodeName() != u"Topic") continue;
+        auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
+        Topics.push_back(topic.release());
+    }
+    RestoreRelatedTopics(*this, first);
+}
+
+// ---- Topic ----
+
+Topic::Topic(_di_IXMLNode node, const FileFormat& format) : Topic()
+{
+    LoadFromXMLNode(node, format);
+    Committed = false;
+    PluginTag = 0;
+}
+
+void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
+{
+    RequireOwnDocument(format);
+    node->Attributes(u"Guid") = static_cast<const UnicodeString&>(Guid);
+    if (!TopicStatus.IsEmpty()) node->Attributes(u"TopicStatus") = TopicStatus;
+    if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
+    AddText(node, u"Title", Title);
+    AddTextIfAny(node, u"Priority", Priority);
+    AddText(node, u"CreationDate", DateText(CreationDate));
+    AddText(node, u"CreationAuthor", CreationAuthor);
+    AddTextIfAny(node, u"Stage", Stage);
+    AddTextIfAny(node, u"Description", Description);
+    if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(u"Tooltip"));
+    for (const auto& comment : Comments)
+        comment->SaveToXMLNode(node->AddChild(u"Comment"), this, format);
+    saveComponentsToXml(node);
+    AddTextIfAny(node, u"ReferenceLink", ReferenceLink);
+    if (Index != -1) AddText(node, u"Index", ToStr(static_cast<int>(Index)));
+    for (const UnicodeString& label : Labels)
+        AddText(node, u"Labels", label);
+    if (ModifiedDate != 0)
+    {
+        AddText(node, u"ModifiedDate", DateText(ModifiedDate));
+        AddText(node, u"ModifiedAuthor", ModifiedAuthor);
+    }
+    if (DueDate != 0) AddText(node, u"DueDate", DateText(DueDate));
+    AddTextIfAny(node, u"AssignedTo", AssignedTo);
+    if (BimSnippet) BimSnippet->SaveToTopicNode(node);
+    for (const auto& reference : DocumentReferences)
+        reference->SaveToTopicNode(node);
+    // Kept in the form readers of this document always accepted.
+    for (const UnicodeString& related : RelatedTopics)
+        node->AddChild(u"RelatedTopic")->Attributes(u"Guid") = RelatedTopicGuid(related);
+}
+
+void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
+{
+    Children children = node->ChildNodes();
+    RequireOwnDocument(format);
+    Guid = RequiredAttribute(node, u"Guid");
+    OptionalAttribute(node, u"TopicStatus", TopicStatus);
+    OptionalAttribute(node, u"TopicType", TopicType);
+    ChildText(children, u"Title", Title);
+    CreationDate = RequiredDate(children, u"CreationDate");
+    ChildText(children, u"CreationAuthor", CreationAuthor);
+    ChildText(children, u"Description", Description);
+    ChildText(children, u"ReferenceLink", ReferenceLink);
+    ChildText(children, u"Priority", Priority);
+    ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
+    ChildText(children, u"AssignedTo", AssignedTo);
+    ChildText(children, u"Stage", Stage);
+    UnicodeString index;
+    if (ChildText(children, u"Index", index)) Index = StrToInt(index);
+    OptionalDate(children, u"ModifiedDate", ModifiedDate);
+    OptionalDate(children, u"DueDate", DueDate);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip")) Tooltip = std::make_unique<::Tooltip>(label);
+
+    for (const auto& [name, child] : children->Elements())
+    {
+        if (name == u"Comment")
+            Comments.push_back(std::make_unique<Comment>(child, format));
+        else if (name == u"Labels")
+            Labels.push_back(child->Text());
+    }
+    loadComponentsFromXml(node);
+    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"))
+    {
+        BimSnippet = std::make_unique<::BimSnippet>();
+        BimSnippet->LoadFromXmlNode(snippet);
+    }
+    for (const auto& [name, child] : children->Elements())
+    {
+        if (name == u"DocumentReference")
+        {
+            auto reference = std::make_unique<DocumentReference>();
+            reference->LoadFromXmlNode(child);
+            DocumentReferences.push_back(std::move(reference));
+        }
+        else if (name == u"RelatedTopic")
+            RelatedTopics.push_back(RequiredAttribute(child, u"Guid").LowerCase());
+    }
+    // Comment viewpoints are found by GUID, as those of other comments added in the window.
+    for (const auto& comment : Comments)
+        if (comment->Viewpoint) ViewpointsByGuid[comment->Viewpoint->Guid] = comment->Viewpoint.get();
+}
+
+void Topic::saveComponentsToXml(_di_IXMLNode node)
+{
+    if (Components.empty()) return;
+    SaveIds(node->AddChild(u"Components"), Components);
+}
+
+void Topic::loadComponentsFromXml(_di_IXMLNode node)
+{
+    if (_di_IXMLNode components = node->ChildNodes()->FindNode(u"Components"))
+        for (uint64_t id : LoadIds(components))
+            Components.push_back(id);
+}
+
+// ---- Comment ----
+
+Comment::Comment(_di_IXMLNode node, const FileFormat& format) : Comment()
+{
+    LoadFromXMLNode(node, format);
+    Committed = false;
+}
+
+void Comment::SaveToXMLNode(_di_IXMLNode node, Topic*, const FileFormat& format)
+{
+    RequireOwnDocument(format);
+    node->Attributes(u"Guid") = Guid;
+    AddText(node, u"Date", DateText(Date));
+    AddText(node, u"Author", Author);
+    AddText(node, u"Comment", CommentText);
+    // Added to the document's first form; readers that do not know them skip them. An unedited
+    // comment (no modification author) is written as it always was.
+    if (!ModifiedAuthor.IsEmpty())
+    {
+        AddText(node, u"ModifiedDate", DateText(ModifiedDate));
+        AddText(node, u"ModifiedAuthor", ModifiedAuthor);
+    }
+    AddTextIfAny(node, u"VerbalStatus", VerbalStatus);
+    AddTextIfAny(node, u"Status", Status);
+    if (!ReplyToComment.IsEmpty()) node->AddChild(u"ReplyToComment")->Attributes(u"Guid") = ReplyToComment;
+    if (Viewpoint) SaveViewpointToXml(node, *Viewpoint);
+}
+
+void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
+{
+    Children children = node->ChildNodes();
+    RequireOwnDocument(format);
+    Guid = RequiredAttribute(node, u"Guid");
+    Date = RequiredDate(children, u"Date");
+    Author = RequiredChildText(children, u"Author");
+    CommentText = RequiredChildText(children, u"Comment");
+    // Without them the comment keeps the time it was made (for the reading constructor: now).
+    ModifiedAuthor = UnicodeString();
+    if (OptionalDate(children, u"ModifiedDate", ModifiedDate))
+        ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
+    ChildText(children, u"VerbalStatus", VerbalStatus);
+    ChildText(children, u"Status", Status);
+    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"))
+        ReplyToComment = RequiredAttribute(reply, u"Guid");
+    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"))
+    {
+        Viewpoint = LoadViewpointFromXml(viewpoint);
+        ViewpointGuid = Viewpoint->Guid;
+    }
+}
+
+// ---- Tooltip, BimSnippet, DocumentReference ----
+
+Tooltip::Tooltip(_di_IXMLNode node)
+{
+    LoadFromXMLNode(node);
+}
+
+void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
+{
+    node->Attributes(u"IfcGuid") = IfcGuid;
+    SavePoint(node, X, Y, Z);
+    node->Attributes(u"Bottom") = BoolText(Bottom);
+    AddTextIfAny(node, u"Text", Text);
+}
+
+void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
+{
+    Children children = node->ChildNodes();
+    IfcGuid = RequiredAttribute(node, u"IfcGuid");
+    if (CommentFile::LoadDotFloat)
+        LoadPoint(node, X, Y, Z);
+    else
+    {
+        // Version 1 wrote the user's number format; one unreadable coordinate drops all three.
+        UnicodeString x, y, z;
+        double vx, vy, vz;
+        bool ok = OptionalAttribute(node, u"X", x) && OptionalAttribute(node, u"Y", y) &&
+                  OptionalAttribute(node, u"Z", z) && TryStrToFloat(x, vx) && TryStrToFloat(y, vy) &&
+                  TryStrToFloat(z, vz);
+        X = ok ? vx : 0;
+        Y = ok ? vy : 0;
+        Z = ok ? vz : 0;
+    }
+    Bottom = BoolAttribute(node, u"Bottom");
+    ChildText(children, u"Text", Text);
+}
+
+void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
+{
+    _di_IXMLNode node = topicNode->AddChild(u"BimSnippet");
+    node->Attributes(u"SnippetType") = SnippetType;
+    node->Attributes(u"isExternal") = BoolText(isExternal);
+    AddTextIfAny(node, u"Reference", Reference);
+    AddTextIfAny(node, u"ReferenceSchema", ReferenceSchema);
+}
+
+void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
+{
+    Children children = node->ChildNodes();
+    isExternal = BoolAttribute(node, u"isExternal");
+    OptionalAttribute(node, u"SnippetType", SnippetType);
+    ChildText(children, u"Reference", Reference);
+    ChildText(children, u"ReferenceSchema", ReferenceSchema);
+}
+
+void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
+{
+    _di_IXMLNode node = topicNode->AddChild(u"DocumentReference");
+    if (!Guid.IsEmpty()) node->Attributes(u"Guid") = Guid;
+    node->Attributes(u"isExternal") = BoolText(isExternal);
+    AddTextIfAny(node, u"ReferencedDocument", ReferencedDocument);
+    AddTextIfAny(node, u"Description", Description);
+}
+
+void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
+{
+    Children children = node->ChildNodes();
+    isExternal = BoolAttribute(node, u"isExternal");
+    OptionalAttribute(node, u"Guid", Guid);
+    ChildText(children, u"ReferencedDocument", ReferencedDocument);
+    ChildText(children, u"Description", Description);
+}
+
+// ---- Comment viewpoints ----
+
+void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint)
+{
+    _di_IXMLNode node = commentNode->AddChild(u"Viewpoint");
+    node->Attributes(u"Guid") = viewpoint.Guid;
+    if (!viewpoint.Exceptions.empty())
+    {
+        _di_IXMLNode visibility = node->AddChild(u"Visibility");
+        visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
+        SaveIds(visibility, viewpoint.Exceptions);
+    }
+    if (!viewpoint.Coloring.empty())
+    {
+        _di_IXMLNode coloring = node->AddChild(u"Coloring");
+        coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
+        for (const auto& [color, ids] : viewpoint.Coloring)
+        {
+            _di_IXMLNode group = coloring->AddChild(u"Color");
+            group->Attributes(u"Value") = Hex8(color);
+            SaveIds(group, ids);
+        }
+    }
+    if (!viewpoint.Selection.empty()) SaveIds(node->AddChild(u"Selection"), viewpoint.Selection);
+    if (!viewpoint.ClippingPlanes.empty())
+    {
+        _di_IXMLNode planes = node->AddChild(u"ClippingPlanes");
+        for (const viewer::CuttingPlane& plane : viewpoint.ClippingPlanes)
+        {
+            _di_IXMLNode element = planes->AddChild(u"ClippingPlane");
+            SavePoint(element->AddChild(u"Location"), plane.location.x, plane.location.y, plane.location.z);
+            SavePoint(element->AddChild(u"Direction"), plane.direction.x, plane.direction.y,
+                      plane.direction.z);
+        }
+    }
+    if (!viewpoint.Lines.empty())
+    {
+        _di_IXMLNode lines = node->AddChild(u"Lines");
+        for (const viewer::Line& line : viewpoint.Lines)
+        {
+            _di_IXMLNode element = lines->AddChild(u"Line");
+            element->Attributes(u"Color") = Hex8(line.color);
+            element->Attributes(u"Flag1") = Decimal(line.flag1);
+            element->Attributes(u"Flag2") = Decimal(line.flag2);
+            element->Attributes(u"Flag3") = Decimal(line.flag3);
+            for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
+            {
+                _di_IXMLNode end = element->AddChild(name);
+                SavePoint(end, point->x, point->y, point->z);
+                end->Attributes(u"Reserved") = Decimal(static_cast<int64_t>(point->reserved));
+            }
+        }
+    }
+}
+
+std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
+{
+    Children children = node->ChildNodes();
+    auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"), nullptr);
+    // Entry names as a viewpoint made in the topics window has them, for the BCF export.
+    viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
+    viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
+    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"))
+    {
+        viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
+        viewpoint->Exceptions = LoadIds(visibility);
+    }
+    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"))
+    {
+        viewpoint->ColorsWithAlpha = BoolAttribute(coloring, u"WithAlpha");
+        _di_IXMLNodeList groups = coloring->ChildNodes();
+        for (int i = 0, n = groups->Count(); i < n; ++i)
+        {
+            _di_IXMLNode group = groups->Get(i);
+            if (group->NodeType() != ntElement || group->NodeName() != u"Color") continue;
+            std::vector<uint64_t>& ids = viewpoint->Coloring[HexWord(RequiredAttribute(group, u"Value"))];
+            for (uint64_t id : LoadIds(group))
+                ids.push_back(id);
+        }
+    }
+    if (_di_IXMLNode selection = FindChild(children, u"Selection")) viewpoint->Selection = LoadIds(selection);
+    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"))
+    {
+        _di_IXMLNodeList children = planes->ChildNodes();
+        for (int i = 0, n = children->Count(); i < n; ++i)
+        {
+            _di_IXMLNode element = children->Get(i);
+            if (element->NodeType() != ntElement || element->NodeName() != u"ClippingPlane") continue;
+            viewer::CuttingPlane plane{};
+            _di_IXMLNode location = FindChild(element->ChildNodes(), u"Location");
+            _di_IXMLNode direction = FindChild(element->ChildNodes(), u"Direction");
+            if (!location || !direction) throw EXMLDocError(u"ClippingPlane without Location or Direction");
+            LoadPoint(location, plane.location.x, plane.location.y, plane.location.z);
+            LoadPoint(direction, plane.direction.x, plane.direction.y, plane.direction.z);
+            viewpoint->ClippingPlanes.push_back(plane);
+        }
+    }
+    if (_di_IXMLNode lines = FindChild(children, u"Lines"))
+    {
+        _di_IXMLNodeList children = lines->ChildNodes();
+        for (int i = 0, n = children->Count(); i < n; ++i)
+        {
+            _di_IXMLNode element = children->Get(i);
+            if (element->NodeType() != ntElement || element->NodeName() != u"Line") continue;
+            viewer::Line line{};
+            line.color = HexWord(RequiredAttribute(element, u"Color"));
+            line.flag1 = StrToInt(RequiredAttribute(element, u"Flag1"));
+            line.flag2 = StrToInt(RequiredAttribute(element, u"Flag2"));
+            line.flag3 = StrToInt(RequiredAttribute(element, u"Flag3"));
+            for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
+            {
+                _di_IXMLNode end = FindChild(element->ChildNodes(), name);
+                if (!end) throw EXMLDocError(u"Line without Start or End");
+                LoadPoint(end, point->x, point->y, point->z);
+                point->reserved = static_cast<uint64_t>(StrToInt64(RequiredAttribute(end, u"Reserved")));
+            }
+            viewpoint->Lines.push_back(line);
+        }
+    }
+    return viewpoint;
+}
+
+// ---- Related topics ----
+
+UnicodeString RelatedTopicGuid(const UnicodeString& entry)
+{
+    const std::u16string& text = entry.u16();
+    size_t open = text.rfind(u" (");
+    if (text.empty() || text.back() != u')' || open == std::u16string::npos) return entry;
+    return UnicodeString(text.substr(open + 2, text.size() - open - 3));
+}
+
+void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic)
+{
+    std::unordered_map<std::u16string, Topic*> byGuid;
+    for (size_t i = firstTopic; i < store.Topics.size(); ++i)
+    {
+        Topic* topic = store.Topics[i];
+        if (topic->RelatedTopics.empty()) continue;
+        if (byGuid.empty())
+            for (Topic* any : store.Topics)
+                byGuid.emplace(UnicodeString(any->Guid).LowerCase().u16(), any);
+        for (UnicodeString& related : topic->RelatedTopics)
+        {
+            auto it = byGuid.find(related.u16());
+            if (it != byGuid.end()) related = it->second->Title + u" (" + it->second->Guid + u")";
+        }
+    }
+}

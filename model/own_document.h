@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the own topics document "comments.xml" (format 0): the value-list elements, the
+// elements this document adds for comment data (comments_xml.md), and related-topic texts.
+
+#include <vector>
+
+#include "model/viewpoint.h"
+#include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
+
+class TLCommentFile;
+
+// Appends a value-list element to the document element: attribute Default when the default is
+// not empty, one Value per entry.
+void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
+                   const std::vector<UnicodeString>& list, const UnicodeString& defaultValue);
+// From the first such element, if any: the non-empty Value texts replace the list; a Default
+// attribute replaces the default. Without the element both stay.
+void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+                     UnicodeString& defaultValue);
+
+// The Viewpoint child of a Comment element: everything but the picture and the view state.
+void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint);
+// A viewpoint read from a Viewpoint element (no host handle yet: the loader gives it one).
+std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node);
+
+// The GUID in a related-topic text: "title (GUID)" gives GUID, a bare GUID itself.
+UnicodeString RelatedTopicGuid(const UnicodeString& entry);
+// Turns the related GUIDs read (lower case) that name a topic of the store into that topic's
+// "title (GUID)"; the others stay bare.
+void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic);

@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include "model/comment.h"
+#include "model/model_text.h"
+#include "model/own_document.h"
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/xml/xml_document.h"
+
+namespace
+{
+
+std::string Bytes(TMemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// The document as the storage writes it: UTF-8, root AMBRELON Version 2, indented.
+_di_IXMLDocument NewOwnDocument()
+{
+    _di_IXMLDocument doc = new TXMLDocument(nullptr);
+    doc->SetActive(true);
+    doc->SetEncoding(u"UTF-8");
+    doc->SetOptions(doc->Options() << doNodeAutoIndent);
+    doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
+    return doc;
+}
+
+std::string Save(TLCommentFile& store)
+{
+    _di_IXMLDocument doc = NewOwnDocument();
+    store.SaveToXml(doc);
+    TMemoryStream out;
+    doc->SaveToStream(&out);
+    return Bytes(out);
+}
+
+// Sets the load flags as the storage does for the document's version.
+struct LoadFlags
+{
+    explicit LoadFlags(bool version2)
+    {
+        CommentFile::LoadISO8601 = version2;
+        CommentFile::LoadDotFloat = version2;
+    }
+    ~LoadFlags()
+    {
+        CommentFile::LoadISO8601 = false;
+        CommentFile::LoadDotFloat = false;
+    }
+};
+
+void Load(TLCommentFile& store, const std::string& xml, bool version2 = true)
+{
+    LoadFlags flags(version2);
+    store.LoadFromXml(LoadXMLData(UnicodeString(pal::FromUtf8(xml))));
+}
+
+TDateTime March4()
+{
+    return EncodeDateTime(2021, 3, 4, 5, 6, 7, 89);
+}
+
+std::string U8(const UnicodeString& text)
+{
+    return pal::ToUtf8(text.u16());
+}
+
+} // namespace
+
+TEST(OwnDocument, EmptyStoreWritesTheSevenListsOnly)
+{
+    TLCommentFile store;
+    store.Lists[TopicList::TopicStatus] = {u"Open", u"Closed"};
+    store.DefaultValues[TopicList::TopicStatus] = u"Open";
+    store.Lists[TopicList::Label] = {u"Wall", u""};
+    store.DefaultValues[TopicList::UserIdType] = u"email";
+    EXPECT_EQ(Save(store), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<AMBRELON Version=\"2\">\n"
+                           "  <TopicStatus Default=\"Open\">\n"
+                           "    <Value>Open</Value>\n"
+                           "    <Value>Closed</Value>\n"
+                           "  </TopicStatus>\n"
+                           "  <TopicType/>\n"
+                           "  <Stage/>\n"
+                           "  <Priority/>\n"
+                           "  <Label>\n"
+                           "    <Value>Wall</Value>\n"
+                           "    <Value></Value>\n"
+                           "  </Label>\n"
+                           "  <SnippetType/>\n"
+                           "  <UserIdType Default=\"email\"/>\n"
+                           "</AMBRELON>\n");
+}
+
+TEST(OwnDocument, TopicLayoutOfTheDocumentsExamples)
+{
+    TLCommentFile store;
+    Topic* topic = store.CreateTopic();
+    topic->Guid = u"0D6C2E6A-4B1F-4C8E-9A51-3E0B8C7F2A10";
+    topic->TopicStatus = u"Open";
+    topic->TopicType = UnicodeString();
+    topic->Priority = UnicodeString();
+    topic->Stage = UnicodeString();
+    topic->CreationDate = March4();
+    topic->CreationAuthor = u"Jana";
+    topic->Index = 7;
+    topic->Tooltip = std::make_unique<Tooltip>();
+    topic->Tooltip->X = 1.5;
+    topic->Tooltip->Y = -2;
+    topic->Tooltip->IfcGuid = u"2O2Fr$t4X7Zf8NOew3FLOH";
+    Comment* comment = store.CreateComment(topic);
+    comment->Guid = u"C1";
+    comment->Date = March4();
+    comment->Author = u"Petr";
+    comment->CommentText = u"Crack <here> & there";
+    topic->Labels = {u"Wall", u"Roof"};
+    topic->BimSnippet = std::make_unique<BimSnippet>();
+    topic->DocumentReferences.push_back(std::make_unique<DocumentReference>());
+    topic->DocumentReferences.back()->ReferencedDocument = u"plan.pdf";
+    topic->DocumentReferences.back()->isExternal = true;
+    std::string xml = Save(store);
+    std::string body = xml.substr(xml.find("  <Topic "));
+    EXPECT_EQ(body,
+              "  <Topic Guid=\"0D6C2E6A-4B1F-4C8E-9A51-3E0B8C7F2A10\" TopicStatus=\"Open\">\n"
+              "    <Title></Title>\n"
+              "    <CreationDate>2021-03-04T05:06:07.089Z</CreationDate>\n"
+              "    <CreationAuthor>Jana</CreationAuthor>\n"
+              "    <Tooltip IfcGuid=\"2O2Fr$t4X7Zf8NOew3FLOH\" X=\"1.500000\" Y=\"-2.000000\" Z=\"0.000000\" "
+              "Bottom=\"false\"/>\n"
+              "    <Comment Guid=\"C1\">\n"
+              "      <Date>2021-03-04T05:06:07.089Z</Date>\n"
+              "      <Author>Petr</Author>\n"
+              "      <Comment>Crack &lt;here&gt; &amp; there</Comment>\n"
+              "    </Comment>\n"
+              "    <Index>7</Index>\n"
+              "    <Labels>Wall</Labels>\n"
+              "    <Labels>Roof</Labels>\n"
+              "    <BimSnippet SnippetType=\"\" isExternal=\"false\"/>\n"
+              "    <DocumentReference isExternal=\"true\">\n"
+              "      <ReferencedDocument>plan.pdf</ReferencedDocument>\n"
+              "    </DocumentReference>\n"
+              "  </Topic>\n"
+              "</AMBRELON>\n");
+}
+
+// A document written by hand from the document's tables, with the children a reader must skip.
+const char* const HandWritten = R"(<?xml version="1.0" encoding="UTF-8"?>
+<AMBRELON Version="2">
+  <TopicStatus Default="Open"><Value>Open</Value><Value></Value><Value>Closed</Value></TopicStatus>
+  <TopicType><Value>Issue</Value></TopicType>
+  <Stage Default="Design"/>
+  <Unknown><Value>ignored</Value></Unknown>
+  <Topic Guid="aaaaaaaa-0000-0000-0000-000000000001" TopicStatus="Closed" TopicType="Issue">
+    <Title>First</Title>
+    <Priority>High</Priority>
+    <CreationDate>2021-03-04T05:06:07.089Z</CreationDate>
+    <CreationAuthor>Jana</CreationAuthor>
+    <Stage>Design</Stage>
+    <Description>Two
+lines</Description>
+    <Tooltip IfcGuid="" X="1,5" Y="2.25" Z="-3" Bottom="true"><Text>Label text</Text></Tooltip>
+    <Comment Guid="c-1"><Date>2021-03-04T05:06:07.089Z</Date><Author>Petr</Author><Comment>one</Comment></Comment>
+    <Future>skipped</Future>
+    <Comment Guid="c-2"><Date>2021-03-05T00:00:00.000Z</Date><Author>Jana</Author><Comment/></Comment>
+    <Components><Component>42</Component><Component>0</Component><Component>abc</Component><Component>-5</Component></Components>
+    <ReferenceLink>http://example.com/1</ReferenceLink>
+    <Index>3</Index>
+    <Labels>Wall</Labels>
+    <Labels>Roof</Labels>
+    <ModifiedDate>2021-03-06T10:00:00.000Z</ModifiedDate>
+    <ModifiedAuthor></ModifiedAuthor>
+    <DueDate>2021-04-01T00:00:00.000Z</DueDate>
+    <AssignedTo>Karel</AssignedTo>
+    <BimSnippet SnippetType="IFC" isExternal="true"><Reference>a.ifc</Reference><ReferenceSchema>s.xsd</ReferenceSchema></BimSnippet>
+    <DocumentReference Guid="d-1" isExternal="false"><ReferencedDocument>plan.pdf</ReferencedDocument><Description>Plan</Description></DocumentReference>
+    <DocumentReference isExternal="true"/>
+    <RelatedTopic Guid="AAAAAAAA-0000-0000-0000-000000000002"/>
+    <RelatedTopic Guid="FFFFFFFF-0000-0000-0000-000000000009"/>
+  </Topic>
+  <Topic Guid="AAAAAAAA-0000-0000-0000-000000000002">
+    <Title/>
+    <CreationDate>2021-03-04T05:06:07.089Z</CreationDate>
+  </Topic>
+</AMBRELON>
+)";
+
+TEST(OwnDocument, ReadsADocumentWrittenByTheTables)
+{
+    TLCommentFile store;
+    store.Lists[TopicList::Stage] = {u"Design", u"Build"};
+    store.Lists[TopicList::Priority] = {u"Low"};
+    store.DefaultValues[TopicList::Priority] = u"Low";
+    store.DefaultValues[TopicList::TopicType] = u"Kept";
+    Load(store, HandWritten);
+
+    EXPECT_EQ(store.Lists[TopicList::TopicStatus], (std::vector<UnicodeString>{u"Open", u"Closed"}));
+    EXPECT_EQ(store.DefaultValues[TopicList::TopicStatus], u"Open");
+    EXPECT_EQ(store.Lists[TopicList::TopicType], std::vector<UnicodeString>{u"Issue"});
+    EXPECT_EQ(store.DefaultValues[TopicList::TopicType], u"Kept") << "no Default keeps the default";
+    EXPECT_TRUE(store.Lists[TopicList::Stage].empty()) << "no Value empties the list";
+    EXPECT_EQ(store.DefaultValues[TopicList::Stage], u"Design");
+    EXPECT_EQ(store.Lists[TopicList::Priority], std::vector<UnicodeString>{u"Low"}) << "absent list stays";
+    EXPECT_EQ(store.DefaultValues[TopicList::Priority], u"Low");
+
+    ASSERT_EQ(store.GetTopicCount(), 2u);
+    Topic* t = store.GetTopic(0);
+    EXPECT_EQ(U8(t->Guid), "aaaaaaaa-0000-0000-0000-000000000001") << "GUIDs keep their case";
+    EXPECT_EQ(t->TopicStatus, u"Closed");
+    EXPECT_EQ(t->TopicType, u"Issue");
+    EXPECT_EQ(t->Title, u"First");
+    EXPECT_EQ(t->Priority, u"High");
+    EXPECT_EQ(t->CreationDate.Val, March4().Val);
+    EXPECT_EQ(t->CreationAuthor, u"Jana");
+    EXPECT_EQ(t->Stage, u"Design");
+    EXPECT_EQ(t->Description, u"Two\nlines");
+    ASSERT_TRUE(t->Tooltip);
+    EXPECT_EQ(t->Tooltip->X, 1) << "version 2 scans \"1,5\" up to the comma";
+    EXPECT_EQ(t->Tooltip->Y, 2.25);
+    EXPECT_EQ(t->Tooltip->Z, -3);
+    EXPECT_TRUE(t->Tooltip->Bottom);
+    EXPECT_EQ(t->Tooltip->Text, u"Label text");
+    ASSERT_EQ(t->Comments.size(), 2u);
+    EXPECT_EQ(t->Comments[0]->Guid, u"c-1");
+    EXPECT_EQ(t->Comments[0]->Author, u"Petr");
+    EXPECT_EQ(t->Comments[0]->CommentText, u"one");
+    EXPECT_TRUE(t->Comments[0]->ModifiedAuthor.IsEmpty());
+    EXPECT_NEAR(t->Comments[0]->ModifiedDate.Val, Now().Val, 1.0 / 24) << "read time, by nobody";
+    EXPECT_FALSE(t->Comments[0]->Viewpoint);
+    EXPECT_TRUE(t->Comments[1]->CommentText.IsEmpty());
+    EXPECT_EQ(t->Components, (std::vector<uint64_t>{42, static_cast<uint64_t>(-5)}));
+    EXPECT_EQ(t->ReferenceLink, u"http://example.com/1");
+    EXPECT_EQ(t->Index, 3);
+    EXPECT_EQ(t->Labels, (std::vector<UnicodeString>{u"Wall", u"Roof"}));
+    EXPECT_EQ(t->ModifiedDate.Val, EncodeDateTime(2021, 3, 6, 10, 0, 0, 0).Val);
+    EXPECT_TRUE(t->ModifiedAuthor.IsEmpty());
+    EXPECT_EQ(t->DueDate.Val, EncodeDateTime(2021, 4, 1, 0, 0, 0, 0).Val);
+    EXPECT_EQ(t->AssignedTo, u"Karel");
+    ASSERT_TRUE(t->BimSnippet);
+    EXPECT_EQ(t->BimSnippet->SnippetType, u"IFC");
+    EXPECT_TRUE(t->BimSnippet->isExternal);
+    EXPECT_EQ(t->BimSnippet->Reference, u"a.ifc");
+    EXPECT_EQ(t->BimSnippet->ReferenceSchema, u"s.xsd");
+    ASSERT_EQ(t->DocumentReferences.size(), 2u);
+    EXPECT_EQ(t->DocumentReferences[0]->Guid, u"d-1");
+    EXPECT_EQ(t->DocumentReferences[0]->Description, u"Plan");
+    EXPECT_TRUE(t->DocumentReferences[1]->Guid.IsEmpty()) << "no GUID is made";
+    EXPECT_TRUE(t->DocumentReferences[1]->isExternal);
+    // The related topic of the document gets its title form back; the unknown one stays bare.
+    EXPECT_EQ(t->RelatedTopics, (std::vector<UnicodeString>{u" (AAAAAAAA-0000-0000-0000-000000000002)",
+                                                            u"ffffffff-0000-0000-0000-000000000009"}));
+    EXPECT_FALSE(t->Committed);
+    EXPECT_EQ(t->PluginTag, 0);
+
+    Topic* second = store.GetTopic(1);
+    EXPECT_TRUE(second->Title.IsEmpty());
+    EXPECT_EQ(second->Index, -1);
+    EXPECT_FALSE(second->Tooltip);
+    EXPECT_FALSE(second->BimSnippet);
+}
+
+TEST(OwnDocument, VersionOneReadsLabelsInTheUsersNumberFormat)
+{
+    TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    struct Case
+    {
+        bool version2;
+        const char* date;
+        const char* coordinates;
+        double x, y, z;
+    } cases[] = {
+        {false, "4.3.2021 5:06:07", R"(X="1,5" Y="2" Z="3")", 1.5, 2, 3},
+        {false, "4.3.2021 5:06:07", R"(X="1,5" Y="zwei" Z="3")", 0, 0, 0},
+        {false, "4.3.2021 5:06:07", R"(X="1,5" Z="3")", 0, 0, 0},
+        {true, "2021-03-04T05:06:07.000Z", R"(X="1,5" Y="2" Z="3")", 1, 2, 3},
+        {true, "2021-03-04T05:06:07.000Z", R"(X="abc" Y="2.5" Z="3")", 0, 2.5, 3},
+    };
+    for (const Case& c : cases)
+    {
+        std::string xml = std::string("<AMBRELON><Topic Guid=\"G\"><CreationDate>") + c.date +
+                          "</CreationDate><Tooltip IfcGuid=\"x\" " + c.coordinates + "/></Topic></AMBRELON>";
+        TLCommentFile store;
+        Load(store, xml, c.version2);
+        ASSERT_EQ(store.GetTopicCount(), 1u) << xml;
+        const Tooltip& label = *store.GetTopic(0)->Tooltip;
+        EXPECT_EQ(label.X, c.x) << xml;
+        EXPECT_EQ(label.Y, c.y) << xml;
+        EXPECT_EQ(label.Z, c.z) << xml;
+    }
+    FormatSettings = saved;
+}
+
+TEST(OwnDocument, MissingRequiredPartsStopTheReading)
+{
+    const std::string good =
+        R"(<Topic Guid="ok"><CreationDate>2021-03-04T05:06:07.089Z</CreationDate></Topic>)";
+    const std::string date = "<CreationDate>2021-03-04T05:06:07.089Z</CreationDate>";
+    const std::string comment = "<Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>t</Comment>";
+    const char* cases[][2] = {
+        {"topic without Guid", "<Topic>%D</Topic>"},
+        {"topic without CreationDate", "<Topic Guid=\"g\"/>"},
+        {"empty CreationDate", "<Topic Guid=\"g\"><CreationDate/></Topic>"},
+        {"Index no integer", "<Topic Guid=\"g\">%D<Index>abc</Index></Topic>"},
+        {"comment without Guid", "<Topic Guid=\"g\">%D<Comment>%C</Comment></Topic>"},
+        {"comment without Date",
+         "<Topic Guid=\"g\">%D<Comment Guid=\"c\"><Author>a</Author><Comment>t</Comment></Comment></Topic>"},
+        {"comment without Author",
+         "<Topic Guid=\"g\">%D<Comment Guid=\"c\"><Date>2021-03-04T05:06:07.089Z</Date>"
+         "<Comment>t</Comment></Comment></Topic>"},
+        {"comment without text",
+         "<Topic Guid=\"g\">%D<Comment Guid=\"c\"><Date>2021-03-04T05:06:07.089Z</Date>"
+         "<Author>a</Author></Comment></Topic>"},
+        {"label without IfcGuid", "<Topic Guid=\"g\">%D<Tooltip X=\"1\" Y=\"2\" Z=\"3\"/></Topic>"},
+        {"label without Z", "<Topic Guid=\"g\">%D<Tooltip IfcGuid=\"\" X=\"1\" Y=\"2\"/></Topic>"},
+        {"Bottom no boolean",
+         "<Topic Guid=\"g\">%D<Tooltip IfcGuid=\"\" X=\"1\" Y=\"2\" Z=\"3\" Bottom=\"maybe\"/>"
+         "</Topic>"},
+        {"isExternal no boolean", "<Topic Guid=\"g\">%D<BimSnippet isExternal=\"x\"/></Topic>"},
+        {"RelatedTopic without Guid", "<Topic Guid=\"g\">%D<RelatedTopic/></Topic>"},
+        {"viewpoint without Guid",
+         "<Topic Guid=\"g\">%D<Comment Guid=\"c\">%C<Viewpoint/></Comment></Topic>"},
+        {"colour no number",
+         "<Topic Guid=\"g\">%D<Comment Guid=\"c\">%C<Viewpoint Guid=\"v\"><Coloring><Color Value=\"red\"/>"
+         "</Coloring></Viewpoint></Comment></Topic>"},
+    };
+    for (auto& c : cases)
+    {
+        std::string topic = c[1];
+        for (auto [mark, text] : {std::pair{"%D", date}, std::pair{"%C", comment}})
+            for (size_t at; (at = topic.find(mark)) != std::string::npos;)
+                topic.replace(at, 2, text);
+        TLCommentFile store;
+        EXPECT_ANY_THROW(Load(store, "<AMBRELON>" + good + topic + good + "</AMBRELON>")) << c[0];
+        EXPECT_EQ(store.GetTopicCount(), 1u) << c[0] << ": the topics before stay";
+    }
+}
+
+TEST(OwnDocument, EveryFieldRoundTrips)
+{
+    TLCommentFile store;
+    store.Lists[TopicList::Label] = {u"Wall", u"Roof"};
+    store.DefaultValues[TopicList::Label] = u"Roof";
+    Topic* other = store.CreateTopic();
+    other->Title = u"Other (with brackets)";
+    other->CreationDate = March4();
+    Topic* t = store.CreateTopic();
+    t->Title = u"Ž <title> & \"quotes\"";
+    t->TopicStatus = u"Open";
+    t->TopicType = u"Issue";
+    t->Stage = u"Design";
+    t->Priority = u"High";
+    t->Index = 12;
+    t->Labels = {u"Wall", u"Roof"};
+    t->ReferenceLink = u"http://x/y?a=1&b=2";
+    t->CreationDate = March4();
+    t->CreationAuthor = u"Jana";
+    t->ModifiedDate = EncodeDateTime(2022, 1, 2, 3, 4, 5, 6);
+    t->ModifiedAuthor = u"Petr";
+    t->DueDate = EncodeDateTime(2023, 12, 31, 23, 59, 59, 999);
+    t->AssignedTo = u"Karel";
+    t->Description = u"line 1\nline 2";
+    t->Tooltip = std::make_unique<Tooltip>();
+    *t->Tooltip = Tooltip();
+    t->Tooltip->X = 1.25;
+    t->Tooltip->Y = -7.5;
+    t->Tooltip->Z = 1e6;
+    t->Tooltip->IfcGuid = u"2O2Fr$t4X7Zf8NOew3FLOH";
+    t->Tooltip->Text = u"text";
+    t->Tooltip->Bottom = true;
+    t->BimSnippet = std::make_unique<BimSnippet>();
+    t->BimSnippet->SnippetType = u"IFC";
+    t->BimSnippet->isExternal = true;
+    t->BimSnippet->Reference = u"r.ifc";
+    t->BimSnippet->ReferenceSchema = u"s.xsd";
+    t->DocumentReferences.push_back(std::make_unique<DocumentReference>(u"plan.pdf", u"Plan", false));
+    t->RelatedTopics = {other->Title + u" (" + other->Guid + u")", u"ffffffff-0000-0000-0000-000000000009"};
+    t->Components = {1, 0x100000001ull, 0xFFFFFFFFFFFFFFFFull};
+    Comment* plain = store.CreateComment(t);
+    plain->Author = u"Jana";
+    plain->CommentText = u"first";
+    Comment* full = store.CreateComment(t);
+    full->Author = u"Petr";
+    full->CommentText = u"second";
+    full->ModifiedDate = EncodeDateTime(2022, 5, 6, 7, 8, 9, 10);
+    full->ModifiedAuthor = u"Karel";
+    full->VerbalStatus = u"Resolved";
+    full->Status = u"Info";
+    full->ReplyToComment = plain->Guid;
+    full->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    Viewpoint& vp = *full->Viewpoint;
+    vp.DefaultVisibility = 1;
+    vp.Exceptions = {5, 6};
+    vp.Coloring[0xFF0000FFu] = {7, 8};
+    vp.Coloring[0x8000FF00u] = {9};
+    vp.ColorsWithAlpha = true;
+    vp.Selection = {10, 0x200000000ull};
+    vp.ClippingPlanes.push_back({{0, 0, -1}, {1.5, 2.5, 3.5}});
+    viewer::Line line{};
+    line.start = {1, 0.5, 1.5, 2.5};
+    line.end = {2, -1, -2, -3};
+    line.color = 0x11223344;
+    line.flag1 = 1;
+    line.flag2 = -2;
+    line.flag3 = 3;
+    vp.Lines.push_back(line);
+
+    const std::string xml = Save(store);
+    TLCommentFile back;
+    Load(back, xml);
+    EXPECT_EQ(Save(back), xml) << "what is read writes the same document";
+
+    EXPECT_EQ(back.Lists[TopicList::Label], store.Lists[TopicList::Label]);
+    EXPECT_EQ(back.DefaultValues[TopicList::Label], u"Roof");
+    ASSERT_EQ(back.GetTopicCount(), 2u);
+    Topic* r = back.GetTopic(1);
+    EXPECT_EQ(r->Guid, t->Guid);
+    EXPECT_EQ(r->Title, t->Title);
+    EXPECT_EQ(r->Index, 12);
+    EXPECT_EQ(r->Labels, t->Labels);
+    EXPECT_EQ(r->Components, t->Components);
+    EXPECT_EQ(r->ModifiedDate.Val, t->ModifiedDate.Val);
+    EXPECT_EQ(r->DueDate.Val, t->DueDate.Val);
+    EXPECT_EQ(r->Description, t->Description);
+    EXPECT_EQ(r->Tooltip->Z, 1e6);
+    EXPECT_TRUE(r->Tooltip->Bottom);
+    EXPECT_EQ(r->DocumentReferences[0]->Guid, t->DocumentReferences[0]->Guid);
+    EXPECT_EQ(r->RelatedTopics, t->RelatedTopics) << "the title form comes back";
+
+    ASSERT_EQ(r->Comments.size(), 2u);
+    Comment* rp = r->Comments[0].get();
+    EXPECT_EQ(rp->Guid, plain->Guid);
+    EXPECT_TRUE(rp->ModifiedAuthor.IsEmpty());
+    Comment* rf = r->Comments[1].get();
+    EXPECT_EQ(rf->Date.Val, full->Date.Val);
+    EXPECT_EQ(rf->ModifiedDate.Val, full->ModifiedDate.Val);
+    EXPECT_EQ(rf->ModifiedAuthor, u"Karel");
+    EXPECT_EQ(rf->VerbalStatus, u"Resolved");
+    EXPECT_EQ(rf->Status, u"Info");
+    EXPECT_EQ(rf->ReplyToComment, plain->Guid);
+    ASSERT_TRUE(rf->Viewpoint);
+    const Viewpoint& rv = *rf->Viewpoint;
+    EXPECT_EQ(rv.Guid, vp.Guid);
+    EXPECT_EQ(rf->ViewpointGuid, vp.Guid);
+    EXPECT_EQ(r->ViewpointsByGuid.at(vp.Guid), &rv);
+    EXPECT_EQ(rv.ViewpointFile, vp.ViewpointFile);
+    EXPECT_EQ(rv.SnapshotFile, vp.SnapshotFile);
+    EXPECT_EQ(rv.DefaultVisibility, 1);
+    EXPECT_EQ(rv.Exceptions, vp.Exceptions);
+    EXPECT_EQ(rv.Coloring, vp.Coloring);
+    EXPECT_TRUE(rv.ColorsWithAlpha);
+    EXPECT_EQ(rv.Selection, vp.Selection);
+    ASSERT_EQ(rv.ClippingPlanes.size(), 1u);
+    EXPECT_EQ(rv.ClippingPlanes[0].direction.z, -1);
+    EXPECT_EQ(rv.ClippingPlanes[0].location.y, 2.5);
+    ASSERT_EQ(rv.Lines.size(), 1u);
+    EXPECT_EQ(rv.Lines[0].start.reserved, 1u);
+    EXPECT_EQ(rv.Lines[0].end.z, -3);
+    EXPECT_EQ(rv.Lines[0].color, 0x11223344u);
+    EXPECT_EQ(rv.Lines[0].flag2, -2);
+
+    // The Comment element keeps its first form: a reader of the tables finds Date, Author and
+    // Comment first; the added elements follow.
+    size_t at = xml.find("<Comment Guid=\"" + U8(full->Guid) + "\">");
+    ASSERT_NE(at, std::string::npos);
+    std::string element = xml.substr(at, xml.find("</Comment>\n    </Comment>", at) - at);
+    EXPECT_LT(element.find("<Date>"), element.find("<Author>"));
+    EXPECT_LT(element.find("<Author>"), element.find("<Comment>second</Comment>"));
+    EXPECT_LT(element.find("<Comment>second</Comment>"), element.find("<ModifiedDate>"));
+    EXPECT_NE(xml.find("<AMBRELON Version=\"2\">"), std::string::npos);
+}
+
+TEST(OwnDocument, RelatedTopicTexts)
+{
+    struct Case
+    {
+        const char16_t* entry;
+        const char16_t* guid;
+    } cases[] = {{u"Wall (crack) (ABC-1)", u"ABC-1"}, {u"abc-2", u"abc-2"}, {u"", u""}, {u"x)", u"x)"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RelatedTopicGuid(c.entry), c.guid) << pal::ToUtf8(c.entry);
+}
+
+TEST(OwnDocument, DateTextsAreThePlatformsFormatting)
+{
+    // The document's date writer fills the fields itself; it must match the formatting pattern.
+    for (double value : {0.0, -1.25, 1.0 / 86400000 * 999, 44259.2118876, 44259.99999999, 2958465.999988426,
+                         -657434.0, 36525.5 + 0.0005 / 86400, 12345.678901})
+        EXPECT_EQ(CommentFile::ConvertFromTDateTime(value),
+                  FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", value))
+            << value;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Builds zip archives byte by byte from the format's tables, so that tests can make archives that
+// no well-behaved writer makes: lying sizes, wrong CRCs, hostile names.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+struct RawZipEntry
+{
+    std::string name;
+    std::string data;
+    bool deflate = true;
+    // Values written instead of the true ones.
+    std::optional<uint32_t> crc;
+    std::optional<uint32_t> compressedSize;
+    std::optional<uint32_t> uncompressedSize;
+};
+
+inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true,
+                         std::optional<uint32_t> crc = {}, std::optional<uint32_t> compressedSize = {},
+                         std::optional<uint32_t> uncompressedSize = {})
+{
+    return {std::move(name), std::move(data), deflate, crc, compressedSize, uncompressedSize};
+}
+
+inline std::string DeflateRaw(const std::string& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
+{
+    std::string out, central;
+    auto put16 = [](std::string& s, uint32_t v)
+    {
+        s += static_cast<char>(v & 0xFF);
+        s += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::string& s, uint32_t v)
+    {
+        put16(s, v & 0xFFFF);
+        put16(s, v >> 16);
+    };
+    const uint32_t dosTime = (10u << 11) | (20u << 5) | 15u; // 10:20:30
+    const uint32_t dosDate = (44u << 9) | (3u << 5) | 4u;    // 2024-03-04
+    for (const RawZipEntry& e : entries)
+    {
+        std::string body = e.deflate ? DeflateRaw(e.data) : e.data;
+        uint32_t crc = e.crc.value_or(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
+        uint32_t csize = e.compressedSize.value_or(static_cast<uint32_t>(body.size()));
+        uint32_t usize = e.uncompressedSize.value_or(static_cast<uint32_t>(e.data.size()));
+        uint32_t offset = static_cast<uint32_t>(out.size());
+        uint32_t method = e.deflate ? 8 : 0;
+        put32(out, 0x04034b50);
+        put16(out, 20);
+        put16(out, 0);
+        put16(out, method);
+        put16(out, dosTime);
+        put16(out, dosDate);
+        put32(out, crc);
+        put32(out, csize);
+        put32(out, usize);
+        put16(out, static_cast<uint32_t>(e.name.size()));
+        put16(out, 0);
+        out += e.name;
+        out += body;
+        put32(central, 0x02014b50);
+        put16(central, 20);
+        put16(central, 20);
+        put16(central, 0);
+        put16(central, method);
+        put16(central, dosTime);
+        put16(central, dosDate);
+        put32(central, crc);
+        put32(central, csize);
+        put32(central, usize);
+        put16(central, static_cast<uint32_t>(e.name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, offset);
+        central += e.name;
+    }
+    uint32_t centralAt = static_cast<uint32_t>(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<uint32_t>(entries.size()));
+    put16(out, static_cast<uint32_t>(entries.size()));
+    put32(out, static_cast<uint32_t>(central.size()));
+    put32(out, centralAt);
+    put16(out, 0);
+    return out;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Scratch folders and small file helpers of the model tests.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/testkit/temp_folder.h"
+
+// A fresh folder per test (the test kit's), addressed by file name.
+class ScratchFolder
+{
+public:
+    ScratchFolder() : m_dir(m_temp.Path()) {}
+    std::string operator/(const std::string& name) const { return (m_dir / name).string(); }
+    const std::filesystem::path& Path() const { return m_dir; }
+
+private:
+    TempDirectory m_temp{"ambrelon_model"};
+    std::filesystem::path m_dir;
+};
+
+inline std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs a shell command; its exit status.
+inline int RunCommand(const std::string& command)
+{
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool HaveProgram(const char* name)
+{
+    return RunCommand(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
+}

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "model/tests/raw_zip.h"
+#include "model/tests/test_files.h"
+#include "model/zip_file.h"
+#include "model/zip_write_file.h"
+#include "model/zlib_files.h"
+#include "zm/base/zmfl.h"
+
+namespace
+{
+
+UnicodeString U(const std::string& utf8)
+{
+    return UnicodeString(pal::FromUtf8(utf8));
+}
+
+// Every entry offered by the reader: name and content.
+std::vector<std::pair<std::string, std::string>> ReadAllEntries(Zip_File& zip)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file())
+    {
+        std::string data(zip.GetSize(), '\0');
+        int got = data.empty() ? 0 : zip.read_current_file(data.data(), static_cast<unsigned>(data.size()));
+        entries.emplace_back(zip.GetName(), got == static_cast<int>(data.size()) ? data : "<read failed>");
+    }
+    return entries;
+}
+
+std::string ReadEntry(Zip_File& zip, const char* name)
+{
+    if (!zip.goto_file(name)) return "<missing>";
+    std::string data(zip.GetSize(), '\0');
+    if (data.empty()) return "";
+    int got = zip.read_current_file(data.data(), static_cast<unsigned>(data.size()));
+    return got == static_cast<int>(data.size()) ? data : "<read failed>";
+}
+
+void WriteEntry(Zip_Write_File& zip, const char* name, std::string data)
+{
+    zip.begin_write_file(name);
+    zip.write_file(data.data(), static_cast<unsigned>(data.size()));
+}
+
+std::string ThrownBy(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const std::runtime_error& error)
+    {
+        return error.what();
+    }
+    return "<nothing>";
+}
+
+} // namespace
+
+TEST(ZipFile, ReadsArchivesOfTheZipTool)
+{
+    if (!HaveProgram("zip")) GTEST_SKIP() << "the zip program is not installed";
+    ScratchFolder dir;
+    std::string markup(5000, 'm');
+    for (size_t i = 0; i < markup.size(); i += 7)
+        markup[i] = static_cast<char>('a' + i % 26);
+    WriteFileBytes(dir / "in/Topic/markup.bcf", markup);
+    WriteFileBytes(dir / "in/bcf.version", "<Version/>");
+    WriteFileBytes(dir / "in/empty.bin", "");
+    ASSERT_EQ(RunCommand("cd '" + (dir / "in") +
+                         "' && zip -q -X ../tool.zip bcf.version Topic/markup.bcf empty.bin"),
+              0);
+
+    Zip_File zip(U(dir / "tool.zip"), nullptr);
+    EXPECT_EQ(zip.GetCount(), 3);
+    auto entries = ReadAllEntries(zip);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], std::make_pair(std::string("bcf.version"), std::string("<Version/>")));
+    EXPECT_EQ(entries[1], std::make_pair(std::string("Topic/markup.bcf"), markup));
+    EXPECT_EQ(entries[2], std::make_pair(std::string("empty.bin"), std::string()));
+
+    // Letter case is ignored when locating; the stored name is kept.
+    ASSERT_TRUE(zip.goto_file("TOPIC/MARKUP.BCF"));
+    EXPECT_STREQ(zip.GetName(), "Topic/markup.bcf");
+    // Two reads of half the entry each give the whole entry, then the end.
+    std::string halves(markup.size(), '\0');
+    EXPECT_EQ(zip.read_current_file(halves.data(), 2500), 2500);
+    EXPECT_EQ(zip.read_current_file(halves.data() + 2500, 2500), 2500);
+    EXPECT_EQ(halves, markup);
+    EXPECT_EQ(zip.read_current_file(halves.data(), 10), 0);
+
+    // An empty entry is an entry: found, size 0, a read of length 0 answers 0.
+    ASSERT_TRUE(zip.goto_file("empty.bin"));
+    EXPECT_EQ(zip.GetSize(), 0u);
+    char byte = 0;
+    EXPECT_EQ(zip.read_current_file(&byte, 0), 0);
+    EXPECT_FALSE(zip.goto_file("absent.txt"));
+    EXPECT_FALSE(zip.goto_file(nullptr));
+}
+
+TEST(ZipFile, ReadsArchivesOfPythonZipfile)
+{
+    if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    ScratchFolder dir;
+    WriteFileBytes(dir / "make.py",
+                   "import sys, zipfile\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                   "    z.writestr(zipfile.ZipInfo('stored.txt'), 'plain')\n"
+                   "    z.writestr('Příloha/žluť.txt', 'ü' * 3000, compress_type=zipfile.ZIP_DEFLATED)\n");
+    ASSERT_EQ(RunCommand("python3 '" + (dir / "make.py") + "' '" + (dir / "py.zip") + "'"), 0);
+    Zip_File zip(U(dir / "py.zip"), nullptr);
+    EXPECT_EQ(ReadEntry(zip, "stored.txt"), "plain");
+    std::string umlauts;
+    for (int i = 0; i < 3000; ++i)
+        umlauts += "ü";
+    EXPECT_EQ(ReadEntry(zip, "Příloha/žluť.txt"), umlauts);
+}
+
+TEST(ZipFile, NotAnArchiveAnswersFalseAndZero)
+{
+    ScratchFolder dir;
+    WriteFileBytes(dir / "text.zip", "this is no zip archive at all");
+    for (std::string path : {dir / "text.zip", dir / "missing.zip", dir.Path().string()})
+    {
+        Zip_File zip(U(path), nullptr);
+        char buffer[8];
+        EXPECT_EQ(zip.GetCount(), 0) << path;
+        EXPECT_FALSE(zip.goto_first_file()) << path;
+        EXPECT_FALSE(zip.goto_next_file()) << path;
+        EXPECT_FALSE(zip.goto_file("text")) << path;
+        EXPECT_EQ(zip.read_current_file(buffer, sizeof buffer), 0) << path;
+        EXPECT_FALSE(zip.begin_read_current_file()) << path;
+    }
+}
+
+// Each hostile archive beside one good entry: the hostile entry is refused (not offered, or its
+// read fails) and the good one still reads; nothing is written anywhere.
+TEST(ZipFile, HostileArchivesAreRefused)
+{
+    ScratchFolder dir;
+    const std::string good = "good data";
+    const std::string payload(3000, 'x');
+    std::string longName(300, 'n');
+    std::string name259 = std::string(255, 'a') + ".xml"; // 259 bytes: the longest accepted
+    std::string bomb(4 << 20, '\0');
+
+    struct Case
+    {
+        const char* what;
+        RawZipEntry entry;
+        const char* lookup;
+        bool offered; // listed and located; else invisible
+    };
+    std::vector<Case> cases = {
+        {"parent traversal", Entry("../evil.txt", payload), "../evil.txt", false},
+        {"inner traversal", Entry("a/../../evil.txt", payload), "a/../../evil.txt", false},
+        {"absolute name", Entry("/tmp/evil.txt", payload), "/tmp/evil.txt", false},
+        {"backslash name", Entry("..\\evil.txt", payload), "..\\evil.txt", false},
+        {"drive name", Entry("C:evil.txt", payload), "C:evil.txt", false},
+        {"control character", Entry("evil\n.txt", payload), "evil\n.txt", false},
+        {"name of 300 bytes", Entry(longName, payload), longName.c_str(), false},
+        {"declared larger than the data", {"big.txt", payload, true, {}, {}, 4000}, "big.txt", true},
+        {"declared smaller than the data", {"small.txt", payload, true, {}, {}, 100}, "small.txt", true},
+        {"compressed size past the end", {"cut.txt", payload, true, {}, 900000, {}}, "cut.txt", true},
+        {"bad CRC", Entry("crc.txt", payload, true, 0x12345678u), "crc.txt", true},
+        {"stored with a bad CRC", Entry("crc0.txt", payload, false, 0x1u), "crc0.txt", true},
+        {"bomb over the entry limit", Entry("bomb.bin", bomb), "bomb.bin", false},
+    };
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string archive = dir / "hostile.zip";
+        WriteFileBytes(archive, BuildRawZip({Entry("good.txt", good), c.entry}));
+        Zip_File zip(U(archive), nullptr);
+        zip.SetMaxEntrySize(1 << 20);
+        auto entries = ReadAllEntries(zip);
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0], std::make_pair(std::string("good.txt"), good));
+        if (!c.offered)
+        {
+            EXPECT_EQ(entries.size(), 1u);
+            EXPECT_FALSE(zip.goto_file(c.lookup));
+        }
+        else
+        {
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[1].second, "<read failed>");
+            EXPECT_EQ(ReadEntry(zip, c.lookup), "<read failed>");
+            EXPECT_FALSE(zip.unzip_current_file(pal::FromUtf8(dir / "out.txt").c_str()));
+        }
+        EXPECT_EQ(ReadEntry(zip, "GOOD.TXT"), good);
+        std::vector<std::string> names;
+        for (auto& item : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(item.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"hostile.zip"});
+        EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "evil.txt"));
+    }
+
+    // A name of 259 bytes is whole and found; a truncated archive does not open.
+    std::string archive = dir / "edge.zip";
+    WriteFileBytes(archive, BuildRawZip({Entry(name259, good)}));
+    {
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(ReadEntry(zip, name259.c_str()), good);
+    }
+    std::string whole = BuildRawZip({Entry("a.txt", payload), Entry("b.txt", payload)});
+    for (size_t keep : {whole.size() - 10, whole.size() / 2, size_t(30), size_t(0)})
+    {
+        WriteFileBytes(archive, whole.substr(0, keep));
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_FALSE(zip.goto_first_file()) << keep;
+        EXPECT_EQ(ReadEntry(zip, "a.txt"), "<missing>") << keep;
+    }
+}
+
+TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
+{
+    ScratchFolder dir;
+    std::string archive = dir / "ours.zip";
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    std::time_t before = std::time(nullptr);
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "ambrelon/comments.xml", "<AMBRELON Version=\"2\"/>");
+        WriteEntry(zip, "ambrelon/Příloha ž.png", big);
+        zip.begin_write_file("ambrelon/empty.vs");
+        EXPECT_TRUE(zip.finish());
+    }
+    // Our own reader: names as UTF-8 bytes, contents, the empty entry.
+    Zip_File zip(U(archive), nullptr);
+    auto entries = ReadAllEntries(zip);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1], std::make_pair(std::string("ambrelon/Příloha ž.png"), big));
+    EXPECT_EQ(entries[2], std::make_pair(std::string("ambrelon/empty.vs"), std::string()));
+
+    if (HaveProgram("unzip"))
+    {
+        EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+    }
+    if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    WriteFileBytes(dir / "check.py",
+                   "import sys, zipfile, time\n"
+                   "z = zipfile.ZipFile(sys.argv[1])\n"
+                   "assert z.testzip() is None\n"
+                   "out = open(sys.argv[2], 'w', encoding='utf-8')\n"
+                   "for i in z.infolist():\n"
+                   "    t = int(time.mktime(i.date_time + (0, 0, -1)))\n"
+                   "    out.write('%s|%d|%d|%d|%d\\n' % (i.filename, i.flag_bits & 0x800, i.compress_type,\n"
+                   "              i.file_size, t))\n");
+    ASSERT_EQ(
+        RunCommand("python3 '" + (dir / "check.py") + "' '" + archive + "' '" + (dir / "out.txt") + "'"), 0);
+    std::string listing = ReadFileBytes(dir / "out.txt");
+    std::time_t after = std::time(nullptr);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(listing.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u);
+    const char* expected[] = {"ambrelon/comments.xml|2048|8|23|", "ambrelon/Příloha ž.png|2048|8|200000|",
+                              "ambrelon/empty.vs|2048|8|0|"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+        long long stamp = std::stoll(lines[i].substr(std::string(expected[i]).size()));
+        // DOS times count in steps of two seconds.
+        EXPECT_GE(stamp, before - 2) << lines[i];
+        EXPECT_LE(stamp, after + 2) << lines[i];
+    }
+}
+
+TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
+{
+    ScratchFolder dir;
+    EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "no/such/folder/a.zip"), true, nullptr); }),
+              "zipOpen");
+    EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "missing.zip"), false, nullptr); }), "zipOpen");
+    WriteFileBytes(dir / "text.zip", "no archive to add to");
+    EXPECT_EQ(ThrownBy([&] { Zip_Write_File zip(U(dir / "text.zip"), false, nullptr); }), "zipOpen");
+    EXPECT_EQ(ReadFileBytes(dir / "text.zip"), "no archive to add to");
+    std::filesystem::remove(dir / "text.zip");
+
+    std::string archive = dir / "previous.zip";
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "old.txt", "old content");
+    }
+    const std::string previous = ReadFileBytes(archive);
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "new.txt", "half a save");
+        EXPECT_EQ(ThrownBy([&] { zip.begin_write_file(nullptr); }), "begin_write_file");
+        // The first failure ends the archive: later steps fail too.
+        EXPECT_EQ(ThrownBy([&] { WriteEntry(zip, "more.txt", "x"); }), "begin_write_file");
+        EXPECT_EQ(ThrownBy([&] { zip.write_file(nullptr, 4); }), "write_file");
+        EXPECT_FALSE(zip.finish());
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous);
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "new.txt", "abandoned");
+        zip.abandon();
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous);
+    std::vector<std::string> names;
+    for (auto& item : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(item.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"previous.zip"}) << "no temporary file stays behind";
+}
+
+TEST(ZipWriteFile, ReplacesThroughLinksKeepingPermissionsAndAddsToArchives)
+{
+    ScratchFolder dir;
+    std::string real = dir / "real.comments2";
+    std::string link = dir / "link.comments2";
+    {
+        Zip_Write_File zip(U(real), true, nullptr);
+        WriteEntry(zip, "first.txt", "1");
+    }
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink("real.comments2", link);
+    {
+        Zip_Write_File zip(U(link), false, nullptr);
+        WriteEntry(zip, "second.txt", "2");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat info;
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    Zip_File zip(U(link), nullptr);
+    auto entries = ReadAllEntries(zip);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], std::make_pair(std::string("first.txt"), std::string("1")));
+    EXPECT_EQ(entries[1], std::make_pair(std::string("second.txt"), std::string("2")));
+}
+
+TEST(ZipWriteFile, TextEntries)
+{
+    ScratchFolder dir;
+    std::string archive = dir / "text.zip";
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        zip.write_text_file("marked.txt", u"ab", true);
+        zip.write_text_file("plain.txt", u"ab", false);
+        zip.write_text_file("empty.txt", u"", false);
+    }
+    Zip_File zip(U(archive), nullptr);
+    EXPECT_EQ(ReadEntry(zip, "marked.txt"), std::string("\xFF\xFE\x61\x00\x62\x00", 6));
+    UnicodeString text;
+    ASSERT_TRUE(zip.read_text_file("marked.txt", text));
+    EXPECT_EQ(text, UnicodeString(u"\uFEFFab"));
+    ASSERT_TRUE(zip.read_text_file("empty.txt", text));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_FALSE(zip.read_text_file("none.txt", text));
+
+    // Extracting an entry to a chosen file.
+    ASSERT_TRUE(zip.goto_file("plain.txt"));
+    std::u16string out = pal::FromUtf8(dir / "plain.out");
+    ASSERT_TRUE(zip.unzip_current_file(out.c_str()));
+    EXPECT_EQ(ReadFileBytes(dir / "plain.out"), std::string("a\0b\0", 4));
+}
+
+TEST(ZlibFiles, WholeFilesRoundTripAndDamageIsReported)
+{
+    ScratchFolder dir;
+    std::string data;
+    for (int i = 0; i < 100000; ++i)
+        data += std::to_string(i % 977) + ",";
+    WriteFileBytes(dir / "plain", data);
+    auto P = [&](const char* name) { return pal::FromUtf8(dir / name); };
+    ASSERT_EQ(zip(P("plain").c_str(), P("packed").c_str(), 6), 0);
+    EXPECT_LT(ReadFileBytes(dir / "packed").size(), data.size() / 4);
+    ASSERT_EQ(unzip(P("packed").c_str(), P("unpacked").c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "unpacked"), data);
+
+    std::string packed = ReadFileBytes(dir / "packed");
+    WriteFileBytes(dir / "cut", packed.substr(0, packed.size() / 2));
+    EXPECT_EQ(unzip(P("cut").c_str(), P("out").c_str()), -3);
+    WriteFileBytes(dir / "junk", "definitely not deflate data");
+    EXPECT_EQ(unzip(P("junk").c_str(), P("out").c_str()), -3);
+    EXPECT_EQ(unzip(P("absent").c_str(), P("out").c_str()), -1);
+    EXPECT_EQ(zip(P("plain").c_str(), P("no/folder/x").c_str(), 6), -1);
+
+    // Between handles of the in-house file layer.
+    int in = zmfl_open(P("packed").c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, 0);
+    int out = zmfl_open(P("layer").c_str(), ZMFL_O_WRONLY | ZMFL_O_CREAT | ZMFL_O_TRUNC | ZMFL_O_BINARY, 0);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(unzip_into_from(out, in), 0);
+    zmfl_close(in);
+    zmfl_close(out);
+    EXPECT_EQ(ReadFileBytes(dir / "layer"), data);
+    in = zmfl_open(P("cut").c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, 0);
+    out = zmfl_open(P("layer").c_str(), ZMFL_O_WRONLY | ZMFL_O_TRUNC | ZMFL_O_BINARY, 0);
+    EXPECT_EQ(unzip_into_from(out, in), -3);
+    zmfl_close(in);
+    zmfl_close(out);
+    EXPECT_EQ(unzip_into_from(out, in), -1) << "closed handles";
+}

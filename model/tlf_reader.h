@@ -1,0 +1,18 @@
+#pragma once
+// Reads named entries, wherever they live (the viewer's project file, a zip archive). An entry is
+// read whole: begin_read_tlf, get_tlf_size, then one read_tlf of that size.
+
+#include <cstdint>
+
+class TLFReader
+{
+public:
+    // The entry exists and is now the current one; name without the prefix.
+    virtual bool begin_read_tlf(const char16_t* name) = 0;
+    virtual int32_t read_tlf(void* buffer, uint32_t size) = 0;
+    virtual uint32_t get_tlf_size() = 0;
+
+protected:
+    // Adapters are destroyed as the concrete objects their users made.
+    ~TLFReader() = default;
+};

@@ -1,0 +1,247 @@
+#include "model/zip_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <zlib.h>
+
+#include "model/zip_file_io.h"
+#include "platform/rtl/file_utils.h"
+
+namespace
+{
+
+// A name that could act as a path if anything ever used it as one: absolute, with a drive, a
+// backslash, a ".." segment or control characters.
+bool IsHarmlessName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == ':') return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string FoldAscii(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+} // namespace
+
+Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
+    : password(zipio::CopyText(password_)), path(path_)
+{
+    zlib_filefunc64_def functions;
+    zipio::FillUtf16FileFunctions(&functions);
+    handle = unzOpen2_64(&path, &functions);
+    unz_global_info64 global;
+    if (handle && unzGetGlobalInfo64(handle, &global) == UNZ_OK)
+        count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX)
+                    ? INT32_MAX
+                    : static_cast<int32_t>(global.number_entry);
+}
+
+Zip_File::~Zip_File()
+{
+    CloseCurrent();
+    if (handle) unzClose(handle);
+}
+
+bool Zip_File::AcceptCurrent(const unz_file_info64& info) const
+{
+    return info.size_filename < NameCapacity && info.uncompressed_size <= maxEntrySize;
+}
+
+// Makes the entry minizip stands on current when it is offered; false when it is refused.
+bool Zip_File::LoadCurrent()
+{
+    current = false;
+    name[0] = 0;
+    size = 0;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (!AcceptCurrent(info)) return false;
+    char stored[NameCapacity];
+    if (unzGetCurrentFileInfo64(handle, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    std::string_view view(stored, info.size_filename);
+    if (view.find('\0') != std::string_view::npos || !IsHarmlessName(view)) return false;
+    std::memcpy(name, stored, info.size_filename);
+    name[info.size_filename] = 0;
+    size = info.uncompressed_size;
+    crc = static_cast<uint32_t>(info.crc);
+    current = true;
+    return true;
+}
+
+// After a move: the first offered entry from there on.
+bool Zip_File::SkipRefused(int moved)
+{
+    while (moved == UNZ_OK)
+    {
+        if (LoadCurrent()) return true;
+        moved = unzGoToNextFile(handle);
+    }
+    current = false;
+    return false;
+}
+
+bool Zip_File::goto_first_file()
+{
+    CloseCurrent();
+    if (!handle || count == 0) return false;
+    return SkipRefused(unzGoToFirstFile(handle));
+}
+
+bool Zip_File::goto_next_file()
+{
+    CloseCurrent();
+    if (!handle || count == 0 || !current) return false;
+    return SkipRefused(unzGoToNextFile(handle));
+}
+
+bool Zip_File::BuildIndex()
+{
+    indexed = true;
+    for (int moved = unzGoToFirstFile(handle); moved == UNZ_OK; moved = unzGoToNextFile(handle))
+    {
+        if (!LoadCurrent()) continue;
+        unz64_file_pos at;
+        if (unzGetFilePos64(handle, &at) != UNZ_OK) return false;
+        index.emplace(FoldAscii(name), at); // the first of equal names wins
+    }
+    current = false;
+    return true;
+}
+
+bool Zip_File::goto_file(const char* wanted)
+{
+    CloseCurrent();
+    current = false;
+    name[0] = 0;
+    size = 0;
+    if (!handle || count == 0 || !wanted) return false;
+    if (!indexed && !BuildIndex()) return false;
+    auto it = index.find(FoldAscii(wanted));
+    if (it == index.end()) return false;
+    if (unzGoToFilePos64(handle, &it->second) != UNZ_OK) return false;
+    return LoadCurrent();
+}
+
+bool Zip_File::get_current_file_info()
+{
+    if (!handle || !current) return false;
+    return LoadCurrent();
+}
+
+bool Zip_File::OpenCurrent(const char* usePassword)
+{
+    CloseCurrent();
+    if (!handle || !current) return false;
+    int opened = usePassword ? unzOpenCurrentFilePassword(handle, usePassword) : unzOpenCurrentFile(handle);
+    if (opened != UNZ_OK) return false;
+    open = true;
+    delivered = 0;
+    runningCrc = crc32(0L, Z_NULL, 0);
+    failed = false;
+    return true;
+}
+
+void Zip_File::CloseCurrent()
+{
+    if (open) unzCloseCurrentFile(handle);
+    open = false;
+}
+
+bool Zip_File::begin_read_current_file()
+{
+    return OpenCurrent(password.get());
+}
+
+bool Zip_File::begin_read_current_file(const char* usePassword)
+{
+    return OpenCurrent(password ? usePassword : nullptr);
+}
+
+void Zip_File::end_read_current_file()
+{
+    CloseCurrent();
+}
+
+int Zip_File::read_current_file(void* buffer, unsigned int length)
+{
+    if (!open && !OpenCurrent(password.get())) return 0;
+    if (!buffer || length == 0 || failed) return 0;
+    uint64_t left = size - delivered;
+    if (left == 0) return 0;
+    unsigned want = static_cast<unsigned>(std::min<uint64_t>({left, length, static_cast<uint64_t>(INT_MAX)}));
+    int got = unzReadCurrentFile(handle, buffer, want);
+    // The data must run exactly to the declared size and match the declared CRC: a short entry,
+    // a read error or a CRC mismatch is an error, not zeros or a truncated success.
+    if (got < 0 || static_cast<unsigned>(got) != want)
+    {
+        failed = true;
+        return 0;
+    }
+    runningCrc = crc32(runningCrc, static_cast<const Bytef*>(buffer), want);
+    delivered += want;
+    if (delivered == size && runningCrc != crc)
+    {
+        failed = true;
+        return 0;
+    }
+    return got;
+}
+
+bool Zip_File::unzip_current_file(const char16_t* target)
+{
+    return unzip_current_file(target, password.get());
+}
+
+bool Zip_File::unzip_current_file(const char16_t* target, const char* usePassword)
+{
+    if (!target || !begin_read_current_file(usePassword)) return false;
+    std::string native = pal::RtlPathToNative(target);
+    FILE* out = std::fopen(native.c_str(), "wb");
+    if (!out) return false;
+    std::vector<char> chunk(16384);
+    bool ok = true;
+    while (ok && delivered < size)
+    {
+        int got = read_current_file(chunk.data(), static_cast<unsigned>(chunk.size()));
+        ok = got > 0 && std::fwrite(chunk.data(), 1, got, out) == static_cast<size_t>(got);
+    }
+    ok = std::fclose(out) == 0 && ok;
+    CloseCurrent();
+    if (!ok) std::remove(native.c_str()); // no half-written file stays behind
+    return ok;
+}
+
+bool Zip_File::read_text_file(const char* wanted, UnicodeString& text)
+{
+    if (!goto_file(wanted)) return false;
+    if (size / 2 > static_cast<uint64_t>(INT_MAX)) return false;
+    std::vector<unsigned char> bytes(size);
+    text = UnicodeString();
+    if (size > 0 && read_current_file(bytes.data(), static_cast<unsigned>(size)) != static_cast<int>(size))
+        return false;
+    std::u16string units(size / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    text = UnicodeString(std::move(units));
+    return true;
+}

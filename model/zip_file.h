@@ -1,0 +1,79 @@
+#pragma once
+// Reads a zip archive entry by entry (minizip). Archives come from outside: an entry's name is
+// data, never a path on disk, and an entry is only offered when its name is short and harmless
+// and its declared size within the reader's limit. What is read is checked against the declared
+// size and the CRC; a short, overlong or damaged entry reads as an error. Failures answer false
+// or 0; nothing throws.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <minizip/unzip.h>
+
+#include "model/zip_file_io.h"
+#include "platform/rtl/ustring.h"
+
+class Zip_File
+{
+public:
+    // The largest entry read unless SetMaxEntrySize says otherwise.
+    static constexpr uint64_t DefaultMaxEntrySize = 512ull << 20;
+    // Names of this many bytes or more are refused, as they never fit `name`.
+    static constexpr unsigned NameCapacity = 260;
+
+    Zip_File(const UnicodeString& path, const char* password);
+    ~Zip_File();
+    Zip_File(const Zip_File&) = delete;
+    Zip_File& operator=(const Zip_File&) = delete;
+
+    bool goto_first_file();
+    bool goto_next_file();
+    // Letter case of ASCII letters is ignored.
+    bool goto_file(const char* name);
+    // Bytes read from the current entry, opened on the first read; 0 at its end and on errors.
+    int read_current_file(void* buffer, unsigned int length);
+
+    bool get_current_file_info();
+    bool begin_read_current_file();
+    bool begin_read_current_file(const char* password);
+    void end_read_current_file();
+    bool unzip_current_file(const char16_t* path);
+    bool unzip_current_file(const char16_t* path, const char* password);
+    bool read_text_file(const char* name, UnicodeString& text);
+
+    int32_t GetCount() const { return count; }
+    // Name of the current entry as stored (UTF-8 bytes for archives of this plugin).
+    const char* GetName() const { return name; }
+    uint64_t GetSize() const { return size; }
+    // The limit that declared entry sizes are checked against for this use of the archive.
+    void SetMaxEntrySize(uint64_t limit) { maxEntrySize = limit; }
+
+private:
+    bool AcceptCurrent(const unz_file_info64& info) const;
+    bool LoadCurrent();
+    bool SkipRefused(int moved);
+    bool OpenCurrent(const char* usePassword);
+    void CloseCurrent();
+    bool BuildIndex();
+
+    unzFile handle = nullptr;
+    int32_t count = 0;
+    char name[NameCapacity] = {};
+    uint64_t size = 0;
+    bool open = false;
+    zipio::OwnedText password;
+    UnicodeString path;
+
+    // The current entry and the state of reading it.
+    bool current = false;
+    uint32_t crc = 0;
+    uint64_t delivered = 0;
+    uLong runningCrc = 0;
+    bool failed = false;
+    uint64_t maxEntrySize = DefaultMaxEntrySize;
+    // Offered entries by name with ASCII letters folded, made on the first goto_file.
+    bool indexed = false;
+    std::map<std::string, unz64_file_pos> index;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// Writes a zip archive of deflated entries (minizip). The archive is built in a temporary file
+// beside the target and put in its place only when it was finished without error, so a failed
+// save leaves the previous file whole. Entries carry UTF-8 names (the language-encoding flag) and
+// the time they were written. Failures throw std::runtime_error naming the step: "zipOpen",
+// "begin_write_file", "write_file".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include "model/zip_file_io.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win32/safe_replace.h"
+
+class Zip_Write_File
+{
+public:
+    // create: a new archive; otherwise entries are added to a copy of the existing one.
+    Zip_Write_File(const UnicodeString& path, bool create, const char* password);
+    // The same on `path`; `a` is only kept.
+    Zip_Write_File(const UnicodeString* a, const UnicodeString* path, bool create, const char* password);
+    // Finishes the archive and puts it in place, unless a step failed or it was abandoned.
+    ~Zip_Write_File();
+    Zip_Write_File(const Zip_Write_File&) = delete;
+    Zip_Write_File& operator=(const Zip_Write_File&) = delete;
+
+    void begin_write_file(const char* name);
+    void begin_write_file(const char* name, const char* password);
+    void write_file(void* buffer, unsigned int length);
+    void write_text_file(const char* name, const UnicodeString& text, bool bom);
+
+    // Finishes the archive and puts it in place of the target; false when that failed or a step
+    // failed before (the target is then untouched). Later calls answer the same.
+    bool finish();
+    // Drops what was written; the target stays as it was.
+    void abandon();
+
+private:
+    void Open(const UnicodeString& target, bool create);
+    [[noreturn]] void Fail(const char* step);
+    // Runs the entry's bytes through deflate and hands what comes out to minizip.
+    bool Deflate(const void* buffer, unsigned length, int flush);
+    bool CloseEntry();
+
+    zipFile handle = nullptr;
+    zipio::OwnedText password;
+    const UnicodeString* first = nullptr;
+
+    // The temporary file the archive is built in, put in place of the target by finish().
+    std::unique_ptr<pal::SafeReplace> replace;
+    UnicodeString tempPath;
+    bool failed = false;
+    bool closed = false;
+    bool finished = false;
+    // minizip takes each entry raw: one deflate stream serves every entry (reset in between)
+    // instead of a stream set up and torn down per entry.
+    z_stream deflater{};
+    bool deflaterReady = false;
+    bool entryOpen = false;
+    uint64_t entryBytes = 0;
+    uLong entryCrc = 0;
+};
