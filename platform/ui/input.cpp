@@ -116,15 +116,10 @@ Window* Descend(Window* w, POINT p)
     }
 }
 
-// The window the mouse talks to, and the hit-test code.
-Window* MouseTarget(POINT p, int* hit)
+// The window under a screen point and its hit-test code (WM_NCHITTEST; HTTRANSPARENT passes on).
+Window* HitWindow(POINT p, int* hit)
 {
     UiState& ui = Ui();
-    if (Window* c = FindWindowObject(ui.capture))
-    {
-        *hit = HTCLIENT;
-        return c;
-    }
     std::vector<HWND> tops;
     for (Window* t : ui.desktop->children)
         tops.push_back(t->hwnd);
@@ -148,6 +143,17 @@ Window* MouseTarget(POINT p, int* hit)
     }
     *hit = HTNOWHERE;
     return nullptr;
+}
+
+// The window the mouse talks to: the capture, else the one under the point.
+Window* MouseTarget(POINT p, int* hit)
+{
+    if (Window* c = FindWindowObject(Ui().capture))
+    {
+        *hit = HTCLIENT;
+        return c;
+    }
+    return HitWindow(p, hit);
 }
 
 void PushInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt)
@@ -875,4 +881,38 @@ BOOL DestroyIcon(HICON)
 HCURSOR CopyCursor(HCURSOR cursor)
 {
     return cursor;
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    int hit = HTNOWHERE;
+    Window* w = HitWindow(point, &hit);
+    return w ? w->hwnd : nullptr;
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)
+{
+    Window* p = LookupWindow(parent);
+    if (!p) return nullptr;
+    if (!p->IsDesktop() &&
+        (point.x < 0 || point.y < 0 || point.x >= p->ClientWidth() || point.y >= p->ClientHeight()))
+        return nullptr;
+    for (Window* c : p->children)
+    {
+        if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
+        if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
+        if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;
+        if (PtInRect(&c->rect, point)) return c->hwnd;
+    }
+    return parent;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point)
+{
+    return ChildWindowFromPointEx(parent, point, CWP_ALL);
+}
+
+HWND RealChildWindowFromPoint(HWND parent, POINT point)
+{
+    return ChildWindowFromPointEx(parent, point, CWP_SKIPINVISIBLE);
 }
