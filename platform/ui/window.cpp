@@ -470,7 +470,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         height = std::clamp(height, static_cast<int>(mmi.ptMinTrackSize.y),
                             static_cast<int>(mmi.ptMaxTrackSize.y));
     }
-    w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    w->rect = {x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     w->client = {0, 0, w->Width(), w->Height()};
 
