@@ -177,7 +177,22 @@ void ZM_custom_button::AdjustSize()
 void ZM_custom_button::WndProc(TMessage& message)
 {
     TSpeedButton::WndProc(message);
-    if (message.Msg == CM_FONTCHANGED || message.Msg == CM_TEXTCHANGED) AdjustSize();
+    switch (message.Msg)
+    {
+    case CM_FONTCHANGED:
+    case CM_TEXTCHANGED:
+        AdjustSize();
+        break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        // The hover face follows the pointer (as the themed speed button repaints on both, flat
+        // or not); the drop-down part is left with the button.
+        if (message.Msg == CM_MOUSELEAVE) overDropDown = false;
+        Invalidate();
+        break;
+    default:
+        break;
+    }
 }
 
 bool ZM_custom_button::InDropDown(int x, int y) const
