@@ -128,9 +128,10 @@ private:
         Save(control, name + "_hot");
         m_input.Down(control);
         Save(control, name + "_pressed");
-        m_input.MoveToScreen(TPoint(5, 5)); // released away from it: no click
-        m_input.Up(control, -1, -1);
+        // Released away from it: no click.
         m_input.MoveToScreen(TPoint(5, 5));
+        pal::InjectMouseButton(pal::MouseButton::Left, false, POINT{5, 5});
+        m_input.Pump();
         if (focusable)
         {
             static_cast<TWinControl*>(control)->SetFocus();
@@ -351,8 +352,8 @@ private:
                 RECT fr;
                 GetWindowRect(form->Handle(), &fr);
                 m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left) - 6, std::min(r.top, fr.top) - 6,
-                                 std::max(r.right, fr.right) + 6, std::max(r.bottom, fr.bottom) + 6),
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
                            "popupmenu_open");
                 pal::ChoosePopupMenuItem(window, nullptr);
             });
