@@ -71,10 +71,7 @@ private:
     template <class T>
     T* Add(TWinControl* parent, int left, int top, int width, int height)
     {
-        T* c = make<T>(parent);
-        c->SetParent(parent);
-        c->SetBounds(left, top, width, height);
-        return c;
+        return testkit::AddControl<T>(parent, left, top, width, height);
     }
     static void Close(TForm* form)
     {
@@ -101,23 +98,9 @@ private:
     {
         r.left = std::max(0, r.left);
         r.top = std::max(0, r.top);
-        HBITMAP screen = pal::SnapshotScreen();
-        HDC src = CreateCompatibleDC(nullptr);
-        HGDIOBJ oldSrc = SelectObject(src, screen);
-        const int w = std::max(1, r.Width()), h = std::max(1, r.Height());
-        HDC dst = CreateCompatibleDC(nullptr);
-        HBITMAP part = CreateCompatibleBitmap(src, w, h);
-        HGDIOBJ oldDst = SelectObject(dst, part);
-        BitBlt(dst, 0, 0, w, h, src, r.left, r.top, SRCCOPY);
-        SelectObject(dst, oldDst);
-        SelectObject(src, oldSrc);
-        DeleteDC(dst);
-        DeleteDC(src);
         const std::filesystem::path file = m_folder / (name + ".png");
-        if (!pal::SaveBitmapAsPng(part, UnicodeString(file.u16string())))
+        if (!testkit::SaveScreenPng(r, UnicodeString(file.u16string())))
             throw std::runtime_error("cannot write " + file.string());
-        DeleteObject(part);
-        DeleteObject(screen);
         ++m_count;
     }
     // Normal, hot (pointer over it), pressed (button held), disabled and focused pictures.
