@@ -222,3 +222,18 @@ TEST_F(Messages, TimersFireOnTheClock)
     SetTimer(v, 1, 0, nullptr);
     EXPECT_EQ(pal::NextTimerDue(), pal::ClockNow() + USER_TIMER_MINIMUM);
 }
+
+TEST_F(Messages, AFilterReachesInputBehindOtherInput)
+{
+    HWND w = Top(0, 0, 100, 100);
+    pal::PumpUntilIdle();
+    SetFocus(w);
+    pal::InjectKey('A', true);
+    pal::InjectMouseButton(pal::MouseButton::Left, true, POINT{10, 10});
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN)); // still there for an unfiltered look
+    EXPECT_TRUE(GetKeyState('A') & 0x8000);
+}
