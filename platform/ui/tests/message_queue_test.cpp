@@ -237,3 +237,32 @@ TEST_F(Messages, AFilterReachesInputBehindOtherInput)
     EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN)); // still there for an unfiltered look
     EXPECT_TRUE(GetKeyState('A') & 0x8000);
 }
+
+TEST_F(Messages, QueueStatusRegisteredMessagesAndSendInput)
+{
+    HWND w = Top(0, 0, 100, 100);
+    pal::PumpUntilIdle();
+    SetFocus(w);
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_ALLINPUT)), 0);
+    PostMessageW(w, WM_USER, 0, 0);
+    EXPECT_TRUE(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_POSTMESSAGE);
+    const UINT m1 = RegisterWindowMessageW(u"AmbrelonPing");
+    EXPECT_GE(m1, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessageW(u"AmbrelonPing"), m1);
+    EXPECT_NE(RegisterWindowMessageW(u"AmbrelonPong"), m1);
+    EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wScan = u'ł';
+    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[1] = in[0];
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    EXPECT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+    EXPECT_EQ(SendInput(2, in, 3), 0u);
+    EXPECT_TRUE(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_KEY);
+    Log().clear();
+    pal::PumpUntilIdle();
+    auto chars = Got(w, WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wp, static_cast<WPARAM>(u'ł'));
+}
