@@ -386,7 +386,8 @@ LRESULT DispatchMessageW(const MSG* msg)
     w->paintCalled = false;
     HWND hwnd = msg->hwnd;
     LRESULT r = Send(w, WM_PAINT, 0, 0);
-    // A window procedure that ignored WM_PAINT would get it forever: validate as the original does.
+    // The original keeps sending WM_PAINT until the window validates; here a procedure that never
+    // called BeginPaint has its window validated, so that pumping until idle cannot spin.
     if ((w = FindWindowObject(hwnd)) && !w->paintCalled && NeedsPaint(w))
     {
         PAINTSTRUCT ps;
