@@ -200,9 +200,24 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     return static_cast<HBRUSH>(RegisterObject(brush));
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap)
+{
+    auto source = LookupAs<GdiBitmap>(bitmap);
+    if (!source || source->m_width <= 0 || source->m_height <= 0) return nullptr;
+    auto brush = std::make_shared<GdiBrush>();
+    brush->m_style = BS_PATTERN;
+    brush->m_pattern.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, source->m_width, source->m_height));
+    CairoPtr cr(cairo_create(brush->m_pattern.get()));
+    cairo_set_source_surface(cr.get(), source->m_surface.get(), 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    return static_cast<HBRUSH>(RegisterObject(brush));
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
 {
     if (!lb) return nullptr;
+    if (lb->lbStyle == BS_PATTERN) return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
     if (lb->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     if (lb->lbStyle == BS_HATCHED) return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
     return CreateSolidBrush(lb->lbColor);
@@ -491,7 +506,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
     DeviceContext* dc = LookupDC(hdc);
     if (!dc || (!points && count > 0)) return FALSE;
     for (int i = 0; i < count; ++i)
-        points[i] = dc->ToDevice(points[i]);
+        points[i] = {dc->ToDeviceX(points[i].x) - dc->m_origin.x, dc->ToDeviceY(points[i].y) - dc->m_origin.y};
     return TRUE;
 }
 
@@ -654,6 +669,10 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
         s.clip.reset();
         return SIMPLEREGION;
     }
+    // The region is relative to the device context's origin; the clip is kept on the surface.
+    CairoRegionPtr moved(cairo_region_copy(r));
+    cairo_region_translate(moved.get(), dc->m_origin.x, dc->m_origin.y);
+    r = moved.get();
     if (mode == RGN_COPY || !s.clip)
     {
         if (mode == RGN_COPY || mode == RGN_AND || mode == RGN_OR)
@@ -733,6 +752,7 @@ int GetClipRgn(HDC hdc, HRGN rgn)
     if (!dc || !r) return -1;
     if (!dc->m_state.clip) return 0;
     r->m_region.reset(cairo_region_copy(dc->m_state.clip.get()));
+    cairo_region_translate(r->m_region.get(), -dc->m_origin.x, -dc->m_origin.y);
     return 1;
 }
 
@@ -744,7 +764,8 @@ int GetClipBox(HDC hdc, LPRECT rect)
     cairo_rectangle_int_t e;
     cairo_region_get_extents(visible.get(), &e);
     const DcState& s = dc->m_state;
-    const int ox = s.windowOrg.x - s.viewportOrg.x, oy = s.windowOrg.y - s.viewportOrg.y;
+    const int ox = s.windowOrg.x - s.viewportOrg.x - dc->m_origin.x;
+    const int oy = s.windowOrg.y - s.viewportOrg.y - dc->m_origin.y;
     *rect = {e.x + ox, e.y + oy, e.x + e.width + ox, e.y + e.height + oy};
     return RegionKind(visible.get());
 }

@@ -66,6 +66,7 @@ public:
     COLORREF m_color = 0;
     int m_hatch = 0;
     bool m_dcBrush = false;
+    CairoSurfacePtr m_pattern; // BS_PATTERN: the copied tile
 };
 
 class GdiFont : public GdiObject

@@ -71,6 +71,7 @@ BOOL RunDialog(LPOPENFILENAMEW ofn, bool save)
     g_dialogs.Record(dialog);
     const pal::FileDialogAnswer& answer = dialog.answer;
     if (answer.cancel || answer.paths.empty()) return FALSE;
+    if (answer.filterIndex) ofn->nFilterIndex = answer.filterIndex;
 
     std::u16string result; // the text for lpstrFile, without its final zero
     std::u16string first = answer.paths.front();

@@ -80,6 +80,7 @@ struct FileDialogAnswer
 {
     bool cancel = false;
     std::vector<std::u16string> paths; // one, or several for a multi-selection
+    DWORD filterIndex = 0;             // the filter chosen (from 1); 0 keeps the caller's
 };
 
 struct ShownFileDialog
