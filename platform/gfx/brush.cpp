@@ -1,5 +1,7 @@
 #include "platform/gfx/brush.h"
 
+#include "platform/gfx/bitmap.h"
+
 TBrush::~TBrush()
 {
     if (m_handle) DeleteObject(m_handle);
@@ -11,6 +13,7 @@ void TBrush::Assign(TPersistent* source)
     {
         m_color = b->m_color;
         m_style = b->m_style;
+        m_bitmap = b->m_bitmap;
         Changed();
         return;
     }
@@ -32,7 +35,9 @@ HBRUSH TBrush::Handle()
     if (!m_handle)
     {
         const COLORREF color = static_cast<COLORREF>(ColorToRGB(m_color));
-        if (m_style == bsSolid)
+        if (m_bitmap && !m_bitmap->Empty())
+            m_handle = CreatePatternBrush(m_bitmap->Handle());
+        else if (m_style == bsSolid)
             m_handle = CreateSolidBrush(color);
         else if (m_style == bsClear)
         {
@@ -57,5 +62,12 @@ void TBrush::SetStyle(TBrushStyle value)
 {
     if (m_style == value) return;
     m_style = value;
+    Changed();
+}
+
+void TBrush::SetBitmap(TBitmap* value)
+{
+    if (m_bitmap == value) return;
+    m_bitmap = value;
     Changed();
 }

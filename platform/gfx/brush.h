@@ -4,6 +4,8 @@
 #include "platform/gfx/color.h"
 #include "platform/gfx/graphics_object.h"
 
+class TBitmap;
+
 enum TBrushStyle
 {
     bsSolid,
@@ -28,6 +30,10 @@ public:
     void SetColor(TColor value);
     TBrushStyle Style() const { return m_style; }
     void SetStyle(TBrushStyle value);
+    // A pattern bitmap (not owned) that the brush tiles instead of its colour and style; null
+    // for none.
+    TBitmap* Bitmap() const { return m_bitmap; }
+    void SetBitmap(TBitmap* value);
 
 protected:
     void Changed() override;
@@ -35,5 +41,6 @@ protected:
 private:
     TColor m_color = clWhite;
     TBrushStyle m_style = bsSolid;
+    TBitmap* m_bitmap = nullptr;
     HBRUSH m_handle = nullptr;
 };

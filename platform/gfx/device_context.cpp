@@ -93,6 +93,15 @@ COLORREF DeviceContext::BrushColor() const
 void DeviceContext::SetBrushSource(cairo_t* cr, const GdiBrush& brush) const
 {
     const COLORREF color = brush.m_dcBrush ? m_state.dcBrushColor : brush.m_color;
+    if (brush.m_style == BS_PATTERN && brush.m_pattern)
+    {
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(brush.m_pattern.get());
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr, pattern);
+        cairo_pattern_destroy(pattern);
+        return;
+    }
     if (brush.m_style != BS_HATCHED)
     {
         SetSourceColor(cr, color);

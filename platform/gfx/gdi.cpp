@@ -199,9 +199,24 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     return static_cast<HBRUSH>(RegisterObject(brush));
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap)
+{
+    auto source = LookupAs<GdiBitmap>(bitmap);
+    if (!source || source->m_width <= 0 || source->m_height <= 0) return nullptr;
+    auto brush = std::make_shared<GdiBrush>();
+    brush->m_style = BS_PATTERN;
+    brush->m_pattern.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, source->m_width, source->m_height));
+    CairoPtr cr(cairo_create(brush->m_pattern.get()));
+    cairo_set_source_surface(cr.get(), source->m_surface.get(), 0, 0);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    return static_cast<HBRUSH>(RegisterObject(brush));
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
 {
     if (!lb) return nullptr;
+    if (lb->lbStyle == BS_PATTERN) return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
     if (lb->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     if (lb->lbStyle == BS_HATCHED) return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
     return CreateSolidBrush(lb->lbColor);

@@ -64,6 +64,7 @@ public:
     COLORREF m_color = 0;
     int m_hatch = 0;
     bool m_dcBrush = false;
+    CairoSurfacePtr m_pattern; // BS_PATTERN: the copied tile
 };
 
 class GdiFont : public GdiObject
@@ -97,7 +98,8 @@ public:
 // Handle table.
 HGDIOBJ RegisterObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> LookupObject(HGDIOBJ handle);
-template <class T> std::shared_ptr<T> LookupAs(HGDIOBJ handle)
+template <class T>
+std::shared_ptr<T> LookupAs(HGDIOBJ handle)
 {
     return std::dynamic_pointer_cast<T>(LookupObject(handle));
 }

@@ -222,6 +222,7 @@ struct DRAWTEXTPARAMS
 #define BS_NULL 1
 #define BS_HOLLOW BS_NULL
 #define BS_HATCHED 2
+#define BS_PATTERN 3
 #define HS_HORIZONTAL 0
 #define HS_VERTICAL 1
 #define HS_FDIAGONAL 2
@@ -474,6 +475,8 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCo
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// A brush that tiles a copy of the bitmap from the device origin; the bitmap may go afterwards.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH GetSysColorBrush(int index);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,

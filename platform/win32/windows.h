@@ -5,6 +5,7 @@
 #include "platform/win32/win_types.h"
 
 #include "platform/gfx/wingdi.h"
+#include "platform/ui/winuser.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/file_api.h"
 #include "platform/win32/find_files.h"

@@ -1,5 +1,8 @@
 #include "zm/base/zm_window_config.h"
 
+#include <algorithm>
+#include <limits>
+
 ZM_window_config::ZM_window_config(TCollection* collection) : TCollectionItem(collection) {}
 
 const pal::PropertyTable& ZM_window_config::StaticProperties()
@@ -32,14 +35,22 @@ void ZM_window_config::Assign(TPersistent* source)
 namespace
 {
 
+// Stored values come from a file and may lie anywhere in the int range: all arithmetic on them is
+// done in 64 bits and the result brought back into the range of an int.
+int ClampToInt(long long v)
+{
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // The new edge of a form of the given extent so that KeepVisible pixels of it stay between
 // the desktop's low and high edges.
-int KeepOnDesktop(int stored, int extent, int low, int high)
+int KeepOnDesktop(long long stored, long long extent, long long low, long long high)
 {
-    const int keep = ZM_window_config::KeepVisible;
-    if (static_cast<long long>(stored) + extent - keep < low) return low + keep - extent;
-    if (static_cast<long long>(stored) + keep > high) return high - keep;
-    return stored;
+    const long long keep = ZM_window_config::KeepVisible;
+    if (stored + extent - keep < low) return ClampToInt(low + keep - extent);
+    if (stored + keep > high) return ClampToInt(high - keep);
+    return ClampToInt(stored);
 }
 
 } // namespace
@@ -73,8 +84,8 @@ void ZM_window_config::set(const FormGeometry& form, const AnsiString& data)
         const RECT& r = form.NormalPosition;
         m_left = r.left;
         m_top = r.top;
-        m_width = r.right - r.left;
-        m_height = r.bottom - r.top;
+        m_width = ClampToInt(static_cast<long long>(r.right) - r.left);
+        m_height = ClampToInt(static_cast<long long>(r.bottom) - r.top);
     }
     m_windowState = form.ShowCmd == kShowMaximized ? wsMaximized : wsNormal;
     m_data = data;

@@ -188,6 +188,31 @@ TEST(GdiPixels, DrawFrameControlCheckBoxAndComboArrow)
     EXPECT_FALSE(DrawFrameControl(c.dc(), &b, DFC_CAPTION, 0));
 }
 
+TEST(GdiPixels, PatternBrushTilesACopyOfItsBitmapFromTheOrigin)
+{
+    // A 2 x 2 tile: red on the diagonal, blue off it.
+    TestSurface tile(2, 2, kBlue);
+    SetPixel(tile.dc(), 0, 0, kRed);
+    SetPixel(tile.dc(), 1, 1, kRed);
+    HBRUSH pattern = CreatePatternBrush(tile.bitmap());
+    ASSERT_NE(pattern, nullptr);
+    SetPixel(tile.dc(), 0, 0, kGreen); // the brush keeps its own copy
+    LOGBRUSH lb{};
+    ASSERT_EQ(GetObjectW(pattern, sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_PATTERN));
+
+    TestSurface s(8, 4);
+    RECT r{1, 1, 7, 4};
+    FillRect(s.dc(), &r, pattern);
+    EXPECT_EQ(s.Row(0, 0, 8, kRed), "........");
+    // Red where x and y are both even or both odd, counted from the device origin.
+    EXPECT_EQ(s.Row(1, 0, 8, kRed), ".#.#.#..");
+    EXPECT_EQ(s.Row(2, 0, 8, kRed), "..#.#.#.");
+    EXPECT_EQ(s.Row(2, 0, 8, kBlue), ".#.#.#..");
+    DeleteObject(pattern);
+    EXPECT_EQ(CreatePatternBrush(nullptr), nullptr);
+}
+
 TEST(GdiPixels, ClippingOriginsAndSavedStates)
 {
     TestSurface s(10, 4);

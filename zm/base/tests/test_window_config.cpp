@@ -88,6 +88,44 @@ TEST(WindowConfig, RestoringKeepsPartOfTheFormOnTheDesktop)
     EXPECT_EQ(form.WindowState, wsMaximized);
 }
 
+TEST(WindowConfig, StoredValuesAtTheIntLimitsDoNotOverflow)
+{
+    constexpr int kMax = INT32_MAX;
+    constexpr int kLow = INT32_MIN + 1; // INT32_MIN itself means "not set"
+    const struct
+    {
+        int left, width;
+        int expectLeft;
+    } cases[] = {
+        {kMax, 800, 1820},        // far right: 100 pixels stay visible
+        {kMax - 50, kMax, 1820},  // left + width beyond the int range
+        {kLow, 800, -700},        // far left
+        {kLow, kMax, 100 - kMax}, // a huge width keeps its right edge on the desktop
+        {0, kLow, INT32_MAX},     // absurd negative width: clamped, not wrapped
+    };
+    for (const auto& c : cases)
+    {
+        ZM_windows_config windows;
+        auto* item = static_cast<ZM_window_config*>(windows.Add());
+        item->SetLeft(c.left);
+        item->SetTop(c.left);
+        item->SetWidth(c.width);
+        item->SetHeight(c.width);
+        FormGeometry form = Form(0, 0, 10, 10);
+        item->get(form);
+        EXPECT_EQ(form.Left, c.expectLeft) << c.left << " " << c.width;
+    }
+    // Storing a normal-position rectangle wider than an int holds.
+    ZM_windows_config windows;
+    auto* item = static_cast<ZM_window_config*>(windows.Add());
+    FormGeometry form = Form(0, 0, 10, 10);
+    form.ShowCmd = 3;
+    form.NormalPosition = RECT{kLow, kLow, kMax, kMax};
+    item->set(form, "");
+    EXPECT_EQ(item->Width(), kMax);
+    EXPECT_EQ(item->Height(), kMax);
+}
+
 TEST(WindowConfig, StoringFollowsTheShowCommand)
 {
     const struct
