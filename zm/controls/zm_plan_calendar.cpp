@@ -49,7 +49,7 @@ UnicodeString FormatText(TextId id, const char* expected)
 
 UnicodeString Numbered(TextId id, int n)
 {
-    return StringPrintf(FormatText(id, "d").c_str(), n);
+    return NumberedText(static_cast<int>(id), n);
 }
 
 UnicodeString IntText(int n)
@@ -228,6 +228,11 @@ UnicodeString QuarterName(const TDateTime& start, int day, TDateTextFormat forma
     default:
         return UnicodeString();
     }
+}
+
+UnicodeString NumberedText(int textId, int n)
+{
+    return StringPrintf(FormatText(static_cast<TextId>(textId), "d").c_str(), n);
 }
 
 UnicodeString StringPrintf(const char16_t* format, ...)

@@ -29,6 +29,9 @@ UnicodeString WeekOfYear(const TDateTime& start, int day);
 UnicodeString WeekName(const TDateTime& start, int day, TDateTextFormat format, bool numbered);
 UnicodeString MonthName(const TDateTime& start, int day, TDateTextFormat format, bool numbered);
 UnicodeString QuarterName(const TDateTime& start, int day, TDateTextFormat format, bool numbered);
+// A numbered text of the table ("%d. tyd.") filled in; a replaced text whose conversions are not
+// one %d falls back to the built-in text.
+UnicodeString NumberedText(int textId, int n);
 // Microsoft-convention wide printf (%s wide).
 UnicodeString StringPrintf(const char16_t* format, ...);
 

@@ -5,10 +5,11 @@
 // Id order: collection index, width, visible (32-bit little-endian each).
 
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/image_list.h"
 #include "platform/rtl/classes.h"
 #include "zm/controls/zm_plan_column.h"
 
-class TCustomImageList;
+using TCustomImageList = TImageList;
 
 namespace ZM
 {

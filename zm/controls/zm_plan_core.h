@@ -90,7 +90,7 @@ public:
     virtual TSize LinkImageSize() const = 0;
 
 protected:
-    void SetClientSize(int width, int height)
+    void SetPlanClientSize(int width, int height)
     {
         m_clientWidth = width;
         m_clientHeight = height;

@@ -21,9 +21,9 @@ public:
     {
         if (gridWidth > 0) columns.Add(u"Name", gridWidth, true);
         SetParts(&columns, &colors);
-        SetClientSize(clientWidth, clientHeight);
+        SetPlanClientSize(clientWidth, clientHeight);
     }
-    void Resize(int width, int height) { SetClientSize(width, height); }
+    void Resize(int width, int height) { SetPlanClientSize(width, height); }
 
     void InvalidatePlanRect(const TRect& rect) override { invalidated.push_back(rect); }
     void SetPlanScroll(int bar, int min, int max, int page, int position) override
