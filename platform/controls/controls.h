@@ -27,6 +27,13 @@ class TBasicAction;
 class TCustomForm;
 
 using TCustomImageList = TImageList;
+// The class library's WideChar: one UTF-16 unit.
+typedef char16_t WideChar;
+
+namespace pal
+{
+LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+}
 
 // ---- Messages ----------------------------------------------------------------------------------
 
@@ -345,7 +352,8 @@ using TKeyEvent = Closure<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = Closure<void(TObject* sender, WideChar& key)>;
 using TMouseWheelEvent =
     Closure<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
-using TMouseWheelUpDownEvent = Closure<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent =
+    Closure<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TContextPopupEvent = Closure<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TCanResizeEvent = Closure<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
 using TConstrainedResizeEvent =
@@ -583,7 +591,10 @@ public:
     // Internal: parent-driven entry points.
     virtual bool IsWindowed() const { return false; }
     // The rectangle that the parent's alignment gives (bounds with margins when they apply).
-    void UpdateBoundsFromParent(int left, int top, int width, int height) { SetBounds(left, top, width, height); }
+    void UpdateBoundsFromParent(int left, int top, int width, int height)
+    {
+        SetBounds(left, top, width, height);
+    }
 
 protected:
     friend class TWinControl;
@@ -638,7 +649,8 @@ protected:
     TAnchors m_anchors{akLeft, akTop};
     // Distances kept by the anchors: the anchor rule (right and bottom) and the original size.
     TPoint m_anchorRules;
-    TPoint m_originalParentSize;
+    TPoint m_anchorSize;
+    TPoint m_originalParentSize{-1, -1};
     std::unique_ptr<TMargins> m_margins;
     bool m_alignWithMargins = false;
     std::unique_ptr<TSizeConstraints> m_constraints;
@@ -691,6 +703,7 @@ public:
     const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
 
     bool IsWindowed() const override { return true; }
+    void SetParent(TWinControl* parent) override;
 
     // ---- The window
     // Created on first use (with the parent's window first).
@@ -785,6 +798,7 @@ public:
 protected:
     friend class TControl;
     friend class TCustomForm;
+    friend LRESULT CALLBACK pal::ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     virtual void CreateParams(TCreateParams& params);
     // Makes params a subclass of a system window class (its procedure becomes DefaultHandler's).
@@ -806,8 +820,8 @@ protected:
     bool DoKeyUp(TMessage& message);
     virtual void PaintWindow(HDC dc);
     void PaintHandler(TMessage& message);
-    virtual void SetParent(TWinControl* parent) override;
     virtual void SetZOrder(bool topMost);
+    TPoint GetClientOrigin() override;
     void UpdateControlState();
     void UpdateShowing();
     void ShowControl(TControl* control);

@@ -158,11 +158,11 @@ struct OPENFILENAMEW
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCWSTR lpstrFilter;       // pairs of NUL-terminated texts, ended by an empty one
+    LPCWSTR lpstrFilter; // pairs of NUL-terminated texts, ended by an empty one
     LPWSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // from 1
-    LPWSTR lpstrFile;          // in: preset name; out: the chosen path
+    DWORD nFilterIndex; // from 1
+    LPWSTR lpstrFile;   // in: preset name; out: the chosen path
     DWORD nMaxFile;
     LPWSTR lpstrFileTitle;
     DWORD nMaxFileTitle;

@@ -123,9 +123,9 @@ public:
     RECT formatRect{0, 0, 0, 0};
     bool formatRectSet = false; // EM_SETRECT(NP) given: kept over size changes
     int lineHeight = 13;
-    int scrollX = 0;     // pixels scrolled to the left (single-line and unwrapped multi-line)
-    int firstLine = 0;   // first visible line (multi-line)
-    int desiredX = -1;   // caret x kept over Up/Down (-1: take the caret's)
+    int scrollX = 0;   // pixels scrolled to the left (single-line and unwrapped multi-line)
+    int firstLine = 0; // first visible line (multi-line)
+    int desiredX = -1; // caret x kept over Up/Down (-1: take the caret's)
     std::u16string undoText;
     int undoSelStart = 0;
     int undoSelEnd = 0;

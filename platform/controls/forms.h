@@ -2,10 +2,10 @@
 // The class library's Forms unit: scrolling containers, forms (built in code: no form files),
 // the application object and the screen.
 //
-// A modal loop (ShowModal, a popup menu, a message box, a common dialog) pumps the same message
-// queue nested. With the headless backend nobody can answer it, so before pumping it asks the
-// modal hook (pal::ModalHooks, set by the test kit) for a scripted answer; with no hook or no
-// answer it raises EModalNotAnswered instead of waiting forever.
+// A modal loop (ShowModal, a popup menu) pumps the same message queue nested (pal::ModalLoop of the
+// window system). With the headless backend nobody can answer it: the window system's modal-start
+// handler (set by the test kit) gives the scripted answer, and the test kit raises
+// EModalNotAnswered when it has none, instead of waiting forever.
 
 #include <functional>
 #include <vector>
@@ -253,6 +253,10 @@ protected:
     virtual void Paint();
     void PaintWindow(HDC dc) override;
     void SetVisibleState(bool visible);
+    void SetActive(bool value);
+    void SetWindowFocus();
+    // A modal loop is asked to end: CloseQuery and OnClose may keep the form open.
+    void CloseModal();
     void MoveToPosition();
     void SetDefaultButton(TButtonControl* button, bool isDefault);
     void SetCancelButton(TButtonControl* button, bool isCancel);
@@ -301,24 +305,6 @@ class EModalNotAnswered : public Exception
 public:
     explicit EModalNotAnswered(const UnicodeString& message) : Exception(message) {}
 };
-
-namespace pal
-{
-// Answers for modal loops when no person is there. OnModalForm is called once the modal form is
-// shown and focused, inside its loop: it may set controls, press buttons or set ModalResult;
-// returns false when it has no answer for that form. OnPopupMenu chooses a menu item (or null for
-// dismissing the menu) and returns false without an answer.
-struct ModalHooks
-{
-    std::function<bool(TCustomForm* form)> OnModalForm;
-    std::function<bool(TMenuItem* menu, int x, int y, TMenuItem*& chosen)> OnPopupMenu;
-};
-// Installs the hooks; returns the previous ones.
-ModalHooks SetModalHooks(ModalHooks hooks);
-const ModalHooks& CurrentModalHooks();
-// Number of nested modal loops running now.
-int ModalLevel();
-} // namespace pal
 
 // ---- The application ---------------------------------------------------------------------------
 
@@ -378,6 +364,9 @@ public:
     // One message from the queue through OnMessage, the hint and key hooks, to the window; false
     // when the queue was empty.
     bool ProcessMessage(MSG& msg);
+    // OnMessage, hints and keys (CN_KEYDOWN/CN_CHAR to the control: dialog keys, shortcuts); true
+    // when the message was taken and must not be dispatched. Every message loop runs it.
+    bool PreProcessMessage(MSG& msg);
     // An exception escaped an event handler: OnException, else ShowException.
     void HandleException(TObject* sender);
     void ShowException(Exception* e);
@@ -417,6 +406,10 @@ public:
     // Internal: the hint timer and mouse tracking.
     void NoteMouseMove(HWND window, const TPoint& screenPos);
     void DoIdle();
+    void ForgetControl(TControl* control);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     bool IsKeyMsg(MSG& msg);
@@ -504,12 +497,17 @@ public:
     void RemoveForm(TCustomForm* form);
     void SetActiveForm(TCustomForm* form);
     void SetActiveControl(TWinControl* control);
+    // The form that last took the focus (CM_ACTIVATE went to it).
+    TCustomForm* FocusedForm() const { return m_focusedForm; }
+    void SetFocusedForm(TCustomForm* form) { m_focusedForm = form; }
+    void ForgetControl(TControl* control);
 
 private:
     void RefreshMonitors();
     std::vector<TCustomForm*> m_forms;
     std::vector<std::unique_ptr<TMonitor>> m_monitors;
     TCustomForm* m_activeForm = nullptr;
+    TCustomForm* m_focusedForm = nullptr;
     TWinControl* m_activeControl = nullptr;
     TCursor m_cursor = crDefault;
     std::unique_ptr<TFont> m_hintFont;

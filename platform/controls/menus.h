@@ -215,6 +215,10 @@ namespace pal
 HWND OpenPopupMenuWindow();
 // The item rectangle of a visible item in the open popup window (client coordinates).
 TRect PopupMenuItemRect(HWND menuWindow, TMenuItem* item);
+// The item whose children a popup window shows, or null for another window.
+TMenuItem* PopupMenuRoot(HWND menuWindow);
+// Closes a popup window's loop choosing an item (null: dismissed), as a click on it would.
+void ChoosePopupMenuItem(HWND menuWindow, TMenuItem* item);
 // Runs a popup menu's modal loop for the children of root at a screen point; answers the chosen
 // item or null. Shared by TPopupMenu and the edit's context menu.
 TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TPopupAlignment alignment);

@@ -1,0 +1,28 @@
+#pragma once
+// Internals of the visual classes: the window procedure shared by every window of the class
+// library, the map from windows to their controls, the windowless control holding the mouse, and
+// the control under the mouse (for CM_MOUSEENTER/CM_MOUSELEAVE).
+
+#include "platform/controls/controls.h"
+
+namespace pal
+{
+
+// The window procedure of every class registered for a TWinControl.
+LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RegisterControlWindow(HWND hwnd, TWinControl* control);
+void UnregisterControlWindow(HWND hwnd);
+// The control whose window is being created (it takes the first message of the window).
+void SetCreationControl(TWinControl* control);
+
+// The windowless control that captured the mouse through its parent window.
+TControl* CaptureControl();
+void SetCaptureControlRaw(TControl* control);
+
+// Moves CM_MOUSEENTER/CM_MOUSELEAVE along as the mouse reaches a new control (null: none).
+void SetMouseControl(TControl* control);
+TControl* MouseControl();
+// A control being destroyed is forgotten by the trackers above.
+void ForgetControl(TControl* control);
+
+} // namespace pal
