@@ -70,7 +70,8 @@ void TPlan::BeforeDestruction()
 const pal::PropertyTable& TPlan::StaticProperties()
 {
     using P = pal::Publish<TPlan>;
-    auto image = [](int i) {
+    auto image = [](int i)
+    {
         return std::make_pair([i](const TPlan& p) { return p.getImageIndex(i); },
                               [i](TPlan& p, int v) { p.setImageIndex(i, v); });
     };
@@ -83,8 +84,8 @@ const pal::PropertyTable& TPlan::StaticProperties()
         &TCustomControl::StaticProperties(),
         {
             P::Set(
-                u"Options", [](const TPlan& p) { return p.m_options; }, [](TPlan& p, TOptions v) { p.setOptions(v); },
-                {u"opDrawWorks", u"opDrawLinks"})
+                u"Options", [](const TPlan& p) { return p.m_options; },
+                [](TPlan& p, TOptions v) { p.setOptions(v); }, {u"opDrawWorks", u"opDrawLinks"})
                 .Default(TOptions{opDrawWorks, opDrawLinks}),
             P::Integer(u"LinkImage", li, sl).Default(-1),
             P::Integer(u"PinImage", pi, sp).Default(-1),
@@ -256,7 +257,8 @@ void TPlan::setRoot(Smp_Node_Ex* root)
         for (int i = 0; i < m_links->Count(); ++i)
         {
             TLink* l = (*m_links)[i];
-            const bool selected = m_selectedWork && (l->from.work == m_selectedWork || l->to.work == m_selectedWork);
+            const bool selected =
+                m_selectedWork && (l->from.work == m_selectedWork || l->to.work == m_selectedWork);
             if (selected != l->getSelected()) l->setSelected(selected);
         }
         m_currentLink = nullptr;
@@ -346,7 +348,11 @@ UnicodeString TPlan::WeekName(int day) const
 {
     const int w = m_days->width;
     if (m_days->viewType == vtDays)
-        return ZM::WeekName(m_startDate, day, w >= 14 ? dtfLong : w >= 10 ? dtfShort : dtfNumber, m_withoutDate);
+        return ZM::WeekName(m_startDate, day,
+                            w >= 14   ? dtfLong
+                            : w >= 10 ? dtfShort
+                                      : dtfNumber,
+                            m_withoutDate);
     if (w < 15) return UnicodeString();
     return WeekOfYear(m_startDate, day);
 }
@@ -360,7 +366,11 @@ UnicodeString TPlan::MonthName(int day) const
 UnicodeString TPlan::QuarterName(int day) const
 {
     const int w = m_days->width;
-    return ZM::QuarterName(m_startDate, day, w <= 13 ? dtfNumber : w > 18 ? dtfLong : dtfShort, m_withoutDate);
+    return ZM::QuarterName(m_startDate, day,
+                           w <= 13  ? dtfNumber
+                           : w > 18 ? dtfLong
+                                    : dtfShort,
+                           m_withoutDate);
 }
 
 UnicodeString TPlan::DayNumber(int day) const
@@ -454,7 +464,8 @@ void TPlan::Resize()
 {
     SetPlanClientSize(ClientWidth(), ClientHeight());
     if (m_buffer->Width() < clientWidth() || m_buffer->Height() < clientHeight())
-        m_buffer->SetSize(std::max(m_buffer->Width(), clientWidth()), std::max(m_buffer->Height(), clientHeight()));
+        m_buffer->SetSize(std::max(m_buffer->Width(), clientWidth()),
+                          std::max(m_buffer->Height(), clientHeight()));
     m_rows->Update();
     m_days->Update();
     TCustomControl::Resize();
@@ -472,7 +483,8 @@ void TPlan::PaintMessage(TMessage& message)
         m_needRepaint = false;
     }
     const RECT& r = ps.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_buffer->Canvas()->Handle(), r.left, r.top, SRCCOPY);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, m_buffer->Canvas()->Handle(), r.left, r.top,
+           SRCCOPY);
     if (m_mouseState != msIdle) DrawDynamicState(dc);
     EndPaint(Handle(), &ps);
     message.Result = 0;
@@ -499,7 +511,8 @@ void TPlan::Draw(const TRect&)
     if (m_updating) return;
     TCanvas* canvas = m_buffer->Canvas();
     if (m_buffer->Width() < clientWidth() || m_buffer->Height() < clientHeight())
-        m_buffer->SetSize(std::max(m_buffer->Width(), clientWidth()), std::max(m_buffer->Height(), clientHeight()));
+        m_buffer->SetSize(std::max(m_buffer->Width(), clientWidth()),
+                          std::max(m_buffer->Height(), clientHeight()));
     canvas->Font()->Assign(Font());
     HDC dc = canvas->Handle();
     SelectClipRgn(dc, nullptr);
@@ -579,7 +592,8 @@ void TPlan::DrawRow(TCanvas* canvas, TRow* row)
 TCell TPlan::FilledCell(TRow* row, TColumn* column)
 {
     TCell cell(row, column);
-    cell.Init(column, column && column->Editor != etNone ? kWhite : m_colorsObject->get_colors(ZM_Colors::Background));
+    cell.Init(column, column && column->Editor != etNone ? kWhite
+                                                         : m_colorsObject->get_colors(ZM_Colors::Background));
     if (OnCellSetData) OnCellSetData(this, cell);
     return cell;
 }
@@ -610,8 +624,8 @@ void TPlan::DrawCell(TCanvas* canvas, TCell& cell)
         if (header)
             DrawGradient(dc, r, m_headerHi, m_headerLo);
         else if (cell.flags & cfFocused)
-            DrawGlass(canvas, r, c->get_colors(ZM_Colors::FocusGradientHi), c->get_colors(ZM_Colors::FocusGradientMid),
-                      c->get_colors(ZM_Colors::FocusGradientLo));
+            DrawGlass(canvas, r, c->get_colors(ZM_Colors::FocusGradientHi),
+                      c->get_colors(ZM_Colors::FocusGradientMid), c->get_colors(ZM_Colors::FocusGradientLo));
         else if (cell.flags & cfRowSelected)
             DrawGlass(canvas, r, MixColors(background, c->get_colors(ZM_Colors::SelGradientHi), 0),
                       MixColors(background, c->get_colors(ZM_Colors::SelGradientMid), 0),
@@ -631,14 +645,16 @@ void TPlan::DrawCell(TCanvas* canvas, TCell& cell)
         }
         r.top += m_rows->margin;
         canvas->Font()->SetStyle(cell.fontStyle);
-        DrawTextDC(canvas->Handle(), 6, (cell.flags & cfFocused) ? kBlack : cell.textColor, r, cell.text, cell.format);
+        DrawTextDC(canvas->Handle(), 6, (cell.flags & cfFocused) ? kBlack : cell.textColor, r, cell.text,
+                   cell.format);
         canvas->Font()->SetStyle(TFontStyles());
         if (m_images && cell.column && cell.column->Editor == etBool)
         {
             const int index = cell.checked ? getImageIndex(2) : getImageIndex(3);
             if (index >= 0 && index < m_images->Count())
                 m_images->Draw(canvas, (r.left + r.right - m_images->Width()) / 2,
-                               (r.top + r.bottom - m_images->Height()) / 2, index, !(cell.flags & cfDisabled));
+                               (r.top + r.bottom - m_images->Height()) / 2, index,
+                               !(cell.flags & cfDisabled));
         }
     }
 }
@@ -658,9 +674,15 @@ void TPlan::DrawGanttBackground(TCanvas* canvas)
     const TRect r(gw + lead, 0, clientWidth(), bottom);
     switch (m_days->viewType)
     {
-    case vtDays: DrawWeekHeader(canvas, r); break;
-    case vtWeeks: DrawMonthHeader(canvas, r); break;
-    default: DrawQuarterHeader(canvas, r); break;
+    case vtDays:
+        DrawWeekHeader(canvas, r);
+        break;
+    case vtWeeks:
+        DrawMonthHeader(canvas, r);
+        break;
+    default:
+        DrawQuarterHeader(canvas, r);
+        break;
     }
     dc = canvas->Handle();
     FastHorzLine(dc, gw, h / 2 - 1, clientWidth(), m_lineColor);
@@ -772,8 +794,12 @@ void TPlan::DrawHint(TCanvas* canvas)
     canvas->Brush()->SetStyle(bsSolid);
     const int right = std::min(p.x + k, week.right - 1), left = std::max(p.x - k, week.left);
     const TPoint points[] = {
-        TPoint(week.left - 1, week.top - 1), TPoint(week.right, week.top - 1), TPoint(week.right, week.bottom),
-        TPoint(right, week.bottom),          TPoint((right + left) / 2, week.bottom + k), TPoint(left, week.bottom),
+        TPoint(week.left - 1, week.top - 1),
+        TPoint(week.right, week.top - 1),
+        TPoint(week.right, week.bottom),
+        TPoint(right, week.bottom),
+        TPoint((right + left) / 2, week.bottom + k),
+        TPoint(left, week.bottom),
         TPoint(week.left - 1, week.bottom),
     };
     canvas->Polygon(points, 6);
@@ -815,7 +841,8 @@ void TPlan::DrawSelectedDay(TCanvas* canvas)
     if (!m_pin || m_selectedDay == -1 || !m_selectedRow || !m_images) return;
     const int index = getImageIndex(1);
     if (index < 0 || index >= m_images->Count()) return;
-    m_images->Draw(canvas, cx(m_selectedDay), y(m_selectedRow->index) + rowHeight() / 2 - m_images->Height(), index);
+    m_images->Draw(canvas, cx(m_selectedDay), y(m_selectedRow->index) + rowHeight() / 2 - m_images->Height(),
+                   index);
 }
 
 void TPlan::DrawWorks(TCanvas* canvas, TRow* row)
@@ -843,8 +870,9 @@ void TPlan::DrawWork(TCanvas* canvas, const TWork& work)
     {
         if (work.IsMilestone()) return;
         const int t2 = T + 3, a = Bo - 6, r = R - 1;
-        const TPoint points[] = {TPoint(L, t2),      TPoint(r, t2),     TPoint(r, a),     TPoint(r - 4, Bo - 2),
-                                 TPoint(r - 8, a),   TPoint(L + 8, a),  TPoint(L + 4, Bo - 2), TPoint(L, a)};
+        const TPoint points[] = {TPoint(L, t2),         TPoint(r, t2),    TPoint(r, a),
+                                 TPoint(r - 4, Bo - 2), TPoint(r - 8, a), TPoint(L + 8, a),
+                                 TPoint(L + 4, Bo - 2), TPoint(L, a)};
         canvas->Pen()->SetWidth(1);
         canvas->Pen()->SetStyle(psSolid);
         canvas->Brush()->SetStyle(bsFDiagonal);
@@ -893,7 +921,7 @@ void TPlan::DrawWork(TCanvas* canvas, const TWork& work)
         DrawDiamond(canvas->Handle(), L, (T + Bo) / 2, rowHeight() / 3);
         return;
     }
-    const TColor c = selected ? m_colorsObject->get_colors(ZM_Colors::SelGradientMid)
+    const TColor c = selected        ? m_colorsObject->get_colors(ZM_Colors::SelGradientMid)
                      : work.critical ? kCriticalWork
                                      : work.color;
     dc = canvas->Handle();
@@ -914,11 +942,13 @@ void TPlan::DrawWork(TCanvas* canvas, const TWork& work)
         const int iw = m_images->Width(), ih = m_images->Height();
         const int iy = (T + Bo - ih) / 2;
         if (work.earliestStart != 0)
-            m_images->Draw(canvas, (cx(work.earliestStart - 1) + cx(work.earliestStart) - iw) / 2, iy, deadlineImage);
+            m_images->Draw(canvas, (cx(work.earliestStart - 1) + cx(work.earliestStart) - iw) / 2, iy,
+                           deadlineImage);
         if (work.deadline != 0)
             m_images->Draw(canvas, (cx(work.deadline) + cx(work.deadline + 1) - iw) / 2, iy, deadlineImage);
     }
-    auto hatch = [&](TBrushStyle style, const TRect& r) {
+    auto hatch = [&](TBrushStyle style, const TRect& r)
+    {
         canvas->Pen()->SetColor(kRed);
         canvas->Pen()->SetWidth(1);
         canvas->Pen()->SetStyle(psSolid);
@@ -1010,7 +1040,8 @@ void TPlan::DrawArrow(TCanvas* canvas, int type, const TLink* link, TPoint p1, T
         canvas->FillRect(TRect(p1.x - 2 + e, p1.y - 2, p1.x + 2 + e, p1.y + 2));
     }
     canvas->MoveTo(p1.x, p1.y);
-    auto freeStep = [&](int x, int yy) {
+    auto freeStep = [&](int x, int yy)
+    {
         if (freeDays) DrawWorkingDaysLine(canvas, x, yy, link);
     };
     TPoint headFrom, headTo = p2;
@@ -1048,7 +1079,8 @@ void TPlan::DrawArrow(TCanvas* canvas, int type, const TLink* link, TPoint p1, T
         canvas->LineTo(p2.x, p2.y);
         headFrom = TPoint(p2.x, p1.y);
         break;
-    default: return;
+    default:
+        return;
     }
     canvas->Pen()->SetWidth(1);
     DrawArrowHead(canvas->Handle(), headFrom.x, headFrom.y, headTo.x, headTo.y, 20);
@@ -1175,8 +1207,17 @@ void TPlan::DrawDynamicState(HDC dc)
         canvas.LineTo(x, y(m_rows->last));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
+} // namespace ZM
+
+namespace ZM
+{
+TPlan* TColumns::getPlan() const
+{
+    return dynamic_cast<TPlan*>(GetOwner());
+}
 } // namespace ZM

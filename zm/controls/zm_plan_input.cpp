@@ -42,7 +42,8 @@ bool TPlan::SelectCell(TRow* row, TColumn* column)
         if (row->index >= m_rows->first && row->index < m_rows->last)
             row->Invalidate();
         else
-            ScrollToRow(row->index < m_rows->first ? row->index : row->index - (m_rows->last - m_rows->first) + 1);
+            ScrollToRow(row->index < m_rows->first ? row->index
+                                                   : row->index - (m_rows->last - m_rows->first) + 1);
     }
     return true;
 }
@@ -122,22 +123,35 @@ void TPlan::WndProc(TMessage& message)
 {
     switch (message.Msg)
     {
-    case WM_PAINT: PaintMessage(message); return;
-    case WM_ERASEBKGND: message.Result = 1; return;
+    case WM_PAINT:
+        PaintMessage(message);
+        return;
+    case WM_ERASEBKGND:
+        message.Result = 1;
+        return;
     case WM_NCPAINT:
         TCustomControl::WndProc(message);
         NcPaint();
         return;
     case WM_KILLFOCUS:
-    case WM_MOUSELEAVE: ReleaseHint(); break;
-    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS; return;
-    case WM_HSCROLL: m_days->Scroll(HIWORD(message.WParam), LOWORD(message.WParam)); return;
+    case WM_MOUSELEAVE:
+        ReleaseHint();
+        break;
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        return;
+    case WM_HSCROLL:
+        m_days->Scroll(HIWORD(message.WParam), LOWORD(message.WParam));
+        return;
     case WM_VSCROLL:
         HideEditor(true);
         m_rows->Scroll(HIWORD(message.WParam), LOWORD(message.WParam));
         return;
-    case WM_MOUSEWHEEL: MouseWheel(GET_WHEEL_DELTA_WPARAM(message.WParam)); return;
-    default: break;
+    case WM_MOUSEWHEEL:
+        MouseWheel(GET_WHEEL_DELTA_WPARAM(message.WParam));
+        return;
+    default:
+        break;
     }
     TCustomControl::WndProc(message);
 }
@@ -246,7 +260,8 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
     {
         bool treeClick = false;
         Smp_Node_Ex* node = row->node;
-        if (button == mbLeft && col && col->DrawTree() && node && node->m_first_child && !node->is_childless())
+        if (button == mbLeft && col && col->DrawTree() && node && node->m_first_child &&
+            !node->is_childless())
             treeClick = IsTreeClicked(node, m_root ? m_root->m_level : 0, x - col->left);
         w = row->GetWorkFromCursor(x);
         if (row == m_selectedRow && col == m_selectedColumn)
@@ -293,7 +308,9 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
                     const TDays& d = *m_days;
                     const int begin = m_selectedWork->begin;
                     m_mouseState = msMoveWork;
-                    m_grabOffset = x - gridWidth() - d.lead - static_cast<int>(static_cast<long long>(begin - d.first) * d.width / d.step);
+                    m_grabOffset =
+                        x - gridWidth() - d.lead -
+                        static_cast<int>(static_cast<long long>(begin - d.first) * d.width / d.step);
                     m_leftOffset = x - cx(begin);
                     m_dayShift = 0;
                     const int top = this->y(m_selectedRow ? m_selectedRow->index : row->index);
@@ -329,13 +346,15 @@ TRect TPlan::LinkElbowRect() const
     const TPoint s(cx(m_linkStartDay), cy(m_linkStartRow) + rowHeight() / 2);
     const TPoint m(cx(m_linkDay), cy(m_linkRow) + rowHeight() / 2);
     // The arrow head reaches 20 pixels back from the tip.
-    return TRect(std::min(s.x, m.x) - 25, std::min(s.y, m.y) - 25, std::max(s.x, m.x) + 25, std::max(s.y, m.y) + 25);
+    return TRect(std::min(s.x, m.x) - 25, std::min(s.y, m.y) - 25, std::max(s.x, m.x) + 25,
+                 std::max(s.y, m.y) + 25);
 }
 
 void TPlan::UpdateLinkDay(int x, int y, bool snap)
 {
     const TDays& d = *m_days;
-    m_linkDay = d.first + FloorDiv(static_cast<double>(d.step) * (x + d.width / 2 - gridWidth() - d.lead) / d.width);
+    m_linkDay =
+        d.first + FloorDiv(static_cast<double>(d.step) * (x + d.width / 2 - gridWidth() - d.lead) / d.width);
     m_linkRow = PixelToRow(y);
     m_snapped = false;
     if (!snap) return;
@@ -398,7 +417,8 @@ void TPlan::MouseMove(TShiftState shift, int x, int y)
                     ReleaseHint();
                 return;
             }
-            if ((col->Index() != 0 && std::abs(x - col->left) <= 7) || std::abs(x - (col->left + col->Width())) <= 7)
+            if ((col->Index() != 0 && std::abs(x - col->left) <= 7) ||
+                std::abs(x - (col->left + col->Width())) <= 7)
             {
                 SetCursor(crHSplit);
                 return;
@@ -448,9 +468,10 @@ void TPlan::MouseMove(TShiftState shift, int x, int y)
         if (!m_selectedWork) return;
         const TDays& d = *m_days;
         const int half = d.width / (2 * d.step);
-        m_dayShift = d.first +
-                     FloorDiv(static_cast<double>(x + half - m_grabOffset - gridWidth() - d.lead) * d.step / d.width) -
-                     m_selectedWork->begin;
+        m_dayShift =
+            d.first +
+            FloorDiv(static_cast<double>(x + half - m_grabOffset - gridWidth() - d.lead) * d.step / d.width) -
+            m_selectedWork->begin;
         if (m_selectedWork->row) m_selectedWork->row->InvalidateGantt();
         return;
     }
@@ -493,7 +514,8 @@ void TPlan::MouseMove(TShiftState shift, int x, int y)
         if (dn != dp) ScrollToDay(m_dragFirst + 2 * (dp - dn));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -509,7 +531,8 @@ void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
             TWork* w = nullptr;
             const int h = row->GetHandlesFromCursor(cx(m_linkDay), w, maDrop);
             if ((h == 0 || h == 1) && OnSetLink && m_selectedWork && w != m_selectedWork)
-                OnSetLink(this, m_selectedWork, static_cast<TLinkType>(m_linkHandle), w, static_cast<TLinkType>(h));
+                OnSetLink(this, m_selectedWork, static_cast<TLinkType>(m_linkHandle), w,
+                          static_cast<TLinkType>(h));
         }
         break;
     case msMoveWork:
@@ -526,7 +549,8 @@ void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
     case msMoveColumn:
         if (m_moveColumn && m_targetColumn) m_moveColumn->SetIndex(m_targetColumn->Index());
         break;
-    default: break;
+    default:
+        break;
     }
     if (state >= msLink && state <= msMoveColumn)
     {
@@ -597,7 +621,9 @@ void TPlan::KeyDown(WORD& key, TShiftState shift)
             SelectRow(r - 1);
         }
         break;
-    case VK_DOWN: SelectNextRow(1); break;
+    case VK_DOWN:
+        SelectNextRow(1);
+        break;
     case VK_LEFT:
     {
         DeselectWork();
@@ -626,7 +652,8 @@ void TPlan::KeyDown(WORD& key, TShiftState shift)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (!m_selectedRow || !m_selectedColumn || m_selectedColumn->Editor == etNone) return;
     const WideChar ch = key == VK_RETURN ? WideChar(0) : CharFromVirtualKey(key);
@@ -661,7 +688,8 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
     if (cell.flags & cfDisabled) return;
     m_editorValue = TEditorValue(column->Editor);
     TEdit* edit = nullptr;
-    auto makeEdit = [this](TEdit*& e) {
+    auto makeEdit = [this](TEdit*& e)
+    {
         if (!e)
         {
             e = new TEdit(this);
@@ -693,7 +721,8 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
         if (OnEditorExit && (key == 0 || key == VK_RETURN || key == VK_SPACE))
             OnEditorExit(this, m_selectedRow, m_selectedColumn, m_editorValue);
         return;
-    default: return; // etMultiLine: no editor
+    default:
+        return; // etMultiLine: no editor
     }
     edit->OnKeyDown = TKeyEvent(this, &TPlan::editorKeyDown);
     edit->OnKeyPress = TKeyPressEvent(this, &TPlan::editorKeyPress);
@@ -714,10 +743,17 @@ void TPlan::HideEditor(bool accept)
     {
         switch (v.type)
         {
-        case etDateTime: v.date = std::trunc(StrToDateDef(edit->Text(), m_editorValue.date).Val); break;
-        case etNumber: v.number = edit->Text().ToIntDef(m_editorValue.number); break;
-        case etText: v.text = edit->Text(); break;
-        default: break;
+        case etDateTime:
+            v.date = std::trunc(StrToDateDef(edit->Text(), m_editorValue.date).Val);
+            break;
+        case etNumber:
+            v.number = edit->Text().ToIntDef(m_editorValue.number);
+            break;
+        case etText:
+            v.text = edit->Text();
+            break;
+        default:
+            break;
         }
     }
     if (accept && OnEditorExit)
@@ -764,7 +800,8 @@ void TPlan::ActivateHint(TColumn* column, TRow* row)
     TCell cell = FilledCell(row, column);
     if (!(cell.flags & cfText)) return;
     TRect r = cell.rect;
-    if (column->DrawTree() && row->node) r.left += GetNodeOffset(row->node, m_root ? m_root->m_level : 0, true);
+    if (column->DrawTree() && row->node)
+        r.left += GetNodeOffset(row->node, m_root ? m_root->m_level : 0, true);
     TCanvas* canvas = m_buffer->Canvas();
     canvas->Font()->Assign(Font());
     canvas->Font()->SetStyle(cell.fontStyle);

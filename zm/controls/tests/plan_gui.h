@@ -1,0 +1,165 @@
+#pragma once
+// A plan chart on a shown form with the small plan of PlanData, and input and snapshots through
+// the window system's own test hooks (real message path).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/controls/forms.h"
+#include "platform/ui/ui_hooks.h"
+#include "zm/controls/tests/plan_data.h"
+
+class PlanGui : public ::testing::Test
+{
+protected:
+    static constexpr int kGrid = 260; // 150 + 70 + 40
+    static constexpr int kLead = 20;
+    static constexpr int kDay = 19;
+    static constexpr int kHeader = 50;
+    static constexpr int kRow = 24;
+
+    void SetUp() override
+    {
+        pal::EnsureApplication();
+        form = TForm::CreateNew(nullptr);
+        form->SetPosition(poDesigned);
+        form->SetBounds(20, 20, 900, 420);
+        plan = new ZM::TPlan(form);
+        static_cast<TControl*>(plan)->SetParent(form);
+        plan->SetAlign(alClient);
+        PlanData::AddColumns(plan);
+        data.Bind(plan);
+        plan->setStartDate(TDateTime(2025, 1, 6)); // a Monday
+        plan->setWithoutDate(false);
+    }
+    void TearDown() override
+    {
+        pal::SetModalStartHandler(nullptr);
+        form->Free();
+        pal::PumpUntilIdle();
+        pal::ResetInput();
+        pal::ResetWindowSystem();
+    }
+    // The house plan: a summary over four tasks, a milestone, two links.
+    void BuildHouse()
+    {
+        Smp_Node_Ex* root = data.Add(nullptr, {u"Budowa", 0, 30, static_cast<TColor>(0x3090E0), 1});
+        data.Add(root, {u"Fundamenty", 2, 9, static_cast<TColor>(0xE0A060)});
+        PlanTask walls{u"Ściany", 9, 16, static_cast<TColor>(0x60C060)};
+        walls.deadline = 14;
+        data.Add(root, walls);
+        data.Add(root, {u"Odbiór", 16, 16});
+        PlanTask services{u"Instalacje elektryczne i wodne", 5, 12, static_cast<TColor>(0xC080C0)};
+        services.earliestStart = 7;
+        data.Add(root, services);
+        data.Add(root, {u"Porządki", 20, 25, static_cast<TColor>(0xA0A0A0)});
+        data.linkSpecs.push_back({1, 2});
+        data.linkSpecs.push_back({2, 3});
+    }
+    void Show(int days = 120)
+    {
+        form->Show();
+        plan->getDays().setEnd(days);
+        plan->setRoot(data.Root());
+        pal::PumpUntilIdle();
+    }
+
+    static int X(int day) { return kGrid + kLead + day * kDay; }
+    static int Y(int row) { return kHeader + row * kRow; }
+
+    POINT ScreenOf(int x, int y)
+    {
+        TPoint p = plan->ClientToScreen(TPoint(x, y));
+        return POINT{p.x, p.y};
+    }
+    void Move(int x, int y)
+    {
+        pal::InjectMouseMove(ScreenOf(x, y));
+        pal::PumpUntilIdle();
+    }
+    void Press(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
+    {
+        Move(x, y);
+        pal::InjectMouseButton(b, true, ScreenOf(x, y));
+        pal::PumpUntilIdle();
+    }
+    void Release(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
+    {
+        pal::InjectMouseButton(b, false, ScreenOf(x, y));
+        pal::PumpUntilIdle();
+    }
+    void Click(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
+    {
+        Press(x, y, b);
+        Release(x, y, b);
+    }
+    void Drag(int x1, int y1, int x2, int y2, int steps = 4)
+    {
+        Press(x1, y1);
+        for (int i = 1; i <= steps; ++i)
+            Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+        Release(x2, y2);
+    }
+    void Key(UINT vk)
+    {
+        pal::InjectKey(vk, true);
+        pal::InjectKey(vk, false);
+        pal::PumpUntilIdle();
+    }
+
+    // A snapshot of the chart's window; pixels are read in client coordinates.
+    class Snapshot
+    {
+    public:
+        explicit Snapshot(ZM::TPlan* plan)
+        {
+            pal::PumpUntilIdle();
+            m_bitmap = pal::SnapshotWindow(plan->Handle());
+            m_dc = CreateCompatibleDC(nullptr);
+            m_old = SelectObject(m_dc, m_bitmap);
+            RECT wr;
+            GetWindowRect(plan->Handle(), &wr);
+            TPoint origin = plan->ClientToScreen(TPoint(0, 0));
+            m_dx = origin.x - wr.left;
+            m_dy = origin.y - wr.top;
+        }
+        ~Snapshot()
+        {
+            SelectObject(m_dc, m_old);
+            DeleteDC(m_dc);
+            DeleteObject(m_bitmap);
+        }
+        COLORREF At(int x, int y) const { return GetPixel(m_dc, x + m_dx, y + m_dy); }
+        // How many pixels of a rectangle have the colour.
+        int Count(const TRect& r, COLORREF color) const
+        {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    n += At(x, y) == color;
+            return n;
+        }
+
+    private:
+        HBITMAP m_bitmap;
+        HDC m_dc;
+        HGDIOBJ m_old;
+        int m_dx, m_dy;
+    };
+
+    void SavePng(const std::string& name)
+    {
+        pal::PumpUntilIdle();
+        const std::string dir = std::string(AMBRELON_TEST_OUTPUT) + "/plan";
+        std::filesystem::create_directories(dir);
+        pal::SaveSnapshotPng(form->Handle(), UnicodeString((dir + "/" + name + ".png").c_str()).u16());
+    }
+
+    static COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
+
+    TForm* form = nullptr;
+    ZM::TPlan* plan = nullptr;
+    PlanData data;
+};
