@@ -50,6 +50,7 @@ public:
     bool Update() override;
 
 private:
+    friend class TCustomActionList;
     TCustomActionList* m_actionList = nullptr;
     UnicodeString m_category;
 };

@@ -767,6 +767,13 @@ void TControl::WndProc(TMessage& message)
 
 void TControl::ControlWndProc(TMessage& message)
 {
+    // Mouse messages reach the window's own procedure first (a subclassed system control acts on
+    // them), then the class library's handling.
+    if (message.Msg >= WM_MOUSEFIRST && message.Msg <= WM_MBUTTONDBLCLK && message.Msg != WM_MOUSEWHEEL)
+    {
+        if (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK) m_controlState << csLButtonDown;
+        DefaultHandler(message);
+    }
     switch (message.Msg)
     {
     case WM_LBUTTONDOWN:

@@ -822,6 +822,9 @@ protected:
     void PaintHandler(TMessage& message);
     virtual void SetZOrder(bool topMost);
     TPoint GetClientOrigin() override;
+    // The window text while there is a window.
+    UnicodeString GetText() const override;
+    void SetTextInternal(const UnicodeString& value) override;
     void UpdateControlState();
     void UpdateShowing();
     void ShowControl(TControl* control);

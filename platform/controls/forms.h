@@ -201,6 +201,9 @@ public:
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     TButtonControl* DefaultButton() const { return m_defaultButton; }
     TButtonControl* CancelButton() const { return m_cancelButton; }
+    // Kept by the buttons (Default, Cancel).
+    void SetDefaultButton(TButtonControl* button, bool isDefault);
+    void SetCancelButton(TButtonControl* button, bool isCancel);
 
     // ---- Look and placement
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
@@ -258,8 +261,6 @@ protected:
     // A modal loop is asked to end: CloseQuery and OnClose may keep the form open.
     void CloseModal();
     void MoveToPosition();
-    void SetDefaultButton(TButtonControl* button, bool isDefault);
-    void SetCancelButton(TButtonControl* button, bool isCancel);
     void Notification(TComponent* component, TOperation operation) override;
     // Dialog keys: Tab and the arrows move the focus, Enter and Esc press the buttons.
     void DialogKey(TMessage& message);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/rtl/exceptions.h"
 
 class TMenu;
 class TPopupMenu;
@@ -50,6 +51,12 @@ using TAdvancedMenuDrawItemEvent =
 using TMenuMeasureItemEvent = Closure<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
 
 #define cLineCaption u"-"
+
+class EMenuError : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 class TMenuItem : public TComponent
 {

@@ -10,6 +10,17 @@
 
 class TPopupMenu;
 
+#ifndef BN_CLICKED
+#define BN_CLICKED 0
+#define BN_DOUBLECLICKED 5
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_CLICK 0x00F5
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
+#endif
+
 // ---- Edits -------------------------------------------------------------------------------------
 
 enum TEditCharCase
@@ -276,6 +287,7 @@ public:
     void SetAllowGrayed(bool value) { m_allowGrayed = value; }
     TLeftRight Alignment() const { return m_alignment; }
     void SetAlignment(TLeftRight value);
+    void WndProc(TMessage& message) override;
 
 protected:
     // The next state of a click: unchecked, checked, grayed (when allowed), unchecked...

@@ -132,6 +132,7 @@ void TWinControl::CreateWnd()
     }
     CreateWindowHandle(params);
     if (!m_handle) throw EInvalidOperation(UnicodeString(u"Error creating window for '") + Name() + u"'");
+    SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font->Handle()), 0);
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& params)
@@ -1138,6 +1139,7 @@ void TWinControl::WndProc(TMessage& message)
         NotifyChildren(this, CM_PARENTCOLORCHANGED);
         return;
     case CM_FONTCHANGED:
+        if (m_handle) SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font->Handle()), 1);
         Invalidate();
         NotifyChildren(this, CM_PARENTFONTCHANGED);
         return;
@@ -1190,6 +1192,22 @@ void TWinControl::SetParent(TWinControl* parent)
 }
 
 void TWinControl::AnchorsChildren() {}
+
+UnicodeString TWinControl::GetText() const
+{
+    if (!m_handle) return m_text;
+    int n = GetWindowTextLengthW(m_handle);
+    std::u16string buf(static_cast<size_t>(n) + 1, u'\0');
+    int got = GetWindowTextW(m_handle, buf.data(), n + 1);
+    buf.resize(static_cast<size_t>(std::max(got, 0)));
+    return UnicodeString(buf);
+}
+
+void TWinControl::SetTextInternal(const UnicodeString& value)
+{
+    m_text = value;
+    if (m_handle) SetWindowTextW(m_handle, value.c_str());
+}
 
 TPoint TWinControl::GetClientOrigin()
 {

@@ -53,6 +53,7 @@ CairoRegionPtr DeviceContext::VisibleRegion() const
     cairo_rectangle_int_t bounds{0, 0, Width(), Height()};
     CairoRegionPtr region(cairo_region_create_rectangle(&bounds));
     if (m_state.clip) cairo_region_intersect(region.get(), m_state.clip.get());
+    if (m_metaClip) cairo_region_intersect(region.get(), m_metaClip.get());
     return region;
 }
 
@@ -60,13 +61,14 @@ CairoPtr DeviceContext::BeginDraw(const RECT* deviceClip) const
 {
     CairoPtr cr(cairo_create(Surface()));
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-    if (m_state.clip)
+    for (const cairo_region_t* clip : {m_state.clip.get(), m_metaClip.get()})
     {
-        const int n = cairo_region_num_rectangles(m_state.clip.get());
+        if (!clip) continue;
+        const int n = cairo_region_num_rectangles(clip);
         for (int i = 0; i < n; ++i)
         {
             cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(m_state.clip.get(), i, &r);
+            cairo_region_get_rectangle(clip, i, &r);
             cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
         }
         cairo_clip(cr.get());

@@ -42,9 +42,14 @@ public:
 
     DcState m_state;
     std::vector<DcState> m_saved;
+    // A device context onto a window: where the window's (0, 0) lies on the surface and the part
+    // of the surface the window may draw on (surface coordinates; null: all of it). Clip regions
+    // given to the GDI functions are relative to the origin, as on the original.
+    POINT m_origin{0, 0};
+    CairoRegionPtr m_metaClip;
 
-    int ToDeviceX(int x) const { return x - m_state.windowOrg.x + m_state.viewportOrg.x; }
-    int ToDeviceY(int y) const { return y - m_state.windowOrg.y + m_state.viewportOrg.y; }
+    int ToDeviceX(int x) const { return x - m_state.windowOrg.x + m_state.viewportOrg.x + m_origin.x; }
+    int ToDeviceY(int y) const { return y - m_state.windowOrg.y + m_state.viewportOrg.y + m_origin.y; }
     POINT ToDevice(POINT p) const { return {ToDeviceX(p.x), ToDeviceY(p.y)}; }
     RECT ToDevice(const RECT& r) const
     {

@@ -504,7 +504,7 @@ BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
     DeviceContext* dc = LookupDC(hdc);
     if (!dc || (!points && count > 0)) return FALSE;
     for (int i = 0; i < count; ++i)
-        points[i] = dc->ToDevice(points[i]);
+        points[i] = {dc->ToDeviceX(points[i].x) - dc->m_origin.x, dc->ToDeviceY(points[i].y) - dc->m_origin.y};
     return TRUE;
 }
 
@@ -667,6 +667,10 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode)
         s.clip.reset();
         return SIMPLEREGION;
     }
+    // The region is relative to the device context's origin; the clip is kept on the surface.
+    CairoRegionPtr moved(cairo_region_copy(r));
+    cairo_region_translate(moved.get(), dc->m_origin.x, dc->m_origin.y);
+    r = moved.get();
     if (mode == RGN_COPY || !s.clip)
     {
         if (mode == RGN_COPY || mode == RGN_AND || mode == RGN_OR)
@@ -746,6 +750,7 @@ int GetClipRgn(HDC hdc, HRGN rgn)
     if (!dc || !r) return -1;
     if (!dc->m_state.clip) return 0;
     r->m_region.reset(cairo_region_copy(dc->m_state.clip.get()));
+    cairo_region_translate(r->m_region.get(), -dc->m_origin.x, -dc->m_origin.y);
     return 1;
 }
 
@@ -757,7 +762,8 @@ int GetClipBox(HDC hdc, LPRECT rect)
     cairo_rectangle_int_t e;
     cairo_region_get_extents(visible.get(), &e);
     const DcState& s = dc->m_state;
-    const int ox = s.windowOrg.x - s.viewportOrg.x, oy = s.windowOrg.y - s.viewportOrg.y;
+    const int ox = s.windowOrg.x - s.viewportOrg.x - dc->m_origin.x;
+    const int oy = s.windowOrg.y - s.viewportOrg.y - dc->m_origin.y;
     *rect = {e.x + ox, e.y + oy, e.x + e.width + ox, e.y + e.height + oy};
     return RegionKind(visible.get());
 }

@@ -30,6 +30,10 @@ uint64_t NextTimerDue();
 // input, paints and due timers, without waiting. WM_QUIT is left in the queue. Answers the number of
 // messages dispatched; stops after maxMessages (a message loop that reposts itself forever).
 size_t PumpUntilIdle(size_t maxMessages = 1000000);
+// How PumpUntilIdle and ModalLoop hand on a message: by default TranslateMessage and
+// DispatchMessageW; the class library installs its application's message processing here.
+using PumpDispatcher = std::function<void(MSG& msg)>;
+PumpDispatcher SetPumpDispatcher(PumpDispatcher dispatcher);
 // True when nothing waits: no posted or input message, no window to paint, no timer due.
 bool QueueIdle();
 // The quit request seen by GetMessage, if any (PostQuitMessage's code), and clearing it.
@@ -46,12 +50,13 @@ IdleHandler SetIdleHandler(IdleHandler handler);
 
 // The depth of nested message loops started through ModalLoop (0 outside any).
 int ModalDepth();
-// A nested message loop: waits and dispatches until done() answers true (checked before each wait)
-// or WM_QUIT arrives (then it is put back for the outer loop and the answer is false). Each message
-// goes to filter first, which may consume it (answer true), as modal menus and forms need.
-bool ModalLoop(const std::function<bool()>& done, const std::function<bool(MSG&)>& filter = {});
-// Runs when a modal loop starts (forms, menus, message boxes, dialogs ask for their scripted answers
-// through it); the argument names the loop's owner window.
+// A nested message loop for a modal form or menu (owner): runs the modal-start handler, then waits
+// and dispatches until done() answers true (checked before each wait) or WM_QUIT arrives (then it
+// is put back for the outer loop and the answer is false). Each message goes to filter first,
+// which may consume it (answer true), as modal menus need.
+bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter = {});
+// Runs when a modal loop starts, so that a test kit can give its scripted answer (post input, set
+// controls, close the form); the argument is the loop's owner window.
 using ModalStartHandler = std::function<void(HWND owner)>;
 ModalStartHandler SetModalStartHandler(ModalStartHandler handler);
 
@@ -81,6 +86,8 @@ char16_t PacketChar(const MSG& msg);
 // Forgets the keyboard and mouse-button state and pending input (between tests).
 void ResetInput();
 POINT CursorPosition();
+// The resource number of a standard cursor (32512 for IDC_ARROW, ...), 0 for others.
+int CursorResourceId(HCURSOR cursor);
 
 // ---- Screen -------------------------------------------------------------------------------------
 // Monitors of the virtual desktop; the first is the primary one. Default: one of 1920x1080 with a
