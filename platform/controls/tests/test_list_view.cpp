@@ -52,6 +52,7 @@ protected:
         form->Free();
         pal::PumpUntilIdle();
         pal::ResetInput();
+        pal::ShutdownApplication();
         pal::ResetWindowSystem();
     }
     void Fill(int count)

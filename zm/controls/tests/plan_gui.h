@@ -40,6 +40,7 @@ protected:
         form->Free();
         pal::PumpUntilIdle();
         pal::ResetInput();
+        pal::ShutdownApplication();
         pal::ResetWindowSystem();
     }
     // The house plan: a summary over four tasks, a milestone, two links.

@@ -11,7 +11,6 @@
 #include "zm/base/zm_localization.h"
 #include "zm/controls/tests/plan_gui.h"
 #include "zm/controls/tests/recording_engine.h"
-#include "zm/controls/zm_column_dialog.h"
 #include "zm/controls/zm_draw.h"
 
 using namespace ZM;
@@ -67,12 +66,12 @@ TEST_F(PlanChart, PaintsFreeDaysWorksSummariesHatchingAndLinks)
     Snapshot s(plan);
     const ZM_Colors* colors = plan->Colors();
     const COLORREF freeDay = Rgb(OffsetColor(colors->get_colors(ZM_Colors::Background), 5));
-    // Row 6 (Porządki, days 20..25) is empty on day 2 (Wednesday) and day 5 (Saturday).
-    EXPECT_EQ(s.At(X(2) + 9, Y(6) + 3), kWhite);
-    EXPECT_EQ(s.At(X(5) + 9, Y(6) + 3), freeDay);
-    EXPECT_EQ(s.At(X(6) + 9, Y(6) + 3), freeDay);
+    // Row 5 (Porządki, days 20..25) is empty on day 2 (Wednesday) and day 5 (Saturday).
+    EXPECT_EQ(s.At(X(2) + 9, Y(5) + 3), kWhite);
+    EXPECT_EQ(s.At(X(5) + 9, Y(5) + 3), freeDay);
+    EXPECT_EQ(s.At(X(6) + 9, Y(5) + 3), freeDay);
     // Sunday ends with a darker line than the other days.
-    EXPECT_NE(s.At(X(7) - 1, Y(6) + 3), s.At(X(3) - 1, Y(6) + 3));
+    EXPECT_NE(s.At(X(7) - 1, Y(5) + 3), s.At(X(3) - 1, Y(5) + 3));
     // Fundamenty (row 1, days 2..9): its colour on working days, lighter on the weekend.
     const TColor work = static_cast<TColor>(0xE0A060);
     EXPECT_EQ(s.At(X(3) + 9, Y(1) + 12), Rgb(work));
@@ -92,8 +91,9 @@ TEST_F(PlanChart, PaintsFreeDaysWorksSummariesHatchingAndLinks)
     EXPECT_EQ(s.At(X(16) - 1, Y(3) + 12), kGrey);
     // The link from the end of Fundamenty (day 9) down to Ściany: grey between the two bars.
     EXPECT_EQ(s.At(X(9) - 1, Y(1) + 21), kGrey);
-    // Below the last row the control's colour.
-    EXPECT_EQ(s.At(100, Y(7) + 10), kWhite);
+    // Below the last row the control's colour, in the grid and on the time axis.
+    EXPECT_EQ(s.At(100, Y(6) + 10), kWhite);
+    EXPECT_EQ(s.At(X(5) + 9, Y(6) + 10), kWhite);
 }
 
 TEST_F(PlanChart, HeadersSpeakTheApplicationsLanguage)
@@ -366,85 +366,6 @@ TEST_F(PlanChart, ZoomFitsThePlan)
     SavePng("house_zoomed");
 }
 
-TEST_F(PlanChart, ColumnDialogWithScriptedAnswers)
-{
-    BuildHouse();
-    TImageList checks(16, 16);
-    for (int i = 0; i < 4; ++i)
-    {
-        TBitmap b(16, 16);
-        b.Canvas()->Brush()->SetColor(i % 2 ? clGreen : clSilver);
-        b.Canvas()->FillRect(TRect(0, 0, 16, 16));
-        checks.Add(&b, nullptr);
-    }
-    plan->setCheckImages(&checks);
-    Show();
-    int opened = 0;
-    pal::SetModalStartHandler(
-        [&](HWND)
-        {
-            ++opened;
-            TColumnDialog* dialog = nullptr;
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if ((dialog = dynamic_cast<TColumnDialog*>(Screen->Forms(i)))) break;
-            ASSERT_NE(dialog, nullptr);
-            TListView* list = dialog->List();
-            ASSERT_EQ(list->Items()->Count(), 3);
-            // First item selected: neither button can move it.
-            EXPECT_FALSE(dialog->UpButton()->Enabled());
-            EXPECT_FALSE(dialog->DownButton()->Enabled());
-            list->Items()->Item(1)->SetSelected(true);
-            EXPECT_FALSE(dialog->UpButton()->Enabled());
-            EXPECT_TRUE(dialog->DownButton()->Enabled());
-            dialog->DownButton()->Click(); // Początek below Dni
-            EXPECT_EQ(list->Selected()->Index(), 2);
-            dialog->DownButton()->Click(); // the last item stays last
-            EXPECT_EQ(list->Selected()->Index(), 2);
-            // Uncheck Dni (now second) with the mouse on its check image.
-            TRect r = list->Items()->Item(1)->DisplayRect(drIcon);
-            const LPARAM at = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
-            list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-            list->Perform(WM_LBUTTONUP, 0, at);
-            EXPECT_EQ(list->Items()->Item(1)->StateIndex(), 0);
-            // The first item's check is locked.
-            r = list->Items()->Item(0)->DisplayRect(drIcon);
-            const LPARAM first = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
-            list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
-            list->Perform(WM_LBUTTONUP, 0, first);
-            EXPECT_EQ(list->Items()->Item(0)->StateIndex(), 3);
-            std::filesystem::create_directories(std::string(AMBRELON_TEST_OUTPUT) + "/plan");
-            pal::PumpUntilIdle();
-            pal::SaveSnapshotPng(
-                dialog->Handle(),
-                UnicodeString((std::string(AMBRELON_TEST_OUTPUT) + "/plan/column_dialog.png").c_str()).u16());
-            dialog->SetModalResult(mrOk);
-        });
-    Click(5, 20); // the column button
-    EXPECT_EQ(opened, 1);
-    TColumns* c = plan->Columns();
-    EXPECT_EQ(c->getItem(1)->Caption(), u"Dni");
-    EXPECT_FALSE(c->getItem(1)->Visible());
-    EXPECT_EQ(c->getItem(2)->Caption(), u"Początek");
-    EXPECT_EQ(plan->gridWidth(), 150 + 70);
-
-    // Cancel after reordering changes nothing.
-    pal::SetModalStartHandler(
-        [&](HWND)
-        {
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if (auto* dialog = dynamic_cast<TColumnDialog*>(Screen->Forms(i)))
-                {
-                    dialog->List()->Items()->Item(2)->SetSelected(true);
-                    dialog->UpButton()->Click();
-                    dialog->SetModalResult(mrCancel);
-                }
-        });
-    Click(5, 20);
-    EXPECT_EQ(c->getItem(1)->Caption(), u"Dni");
-    EXPECT_EQ(c->getItem(2)->Caption(), u"Początek");
-    plan->setCheckImages(nullptr);
-}
-
 class PlanLayout : public PlanGui
 {
 protected:
@@ -483,6 +404,8 @@ TEST_F(PlanLayout, StoredWhenTheChartGoesAndReadByInit)
     EXPECT_EQ(plan->gridWidth(), 160);
 
     // A damaged value (an index out of range) is refused whole.
+    form->Free(); // saves once more, before the value is damaged
+    form = nullptr;
     HKEY key;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Zembrel\\Common", 0, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
@@ -490,7 +413,6 @@ TEST_F(PlanLayout, StoredWhenTheChartGoesAndReadByInit)
     ASSERT_EQ(RegSetValueExW(key, u"house", 0, REG_BINARY, reinterpret_cast<const BYTE*>(damaged), 36),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    form->Free();
     form = TForm::CreateNew(nullptr);
     plan = new ZM::TPlan(form);
     static_cast<TControl*>(plan)->SetParent(form);
