@@ -347,17 +347,23 @@ void TCustomListView::Notification(TComponent* component, TOperation operation)
     TCustomControl::Notification(component, operation);
 }
 
+int TCustomListView::TextHeight()
+{
+    // Measured on a bitmap of our own: asking needs no window.
+    if (!m_measure) m_measure = std::make_unique<TBitmap>(1, 1);
+    m_measure->Canvas()->Font()->Assign(Font());
+    return m_measure->Canvas()->TextHeight(u"Ag");
+}
+
 int TCustomListView::HeaderHeight()
 {
     if (!m_showColumnHeaders) return 0;
-    Canvas()->Font()->Assign(Font());
-    return Canvas()->TextHeight(u"Ag") + 8;
+    return TextHeight() + 8;
 }
 
 int TCustomListView::ItemHeight()
 {
-    Canvas()->Font()->Assign(Font());
-    int h = Canvas()->TextHeight(u"Ag") + 3;
+    int h = TextHeight() + 3;
     if (m_stateImages) h = std::max(h, m_stateImages->Height() + 1);
     if (m_smallImages) h = std::max(h, m_smallImages->Height() + 1);
     return std::max(1, h);
@@ -418,7 +424,7 @@ TRect TCustomListView::StateImageRect(int index)
 
 void TCustomListView::ItemsChanged()
 {
-    if (m_destroying || m_items->UpdateCount() > 0) return;
+    if (m_destroying || m_items->UpdateCount() > 0 || !HandleAllocated()) return;
     const int count = m_items->Count();
     if (m_topIndex > std::max(0, count - VisibleRowCount()))
         m_topIndex = std::max(0, count - VisibleRowCount());
@@ -428,7 +434,7 @@ void TCustomListView::ItemsChanged()
 
 void TCustomListView::ColumnsChanged()
 {
-    if (m_destroying) return;
+    if (m_destroying || !HandleAllocated()) return;
     Invalidate();
 }
 
@@ -798,12 +804,17 @@ void TCustomListView::PaintItem(TCanvas* canvas, TListItem* item, int index)
     TCustomDrawState state;
     if (item->m_selected) state << cdsSelected;
     if (item->m_focused) state << cdsFocused;
-    canvas->Font()->Assign(Font());
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(Color());
+    // The handler sets the control's canvas; the item is painted with what it chose.
+    TCanvas* own = Canvas();
+    own->Font()->Assign(Font());
+    own->Brush()->SetStyle(bsSolid);
+    own->Brush()->SetColor(Color());
     bool defaultDraw = true;
     if (OnCustomDrawItem) OnCustomDrawItem(this, item, state, defaultDraw);
     if (!defaultDraw) return;
+    canvas->Font()->Assign(own->Font());
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(own->Brush()->Color());
 
     const TRect bounds = item->DisplayRect(drBounds);
     const TRect select = item->DisplayRect(drSelectBounds);

@@ -257,6 +257,7 @@ protected:
 private:
     friend class TListItem;
     friend class TListItems;
+    int TextHeight();
     void PaintTo(TCanvas* canvas);
     void PaintHeader(TCanvas* canvas);
     void PaintItem(TCanvas* canvas, TListItem* item, int index);
@@ -271,6 +272,7 @@ private:
     std::unique_ptr<TListColumns> m_columns;
     std::unique_ptr<TListItems> m_items;
     std::unique_ptr<TBitmap> m_buffer;
+    std::unique_ptr<TBitmap> m_measure;
     TViewStyle m_viewStyle = vsIcon;
     bool m_rowSelect = false;
     bool m_readOnly = false;
