@@ -247,9 +247,10 @@ public:
     void Click() override;
     void WndProc(TMessage& message) override;
 
+    void SetParent(TWinControl* parent) override;
+
 protected:
     void Paint(TCanvas* canvas) override;
-    void SetParent(TWinControl* parent) override;
 
 private:
     bool m_default = false;

@@ -133,6 +133,7 @@ HWND SetFocus(HWND hwnd)
     if (!hwnd)
     {
         ui.focus = nullptr;
+        ++ui.focusChanges;
         if (Window* o = FindWindowObject(old)) Send(o, WM_KILLFOCUS, 0, 0);
         return old;
     }
@@ -148,12 +149,14 @@ HWND SetFocus(HWND hwnd)
     if (old == hwnd) return old;
     if (Window* o = FindWindowObject(old))
     {
+        const uint64_t changes = ui.focusChanges;
         Send(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
         // A handler that moved the focus itself has the last word.
-        if (ui.focus != old) return old;
+        if (ui.focusChanges != changes) return old;
     }
     if (!(w = FindWindowObject(hwnd))) return old;
     ui.focus = hwnd;
+    ++ui.focusChanges;
     NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
     Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(FindWindowObject(old) ? old : nullptr), 0);
     return old;

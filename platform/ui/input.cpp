@@ -22,7 +22,7 @@ namespace
 
 WPARAM MouseKeys(const BYTE* keys)
 {
-    WPARAM k = 0;
+    WPARAM k = (keys[VK_MENU] & 0x80) ? MK_ALT : 0;
     if (keys[VK_LBUTTON] & 0x80) k |= MK_LBUTTON;
     if (keys[VK_RBUTTON] & 0x80) k |= MK_RBUTTON;
     if (keys[VK_MBUTTON] & 0x80) k |= MK_MBUTTON;
@@ -191,7 +191,6 @@ void RouteMouse(const RawInput& in)
 {
     UiState& ui = Ui();
     ui.cursor = in.pt;
-    if (in.kind == RawKind::Button) SetKey(ui.asyncKeys, ButtonVk(in.button), in.down);
     if (ui.tracker.kind != SystemTracker::Kind::None)
     {
         if (in.kind == RawKind::Button) SetKey(ui.keys, ButtonVk(in.button), in.down);
@@ -223,7 +222,7 @@ void RouteMouse(const RawInput& in)
         if (nonClient)
             PushInput(hwnd, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(in.pt.x, in.pt.y), in.pt);
         else
-            PushInput(hwnd, WM_MOUSEMOVE, MouseKeys(ui.asyncKeys), MAKELPARAM(client.x, client.y), in.pt);
+            PushInput(hwnd, WM_MOUSEMOVE, in.mods & ~MK_ALT, MAKELPARAM(client.x, client.y), in.pt);
         return;
     }
     UINT message = ButtonDownMessage(in.button, nonClient);
@@ -279,7 +278,7 @@ void RouteMouse(const RawInput& in)
     if (nonClient)
         PushInput(hwnd, message, static_cast<WPARAM>(hit), MAKELPARAM(in.pt.x, in.pt.y), in.pt);
     else
-        PushInput(hwnd, message, MouseKeys(ui.asyncKeys), MAKELPARAM(client.x, client.y), in.pt);
+        PushInput(hwnd, message, in.mods & ~MK_ALT, MAKELPARAM(client.x, client.y), in.pt);
 }
 
 HWND KeyTarget(bool* sys)
@@ -294,10 +293,9 @@ void RouteKey(const RawInput& in)
 {
     UiState& ui = Ui();
     const UINT vk = in.vk & 0xFF;
-    const bool wasDown = (ui.asyncKeys[vk] & 0x80) != 0;
-    SetKey(ui.asyncKeys, vk, in.down);
-    const bool alt = (ui.asyncKeys[VK_MENU] & 0x80) || (!in.down && vk == VK_MENU);
-    const bool ctrl = (ui.asyncKeys[VK_CONTROL] & 0x80) != 0;
+    const bool wasDown = in.wasDown;
+    const bool alt = (in.mods & MK_ALT) || (!in.down && vk == VK_MENU);
+    const bool ctrl = (in.mods & MK_CONTROL) != 0;
     bool sys = (alt && !ctrl) || vk == VK_F10;
     HWND target = KeyTarget(&sys);
     LPARAM lParam = 1 | (static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16);
@@ -332,16 +330,24 @@ void RouteWheel(const RawInput& in)
     ui.cursor = in.pt;
     HWND target = FindWindowObject(ui.focus) ? ui.focus : FindWindowObject(ui.active) ? ui.active : nullptr;
     if (!target) return;
-    const WPARAM wParam =
-        MAKEWPARAM(MouseKeys(ui.asyncKeys), static_cast<WORD>(static_cast<short>(in.delta)));
+    const WPARAM wParam = MAKEWPARAM(in.mods & ~MK_ALT, static_cast<WORD>(static_cast<short>(in.delta)));
     PushInput(target, in.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, MAKELPARAM(in.pt.x, in.pt.y),
               in.pt);
 }
 
+// The physical state (GetAsyncKeyState) changes as input is injected; the event keeps a copy.
 void Queue(RawInput in)
 {
-    in.time = Ui().clock;
-    Ui().rawInput.push_back(in);
+    UiState& ui = Ui();
+    in.time = ui.clock;
+    if (in.kind == RawKind::Key)
+    {
+        in.wasDown = (ui.asyncKeys[in.vk & 0xFF] & 0x80) != 0;
+        SetKey(ui.asyncKeys, in.vk, in.down);
+    }
+    if (in.kind == RawKind::Button) SetKey(ui.asyncKeys, ButtonVk(in.button), in.down);
+    in.mods = MouseKeys(ui.asyncKeys);
+    ui.rawInput.push_back(in);
 }
 
 struct CursorObject

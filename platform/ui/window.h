@@ -130,7 +130,12 @@ struct RawInput
     UINT vk = 0;
     char16_t ch = 0;
     uint64_t time = 0;
+    // The keyboard and buttons as the event left them (MK_* bits; MK_ALT for the Alt key) and
+    // whether the key was down before it.
+    WPARAM mods = 0;
+    bool wasDown = false;
 };
+constexpr WPARAM MK_ALT = 0x1000;
 
 // What the system does with the mouse itself after a press in a non-client area: scroll-bar
 // tracking, moving and sizing a window. Unlike the original, this runs as a state machine on the
@@ -176,6 +181,7 @@ struct UiState
     UINT doubleClickTime = 500;
 
     HWND focus = nullptr;
+    uint64_t focusChanges = 0;
     HWND active = nullptr;
     HWND capture = nullptr;
 
