@@ -1,6 +1,5 @@
 #pragma once
-// A plan chart on a shown form with the small plan of PlanData, and input and snapshots through
-// the window system's own test hooks (real message path).
+// A plan chart on a shown form with the small plan of PlanData, driven through the UI test kit.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +7,12 @@
 #include <string>
 
 #include "platform/controls/forms.h"
+#include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
+#include "zm/base/zm_localization.h"
 #include "zm/controls/tests/plan_data.h"
 
-class PlanGui : public ::testing::Test
+class PlanGui : public testkit::UiTest
 {
 protected:
     static constexpr int kGrid = 260; // 150 + 70 + 40
@@ -20,12 +21,11 @@ protected:
     static constexpr int kHeader = 50;
     static constexpr int kRow = 24;
 
+    bool RealFonts() const override { return true; }
     void SetUp() override
     {
-        pal::EnsureApplication();
-        form = TForm::CreateNew(nullptr);
-        form->SetPosition(poDesigned);
-        form->SetBounds(20, 20, 900, 420);
+        testkit::UiTest::SetUp();
+        form = NewForm(880, 380);
         plan = new ZM::TPlan(form);
         static_cast<TControl*>(plan)->SetParent(form);
         plan->SetAlign(alClient);
@@ -36,14 +36,10 @@ protected:
     }
     void TearDown() override
     {
-        pal::SetModalStartHandler(nullptr);
-        form->Free();
-        pal::PumpUntilIdle();
-        pal::ResetInput();
-        pal::ShutdownApplication();
-        pal::ResetWindowSystem();
+        SetLocalizationEvent(nullptr);
+        testkit::UiTest::TearDown();
     }
-    // The house plan: a summary over four tasks, a milestone, two links.
+    // The house plan: a summary over five tasks, a milestone, two links.
     void BuildHouse()
     {
         Smp_Node_Ex* root = data.Add(nullptr, {u"Budowa", 0, 30, static_cast<TColor>(0x3090E0), 1});
@@ -64,7 +60,7 @@ protected:
         form->Show();
         plan->getDays().setEnd(days);
         plan->setRoot(data.Root());
-        pal::PumpUntilIdle();
+        input.Pump();
     }
 
     static int X(int day) { return kGrid + kLead + day * kDay; }
@@ -72,43 +68,18 @@ protected:
 
     POINT ScreenOf(int x, int y)
     {
-        TPoint p = plan->ClientToScreen(TPoint(x, y));
+        TPoint p = testkit::InputDriver::ScreenPoint(plan, x, y);
         return POINT{p.x, p.y};
     }
-    void Move(int x, int y)
-    {
-        pal::InjectMouseMove(ScreenOf(x, y));
-        pal::PumpUntilIdle();
-    }
-    void Press(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
-    {
-        Move(x, y);
-        pal::InjectMouseButton(b, true, ScreenOf(x, y));
-        pal::PumpUntilIdle();
-    }
-    void Release(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
-    {
-        pal::InjectMouseButton(b, false, ScreenOf(x, y));
-        pal::PumpUntilIdle();
-    }
-    void Click(int x, int y, pal::MouseButton b = pal::MouseButton::Left)
-    {
-        Press(x, y, b);
-        Release(x, y, b);
-    }
+    void Move(int x, int y) { input.MoveTo(plan, x, y); }
+    void Press(int x, int y, pal::MouseButton b = pal::MouseButton::Left) { input.Down(plan, x, y, b); }
+    void Release(int x, int y, pal::MouseButton b = pal::MouseButton::Left) { input.Up(plan, x, y, b); }
+    void Click(int x, int y, pal::MouseButton b = pal::MouseButton::Left) { input.Click(plan, x, y, b); }
     void Drag(int x1, int y1, int x2, int y2, int steps = 4)
     {
-        Press(x1, y1);
-        for (int i = 1; i <= steps; ++i)
-            Move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
-        Release(x2, y2);
+        input.Drag(plan, TPoint(x1, y1), TPoint(x2, y2), steps);
     }
-    void Key(UINT vk)
-    {
-        pal::InjectKey(vk, true);
-        pal::InjectKey(vk, false);
-        pal::PumpUntilIdle();
-    }
+    void Key(UINT vk) { input.Press(vk); }
 
     // A snapshot of the chart's window; pixels are read in client coordinates.
     class Snapshot
@@ -116,7 +87,7 @@ protected:
     public:
         explicit Snapshot(ZM::TPlan* plan)
         {
-            pal::PumpUntilIdle();
+            Application->ProcessMessages();
             m_bitmap = pal::SnapshotWindow(plan->Handle());
             m_dc = CreateCompatibleDC(nullptr);
             m_old = SelectObject(m_dc, m_bitmap);
@@ -150,13 +121,7 @@ protected:
         int m_dx, m_dy;
     };
 
-    void SavePng(const std::string& name)
-    {
-        pal::PumpUntilIdle();
-        const std::string dir = std::string(AMBRELON_TEST_OUTPUT) + "/plan";
-        std::filesystem::create_directories(dir);
-        pal::SaveSnapshotPng(form->Handle(), UnicodeString((dir + "/" + name + ".png").c_str()).u16());
-    }
+    void SavePng(const std::string& name) { testkit::SavePng(form, u"plan", UnicodeString(name.c_str())); }
 
     static COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
 

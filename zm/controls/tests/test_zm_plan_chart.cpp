@@ -110,7 +110,7 @@ TEST_F(PlanChart, HeadersSpeakTheApplicationsLanguage)
     // Weeks view: months by name under the application's texts.
     runs.clear();
     plan->getDays().setViewType(vtWeeks, false);
-    pal::PumpUntilIdle();
+    input.Pump();
     EXPECT_TRUE(Drawn(runs, u"January 2025"));
     EXPECT_TRUE(Drawn(runs, u"February 2025"));
     // Four-week units: quarters.
@@ -118,7 +118,7 @@ TEST_F(PlanChart, HeadersSpeakTheApplicationsLanguage)
     plan->getDays().setEnd(400);
     plan->getDays().setViewType(vtFourWeeks, false);
     plan->getDays().setWidth(19);
-    pal::PumpUntilIdle();
+    input.Pump();
     EXPECT_TRUE(Drawn(runs, u"Q1 2025"));
     EXPECT_TRUE(Drawn(runs, u"Q2 2025"));
     // Without a date: numbered weeks.
@@ -126,7 +126,7 @@ TEST_F(PlanChart, HeadersSpeakTheApplicationsLanguage)
     plan->setWithoutDate(true);
     plan->setStartDate(0.0);
     plan->getDays().setViewType(vtDays, false);
-    pal::PumpUntilIdle();
+    input.Pump();
     EXPECT_TRUE(Drawn(runs, u"week 1"));
     EXPECT_TRUE(Drawn(runs, u"week 2"));
     SetLocalizationEvent(nullptr);
@@ -139,8 +139,7 @@ TEST_F(PlanChart, EmptyDayTextsPaintWithoutError)
     BuildHouse();
     Show();
     plan->getDays().setWidth(12); // short day names
-    pal::PumpUntilIdle();
-    SetLocalizationEvent(nullptr);
+    input.Pump();
     SUCCEED();
 }
 
@@ -253,7 +252,7 @@ TEST_F(PlanChart, KeyboardMovesTheSelection)
         data.Add(nullptr, {ZM::StringPrintf(u"Zadanie %d", i), i, i + 3});
     Show();
     plan->SetFocus();
-    pal::PumpUntilIdle();
+    input.Pump();
     ASSERT_EQ(plan->getSelectedRow()->index, 0);
     Key(VK_DOWN);
     EXPECT_EQ(plan->getSelectedRow()->index, 1);
@@ -292,8 +291,7 @@ TEST_F(PlanChart, TypingOpensTheEditorAndEnterAcceptsIt)
     Click(50, Y(1) + 12); // the name cell of row 1
     plan->Columns()->firstSelectable = 0;
     ASSERT_EQ(plan->getSelectedColumn(), plan->Columns()->getItem(0));
-    pal::InjectText(u"x");
-    pal::PumpUntilIdle();
+    input.Type(u"x");
     ASSERT_NE(plan->ActiveEditor(), nullptr);
     EXPECT_NE(plan->ActiveEditor()->Text().Pos(u"x"), 0);
     Key(VK_RETURN);
@@ -318,16 +316,14 @@ TEST_F(PlanChart, WheelMovesTheSelectionAndSmallDeltasAddUp)
         data.Add(nullptr, {ZM::StringPrintf(u"Zadanie %d", i), i, i + 3});
     Show();
     plan->SetFocus();
-    pal::PumpUntilIdle();
-    pal::InjectMouseWheel(-120, ScreenOf(300, 100));
-    pal::PumpUntilIdle();
+    input.Pump();
+    input.Wheel(plan, -1);
     EXPECT_EQ(plan->getSelectedRow()->index, 1);
     for (int i = 0; i < 3; ++i)
         pal::InjectMouseWheel(-40, ScreenOf(300, 100)); // a touchpad: a third of a notch each
-    pal::PumpUntilIdle();
+    input.Pump();
     EXPECT_EQ(plan->getSelectedRow()->index, 2);
-    pal::InjectMouseWheel(120, ScreenOf(300, 100));
-    pal::PumpUntilIdle();
+    input.Wheel(plan, 1);
     EXPECT_EQ(plan->getSelectedRow()->index, 1);
 }
 
@@ -341,12 +337,12 @@ TEST_F(PlanChart, LinkDragNearTheEdgeScrollsOnTheClock)
     const int first = plan->getDays().first;
     Move(plan->clientWidth() - 20, Y(2));
     ASSERT_NE(plan->AutoScrollTimer(), nullptr);
-    pal::RunClock(1000);
+    input.Wait(1000);
     EXPECT_GT(plan->getDays().first, first + 3);
     Move(500, Y(2)); // back inside: the timer stops
     EXPECT_EQ(plan->AutoScrollTimer(), nullptr);
     const int stopped = plan->getDays().first;
-    pal::RunClock(1000);
+    input.Wait(1000);
     EXPECT_EQ(plan->getDays().first, stopped);
     Key(VK_ESCAPE);
     Release(500, Y(2));
