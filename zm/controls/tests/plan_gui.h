@@ -121,7 +121,11 @@ protected:
         int m_dx, m_dy;
     };
 
-    void SavePng(const std::string& name) { testkit::SavePng(form, u"plan", UnicodeString(name.c_str())); }
+    void SavePng(const std::string& name)
+    {
+        input.Pump();
+        testkit::SavePng(form, u"plan", UnicodeString(name.c_str()));
+    }
 
     static COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
 

@@ -417,3 +417,103 @@ TEST_F(PlanLayout, StoredWhenTheChartGoesAndReadByInit)
     EXPECT_EQ(plan->Columns()->getItem(0)->Width(), 150);
     EXPECT_EQ(plan->Columns()->getItem(1)->Caption(), u"Początek");
 }
+
+TEST_F(PlanChart, PopupsOpenWhereTheyBelongAndNotWhenReadOnly)
+{
+    BuildHouse();
+    auto* workMenu = new TPopupMenu(form);
+    auto* item = new TMenuItem(workMenu);
+    item->SetCaption(u"Usuń");
+    int clicked = 0;
+    item->OnClick = [&](TObject*) { ++clicked; };
+    workMenu->Items()->Add(item);
+    plan->setPopup(TPlan::peWork, workMenu);
+    auto* planMenu = new TPopupMenu(form);
+    auto* add = new TMenuItem(planMenu);
+    add->SetCaption(u"Dodaj");
+    planMenu->Items()->Add(add);
+    plan->setPopup(TPlan::pePlan, planMenu);
+    Show();
+    script.ChooseMenu(u"Usuń");
+    Click(X(4), Y(1) + 12, pal::MouseButton::Right);
+    EXPECT_EQ(clicked, 1);
+    // On the empty time axis of a row with a work: the plan menu and the day's pin.
+    script.ChooseMenu(u""); // dismissed
+    Click(X(20) + 5, Y(1) + 12, pal::MouseButton::Right);
+    EXPECT_EQ(plan->SelectedDay(), 20);
+    // Read-only: no menu opens (an unanswered one would fail the test).
+    plan->readOnly = true;
+    Click(X(4), Y(1) + 12, pal::MouseButton::Right);
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(script.Asked().size(), 2u);
+}
+
+TEST_F(PlanChart, ClippedCellTextsShowAHint)
+{
+    BuildHouse();
+    Show();
+    Move(60, Y(4) + 12); // "Instalacje elektryczne i wodne" in 150 pixels
+    ASSERT_TRUE(plan->HintWindow()->Showing());
+    EXPECT_EQ(plan->HintWindow()->Caption(), u"Instalacje elektryczne i wodne");
+    SavePng("house_hint");
+    Move(60, Y(2) + 12); // "Ściany" fits
+    EXPECT_FALSE(plan->HintWindow()->Showing());
+}
+
+TEST_F(PlanChart, HeaderHintOverTheDays)
+{
+    BuildHouse();
+    Show();
+    Move(X(3) + 5, kHeader / 2 + 10);
+    EXPECT_EQ(plan->MouseState(), 5);
+    Move(X(4) + 5, kHeader / 2 + 10);
+    SavePng("house_header_hint");
+    Snapshot s(plan);
+    EXPECT_EQ(s.At(X(4) + 9, kHeader / 2 + 2), kWhite); // the callout box over the week label
+    Move(X(4) + 5, Y(3));
+    EXPECT_EQ(plan->MouseState(), 0);
+}
+
+TEST_F(PlanChart, TreeSignsCollapseAndExpand)
+{
+    BuildHouse();
+    std::vector<Smp_Node_Ex*> signs;
+    plan->OnTreeSign = [&](TObject*, Smp_Node_Ex* node) { signs.push_back(node); };
+    Show();
+    ASSERT_EQ(plan->getRows().Count(), 6);
+    Click(GetNodeOffset(data.Root(), 0, true) - 8, Y(0) + 12);
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0], data.Root());
+    EXPECT_EQ(plan->getRows().Count(), 1);
+    SavePng("house_collapsed");
+    Click(GetNodeOffset(data.Root(), 0, true) - 8, Y(0) + 12);
+    EXPECT_EQ(plan->getRows().Count(), 6);
+    // The rows visited never go past the last row.
+    int visited = 0;
+    plan->IterateVisibleRows([&](TRow*) { ++visited; });
+    EXPECT_EQ(visited, 6);
+}
+
+TEST_F(PlanChart, DraggingTheEmptyTimeAxisScrollsTheDays)
+{
+    BuildHouse();
+    Show();
+    plan->getDays().setFirst(20);
+    input.Pump();
+    Drag(X(5) + 2, Y(8), X(8) + 2, Y(8)); // three days to the right: six days earlier
+    EXPECT_EQ(plan->getDays().first, 14);
+    Drag(X(8) + 2, Y(8), X(1) + 2, Y(8));
+    EXPECT_EQ(plan->getDays().first, 28);
+    EXPECT_EQ(plan->MouseState(), 0);
+}
+
+TEST_F(PlanChart, ThumbDragsReachDaysBeyondSixteenBits)
+{
+    BuildHouse();
+    Show(100000);
+    const int y = plan->ClientHeight() + GetSystemMetrics(SM_CYHSCROLL) / 2;
+    const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+    Drag(arrow + 3, y, plan->ClientWidth() - 2, y, 8);
+    EXPECT_GT(plan->getDays().first, 65535);
+    EXPECT_EQ(plan->getDays().last, 100000);
+}
