@@ -661,10 +661,13 @@ void Char(EditWindow& w, char16_t ch)
     w.typingRun = true;
 }
 
-void Paint(EditWindow& w)
+// Into the device context given (WM_PAINT with a DC, as the class library passes its own), else
+// between BeginPaint and EndPaint.
+void Paint(EditWindow& w, HDC given)
 {
     PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(w.hwnd, &ps);
+    HDC dc = given ? given : BeginPaint(w.hwnd, &ps);
+    int savedDC = SaveDC(dc);
     EditState& s = w.state;
     LONG style = GetWindowLongW(w.hwnd, GWL_STYLE);
     bool enabled = IsWindowEnabled(w.hwnd);
@@ -740,7 +743,8 @@ void Paint(EditWindow& w)
         }
     }
     SelectObject(dc, oldFont);
-    EndPaint(w.hwnd, &ps);
+    RestoreDC(dc, savedDC);
+    if (!given) EndPaint(w.hwnd, &ps);
 }
 
 void ContextMenu(EditWindow& w, LPARAM lParam)
@@ -861,7 +865,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(*w);
+        Paint(*w, reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);

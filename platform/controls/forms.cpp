@@ -6,6 +6,7 @@
 #include "platform/controls/actnlist.h"
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/ui/ui_hooks.h"
 
@@ -1065,6 +1066,7 @@ bool TApplication::IsHintMsg(MSG& msg)
 
 bool TApplication::PreProcessMessage(MSG& msg)
 {
+    if (pal::MenuFilterMessage(msg)) return true;
     bool handled = false;
     if (OnMessage) OnMessage(msg, handled);
     if (handled) return true;

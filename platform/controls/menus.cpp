@@ -745,6 +745,12 @@ ATOM RegisterMenuClass()
 }
 } // namespace
 
+bool MenuFilterMessage(MSG& msg)
+{
+    if (OpenMenus().empty()) return false;
+    return HandleKey(*OpenMenus().back(), msg);
+}
+
 HWND OpenPopupMenuWindow()
 {
     return OpenMenus().empty() ? nullptr : OpenMenus().back()->hwnd;

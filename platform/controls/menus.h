@@ -220,6 +220,9 @@ namespace pal
 {
 // The popup menu window now open (the innermost), or null; tests read it and click into it.
 HWND OpenPopupMenuWindow();
+// While a popup menu is open, keyboard messages are its own (whichever loop retrieved them);
+// true when the message was taken. The application's message processing calls it first.
+bool MenuFilterMessage(MSG& msg);
 // The item rectangle of a visible item in the open popup window (client coordinates).
 TRect PopupMenuItemRect(HWND menuWindow, TMenuItem* item);
 // The item whose children a popup window shows, or null for another window.

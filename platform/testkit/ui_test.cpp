@@ -246,8 +246,8 @@ void ModalScript::Answer(HWND owner)
     auto* form = dynamic_cast<TCustomForm*>(control);
     if (!form) throw EModalNotAnswered(u"A modal loop started for a window the test kit does not know");
     m_asked.push_back(form->ClassName());
-    auto it = m_forms.find(form->ClassName());
-    if (it == m_forms.end()) it = m_forms.find(form->Name());
+    auto it = m_forms.find(form->Name());
+    if (it == m_forms.end()) it = m_forms.find(form->ClassName());
     if (it == m_forms.end())
         throw EModalNotAnswered(UnicodeString(u"The modal form '") + form->Name() + u"' (" +
                                 form->ClassName() + u") was shown with no scripted answer");

@@ -71,7 +71,8 @@ class ModalScript
 {
 public:
     using FormAnswer = std::function<void(TCustomForm* form)>;
-    // For forms of that class name or component name; used for every such form (until replaced).
+    // For forms of that component name or class name (the name first); used for every such form
+    // (until replaced).
     void OnForm(const UnicodeString& classOrName, FormAnswer answer);
     // Answers once for the next popup menu: the item whose caption path ("Edit/Copy", hotkey
     // markers ignored) is clicked through the input driver; an empty path dismisses the menu.

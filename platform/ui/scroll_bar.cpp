@@ -262,12 +262,14 @@ void TrackScroll(const MSG& msg)
         }
         return;
     }
-    // The button came up.
+    // The button came up: SB_THUMBPOSITION while the track position is still there to read.
     if (t.repeatTimer) KillInternalTimer(t.repeatTimer);
-    t = SystemTracker{};
-    RedrawBars(w);
+    t.repeatTimer = 0;
     if (part == SB_THUMBTRACK) SendScroll(hwnd, bar, SB_THUMBPOSITION, s.trackPos);
-    if (FindWindowObject(hwnd)) SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+    ui.tracker = SystemTracker{};
+    if (!(w = FindWindowObject(hwnd))) return;
+    RedrawBars(w);
+    SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
 }
 
 } // namespace pal
