@@ -17,6 +17,14 @@ int TRange::ClampFirst(int value) const
     return std::max(getBegin(), std::min(value, getEnd() - (last - first)));
 }
 
+bool TRange::Store(int& field, int value)
+{
+    if (value == field) return false;
+    field = value;
+    Update();
+    return true;
+}
+
 void TRange::Scroll(int /*position*/, int code)
 {
     int p = plan->GetPlanScrollPos(bar, false);
@@ -74,24 +82,17 @@ void TRows::Update()
 
 void TRows::setFirst(int value)
 {
-    if (value == first) return;
-    first = value;
-    Update();
+    Store(first, value);
 }
 
 void TRows::setHeight(int value)
 {
-    value = std::max(1, value); // a stored 0 would divide by zero
-    if (value == height) return;
-    height = value;
-    Update();
+    Store(height, std::max(1, value)); // a stored 0 would divide by zero
 }
 
 void TRows::setMargin(int value)
 {
-    if (value == margin) return;
-    margin = value;
-    Update();
+    Store(margin, value);
 }
 
 void TRows::Clear()
@@ -144,25 +145,20 @@ void TDays::setBegin(int value)
 
 void TDays::setEnd(int value)
 {
-    if (value == end) return;
-    end = value;
-    Update();
+    Store(end, value);
 }
 
 void TDays::setFirst(int value)
 {
-    if (value == first) return;
-    first = value;
-    Update();
+    Store(first, value);
 }
 
 void TDays::setWidth(int value)
 {
     value = std::max(1, value); // a stored 0 would divide by zero
     if (value == width) return;
-    width = value;
     lead = std::clamp(value, 20, 75);
-    Update();
+    Store(width, value);
 }
 
 void TDays::setViewType(TViewType type, bool force)

@@ -32,6 +32,8 @@ public:
     void Scroll(int position, int code);
     // The first visible unit clamped so that the page stays within the range.
     int ClampFirst(int value) const;
+    // Stores a changed value and runs Update; true when it changed.
+    bool Store(int& field, int value);
 
     int first = 0;
     int last = 0;
