@@ -782,9 +782,10 @@ void TControl::ControlWndProc(TMessage& message)
         bool dbl = message.Msg == WM_LBUTTONDBLCLK;
         if (dbl && !m_controlStyle.Contains(csDoubleClicks)) dbl = false;
         if (m_controlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
-        if (m_controlStyle.Contains(csClickEvents)) m_controlState << csClicked;
+        // The second press of a double click makes no click of its own.
+        if (m_controlStyle.Contains(csClickEvents) && !dbl) m_controlState << csClicked;
         m_controlState << csLButtonDown;
-        if (dbl) DblClick();
+        if (dbl && m_controlStyle.Contains(csClickEvents)) DblClick();
         TShiftState s = MouseShift(message.WParam);
         if (dbl) s << ssDouble;
         MouseDown(mbLeft, s, message.XPos(), message.YPos());
@@ -892,6 +893,9 @@ void TControl::ControlWndProc(TMessage& message)
         return;
     case CM_HITTEST:
         message.Result = HTCLIENT;
+        return;
+    case CM_ACTIONUPDATE:
+        ActionChange(reinterpret_cast<TObject*>(message.LParam), false);
         return;
     case WM_CANCELMODE:
         if (MouseCapture()) SetMouseCapture(false);

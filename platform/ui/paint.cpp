@@ -60,6 +60,14 @@ std::shared_ptr<GdiBitmap> ScreenSurface()
     return screen;
 }
 
+// One subtraction of many rectangles: building their union at once keeps it near linear.
+void SubtractAll(cairo_region_t* region, const std::vector<cairo_rectangle_int_t>& rects)
+{
+    if (rects.empty()) return;
+    CairoRegionPtr all(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
+    cairo_region_subtract(region, all.get());
+}
+
 } // namespace
 
 bool NeedsPaint(const Window* w)
@@ -186,13 +194,14 @@ CairoRegionPtr SurfaceVisibleRegion(const Window* w, bool wholeWindow, bool clip
         cairo_rectangle_int_t clip = ToCairo(Offset(p->client, po.x, po.y));
         cairo_region_intersect_rectangle(region.get(), &clip);
         if (!(c->style & WS_CLIPSIBLINGS)) continue;
+        std::vector<cairo_rectangle_int_t> above;
         for (const Window* s : p->children)
         {
             if (s == c) break;
-            if (!(s->style & WS_VISIBLE) || !Intersects(s->rect, c->rect)) continue;
-            cairo_rectangle_int_t sr = ToCairo(Offset(s->rect, pc.x, pc.y));
-            cairo_region_subtract_rectangle(region.get(), &sr);
+            if ((s->style & WS_VISIBLE) && Intersects(s->rect, c->rect))
+                above.push_back(ToCairo(Offset(s->rect, pc.x, pc.y)));
         }
+        SubtractAll(region.get(), above);
     }
     const Window* root = RootOf(const_cast<Window*>(w));
     cairo_rectangle_int_t bounds{0, 0, root->Width(), root->Height()};
@@ -200,12 +209,10 @@ CairoRegionPtr SurfaceVisibleRegion(const Window* w, bool wholeWindow, bool clip
     if (clipChildren)
     {
         const POINT cc{o.x + w->client.left, o.y + w->client.top};
+        std::vector<cairo_rectangle_int_t> children;
         for (const Window* c : w->children)
-        {
-            if (!(c->style & WS_VISIBLE)) continue;
-            cairo_rectangle_int_t cr = ToCairo(Offset(c->rect, cc.x, cc.y));
-            cairo_region_subtract_rectangle(region.get(), &cr);
-        }
+            if (c->style & WS_VISIBLE) children.push_back(ToCairo(Offset(c->rect, cc.x, cc.y)));
+        SubtractAll(region.get(), children);
     }
     return region;
 }

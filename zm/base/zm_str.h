@@ -6,6 +6,9 @@
 
 #include "platform/rtl/ustring.h"
 
+class TCustomEdit;
+class TMemo;
+
 // The runtime heap's realloc; an allocation that fails ends the program (out-of-memory stop).
 int* zmstr_realloc(int* block, int size);
 
@@ -52,6 +55,10 @@ public:
     }
     void set(const AnsiString& s);
     ZmStr& operator=(const char16_t* s);
+    // The text of an edit, or the whole text of a memo (lines joined by CR LF), in the ANSI
+    // code page; a null control empties the string.
+    void set(TCustomEdit* e);
+    void set(TMemo* m);
     void set_size(const char* s, int n);
     void set_substr(const char* s, int n);
     void set_utf8(const char* s, bool br);

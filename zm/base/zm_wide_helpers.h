@@ -3,14 +3,13 @@
 // with the locale's decimal separator, spreadsheet column letters, and thin wrappers of system
 // services (error texts, temporary names, shell open, process queries). One thread only: the
 // conversion result and the WOW64 answer are process-wide.
-//
-// The helpers that read the keyboard, forward mouse-wheel messages or act on edit controls and
-// dialogs belong with the window system.
 
 #include "platform/rtl/ustring.h"
 #include "platform/win32/win_types.h"
 
 class ZmStr;
+class TEdit;
+struct MSG;
 
 // s in the system's ANSI code page in a static result ("" for an empty one), valid until the next
 // call of either function.
@@ -42,3 +41,15 @@ UnicodeString get_temporary_filename();
 HINSTANCE shell_execute_open(const UnicodeString& path, HWND owner);
 bool is_admin();
 bool is_wow_64();
+
+// A file-open dialog with the one filter "Plik EXT|*.ext"; the chosen name, empty when cancelled.
+UnicodeString get_open_file_name(const UnicodeString& ext);
+// The key is down now.
+bool is_ctrl_pressed();
+bool is_shift_pressed();
+bool is_alt_pressed();
+// For an application-wide message hook: sends the message to the control under the mouse cursor
+// (disabled ones included) rather than the focused one, and sets handled when there is one.
+void pass_mouse_wheel_message_to_control(const MSG& msg, bool& handled);
+// Empties the edit without a change notification (its OnChange is detached meanwhile).
+void clear_edit_without_on_change(TEdit* e);

@@ -59,11 +59,16 @@ AnsiString ZM_window_config::get(FormGeometry& form) const
 {
     if (m_width != NotSet) form.Width = m_width;
     if (m_height != NotSet) form.Height = m_height;
+    Place(form);
+    return m_data;
+}
+
+void ZM_window_config::Place(FormGeometry& form) const
+{
     if (m_left != NotSet)
         form.Left = KeepOnDesktop(m_left, form.Width, form.Desktop.left, form.Desktop.right);
     if (m_top != NotSet) form.Top = KeepOnDesktop(m_top, form.Height, form.Desktop.top, form.Desktop.bottom);
     form.WindowState = m_windowState;
-    return m_data;
 }
 
 void ZM_window_config::set(const FormGeometry& form, const AnsiString& data)

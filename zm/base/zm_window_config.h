@@ -27,6 +27,8 @@ struct FormGeometry
     RECT NormalPosition{};
 };
 
+class TForm;
+
 class ZM_window_config : public TCollectionItem
 {
 public:
@@ -45,6 +47,9 @@ public:
     AnsiString get(FormGeometry& form) const;
     // Stores the form's geometry and the text; nothing when the placement could not be read.
     void set(const FormGeometry& form, const AnsiString& data);
+    // The same on a form: its size, then its position on the screen's desktop, then its state.
+    AnsiString get(TForm* form) const;
+    void set(TForm* form, const AnsiString& data);
 
     const AnsiString& Id() const { return m_id; }
     void SetId(const AnsiString& id) { m_id = id; }
@@ -62,6 +67,9 @@ public:
     void SetData(const AnsiString& data) { m_data = data; }
 
 private:
+    // Moves the form (of its present size) onto the desktop and sets its state.
+    void Place(FormGeometry& form) const;
+
     AnsiString m_id;
     int m_left = NotSet;
     int m_top = NotSet;

@@ -17,16 +17,20 @@ AnsiString ZM_windows_config::construct_form(const AnsiString& id, FormGeometry&
     return item ? item->get(form) : AnsiString();
 }
 
-void ZM_windows_config::destruct_form(const AnsiString& id, const FormGeometry& form, const AnsiString& data)
+ZM_window_config* ZM_windows_config::StoreItem(const AnsiString& id)
 {
-    if (id.IsEmpty()) return;
     ZM_window_config* item = find_item(id);
     if (!item)
     {
         item = static_cast<ZM_window_config*>(Add());
         item->SetId(id);
     }
-    item->set(form, data);
+    return item;
+}
+
+void ZM_windows_config::destruct_form(const AnsiString& id, const FormGeometry& form, const AnsiString& data)
+{
+    if (!id.IsEmpty()) StoreItem(id)->set(form, data);
 }
 
 void ZM_windows_config::remove_item(const AnsiString& id)
@@ -34,12 +38,17 @@ void ZM_windows_config::remove_item(const AnsiString& id)
     if (ZM_window_config* item = find_item(id)) Delete(item->Index());
 }
 
-AnsiString ZM_windows_config::construct_main(FormGeometry& form)
+ZM_window_config* ZM_windows_config::MainItem()
 {
     if (Count() == 0) Add();
     m_main = Item(0);
     m_main->SetId(MainWindowId);
-    return m_main->get(form);
+    return m_main;
+}
+
+AnsiString ZM_windows_config::construct_main(FormGeometry& form)
+{
+    return MainItem()->get(form);
 }
 
 void ZM_windows_config::destruct_main(const FormGeometry& form, const AnsiString& data)

@@ -28,12 +28,22 @@ public:
     // MainWindowId, and is applied to the form.
     AnsiString construct_main(FormGeometry& form);
     void destruct_main(const FormGeometry& form, const AnsiString& data);
+    // The same on forms.
+    AnsiString construct_form(const AnsiString& id, TForm* form) const;
+    void destruct_form(const AnsiString& id, TForm* form, const AnsiString& data);
+    AnsiString construct_main(TForm* form);
+    void destruct_main(TForm* form, const AnsiString& data);
     ZM_window_config* main_item() const { return m_main; }
 
 protected:
     void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
+    // The item of the id, added at the end when there is none.
+    ZM_window_config* StoreItem(const AnsiString& id);
+    // Item 0 (added when there is none), made the main-window item.
+    ZM_window_config* MainItem();
+
     // Not owned; set by construct_main.
     ZM_window_config* m_main = nullptr;
 };

@@ -1,6 +1,6 @@
 // Pictures of the plan chart for a person to look at: a plan with works, summaries, a milestone,
 // links, hatching and date lines in the day, week and four-week views, a selected work with its
-// link buttons, and the column dialog. Usage: plan_gallery [folder] (default: ./gallery).
+// link buttons, and the column dialog. Usage: plan_gallery [folder] (default: the build's gallery).
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 namespace
 {
-std::string g_folder = "gallery";
+std::string g_folder = AMBRELON_GALLERY_DIR;
 
 void Save(HWND window, const std::string& name)
 {

@@ -1,0 +1,307 @@
+// Alignment, anchors, constraints, splitter dragging, timers, double clicks, painting of the
+// standard controls, buttons and actions.
+
+#include "platform/controls/actnlist.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/testkit/ui_test.h"
+
+namespace
+{
+
+class LayoutTest : public testkit::UiTest
+{
+};
+
+TEST_F(LayoutTest, AlignmentFillsTheClientAreaInOrderWithMargins)
+{
+    TForm* form = NewForm(400, 300);
+    TPanel* top = Add<TPanel>(form, 0, 0, 100, 40);
+    top->SetAlign(alTop);
+    TPanel* bottom = Add<TPanel>(form, 0, 0, 100, 30);
+    bottom->SetAlign(alBottom);
+    TPanel* left = Add<TPanel>(form, 0, 0, 80, 30);
+    left->SetAlign(alLeft);
+    TPanel* client = Add<TPanel>(form, 0, 0, 10, 10);
+    client->SetAlign(alClient);
+    client->SetAlignWithMargins(true);
+    client->Margins()->SetBounds(5, 6, 7, 8);
+    form->Show();
+    input.Pump();
+    EXPECT_EQ(top->BoundsRect(), TRect(0, 0, 400, 40));
+    EXPECT_EQ(bottom->BoundsRect(), TRect(0, 270, 400, 300));
+    EXPECT_EQ(left->BoundsRect(), TRect(0, 40, 80, 270));
+    EXPECT_EQ(client->BoundsRect(), TRect(85, 46, 393, 262));
+
+    // Resizing the form realigns; an anchored control keeps its distance to the right edge.
+    TButton* anchored = Add<TButton>(client, 200, 10, 75, 25);
+    anchored->SetAnchors(TAnchors{akRight, akTop});
+    TEdit* stretched = Add<TEdit>(client, 10, 50, 200, 21);
+    stretched->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    int rightGap = client->ClientWidth() - anchored->Left();
+    form->SetClientSize(TPoint(500, 300));
+    input.Pump();
+    EXPECT_EQ(client->Width(), 408);
+    EXPECT_EQ(client->ClientWidth() - anchored->Left(), rightGap);
+    EXPECT_EQ(stretched->Width(), 300);
+    Snapshot(form, u"aligned_panels");
+}
+
+TEST_F(LayoutTest, ConstraintsBoundTheSize)
+{
+    TForm* form = NewForm(400, 300);
+    TPanel* p = Add<TPanel>(form, 0, 0, 100, 100);
+    p->Constraints()->SetMinWidth(50);
+    p->Constraints()->SetMaxHeight(60);
+    EXPECT_EQ(p->Height(), 60) << "an existing size is brought within new constraints";
+    p->SetBounds(0, 0, 10, 200);
+    EXPECT_EQ(p->Width(), 50);
+    EXPECT_EQ(p->Height(), 60);
+    p->Constraints()->SetMinWidth(80);
+    EXPECT_EQ(p->Width(), 80);
+}
+
+TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
+{
+    TForm* form = NewForm(400, 200);
+    TPanel* left = Add<TPanel>(form, 0, 0, 120, 200);
+    left->SetAlign(alLeft);
+    TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
+    splitter->SetAlign(alLeft);
+    splitter->SetMinSize(40);
+    TPanel* rest = Add<TPanel>(form, 200, 0, 10, 10);
+    rest->SetAlign(alClient);
+    int moved = 0;
+    splitter->OnMoved = [&](TObject*) { ++moved; };
+    form->Show();
+    input.Pump();
+    ASSERT_EQ(splitter->Left(), 120);
+    input.Drag(splitter, TPoint(2, 100), TPoint(2 + 60, 100));
+    EXPECT_EQ(left->Width(), 180);
+    EXPECT_EQ(splitter->Left(), 180);
+    EXPECT_EQ(rest->Left(), 185);
+    EXPECT_EQ(moved, 1);
+    // Dragging far left stops at MinSize... and with AutoSnap below it the panel snaps to 0.
+    splitter->SetAutoSnap(false);
+    input.Drag(splitter, TPoint(2, 100), TPoint(2 - 500, 100));
+    EXPECT_EQ(left->Width(), 40);
+    // The rest keeps MinSize too.
+    input.Drag(splitter, TPoint(2, 100), TPoint(2 + 1000, 100));
+    EXPECT_EQ(rest->Width(), 40);
+    splitter->SetAutoSnap(true);
+    input.Drag(splitter, TPoint(2, 100), TPoint(2 - 1000, 100));
+    EXPECT_EQ(left->Width(), 0);
+    Snapshot(form, u"splitter_snapped");
+}
+
+TEST_F(LayoutTest, ASplitterOnTheRightResizesTheRightNeighbour)
+{
+    TForm* form = NewForm(400, 200);
+    TPanel* right = Add<TPanel>(form, 300, 0, 100, 200);
+    right->SetAlign(alRight);
+    TSplitter* splitter = Add<TSplitter>(form, 290, 0, 4, 200);
+    splitter->SetAlign(alRight);
+    splitter->SetResizeStyle(rsUpdate);
+    form->Show();
+    input.Pump();
+    ASSERT_EQ(splitter->Left(), 296);
+    input.Drag(splitter, TPoint(1, 50), TPoint(1 - 30, 50));
+    EXPECT_EQ(right->Width(), 130);
+    EXPECT_EQ(right->Left(), 270);
+}
+
+class ClockTest : public testkit::UiTest
+{
+};
+
+TEST_F(ClockTest, TimersFireOnTheClockAndDoubleClicksNeedTheTimeWindow)
+{
+    TForm* form = NewForm(200, 100);
+    TTimer* timer = make<TTimer>(form);
+    int ticks = 0;
+    timer->SetInterval(100);
+    timer->SetOnTimer([&](TObject*) { ++ticks; });
+    input.Wait(99);
+    EXPECT_EQ(ticks, 0);
+    input.Wait(1);
+    EXPECT_EQ(ticks, 1);
+    input.Wait(1000);
+    EXPECT_EQ(ticks, 11);
+    timer->SetEnabled(false);
+    input.Wait(1000);
+    EXPECT_EQ(ticks, 11);
+
+    TPanel* panel = Add<TPanel>(form, 10, 10, 100, 50);
+    int clicks = 0, doubles = 0;
+    panel->OnClick = [&](TObject*) { ++clicks; };
+    panel->OnDblClick = [&](TObject*) { ++doubles; };
+    form->Show();
+    input.Pump();
+    input.DoubleClick(panel);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(clicks, 1) << "the first click of a double click is a click";
+    input.Click(panel);
+    input.Wait(GetDoubleClickTime() + 1);
+    input.Click(panel);
+    EXPECT_EQ(doubles, 1) << "two clicks further apart than the double-click time";
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ClockTest, HintsShowAfterThePauseAndHideAgain)
+{
+    TForm* form = NewForm(200, 100);
+    TButton* b = Add<TButton>(form, 10, 10, 75, 25);
+    b->SetHint(u"Save the topic|Saves it");
+    b->SetShowHint(true);
+    form->Show();
+    input.Pump();
+    input.MoveTo(b);
+    EXPECT_EQ(Application->Hint(), u"Saves it");
+    EXPECT_TRUE(Application->HintWindow() == nullptr || !Application->HintWindow()->HandleAllocated());
+    input.Wait(Application->HintPause() + 10);
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+    EXPECT_EQ(Application->HintWindow()->Caption(), u"Save the topic");
+    input.Wait(Application->HintHidePause() + 10);
+    EXPECT_FALSE(Application->HintWindow()->HandleAllocated());
+}
+
+class StandardControlsTest : public testkit::UiTest
+{
+};
+
+TEST_F(StandardControlsTest, CheckBoxesRadioButtonsAndSpeedButtons)
+{
+    TForm* form = NewForm(300, 200);
+    TCheckBox* check = Add<TCheckBox>(form, 10, 10, 120, 17);
+    check->SetCaption(u"Check");
+    check->SetAllowGrayed(true);
+    TRadioButton* r1 = Add<TRadioButton>(form, 10, 40, 120, 17);
+    TRadioButton* r2 = Add<TRadioButton>(form, 10, 60, 120, 17);
+    TPanel* other = Add<TPanel>(form, 150, 40, 100, 60);
+    TRadioButton* r3 = Add<TRadioButton>(other, 5, 5, 90, 17);
+    int checkClicks = 0;
+    check->OnClick = [&](TObject*) { ++checkClicks; };
+    form->Show();
+    input.Pump();
+    input.Click(check);
+    EXPECT_EQ(check->State(), cbGrayed);
+    input.Press(VK_SPACE);
+    EXPECT_EQ(check->State(), cbChecked);
+    check->SetChecked(false);
+    EXPECT_EQ(checkClicks, 3) << "a change by the program raises OnClick too";
+    input.Click(r1);
+    input.Click(r3);
+    EXPECT_TRUE(r1->Checked());
+    EXPECT_TRUE(r3->Checked()) << "grouped by parent";
+    input.Click(r2);
+    EXPECT_FALSE(r1->Checked());
+    EXPECT_TRUE(r2->Checked());
+
+    TSpeedButton* a = Add<TSpeedButton>(form, 10, 120, 23, 22);
+    TSpeedButton* b = Add<TSpeedButton>(form, 40, 120, 23, 22);
+    a->SetGroupIndex(1);
+    b->SetGroupIndex(1);
+    int clicks = 0;
+    a->OnClick = [&](TObject*) { ++clicks; };
+    input.Click(a);
+    EXPECT_TRUE(a->Down());
+    input.Click(a);
+    EXPECT_TRUE(a->Down()) << "without AllowAllUp the down button stays down";
+    input.Click(b);
+    EXPECT_FALSE(a->Down());
+    EXPECT_TRUE(b->Down());
+    EXPECT_EQ(clicks, 2);
+    b->SetAllowAllUp(true);
+    input.Click(b);
+    EXPECT_FALSE(b->Down());
+    input.MoveTo(a);
+    EXPECT_TRUE(a->MouseInControl());
+    input.MoveTo(check);
+    EXPECT_FALSE(a->MouseInControl());
+    // A drag out of a plain speed button is no click.
+    TSpeedButton* plain = Add<TSpeedButton>(form, 70, 120, 23, 22);
+    int plainClicks = 0;
+    plain->OnClick = [&](TObject*) { ++plainClicks; };
+    input.Drag(plain, TPoint(5, 5), TPoint(60, 5));
+    EXPECT_EQ(plainClicks, 0);
+    Snapshot(form, u"buttons");
+}
+
+TEST_F(StandardControlsTest, PanelsLabelsAndBevelsPaintTheClassicLook)
+{
+    TForm* form = NewForm(300, 200);
+    TPanel* raised = Add<TPanel>(form, 10, 10, 100, 50);
+    raised->SetCaption(u"Raised");
+    TPanel* lowered = Add<TPanel>(form, 120, 10, 100, 50);
+    lowered->SetBevelOuter(bvLowered);
+    lowered->SetBorderWidth(3);
+    lowered->SetColor(clWhite);
+    TLabel* label = Add<TLabel>(form, 10, 80, 10, 10);
+    label->SetCaption(u"Hello");
+    TLabel* wrapped = Add<TLabel>(form, 10, 110, 70, 10);
+    wrapped->SetWordWrap(true);
+    wrapped->SetCaption(u"one two three four");
+    form->Show();
+    input.Pump();
+    EXPECT_EQ(testkit::PixelAt(raised, 0, 0), static_cast<TColor>(ColorToRGB(clBtnHighlight)));
+    EXPECT_EQ(testkit::PixelAt(raised, 99, 49), static_cast<TColor>(ColorToRGB(clBtnShadow)));
+    EXPECT_EQ(testkit::PixelAt(lowered, 0, 0), static_cast<TColor>(ColorToRGB(clBtnShadow)));
+    EXPECT_EQ(testkit::PixelAt(lowered, 2, 2), clWhite) << "the border is drawn in the panel's colour";
+    TRect inner = lowered->ClientRect();
+    lowered->AdjustClientRect(inner);
+    EXPECT_EQ(inner, TRect(4, 4, 96, 46));
+    EXPECT_EQ(label->Width(), 5 * 7) << "AutoSize: the caption's width in the fixed-metrics font";
+    EXPECT_EQ(label->Height(), 13);
+    EXPECT_EQ(wrapped->Width(), 70);
+    EXPECT_EQ(wrapped->Height(), 2 * 13) << "\"one two\" and \"three four\" on two lines";
+    Snapshot(form, u"panels_labels");
+}
+
+TEST_F(StandardControlsTest, ActionsDriveControlsMenusAndShortcuts)
+{
+    TForm* form = NewForm(300, 200);
+    TActionList* list = make<TActionList>(form);
+    TAction* save = make<TAction>(form);
+    save->SetActionList(list);
+    save->SetCaption(u"&Save");
+    save->SetShortCut(ShortCut(u'S', TShiftState{ssCtrl}));
+    int executed = 0;
+    bool canSave = true;
+    save->OnExecute = [&](TObject*) { ++executed; };
+    save->OnUpdate = [&](TObject*) { save->SetEnabled(canSave); };
+    TButton* button = Add<TButton>(form, 10, 10, 75, 25);
+    button->SetAction(save);
+    EXPECT_EQ(button->Caption(), u"&Save");
+    form->Show();
+    input.Pump();
+    input.Click(button);
+    EXPECT_EQ(executed, 1);
+    input.Press(u'S', TShiftState{ssCtrl});
+    EXPECT_EQ(executed, 2);
+    canSave = false;
+    Application->DoIdle();
+    EXPECT_FALSE(button->Enabled());
+    input.Press(u'S', TShiftState{ssCtrl});
+    EXPECT_EQ(executed, 2) << "a disabled action does not run";
+}
+
+TEST_F(StandardControlsTest, AnExceptionInAHandlerGoesToOnException)
+{
+    TForm* form = NewForm(300, 200);
+    TButton* button = Add<TButton>(form, 10, 10, 75, 25);
+    button->OnClick = [](TObject*) { throw EConvertError(u"bad number"); };
+    UnicodeString caught;
+    Application->OnException = [&](TObject*, Exception* e) { caught = e->Message(); };
+    form->Show();
+    input.Click(button);
+    EXPECT_EQ(caught, u"bad number");
+    Application->OnException = nullptr;
+    input.Click(button);
+    ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+    EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"bad number.");
+}
+
+} // namespace
