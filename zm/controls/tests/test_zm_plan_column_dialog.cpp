@@ -7,83 +7,119 @@ using namespace ZM;
 
 class PlanColumnDialog : public PlanGui
 {
+protected:
+    void SetUp() override
+    {
+        PlanGui::SetUp();
+        for (int i = 0; i < 4; ++i)
+        {
+            TBitmap b(16, 16);
+            b.Canvas()->Brush()->SetColor(i % 2 ? clGreen : clSilver);
+            b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+            checks.Add(&b, nullptr);
+        }
+        plan->setCheckImages(&checks);
+        BuildHouse();
+        Show();
+    }
+    void TearDown() override
+    {
+        plan->setCheckImages(nullptr);
+        PlanGui::TearDown();
+    }
+    // The middle of an item's check image.
+    void ClickCheck(TListView* list, int index)
+    {
+        const TRect r = list->Items()->Item(index)->DisplayRect(drIcon);
+        input.Click(list, r.left + 9, (r.top + r.bottom) / 2);
+    }
+    std::vector<UnicodeString> Captions()
+    {
+        std::vector<UnicodeString> v;
+        for (int i = 0; i < plan->Columns()->Count(); ++i)
+            v.push_back(plan->Columns()->getItem(i)->Caption());
+        return v;
+    }
+
+    TImageList checks{16, 16};
 };
 
 TEST_F(PlanColumnDialog, ScriptedAnswersReorderAndHide)
 {
-    BuildHouse();
-    TImageList checks(16, 16);
-    for (int i = 0; i < 4; ++i)
-    {
-        TBitmap b(16, 16);
-        b.Canvas()->Brush()->SetColor(i % 2 ? clGreen : clSilver);
-        b.Canvas()->FillRect(TRect(0, 0, 16, 16));
-        checks.Add(&b, nullptr);
-    }
-    plan->setCheckImages(&checks);
-    Show();
     int opened = 0;
-    pal::SetModalStartHandler(
-        [&](HWND)
-        {
-            ++opened;
-            TColumnDialog* dialog = nullptr;
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if ((dialog = dynamic_cast<TColumnDialog*>(Screen->Forms(i)))) break;
-            ASSERT_NE(dialog, nullptr);
-            TListView* list = dialog->List();
-            ASSERT_EQ(list->Items()->Count(), 3);
-            // First item selected: neither button can move it.
-            EXPECT_FALSE(dialog->UpButton()->Enabled());
-            EXPECT_FALSE(dialog->DownButton()->Enabled());
-            list->Items()->Item(1)->SetSelected(true);
-            EXPECT_FALSE(dialog->UpButton()->Enabled());
-            EXPECT_TRUE(dialog->DownButton()->Enabled());
-            dialog->DownButton()->Click(); // Początek below Dni
-            EXPECT_EQ(list->Selected()->Index(), 2);
-            dialog->DownButton()->Click(); // the last item stays last
-            EXPECT_EQ(list->Selected()->Index(), 2);
-            // Uncheck Dni (now second) with the mouse on its check image.
-            TRect r = list->Items()->Item(1)->DisplayRect(drIcon);
-            const LPARAM at = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
-            list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
-            list->Perform(WM_LBUTTONUP, 0, at);
-            EXPECT_EQ(list->Items()->Item(1)->StateIndex(), 0);
-            // The first item's check is locked.
-            r = list->Items()->Item(0)->DisplayRect(drIcon);
-            const LPARAM first = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
-            list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, first);
-            list->Perform(WM_LBUTTONUP, 0, first);
-            EXPECT_EQ(list->Items()->Item(0)->StateIndex(), 3);
-            std::filesystem::create_directories(std::string(AMBRELON_TEST_OUTPUT) + "/plan");
-            pal::PumpUntilIdle();
-            pal::SaveSnapshotPng(
-                dialog->Handle(),
-                UnicodeString((std::string(AMBRELON_TEST_OUTPUT) + "/plan/column_dialog.png").c_str()).u16());
-            dialog->SetModalResult(mrOk);
-        });
+    script.OnForm(u"TColumnDialog", [&](TCustomForm* f) {
+        ++opened;
+        auto* dialog = dynamic_cast<TColumnDialog*>(f);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Caption(), u"Zarządzanie kolumnami");
+        TListView* list = dialog->List();
+        ASSERT_EQ(list->Items()->Count(), 3);
+        EXPECT_EQ(list->Items()->Item(0)->StateIndex(), 3); // the first check is locked
+        // First item selected: neither button can move it.
+        EXPECT_FALSE(dialog->UpButton()->Enabled());
+        EXPECT_FALSE(dialog->DownButton()->Enabled());
+        input.Click(list, 100, list->Items()->Item(1)->DisplayRect(drBounds).top + 5);
+        EXPECT_EQ(list->Selected(), list->Items()->Item(1));
+        EXPECT_FALSE(dialog->UpButton()->Enabled());
+        EXPECT_TRUE(dialog->DownButton()->Enabled());
+        input.Click(dialog->DownButton()); // Początek below Dni
+        EXPECT_EQ(list->Selected()->Index(), 2);
+        EXPECT_FALSE(dialog->DownButton()->Enabled());
+        dialog->buttonDownClick(nullptr); // the last item stays last even when asked
+        EXPECT_EQ(list->Selected()->Index(), 2);
+        EXPECT_EQ(list->Items()->Count(), 3);
+        ClickCheck(list, 1); // uncheck Dni
+        EXPECT_EQ(list->Items()->Item(1)->StateIndex(), 0);
+        ClickCheck(list, 0); // locked
+        EXPECT_EQ(list->Items()->Item(0)->StateIndex(), 3);
+        testkit::SavePng(dialog, u"plan", u"column_dialog");
+        dialog->SetModalResult(mrOk);
+    });
     Click(5, 20); // the column button
     EXPECT_EQ(opened, 1);
-    TColumns* c = plan->Columns();
-    EXPECT_EQ(c->getItem(1)->Caption(), u"Dni");
-    EXPECT_FALSE(c->getItem(1)->Visible());
-    EXPECT_EQ(c->getItem(2)->Caption(), u"Początek");
+    EXPECT_EQ(Captions(), (std::vector<UnicodeString>{u"Zadanie", u"Dni", u"Początek"}));
+    EXPECT_FALSE(plan->Columns()->getItem(1)->Visible());
     EXPECT_EQ(plan->gridWidth(), 150 + 70);
+}
 
-    // Cancel after reordering changes nothing.
-    pal::SetModalStartHandler(
-        [&](HWND)
-        {
-            for (int i = 0; i < Screen->FormCount(); ++i)
-                if (auto* dialog = dynamic_cast<TColumnDialog*>(Screen->Forms(i)))
-                {
-                    dialog->List()->Items()->Item(2)->SetSelected(true);
-                    dialog->UpButton()->Click();
-                    dialog->SetModalResult(mrCancel);
-                }
-        });
+TEST_F(PlanColumnDialog, CancelKeepsOrderAndVisibilityButDefaultsRestoreWidths)
+{
+    plan->Columns()->getItem(2)->setVisible(false);
+    plan->Columns()->getItem(0)->fixedWidth = 0; // measured from its caption on defaults
+    script.OnForm(u"TColumnDialog", [&](TCustomForm* f) {
+        auto* dialog = dynamic_cast<TColumnDialog*>(f);
+        TListView* list = dialog->List();
+        list->Items()->Item(2)->SetSelected(true);
+        input.Click(dialog->UpButton());
+        EXPECT_EQ(dialog->getColumn(list->Items()->Item(1))->Caption(), u"Dni");
+        input.Click(dialog->DefaultButton());
+        EXPECT_EQ(dialog->getColumn(list->Items()->Item(1))->Caption(), u"Początek");
+        EXPECT_EQ(list->Items()->Item(2)->StateIndex(), 1);
+        dialog->SetModalResult(mrCancel);
+    });
     Click(5, 20);
-    EXPECT_EQ(c->getItem(1)->Caption(), u"Dni");
-    EXPECT_EQ(c->getItem(2)->Caption(), u"Początek");
-    plan->setCheckImages(nullptr);
+    EXPECT_EQ(Captions(), (std::vector<UnicodeString>{u"Zadanie", u"Początek", u"Dni"}));
+    EXPECT_FALSE(plan->Columns()->getItem(2)->Visible());
+    EXPECT_EQ(plan->Columns()->getItem(0)->Width(), plan->TextWidth(u"Zadanie") + 4);
+}
+
+TEST_F(PlanColumnDialog, LinkedColumnsFollowAndCaptionsShowOnOneLine)
+{
+    plan->Columns()->getItem(1)->LinkedColumn = 2;
+    plan->Columns()->getItem(2)->setCaption(u"Dni\nrobocze");
+    script.OnForm(u"TColumnDialog", [&](TCustomForm* f) {
+        auto* dialog = dynamic_cast<TColumnDialog*>(f);
+        TListView* list = dialog->List();
+        EXPECT_EQ(list->Items()->Item(2)->SubItems()->Strings(0), u"Dni robocze");
+        ClickCheck(list, 1);
+        EXPECT_EQ(list->Items()->Item(1)->StateIndex(), 0);
+        EXPECT_EQ(list->Items()->Item(2)->StateIndex(), 0);
+        EXPECT_EQ(dialog->getLinkedItem(list->Items()->Item(1)), list->Items()->Item(2));
+        EXPECT_EQ(dialog->getLinkedItem(list->Items()->Item(2)), nullptr);
+        dialog->SetModalResult(mrOk);
+    });
+    Click(5, 20);
+    EXPECT_FALSE(plan->Columns()->getItem(1)->Visible());
+    EXPECT_FALSE(plan->Columns()->getItem(2)->Visible());
+    EXPECT_EQ(plan->gridWidth(), 150);
 }
