@@ -284,7 +284,7 @@ void TCustomListView::BeforeDestruction()
 void TCustomListView::CreateParams(TCreateParams& params)
 {
     TCustomControl::CreateParams(params);
-    params.Style |= WS_VSCROLL | WS_TABSTOP;
+    params.Style |= WS_TABSTOP;
     if (m_borderStyle == bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
@@ -448,7 +448,14 @@ void TCustomListView::UpdateScrollBar()
     si.nMax = std::max(0, m_items->Count() - 1);
     si.nPage = static_cast<UINT>(VisibleRowCount());
     si.nPos = m_topIndex;
-    SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+    // The bar shows only while the items do not fit, as the system's list view does.
+    const bool needed = m_items->Count() > VisibleRowCount();
+    if (needed != m_scrollBarShown)
+    {
+        m_scrollBarShown = needed;
+        ShowScrollBar(Handle(), SB_VERT, needed);
+    }
+    SetScrollInfo(Handle(), SB_VERT, &si, needed);
 }
 
 void TCustomListView::SetTopIndex(int index)

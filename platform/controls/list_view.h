@@ -284,6 +284,7 @@ private:
     TCustomImageList* m_smallImages = nullptr;
     int m_topIndex = 0;
     int m_wheelRest = 0;
+    bool m_scrollBarShown = false;
     bool m_destroying = false;
 };
 

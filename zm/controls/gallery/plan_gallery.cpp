@@ -123,6 +123,7 @@ int main(int argc, char** argv)
     plan->setRoot(data.Root());
     Save(form->Handle(), "plan_days");
 
+    plan->SelectCell(plan->getRows()[3], nullptr);
     plan->SelectWork(&plan->getRows()[3]->works.front());
     Save(form->Handle(), "plan_selected_work");
 
