@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "zm/base/zm_wide_helpers.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_input_helpers.h"
 #include "zm/controls/zm_plan.h"
 #include "zm/controls/zm_plan_calendar.h"
 
@@ -18,15 +20,6 @@ int FloorDiv(double v)
     return static_cast<int>(std::floor(v));
 }
 
-// The character a key gives with the keyboard as it is now, 0 for none.
-WideChar CharFromVirtualKey(WORD key)
-{
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    char16_t chars[4] = {};
-    const int n = ToUnicode(key, MapVirtualKeyW(key, 0), state, chars, 4, 0);
-    return n == 1 ? chars[0] : 0;
-}
 } // namespace
 
 // ---- Selection -------------------------------------------------------------------------------------
@@ -168,7 +161,7 @@ void TPlan::MouseWheel(int delta)
     const int notches = m_wheelRest / WHEEL_DELTA;
     m_wheelRest -= notches * WHEEL_DELTA;
     if (notches == 0) return;
-    if (GetKeyState(VK_CONTROL) < 0)
+    if (is_ctrl_pressed())
     {
         ScrollToDay(m_days->first - notches * m_days->step);
         return;
@@ -656,15 +649,11 @@ void TPlan::KeyDown(WORD& key, TShiftState shift)
         break;
     }
     if (!m_selectedRow || !m_selectedColumn || m_selectedColumn->Editor == etNone) return;
-    const WideChar ch = key == VK_RETURN ? WideChar(0) : CharFromVirtualKey(key);
+    const unsigned short ch = key == VK_RETURN ? 0 : GetCharFromVirtualKey(key);
     if (key != VK_RETURN && (ch < 32 || ch > 255)) return;
-    ShowEditor(m_selectedRow, m_selectedColumn, key == VK_RETURN ? WideChar(VK_RETURN) : ch);
-    if (m_activeEditor && key != VK_RETURN && m_activeEditor->HandleAllocated())
-    {
-        // The typed character lands in the editor.
-        PostMessageW(m_activeEditor->Handle(), WM_KEYDOWN, key, 0);
-        PostMessageW(m_activeEditor->Handle(), WM_KEYUP, key, 0xC0000000);
-    }
+    ShowEditor(m_selectedRow, m_selectedColumn, key == VK_RETURN ? WideChar(VK_RETURN) : WideChar(ch));
+    // The typed character lands in the editor.
+    if (m_activeEditor && key != VK_RETURN) PostKeyEx(m_activeEditor, static_cast<char>(key), shift);
 }
 
 void TPlan::KeyPress(WideChar& key)
