@@ -517,3 +517,14 @@ TEST_F(PlanChart, ThumbDragsReachDaysBeyondSixteenBits)
     EXPECT_GT(plan->getDays().first, 65535);
     EXPECT_EQ(plan->getDays().last, 100000);
 }
+
+TEST_F(PlanChart, ABorderNextToAHiddenColumnResizesTheVisibleOne)
+{
+    BuildHouse();
+    plan->Columns()->getItem(1)->setVisible(false); // Dni now starts at 150
+    Show();
+    Drag(155, 20, 120, 20); // the left edge of Dni belongs to Zadanie
+    EXPECT_EQ(plan->Columns()->getItem(0)->Width(), 115);
+    EXPECT_EQ(plan->Columns()->getItem(1)->Width(), 70);
+    EXPECT_EQ(plan->gridWidth(), 115 + 40);
+}
