@@ -21,6 +21,12 @@ TControl* g_mouseControl = nullptr;
 HWND g_trackedWindow = nullptr;
 } // namespace
 
+HDC MeasureDC()
+{
+    static HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
 void RegisterControlWindow(HWND hwnd, TWinControl* control)
 {
     WindowMap()[hwnd] = control;
@@ -371,12 +377,11 @@ void THintWindow::CreateParams(TCreateParams& params)
 TRect THintWindow::CalcHintRect(int maxWidth, const UnicodeString& hint, void*)
 {
     TRect r(0, 0, maxWidth, 0);
-    HDC dc = GetDC(nullptr);
+    HDC dc = pal::MeasureDC();
     HGDIOBJ old = SelectObject(dc, Font()->Handle());
     RECT rr = r;
     DrawTextW(dc, hint.c_str(), -1, &rr, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     r = rr;
     r.right += 6;
     r.bottom += 2;

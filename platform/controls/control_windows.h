@@ -22,6 +22,9 @@ void SetCaptureControlRaw(TControl* control);
 // Moves CM_MOUSEENTER/CM_MOUSELEAVE along as the mouse reaches a new control (null: none).
 void SetMouseControl(TControl* control);
 TControl* MouseControl();
+// A memory device context for measuring text (never released; not a screen-sized bitmap).
+HDC MeasureDC();
+
 // A control being destroyed is forgotten by the trackers above.
 void ForgetControl(TControl* control);
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/controls/actnlist.h"
+#include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 #include "platform/ui/ui_hooks.h"
 
@@ -800,7 +801,7 @@ TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TP
         if (root->Items(i)->Visible()) m.items.push_back(root->Items(i));
     if (m.items.empty()) return nullptr;
     RegisterMenuClass();
-    HDC screen = GetDC(nullptr);
+    HDC screen = pal::MeasureDC();
     TCanvas measure(screen);
     int width = 0, top = 2;
     std::vector<int> heights;
@@ -812,7 +813,6 @@ TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TP
         heights.push_back(h);
     }
     measure.SetHandle(nullptr);
-    ReleaseDC(nullptr, screen);
     for (size_t i = 0; i < m.items.size(); ++i)
     {
         m.rects.emplace_back(2, top, 2 + width, top + heights[i]);

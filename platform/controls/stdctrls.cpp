@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 
 // ---- TCustomEdit ---------------------------------------------------------------------------------
@@ -1042,12 +1043,11 @@ void TCustomGroupBox::CreateParams(TCreateParams& params)
 void TCustomGroupBox::AdjustClientRect(TRect& rect)
 {
     TCustomControl::AdjustClientRect(rect);
-    HDC dc = GetDC(nullptr);
+    HDC dc = pal::MeasureDC();
     HGDIOBJ old = SelectObject(dc, Font()->Handle());
     SIZE sz{0, 0};
     GetTextExtentPoint32W(dc, u"0", 1, &sz);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     rect.top += sz.cy;
     rect.Inflate(-1, -1);
     if (m_ctl3D) rect.Inflate(-1, -1);
@@ -1183,7 +1183,7 @@ void TCustomLabel::DoDrawText(TRect& rect, UINT flags)
     UnicodeString text = Caption();
     if ((flags & DT_CALCRECT) && (text.IsEmpty() || (m_showAccelChar && text == u"&"))) text += u" ";
     if (!m_showAccelChar) flags |= DT_NOPREFIX;
-    HDC dc = GetDC(nullptr);
+    HDC dc = pal::MeasureDC();
     bool own = !(Canvas()->HandleAllocated()) || (flags & DT_CALCRECT);
     HDC target = own ? dc : Canvas()->Handle();
     HGDIOBJ old = SelectObject(target, Font()->Handle());
@@ -1206,7 +1206,6 @@ void TCustomLabel::DoDrawText(TRect& rect, UINT flags)
         DrawTextW(target, text.c_str(), -1, &r, flags);
     }
     SelectObject(target, old);
-    ReleaseDC(nullptr, dc);
     rect = r;
 }
 

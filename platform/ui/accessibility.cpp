@@ -179,32 +179,46 @@ namespace
 
 HRESULT StdObject(HWND hwnd, LONG objectId, IDispatch** out);
 
-class ChildEnum final : public IEnumVARIANT
+// The reference count of the objects handed out here.
+template <class Interface>
+class RefCounted : public Interface
 {
 public:
-    explicit ChildEnum(std::vector<HWND> children, size_t at = 0) : m_children(std::move(children)), m_at(at)
-    {
-    }
-    virtual ~ChildEnum() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumVARIANT)
-        {
-            *object = static_cast<IEnumVARIANT*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
     ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG left = --m_refs;
         if (!left) delete this;
         return left;
+    }
+
+protected:
+    virtual ~RefCounted() = default;
+    // QueryInterface's answer for an interface the object has.
+    HRESULT Give(void** object)
+    {
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+class ChildEnum final : public RefCounted<IEnumVARIANT>
+{
+public:
+    explicit ChildEnum(std::vector<HWND> children, size_t at = 0) : m_children(std::move(children)), m_at(at)
+    {
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
+    {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) return Give(object);
+        return E_NOINTERFACE;
     }
     HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override
     {
@@ -240,27 +254,20 @@ public:
     }
 
 private:
-    std::atomic<ULONG> m_refs{1};
     std::vector<HWND> m_children;
     size_t m_at;
 };
 
-class StdAccessible final : public IAccessible
+class StdAccessible final : public RefCounted<IAccessible>
 {
 public:
     StdAccessible(HWND hwnd, LONG objectId) : m_hwnd(hwnd), m_objectId(objectId) {}
-    virtual ~StdAccessible() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible)
-        {
-            *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) return Give(object);
         if (riid == IID_IEnumVARIANT)
         {
             *object = static_cast<IEnumVARIANT*>(new ChildEnum(Children()));
@@ -268,14 +275,6 @@ public:
         }
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_refs;
-        if (!left) delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
         if (!count) return E_POINTER;
@@ -512,7 +511,6 @@ private:
         return Self(child) ? S_FALSE : E_INVALIDARG;
     }
 
-    std::atomic<ULONG> m_refs{1};
     HWND m_hwnd;
     LONG m_objectId;
 };

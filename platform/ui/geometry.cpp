@@ -274,6 +274,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(w = FindWindowObject(hwnd))) return FALSE;
     }
     flags = wp.flags;
+    wp.x = ClampCoordinate(wp.x);
+    wp.y = ClampCoordinate(wp.y);
+    wp.cx = ClampSize(wp.cx);
+    wp.cy = ClampSize(wp.cy);
     const RECT oldRect = w->rect;
     const RECT oldClient = w->client;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;

@@ -89,9 +89,15 @@ void UnmarkPaint(Window* w)
     w->inPaintSet = false;
 }
 
+// Surfaces are capped (a window may be far larger than any screen); what lies beyond is clipped.
+constexpr int kMaxSurfaceSide = 8192;
+constexpr long long kMaxSurfacePixels = 1LL << 24;
+
 void EnsureSurface(Window* top)
 {
-    const int width = std::max(1, top->Width()), height = std::max(1, top->Height());
+    const int width = std::clamp(top->Width(), 1, kMaxSurfaceSide);
+    const int height = static_cast<int>(std::clamp<long long>(
+        top->Height(), 1, std::min<long long>(kMaxSurfaceSide, kMaxSurfacePixels / width)));
     if (top->surface && top->surface->m_width == width && top->surface->m_height == height) return;
     auto surface = std::make_shared<GdiBitmap>(width, height, 24);
     {
@@ -205,6 +211,11 @@ CairoRegionPtr SurfaceVisibleRegion(const Window* w, bool wholeWindow, bool clip
     }
     const Window* root = RootOf(const_cast<Window*>(w));
     cairo_rectangle_int_t bounds{0, 0, root->Width(), root->Height()};
+    if (root->surface)
+    {
+        bounds.width = std::min(bounds.width, root->surface->m_width);
+        bounds.height = std::min(bounds.height, root->surface->m_height);
+    }
     cairo_region_intersect_rectangle(region.get(), &bounds);
     if (clipChildren)
     {

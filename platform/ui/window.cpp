@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ui/display_backend.h"
 #include "platform/ui/oleacc.h"
@@ -282,68 +283,88 @@ int GetClassNameW(HWND hwnd, LPWSTR name, int size)
     return count;
 }
 
-ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
+namespace
 {
-    Window* w = LookupWindow(hwnd);
-    if (!w || !w->cls) return 0;
-    WindowClass* c = w->cls;
+
+template <class T>
+ULONG_PTR ToBits(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<ULONG_PTR>(value);
+    else
+        return static_cast<ULONG_PTR>(value);
+}
+
+template <class T>
+T FromBits(LONG_PTR value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(value);
+    else
+        return static_cast<T>(value);
+}
+
+// Reads a class field by its GCL index and, when given a new value, writes it; false for an index
+// that names no field (or one that cannot be written).
+bool ClassField(WindowClass* c, int index, ULONG_PTR* old, const LONG_PTR* value)
+{
+    auto field = [&](auto& f, bool writable = true)
+    {
+        using T = std::remove_reference_t<decltype(f)>;
+        *old = ToBits(f);
+        if (!value) return true;
+        if (!writable) return false;
+        f = FromBits<T>(*value);
+        return true;
+    };
     switch (index)
     {
     case GCLP_HBRBACKGROUND:
-        return reinterpret_cast<ULONG_PTR>(c->background);
+        return field(c->background);
     case GCLP_HCURSOR:
-        return reinterpret_cast<ULONG_PTR>(c->cursor);
+        return field(c->cursor);
     case GCLP_HICON:
-        return reinterpret_cast<ULONG_PTR>(c->icon);
+        return field(c->icon);
     case GCLP_HICONSM:
-        return reinterpret_cast<ULONG_PTR>(c->iconSmall);
-    case GCLP_HMODULE:
-        return reinterpret_cast<ULONG_PTR>(c->instance);
+        return field(c->iconSmall);
     case GCLP_WNDPROC:
-        return reinterpret_cast<ULONG_PTR>(c->proc);
+        return field(c->proc);
     case GCL_STYLE:
-        return c->style;
+        return field(c->style);
+    case GCLP_HMODULE:
+        return field(c->instance, false);
     case GCL_CBWNDEXTRA:
-        return static_cast<ULONG_PTR>(c->wndExtra);
+        return field(c->wndExtra, false);
     case GCL_CBCLSEXTRA:
-        return static_cast<ULONG_PTR>(c->clsExtra);
+        return field(c->clsExtra, false);
     default:
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
+        return false;
     }
 }
 
-ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
+ULONG_PTR ClassLong(HWND hwnd, int index, const LONG_PTR* value)
 {
     Window* w = LookupWindow(hwnd);
     if (!w || !w->cls) return 0;
-    WindowClass* c = w->cls;
-    const ULONG_PTR old = GetClassLongPtrW(hwnd, index);
-    switch (index)
+    ULONG_PTR old = 0;
+    if (!ClassField(w->cls, index, &old, value))
     {
-    case GCLP_HBRBACKGROUND:
-        c->background = reinterpret_cast<HBRUSH>(value);
-        break;
-    case GCLP_HCURSOR:
-        c->cursor = reinterpret_cast<HCURSOR>(value);
-        break;
-    case GCLP_HICON:
-        c->icon = reinterpret_cast<HICON>(value);
-        break;
-    case GCLP_HICONSM:
-        c->iconSmall = reinterpret_cast<HICON>(value);
-        break;
-    case GCLP_WNDPROC:
-        c->proc = reinterpret_cast<WNDPROC>(value);
-        break;
-    case GCL_STYLE:
-        c->style = static_cast<UINT>(value);
-        break;
-    default:
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
     return old;
+}
+
+} // namespace
+
+ULONG_PTR GetClassLongPtrW(HWND hwnd, int index)
+{
+    return ClassLong(hwnd, index, nullptr);
+}
+
+ULONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
+{
+    return ClassLong(hwnd, index, &value);
 }
 
 // ---- Creation and destruction ---------------------------------------------------------------------
@@ -449,7 +470,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         height = std::clamp(height, static_cast<int>(mmi.ptMinTrackSize.y),
                             static_cast<int>(mmi.ptMaxTrackSize.y));
     }
-    w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    x = ClampCoordinate(x);
+    y = ClampCoordinate(y);
+    w->rect = {x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     w->client = {0, 0, w->Width(), w->Height()};
 

@@ -215,6 +215,17 @@ struct UiState
 
 UiState& Ui();
 
+// Window coordinates and sizes are kept within these bounds, so that no sum of them overflows.
+constexpr int kMaxCoordinate = 1 << 24;
+inline int ClampCoordinate(long long v)
+{
+    return static_cast<int>(v < -kMaxCoordinate ? -kMaxCoordinate : v > kMaxCoordinate ? kMaxCoordinate : v);
+}
+inline int ClampSize(long long v)
+{
+    return static_cast<int>(v < 0 ? 0 : v > kMaxCoordinate ? kMaxCoordinate : v);
+}
+
 // The window behind a live handle, or null (and ERROR_INVALID_WINDOW_HANDLE).
 Window* LookupWindow(HWND hwnd);
 // Without touching the last error.

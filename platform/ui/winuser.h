@@ -7,6 +7,7 @@
 // from the platform's handle table, so a destroyed window's handle fails like an invalid one.
 
 #include "platform/gfx/wingdi.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/win_types.h"
 
 // ---- Types --------------------------------------------------------------------------------------
@@ -617,20 +618,7 @@ typedef INPUT* LPINPUT;
 #define GCL_STYLE (-26)
 #define GCLP_HICONSM (-34)
 
-// ShowWindow.
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
-#define SW_NORMAL 1
-#define SW_SHOWMINIMIZED 2
-#define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_SHOWNOACTIVATE 4
-#define SW_SHOW 5
-#define SW_MINIMIZE 6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA 8
-#define SW_RESTORE 9
-#define SW_SHOWDEFAULT 10
+// ShowWindow (SW_HIDE to SW_SHOWDEFAULT come with the shell's header).
 #define SW_FORCEMINIMIZE 11
 
 // GetWindow and GetAncestor.

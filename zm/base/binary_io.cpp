@@ -127,7 +127,8 @@ bool std_write_uint32(int h, unsigned v)
 namespace
 {
 
-template <typename T> T ReadSticky(int h, bool* ok)
+template <typename T>
+T ReadSticky(int h, bool* ok)
 {
     T v{};
     if (!ReadExact(h, &v, sizeof(T)))
@@ -198,7 +199,8 @@ namespace
 {
 
 // A u16-prefixed text whose prefix counts the closing zero; a null text is a zero prefix alone.
-template <typename Char> bool WriteLenText(int h, const Char* s, size_t len, bool* ok)
+template <typename Char>
+bool WriteLenText(int h, const Char* s, size_t len, bool* ok)
 {
     constexpr size_t c = sizeof(Char);
     bool done = s ? WritePrefixed(h, static_cast<uint16_t>(c * (len + 1)), s, c * len, c)
@@ -208,7 +210,8 @@ template <typename Char> bool WriteLenText(int h, const Char* s, size_t len, boo
 }
 
 // Reads such a text into a buffer of capacity characters, closing it with a zero.
-template <typename Char> bool ReadLenText(int h, Char* buffer, int capacity, bool* ok)
+template <typename Char>
+bool ReadLenText(int h, Char* buffer, int capacity, bool* ok)
 {
     uint16_t n = 0;
     if (!ReadPrefix(h, &n) ||

@@ -94,7 +94,8 @@ std::string Finish(std::string s, bool commas, bool ds)
 }
 
 // Removes at most maxRemove trailing zeros after the separator sep, then a bare separator.
-template <typename S, typename C> void TrimDecimals(S& s, C sep, int maxRemove)
+template <typename S, typename C>
+void TrimDecimals(S& s, C sep, int maxRemove)
 {
     auto dot = s.rfind(sep);
     if (dot == S::npos) return;
@@ -366,7 +367,8 @@ void change_ds_separator_to_DS(UnicodeString* s)
 namespace
 {
 
-template <typename C> int CountDecimals(const C* s, C ds)
+template <typename C>
+int CountDecimals(const C* s, C ds)
 {
     if (!s) return 0;
     const C* p = s;

@@ -305,7 +305,8 @@ void ZmBuff::add_guid(const zm::Guid& g)
 
 // Fixed-width readers.
 
-template <typename T> T ZmBuff::read_fixed()
+template <typename T>
+T ZmBuff::read_fixed()
 {
     const char* p = peek(sizeof(T));
     if (!p) throw ZmReadException();
@@ -315,7 +316,8 @@ template <typename T> T ZmBuff::read_fixed()
     return v;
 }
 
-template <typename T> T ZmBuff::read_fixed(T def)
+template <typename T>
+T ZmBuff::read_fixed(T def)
 {
     const char* p = peek(sizeof(T));
     if (!p) return def;

@@ -5,7 +5,8 @@
 namespace
 {
 
-template <class Char> Char** SplitLines(int* count, int* longest, Char* text)
+template <class Char>
+Char** SplitLines(int* count, int* longest, Char* text)
 {
     static Char empty[1] = {0};
     if (!text) text = empty;

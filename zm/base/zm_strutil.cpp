@@ -25,7 +25,8 @@ inline bool IsDigit(char c)
 }
 constexpr char kNbsp = '\xA0';
 
-template <typename C> size_t Len(const C* s)
+template <typename C>
+size_t Len(const C* s)
 {
     size_t n = 0;
     while (s[n])
@@ -72,7 +73,8 @@ char* delete_char(char* s, int i)
 
 namespace
 {
-template <typename C> C* InsertChar(C* s, unsigned c, int i)
+template <typename C>
+C* InsertChar(C* s, unsigned c, int i)
 {
     size_t n = Len(s);
     if (i < 0 || static_cast<size_t>(i) > n) return s;
@@ -196,7 +198,8 @@ char* clear_all_commas(char* dst, char* src)
 
 namespace
 {
-template <typename C> C* TrimRight(C* s)
+template <typename C>
+C* TrimRight(C* s)
 {
     if (!s) return nullptr;
     size_t n = Len(s);
@@ -207,7 +210,8 @@ template <typename C> C* TrimRight(C* s)
     return s;
 }
 
-template <typename C> C* Trim(C* s)
+template <typename C>
+C* Trim(C* s)
 {
     if (!s) return nullptr;
     TrimRight(s);
@@ -274,7 +278,8 @@ char16_t* str_set_empty(char16_t* s)
 
 namespace
 {
-template <typename C> C* NCopy(C* dst, const C* src, int size)
+template <typename C>
+C* NCopy(C* dst, const C* src, int size)
 {
     if (size <= 0) return dst;
     int i = 0;
@@ -286,7 +291,8 @@ template <typename C> C* NCopy(C* dst, const C* src, int size)
     return dst;
 }
 
-template <typename C> C* VCopyCat(C* buf, int size, va_list args)
+template <typename C>
+C* VCopyCat(C* buf, int size, va_list args)
 {
     if (size <= 0) return buf;
     int n = 0;
@@ -299,7 +305,8 @@ template <typename C> C* VCopyCat(C* buf, int size, va_list args)
 }
 
 // a then b into dst; a may already stand at dst.
-template <typename C> C* CopyCat(C* dst, const C* a, const C* b)
+template <typename C>
+C* CopyCat(C* dst, const C* a, const C* b)
 {
     size_t la = a ? Len(a) : 0;
     if (a && a != dst) std::memmove(dst, a, la * sizeof(C));
@@ -548,7 +555,8 @@ bool stri_start_with(const char* s, const char* prefix)
 
 namespace
 {
-template <typename C> int NullOrder(const C* a, const C* b)
+template <typename C>
+int NullOrder(const C* a, const C* b)
 {
     if (!a) return b ? -1 : 0;
     return 1; // b is null
@@ -679,7 +687,8 @@ int strcmp_pl_i_dig(const char* a, const char* b)
 
 namespace
 {
-template <typename C> bool DigitOf(C c)
+template <typename C>
+bool DigitOf(C c)
 {
     if constexpr (sizeof(C) == 1)
         return IsDigit(c);
@@ -688,14 +697,16 @@ template <typename C> bool DigitOf(C c)
 }
 
 // Inserts a no-break space in front of each group of three digits left of index i.
-template <typename C> void GroupThousands(C* s, int i, C nbsp)
+template <typename C>
+void GroupThousands(C* s, int i, C nbsp)
 {
     if (i < 4) return;
     for (int k = i - 4; k >= 0 && DigitOf(s[k]); k -= 3)
         InsertChar(s, static_cast<unsigned>(static_cast<std::make_unsigned_t<C>>(nbsp)), k + 1);
 }
 
-template <typename C> C* PutCommas(C* s, int width, C nbsp)
+template <typename C>
+C* PutCommas(C* s, int width, C nbsp)
 {
     int n = static_cast<int>(Len(s));
     int dot = n;

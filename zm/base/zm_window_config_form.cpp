@@ -1,6 +1,8 @@
 // The geometry store on real forms: the form's bounds, the screen's desktop and the window
 // placement of its handle.
 
+#include <algorithm>
+
 #include "platform/controls/forms.h"
 #include "zm/base/zm_window_config.h"
 #include "zm/base/zm_windows_config.h"
@@ -26,8 +28,10 @@ FormGeometry ReadForm(TForm* form)
 AnsiString ZM_window_config::get(TForm* form) const
 {
     if (!form) return m_data;
-    if (m_width != NotSet) form->SetWidth(m_width);
-    if (m_height != NotSet) form->SetHeight(m_height);
+    // A stored size comes from a file: like the system does for a window, it is kept between 0
+    // and the largest size a window may be dragged to.
+    if (m_width != NotSet) form->SetWidth(std::clamp(m_width, 0, GetSystemMetrics(SM_CXMAXTRACK)));
+    if (m_height != NotSet) form->SetHeight(std::clamp(m_height, 0, GetSystemMetrics(SM_CYMAXTRACK)));
     // The size the form took (its constraints may differ from the stored one) places it.
     FormGeometry g = ReadForm(form);
     Place(g);

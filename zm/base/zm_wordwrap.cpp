@@ -52,7 +52,8 @@ int Wrap(char* s, int width, int flags)
 
 // Splits a heap text at its line feeds into a new array of line pointers; the first entry is the
 // text itself, so free_cut_string releases both.
-template <typename C> C** SplitLines(C* text, int* count)
+template <typename C>
+C** SplitLines(C* text, int* count)
 {
     int n = 1;
     for (C* p = text; *p; ++p)
@@ -76,7 +77,8 @@ template <typename C> C** SplitLines(C* text, int* count)
     return lines;
 }
 
-template <typename C> bool IsBreak(C c, const C* breaks)
+template <typename C>
+bool IsBreak(C c, const C* breaks)
 {
     if (!breaks) return false;
     for (; *breaks; ++breaks)
@@ -84,7 +86,8 @@ template <typename C> bool IsBreak(C c, const C* breaks)
     return false;
 }
 
-template <typename C> C** CutChr(const C* s, int width, int* count, const C* breaks, int extra)
+template <typename C>
+C** CutChr(const C* s, int width, int* count, const C* breaks, int extra)
 {
     if (count) *count = 0;
     if (!s || !*s) return nullptr;

@@ -228,3 +228,22 @@ TEST_F(Geometry, SystemMetricsParametersAndMonitors)
     EXPECT_EQ(count, 2);
     pal::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
 }
+
+TEST_F(Geometry, AbsurdPositionsAndSizesAreClampedNotOverflowed)
+{
+    HWND huge = Top(0, 0, 2000000000, 2000000000);
+    ASSERT_TRUE(huge);
+    HWND child = Child(huge, 5, 5, 10, 10);
+    SetWindowPos(child, nullptr, 2147483600, -2147483600, 2147483647, 2147483647, SWP_NOZORDER);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_GT(r.right, r.left);
+    EXPECT_GT(r.bottom, r.top);
+    MoveWindow(huge, -2147483647, 2147483600, 100, 100, TRUE);
+    GetWindowRect(huge, &r);
+    EXPECT_EQ(r.right - r.left, 100);
+    pal::PumpUntilIdle(); // paints within the capped surface
+    HBITMAP shot = pal::SnapshotScreen();
+    EXPECT_TRUE(shot);
+    DeleteObject(shot);
+}

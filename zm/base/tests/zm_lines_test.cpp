@@ -9,7 +9,8 @@
 namespace
 {
 
-template <class Char> std::vector<std::basic_string<Char>> Split(std::basic_string<Char> text, int* longest)
+template <class Char>
+std::vector<std::basic_string<Char>> Split(std::basic_string<Char> text, int* longest)
 {
     std::vector<Char> buffer(text.begin(), text.end());
     buffer.push_back(0);
