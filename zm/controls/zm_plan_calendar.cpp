@@ -57,6 +57,26 @@ UnicodeString IntText(int n)
     return StringPrintf(u"%d", n);
 }
 
+// A numbered week, month or quarter: the number, or the short or long text with it; the medium
+// form is the long one where mediumIsLong, else empty.
+UnicodeString NumberedName(int n, TDateTextFormat format, TextId shortText, TextId longText,
+                           bool mediumIsLong)
+{
+    switch (format)
+    {
+    case dtfNumber:
+        return IntText(n);
+    case dtfShort:
+        return Numbered(shortText, n);
+    case dtfMedium:
+        return mediumIsLong ? Numbered(longText, n) : UnicodeString();
+    case dtfLong:
+        return Numbered(longText, n);
+    default:
+        return UnicodeString();
+    }
+}
+
 TDateTime At(const TDateTime& start, int day)
 {
     return TDateTime(start.Val + day);
@@ -128,19 +148,8 @@ UnicodeString WeekName(const TDateTime& start, int day, TDateTextFormat format, 
 {
     if (numbered)
     {
-        int n = (day + Weekday(start) - 1) / 7 + 1;
-        switch (format)
-        {
-        case dtfNumber:
-            return IntText(n);
-        case dtfShort:
-            return Numbered(TextId::schedule_week_no_short, n);
-        case dtfMedium:
-        case dtfLong:
-            return Numbered(TextId::schedule_week_no_long, n);
-        default:
-            return UnicodeString();
-        }
+        const int n = (day + Weekday(start) - 1) / 7 + 1;
+        return NumberedName(n, format, TextId::schedule_week_no_short, TextId::schedule_week_no_long, true);
     }
     const char16_t* pattern = nullptr;
     switch (format)
@@ -167,18 +176,9 @@ UnicodeString MonthName(const TDateTime& start, int day, TDateTextFormat format,
 {
     if (numbered)
     {
-        int n = MonthsBetween(At(start, day), start) + 1;
-        switch (format)
-        {
-        case dtfNumber:
-            return IntText(n);
-        case dtfShort:
-            return Numbered(TextId::schedule_month_no_short, n);
-        case dtfLong:
-            return Numbered(TextId::schedule_month_no_long, n);
-        default:
-            return UnicodeString();
-        }
+        const int n = MonthsBetween(At(start, day), start) + 1;
+        return NumberedName(n, format, TextId::schedule_month_no_short, TextId::schedule_month_no_long,
+                            false);
     }
     unsigned short y, m, d;
     At(start, day).DecodeDate(&y, &m, &d);
@@ -200,18 +200,9 @@ UnicodeString QuarterName(const TDateTime& start, int day, TDateTextFormat forma
 {
     if (numbered)
     {
-        int q = MonthsBetween(At(start, day), start) / 3 + 1;
-        switch (format)
-        {
-        case dtfNumber:
-            return IntText(q);
-        case dtfShort:
-            return Numbered(TextId::schedule_quarter_no_short, q);
-        case dtfLong:
-            return Numbered(TextId::schedule_quarter_no_long, q);
-        default:
-            return UnicodeString();
-        }
+        const int q = MonthsBetween(At(start, day), start) / 3 + 1;
+        return NumberedName(q, format, TextId::schedule_quarter_no_short, TextId::schedule_quarter_no_long,
+                            false);
     }
     unsigned short y, m, d;
     At(start, day).DecodeDate(&y, &m, &d);
