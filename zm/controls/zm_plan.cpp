@@ -83,6 +83,8 @@ const pal::PropertyTable& TPlan::StaticProperties()
     static const pal::PropertyTable table(
         &TCustomControl::StaticProperties(),
         {
+            P::Object(u"Colors", &TPlan::Colors, &TPlan::setColors),
+            P::Object(u"Columns", &TPlan::Columns, &TPlan::setColumns),
             P::Set(
                 u"Options", [](const TPlan& p) { return p.m_options; },
                 [](TPlan& p, TOptions v) { p.setOptions(v); }, {u"opDrawWorks", u"opDrawLinks"})

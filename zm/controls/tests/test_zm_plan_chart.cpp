@@ -528,3 +528,18 @@ TEST_F(PlanChart, ABorderNextToAHiddenColumnResizesTheVisibleOne)
     EXPECT_EQ(plan->Columns()->getItem(1)->Width(), 70);
     EXPECT_EQ(plan->gridWidth(), 115 + 40);
 }
+
+TEST_F(PlanChart, PublishedPropertiesInTheirOrder)
+{
+    const pal::PropertyTable* table = plan->PublishedProperties();
+    const char16_t* names[] = {u"Colors",   u"Columns",      u"Options",        u"LinkImage",
+                               u"PinImage", u"CheckedImage", u"UnCheckedImage", u"DeadlineImage"};
+    const auto& own = table->Own();
+    ASSERT_EQ(own.size(), std::size(names));
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(own[i].Name, names[i]);
+    EXPECT_EQ(table->Find(u"Columns")->GetObject(*plan), plan->Columns());
+    EXPECT_EQ(table->Find(u"LinkImage")->OrdDefault, -1);
+    table->Find(u"PinImage")->SetOrd(*plan, 3);
+    EXPECT_EQ(plan->getImageIndex(1), 3);
+}
