@@ -683,6 +683,13 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
         {
             e = new TEdit(this);
             e->SetVisible(false);
+            // Tab ends the edit (editorKeyDown) instead of moving to the next control.
+            TEdit* edit = e;
+            e->WindowProc = [edit](TMessage& m)
+            {
+                edit->WndProc(m);
+                if (m.Msg == WM_GETDLGCODE) m.Result |= DLGC_WANTTAB;
+            };
         }
         return e;
     };

@@ -293,11 +293,11 @@ TEST_F(PlanChart, TypingOpensTheEditorAndEnterAcceptsIt)
     ASSERT_EQ(plan->getSelectedColumn(), plan->Columns()->getItem(0));
     input.Type(u"x");
     ASSERT_NE(plan->ActiveEditor(), nullptr);
-    EXPECT_NE(plan->ActiveEditor()->Text().Pos(u"x"), 0);
+    EXPECT_EQ(plan->ActiveEditor()->Text(), u"x"); // the cell's text was selected, the letter replaced it
     Key(VK_RETURN);
     EXPECT_FALSE(plan->ActiveEditor());
     ASSERT_EQ(accepted.size(), 1u);
-    EXPECT_NE(accepted[0].find(u'x'), std::u16string::npos);
+    EXPECT_EQ(accepted[0], u"x");
     // Esc aborts without asking.
     Key(VK_RETURN); // Enter opens the editor without typing
     ASSERT_NE(plan->ActiveEditor(), nullptr);
@@ -542,4 +542,33 @@ TEST_F(PlanChart, PublishedPropertiesInTheirOrder)
     EXPECT_EQ(table->Find(u"LinkImage")->OrdDefault, -1);
     table->Find(u"PinImage")->SetOrd(*plan, 3);
     EXPECT_EQ(plan->getImageIndex(1), 3);
+}
+
+TEST_F(PlanChart, NumberEditorRefusalAndUnchangedValues)
+{
+    BuildHouse();
+    std::vector<int> numbers;
+    bool accept = false;
+    plan->OnEditorExit = [&](TObject*, TRow*, TColumn*, TEditorValue& v)
+    {
+        numbers.push_back(v.number);
+        return accept;
+    };
+    Show();
+    Click(185, Y(1) + 12); // Początek of Fundamenty: 2
+    ASSERT_EQ(plan->getSelectedColumn(), plan->Columns()->getItem(1));
+    Key(VK_RETURN);
+    ASSERT_NE(plan->ActiveEditor(), nullptr);
+    Key(VK_RETURN); // unchanged: not reported
+    EXPECT_TRUE(numbers.empty());
+    EXPECT_FALSE(plan->ActiveEditor());
+    input.Type(u"12");
+    ASSERT_NE(plan->ActiveEditor(), nullptr);
+    Key(VK_RETURN); // refused: the editor stays
+    EXPECT_EQ(numbers, (std::vector<int>{12}));
+    EXPECT_NE(plan->ActiveEditor(), nullptr);
+    accept = true;
+    Key(VK_TAB);
+    EXPECT_EQ(numbers, (std::vector<int>{12, 12}));
+    EXPECT_FALSE(plan->ActiveEditor());
 }
