@@ -20,6 +20,21 @@ const std::vector<TCustomActionList*>& ActionLists()
 {
     return Lists();
 }
+
+bool LinkAction(TComponent* client, TBasicAction*& slot, TBasicAction* value)
+{
+    if (slot == value) return false;
+    if (slot)
+    {
+        slot->UnRegisterClient(client);
+        slot->RemoveFreeNotification(client);
+    }
+    slot = value;
+    if (!value) return false;
+    value->RegisterClient(client);
+    value->FreeNotification(client);
+    return true;
+}
 } // namespace pal
 
 TBasicAction::TBasicAction(TComponent* owner) : TComponent(owner) {}

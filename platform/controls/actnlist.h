@@ -149,6 +149,9 @@ public:
 
 namespace pal
 {
+// Links a client (a control or a menu item) to an action held in slot: the old action forgets the
+// client, the new one tells it of its changes; both free-notify it. True when a new action was set.
+bool LinkAction(TComponent* client, TBasicAction*& slot, TBasicAction* value);
 // Every action list that exists (the application updates them when idle and asks them for
 // shortcuts).
 const std::vector<TCustomActionList*>& ActionLists();

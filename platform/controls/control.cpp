@@ -595,19 +595,7 @@ void TControl::SetPopupMenu(TPopupMenu* value)
 
 void TControl::SetAction(TBasicAction* value)
 {
-    if (m_action == value) return;
-    if (m_action)
-    {
-        m_action->UnRegisterClient(this);
-        m_action->RemoveFreeNotification(this);
-    }
-    m_action = value;
-    if (value)
-    {
-        value->RegisterClient(this);
-        value->FreeNotification(this);
-        ActionChange(value, true);
-    }
+    if (pal::LinkAction(this, m_action, value)) ActionChange(value, true);
 }
 
 void TControl::ActionChange(TObject* sender, bool)

@@ -21,6 +21,31 @@ TControl* g_mouseControl = nullptr;
 HWND g_trackedWindow = nullptr;
 } // namespace
 
+void EnsureWindowClass(const char16_t* name, WNDPROC proc, UINT style, LPCWSTR cursor)
+{
+    WNDCLASSW wc{};
+    if (GetClassInfoW(nullptr, name, &wc)) return;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = cursor ? LoadCursorW(nullptr, cursor) : nullptr;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
+void PaintWithCanvas(TControlCanvas* canvas, TControl* control, HDC dc, const std::function<void()>& paint)
+{
+    canvas->FreeHandle();
+    canvas->SetHandle(dc);
+    canvas->Font()->Assign(control->Font());
+    canvas->Brush()->SetColor(control->Color());
+    struct Release
+    {
+        TControlCanvas* c;
+        ~Release() { c->SetHandle(nullptr); }
+    } release{canvas};
+    paint();
+}
+
 HDC MeasureDC()
 {
     static HDC dc = CreateCompatibleDC(nullptr);
@@ -298,20 +323,7 @@ TCustomControl::~TCustomControl()
 
 void TCustomControl::PaintWindow(HDC dc)
 {
-    m_canvas->FreeHandle();
-    m_canvas->SetHandle(dc);
-    m_canvas->Font()->Assign(Font());
-    m_canvas->Brush()->SetColor(Color());
-    try
-    {
-        Paint();
-    }
-    catch (...)
-    {
-        m_canvas->SetHandle(nullptr);
-        throw;
-    }
-    m_canvas->SetHandle(nullptr);
+    pal::PaintWithCanvas(m_canvas.get(), this, dc, [this] { Paint(); });
 }
 
 void TCustomControl::WndProc(TMessage& message)
@@ -334,20 +346,8 @@ void TGraphicControl::WndProc(TMessage& message)
 {
     if (message.Msg == WM_PAINT && message.WParam)
     {
-        m_canvas->FreeHandle();
-        m_canvas->SetHandle(reinterpret_cast<HDC>(message.WParam));
-        m_canvas->Font()->Assign(Font());
-        m_canvas->Brush()->SetColor(Color());
-        try
-        {
-            Paint();
-        }
-        catch (...)
-        {
-            m_canvas->SetHandle(nullptr);
-            throw;
-        }
-        m_canvas->SetHandle(nullptr);
+        pal::PaintWithCanvas(m_canvas.get(), this, reinterpret_cast<HDC>(message.WParam),
+                             [this] { Paint(); });
         return;
     }
     TControl::WndProc(message);

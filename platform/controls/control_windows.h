@@ -3,6 +3,8 @@
 // library, the map from windows to their controls, the windowless control holding the mouse, and
 // the control under the mouse (for CM_MOUSEENTER/CM_MOUSELEAVE).
 
+#include <functional>
+
 #include "platform/controls/controls.h"
 
 namespace pal
@@ -22,6 +24,13 @@ void SetCaptureControlRaw(TControl* control);
 // Moves CM_MOUSEENTER/CM_MOUSELEAVE along as the mouse reaches a new control (null: none).
 void SetMouseControl(TControl* control);
 TControl* MouseControl();
+// Registers a window class unless one of that name exists (the window system may have been reset
+// since it was last registered).
+void EnsureWindowClass(const char16_t* name, WNDPROC proc, UINT style = 0, LPCWSTR cursor = IDC_ARROW);
+// Paints with a control's canvas on a device context: the control's font and colour selected, the
+// context given back afterwards even when painting raises.
+void PaintWithCanvas(TControlCanvas* canvas, TControl* control, HDC dc, const std::function<void()>& paint);
+
 // A memory device context for measuring text (never released; not a screen-sized bitmap).
 HDC MeasureDC();
 

@@ -817,11 +817,15 @@ protected:
     // OnKeyDown/OnKeyPress/OnKeyUp with the form's KeyPreview first; true when the key is taken.
     bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
+    // kind: WM_KEYDOWN, WM_KEYUP or WM_CHAR.
+    bool DoKeyEvent(TMessage& message, UINT kind);
     bool DoKeyUp(TMessage& message);
     virtual void PaintWindow(HDC dc);
     void PaintHandler(TMessage& message);
     virtual void SetZOrder(bool topMost);
     TPoint GetClientOrigin() override;
+    // AutoSize of a container: just big enough for its visible children.
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
     // The window text while there is a window.
     UnicodeString GetText() const override;
     void SetTextInternal(const UnicodeString& value) override;
@@ -833,6 +837,15 @@ protected:
     // The control is the part of a composite that takes the focus (TInplaceEdit-like).
     virtual bool IsDialogKeyTaker() { return false; }
     void RealignAfter(TControl* changed);
+    // Sets a field that shapes the client area: realign and repaint when it changed.
+    template <class T>
+    void ChangeLayout(T& field, T value)
+    {
+        if (field == value) return;
+        field = value;
+        Realign();
+        Invalidate();
+    }
     // Layout of the children against rect.
     void DoAlign(TAlign align, TRect& rect, TControl* control);
     void AnchorsChildren();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/menus.h"
 
 namespace pal
@@ -1190,16 +1191,9 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 ATOM RegisterEditClass()
 {
-    static ATOM atom = 0;
-    WNDCLASSW existing{};
-    if (atom && GetClassInfoW(nullptr, u"EDIT", &existing)) return atom;
+    EnsureWindowClass(u"EDIT", EditWndProc, CS_DBLCLKS | CS_GLOBALCLASS, IDC_IBEAM);
     WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = EditWndProc;
-    wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
-    wc.lpszClassName = u"EDIT";
-    atom = RegisterClassW(&wc);
-    return atom;
+    return static_cast<ATOM>(GetClassInfoW(nullptr, u"EDIT", &wc));
 }
 
 EditState* EditStateOf(HWND window)

@@ -684,13 +684,7 @@ void TSplitter::StopSizing()
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner)
 {
-    WNDCLASSW wc{};
-    if (!GetClassInfoW(nullptr, u"TTimerWindow", &wc))
-    {
-        wc.lpfnWndProc = TimerWndProc;
-        wc.lpszClassName = u"TTimerWindow";
-        RegisterClassW(&wc);
-    }
+    pal::EnsureWindowClass(u"TTimerWindow", TimerWndProc);
     m_window =
         CreateWindowExW(0, u"TTimerWindow", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -612,20 +612,7 @@ void TCustomForm::Paint()
 
 void TCustomForm::PaintWindow(HDC dc)
 {
-    m_canvas->FreeHandle();
-    m_canvas->SetHandle(dc);
-    m_canvas->Font()->Assign(Font());
-    m_canvas->Brush()->SetColor(Color());
-    try
-    {
-        Paint();
-    }
-    catch (...)
-    {
-        m_canvas->SetHandle(nullptr);
-        throw;
-    }
-    m_canvas->SetHandle(nullptr);
+    pal::PaintWithCanvas(m_canvas.get(), this, dc, [this] { Paint(); });
 }
 
 bool TCustomForm::CloseQuery()
@@ -1015,13 +1002,7 @@ HWND TApplication::Handle()
 {
     if (!m_handle)
     {
-        WNDCLASSW wc{};
-        if (!GetClassInfoW(nullptr, u"TApplication", &wc))
-        {
-            wc.lpfnWndProc = AppWndProc;
-            wc.lpszClassName = u"TApplication";
-            RegisterClassW(&wc);
-        }
+        pal::EnsureWindowClass(u"TApplication", AppWndProc);
         m_handle = CreateWindowExW(WS_EX_TOOLWINDOW, u"TApplication", m_title.c_str(), WS_POPUP, 0, 0, 0, 0,
                                    nullptr, nullptr, nullptr, nullptr);
     }

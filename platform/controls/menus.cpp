@@ -155,18 +155,6 @@ const pal::PropertyTable& TMenuItem::StaticProperties()
     return table;
 }
 
-void TMenuItem::SetCaption(const UnicodeString& value)
-{
-    m_caption = value;
-}
-void TMenuItem::SetEnabled(bool value)
-{
-    m_enabled = value;
-}
-void TMenuItem::SetVisible(bool value)
-{
-    m_visible = value;
-}
 void TMenuItem::SetDefault(bool value)
 {
     if (value && m_parent)
@@ -178,18 +166,6 @@ void TMenuItem::SetRadioItem(bool value)
 {
     m_radioItem = value;
     if (value && m_checked) TurnSiblingsOff();
-}
-void TMenuItem::SetGroupIndex(BYTE value)
-{
-    m_groupIndex = value;
-}
-void TMenuItem::SetImageIndex(int value)
-{
-    m_imageIndex = value;
-}
-void TMenuItem::SetShortCut(TShortCut value)
-{
-    m_shortCut = value;
 }
 
 void TMenuItem::SetChecked(bool value)
@@ -218,19 +194,7 @@ void TMenuItem::SetBitmap(TBitmap* value)
 
 void TMenuItem::SetAction(TBasicAction* value)
 {
-    if (m_action == value) return;
-    if (m_action)
-    {
-        m_action->UnRegisterClient(this);
-        m_action->RemoveFreeNotification(this);
-    }
-    m_action = value;
-    if (value)
-    {
-        value->RegisterClient(this);
-        value->FreeNotification(this);
-        ActionChange(value);
-    }
+    if (pal::LinkAction(this, m_action, value)) ActionChange(value);
 }
 
 void TMenuItem::ActionChange(TObject* sender)
@@ -731,18 +695,9 @@ void Choose(MenuWindow& m, int index)
     m.done = true;
 }
 
-ATOM RegisterMenuClass()
+void RegisterMenuClass()
 {
-    static ATOM atom = 0;
-    WNDCLASSW existing{};
-    if (atom && GetClassInfoW(nullptr, u"TPopupMenuWindow", &existing)) return atom;
-    WNDCLASSW wc{};
-    wc.style = CS_SAVEBITS | CS_DROPSHADOW;
-    wc.lpfnWndProc = MenuWndProc;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = u"TPopupMenuWindow";
-    atom = RegisterClassW(&wc);
-    return atom;
+    EnsureWindowClass(u"TPopupMenuWindow", MenuWndProc, CS_SAVEBITS | CS_DROPSHADOW);
 }
 } // namespace
 

@@ -67,13 +67,13 @@ public:
     const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
 
     UnicodeString Caption() const { return m_caption; }
-    void SetCaption(const UnicodeString& value);
+    void SetCaption(const UnicodeString& value) { m_caption = value; }
     bool Checked() const { return m_checked; }
     void SetChecked(bool value);
     bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool value);
+    void SetEnabled(bool value) { m_enabled = value; }
     bool Visible() const { return m_visible; }
-    void SetVisible(bool value);
+    void SetVisible(bool value) { m_visible = value; }
     bool Default() const { return m_default; }
     void SetDefault(bool value);
     bool RadioItem() const { return m_radioItem; }
@@ -81,11 +81,11 @@ public:
     bool AutoCheck() const { return m_autoCheck; }
     void SetAutoCheck(bool value) { m_autoCheck = value; }
     BYTE GroupIndex() const { return m_groupIndex; }
-    void SetGroupIndex(BYTE value);
+    void SetGroupIndex(BYTE value) { m_groupIndex = value; }
     int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int value);
+    void SetImageIndex(int value) { m_imageIndex = value; }
     TShortCut ShortCut() const { return m_shortCut; }
-    void SetShortCut(TShortCut value);
+    void SetShortCut(TShortCut value) { m_shortCut = value; }
     UnicodeString Hint() const { return m_hint; }
     void SetHint(const UnicodeString& value) { m_hint = value; }
     int HelpContext() const { return m_helpContext; }

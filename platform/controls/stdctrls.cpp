@@ -568,19 +568,7 @@ void TButtonControl::CreateParams(TCreateParams& params)
 
 void TButtonControl::PaintWindow(HDC dc)
 {
-    m_canvas->FreeHandle();
-    m_canvas->SetHandle(dc);
-    m_canvas->Font()->Assign(Font());
-    try
-    {
-        Paint(m_canvas.get());
-    }
-    catch (...)
-    {
-        m_canvas->SetHandle(nullptr);
-        throw;
-    }
-    m_canvas->SetHandle(nullptr);
+    pal::PaintWithCanvas(m_canvas.get(), this, dc, [this] { Paint(m_canvas.get()); });
 }
 
 void TButtonControl::NotifyClicked()

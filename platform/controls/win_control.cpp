@@ -572,10 +572,7 @@ void TWinControl::ScrollBy(int deltaX, int deltaY)
 
 void TWinControl::SetBorderWidth(TBorderWidth value)
 {
-    if (m_borderWidth == value) return;
-    m_borderWidth = value;
-    Realign();
-    Invalidate();
+    ChangeLayout(m_borderWidth, value);
 }
 
 void TWinControl::SetParentBackground(bool value)
@@ -604,17 +601,11 @@ void TWinControl::SetParentCtl3D(bool value)
 
 void TWinControl::SetBevelInner(TBevelCut value)
 {
-    if (m_bevelInner == value) return;
-    m_bevelInner = value;
-    Realign();
-    Invalidate();
+    ChangeLayout(m_bevelInner, value);
 }
 void TWinControl::SetBevelOuter(TBevelCut value)
 {
-    if (m_bevelOuter == value) return;
-    m_bevelOuter = value;
-    Realign();
-    Invalidate();
+    ChangeLayout(m_bevelOuter, value);
 }
 void TWinControl::SetBevelKind(TBevelKind value)
 {
@@ -838,46 +829,40 @@ void TWinControl::KeyPress(WideChar& key)
     if (OnKeyPress) OnKeyPress(this, key);
 }
 
-bool TWinControl::DoKeyDown(TMessage& message)
+// OnKeyDown/OnKeyUp/OnKeyPress, with the form's KeyPreview first; a key cleared by a handler is
+// taken (it goes no further).
+bool TWinControl::DoKeyEvent(TMessage& message, UINT kind)
 {
     TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyDown(message)) return true;
-    WORD key = static_cast<WORD>(message.WParam);
-    if (!m_controlStyle.Contains(csNoStdEvents))
+    if (form && form != this && form->KeyPreview() && form->DoKeyEvent(message, kind)) return true;
+    if (m_controlStyle.Contains(csNoStdEvents)) return false;
+    if (kind == WM_CHAR)
     {
-        KeyDown(key, KeyboardStateToShiftState());
-        message.WParam = key;
-        if (key == 0) return true;
-    }
-    return false;
-}
-
-bool TWinControl::DoKeyUp(TMessage& message)
-{
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyUp(message)) return true;
-    WORD key = static_cast<WORD>(message.WParam);
-    if (!m_controlStyle.Contains(csNoStdEvents))
-    {
-        KeyUp(key, KeyboardStateToShiftState());
-        message.WParam = key;
-        if (key == 0) return true;
-    }
-    return false;
-}
-
-bool TWinControl::DoKeyPress(TMessage& message)
-{
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview() && form->DoKeyPress(message)) return true;
-    WideChar ch = static_cast<WideChar>(message.WParam);
-    if (!m_controlStyle.Contains(csNoStdEvents))
-    {
+        WideChar ch = static_cast<WideChar>(message.WParam);
         KeyPress(ch);
         message.WParam = ch;
-        if (ch == 0) return true;
+        return ch == 0;
     }
-    return false;
+    WORD key = static_cast<WORD>(message.WParam);
+    if (kind == WM_KEYDOWN)
+        KeyDown(key, KeyboardStateToShiftState());
+    else
+        KeyUp(key, KeyboardStateToShiftState());
+    message.WParam = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyDown(TMessage& message)
+{
+    return DoKeyEvent(message, WM_KEYDOWN);
+}
+bool TWinControl::DoKeyUp(TMessage& message)
+{
+    return DoKeyEvent(message, WM_KEYUP);
+}
+bool TWinControl::DoKeyPress(TMessage& message)
+{
+    return DoKeyEvent(message, WM_CHAR);
 }
 
 bool TWinControl::IsControlMouseMsg(TMessage& message)
@@ -1168,6 +1153,41 @@ void TWinControl::WndProc(TMessage& message)
         break;
     }
     TControl::WndProc(message);
+}
+
+bool TWinControl::CanAutoSize(int& newWidth, int& newHeight)
+{
+    int right = 0, bottom = 0;
+    bool any = false;
+    for (TControl* c : m_controls)
+    {
+        if (!c->m_visible) continue;
+        any = true;
+        int ml = 0, mt = 0, mr = 0, mb = 0;
+        if (c->m_alignWithMargins)
+        {
+            ml = c->m_margins->Left();
+            mt = c->m_margins->Top();
+            mr = c->m_margins->Right();
+            mb = c->m_margins->Bottom();
+        }
+        (void)ml;
+        (void)mt;
+        if (c->m_align != alTop && c->m_align != alBottom && c->m_align != alClient)
+            right = std::max(right, c->m_left + c->m_width + mr);
+        if (c->m_align != alLeft && c->m_align != alRight && c->m_align != alClient)
+            bottom = std::max(bottom, c->m_top + c->m_height + mb);
+    }
+    if (!any) return false;
+    TRect client = ClientRect();
+    TRect adjusted = client;
+    AdjustClientRect(adjusted);
+    // The frame around the client area and the part AdjustClientRect keeps for itself.
+    int extraW = (m_width - client.Width()) + (client.Width() - adjusted.Width());
+    int extraH = (m_height - client.Height()) + (client.Height() - adjusted.Height());
+    if (right > 0) newWidth = right - adjusted.left + extraW;
+    if (bottom > 0) newHeight = bottom - adjusted.top + extraH;
+    return true;
 }
 
 void TWinControl::Notification(TComponent* component, TOperation operation)

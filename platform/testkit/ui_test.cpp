@@ -326,13 +326,11 @@ HWND WindowOf(TControl* control, RECT& rect)
 }
 } // namespace
 
-UnicodeString SavePng(TControl* control, const UnicodeString& suite, const UnicodeString& name)
+namespace
 {
-    RECT r;
-    HWND top = WindowOf(control, r);
-    UnicodeString file = OutputFolder(suite) + u"/" + name + u".png";
-    if (!top) return UnicodeString();
-    HBITMAP whole = pal::SnapshotWindow(top);
+// Writes the part r of the bitmap as a PNG file and deletes the bitmap.
+bool SavePartAsPng(HBITMAP whole, const RECT& r, const UnicodeString& file)
+{
     HDC src = CreateCompatibleDC(nullptr);
     HGDIOBJ oldSrc = SelectObject(src, whole);
     int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
@@ -344,10 +342,26 @@ UnicodeString SavePng(TControl* control, const UnicodeString& suite, const Unico
     SelectObject(src, oldSrc);
     DeleteDC(dst);
     DeleteDC(src);
-    pal::SaveBitmapAsPng(part, file);
+    const bool saved = pal::SaveBitmapAsPng(part, file);
     DeleteObject(part);
     DeleteObject(whole);
+    return saved;
+}
+} // namespace
+
+UnicodeString SavePng(TControl* control, const UnicodeString& suite, const UnicodeString& name)
+{
+    RECT r;
+    HWND top = WindowOf(control, r);
+    UnicodeString file = OutputFolder(suite) + u"/" + name + u".png";
+    if (!top) return UnicodeString();
+    SavePartAsPng(pal::SnapshotWindow(top), r, file);
     return file;
+}
+
+bool SaveScreenPng(const TRect& screenRect, const UnicodeString& fileName)
+{
+    return SavePartAsPng(pal::SnapshotScreen(), screenRect, fileName);
 }
 
 TColor PixelAt(TControl* control, int x, int y)

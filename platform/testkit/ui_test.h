@@ -114,6 +114,18 @@ UnicodeString OutputFolder(const UnicodeString& suite);
 UnicodeString SavePng(TControl* control, const UnicodeString& suite, const UnicodeString& name);
 // The colour of a screen pixel of the control (client coordinates), as 0x00BBGGRR.
 TColor PixelAt(TControl* control, int x, int y);
+// Writes a rectangle of the screen (pump first) as a PNG file; false when it cannot be written.
+bool SaveScreenPng(const TRect& screenRect, const UnicodeString& fileName);
+
+// A new control of class T, owned and parented by parent, at the given bounds.
+template <class T>
+T* AddControl(TWinControl* parent, int left, int top, int width, int height)
+{
+    T* c = make<T>(parent);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
 
 // The fixture: a clean window system and application per test, the fixed-metrics fonts (every
 // glyph 7 px wide, lines 13 px high) unless realFonts(), a script installed, and a loud failure
@@ -130,10 +142,7 @@ protected:
     template <class T>
     T* Add(TWinControl* parent, int left, int top, int width, int height)
     {
-        T* c = make<T>(parent);
-        c->SetParent(parent);
-        c->SetBounds(left, top, width, height);
-        return c;
+        return AddControl<T>(parent, left, top, width, height);
     }
     UnicodeString Snapshot(TControl* control, const UnicodeString& name);
 

@@ -61,6 +61,27 @@ void RecalcClient(Window* w, WINDOWPOS* pos)
 namespace
 {
 
+bool OwnedBy(const Window* t, const Window* owner)
+{
+    for (const Window* o = t->owner; o; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
+// Windows a raised window owns stay above it (in their order), as on the original.
+void RaiseOwned(std::vector<Window*>& list, Window* w)
+{
+    std::vector<Window*> owned;
+    for (Window* t : list)
+        if (OwnedBy(t, w) && !(t->exStyle & WS_EX_TOPMOST)) owned.push_back(t);
+    if (owned.empty()) return;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](Window* t) { return OwnedBy(t, w) && !(t->exStyle & WS_EX_TOPMOST); }),
+               list.end());
+    auto at = std::find(list.begin(), list.end(), w);
+    list.insert(at, owned.begin(), owned.end());
+}
+
 void Restack(Window* w, HWND after)
 {
     Window* parent = w->parent;
@@ -81,6 +102,7 @@ void Restack(Window* w, HWND after)
             list.insert(firstPlain(), w);
         else
             list.insert(list.begin(), w);
+        if (top) RaiseOwned(list, w);
     }
     else
     {

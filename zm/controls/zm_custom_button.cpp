@@ -46,32 +46,23 @@ bool ZM_custom_button::canDrawCaption() const
     return m_showCaption && !Caption().IsEmpty();
 }
 
+// The client rectangle from left, less the drop-down part when there is a menu.
+TRect ZM_custom_button::WithoutDropDown(int left) const
+{
+    TRect r(left, 0, Width(), Height());
+    if (PopupMenu()) (m_vertical ? r.bottom : r.right) -= m_dropDownWidth;
+    return r;
+}
+
 TRect ZM_custom_button::getImageRect()
 {
-    TRect r(0, 0, Width(), Height());
     if (canDrawCaption()) return TRect(0, 0, Height(), Height());
-    if (PopupMenu())
-    {
-        if (m_vertical)
-            r.bottom -= m_dropDownWidth;
-        else
-            r.right -= m_dropDownWidth;
-    }
-    return r;
+    return WithoutDropDown(0);
 }
 
 TRect ZM_custom_button::getCaptionRect()
 {
-    TRect r(0, 0, Width(), Height());
-    if (hasAnyImage()) r.left = Height();
-    if (PopupMenu())
-    {
-        if (m_vertical)
-            r.bottom -= m_dropDownWidth;
-        else
-            r.right -= m_dropDownWidth;
-    }
-    return r;
+    return WithoutDropDown(hasAnyImage() ? Height() : 0);
 }
 
 void ZM_custom_button::Paint()
@@ -177,7 +168,22 @@ void ZM_custom_button::AdjustSize()
 void ZM_custom_button::WndProc(TMessage& message)
 {
     TSpeedButton::WndProc(message);
-    if (message.Msg == CM_FONTCHANGED || message.Msg == CM_TEXTCHANGED) AdjustSize();
+    switch (message.Msg)
+    {
+    case CM_FONTCHANGED:
+    case CM_TEXTCHANGED:
+        AdjustSize();
+        break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+        // The hover face follows the pointer (as the themed speed button repaints on both, flat
+        // or not); the drop-down part is left with the button.
+        if (message.Msg == CM_MOUSELEAVE) overDropDown = false;
+        Invalidate();
+        break;
+    default:
+        break;
+    }
 }
 
 bool ZM_custom_button::InDropDown(int x, int y) const

@@ -83,6 +83,7 @@ protected:
 private:
     // The point lies in the drop-down part (at the bottom when Vertical, else at the right).
     bool InDropDown(int x, int y) const;
+    TRect WithoutDropDown(int left) const;
     void CopyMenuItems();
     void OpenDropDown(TMouseButton button, TShiftState shift, int x, int y);
 

@@ -78,7 +78,8 @@ int Clamp(int v)
     return std::clamp(v, 0, 255);
 }
 
-template <class F> TColor PerChannel(TColor color, F f)
+template <class F>
+TColor PerChannel(TColor color, F f)
 {
     const int c = ColorToRGB(color);
     return static_cast<TColor>(RGB(Clamp(f(GetRValue(c))), Clamp(f(GetGValue(c))), Clamp(f(GetBValue(c)))));

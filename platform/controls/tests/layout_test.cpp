@@ -305,3 +305,59 @@ TEST_F(StandardControlsTest, AnExceptionInAHandlerGoesToOnException)
 }
 
 } // namespace
+
+namespace
+{
+class MoreLayoutTest : public testkit::UiTest
+{
+};
+
+TEST_F(MoreLayoutTest, AnAutoSizedPanelFitsItsChildren)
+{
+    TForm* form = NewForm(400, 300);
+    TPanel* panel = Add<TPanel>(form, 10, 10, 300, 200);
+    panel->SetBevelOuter(bvNone);
+    Add<TButton>(panel, 10, 10, 75, 25);
+    TButton* second = Add<TButton>(panel, 100, 50, 75, 25);
+    panel->SetAutoSize(true);
+    EXPECT_EQ(panel->Width(), 175);
+    EXPECT_EQ(panel->Height(), 75);
+    second->SetLeft(200);
+    EXPECT_EQ(panel->Width(), 275) << "follows its children";
+}
+
+TEST_F(MoreLayoutTest, KeyPreviewLetsTheFormSeeKeysFirst)
+{
+    TForm* form = NewForm(200, 100);
+    TEdit* edit = Add<TEdit>(form, 10, 10, 100, 21);
+    std::vector<UnicodeString> log;
+    form->SetKeyPreview(true);
+    form->OnKeyPress = [&](TObject*, WideChar& key)
+    {
+        log.push_back(u"form");
+        if (key == u'x') key = 0;
+    };
+    edit->OnKeyPress = [&](TObject*, WideChar&) { log.push_back(u"edit"); };
+    form->Show();
+    input.Pump();
+    input.Type(u"ax");
+    EXPECT_EQ(log, (std::vector<UnicodeString>{u"form", u"edit", u"form"}));
+    EXPECT_EQ(edit->Text(), u"a");
+}
+
+TEST_F(MoreLayoutTest, StayOnTopAndWindowStates)
+{
+    TForm* normal = NewForm(200, 100);
+    TForm* top = NewForm(200, 100);
+    top->SetFormStyle(fsStayOnTop);
+    top->Show();
+    normal->Show();
+    input.Pump();
+    EXPECT_NE(GetWindowLongW(top->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    normal->SetWindowState(wsMaximized);
+    input.Pump();
+    EXPECT_TRUE(IsZoomed(normal->Handle()));
+    EXPECT_GE(normal->Width(), 1920) << "maximized over the work area";
+    EXPECT_GE(normal->ClientHeight(), 900);
+}
+} // namespace

@@ -56,6 +56,14 @@ TEST_F(Focus, FocusActivatesTheTopLevelWindowFirst)
     EXPECT_EQ(seq[3], std::make_pair(one, static_cast<UINT>(WM_ACTIVATE)));
     EXPECT_EQ(LOWORD(Got(two, WM_ACTIVATE)[0].wp), WA_INACTIVE);
     EXPECT_EQ(GetTopWindow(nullptr), one); // activation raises
+    // ... together with the windows it owns, which stay above it.
+    HWND owned = CreateWindowExW(0, kClass, u"", WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, 5, 5, one,
+                                 nullptr, nullptr, nullptr);
+    SetActiveWindow(two);
+    SetActiveWindow(one);
+    EXPECT_EQ(GetTopWindow(nullptr), owned);
+    EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), one);
+    DestroyWindow(owned);
     // Hiding the active window hands activation on.
     ShowWindow(one, SW_HIDE);
     EXPECT_EQ(GetActiveWindow(), two);

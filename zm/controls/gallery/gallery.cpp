@@ -1,1 +1,570 @@
-int main() { return 0; }
+// The gallery: one PNG per control and state (normal, hot, pressed, disabled, focused; panels and
+// splitters in each bevel type; toolbar buttons with and without the drop-down part; an edit with a
+// selection; a memo with wrapped lines; a popup menu open), written into a folder for a person to
+// look at. Usage: zm_gallery [FOLDER] (default: the build folder's "gallery").
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/gfx/png_io.h"
+#include "platform/testkit/ui_test.h"
+#include "zm/controls/gallery/plan_gallery.h"
+#include "zm/controls/zm_caption_panel.h"
+#include "zm/controls/zm_custom_button.h"
+#include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_panel.h"
+#include "zm/controls/zm_size_form.h"
+#include "zm/controls/zm_splitter.h"
+
+namespace
+{
+
+class Gallery
+{
+public:
+    explicit Gallery(const std::filesystem::path& folder) : m_folder(folder)
+    {
+        m_script.Install(&m_input);
+        MakeImages();
+        InstallButtonSkin();
+    }
+    ~Gallery() { m_script.Uninstall(); }
+
+    void Run()
+    {
+        StandardButtons();
+        CheckAndRadio();
+        SpeedButtons();
+        Edits();
+        Memo();
+        StandardPanels();
+        PopupMenu();
+        ZmPanels();
+        CaptionPanels();
+        Splitters();
+        ToolbarButtons();
+        SizeableForm();
+        std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
+    }
+
+private:
+    // A small form at a fixed place, filled with the button face.
+    TForm* Form(int clientWidth, int clientHeight, const char16_t* caption = u"Gallery")
+    {
+        TForm* form = TForm::CreateNew(Application);
+        form->SetPosition(poDesigned);
+        form->SetBounds(200, 200, 100, 100);
+        form->SetClientSize(TPoint(clientWidth, clientHeight));
+        form->SetCaption(caption);
+        form->Show();
+        return form;
+    }
+    template <class T>
+    T* Add(TWinControl* parent, int left, int top, int width, int height)
+    {
+        return testkit::AddControl<T>(parent, left, top, width, height);
+    }
+    static void Close(TForm* form)
+    {
+        form->Hide();
+        delete form;
+    }
+
+    // The control as on screen, with a margin around it (clipped to the screen).
+    void Save(TControl* control, const std::string& name, int margin = 6)
+    {
+        m_input.Pump();
+        const TPoint origin = control->ClientToScreen(TPoint(0, 0));
+        TRect r(origin.x, origin.y, origin.x + control->Width(), origin.y + control->Height());
+        if (auto* form = dynamic_cast<TCustomForm*>(control))
+        {
+            RECT wr;
+            GetWindowRect(form->Handle(), &wr);
+            r = TRect(wr.left, wr.top, wr.right, wr.bottom);
+        }
+        r.Inflate(margin, margin);
+        SaveScreen(r, name);
+    }
+    void SaveScreen(TRect r, const std::string& name)
+    {
+        r.left = std::max(0, r.left);
+        r.top = std::max(0, r.top);
+        const std::filesystem::path file = m_folder / (name + ".png");
+        if (!testkit::SaveScreenPng(r, UnicodeString(file.u16string())))
+            throw std::runtime_error("cannot write " + file.string());
+        ++m_count;
+    }
+    // Normal, hot (pointer over it), pressed (button held), disabled and focused pictures.
+    void States(TControl* control, const std::string& name, bool focusable)
+    {
+        Save(control, name + "_normal");
+        m_input.MoveTo(control);
+        Save(control, name + "_hot");
+        m_input.Down(control);
+        Save(control, name + "_pressed");
+        // Released away from it: no click.
+        m_input.MoveToScreen(TPoint(5, 5));
+        pal::InjectMouseButton(pal::MouseButton::Left, false, POINT{5, 5});
+        m_input.Pump();
+        if (focusable)
+        {
+            static_cast<TWinControl*>(control)->SetFocus();
+            Save(control, name + "_focused");
+        }
+        control->SetEnabled(false);
+        Save(control, name + "_disabled");
+        control->SetEnabled(true);
+    }
+
+    void MakeImages()
+    {
+        m_images = std::make_unique<TImageList>(16, 16);
+        const TColor colors[] = {static_cast<TColor>(0x2E7D32), static_cast<TColor>(0x1565C0),
+                                 static_cast<TColor>(0x0000C0), static_cast<TColor>(0x00A0E0)};
+        for (TColor c : colors)
+        {
+            TBitmap b;
+            b.SetSize(16, 16);
+            TCanvas* canvas = b.Canvas();
+            canvas->Brush()->SetColor(clFuchsia);
+            canvas->FillRect(TRect(0, 0, 16, 16));
+            canvas->Brush()->SetColor(c);
+            canvas->Pen()->SetColor(OffsetColor(c, -60));
+            canvas->Ellipse(1, 1, 15, 15);
+            canvas->Pen()->SetColor(clWhite);
+            canvas->MoveTo(5, 8);
+            canvas->LineTo(11, 8);
+            canvas->MoveTo(8, 5);
+            canvas->LineTo(8, 11);
+            m_images->AddMasked(&b, clFuchsia);
+        }
+    }
+
+    // A flat toolbar skin as the application would install it: nothing when normal, a framed light
+    // face when hot, a darker one when pressed; the drop-down part gets its arrow and divider.
+    static void DrawFace(ZM_custom_button* b, TCanvas* canvas, TColor face, TColor frame)
+    {
+        TRect r = b->ClientRect();
+        if (b->Separator())
+        {
+            FastVertLine(canvas, r.Width() / 2 - 1, r.top + 3, r.bottom - 3, clBtnShadow);
+            FastVertLine(canvas, r.Width() / 2, r.top + 3, r.bottom - 3, clBtnHighlight);
+            return;
+        }
+        if (face != clNone)
+        {
+            FastFillRect(canvas, r, face);
+            canvas->Brush()->SetColor(frame);
+            canvas->FrameRect(r);
+        }
+        if (!b->PopupMenu()) return;
+        const bool vertical = b->Vertical();
+        const int d = b->DropDownWidth();
+        TRect part = vertical ? TRect(r.left, r.bottom - d, r.right, r.bottom)
+                              : TRect(r.right - d, r.top, r.right, r.bottom);
+        if (face != clNone)
+        {
+            if (vertical)
+                FastHorzLine(canvas, r.left + 1, part.top, r.right - 1, frame);
+            else
+                FastVertLine(canvas, part.left, r.top + 1, r.bottom - 1, frame);
+            if (b->overDropDown)
+                FastFillRect(canvas, TRect(part.left + 1, part.top + 1, part.right - 1, part.bottom - 1),
+                             OffsetColor(face, -25));
+        }
+        const int cx = (part.left + part.right) / 2, cy = (part.top + part.bottom) / 2;
+        const TColor arrow = b->Enabled() ? clBlack : clGrayText;
+        for (int i = 0; i < 3; ++i)
+            FastHorzLine(canvas, cx - 2 + i, cy - 1 + i, cx + 3 - i, arrow);
+    }
+    static void InstallButtonSkin()
+    {
+        ZM_custom_button::m_draw_normal = [](ZM_custom_button* b, TCanvas* c)
+        { DrawFace(b, c, clNone, clNone); };
+        ZM_custom_button::m_draw_hover = [](ZM_custom_button* b, TCanvas* c)
+        { DrawFace(b, c, static_cast<TColor>(0xF7E4CC), static_cast<TColor>(0xC0903C)); };
+        ZM_custom_button::m_draw_down = [](ZM_custom_button* b, TCanvas* c)
+        { DrawFace(b, c, static_cast<TColor>(0xE8C89A), static_cast<TColor>(0x9A6A28)); };
+    }
+
+    void StandardButtons()
+    {
+        TForm* form = Form(200, 60);
+        auto* other = Add<TButton>(form, 110, 18, 80, 25);
+        other->SetCaption(u"Other");
+        auto* button = Add<TButton>(form, 10, 18, 90, 25);
+        button->SetCaption(u"Zapisz");
+        States(button, "button", true);
+        button->SetDefault(true);
+        other->SetFocus();
+        Save(button, "button_default");
+        Close(form);
+    }
+
+    void CheckAndRadio()
+    {
+        TForm* form = Form(220, 70);
+        auto* check = Add<TCheckBox>(form, 10, 10, 200, 20);
+        check->SetCaption(u"Pokaż ukryte kolumny");
+        States(check, "checkbox", true);
+        check->SetChecked(true);
+        Save(check, "checkbox_checked");
+        check->SetState(cbGrayed);
+        Save(check, "checkbox_grayed");
+        auto* radio = Add<TRadioButton>(form, 10, 40, 200, 20);
+        radio->SetCaption(u"Kolejność naturalna");
+        States(radio, "radio", true);
+        radio->SetChecked(true);
+        Save(radio, "radio_checked");
+        Close(form);
+    }
+
+    void SpeedButtons()
+    {
+        TForm* form = Form(200, 50);
+        auto* plain = Add<TSpeedButton>(form, 10, 10, 80, 26);
+        plain->SetCaption(u"Speed");
+        States(plain, "speedbutton", false);
+        plain->SetGroupIndex(1);
+        plain->SetAllowAllUp(true);
+        plain->SetDown(true);
+        Save(plain, "speedbutton_down");
+        auto* flat = Add<TSpeedButton>(form, 100, 10, 80, 26);
+        flat->SetCaption(u"Flat");
+        flat->SetFlat(true);
+        States(flat, "speedbutton_flat", false);
+        Close(form);
+    }
+
+    void Edits()
+    {
+        TForm* form = Form(240, 60);
+        auto* edit = Add<TEdit>(form, 10, 18, 220, 21);
+        edit->SetText(u"Zażółć gęślą jaźń");
+        Save(edit, "edit_normal");
+        edit->SetFocus();
+        edit->SetSelStart(7);
+        edit->SetSelLength(5);
+        Save(edit, "edit_selection");
+        edit->SetEnabled(false);
+        Save(edit, "edit_disabled");
+        edit->SetEnabled(true);
+        edit->SetReadOnly(true);
+        Save(edit, "edit_readonly");
+        edit->SetReadOnly(false);
+        edit->SetPasswordChar(u'*');
+        Save(edit, "edit_password");
+        Close(form);
+    }
+
+    void Memo()
+    {
+        TForm* form = Form(240, 130);
+        auto* memo = Add<TMemo>(form, 10, 10, 220, 110);
+        memo->SetWordWrap(true);
+        memo->SetScrollBars(ssVertical);
+        memo->SetText(u"Uwagi do tematu: ściana zewnętrzna w osi B przecina słup żelbetowy; proszę "
+                      u"sprawdzić wymiary otworu i poprawić model.\r\n\r\nDruga linia po pustej, też "
+                      u"dość długa, by zawinąć się kilka razy w wąskim polu.");
+        memo->SetFocus();
+        Save(memo, "memo_wrapped");
+        Close(form);
+    }
+
+    void StandardPanels()
+    {
+        TForm* form = Form(420, 70);
+        const struct
+        {
+            TBevelCut outer, inner;
+            const char* name;
+        } kinds[] = {{bvNone, bvNone, "none"},
+                     {bvRaised, bvNone, "raised"},
+                     {bvLowered, bvNone, "lowered"},
+                     {bvRaised, bvLowered, "raised_lowered"}};
+        int x = 10;
+        for (const auto& k : kinds)
+        {
+            auto* panel = Add<TPanel>(form, x, 10, 90, 50);
+            panel->SetBevelOuter(k.outer);
+            panel->SetBevelInner(k.inner);
+            panel->SetCaption(u"Panel");
+            Save(panel, std::string("panel_") + k.name, 4);
+            x += 100;
+        }
+        auto* group = Add<TGroupBox>(form, 10, 10, 200, 55);
+        group->SetCaption(u"Grupa");
+        group->BringToFront();
+        Save(group, "groupbox");
+        Close(form);
+    }
+
+    void PopupMenu()
+    {
+        TForm* form = Form(200, 120);
+        auto* menu = make<TPopupMenu>(form);
+        auto item = [&](TMenuItem* parent, const char16_t* caption)
+        {
+            auto* i = make<TMenuItem>(menu);
+            i->SetCaption(caption);
+            parent->Add(i);
+            return i;
+        };
+        item(menu->Items(), u"&Dodaj temat")->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+        item(menu->Items(), u"Usuń")->SetEnabled(false);
+        item(menu->Items(), u"-");
+        item(menu->Items(), u"Pokaż zamknięte")->SetChecked(true);
+        TMenuItem* sort = item(menu->Items(), u"Sortuj");
+        item(sort, u"Po dacie");
+        item(sort, u"Po tytule");
+        const TPoint at = form->ClientToScreen(TPoint(20, 20));
+        m_script.OnMenu(
+            [&](HWND window, TMenuItem*)
+            {
+                RECT r;
+                GetWindowRect(window, &r);
+                RECT fr;
+                GetWindowRect(form->Handle(), &fr);
+                m_input.Pump();
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
+                           "popupmenu_open");
+                pal::ChoosePopupMenuItem(window, nullptr);
+            });
+        menu->Popup(at.x, at.y);
+        Close(form);
+    }
+
+    void ZmPanels()
+    {
+        TForm* form = Form(560, 150);
+        const struct
+        {
+            TBevelCut outer, inner;
+            int gradHi, gradLo;
+            const char* name;
+        } kinds[] = {{bvNone, bvNone, 0, 0, "none"},
+                     {bvLowered, bvNone, 0, 0, "lowered"},
+                     {bvRaised, bvNone, 0, 0, "raised"},
+                     {bvRaised, bvLowered, 0, 0, "raised_lowered"},
+                     {bvNone, bvNone, 0xFFFFFF, 0xC08040, "gradient"}};
+        int x = 10;
+        for (const auto& k : kinds)
+        {
+            auto* panel = Add<ZM_Panel>(form, x, 10, 100, 60);
+            panel->SetBevelOuter(k.outer);
+            panel->SetBevelInner(k.inner);
+            panel->set_grad(1, static_cast<TColor>(k.gradHi));
+            panel->set_grad(0, static_cast<TColor>(k.gradLo));
+            panel->SetCaption(u"ZM_Panel");
+            Save(panel, std::string("zm_panel_") + k.name, 4);
+            x += 110;
+        }
+        // Transparent over a gradient parent.
+        auto* back = Add<ZM_Panel>(form, 10, 80, 220, 60);
+        back->SetBevelOuter(bvNone);
+        back->set_grad(1, static_cast<TColor>(0xFFF0E0));
+        back->set_grad(0, static_cast<TColor>(0xA06020));
+        auto* glass = Add<ZM_Panel>(back, 20, 10, 120, 40);
+        glass->SetBevelOuter(bvNone);
+        glass->SetBevelInner(bvNone);
+        glass->set_transparent(true);
+        auto* label = Add<TLabel>(glass, 10, 12, 100, 16);
+        label->SetCaption(u"przezroczysty");
+        label->SetTransparent(true);
+        Save(back, "zm_panel_transparent", 4);
+        // Own bevel colours.
+        auto* coloured = Add<ZM_Panel>(form, 240, 80, 120, 60);
+        coloured->SetBevelWidth(2);
+        coloured->set_colors(0, static_cast<TColor>(0x804000));
+        coloured->set_colors(1, static_cast<TColor>(0xFFD8B0));
+        coloured->SetCaption(u"kolory");
+        Save(coloured, "zm_panel_colours", 4);
+        Close(form);
+    }
+
+    void CaptionPanels()
+    {
+        TForm* form = Form(260, 180);
+        auto* panel = Add<ZM_CaptionPanel>(form, 10, 10, 240, 160);
+        panel->SetCaption(u"Właściwości tematu");
+        panel->CaptionFont()->SetStyle(TFontStyles{fsBold});
+        panel->SetImages(m_images.get());
+        panel->set_images(0, 3);
+        panel->set_images(1, 1);
+        auto* check = Add<TCheckBox>(panel, 10, 35, 200, 20);
+        check->SetCaption(u"Tylko otwarte");
+        auto* edit = Add<TEdit>(panel, 10, 62, 200, 21);
+        edit->SetText(u"Etykieta");
+        Save(panel, "zm_captionpanel_expanded");
+        panel->set_expanded(false);
+        Save(panel, "zm_captionpanel_collapsed");
+        Close(form);
+    }
+
+    void Splitters()
+    {
+        const struct
+        {
+            TBevelType type;
+            const char* name;
+        } types[] = {
+            {bvtLowered, "lowered"}, {bvtRaised, "raised"}, {bvtStripes, "stripes"}, {bvtDots, "dots"}};
+        for (bool vertical : {true, false})
+            for (const auto& t : types)
+            {
+                TForm* form = Form(160, 120);
+                auto* side = Add<TPanel>(form, 0, 0, 60, 50);
+                side->SetAlign(vertical ? alLeft : alTop);
+                side->SetCaption(u"A");
+                auto* splitter = Add<ZM_splitter>(form, vertical ? 60 : 0, vertical ? 0 : 50, 8, 8);
+                splitter->SetAlign(vertical ? alLeft : alTop);
+                if (vertical)
+                    splitter->SetWidth(8);
+                else
+                    splitter->SetHeight(8);
+                splitter->SetBeveled(true);
+                splitter->setBevelType(t.type);
+                auto* rest = Add<TPanel>(form, 0, 0, 50, 50);
+                rest->SetAlign(alClient);
+                rest->SetCaption(u"B");
+                Save(form, std::string("zm_splitter_") + (vertical ? "v_" : "h_") + t.name, 0);
+                Close(form);
+            }
+    }
+
+    void ToolbarButtons()
+    {
+        TForm* form = Form(420, 60);
+        auto* menu = make<TPopupMenu>(form);
+        auto* entry = make<TMenuItem>(menu);
+        entry->SetCaption(u"Opcja");
+        menu->Items()->Add(entry);
+        auto button = [&](int left, const char16_t* caption, int image, bool dropDown)
+        {
+            auto* b = Add<ZM_custom_button>(form, left, 15, 30, 26);
+            b->setImageList(m_images.get());
+            b->setImageIndex(image);
+            b->SetCaption(caption);
+            if (dropDown) b->SetPopupMenu(menu);
+            b->SetAutoSize(true);
+            return b;
+        };
+        ZM_custom_button* plain = button(10, u"", 0, false);
+        States(plain, "zm_button", false);
+        plain->set_selected(true);
+        Save(plain, "zm_button_selected");
+        plain->set_selected(false);
+
+        ZM_custom_button* captioned = button(60, u"Dodaj", 1, false);
+        States(captioned, "zm_button_caption", false);
+
+        ZM_custom_button* drop = button(160, u"Filtr", 2, true);
+        States(drop, "zm_button_dropdown", false);
+        m_input.MoveTo(drop, drop->Width() - 4, 13);
+        Save(drop, "zm_button_dropdown_hot_part");
+        m_input.MoveToScreen(TPoint(5, 5));
+
+        auto* separator = button(260, u"", 0, false);
+        separator->setSeparator(true);
+        Save(separator, "zm_button_separator");
+
+        ZM_custom_button* vertical = button(280, u"", 3, true);
+        vertical->SetAutoSize(false);
+        vertical->SetVertical(true);
+        vertical->SetBounds(280, 5, 30, 42);
+        m_input.MoveTo(vertical);
+        Save(vertical, "zm_button_dropdown_vertical_hot");
+        m_input.MoveToScreen(TPoint(5, 5));
+
+        ZM_custom_button* down = button(330, u"", 1, false);
+        down->SetGroupIndex(3);
+        down->SetAllowAllUp(true);
+        down->SetDown(true);
+        Save(down, "zm_button_down");
+        down->SetEnabled(false);
+        Save(down, "zm_button_down_disabled");
+        Close(form);
+    }
+
+    void SizeableForm()
+    {
+        auto dialog = MakeOwned<TSizeForm>(true);
+        dialog->SetPosition(poDesigned);
+        dialog->SetBounds(200, 200, 320, 200);
+        dialog->SetCaption(u"Kolumny");
+        auto* top = make<ZM_Panel>(dialog.get());
+        top->SetParent(dialog.get());
+        top->SetAlign(alTop);
+        top->SetHeight(34);
+        top->SetBevelOuter(bvNone);
+        top->set_grad(1, static_cast<TColor>(0xFFF4EA));
+        top->set_grad(0, static_cast<TColor>(0xE0C8A8));
+        top->SetCaption(u"Wybierz widoczne kolumny");
+        auto* bottom = make<ZM_Panel>(dialog.get());
+        bottom->SetParent(dialog.get());
+        bottom->SetAlign(alBottom);
+        bottom->SetHeight(40);
+        auto* ok = make<TButton>(dialog.get());
+        ok->SetParent(bottom);
+        ok->SetBounds(150, 8, 75, 25);
+        ok->SetCaption(u"OK");
+        ok->SetDefault(true);
+        auto* cancel = make<TButton>(dialog.get());
+        cancel->SetParent(bottom);
+        cancel->SetBounds(232, 8, 75, 25);
+        cancel->SetCaption(u"Anuluj");
+        auto* body = make<ZM_Panel>(dialog.get());
+        body->SetParent(dialog.get());
+        body->SetAlign(alClient);
+        body->SetBevelOuter(bvLowered);
+        body->SetColor(clWindow);
+        dialog->construct_form(240, 160);
+        dialog->Show();
+        Save(dialog.get(), "zm_sizeform", 0);
+        dialog->Hide();
+    }
+
+    std::filesystem::path m_folder;
+    testkit::InputDriver m_input;
+    testkit::ModalScript m_script;
+    std::unique_ptr<TImageList> m_images;
+    int m_count = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : AMBRELON_GALLERY_DIR;
+    std::filesystem::create_directories(folder);
+    pal::EnsureApplication();
+    pal::SetIdleHandler([]() -> bool { throw std::runtime_error("a message loop waited for input"); });
+    try
+    {
+        Gallery gallery(folder);
+        gallery.Run();
+        SavePlanPictures(folder);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "zm_gallery: %s\n", e.what());
+        return 1;
+    }
+    catch (const Exception& e)
+    {
+        std::fprintf(stderr, "zm_gallery: %s\n", AnsiString(e.Message()).c_str());
+        return 1;
+    }
+    return 0;
+}

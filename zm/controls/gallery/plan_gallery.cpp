@@ -1,6 +1,6 @@
 // Pictures of the plan chart for a person to look at: a plan with works, summaries, a milestone,
 // links, hatching and date lines in the day, week and four-week views, a selected work with its
-// link buttons, and the column dialog. Usage: plan_gallery [folder] (default: the build's gallery).
+// link buttons, and the column dialog. Part of the gallery program (zm_gallery).
 
 #include <cstdio>
 #include <filesystem>
@@ -8,12 +8,13 @@
 
 #include "platform/controls/forms.h"
 #include "platform/ui/ui_hooks.h"
+#include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/tests/plan_data.h"
 #include "zm/controls/zm_column_dialog.h"
 
 namespace
 {
-std::string g_folder = AMBRELON_GALLERY_DIR;
+std::string g_folder;
 
 void Save(HWND window, const std::string& name)
 {
@@ -90,11 +91,9 @@ void House(PlanData& data)
 }
 } // namespace
 
-int main(int argc, char** argv)
+void SavePlanPictures(const std::filesystem::path& folder)
 {
-    if (argc > 1) g_folder = argv[1];
-    std::filesystem::create_directories(g_folder);
-    pal::EnsureApplication();
+    g_folder = folder.string();
     TImageList images(16, 16), checks(16, 16);
     MakeImages(images, checks);
 
@@ -150,6 +149,4 @@ int main(int argc, char** argv)
     dialog->Free();
     form->Free();
     pal::PumpUntilIdle();
-    pal::ShutdownApplication();
-    return 0;
 }

@@ -92,13 +92,16 @@ TEST_F(ZmCustomButton, StatesPickTheirRoutine)
     input.Pump();
     Repaint(b);
     EXPECT_EQ(calls, (std::vector<std::string>{"normal"}));
+    // Entering and leaving repaint by themselves.
+    calls.clear();
     input.MoveTo(b);
-    Repaint(b);
     EXPECT_EQ(calls, (std::vector<std::string>{"hover"}));
     input.Down(b);
     EXPECT_EQ(calls.back(), "down");
     input.Up(b);
+    calls.clear();
     input.MoveTo(form, 200, 80);
+    EXPECT_EQ(calls, (std::vector<std::string>{"normal"}));
     b->set_selected(true);
     Repaint(b);
     EXPECT_EQ(calls, (std::vector<std::string>{"hover"}));

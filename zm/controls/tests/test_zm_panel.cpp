@@ -3,8 +3,10 @@
 
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/erase_probe.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_panel.h"
+#include "zm/controls/zm_window_sizing.h"
 
 namespace
 {
@@ -125,14 +127,7 @@ TEST_F(ZmPanel, CaptionIsCentredAndEraseIsSwallowed)
     EXPECT_GT(inked, 0);
 
     // An erase with a device context paints nothing.
-    const HDC dc = GetDC(panel->Handle());
-    RECT r{0, 0, 140, 40};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &r, red);
-    DeleteObject(red);
-    EXPECT_EQ(panel->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
-    EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 0, 0));
-    ReleaseDC(panel->Handle(), dc);
+    EXPECT_TRUE(EraseLeavesPixels(panel, RECT{0, 0, 140, 40}));
 }
 
 class ZmCaptionPanel : public ZmPanel
@@ -163,6 +158,7 @@ TEST_F(ZmCaptionPanel, ClickInTheBarCollapsesAndExpands)
 
     input.Click(panel, 100, 22); // one pixel below the bar
     EXPECT_TRUE(panel->Expanded());
+    input.Wait(1000); // not a double click
     input.Click(panel, 100, 21);
     EXPECT_FALSE(panel->Expanded());
     EXPECT_EQ(panel->Height(), 23);
@@ -170,6 +166,7 @@ TEST_F(ZmCaptionPanel, ClickInTheBarCollapsesAndExpands)
     EXPECT_FALSE(child->Visible());
     Snapshot(form, u"caption_panel_collapsed");
 
+    input.Wait(1000);
     input.Click(panel, 100, 5);
     EXPECT_TRUE(panel->Expanded());
     EXPECT_EQ(panel->Height(), 150);
@@ -223,6 +220,19 @@ TEST_F(ZmCaptionPanel, BarIsFramedAndFilledWithTheSelectionGradient)
     // Its upper half is 9 rows high, so its first band of 14 is empty: the first row is 1/14 on.
     EXPECT_EQ(testkit::PixelAt(panel, 100, 1), clBlue);
     EXPECT_EQ(testkit::PixelAt(panel, 150, 2), static_cast<TColor>(0xE6FBFF));
+}
+
+TEST_F(ZmCaptionPanel, EraseTimePaintingIsSkippedWhileAFormIsSized)
+{
+    TForm* form = NewForm();
+    ZM_CaptionPanel* panel = MakePanel(form);
+    form->Show();
+    input.Pump();
+    is_window_sizing = true;
+    EXPECT_TRUE(EraseLeavesPixels(panel, RECT{50, 5, 60, 15}));
+    is_window_sizing = false;
+    // Otherwise the erase paints the panel at once (the caption bar over the red).
+    EXPECT_FALSE(EraseLeavesPixels(panel, RECT{50, 5, 60, 15}));
 }
 
 TEST_F(ZmCaptionPanel, LoadedCollapsedStartsCollapsedThroughTheTransition)

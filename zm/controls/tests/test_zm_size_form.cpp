@@ -6,6 +6,7 @@
 
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/erase_probe.h"
 #include "zm/controls/zm_insert_mode.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
@@ -288,14 +289,7 @@ TEST_F(SizeForm, EraseNeverReachesTheFormAndDebugModeAddsTheNamePanel)
     EXPECT_EQ(dialog->DebugNamePanel(), nullptr);
     dialog->Show();
     input.Pump();
-    const HDC dc = GetDC(dialog->Handle());
-    RECT r{200, 100, 250, 150}; // away from the edits
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(dc, &r, red);
-    DeleteObject(red);
-    EXPECT_EQ(dialog->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
-    EXPECT_EQ(GetPixel(dc, 210, 110), RGB(255, 0, 0));
-    ReleaseDC(dialog->Handle(), dc);
+    EXPECT_TRUE(EraseLeavesPixels(dialog.get(), RECT{200, 100, 250, 150})); // away from the edits
 
     TSizeForm::isDebugMode = true;
     auto debug = MakeOwned<TTestDialog>();
