@@ -193,6 +193,13 @@ TEST_F(PlanChart, DraggingAWorkReportsTheShiftInDays)
     // Backwards.
     Drag(X(5) + 5, Y(1) + 12, X(3) + 5, Y(1) + 12);
     EXPECT_EQ(days, -2);
+    // Read-only: the click still selects, but nothing moves.
+    plan->readOnly = true;
+    moved = nullptr;
+    Drag(X(11) + 5, Y(2) + 12, X(14) + 5, Y(2) + 12);
+    EXPECT_EQ(moved, nullptr);
+    ASSERT_NE(plan->getSelectedWork(), nullptr);
+    EXPECT_EQ(plan->getSelectedWork()->data, data.Task(2));
 }
 
 TEST_F(PlanChart, DrawingALinkFromTheSelectedWorksEnd)
