@@ -333,6 +333,17 @@ int64_t DaysBetween(TDateTime now, TDateTime then)
     return Span(now, then) / kMsPerDay;
 }
 
+double MonthSpan(TDateTime now, TDateTime then)
+{
+    return static_cast<double>(Span(now, then)) / kMsPerDay / ApproxDaysPerMonth;
+}
+
+int MonthsBetween(TDateTime now, TDateTime then)
+{
+    double months = std::trunc(MonthSpan(now, then));
+    return months > 2147483647.0 ? 2147483647 : static_cast<int>(months);
+}
+
 int64_t HoursBetween(TDateTime now, TDateTime then)
 {
     return Span(now, then) / 3600000;

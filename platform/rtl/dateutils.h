@@ -43,6 +43,10 @@ int64_t HoursBetween(TDateTime now, TDateTime then);
 int64_t MinutesBetween(TDateTime now, TDateTime then);
 int64_t SecondsBetween(TDateTime now, TDateTime then);
 int64_t MilliSecondsBetween(TDateTime now, TDateTime then);
+// The span in months of the average length ApproxDaysPerMonth, and its whole part.
+constexpr double ApproxDaysPerMonth = 30.4375;
+double MonthSpan(TDateTime now, TDateTime then);
+int MonthsBetween(TDateTime now, TDateTime then);
 // -1, 0, 1 at millisecond resolution.
 int CompareDateTime(TDateTime a, TDateTime b);
 bool SameDateTime(TDateTime a, TDateTime b);

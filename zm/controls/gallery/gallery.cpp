@@ -18,6 +18,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
@@ -558,6 +559,7 @@ int main(int argc, char** argv)
     {
         Gallery gallery(folder);
         gallery.Run();
+        SavePlanPictures(folder);
     }
     catch (const std::exception& e)
     {

@@ -1,0 +1,861 @@
+// The plan chart's interaction: selection, mouse gestures, keyboard, editors, wheel, hints and
+// automatic scrolling.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "zm/base/zm_wide_helpers.h"
+#include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_input_helpers.h"
+#include "zm/controls/zm_plan.h"
+#include "zm/controls/zm_plan_calendar.h"
+
+namespace ZM
+{
+namespace
+{
+int FloorDiv(double v)
+{
+    return static_cast<int>(std::floor(v));
+}
+
+} // namespace
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+bool TPlan::SelectCell(TRow* row, TColumn* column)
+{
+    if (OnSelectCell && !OnSelectCell(this, row, column)) return false;
+    if (m_selectedRow) m_selectedRow->Invalidate();
+    m_selectedRow = row;
+    m_selectedColumn = column;
+    if (row)
+    {
+        if (row->index >= m_rows->first && row->index < m_rows->last)
+            row->Invalidate();
+        else
+            ScrollToRow(row->index < m_rows->first ? row->index
+                                                   : row->index - (m_rows->last - m_rows->first) + 1);
+    }
+    return true;
+}
+
+void TPlan::ScrollToRow(int target)
+{
+    m_rows->setFirst(m_rows->ClampFirst(target));
+    ReleaseHint();
+}
+
+void TPlan::ScrollToDay(int target)
+{
+    m_days->setFirst(m_days->ClampFirst(target));
+    ReleaseHint();
+}
+
+bool TPlan::SelectWork(TWork* work)
+{
+    if (OnSelectWork && !OnSelectWork(this, work)) return false;
+    if (m_selectedWork) m_selectedWork->Invalidate();
+    m_selectedWork = work;
+    if (work)
+    {
+        if (work->end < m_days->first)
+            ScrollToDay(work->end - 1);
+        else if (work->begin > m_days->last)
+            ScrollToDay(m_days->first + work->begin - m_days->last + 1);
+        else
+            work->Invalidate();
+    }
+    m_links->SelectLinks(work);
+    return true;
+}
+
+void TPlan::DeselectWork()
+{
+    if (m_selectedWork) SelectWork(nullptr);
+}
+
+void TPlan::SelectRow(int index)
+{
+    if (index >= 0 && index < m_rows->Count()) SelectCell((*m_rows)[index], m_selectedColumn);
+}
+
+void TPlan::SelectPrevRow(int count)
+{
+    if (!m_selectedRow || m_selectedRow->index < 1) return;
+    DeselectWork();
+    SelectCell((*m_rows)[std::max(0, m_selectedRow->index - count)], m_selectedColumn);
+}
+
+void TPlan::SelectNextRow(int count)
+{
+    if (!m_selectedRow || m_selectedRow->index >= m_rows->Count() - 1) return;
+    DeselectWork();
+    SelectCell((*m_rows)[std::min(m_selectedRow->index + count, m_rows->Count() - 1)], m_selectedColumn);
+}
+
+// ---- Popups ----------------------------------------------------------------------------------------
+
+TPoint TPlan::ScreenPoint(int x, int y)
+{
+    return HandleAllocated() ? ClientToScreen(TPoint(x, y)) : TPoint(x, y);
+}
+
+void TPlan::Popup(TPopupEnum popup, int x, int y, bool invalidate)
+{
+    const TPoint p = ScreenPoint(x, y);
+    if (readOnly || !m_popups[popup]) return;
+    if (invalidate) InvalidateRect(TPoint(x, y), 2 * m_days->width);
+    m_popups[popup]->Popup(p.x, p.y);
+}
+
+// ---- Window messages -------------------------------------------------------------------------------
+
+void TPlan::WndProc(TMessage& message)
+{
+    switch (message.Msg)
+    {
+    case WM_PAINT:
+        PaintMessage(message);
+        return;
+    case WM_ERASEBKGND:
+        message.Result = 1;
+        return;
+    case WM_NCPAINT:
+        TCustomControl::WndProc(message);
+        NcPaint();
+        return;
+    case WM_KILLFOCUS:
+    case WM_MOUSELEAVE:
+        ReleaseHint();
+        break;
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        return;
+    case WM_HSCROLL:
+        m_days->Scroll(HIWORD(message.WParam), LOWORD(message.WParam));
+        return;
+    case WM_VSCROLL:
+        HideEditor(true);
+        m_rows->Scroll(HIWORD(message.WParam), LOWORD(message.WParam));
+        return;
+    case WM_MOUSEWHEEL:
+        MouseWheel(GET_WHEEL_DELTA_WPARAM(message.WParam));
+        return;
+    default:
+        break;
+    }
+    TCustomControl::WndProc(message);
+}
+
+void TPlan::MouseWheel(int delta)
+{
+    if (m_mouseState == msHeaderHint)
+    {
+        m_mouseState = msIdle;
+        RepaintAll();
+    }
+    // Deltas below a notch (touchpads) add up instead of being lost.
+    m_wheelRest += delta;
+    const int notches = m_wheelRest / WHEEL_DELTA;
+    m_wheelRest -= notches * WHEEL_DELTA;
+    if (notches == 0) return;
+    if (is_ctrl_pressed())
+    {
+        ScrollToDay(m_days->first - notches * m_days->step);
+        return;
+    }
+    HideEditor(true);
+    if (useWinScrolling)
+        ScrollToRow(m_rows->first - notches);
+    else if (notches < 0)
+        SelectNextRow(-notches);
+    else if (m_selectedRow && m_selectedRow->index >= 1)
+    {
+        DeselectWork();
+        SelectCell((*m_rows)[std::max(0, m_selectedRow->index - notches)], m_selectedColumn);
+    }
+}
+
+// ---- Mouse -----------------------------------------------------------------------------------------
+
+void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
+{
+    m_pin = false;
+    ReleaseHint();
+    m_press = TPoint(x, y);
+    if (m_selectedDay != -1)
+    {
+        m_selectedDay = -1;
+        RepaintAll();
+    }
+    if (CanFocus() && !Focused()) SetFocus();
+    HideEditor(true);
+    TColumn* col = GetCol(x);
+    TRow* row = GetRow(y);
+    const int h = headerHeight();
+
+    if (m_popups[peLink])
+    {
+        const TLink* link = m_linkButtons.GetLinkFromCursor(x, y);
+        m_currentLink = link;
+        if (link)
+        {
+            Popup(peLink, x, y, false);
+            return;
+        }
+    }
+    if (button == mbLeft && col && y < h)
+    {
+        // The border before a column belongs to the visible column on its left.
+        TColumn* before = col->Index() != 0 ? col->Prev(true) : nullptr;
+        TColumn* resize = nullptr;
+        int line = 0;
+        if (before && std::abs(x - col->left) <= 7)
+        {
+            resize = before;
+            line = col->left - 1;
+        }
+        else if (std::abs(x - (col->left + col->Width())) <= 7)
+        {
+            resize = col;
+            line = col->left + col->Width() - 1;
+        }
+        if (resize)
+        {
+            m_mouseState = msResizeColumn;
+            m_resizeColumn = resize;
+            m_resizeLine = line;
+            m_resizeOffset = line - x;
+            RepaintAll();
+            return;
+        }
+        m_headerPressed = true;
+    }
+    TWork* w = nullptr;
+    if (!row)
+    {
+        if (!col && m_days->viewType == vtDays && h / 2 < y && y < h && m_popups[peDays])
+        {
+            m_selectedDay = PixelToDay(x);
+            Popup(peDays, x, y, false);
+            if (m_mouseState == msHeaderHint) return;
+        }
+        if (x >= m_columnButton.left && x < m_columnButton.right && y >= m_columnButton.top &&
+            y < m_columnButton.bottom)
+        {
+            m_columnButtonPressed = true;
+            RepaintAll();
+        }
+    }
+    else
+    {
+        bool treeClick = false;
+        Smp_Node_Ex* node = row->node;
+        if (button == mbLeft && col && col->DrawTree() && node && node->m_first_child &&
+            !node->is_childless())
+            treeClick = IsTreeClicked(node, m_root ? m_root->m_level : 0, x - col->left);
+        w = row->GetWorkFromCursor(x);
+        if (row == m_selectedRow && col == m_selectedColumn)
+        {
+            if (col && !treeClick) ShowEditor(row, col, 0);
+        }
+        else
+            SelectCell(row, col);
+        bool changed = false;
+        if (w != m_selectedWork) changed = SelectWork(w);
+        if (treeClick)
+        {
+            node->set_expanded(!node->get_expanded());
+            if (OnTreeSign) OnTreeSign(this, node);
+            setRoot(m_root);
+            return;
+        }
+        if (button == mbRight && m_mouseState == msIdle)
+        {
+            if (w && w->kind == 0 && m_popups[peWork])
+                Popup(peWork, x, y, false);
+            else if (col)
+                Popup(peGrid, x, y, false);
+            else if (!w && m_popups[pePlan])
+            {
+                m_selectedDay = PixelToDay(x);
+                if (m_selectedDay >= m_days->first && m_selectedRow && m_selectedRow->HasNormalWork())
+                {
+                    m_pin = true;
+                    Popup(pePlan, x, y, true);
+                }
+                else
+                    m_selectedDay = -1;
+            }
+        }
+        TWork* hw = nullptr;
+        if (button == mbLeft && !col && !readOnly && m_selectedWork)
+        {
+            const int handle = row->GetHandlesFromCursor(x, hw, maSelected);
+            if (handle != 3)
+            {
+                if (changed || handle == 2)
+                {
+                    const TDays& d = *m_days;
+                    const int begin = m_selectedWork->begin;
+                    m_mouseState = msMoveWork;
+                    m_grabOffset =
+                        x - gridWidth() - d.lead -
+                        static_cast<int>(static_cast<long long>(begin - d.first) * d.width / d.step);
+                    m_leftOffset = x - cx(begin);
+                    m_dayShift = 0;
+                    const int top = this->y(m_selectedRow ? m_selectedRow->index : row->index);
+                    InvalidateRect(gridWidth(), top, clientWidth(), top + rowHeight());
+                    return;
+                }
+                m_mouseState = msLink;
+                m_linkHandle = handle;
+                m_linkStartRow = m_linkRow = row->index;
+                m_linkStartDay = m_linkDay = handle == 0 ? hw->begin : hw->end;
+                m_snapped = false;
+                InvalidateRect(x - 10, y - 10, x + 10, y + 10);
+                return;
+            }
+        }
+    }
+    if (button == mbLeft && !w && !col)
+    {
+        m_mouseState = msDragDays;
+        m_dragFirst = m_days->first;
+        m_dragX = x;
+        return;
+    }
+    if (m_mouseState != msIdle)
+    {
+        m_mouseState = msIdle;
+        RepaintAll();
+    }
+}
+
+TRect TPlan::LinkElbowRect() const
+{
+    const TPoint s(cx(m_linkStartDay), cy(m_linkStartRow) + rowHeight() / 2);
+    const TPoint m(cx(m_linkDay), cy(m_linkRow) + rowHeight() / 2);
+    // The arrow head reaches 20 pixels back from the tip.
+    return TRect(std::min(s.x, m.x) - 25, std::min(s.y, m.y) - 25, std::max(s.x, m.x) + 25,
+                 std::max(s.y, m.y) + 25);
+}
+
+void TPlan::UpdateLinkDay(int x, int y, bool snap)
+{
+    const TDays& d = *m_days;
+    m_linkDay =
+        d.first + FloorDiv(static_cast<double>(d.step) * (x + d.width / 2 - gridWidth() - d.lead) / d.width);
+    m_linkRow = PixelToRow(y);
+    m_snapped = false;
+    if (!snap) return;
+    TRow* row = GetRow(y);
+    TWork* w = nullptr;
+    if (!GetCol(x) && row)
+    {
+        const int h = row->GetHandlesFromCursor(x, w, maLinking);
+        if (h == 0 || h == 1)
+        {
+            m_snapped = true;
+            m_linkDay = h == 0 ? w->begin : w->end;
+        }
+    }
+}
+
+void TPlan::MouseMove(TShiftState shift, int x, int y)
+{
+    m_mouse = TPoint(x, y);
+    TColumn* col = GetCol(x);
+    TRow* row = GetRow(y);
+    const int h = headerHeight();
+    switch (m_mouseState)
+    {
+    case msIdle:
+    {
+        if (m_headerPressed && col)
+        {
+            if (std::abs(m_press.x - x) > 8)
+            {
+                m_headerPressed = false;
+                m_mouseState = msMoveColumn;
+                m_moveColumn = GetCol(m_press.x);
+                m_targetColumn = nullptr;
+                m_insertLine = m_moveColumn ? m_moveColumn->left : 0;
+                RepaintAll();
+            }
+            return;
+        }
+        if (m_linkButtons.GetLinkFromCursor(x, y))
+        {
+            SetCursor(crHandPoint);
+            return;
+        }
+        if (!row || col)
+        {
+            if (!col || y >= h)
+            {
+                if (!col && h / 2 < y && y < h)
+                {
+                    m_mouseState = msHeaderHint;
+                    SetCursor(crHandPoint);
+                    TCustomControl::MouseMove(shift, x, y);
+                    return;
+                }
+                SetCursor(crDefault);
+                if (row && col)
+                    ActivateHint(col, row);
+                else
+                    ReleaseHint();
+                return;
+            }
+            if ((col->Index() != 0 && std::abs(x - col->left) <= 7) ||
+                std::abs(x - (col->left + col->Width())) <= 7)
+            {
+                SetCursor(crHSplit);
+                return;
+            }
+        }
+        if (row && !col)
+        {
+            TWork* w = nullptr;
+            const int handle = row->GetHandlesFromCursor(x, w, maSelected);
+            if (handle == 2)
+            {
+                SetCursor(crSizeWE);
+                return;
+            }
+            if (handle == 0 || handle == 1)
+            {
+                SetCursor(crHandPoint);
+                return;
+            }
+        }
+        SetCursor(crDefault);
+        return;
+    }
+    case msLink:
+    {
+        if (!m_selectedWork) return;
+        InvalidatePlanRect(LinkElbowRect());
+        UpdateLinkDay(x, y, true);
+        const int cw = clientWidth(), ch = clientHeight(), gw = gridWidth();
+        if (x > cw - 70)
+            createTimer(cw - x, SB_LINEDOWN, false);
+        else if (x < gw)
+            createTimer(x - gw + 70, SB_LINEUP, false);
+        else if (y > ch - 70)
+            createTimer(ch - y, SB_LINEDOWN, true);
+        else if (y < h)
+            createTimer(y - h + 70, SB_LINEUP, true);
+        else
+        {
+            deleteTimer();
+            InvalidatePlanRect(LinkElbowRect());
+        }
+        return;
+    }
+    case msMoveWork:
+    {
+        if (!m_selectedWork) return;
+        const TDays& d = *m_days;
+        const int half = d.width / (2 * d.step);
+        m_dayShift =
+            d.first +
+            FloorDiv(static_cast<double>(x + half - m_grabOffset - gridWidth() - d.lead) * d.step / d.width) -
+            m_selectedWork->begin;
+        if (m_selectedWork->row) m_selectedWork->row->InvalidateGantt();
+        return;
+    }
+    case msResizeColumn:
+        InvalidateRect(m_resizeLine - 1, 0, m_resizeLine + 1, clientHeight());
+        m_resizeLine = x + m_resizeOffset;
+        InvalidateRect(m_resizeLine - 1, 0, m_resizeLine + 1, clientHeight());
+        return;
+    case msMoveColumn:
+    {
+        if (!col || !m_moveColumn) return;
+        m_targetColumn = col;
+        const int line = m_moveColumn->Index() < col->Index() ? col->left + col->Width() : col->left;
+        if (line != m_insertLine)
+        {
+            InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
+            m_insertLine = line;
+            InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
+        }
+        return;
+    }
+    case msHeaderHint:
+        if (x > gridWidth() + m_days->lead && h / 2 < y && y < h)
+        {
+            m_hintDay = PixelToDay(x);
+            m_hintText = m_withoutDate ? DayNumber(m_hintDay) : WeekName(m_hintDay);
+            m_hintColor = clWhite;
+        }
+        else
+            m_mouseState = msIdle;
+        MarkRepaint();
+        InvalidateRect(gridWidth() - 5, -5, clientWidth() + 5, h + 5);
+        return;
+    case msDragDays:
+    {
+        const TDays& d = *m_days;
+        const int gw = gridWidth();
+        const int dn = FloorDiv(static_cast<double>(d.step) * (x - gw - d.lead) / d.width);
+        const int dp = FloorDiv(static_cast<double>(d.step) * (m_dragX - gw - d.lead) / d.width);
+        if (dn != dp) ScrollToDay(m_dragFirst + 2 * (dp - dn));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
+{
+    deleteTimer();
+    const int state = m_mouseState;
+    switch (state)
+    {
+    case msLink:
+        if (TRow* row = GetRow(y))
+        {
+            TWork* w = nullptr;
+            const int h = row->GetHandlesFromCursor(cx(m_linkDay), w, maDrop);
+            if ((h == 0 || h == 1) && OnSetLink && m_selectedWork && w != m_selectedWork)
+                OnSetLink(this, m_selectedWork, static_cast<TLinkType>(m_linkHandle), w,
+                          static_cast<TLinkType>(h));
+        }
+        break;
+    case msMoveWork:
+        if (OnMoveWork && m_selectedWork && m_dayShift != 0) OnMoveWork(this, m_selectedWork, m_dayShift);
+        break;
+    case msResizeColumn:
+        if (m_resizeColumn)
+        {
+            const int width = std::max(m_resizeLine - m_resizeColumn->left + 1, m_columnsObject->minWidth);
+            m_resizeColumn->setWidth(width);
+            m_days->Update();
+        }
+        break;
+    case msMoveColumn:
+        if (m_moveColumn && m_targetColumn) m_moveColumn->SetIndex(m_targetColumn->Index());
+        break;
+    default:
+        break;
+    }
+    if (state >= msLink && state <= msMoveColumn)
+    {
+        m_mouseState = msIdle;
+        m_resizeColumn = m_moveColumn = m_targetColumn = nullptr;
+        RepaintAll();
+    }
+    if (state != msHeaderHint)
+    {
+        if (m_columnButtonPressed)
+        {
+            m_columnButtonPressed = false;
+            RepaintAll();
+            if (x >= m_columnButton.left && x < m_columnButton.right && y >= m_columnButton.top &&
+                y < m_columnButton.bottom)
+            {
+                m_columnsObject->ShowDialog();
+                m_days->Update();
+            }
+        }
+        m_headerPressed = false;
+        if (state == msDragDays) m_mouseState = msIdle;
+    }
+}
+
+// ---- Keyboard --------------------------------------------------------------------------------------
+
+void TPlan::KeyDown(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyDown(key, shift);
+    if (!m_selectedRow) return;
+    const int r = m_selectedRow->index, count = m_rows->Count();
+    const int page = m_rows->last - m_rows->first;
+    switch (key)
+    {
+    case VK_PRIOR:
+        if (r > 0)
+        {
+            DeselectWork();
+            SelectRow(std::max(0, r - page + 1));
+        }
+        break;
+    case VK_NEXT:
+        if (r < count - 1)
+        {
+            DeselectWork();
+            SelectRow(std::min(count - 1, r + page - 1));
+        }
+        break;
+    case VK_END:
+        if (r < count - 1)
+        {
+            DeselectWork();
+            SelectRow(count - 1);
+        }
+        break;
+    case VK_HOME:
+        if (r > 0)
+        {
+            DeselectWork();
+            SelectRow(0);
+        }
+        break;
+    case VK_UP:
+        if (r > 0)
+        {
+            DeselectWork();
+            SelectRow(r - 1);
+        }
+        break;
+    case VK_DOWN:
+        SelectNextRow(1);
+        break;
+    case VK_LEFT:
+    {
+        DeselectWork();
+        TColumn* target = nullptr;
+        const int from = m_selectedColumn ? m_selectedColumn->Index() : m_columnsObject->Count();
+        for (int i = from - 1; i >= std::max(0, m_columnsObject->firstSelectable); --i)
+            if (m_columnsObject->getItem(i)->Visible())
+            {
+                target = m_columnsObject->getItem(i);
+                break;
+            }
+        if (!target) target = m_columnsObject->First(false);
+        SelectCell(m_selectedRow, target);
+        break;
+    }
+    case VK_RIGHT:
+    {
+        TColumn* next = m_selectedColumn ? m_selectedColumn->Next() : nullptr;
+        if (next)
+            SelectCell(m_selectedRow, next);
+        else
+        {
+            TRow* row = m_selectedRow;
+            SelectCell(row, nullptr);
+            if (!row->works.empty()) SelectWork(&row->works.front());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!m_selectedRow || !m_selectedColumn || m_selectedColumn->Editor == etNone) return;
+    const unsigned short ch = key == VK_RETURN ? 0 : GetCharFromVirtualKey(key);
+    if (key != VK_RETURN && (ch < 32 || ch > 255)) return;
+    ShowEditor(m_selectedRow, m_selectedColumn, key == VK_RETURN ? WideChar(VK_RETURN) : WideChar(ch));
+    // The typed character lands in the editor.
+    if (m_activeEditor && key != VK_RETURN) PostKeyEx(m_activeEditor, static_cast<char>(key), shift);
+}
+
+void TPlan::KeyPress(WideChar& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key == VK_ESCAPE && m_mouseState != msIdle)
+    {
+        m_mouseState = msIdle;
+        deleteTimer();
+        RepaintAll();
+    }
+}
+
+// ---- Editors ---------------------------------------------------------------------------------------
+
+void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
+{
+    HideEditor(false);
+    if (!row || !column || column->Editor == etNone || readOnly) return;
+    TCell cell = FilledCell(row, column);
+    if (cell.flags & cfDisabled) return;
+    m_editorValue = TEditorValue(column->Editor);
+    TEdit* edit = nullptr;
+    auto makeEdit = [this](TEdit*& e)
+    {
+        if (!e)
+        {
+            e = new TEdit(this);
+            e->SetVisible(false);
+            // Tab ends the edit (editorKeyDown) instead of moving to the next control.
+            TEdit* edit = e;
+            e->WindowProc = [edit](TMessage& m)
+            {
+                edit->WndProc(m);
+                if (m.Msg == WM_GETDLGCODE) m.Result |= DLGC_WANTTAB;
+            };
+        }
+        return e;
+    };
+    switch (column->Editor)
+    {
+    case etText:
+        edit = makeEdit(m_textEdit);
+        m_editorValue.text = cell.text;
+        edit->SetText(cell.text);
+        break;
+    case etNumber:
+        edit = makeEdit(m_numberEdit);
+        edit->SetNumbersOnly(true);
+        edit->SetAlignment(taRightJustify);
+        edit->SetText(cell.text);
+        m_editorValue.number = cell.text.ToIntDef(0);
+        break;
+    case etDateTime:
+        edit = makeEdit(m_dateEdit);
+        m_editorValue.date = StrToDateDef(cell.text, Date());
+        edit->SetText(DateToStr(m_editorValue.date));
+        break;
+    case etBool:
+        m_editorValue.checked = !cell.checked;
+        if (OnEditorExit && (key == 0 || key == VK_RETURN || key == VK_SPACE))
+            OnEditorExit(this, m_selectedRow, m_selectedColumn, m_editorValue);
+        return;
+    default:
+        return; // etMultiLine: no editor
+    }
+    edit->OnKeyDown = TKeyEvent(this, &TPlan::editorKeyDown);
+    edit->OnKeyPress = TKeyPressEvent(this, &TPlan::editorKeyPress);
+    static_cast<TControl*>(edit)->SetParent(this);
+    edit->SetTabStop(false);
+    edit->SetBounds(column->left, y(row->index), column->Width() - 1, rowHeight() - 1);
+    m_activeEditor = edit;
+    edit->SetVisible(true);
+    if (edit->CanFocus()) edit->SetFocus();
+}
+
+void TPlan::HideEditor(bool accept)
+{
+    if (!m_activeEditor || !m_activeEditor->Visible()) return;
+    TEditorValue v(m_selectedColumn ? m_selectedColumn->Editor : m_editorValue.type);
+    auto* edit = static_cast<TEdit*>(m_activeEditor);
+    if (accept)
+    {
+        switch (v.type)
+        {
+        case etDateTime:
+            v.date = std::trunc(StrToDateDef(edit->Text(), m_editorValue.date).Val);
+            break;
+        case etNumber:
+            v.number = edit->Text().ToIntDef(m_editorValue.number);
+            break;
+        case etText:
+            v.text = edit->Text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (accept && OnEditorExit)
+    {
+        const bool sameKind = v.type == m_editorValue.type && v.type >= etText && v.type <= etBool;
+        if (!(sameKind && !(v != m_editorValue)))
+            if (!OnEditorExit(this, m_selectedRow, m_selectedColumn, v)) return;
+    }
+    TWinControl* editor = m_activeEditor;
+    m_activeEditor = nullptr;
+    if (CanFocus()) SetFocus();
+    editor->SetVisible(false);
+}
+
+void TPlan::editorKeyDown(TObject*, WORD& key, TShiftState)
+{
+    if (key == VK_TAB || key == VK_RETURN)
+    {
+        key = 0;
+        HideEditor(true);
+    }
+    else if (key == VK_ESCAPE)
+    {
+        key = 0;
+        HideEditor(false);
+    }
+}
+
+void TPlan::editorKeyPress(TObject*, WideChar& key)
+{
+    if (key == u'\r') key = 0;
+}
+
+void TPlan::dateCloseUp(TObject*)
+{
+    HideEditor(true);
+}
+
+// ---- Hints -----------------------------------------------------------------------------------------
+
+void TPlan::ActivateHint(TColumn* column, TRow* row)
+{
+    if (m_hintShown && m_hintRow == row && m_hintColumn == column) return;
+    TCell cell = FilledCell(row, column);
+    if (!(cell.flags & cfText)) return;
+    TRect r = cell.rect;
+    if (column->DrawTree() && row->node)
+        r.left += GetNodeOffset(row->node, m_root ? m_root->m_level : 0, true);
+    TCanvas* canvas = m_buffer->Canvas();
+    canvas->Font()->Assign(Font());
+    canvas->Font()->SetStyle(cell.fontStyle);
+    const int tw = canvas->TextWidth(cell.text);
+    if (r.Width() < tw + 8)
+    {
+        r.right = r.left + tw + 8;
+        const TPoint tl = ScreenPoint(r.left, r.top), br = ScreenPoint(r.right, r.bottom);
+        m_hint->Font()->Assign(canvas->Font());
+        m_hint->ActivateHint(TRect(tl.x - 1, tl.y - 1, br.x, br.y - 4), cell.text);
+        m_hintRow = row;
+        m_hintColumn = column;
+        m_hintShown = true;
+    }
+    else
+        ReleaseHint();
+    canvas->Font()->SetStyle(TFontStyles());
+}
+
+void TPlan::ReleaseHint()
+{
+    m_hintRow = nullptr;
+    m_hintColumn = nullptr;
+    m_hintShown = false;
+    if (m_hint && m_hint->HandleAllocated()) m_hint->ReleaseHandle();
+}
+
+// ---- Automatic scrolling ---------------------------------------------------------------------------
+
+void TPlan::createTimer(int interval, int code, bool vertical)
+{
+    m_timerCode = code;
+    m_timerVertical = vertical;
+    if (m_timer)
+    {
+        m_timer->SetInterval(static_cast<unsigned>(std::max(interval, 10)));
+        return;
+    }
+    m_timer = new TTimer(this);
+    m_timer->SetOnTimer(TNotifyEvent(this, &TPlan::onTimer));
+    m_timer->SetInterval(100);
+    m_timer->SetEnabled(true);
+}
+
+void TPlan::deleteTimer()
+{
+    delete m_timer;
+    m_timer = nullptr;
+}
+
+void TPlan::onTimer(TObject*)
+{
+    UpdateLinkDay(m_mouse.x, m_mouse.y, false);
+    if (m_timerVertical)
+        m_rows->Scroll(0, m_timerCode);
+    else
+        m_days->Scroll(0, m_timerCode);
+    MarkRepaint();
+}
+
+} // namespace ZM
