@@ -42,6 +42,7 @@ public:
 
     DcState m_state;
     std::vector<DcState> m_saved;
+    int m_logPixels = 96; // a printer's DC reports the printer's resolution
 
     int ToDeviceX(int x) const { return x - m_state.windowOrg.x + m_state.viewportOrg.x; }
     int ToDeviceY(int y) const { return y - m_state.windowOrg.y + m_state.viewportOrg.y; }

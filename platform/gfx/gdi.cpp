@@ -352,16 +352,21 @@ int GetDeviceCaps(HDC hdc, int index)
     switch (index)
     {
     case HORZRES:
+    case PHYSICALWIDTH:
         return dc ? dc->Width() : 1920;
     case VERTRES:
+    case PHYSICALHEIGHT:
         return dc ? dc->Height() : 1080;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY:
+        return 0;
     case BITSPIXEL:
         return 32;
     case PLANES:
         return 1;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return dc ? dc->m_logPixels : 96;
     default:
         return 0;
     }

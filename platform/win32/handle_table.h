@@ -22,7 +22,8 @@ enum class HandleKind : uint8_t
     RegistryKey,
     GdiObject,
     Window,
-    Other
+    Other,
+    Printer
 };
 
 class HandleTable
