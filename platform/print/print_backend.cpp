@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "platform/print/winspool.h"
@@ -87,44 +88,14 @@ bool HasReason(const std::string& reasons, const char* prefix, const char* suffi
     return false;
 }
 
-// A CUPS destination as the spooler would describe it.
-PrinterDescription Describe(const CupsLibrary& cups, const CupsDest& dest)
+PrinterDescription Describe(const CupsDest& dest)
 {
-    auto option = [&](const char* name) -> std::string
-    {
-        const char* v = cups.getOption(name, dest.numOptions, dest.options);
-        return v ? v : "";
-    };
-    PrinterDescription p;
-    p.name = Wide(dest.name);
-    if (dest.instance) p.name += u"/" + Wide(dest.instance);
-    p.port = option("device-uri").empty() ? p.name : Wide(option("device-uri").c_str());
-    p.driver = Wide(option("printer-make-and-model").c_str());
-    p.comment = Wide(option("printer-info").c_str());
-    p.location = Wide(option("printer-location").c_str());
-    p.attributes = PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL;
-    if (dest.isDefault) p.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
-    if (option("printer-is-shared") == "true") p.attributes |= PRINTER_ATTRIBUTE_SHARED;
-    const std::string state = option("printer-state");
-    if (state == "4") p.status |= PRINTER_STATUS_PRINTING;
-    if (state == "5") p.status |= PRINTER_STATUS_PAUSED;
-    const std::string reasons = option("printer-state-reasons");
-    if (HasReason(reasons, "offline")) p.status |= PRINTER_STATUS_OFFLINE;
-    if (HasReason(reasons, "paused")) p.status |= PRINTER_STATUS_PAUSED;
-    if (HasReason(reasons, "media-empty") || HasReason(reasons, "media-needed"))
-        p.status |= PRINTER_STATUS_PAPER_OUT;
-    if (HasReason(reasons, "media-jam")) p.status |= PRINTER_STATUS_PAPER_JAM;
-    if (HasReason(reasons, "door-open")) p.status |= PRINTER_STATUS_DOOR_OPEN;
-    if (HasReason(reasons, "toner-low")) p.status |= PRINTER_STATUS_TONER_LOW;
-    if (HasReason(reasons, "", "-error")) p.status |= PRINTER_STATUS_ERROR;
-    if (option("printer-is-accepting-jobs") == "false") p.status |= PRINTER_STATUS_NOT_AVAILABLE;
-    const std::string media = option("media");
-    if (media.find("etter") != std::string::npos) // Letter or na_letter_...
-    {
-        p.pageWidth = 2550;
-        p.pageHeight = 3300;
-    }
-    return p;
+    std::map<std::string, std::string> options;
+    for (int i = 0; i < dest.numOptions; ++i)
+        if (dest.options[i].name && dest.options[i].value)
+            options[dest.options[i].name] = dest.options[i].value;
+    return DescribeCupsDestination(dest.name ? dest.name : "", dest.instance ? dest.instance : "",
+                                   dest.isDefault != 0, options);
 }
 
 // Pages go into a PDF file that CUPS prints.
@@ -194,7 +165,7 @@ public:
         CupsDest* dests = nullptr;
         const int count = m_cups.getDests(&dests);
         for (int i = 0; i < count; ++i)
-            result.push_back(Describe(m_cups, dests[i]));
+            result.push_back(Describe(dests[i]));
         m_cups.freeDests(count, dests);
         return result;
     }
@@ -229,6 +200,46 @@ std::mutex g_mutex;
 std::unique_ptr<PrintBackend> g_backend;
 
 } // namespace
+
+PrinterDescription DescribeCupsDestination(const std::string& name, const std::string& instance,
+                                           bool isDefault, const std::map<std::string, std::string>& options)
+{
+    auto option = [&](const char* key) -> std::string
+    {
+        const auto it = options.find(key);
+        return it == options.end() ? std::string() : it->second;
+    };
+    PrinterDescription p;
+    p.name = Wide(name.c_str());
+    if (!instance.empty()) p.name += u"/" + Wide(instance.c_str());
+    p.port = option("device-uri").empty() ? p.name : Wide(option("device-uri").c_str());
+    p.driver = Wide(option("printer-make-and-model").c_str());
+    p.comment = Wide(option("printer-info").c_str());
+    p.location = Wide(option("printer-location").c_str());
+    p.attributes = PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL;
+    if (isDefault) p.attributes |= PRINTER_ATTRIBUTE_DEFAULT;
+    if (option("printer-is-shared") == "true") p.attributes |= PRINTER_ATTRIBUTE_SHARED;
+    const std::string state = option("printer-state");
+    if (state == "4") p.status |= PRINTER_STATUS_PRINTING;
+    if (state == "5") p.status |= PRINTER_STATUS_PAUSED;
+    const std::string reasons = option("printer-state-reasons");
+    if (HasReason(reasons, "offline")) p.status |= PRINTER_STATUS_OFFLINE;
+    if (HasReason(reasons, "paused")) p.status |= PRINTER_STATUS_PAUSED;
+    if (HasReason(reasons, "media-empty") || HasReason(reasons, "media-needed"))
+        p.status |= PRINTER_STATUS_PAPER_OUT;
+    if (HasReason(reasons, "media-jam")) p.status |= PRINTER_STATUS_PAPER_JAM;
+    if (HasReason(reasons, "door-open")) p.status |= PRINTER_STATUS_DOOR_OPEN;
+    if (HasReason(reasons, "toner-low")) p.status |= PRINTER_STATUS_TONER_LOW;
+    if (HasReason(reasons, "", "-error")) p.status |= PRINTER_STATUS_ERROR;
+    if (option("printer-is-accepting-jobs") == "false") p.status |= PRINTER_STATUS_NOT_AVAILABLE;
+    const std::string media = option("media");
+    if (media.find("etter") != std::string::npos) // Letter or na_letter_...
+    {
+        p.pageWidth = 2550;
+        p.pageHeight = 3300;
+    }
+    return p;
+}
 
 std::unique_ptr<PrintBackend> MakeSystemPrintBackend()
 {

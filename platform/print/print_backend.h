@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ PrintBackend& CurrentPrintBackend();
 std::unique_ptr<PrintBackend> SetPrintBackend(std::unique_ptr<PrintBackend> backend);
 // The system's backend over CUPS, or one without printers when CUPS cannot be loaded.
 std::unique_ptr<PrintBackend> MakeSystemPrintBackend();
+// A CUPS destination and its options ("printer-state", "printer-state-reasons", "device-uri", ...)
+// described as the spooler would describe the printer.
+PrinterDescription DescribeCupsDestination(const std::string& name, const std::string& instance,
+                                           bool isDefault, const std::map<std::string, std::string>& options);
 // The printer of that name (case-insensitive, as printer names are on the original platform).
 bool FindPrinter(PrintBackend& backend, std::u16string_view name, PrinterDescription* found);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/print/fake_print_backend.h"
@@ -271,6 +273,48 @@ TEST(SystemPrintBackend, WithoutAPrintServerThereAreNoPrinters)
     EXPECT_TRUE(backend->Printers().empty());
     EXPECT_TRUE(backend->DefaultPrinter().empty());
     unsetenv("CUPS_SERVER");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(CupsDestination, StatesBecomeSpoolerStatusBits)
+{
+    struct Case
+    {
+        std::map<std::string, std::string> options;
+        DWORD status;
+    } cases[] = {
+        {{{"printer-state", "3"}, {"printer-state-reasons", "none"}}, 0},
+        {{{"printer-state", "4"}}, PRINTER_STATUS_PRINTING},
+        {{{"printer-state", "5"}, {"printer-state-reasons", "paused"}}, PRINTER_STATUS_PAUSED},
+        {{{"printer-state-reasons", "offline-report"}}, PRINTER_STATUS_OFFLINE},
+        {{{"printer-state-reasons", "media-empty-error,toner-low-report"}},
+         PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_ERROR | PRINTER_STATUS_TONER_LOW},
+        {{{"printer-state-reasons", "media-jam-warning,door-open-error"}},
+         PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_ERROR},
+        {{{"printer-is-accepting-jobs", "false"}}, PRINTER_STATUS_NOT_AVAILABLE},
+        {{{"printer-state-reasons", "xoffline,-errorx"}}, 0}, // whole reasons only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pal::DescribeCupsDestination("lp", "", false, c.options).status, c.status);
+
+    const pal::PrinterDescription p = pal::DescribeCupsDestination("office", "duplex", true,
+                                                                   {{"device-uri", "ipp://printer.local/ipp"},
+                                                                    {"printer-make-and-model", "Generic PS"},
+                                                                    {"printer-location", "Room 2"},
+                                                                    {"printer-is-shared", "true"},
+                                                                    {"media", "na_letter_8.5x11in"}});
+    EXPECT_EQ(p.name, u"office/duplex");
+    EXPECT_EQ(p.port, u"ipp://printer.local/ipp");
+    EXPECT_EQ(p.driver, u"Generic PS");
+    EXPECT_EQ(p.location, u"Room 2");
+    EXPECT_EQ(p.attributes, DWORD{PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL |
+                                  PRINTER_ATTRIBUTE_DEFAULT | PRINTER_ATTRIBUTE_SHARED});
+    EXPECT_EQ(p.pageWidth, 2550);
+    EXPECT_EQ(pal::DescribeCupsDestination("lp", "", false, {}).port, u"lp");
 }
 
 } // namespace
