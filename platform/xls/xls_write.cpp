@@ -19,6 +19,7 @@
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/xls/xls_read_write_ii5.h"
+#include "platform/xls/xlsx_charsets.h"
 
 namespace
 {
@@ -98,6 +99,16 @@ class FormatCache
 public:
     explicit FormatCache(lxw_workbook* book) : m_book(book) {}
 
+    // The character set of each font the workbook's style part will list, in its order (the
+    // default font first); -1 where there is none to write.
+    std::vector<int> FontCharsets() const
+    {
+        std::vector<int> charsets{-1};
+        for (const auto& font : m_fonts)
+            charsets.push_back(font.charset == 1 ? -1 : font.charset); // 1: DEFAULT_CHARSET
+        return charsets;
+    }
+
     lxw_format* Get(const TXLSCellFormat& f)
     {
         if (f == TXLSCellFormat()) return nullptr;
@@ -109,8 +120,24 @@ public:
     }
 
 private:
+    // What libxlsxwriter tells fonts apart by, as far as these formats set it.
+    struct FontKey
+    {
+        std::u16string name;
+        double size;
+        unsigned style;
+        std::optional<int> color;
+        int charset;
+        bool operator==(const FontKey&) const = default;
+    };
+
+    static double FontSize(double size) { return std::isfinite(size) ? std::clamp(size, 1.0, 409.0) : 11.0; }
+
     lxw_format* Make(const TXLSCellFormat& f)
     {
+        const FontKey font{f.FontName.c_str(), FontSize(f.FontSize), f.FontStyle, f.FontColor,
+                           std::clamp(f.FontCharset, 0, 255)};
+        if (std::find(m_fonts.begin(), m_fonts.end(), font) == m_fonts.end()) m_fonts.push_back(font);
         lxw_format* fmt = workbook_add_format(m_book);
         if (!fmt) throw EOutOfMemory(u"Out of memory");
         if (f.HorizAlignment != chaGeneral) format_set_align(fmt, HorizAlign(f.HorizAlignment));
@@ -118,7 +145,7 @@ private:
         if (f.WrapText) format_set_text_wrap(fmt);
         format_set_font_name(
             fmt, pal::ToUtf8(std::u16string_view(f.FontName.c_str(), f.FontName.Length())).c_str());
-        format_set_font_size(fmt, std::isfinite(f.FontSize) ? std::clamp(f.FontSize, 1.0, 409.0) : 11.0);
+        format_set_font_size(fmt, FontSize(f.FontSize));
         format_set_font_charset(fmt, static_cast<uint8_t>(std::clamp(f.FontCharset, 0, 255)));
         const TXc12FontStyles style = TXc12FontStyles::FromBits(f.FontStyle);
         if (style.Contains(xfsBold)) format_set_bold(fmt);
@@ -154,6 +181,7 @@ private:
 
     lxw_workbook* m_book;
     std::vector<std::pair<TXLSCellFormat, lxw_format*>> m_formats;
+    std::vector<FontKey> m_fonts;
 };
 
 std::string CellText(const TXLSCell& cell)
@@ -259,6 +287,11 @@ void TXLSReadWriteII5::Write()
             WriteSheet(book.get(), *sheet, formats, m_filename);
         const lxw_error error = workbook_close(book.release()); // frees the workbook in any case
         CheckWrite(error, m_filename);
+        const std::vector<int> charsets = formats.FontCharsets();
+        // The character set is a hint to the reading program; when it cannot be added the
+        // workbook stays as libxlsxwriter wrote it.
+        if (std::any_of(charsets.begin(), charsets.end(), [](int c) { return c >= 0; }))
+            pal::AddFontCharsets(temp, charsets);
         mode_t mode = 0;
         if (exists)
             mode = existing.st_mode & 07777;

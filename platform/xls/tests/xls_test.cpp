@@ -120,6 +120,13 @@ TEST_F(XlsTest, CellFormatsAreReadBack)
     sheet->GetCell(2, 1)->SetFillPatternForeColorRGB(0);
     sheet->GetCell(2, 1)->SetHorizAlignment(chaCenter);
     sheet->GetCell(2, 1)->SetVertAlignment(cvaCenter);
+    // The same font in another character set is another font.
+    sheet->SetAsString(3, 1, u"cyrillic");
+    sheet->GetCell(3, 1)->SetFontName(u"Arial");
+    sheet->GetCell(3, 1)->SetFontSize(10);
+    sheet->GetCell(3, 1)->SetFontStyle(style);
+    sheet->GetCell(3, 1)->SetFontColor(0x112233);
+    sheet->GetCell(3, 1)->SetFontCharset(204);
     // A cell formatted but without a value stays in the file.
     sheet->GetCell(0, 2)->SetFontStyle(TXc12FontStyles{xfsItalic});
 
@@ -128,14 +135,14 @@ TEST_F(XlsTest, CellFormatsAreReadBack)
     EXPECT_THAT(b2, HasSubstr(" b "));
     EXPECT_THAT(b2, HasSubstr(" strike "));
     EXPECT_THAT(b2, Not(HasSubstr(" i ")));
-    // libxlsxwriter keeps no charset in the file; the cell keeps it.
-    EXPECT_EQ(cell->FontCharset(), 238);
-    EXPECT_THAT(b2, HasSubstr("font=Arial size=10 color=FF112233 fill=FF445566"));
+    EXPECT_THAT(b2, HasSubstr("font=Arial size=10 charset=238 color=FF112233 fill=FF445566"));
     EXPECT_THAT(b2, HasSubstr("horizontal=right vertical=top wrapText=1"));
     EXPECT_THAT(b2, HasSubstr("border=left:thin:FF000000,right:thin:FF000000,top:thin:FF000000,"
                               "bottom:thin:FF000000"));
     const std::string c2 = StyleOf(lines, "C2");
     EXPECT_THAT(c2, HasSubstr("color=FF000000 fill=FF000000"));
+    EXPECT_THAT(c2, Not(HasSubstr("charset")));
+    EXPECT_THAT(StyleOf(lines, "D2"), HasSubstr("font=Arial size=10 charset=204 color=FF112233"));
     EXPECT_THAT(c2, HasSubstr("horizontal=center vertical=center"));
     EXPECT_THAT(lines, Contains("cell C2 n 7.0"));
     EXPECT_THAT(lines, Contains("cell A3 blank"));
