@@ -52,15 +52,19 @@ typedef ITEMIDLIST* PIDLIST_RELATIVE;
 typedef const ITEMIDLIST* PCUITEMID_CHILD;
 typedef const PCUITEMID_CHILD* PCUITEMID_CHILD_ARRAY;
 
-// Null when the path does not exist.
-PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path);
-// Null and lists not made by ILCreateFromPathW (or already freed) are ignored.
-void ILFree(PIDLIST_RELATIVE list);
-// Shows the folder in the file manager with the items selected; without items, a file list
-// shows its folder with the file selected (a folder list opens the folder). On a desktop through
-// the file manager's ShowItems service (dbus-send), else its folder through xdg-open.
-HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items,
-                                   DWORD flags);
+// These three are found by name in "shell32.dll" (GetProcAddress), as callers look them up at run time.
+extern "C"
+{
+    // Null when the path does not exist.
+    PIDLIST_ABSOLUTE ILCreateFromPathW(LPCWSTR path);
+    // Null and lists not made by ILCreateFromPathW (or already freed) are ignored.
+    void ILFree(PIDLIST_RELATIVE list);
+    // Shows the folder in the file manager with the items selected; without items, a file list
+    // shows its folder with the file selected (a folder list opens the folder). On a desktop through
+    // the file manager's ShowItems service (dbus-send), else its folder through xdg-open.
+    HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items,
+                                       DWORD flags);
+}
 
 namespace pal
 {

@@ -239,3 +239,24 @@ TEST(ProcessSpawnTest, ArgumentsReachTheProgramUninterpreted)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ShellLookupTest, ShellFunctionsAreFoundInShell32AtRunTime)
+{
+    HMODULE shell = LoadLibraryW(u"shell32.dll");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(GetModuleHandleW(u"SHELL32.DLL"), shell);
+    using Create = PIDLIST_ABSOLUTE (*)(LPCWSTR);
+    using Open = HRESULT (*)(PCIDLIST_ABSOLUTE, UINT, PCUITEMID_CHILD_ARRAY, DWORD);
+    using Free = void (*)(PIDLIST_RELATIVE);
+    EXPECT_EQ(reinterpret_cast<Create>(GetProcAddress(shell, "ILCreateFromPathW")), &ILCreateFromPathW);
+    EXPECT_EQ(reinterpret_cast<Open>(GetProcAddress(shell, "SHOpenFolderAndSelectItems")),
+              &SHOpenFolderAndSelectItems);
+    EXPECT_EQ(reinterpret_cast<Free>(GetProcAddress(shell, "ILFree")), &ILFree);
+    EXPECT_EQ(GetProcAddress(shell, "NoSuchProcedure"), nullptr);
+    EXPECT_TRUE(FreeLibrary(shell));
+}
+
+} // namespace
