@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   tzdata libicu-dev
   zip unzip python3 libxlsxwriter-dev
+  libcups2
   nlohmann-json3-dev
 )
 missing=()

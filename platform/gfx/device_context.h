@@ -47,6 +47,8 @@ public:
     // given to the GDI functions are relative to the origin, as on the original.
     POINT m_origin{0, 0};
     CairoRegionPtr m_metaClip;
+    int m_logPixels = 96;   // a printer's DC reports the printer's resolution
+    bool m_printer = false; // a printer's page: its size is the page's, not the screen's
 
     int ToDeviceX(int x) const { return x - m_state.windowOrg.x + m_state.viewportOrg.x + m_origin.x; }
     int ToDeviceY(int y) const { return y - m_state.windowOrg.y + m_state.viewportOrg.y + m_origin.y; }

@@ -83,7 +83,9 @@ void TFont::Assign(TPersistent* source)
     {
         m_charset = f->m_charset;
         m_color = f->m_color;
-        m_height = f->m_height;
+        // A font from another resolution keeps its size in points (screen font onto a printer).
+        m_height =
+            f->m_pixelsPerInch == m_pixelsPerInch ? f->m_height : -MulDiv(f->Size(), m_pixelsPerInch, 72);
         m_name = f->m_name;
         m_orientation = f->m_orientation;
         m_pitch = f->m_pitch;

@@ -70,7 +70,9 @@ public:
     void SetSize(int points);
     TFontStyles Style() const { return m_style; }
     void SetStyle(TFontStyles value);
-    int PixelsPerInch() const { return 96; }
+    // The resolution Size is converted with: the screen's 96, a printer's own on its canvas.
+    int PixelsPerInch() const { return m_pixelsPerInch; }
+    void SetPixelsPerInch(int value) { m_pixelsPerInch = value > 0 ? value : 96; }
 
     LOGFONTW LogFont() const;
 
@@ -87,4 +89,5 @@ private:
     TFontQuality m_quality = fqDefault;
     TFontStyles m_style;
     HFONT m_handle = nullptr;
+    int m_pixelsPerInch = 96;
 };

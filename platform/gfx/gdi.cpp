@@ -364,21 +364,30 @@ BOOL RestoreDC(HDC hdc, int saved)
 
 int GetDeviceCaps(HDC hdc, int index)
 {
+    DeviceContext* dc = LookupDC(hdc);
+    const bool printer = dc && dc->m_printer;
     switch (index)
     {
     // The screen's size, for memory DCs too (whatever bitmap they hold), as on the original
-    // platform.
+    // platform; a printer's DC answers its page.
     case HORZRES:
-        return VirtualDesktopSize().cx;
+        return printer ? dc->Width() : VirtualDesktopSize().cx;
     case VERTRES:
-        return VirtualDesktopSize().cy;
+        return printer ? dc->Height() : VirtualDesktopSize().cy;
+    case PHYSICALWIDTH:
+        return dc ? dc->Width() : VirtualDesktopSize().cx;
+    case PHYSICALHEIGHT:
+        return dc ? dc->Height() : VirtualDesktopSize().cy;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY:
+        return 0;
     case BITSPIXEL:
         return 32;
     case PLANES:
         return 1;
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return 96;
+        return dc ? dc->m_logPixels : 96;
     default:
         return 0;
     }
@@ -506,7 +515,8 @@ BOOL LPtoDP(HDC hdc, LPPOINT points, int count)
     DeviceContext* dc = LookupDC(hdc);
     if (!dc || (!points && count > 0)) return FALSE;
     for (int i = 0; i < count; ++i)
-        points[i] = {dc->ToDeviceX(points[i].x) - dc->m_origin.x, dc->ToDeviceY(points[i].y) - dc->m_origin.y};
+        points[i] = {dc->ToDeviceX(points[i].x) - dc->m_origin.x,
+                     dc->ToDeviceY(points[i].y) - dc->m_origin.y};
     return TRUE;
 }
 

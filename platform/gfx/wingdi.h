@@ -479,6 +479,10 @@ struct DRAWTEXTPARAMS
 #define PLANES 14
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
 
 // ---- Objects ----------------------------------------------------------------------------------
 

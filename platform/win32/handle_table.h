@@ -24,7 +24,8 @@ enum class HandleKind : uint8_t
     RegistryKey,
     GdiObject,
     Window,
-    Other
+    Other,
+    Printer
 };
 
 class HandleTable

@@ -4,6 +4,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -95,11 +96,32 @@ std::map<uintptr_t, std::vector<void*>>& LoadedByUs()
 
 } // namespace
 
+namespace
+{
+
+// The original platform's system modules are this platform library itself, so that procedures
+// looked up by name in them at run time are found (those declared extern "C").
+HMODULE SystemModule(const std::string& name)
+{
+    std::string lower = BaseName(name);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const char* const kSystem[] = {"shell32.dll",  "shell32",      "user32.dll",   "user32",
+                                          "gdi32.dll",    "gdi32",        "kernel32.dll", "kernel32",
+                                          "winspool.drv", "comdlg32.dll", "advapi32.dll"};
+    for (const char* system : kSystem)
+        if (lower == system) return pal::ModuleFromAddress(reinterpret_cast<const void*>(&LoadLibraryW));
+    return nullptr;
+}
+
+} // namespace
+
 HMODULE GetModuleHandleW(LPCWSTR moduleName)
 {
     const std::vector<LoadedModule> modules = LoadedModules();
     if (!moduleName) return modules.empty() ? nullptr : reinterpret_cast<HMODULE>(modules.front().base);
     const std::string name = pal::ToUtf8(moduleName);
+    if (HMODULE system = SystemModule(name)) return system;
     const bool hasSlash = name.find('/') != std::string::npos;
     const std::string canonicalName = hasSlash ? Canonical(name.c_str()) : name;
     for (const LoadedModule& module : modules)
@@ -143,6 +165,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (HMODULE system = SystemModule(pal::ToUtf8(fileName))) return system;
     void* handle = dlopen(pal::ToUtf8(fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
     {

@@ -30,7 +30,9 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR par
         if (g_calls.size() >= 4096) g_calls.erase(g_calls.begin(), g_calls.begin() + 2048);
         g_calls.push_back(call);
     }
-    const INT_PTR result = provider ? provider(call) : kDone;
+    const INT_PTR result = provider              ? provider(call)
+                           : pal::DesktopShell() ? pal::DesktopShellExecute(call)
+                                                 : kDone;
     return reinterpret_cast<HINSTANCE>(result);
 }
 

@@ -20,3 +20,4 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/text_api.h"
+#include "platform/print/winspool.h"

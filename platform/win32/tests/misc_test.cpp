@@ -165,6 +165,7 @@ TEST(CommandLineTest, RealLineStartsWithTheProgramAndCanBeReplaced)
 
 TEST(ShellTest, DefaultRecordsAndSucceeds)
 {
+    pal::SetDesktopShell(false);
     pal::ClearShellExecuteCalls();
     HINSTANCE result = ShellExecuteW(nullptr, u"open", u"/tmp/report.xlsx", nullptr, nullptr, SW_SHOWNORMAL);
     EXPECT_GT(reinterpret_cast<INT_PTR>(result), 32);
