@@ -38,8 +38,7 @@ public:
                 P::Int64(u"Big", &C::Big, &C::SetBig),
                 P::Boolean(u"Flag", &C::Flag, &C::SetFlag).Default(false),
                 P::Enumeration(u"Mode", &C::Mode, &C::SetMode, {u"mdOff", u"mdOn", u"mdAuto"}).Default(mdOff),
-                P::Set(u"Options", &C::Options, &C::SetOptions, {u"opA", u"opB", u"opC"})
-                    .Default(TOptions()),
+                P::Set(u"Options", &C::Options, &C::SetOptions, {u"opA", u"opB", u"opC"}).Default(TOptions()),
                 P::Double(u"Ratio", &C::Ratio, &C::SetRatio),
                 P::Single(u"Scale", &C::Scale, &C::SetScale),
                 P::Currency(u"Price", &C::Price, &C::SetPrice),

@@ -28,7 +28,8 @@ const FunctionSlot g_slots[] = {VIEWER_API_CALLED VIEWER_API_OTHER};
 #undef VIEWER_FN_OWN
 
 // The neutral answer of a wrapper whose function the viewer lacks.
-template <typename T> T Neutral()
+template <typename T>
+T Neutral()
 {
     return T();
 }

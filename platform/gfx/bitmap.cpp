@@ -232,7 +232,8 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect)
 
 namespace
 {
-template <class T> T Read(const std::vector<uint8_t>& data, size_t at)
+template <class T>
+T Read(const std::vector<uint8_t>& data, size_t at)
 {
     T v;
     std::memcpy(&v, data.data() + at, sizeof v);

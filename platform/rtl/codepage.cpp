@@ -156,7 +156,8 @@ std::u16string DecodeUtf8(std::string_view in, bool strict, bool* valid)
             out += kReplacement;
             // Skip the lead byte and any continuation bytes that follow it.
             ++i;
-            while (i < n && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
+            while (i < n && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80)
+                ++i;
             continue;
         }
         if (cp >= 0x10000)

@@ -123,7 +123,8 @@ void TReader::Read(void* buffer, int count)
     }
 }
 
-template <class T> T TReader::ReadLE()
+template <class T>
+T TReader::ReadLE()
 {
     unsigned char bytes[sizeof(T)];
     Read(bytes, sizeof(T));

@@ -24,7 +24,8 @@ int Sign(int v)
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-template <typename Fold> int CompareFolded(const std::u16string& a, const std::u16string& b, Fold fold)
+template <typename Fold>
+int CompareFolded(const std::u16string& a, const std::u16string& b, Fold fold)
 {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i)

@@ -15,7 +15,8 @@ namespace
 // Character classes and case mapping come from the C library's Unicode tables.
 locale_t UnicodeLocale()
 {
-    static locale_t loc = [] {
+    static locale_t loc = []
+    {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
         if (!l) l = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
         return l;
@@ -40,7 +41,8 @@ std::string AsciiPrefix(const char16_t* s, size_t& length)
     std::string out;
     length = 0;
     if (!s) return out;
-    while (s[length] && s[length] < 0x80) out += static_cast<char>(s[length++]);
+    while (s[length] && s[length] < 0x80)
+        out += static_cast<char>(s[length++]);
     return out;
 }
 
@@ -60,14 +62,16 @@ T ParseNumber(const char16_t* s, char16_t** end, Parse parse)
 size_t wcslen(const char16_t* s)
 {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
 size_t wcsnlen(const char16_t* s, size_t max)
 {
     size_t n = 0;
-    while (n < max && s[n]) ++n;
+    while (n < max && s[n])
+        ++n;
     return n;
 }
 
@@ -81,8 +85,10 @@ char16_t* wcscpy(char16_t* dst, const char16_t* src)
 char16_t* wcsncpy(char16_t* dst, const char16_t* src, size_t n)
 {
     size_t i = 0;
-    for (; i < n && src[i]; ++i) dst[i] = src[i];
-    for (; i < n; ++i) dst[i] = 0;
+    for (; i < n && src[i]; ++i)
+        dst[i] = src[i];
+    for (; i < n; ++i)
+        dst[i] = 0;
     return dst;
 }
 
@@ -96,7 +102,8 @@ char16_t* wcsncat(char16_t* dst, const char16_t* src, size_t n)
 {
     char16_t* d = dst + wcslen(dst);
     size_t i = 0;
-    for (; i < n && src[i]; ++i) d[i] = src[i];
+    for (; i < n && src[i]; ++i)
+        d[i] = src[i];
     d[i] = 0;
     return dst;
 }
@@ -141,7 +148,8 @@ int wcscat_s(char16_t* dst, size_t size, const char16_t* src)
 
 int wcscmp(const char16_t* a, const char16_t* b)
 {
-    while (*a && *a == *b) ++a, ++b;
+    while (*a && *a == *b)
+        ++a, ++b;
     return *a < *b ? -1 : (*a > *b ? 1 : 0);
 }
 
@@ -217,14 +225,16 @@ char16_t* wcsstr(char16_t* s, const char16_t* needle)
 size_t wcsspn(const char16_t* s, const char16_t* accept)
 {
     size_t n = 0;
-    while (s[n] && wcschr(accept, s[n])) ++n;
+    while (s[n] && wcschr(accept, s[n]))
+        ++n;
     return n;
 }
 
 size_t wcscspn(const char16_t* s, const char16_t* reject)
 {
     size_t n = 0;
-    while (s[n] && !wcschr(reject, s[n])) ++n;
+    while (s[n] && !wcschr(reject, s[n]))
+        ++n;
     return n;
 }
 
@@ -246,13 +256,15 @@ char16_t* _wcsdup(const char16_t* s)
 
 char16_t* _wcslwr(char16_t* s)
 {
-    for (char16_t* p = s; *p; ++p) *p = towlower(*p);
+    for (char16_t* p = s; *p; ++p)
+        *p = towlower(*p);
     return s;
 }
 
 char16_t* _wcsupr(char16_t* s)
 {
-    for (char16_t* p = s; *p; ++p) *p = towupper(*p);
+    for (char16_t* p = s; *p; ++p)
+        *p = towupper(*p);
     return s;
 }
 
@@ -266,12 +278,14 @@ long wcstol(const char16_t* s, char16_t** end, int base)
 
 unsigned long wcstoul(const char16_t* s, char16_t** end, int base)
 {
-    return ParseNumber<unsigned long>(s, end, [base](const char* a, char** e) { return std::strtoul(a, e, base); });
+    return ParseNumber<unsigned long>(s, end,
+                                      [base](const char* a, char** e) { return std::strtoul(a, e, base); });
 }
 
 long long wcstoll(const char16_t* s, char16_t** end, int base)
 {
-    return ParseNumber<long long>(s, end, [base](const char* a, char** e) { return std::strtoll(a, e, base); });
+    return ParseNumber<long long>(s, end,
+                                  [base](const char* a, char** e) { return std::strtoll(a, e, base); });
 }
 
 double wcstod(const char16_t* s, char16_t** end)
@@ -288,8 +302,8 @@ long long _wcstoi64(const char16_t* s, char16_t** end, int base)
 
 unsigned long long _wcstoui64(const char16_t* s, char16_t** end, int base)
 {
-    return ParseNumber<unsigned long long>(s, end,
-                                           [base](const char* a, char** e) { return std::strtoull(a, e, base); });
+    return ParseNumber<unsigned long long>(
+        s, end, [base](const char* a, char** e) { return std::strtoull(a, e, base); });
 }
 
 int _wtoi(const char16_t* s)
@@ -323,16 +337,46 @@ char16_t towupper(char16_t c)
     return r <= 0xFFFF ? static_cast<char16_t>(r) : c;
 }
 
-bool iswalpha(char16_t c) { return Class(c, iswalpha_l); }
-bool iswdigit(char16_t c) { return c >= '0' && c <= '9'; }
-bool iswxdigit(char16_t c) { return Class(c, iswxdigit_l); }
-bool iswspace(char16_t c) { return Class(c, iswspace_l); }
-bool iswupper(char16_t c) { return Class(c, iswupper_l); }
-bool iswlower(char16_t c) { return Class(c, iswlower_l); }
-bool iswalnum(char16_t c) { return Class(c, iswalnum_l); }
-bool iswpunct(char16_t c) { return Class(c, iswpunct_l); }
-bool iswcntrl(char16_t c) { return Class(c, iswcntrl_l); }
-bool iswprint(char16_t c) { return Class(c, iswprint_l); }
+bool iswalpha(char16_t c)
+{
+    return Class(c, iswalpha_l);
+}
+bool iswdigit(char16_t c)
+{
+    return c >= '0' && c <= '9';
+}
+bool iswxdigit(char16_t c)
+{
+    return Class(c, iswxdigit_l);
+}
+bool iswspace(char16_t c)
+{
+    return Class(c, iswspace_l);
+}
+bool iswupper(char16_t c)
+{
+    return Class(c, iswupper_l);
+}
+bool iswlower(char16_t c)
+{
+    return Class(c, iswlower_l);
+}
+bool iswalnum(char16_t c)
+{
+    return Class(c, iswalnum_l);
+}
+bool iswpunct(char16_t c)
+{
+    return Class(c, iswpunct_l);
+}
+bool iswcntrl(char16_t c)
+{
+    return Class(c, iswcntrl_l);
+}
+bool iswprint(char16_t c)
+{
+    return Class(c, iswprint_l);
+}
 
 int vswprintf(char16_t* buffer, size_t size, const char16_t* fmt, va_list args)
 {

@@ -54,7 +54,8 @@ TEST(CodePage, InvalidUtf8IsDetected)
         "\xED\xA0\x80",     // encoded surrogate
         "\xF4\x90\x80\x80", // beyond U+10FFFF
         "\x80",             // lone continuation
-        "a\xFF" "b",        // impossible byte
+        "a\xFF"
+        "b", // impossible byte
     };
     for (const auto& b : bad)
     {
@@ -67,7 +68,9 @@ TEST(CodePage, InvalidUtf8IsDetected)
         EXPECT_FALSE(valid);
         EXPECT_NE(lenient.find(u'\uFFFD'), std::u16string::npos);
     }
-    EXPECT_EQ(pal::DecodeCodePage(65001, "a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(pal::DecodeCodePage(65001, "a\xFF"
+                                         "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(pal::EncodeCodePage(65001, std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 

@@ -17,7 +17,6 @@ using namespace testkit;
 
 // ---- A test component with one published property of every kind ----
 
-
 const TIdentMapEntry testColours[] = {{0, u"clBlack"}, {0xFF, u"clRed"}};
 bool TestColourToIdent(int value, UnicodeString& ident)
 {
