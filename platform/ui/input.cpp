@@ -846,11 +846,6 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     return LoadNamed(instance, name);
 }
 
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
-{
-    return reinterpret_cast<HICON>(LoadNamed(instance, name));
-}
-
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old = Ui().cursorShape;
@@ -877,11 +872,6 @@ BOOL ClipCursor(const RECT*)
 BOOL DestroyCursor(HCURSOR)
 {
     return TRUE; // cursors are shared and live as long as the process
-}
-
-BOOL DestroyIcon(HICON)
-{
-    return TRUE;
 }
 
 HCURSOR CopyCursor(HCURSOR cursor)

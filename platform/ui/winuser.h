@@ -1273,15 +1273,14 @@ HGLOBAL GlobalFree(HGLOBAL memory);
 
 // ---- Cursors and icons ----------------------------------------------------------------------------
 
-// The standard cursors and icons (IDC_*, IDI_*) exist once each; other resources are not loaded.
+// The standard cursors (IDC_*) exist once each; other resources are not loaded. Icons (LoadIconW,
+// DestroyIcon, DrawIconEx) are drawn by the graphics layer: platform/gfx/icon.h.
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
 BOOL ClipCursor(const RECT* rect);
 BOOL DestroyCursor(HCURSOR cursor);
-BOOL DestroyIcon(HICON icon);
 HCURSOR CopyCursor(HCURSOR cursor);
 
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
@@ -1332,6 +1331,5 @@ HCURSOR CopyCursor(HCURSOR cursor);
 #define VkKeyScan VkKeyScanW
 #define GetKeyNameText GetKeyNameTextW
 #define LoadCursor LoadCursorW
-#define LoadIcon LoadIconW
 #define RegisterClipboardFormat RegisterClipboardFormatW
 #define MONITORINFOEX MONITORINFOEXW
