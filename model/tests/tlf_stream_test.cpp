@@ -221,7 +221,7 @@ TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
         EXPECT_FALSE(writer.begin_write_tlf(nullptr));
     }
     project.saving = false;
-    project.file.modelPath = "house.ifc";
+    project.file.modelPaths = {"house.ifc"};
     project.file.Write(dir / "house.tlf");
 
     Project loaded;
