@@ -584,6 +584,10 @@ private:
     {
         if (m_valid && m_generation == m_holder->generation) return;
         m_nodes.clear();
+        size_t count = 0;
+        for (xmlNodePtr n = m_parent->children; n; n = n->next)
+            ++count;
+        m_nodes.reserve(count);
         for (xmlNodePtr n = m_parent->children; n; n = n->next)
             m_nodes.push_back(n);
         m_generation = m_holder->generation;
