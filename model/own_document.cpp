@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "model/comment.h"
@@ -96,8 +97,9 @@ public:
     // The first child element of that name, or null.
     _di_IXMLNode FindNode(const char16_t* name) const
     {
+        const std::u16string_view key(name);
         for (const auto& [elementName, node] : m_elements)
-            if (elementName == name) return node;
+            if (std::u16string_view(elementName) == key) return node;
         return nullptr;
     }
     // In document order.

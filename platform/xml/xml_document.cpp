@@ -58,15 +58,46 @@ const xmlChar* X(const std::string& s)
     return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
+// Names and most texts are ASCII: those are widened or narrowed directly, anything else goes
+// through the code page conversion.
 UnicodeString FromXml(const xmlChar* text)
 {
     if (!text) return UnicodeString();
-    return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
+    const xmlChar* end = text;
+    while (*end && *end < 0x80)
+        ++end;
+    if (*end) return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
+    return UnicodeString(std::u16string(text, end));
+}
+
+std::string ToXml(std::u16string_view text)
+{
+    for (char16_t c : text)
+        if (c >= 0x80) return pal::ToUtf8(text);
+    return std::string(text.begin(), text.end());
+}
+
+// The text in UTF-8 in memory of libxml2's own, for a node to take over.
+xmlChar* XmlCopy(const UnicodeString& text)
+{
+    const std::u16string& s = text.u16();
+    for (char16_t c : s)
+        if (c >= 0x80)
+        {
+            const std::string utf8 = pal::ToUtf8(s);
+            return xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
+        }
+    auto* copy = static_cast<xmlChar*>(xmlMalloc(s.size() + 1));
+    if (!copy) throw EOutOfMemory(u"Out of memory");
+    for (size_t i = 0; i < s.size(); ++i)
+        copy[i] = static_cast<xmlChar>(s[i]);
+    copy[s.size()] = 0;
+    return copy;
 }
 
 std::string ToXml(const UnicodeString& text)
 {
-    return pal::ToUtf8(text.u16());
+    return ToXml(std::u16string_view(text.u16()));
 }
 
 // Nothing outside the document is ever read: no DTDs, no external entities, no network.
@@ -193,16 +224,38 @@ UnicodeString QualifiedName(xmlNodePtr n)
     if (n->type == XML_TEXT_NODE) return u"#text";
     if (n->type == XML_CDATA_SECTION_NODE) return u"#cdata-section";
     if (n->type == XML_COMMENT_NODE) return u"#comment";
+    if (!(n->ns && n->ns->prefix)) return n->name ? FromXml(n->name) : UnicodeString();
     std::string name = n->name ? reinterpret_cast<const char*>(n->name) : "";
-    if (n->ns && n->ns->prefix) name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
+    name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
     return UnicodeString(pal::FromUtf8(name));
 }
 
-void ValidateName(const UnicodeString& name)
+// The name in UTF-8 when it is a valid element or attribute name; EXMLDocError otherwise. The
+// few names a document uses are checked once each and remembered.
+std::string ValidName(const UnicodeString& name)
 {
-    const std::string utf8 = ToXml(name);
+    struct Known
+    {
+        std::u16string name;
+        std::string utf8;
+    };
+    thread_local Known known[64];
+    const std::u16string& s = name.u16();
+    Known* slot = nullptr;
+    if (!s.empty() && s.size() <= 32)
+    {
+        slot = &known[(s.size() * 7 + s.front() * 3 + s.back()) & 63];
+        if (slot->name == s) return slot->utf8;
+    }
+    std::string utf8 = ToXml(name);
     if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
         throw EXMLDocError(u"Invalid element or attribute name \"" + name + u"\"");
+    if (slot)
+    {
+        slot->name = s;
+        slot->utf8 = utf8;
+    }
+    return utf8;
 }
 
 TXMLDocOptions OptionsOf(XmlDocHolder* holder)
@@ -285,8 +338,22 @@ public:
         {
             if (m_node->children)
                 throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-            xmlNodePtr text = xmlNewDocText(m_node->doc, X(ToXml(value)));
+            xmlNodePtr text = xmlNewDocText(m_node->doc, nullptr);
             if (!text) throw EOutOfMemory(u"Out of memory");
+            try
+            {
+                text->content = XmlCopy(value);
+            }
+            catch (...)
+            {
+                xmlFreeNode(text);
+                throw;
+            }
+            if (!text->content)
+            {
+                xmlFreeNode(text);
+                throw EOutOfMemory(u"Out of memory");
+            }
             xmlAddChild(m_node, text);
         }
         ++m_holder->generation;
@@ -324,6 +391,9 @@ public:
     {
         xmlAttrPtr attr = FindAttr(name);
         if (!attr) return OleVariant();
+        xmlNodePtr only = attr->children;
+        if (!only) return OleVariant(UnicodeString());
+        if (only->type == XML_TEXT_NODE && !only->next) return OleVariant(FromXml(only->content));
         xmlChar* value = xmlNodeListGetString(m_node->doc, attr->children, 1);
         UnicodeString text = FromXml(value);
         xmlFree(value);
@@ -338,9 +408,14 @@ public:
             ++m_holder->generation;
             return;
         }
-        if (!FindAttr(name)) ValidateName(name);
-        if (!xmlSetProp(m_node, X(ToXml(name)), X(ToXml(value.ToText()))))
-            throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        std::string utf8 = ToXml(name);
+        const bool isNew = !FindAttr(utf8);
+        if (isNew) utf8 = ValidName(name);
+        // A new attribute without a prefix is made directly, without looking for it again.
+        xmlAttrPtr set = isNew && utf8.find(':') == std::string::npos
+                             ? xmlNewProp(m_node, X(utf8), X(ToXml(value.ToText())))
+                             : xmlSetProp(m_node, X(utf8), X(ToXml(value.ToText())));
+        if (!set) throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
         ++m_holder->generation;
     }
     bool HasAttribute(const UnicodeString& name) const override { return FindAttr(name) != nullptr; }
@@ -390,10 +465,10 @@ private:
         }
         throw EXMLDocError(u"Cannot set the value of a node of this type");
     }
-    xmlAttrPtr FindAttr(const UnicodeString& name) const
+    xmlAttrPtr FindAttr(const UnicodeString& name) const { return FindAttr(ToXml(name)); }
+    xmlAttrPtr FindAttr(const std::string& utf8) const
     {
         if (m_node->type != XML_ELEMENT_NODE) return nullptr;
-        const std::string utf8 = ToXml(name);
         for (xmlAttrPtr a = m_node->properties; a; a = a->next)
         {
             if (a->ns && a->ns->prefix)
@@ -424,8 +499,7 @@ _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node
 _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
                                     const UnicodeString& tagName, int index)
 {
-    ValidateName(tagName);
-    xmlNodePtr element = xmlNewDocNode(holder->doc, nullptr, X(ToXml(tagName)), nullptr);
+    xmlNodePtr element = xmlNewDocNode(holder->doc, nullptr, X(ValidName(tagName)), nullptr);
     if (!element) throw EOutOfMemory(u"Out of memory");
     xmlNodePtr before = nullptr;
     if (index >= 0)
@@ -510,6 +584,10 @@ private:
     {
         if (m_valid && m_generation == m_holder->generation) return;
         m_nodes.clear();
+        size_t count = 0;
+        for (xmlNodePtr n = m_parent->children; n; n = n->next)
+            ++count;
+        m_nodes.reserve(count);
         for (xmlNodePtr n = m_parent->children; n; n = n->next)
             m_nodes.push_back(n);
         m_generation = m_holder->generation;
