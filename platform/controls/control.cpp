@@ -317,9 +317,9 @@ void TControl::SetParent(TWinControl* parent)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    int w = width, h = height;
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
+    left = pal::ClampCoordinate(left);
+    top = pal::ClampCoordinate(top);
+    int w = pal::ClampSize(width), h = pal::ClampSize(height);
     if ((w != m_width || h != m_height) && !CanResize(w, h)) return;
     if (left == m_left && top == m_top && w == m_width && h == m_height) return;
     bool sized = w != m_width || h != m_height;

@@ -447,6 +447,23 @@ private:
 
 // ---- TControl ----------------------------------------------------------------------------------
 
+namespace pal
+{
+// Positions and sizes of controls are kept within +-2^24 (as the window system keeps windows), so
+// that sums of them never overflow.
+constexpr int kMaxControlCoordinate = 1 << 24;
+inline int ClampCoordinate(int v)
+{
+    return v < -kMaxControlCoordinate  ? -kMaxControlCoordinate
+           : v > kMaxControlCoordinate ? kMaxControlCoordinate
+                                       : v;
+}
+inline int ClampSize(int v)
+{
+    return v < 0 ? 0 : v > kMaxControlCoordinate ? kMaxControlCoordinate : v;
+}
+} // namespace pal
+
 class TControl : public TComponent
 {
 public:

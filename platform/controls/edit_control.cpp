@@ -1043,8 +1043,9 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             s.SetSelection(s.selCaret, s.selCaret);
         else
         {
-            if (b == -1 || b > s.Length()) b = s.Length();
-            if (a > s.Length()) a = s.Length();
+            // Any other negative end reads as -1 (to the end), a negative start as 0.
+            if (b < 0 || b > s.Length()) b = s.Length();
+            a = std::clamp(a, 0, s.Length());
             s.SetSelection(a, b);
         }
         s.desiredX = -1;

@@ -350,7 +350,9 @@ TRect TWinControl::ClientRect()
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
-    int w = std::max(width, 0), h = std::max(height, 0);
+    left = pal::ClampCoordinate(left);
+    top = pal::ClampCoordinate(top);
+    int w = pal::ClampSize(width), h = pal::ClampSize(height);
     if ((w != m_width || h != m_height) && !CanResize(w, h)) return;
     if (left == m_left && top == m_top && w == m_width && h == m_height) return;
     if (!m_anchorMove)

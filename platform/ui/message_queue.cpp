@@ -288,12 +288,20 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
     }
     if (!found)
     {
-        while (ui.input.empty() && !ui.rawInput.empty())
+        // Raw input is routed as it is needed: one event at a time, or further ahead while a filter
+        // passes over what is routed. Routing may post messages of its own (WM_MOUSELEAVE).
+        for (;;)
+        {
+            if (TakeFrom(ui.input, msg, hwnd, first, last, take))
+            {
+                found = true;
+                if (take) UpdateKeyStateFromMessage(*msg);
+                break;
+            }
+            if (ui.rawInput.empty()) break;
             RouteNextInput();
-        // Routing may have sent messages that posted others.
-        found = TakeFrom(ui.posted, msg, hwnd, first, last, take) ||
-                TakeFrom(ui.input, msg, hwnd, first, last, take);
-        if (found && take) UpdateKeyStateFromMessage(*msg);
+            if ((found = TakeFrom(ui.posted, msg, hwnd, first, last, take))) break;
+        }
     }
     if (!found) found = TakePaint(msg, hwnd, first, last);
     if (!found && MatchesRange(WM_TIMER, first, last)) found = TakeDueTimer(hwnd, msg, take);
@@ -378,7 +386,8 @@ LRESULT DispatchMessageW(const MSG* msg)
     w->paintCalled = false;
     HWND hwnd = msg->hwnd;
     LRESULT r = Send(w, WM_PAINT, 0, 0);
-    // A window procedure that ignored WM_PAINT would get it forever: validate as the original does.
+    // The original keeps sending WM_PAINT until the window validates; here a procedure that never
+    // called BeginPaint has its window validated, so that pumping until idle cannot spin.
     if ((w = FindWindowObject(hwnd)) && !w->paintCalled && NeedsPaint(w))
     {
         PAINTSTRUCT ps;

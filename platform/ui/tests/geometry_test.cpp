@@ -247,3 +247,24 @@ TEST_F(Geometry, AbsurdPositionsAndSizesAreClampedNotOverflowed)
     EXPECT_TRUE(shot);
     DeleteObject(shot);
 }
+
+TEST_F(Geometry, DeferredPositionsApplyTogetherAtTheEnd)
+{
+    HWND top = Top(0, 0, 300, 300);
+    HWND a = Child(top, 0, 0, 10, 10);
+    HWND b = Child(top, 0, 0, 10, 10);
+    HDWP d = BeginDeferWindowPos(2);
+    d = DeferWindowPos(d, a, nullptr, 10, 20, 30, 40, SWP_NOZORDER);
+    d = DeferWindowPos(d, b, nullptr, 50, 60, 70, 80, SWP_NOZORDER);
+    RECT r;
+    GetClientRect(a, &r);
+    EXPECT_EQ(r.right, 10); // nothing moves before the end
+    EXPECT_TRUE(EndDeferWindowPos(d));
+    GetClientRect(a, &r);
+    EXPECT_EQ(r.right, 30);
+    GetClientRect(b, &r);
+    EXPECT_EQ(r.bottom, 80);
+    EXPECT_FALSE(EndDeferWindowPos(d)); // used up
+    HDWP bad = BeginDeferWindowPos(1);
+    EXPECT_EQ(DeferWindowPos(bad, reinterpret_cast<HWND>(0x7770), nullptr, 0, 0, 1, 1, 0), nullptr);
+}

@@ -222,3 +222,47 @@ TEST_F(Messages, TimersFireOnTheClock)
     SetTimer(v, 1, 0, nullptr);
     EXPECT_EQ(pal::NextTimerDue(), pal::ClockNow() + USER_TIMER_MINIMUM);
 }
+
+TEST_F(Messages, AFilterReachesInputBehindOtherInput)
+{
+    HWND w = Top(0, 0, 100, 100);
+    pal::PumpUntilIdle();
+    SetFocus(w);
+    pal::InjectKey('A', true);
+    pal::InjectMouseButton(pal::MouseButton::Left, true, POINT{10, 10});
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN)); // still there for an unfiltered look
+    EXPECT_TRUE(GetKeyState('A') & 0x8000);
+}
+
+TEST_F(Messages, QueueStatusRegisteredMessagesAndSendInput)
+{
+    HWND w = Top(0, 0, 100, 100);
+    pal::PumpUntilIdle();
+    SetFocus(w);
+    EXPECT_EQ(HIWORD(GetQueueStatus(QS_ALLINPUT)), 0);
+    PostMessageW(w, WM_USER, 0, 0);
+    EXPECT_TRUE(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_POSTMESSAGE);
+    const UINT m1 = RegisterWindowMessageW(u"AmbrelonPing");
+    EXPECT_GE(m1, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessageW(u"AmbrelonPing"), m1);
+    EXPECT_NE(RegisterWindowMessageW(u"AmbrelonPong"), m1);
+    EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wScan = u'ł';
+    in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    in[1] = in[0];
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    EXPECT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+    EXPECT_EQ(SendInput(2, in, 3), 0u);
+    EXPECT_TRUE(HIWORD(GetQueueStatus(QS_ALLINPUT)) & QS_KEY);
+    Log().clear();
+    pal::PumpUntilIdle();
+    auto chars = Got(w, WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wp, static_cast<WPARAM>(u'ł'));
+}

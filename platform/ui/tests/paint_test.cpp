@@ -309,3 +309,24 @@ TEST_F(Painting, SnapshotComposesTopLevelWindowsWithTheirFrames)
     EXPECT_EQ(Pixel(shot, 200, 150), kGreen); // the front window covers the back one
     DeleteObject(shot);
 }
+
+TEST_F(Painting, SetRedrawFalseKeepsAWindowFromCollectingInvalidations)
+{
+    HWND w = Top(0, 0, 100, 100);
+    Painter p{kRed};
+    PaintWith(w, &p);
+    pal::PumpUntilIdle();
+    p.paints = 0;
+    SendMessageW(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    pal::PumpUntilIdle();
+    EXPECT_EQ(p.paints, 0);
+    SendMessageW(w, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(w, rgn, FALSE), SIMPLEREGION);
+    EXPECT_TRUE(PtInRegion(rgn, 99, 99));
+    DeleteObject(rgn);
+    pal::PumpUntilIdle();
+    EXPECT_EQ(p.paints, 1);
+}

@@ -173,6 +173,11 @@ TEST_F(ZmCaptionPanel, ClickInTheBarCollapsesAndExpands)
     EXPECT_EQ(panel->Constraints()->MinHeight(), 0);
     EXPECT_TRUE(child->Visible());
     EXPECT_TRUE(hidden->Visible()); // every child comes back
+
+    // A taller bar moves the children down at once.
+    panel->set_caption_height(30);
+    EXPECT_EQ(child->Top(), 31);
+    EXPECT_EQ(panel->CaptionBitmap()->Height(), 30);
     Snapshot(form, u"caption_panel_expanded");
 }
 

@@ -1,7 +1,9 @@
 // The splitter's faces (etched lines, stripes, dots), its repaint rules and dragging with MinSize.
 
+#include <memory>
 #include <string>
 
+#include "platform/rtl/memory_stream.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_splitter.h"
 
@@ -118,6 +120,23 @@ TEST_F(ZmSplitter, StripesTileAndItsRebuild)
     EXPECT_TRUE(FormNeedsPaint());
     s->SetColor(clYellow);
     EXPECT_EQ(tile->Canvas()->Pixels(2, 0), clWhite);
+}
+
+TEST_F(ZmSplitter, ASplitterLoadedWithStripesBuildsItsTile)
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    {
+        auto source = MakeOwned<ZM_splitter>(nullptr);
+        source->setBevelType(bvtStripes);
+        source->setColorBorderLo(clRed);
+        stream->WriteComponent(source.get());
+    }
+    auto loaded = MakeOwned<ZM_splitter>(nullptr);
+    stream->SetPosition(0);
+    stream->ReadComponent(loaded.get());
+    EXPECT_EQ(loaded->BevelType(), bvtStripes);
+    ASSERT_EQ(loaded->StripesTile()->Width(), 4);
+    EXPECT_EQ(loaded->StripesTile()->Canvas()->Pixels(0, 0), clRed);
 }
 
 TEST_F(ZmSplitter, EqualValuesDoNotRepaint)
