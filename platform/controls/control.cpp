@@ -558,11 +558,6 @@ void TControl::FontChanged(TObject*)
     Perform(CM_FONTCHANGED, 0, 0);
 }
 
-TFont* TControl::CreateFontFor()
-{
-    return m_font.get();
-}
-
 void TControl::SetShowHint(bool value)
 {
     m_parentShowHint = false;
@@ -893,8 +888,6 @@ void TControl::ControlWndProc(TMessage& message)
     }
     DefaultHandler(message);
 }
-
-void TControl::SendCancelMode(TControl*) {}
 
 void TControl::UpdateBoundsRectRaw(const TRect& r)
 {

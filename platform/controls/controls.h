@@ -433,8 +433,6 @@ public:
     void SetControl(TControl* control);
     // Gives the device context back (the next drawing takes a fresh one).
     void FreeHandle();
-    // Clips a windowless control's canvas to the control (and its parent's visible part).
-    void UpdateTextFlags() {}
 
 protected:
     void CreateHandle() override;
@@ -605,13 +603,8 @@ public:
     // Follows the name into the caption while it was the name (csSetCaption).
     void SetName(const UnicodeString& value) override;
 
-    // Internal: parent-driven entry points.
+    // True for controls with a window of their own.
     virtual bool IsWindowed() const { return false; }
-    // The rectangle that the parent's alignment gives (bounds with margins when they apply).
-    void UpdateBoundsFromParent(int left, int top, int width, int height)
-    {
-        SetBounds(left, top, width, height);
-    }
 
 protected:
     friend class TWinControl;
@@ -646,13 +639,11 @@ protected:
     virtual void ActionChange(TObject* sender, bool checkDefaults);
     // Runs the click: the action's Execute when an action is linked, else OnClick.
     void DoClick();
-    void SendCancelMode(TControl* sender);
     // The default window-less message handling (mouse, CM_*).
     void ControlWndProc(TMessage& message);
     // Keeps Left/Top/Width/Height without realigning (the window moved itself).
     void UpdateBoundsRectRaw(const TRect& r);
     void InvalidateControl(bool isVisible, bool isOpaque);
-    TFont* CreateFontFor();
     void FontChanged(TObject* sender);
 
     TControlState m_controlState;
@@ -851,8 +842,6 @@ protected:
     void ShowControl(TControl* control);
     virtual void Notification(TComponent* component, TOperation operation) override;
     void ReadState(TReader* reader) override;
-    // The control is the part of a composite that takes the focus (TInplaceEdit-like).
-    virtual bool IsDialogKeyTaker() { return false; }
     void RealignAfter(TControl* changed);
     // Sets a field that shapes the client area: realign and repaint when it changed.
     template <class T>
@@ -865,7 +854,6 @@ protected:
     }
     // Layout of the children against rect.
     void DoAlign(TAlign align, TRect& rect, TControl* control);
-    void AnchorsChildren();
 
     HWND m_handle = nullptr;
     HWND m_parentWindow = nullptr;

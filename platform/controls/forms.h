@@ -223,7 +223,6 @@ public:
     // The owner window of a popup form (the application window by default).
     HWND PopupParentWindow() const { return m_popupParent; }
     void SetPopupParentWindow(HWND value) { m_popupParent = value; }
-    TMenuItem* Menu() const { return nullptr; }
 
     void WndProc(TMessage& message) override;
     // The dialog keys of the form (Tab, arrows, Enter for the default button, Esc for cancel).
@@ -374,8 +373,6 @@ public:
     // Application->MessageBox: MessageBoxW owned by the active form.
     int MessageBox(const char16_t* text, const char16_t* caption, int flags = MB_OK);
     void BringToFront();
-    void Minimize() {}
-    void Restore() {}
     void CancelHint();
     void ActivateHint(const TPoint& cursorPos);
     void HideHint();

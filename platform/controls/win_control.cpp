@@ -1213,8 +1213,6 @@ void TWinControl::SetParent(TWinControl* parent)
     UpdateControlState();
 }
 
-void TWinControl::AnchorsChildren() {}
-
 UnicodeString TWinControl::GetText() const
 {
     if (!m_handle) return m_text;

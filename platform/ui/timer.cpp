@@ -51,10 +51,9 @@ void KillWindowTimers(HWND hwnd)
                list.end());
 }
 
-bool TakeDueTimer(HWND filter, MSG* msg, bool remove)
+static void RunInternalTimers()
 {
     UiState& ui = Ui();
-    // The system's own timers run first, whatever the filter.
     for (size_t i = 0; i < ui.timers.size(); ++i)
     {
         if (!ui.timers[i].internal || ui.timers[i].due > ui.clock) continue;
@@ -62,6 +61,11 @@ bool TakeDueTimer(HWND filter, MSG* msg, bool remove)
         std::function<void()> action = ui.timers[i].internal;
         action();
     }
+}
+
+bool TakeDueTimer(HWND filter, MSG* msg, bool remove)
+{
+    UiState& ui = Ui();
     const Timer* best = nullptr;
     for (const Timer& t : ui.timers)
     {
@@ -99,6 +103,7 @@ void KillInternalTimer(UINT_PTR id)
 
 void CheckHover()
 {
+    RunInternalTimers(); // the system's own timers run whatever a message filter asks for
     UiState& ui = Ui();
     if (!ui.hoverTrack || ui.clock < ui.hoverDue) return;
     HWND hwnd = ui.hoverTrack;

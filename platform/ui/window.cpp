@@ -883,21 +883,30 @@ HWND GetLastActivePopup(HWND hwnd)
 
 // ---- Window data --------------------------------------------------------------------------------
 
+namespace
+{
+
+// The class's extra window bytes at index: the old value, and the new one written when given.
+LONG_PTR ExtraBytes(Window* w, int index, const LONG_PTR* value)
+{
+    if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
+    {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    LONG_PTR old;
+    std::memcpy(&old, w->extra.data() + index, sizeof old);
+    if (value) std::memcpy(w->extra.data() + index, value, sizeof *value);
+    return old;
+}
+
+} // namespace
+
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 {
     Window* w = LookupWindow(hwnd);
     if (!w) return 0;
-    if (index >= 0)
-    {
-        if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
-        {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG_PTR v;
-        std::memcpy(&v, w->extra.data() + index, sizeof v);
-        return v;
-    }
+    if (index >= 0) return ExtraBytes(w, index, nullptr);
     switch (index)
     {
     case GWLP_WNDPROC:
@@ -924,18 +933,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
 {
     Window* w = LookupWindow(hwnd);
     if (!w) return 0;
-    if (index >= 0)
-    {
-        if (static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size())
-        {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG_PTR old;
-        std::memcpy(&old, w->extra.data() + index, sizeof old);
-        std::memcpy(w->extra.data() + index, &value, sizeof value);
-        return old;
-    }
+    if (index >= 0) return ExtraBytes(w, index, &value);
     LONG_PTR old = GetWindowLongPtrW(hwnd, index);
     switch (index)
     {

@@ -281,6 +281,7 @@ void KillWindowTimers(HWND hwnd);
 bool TakeDueTimer(HWND filter, MSG* msg, bool remove);
 UINT_PTR SetInternalTimer(UINT interval, std::function<void()> action);
 void KillInternalTimer(UINT_PTR id);
+// Runs the system's own due timers and posts a due WM_MOUSEHOVER; called on every retrieval.
 void CheckHover();
 
 // Caret (caret.cpp).

@@ -40,7 +40,7 @@ void TSizeForm::Initialize()
     printElems = m_stat_elem_prnt;
     if (!isDebugMode) return;
     delete debugNamePanel;
-    debugNamePanel = new ZM_Panel(this);
+    debugNamePanel = make<ZM_Panel>(this);
     debugNamePanel->SetParent(this);
     const UnicodeString caption = u"T" + Name();
     debugNamePanel->SetCaption(caption);

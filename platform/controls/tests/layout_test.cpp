@@ -361,3 +361,50 @@ TEST_F(MoreLayoutTest, StayOnTopAndWindowStates)
     EXPECT_GE(normal->ClientHeight(), 900);
 }
 } // namespace
+
+namespace
+{
+class GraphicControlsTest : public testkit::UiTest
+{
+};
+
+TEST_F(GraphicControlsTest, ImagesShapesBevelsAndGlyphsPaintWhereExpected)
+{
+    TForm* form = NewForm(300, 200);
+    TImage* image = Add<TImage>(form, 10, 10, 40, 40);
+    TBitmap bmp;
+    bmp.SetSize(10, 10);
+    bmp.Canvas()->Brush()->SetColor(clRed);
+    bmp.Canvas()->FillRect(TRect(0, 0, 10, 10));
+    image->Picture()->SetGraphic(&bmp);
+    image->SetStretch(true);
+    TShape* shape = Add<TShape>(form, 60, 10, 40, 40);
+    shape->Brush()->SetColor(clLime);
+    shape->Pen()->SetColor(clBlue);
+    TBevel* bevel = Add<TBevel>(form, 110, 10, 40, 40);
+    bevel->SetShape(bsTopLine);
+    TLabel* transparent = Add<TLabel>(form, 160, 10, 40, 13);
+    transparent->SetTransparent(true);
+    transparent->SetCaption(u"");
+    TSpeedButton* glyph = Add<TSpeedButton>(form, 10, 60, 30, 30);
+    TBitmap g;
+    g.SetSize(8, 8);
+    g.Canvas()->Brush()->SetColor(clNavy);
+    g.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    g.Canvas()->SetPixels(0, 7, clFuchsia); // the bottom-left pixel is the glyph's transparent colour
+    glyph->SetGlyph(&g);
+    form->Show();
+    input.Pump();
+    EXPECT_EQ(testkit::PixelAt(image, 39, 39), clRed) << "stretched to the whole control";
+    EXPECT_EQ(testkit::PixelAt(shape, 0, 0), clBlue);
+    EXPECT_EQ(testkit::PixelAt(shape, 20, 20), clLime);
+    EXPECT_EQ(testkit::PixelAt(bevel, 5, 0), static_cast<TColor>(ColorToRGB(clBtnShadow)));
+    EXPECT_EQ(testkit::PixelAt(bevel, 5, 1), static_cast<TColor>(ColorToRGB(clBtnHighlight)));
+    EXPECT_EQ(testkit::PixelAt(transparent, 5, 5), static_cast<TColor>(ColorToRGB(clBtnFace)))
+        << "a transparent label shows its parent";
+    EXPECT_EQ(testkit::PixelAt(glyph, 15, 15), clNavy) << "the glyph in the middle";
+    Snapshot(form, u"graphic_controls");
+    image->SetAutoSize(true);
+    EXPECT_EQ(image->Width(), 10);
+}
+} // namespace

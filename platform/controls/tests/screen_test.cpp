@@ -133,3 +133,22 @@ TEST_F(ScreenTest, ScrollBoxScrollsItsChildrenByItsBars)
 }
 
 } // namespace
+
+namespace
+{
+class ApplicationTest : public testkit::UiTest
+{
+};
+
+TEST_F(ApplicationTest, RunShowsTheMainFormAndEndsWhenItCloses)
+{
+    TForm* main = NewForm(200, 100);
+    Application->SetMainForm(main);
+    bool shown = false;
+    main->OnShow = [&](TObject*) { shown = true; };
+    PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
+    Application->Run();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Application->Terminated());
+}
+} // namespace

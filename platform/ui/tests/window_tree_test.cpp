@@ -184,6 +184,22 @@ TEST_F(WindowTree, WindowLongsTextAndProperties)
     EXPECT_EQ(Got(top, WM_STYLECHANGED).size(), 1u);
     EXPECT_EQ(GetWindowLongPtrW(top, 9999), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    // Extra window bytes of the class.
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbWndExtra = 16;
+    wc.lpszClassName = u"ExtraBytesClass";
+    RegisterClassExW(&wc);
+    HWND extra =
+        CreateWindowExW(0, u"ExtraBytesClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SetWindowLongPtrW(extra, 8, 42), 0);
+    EXPECT_EQ(GetWindowLongPtrW(extra, 8), 42);
+    EXPECT_EQ(SetWindowLongPtrW(extra, 9, 1), 0); // past the end
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    EXPECT_EQ(GetClassLongPtrW(extra, GCL_CBWNDEXTRA), 16u);
+    EXPECT_EQ(SetClassLongPtrW(extra, GCL_CBWNDEXTRA, 99), 0u); // cannot be changed
+    DestroyWindow(extra);
 
     EXPECT_TRUE(SetWindowTextW(top, u"Zażółć gęślą jaźń"));
     EXPECT_EQ(GetWindowTextLengthW(top), 17);

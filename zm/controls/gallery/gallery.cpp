@@ -103,6 +103,16 @@ private:
             throw std::runtime_error("cannot write " + file.string());
         ++m_count;
     }
+    // A control with a caption, pictured in its states.
+    template <class T>
+    T* AddWithStates(TWinControl* parent, const TRect& bounds, const char16_t* caption,
+                     const std::string& name, bool focusable)
+    {
+        T* c = Add<T>(parent, bounds.left, bounds.top, bounds.Width(), bounds.Height());
+        c->SetCaption(caption);
+        States(c, name, focusable);
+        return c;
+    }
     // Normal, hot (pointer over it), pressed (button held), disabled and focused pictures.
     void States(TControl* control, const std::string& name, bool focusable)
     {
@@ -201,9 +211,7 @@ private:
         TForm* form = Form(200, 60);
         auto* other = Add<TButton>(form, 110, 18, 80, 25);
         other->SetCaption(u"Other");
-        auto* button = Add<TButton>(form, 10, 18, 90, 25);
-        button->SetCaption(u"Zapisz");
-        States(button, "button", true);
+        auto* button = AddWithStates<TButton>(form, TRect(10, 18, 100, 43), u"Zapisz", "button", true);
         button->SetDefault(true);
         other->SetFocus();
         Save(button, "button_default");
@@ -213,16 +221,14 @@ private:
     void CheckAndRadio()
     {
         TForm* form = Form(220, 70);
-        auto* check = Add<TCheckBox>(form, 10, 10, 200, 20);
-        check->SetCaption(u"Pokaż ukryte kolumny");
-        States(check, "checkbox", true);
+        auto* check =
+            AddWithStates<TCheckBox>(form, TRect(10, 10, 210, 30), u"Pokaż ukryte kolumny", "checkbox", true);
         check->SetChecked(true);
         Save(check, "checkbox_checked");
         check->SetState(cbGrayed);
         Save(check, "checkbox_grayed");
-        auto* radio = Add<TRadioButton>(form, 10, 40, 200, 20);
-        radio->SetCaption(u"Kolejność naturalna");
-        States(radio, "radio", true);
+        auto* radio =
+            AddWithStates<TRadioButton>(form, TRect(10, 40, 210, 60), u"Kolejność naturalna", "radio", true);
         radio->SetChecked(true);
         Save(radio, "radio_checked");
         Close(form);
@@ -231,9 +237,8 @@ private:
     void SpeedButtons()
     {
         TForm* form = Form(200, 50);
-        auto* plain = Add<TSpeedButton>(form, 10, 10, 80, 26);
-        plain->SetCaption(u"Speed");
-        States(plain, "speedbutton", false);
+        auto* plain =
+            AddWithStates<TSpeedButton>(form, TRect(10, 10, 90, 36), u"Speed", "speedbutton", false);
         plain->SetGroupIndex(1);
         plain->SetAllowAllUp(true);
         plain->SetDown(true);
