@@ -473,6 +473,119 @@ TEST_F(StandardGridTest, CustomEditorRequestsArriveAfterTheEvent)
     EXPECT_EQ(seen, 4);
 }
 
+TEST_F(StandardGridTest, TheSizingZoneIsWiderInTouchMode)
+{
+    grid->SetOptions(grid->Options() << goColSizing);
+    ShowGrid();
+    int line = grid->CellRect(1, 0).right;
+    EXPECT_TRUE(grid->Sizing(line + 3, 5));
+    EXPECT_FALSE(grid->Sizing(line + 7, 5));
+    EXPECT_FALSE(grid->Sizing(line + 3, 30)) << "data rows do not size columns";
+    ZM_standard_grid::touchMode = true;
+    EXPECT_TRUE(grid->Sizing(line + 7, 5));
+    EXPECT_TRUE(grid->Sizing(line - 7, 5));
+    EXPECT_FALSE(grid->Sizing(line + 12, 5));
+}
+
+TEST_F(StandardGridTest, SizingAColumnByMouseRaisesOnColSizeChanged)
+{
+    grid->SetOptions(grid->Options() << goColSizing);
+    int sized = 0;
+    grid->OnColSizeChanged = [&](TObject*) { ++sized; };
+    ShowGrid();
+    int line = grid->CellRect(1, 0).right;
+    input.Drag(grid, TPoint(line, 5), TPoint(line + 20, 5));
+    EXPECT_EQ(grid->ColWidths(1), 80);
+    EXPECT_EQ(sized, 1);
+    grid->SetColWidths(1, 50);
+    EXPECT_EQ(sized, 1) << "only for the user's sizing";
+}
+
+TEST_F(StandardGridTest, BlockFirstRowShowsTheFirstDataRowOnTop)
+{
+    grid->setBlockFirstRow(true);
+    ShowGrid();
+    grid->SetTopRow(5);
+    EXPECT_EQ(grid->AdjustRowNumber(5), 1);
+    EXPECT_EQ(grid->AdjustRowNumber(6), 6);
+    EXPECT_EQ(grid->GetCellText(1, 5), u"1.1");
+    grid->SelectRow(5);
+    EXPECT_NE(grid->getRow(), grid->TopRow()) << "the pinned row cannot be current";
+}
+
+TEST_F(StandardGridTest, WindowsScrollingMovesTheViewNotTheRow)
+{
+    ZM_standard_grid::useWinScrolling = true;
+    ShowGrid();
+    grid->setRow(3);
+    SendMessageW(grid->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_EQ(grid->TopRow(), 2);
+    SendMessageW(grid->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-360)), 0);
+    EXPECT_EQ(grid->TopRow(), 5);
+    SendMessageW(grid->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)), 0);
+    EXPECT_EQ(grid->TopRow(), 4);
+    EXPECT_EQ(grid->getRow(), 3);
+    ZM_standard_grid::useWinScrolling = false;
+}
+
+TEST_F(StandardGridTest, LinkCellsAnswerClicksAndEnter)
+{
+    texts[{2, 3}] = u"https://example.org/topic";
+    auto previous = grid->OnCellData;
+    grid->OnCellData = [&](TObject* s, GridCellData& cell)
+    {
+        previous(s, cell);
+        cell.CheckIsTextLink();
+    };
+    std::vector<UnicodeString> links;
+    grid->OnLinkClick = [&](TObject*, const GridCellData&, const UnicodeString& text)
+    { links.push_back(text); };
+    ShowGrid();
+    ClickCell(2, 3);
+    ClickCell(1, 4);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0], u"https://example.org/topic");
+    grid->setRow(3);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(links.size(), 1u) << "Enter asks the current cell, column 1 is no link";
+}
+
+TEST_F(StandardGridTest, AutoSizeGivesTheControlTheHeightOfAllRows)
+{
+    grid->SetRowCount(4);
+    texts[{1, 2}] = u"one two three four five six seven eight";
+    ShowGrid();
+    int rowsHeight = 0;
+    for (int r = 0; r < 4; ++r)
+        rowsHeight += grid->RowHeights(r) + 1;
+    grid->setAutoSize(true);
+    EXPECT_EQ(grid->Height(), rowsHeight + 2);
+}
+
+TEST_F(StandardGridTest, BackgroundHandlersAndHeaderTypes)
+{
+    grid->OnCellDrawBackground = [](TObject*, TCanvas* canvas, TRect r, GridCellData& cell, bool& def)
+    {
+        if (cell.col == 2 && cell.row == 5)
+        {
+            FastFillRect(canvas, r, clFuchsia);
+            def = false;
+        }
+    };
+    auto previous = grid->OnCellData;
+    grid->OnCellData = [&](TObject* s, GridCellData& cell)
+    {
+        previous(s, cell);
+        if (cell.row == 0 && cell.col == 3) cell.cellType = 2;
+    };
+    ShowGrid();
+    TRect r = grid->CellRect(2, 5);
+    EXPECT_EQ(Pixel(r.left + 30, r.top + 5), clFuchsia);
+    TRect h2 = grid->CellRect(3, 0);
+    EXPECT_LT(Brightness(Pixel(h2.left + 30, h2.top + 1)), Brightness(Pixel(h2.left + 30, h2.bottom - 1)))
+        << "type 2 headers have the low colour at the top";
+}
+
 TEST(GridChildIds, KeepTheRuleAndDoNotOverflow)
 {
     EXPECT_EQ(GridChildId(2, 2), 2003);
