@@ -104,6 +104,25 @@ bool AxisRange(const TGridAxisDrawInfo& axis, int lo, int hi, int& from, int& to
     return found;
 }
 
+// Where index i goes when the item at fromIndex moves to toIndex.
+int MovedIndex(int i, int fromIndex, int toIndex)
+{
+    if (i == fromIndex) return toIndex;
+    if (fromIndex < toIndex && i > fromIndex && i <= toIndex) return i - 1;
+    if (fromIndex > toIndex && i >= toIndex && i < fromIndex) return i + 1;
+    return i;
+}
+
+// Moves one item of a per-column or per-row list (empty lists stay empty).
+template <class V>
+void MoveItem(V& v, int fromIndex, int toIndex)
+{
+    if (v.empty()) return;
+    auto item = v[fromIndex];
+    v.erase(v.begin() + fromIndex);
+    v.insert(v.begin() + toIndex, item);
+}
+
 // The last first cell that still fills the axis: walks back from the last cell over one client.
 int CalcMaxCell(const TGridAxisDrawInfo& axis, int last)
 {
@@ -1004,32 +1023,11 @@ void TCustomGrid::UpdateEdit()
 void TCustomGrid::MoveColumn(int fromIndex, int toIndex)
 {
     if (fromIndex == toIndex) return;
-    auto moveItem = [](auto& v, int from, int to)
-    {
-        if (v.empty()) return;
-        auto item = v[from];
-        v.erase(v.begin() + from);
-        v.insert(v.begin() + to, item);
-    };
-    moveItem(m_colWidths, fromIndex, toIndex);
-    if (!m_tabStops.empty())
-    {
-        bool item = m_tabStops[fromIndex];
-        m_tabStops.erase(m_tabStops.begin() + fromIndex);
-        m_tabStops.insert(m_tabStops.begin() + toIndex, item);
-    }
-    auto adjust = [&](int& i)
-    {
-        if (i == fromIndex)
-            i = toIndex;
-        else if (fromIndex < toIndex && i > fromIndex && i <= toIndex)
-            --i;
-        else if (fromIndex > toIndex && i >= toIndex && i < fromIndex)
-            ++i;
-    };
-    adjust(m_current.X);
-    adjust(m_anchor.X);
-    if (m_inplaceCol >= 0) adjust(m_inplaceCol);
+    MoveItem(m_colWidths, fromIndex, toIndex);
+    MoveItem(m_tabStops, fromIndex, toIndex);
+    m_current.X = MovedIndex(m_current.X, fromIndex, toIndex);
+    m_anchor.X = MovedIndex(m_anchor.X, fromIndex, toIndex);
+    if (m_inplaceCol >= 0) m_inplaceCol = MovedIndex(m_inplaceCol, fromIndex, toIndex);
     ColumnMoved(fromIndex, toIndex);
     if (!m_colWidths.empty()) ColWidthsChanged();
     InvalidateGrid();
@@ -1038,24 +1036,10 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex)
 void TCustomGrid::MoveRow(int fromIndex, int toIndex)
 {
     if (fromIndex == toIndex) return;
-    if (!m_rowHeights.empty())
-    {
-        int item = m_rowHeights[fromIndex];
-        m_rowHeights.erase(m_rowHeights.begin() + fromIndex);
-        m_rowHeights.insert(m_rowHeights.begin() + toIndex, item);
-    }
-    auto adjust = [&](int& i)
-    {
-        if (i == fromIndex)
-            i = toIndex;
-        else if (fromIndex < toIndex && i > fromIndex && i <= toIndex)
-            --i;
-        else if (fromIndex > toIndex && i >= toIndex && i < fromIndex)
-            ++i;
-    };
-    adjust(m_current.Y);
-    adjust(m_anchor.Y);
-    if (m_inplaceRow >= 0) adjust(m_inplaceRow);
+    MoveItem(m_rowHeights, fromIndex, toIndex);
+    m_current.Y = MovedIndex(m_current.Y, fromIndex, toIndex);
+    m_anchor.Y = MovedIndex(m_anchor.Y, fromIndex, toIndex);
+    if (m_inplaceRow >= 0) m_inplaceRow = MovedIndex(m_inplaceRow, fromIndex, toIndex);
     RowMoved(fromIndex, toIndex);
     if (!m_rowHeights.empty()) RowHeightsChanged();
     InvalidateGrid();
@@ -1826,17 +1810,10 @@ void TStringGrid::SetEditText(int col, int row, const UnicodeString& value)
 void TStringGrid::MoveCells(bool columns, int fromIndex, int toIndex)
 {
     std::map<std::pair<int, int>, CellValue> moved;
-    auto adjust = [&](int i)
-    {
-        if (i == fromIndex) return toIndex;
-        if (fromIndex < toIndex && i > fromIndex && i <= toIndex) return i - 1;
-        if (fromIndex > toIndex && i >= toIndex && i < fromIndex) return i + 1;
-        return i;
-    };
     for (auto& [key, value] : m_cells)
     {
-        auto newKey = columns ? std::make_pair(adjust(key.first), key.second)
-                              : std::make_pair(key.first, adjust(key.second));
+        auto newKey = columns ? std::make_pair(MovedIndex(key.first, fromIndex, toIndex), key.second)
+                              : std::make_pair(key.first, MovedIndex(key.second, fromIndex, toIndex));
         moved.emplace(newKey, std::move(value));
     }
     m_cells = std::move(moved);
