@@ -409,4 +409,40 @@ TEST_F(GridTest, DefaultPaintingShowsFixedCellsLinesAndTheSelection)
     EXPECT_EQ(grid->CellRect(4, 5).left, plain.right + 1);
 }
 
+TEST_F(GridTest, DraggingBelowTheGridScrollsOnTheTimer)
+{
+    TPoint from = CellCentre(1, 2);
+    input.Down(grid, from.x, from.y);
+    input.MoveTo(grid, from.x, grid->ClientHeight() + 20);
+    int top = grid->TopRow();
+    input.Wait(200);
+    EXPECT_GT(grid->TopRow(), top + 1) << "about one row per 60 ms";
+    EXPECT_GT(grid->Selection().Bottom, 8);
+    input.Up(grid, from.x, grid->ClientHeight() + 20);
+    int after = grid->TopRow();
+    input.Wait(200);
+    EXPECT_EQ(grid->TopRow(), after) << "the timer stops with the release";
+}
+
+TEST_F(GridTest, ColsAndRowsAreLiveViewsOfTheCells)
+{
+    TStrings* col2 = grid->Cols(2);
+    EXPECT_EQ(col2->Count(), 30);
+    EXPECT_EQ(col2->Strings(3), u"2,3");
+    col2->SetStrings(3, u"changed");
+    EXPECT_EQ(grid->Cells(2, 3), u"changed");
+    TStringList list;
+    list.Add(u"a");
+    list.Add(u"b");
+    grid->SetRows(4, &list);
+    EXPECT_EQ(grid->Cells(0, 4), u"a");
+    EXPECT_EQ(grid->Cells(1, 4), u"b");
+    EXPECT_EQ(grid->Cells(2, 4), u"") << "assigning clears the rest of the row";
+    EXPECT_EQ(grid->Rows(4)->Count(), 5);
+    EXPECT_THROW(grid->SetCells(5, 0, u"x"), EInvalidGridOperation);
+    TObject marker;
+    grid->SetObjects(1, 1, &marker);
+    EXPECT_EQ(grid->Cols(1)->Objects(1), &marker);
+}
+
 } // namespace
