@@ -17,21 +17,14 @@ double Millis(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-struct Costs
-{
-    double paint = 0;
-    double pageDown = 0;
-    double moveRow = 0;
-};
-
 TFont g_fonts[DEFAULT_FONT_ELEM_COUNT];
 ZM_FONT g_fontTable[DEFAULT_FONT_ELEM_COUNT];
 
-Costs Measure(int rows, int repeats)
+ZM_standard_grid* MakeGrid(int rows, int top)
 {
     TForm* form = TForm::CreateNew(Application);
     form->SetPosition(poDesigned);
-    form->SetBounds(0, 0, 640, 480);
+    form->SetBounds(0, top, 640, 480);
     auto* grid = make<ZM_standard_grid>(form);
     grid->SetParent(form);
     grid->SetBounds(0, 0, 620, 440);
@@ -45,37 +38,33 @@ Costs Measure(int rows, int repeats)
                                       : IntToStr(cell.row) + u"/" + IntToStr(cell.col);
     };
     form->Show();
+    pal::PumpUntilIdle();
+    return grid;
+}
+
+template <class F>
+double Time(ZM_standard_grid* grid, F&& step)
+{
     grid->SetFocus();
     pal::PumpUntilIdle();
-
-    Costs c;
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-    {
-        grid->Invalidate();
-        pal::PumpUntilIdle();
-    }
-    c.paint = Millis(std::chrono::steady_clock::now() - t0) / repeats;
+    step(grid);
+    pal::PumpUntilIdle();
+    return Millis(std::chrono::steady_clock::now() - t0);
+}
 
-    t0 = std::chrono::steady_clock::now();
+// The two grids take turns, so that the allocator's and the caches' history weighs on both alike.
+template <class F>
+void Compare(ZM_standard_grid* small, ZM_standard_grid* large, int repeats, F&& step, double& a, double& b)
+{
+    a = b = 0;
     for (int i = 0; i < repeats; ++i)
     {
-        grid->setRow(1 + (i % 3));
-        grid->SetTopRow(1);
-        SendMessageW(grid->Handle(), WM_KEYDOWN, VK_NEXT, 0);
-        pal::PumpUntilIdle();
+        a += Time(small, [&](ZM_standard_grid* g) { step(g, i); });
+        b += Time(large, [&](ZM_standard_grid* g) { step(g, i); });
     }
-    c.pageDown = Millis(std::chrono::steady_clock::now() - t0) / repeats;
-
-    t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
-    {
-        grid->SelectRow(1 + (i * 7) % std::min(rows - 1, 60));
-        pal::PumpUntilIdle();
-    }
-    c.moveRow = Millis(std::chrono::steady_clock::now() - t0) / repeats;
-    delete form;
-    return c;
+    a /= repeats;
+    b /= repeats;
 }
 } // namespace
 
@@ -91,8 +80,8 @@ int main(int argc, char** argv)
     }
     ZM_standard_grid::DefaultFontTable = g_fontTable;
     ZM_standard_grid::DefaultTextElemTable = default_text_elem;
-    Costs small = Measure(100, repeats);
-    Costs large = Measure(1000000, repeats);
+    ZM_standard_grid* small = MakeGrid(100, 0);
+    ZM_standard_grid* large = MakeGrid(1000000, 500);
     double worst = 0;
     auto line = [&](const char* what, double a, double b)
     {
@@ -100,9 +89,23 @@ int main(int argc, char** argv)
         worst = std::max(worst, ratio);
         std::printf("%-22s %8.3f ms (100 rows) %8.3f ms (1,000,000 rows)  ratio %.2f\n", what, a, b, ratio);
     };
-    line("paint", small.paint, large.paint);
-    line("page down", small.pageDown, large.pageDown);
-    line("move the current row", small.moveRow, large.moveRow);
+    double a, b;
+    Compare(
+        small, large, repeats, [](ZM_standard_grid* g, int) { g->Invalidate(); }, a, b);
+    line("paint", a, b);
+    Compare(
+        small, large, repeats,
+        [](ZM_standard_grid* g, int i)
+        {
+            g->setRow(1 + (i % 3));
+            g->SetTopRow(1);
+            SendMessageW(g->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+        },
+        a, b);
+    line("page down", a, b);
+    Compare(
+        small, large, repeats, [](ZM_standard_grid* g, int i) { g->SelectRow(1 + (i * 7) % 60); }, a, b);
+    line("move the current row", a, b);
     std::printf("worst ratio %.2f (goal: at most 1.5)\n", worst);
     pal::ShutdownApplication();
     return worst <= 1.5 ? 0 : 1;
