@@ -586,6 +586,20 @@ TEST_F(StandardGridTest, BackgroundHandlersAndHeaderTypes)
         << "type 2 headers have the low colour at the top";
 }
 
+TEST_F(StandardGridTest, TheBorderIsPaintedInTheFrame)
+{
+    grid->SetRowCount(3);
+    ShowGrid();
+    ASSERT_EQ(grid->ClientWidth(), grid->Width() - 2);
+    ZM_Colors* c = grid->Colors();
+    EXPECT_EQ(Pixel(-1, 20), Rgb(c->get_colors(ZM_Colors::BorderLo))) << "left";
+    EXPECT_EQ(Pixel(20, -1), Rgb(c->get_colors(ZM_Colors::BorderLo))) << "top";
+    EXPECT_EQ(Pixel(20, grid->ClientHeight()), Rgb(c->get_colors(ZM_Colors::BorderHi))) << "bottom";
+    grid->setShowBorder(false);
+    input.Pump();
+    EXPECT_EQ(grid->ClientWidth(), grid->Width());
+}
+
 TEST(GridChildIds, KeepTheRuleAndDoNotOverflow)
 {
     EXPECT_EQ(GridChildId(2, 2), 2003);
