@@ -1140,18 +1140,23 @@ void TCustomGrid::DrawCells(int firstCol, int firstRow, int startX, int startY, 
     }
 }
 
+void TCustomGrid::PaintRegions(const TGridDrawInfo& di, const TRegionPainter& paint)
+{
+    TGridDrawState fixed{gdFixed};
+    int hFix = di.Horz.FixedBoundary;
+    int vFix = di.Vert.FixedBoundary;
+    paint(0, 0, 0, 0, hFix, vFix, fixed);
+    paint(m_topLeft.X, 0, hFix, 0, di.Horz.GridBoundary, vFix, fixed);
+    paint(0, m_topLeft.Y, 0, vFix, hFix, di.Vert.GridBoundary, fixed);
+    paint(m_topLeft.X, m_topLeft.Y, hFix, vFix, di.Horz.GridBoundary, di.Vert.GridBoundary, TGridDrawState());
+}
+
 void TCustomGrid::Paint()
 {
     TGridDrawInfo di;
     CalcDrawInfo(di);
-    TGridDrawState fixed{gdFixed};
-    int hFix = di.Horz.FixedBoundary;
-    int vFix = di.Vert.FixedBoundary;
-    DrawCells(0, 0, 0, 0, hFix, vFix, fixed, di);
-    DrawCells(m_topLeft.X, 0, hFix, 0, di.Horz.GridBoundary, vFix, fixed, di);
-    DrawCells(0, m_topLeft.Y, 0, vFix, hFix, di.Vert.GridBoundary, fixed, di);
-    DrawCells(m_topLeft.X, m_topLeft.Y, hFix, vFix, di.Horz.GridBoundary, di.Vert.GridBoundary,
-              TGridDrawState(), di);
+    PaintRegions(di, [&](int c, int r, int x1, int y1, int x2, int y2, TGridDrawState state)
+                 { DrawCells(c, r, x1, y1, x2, y2, state, di); });
     TCanvas* canvas = Canvas();
     if (m_options.Contains(goRowSelect) && m_defaultDrawing && IsActiveControl())
     {

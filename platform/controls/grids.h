@@ -252,6 +252,10 @@ protected:
     virtual void DrawMove();
     // The sizing line while a row or column is being sized.
     void DrawSizingLine();
+    // The four regions of a paint, in order: fixed corner, fixed rows, fixed columns, cells.
+    using TRegionPainter = std::function<void(int firstCol, int firstRow, int startX, int startY, int stopX,
+                                              int stopY, TGridDrawState state)>;
+    void PaintRegions(const TGridDrawInfo& drawInfo, const TRegionPainter& paint);
 
     void Paint() override;
     void WndProc(TMessage& message) override;

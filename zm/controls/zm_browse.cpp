@@ -398,53 +398,29 @@ void ZM_browse::draw_line(const TRect& cell, int side, COOPERANT_type type)
         }
     };
     const int centre = horizontal ? cx : cy;
-    switch (type)
+    // Types 3-5 and 12-17 are the vertical forms of 0-2 and 6-11.
+    const bool verticalType = (type >= 3 && type <= 5) || type >= 12;
+    if (verticalType == horizontal) return;
+    const int base = type >= 12 ? type - 6 : type >= 3 && type <= 5 ? type - 3 : type;
+    switch (base)
     {
     case 0:
     case 1:
-    case 2:
-        if (horizontal) line(0, centre + w * (type - 1));
-        break;
-    case 3:
-    case 4:
-    case 5:
-        if (!horizontal) line(0, centre + w * (type - 4));
+    case 2: // one line
+        line(0, centre + w * (base - 1));
         break;
     case 6:
-    case 8:
-        if (horizontal)
-        {
-            line(-w, centre + w * (type - 7));
-            line(w, centre + w * (type - 7));
-        }
+    case 8: // two lines ending alike
+        line(-w, centre + w * (base - 7));
+        line(w, centre + w * (base - 7));
         break;
     case 9:
     case 10:
-    case 11:
-        if (horizontal)
-        {
-            line(-w, centre + w * (type - 10));
-            line(w, centre - w * (type - 10));
-        }
+    case 11: // two lines ending crosswise
+        line(-w, centre + w * (base - 10));
+        line(w, centre - w * (base - 10));
         break;
-    case 12:
-    case 14:
-        if (!horizontal)
-        {
-            line(-w, centre + w * (type - 13));
-            line(w, centre + w * (type - 13));
-        }
-        break;
-    case 15:
-    case 16:
-    case 17:
-        if (!horizontal)
-        {
-            line(-w, centre + w * (type - 16));
-            line(w, centre - w * (type - 16));
-        }
-        break;
-    default:
+    default: // 7 and 13: nothing
         break;
     }
 }

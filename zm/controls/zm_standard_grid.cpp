@@ -411,14 +411,8 @@ void ZM_standard_grid::customPaint()
 {
     TGridDrawInfo di;
     CalcDrawInfo(di);
-    TGridDrawState fixed{gdFixed};
-    int hFix = di.Horz.FixedBoundary;
-    int vFix = di.Vert.FixedBoundary;
-    customDrawCells(0, 0, 0, 0, hFix, vFix, fixed);
-    customDrawCells(LeftCol(), 0, hFix, 0, di.Horz.GridBoundary, vFix, fixed);
-    customDrawCells(0, TopRow(), 0, vFix, hFix, di.Vert.GridBoundary, fixed);
-    customDrawCells(LeftCol(), TopRow(), hFix, vFix, di.Horz.GridBoundary, di.Vert.GridBoundary,
-                    TGridDrawState());
+    PaintRegions(di, [this](int c, int r, int x1, int y1, int x2, int y2, TGridDrawState state)
+                 { customDrawCells(c, r, x1, y1, x2, y2, state); });
     TColor background = m_colors->get_colors(ZM_Colors::Background);
     TRect right(di.Horz.GridBoundary, 0, di.Horz.GridExtent, di.Vert.GridBoundary);
     if (!right.IsEmpty()) FastFillRect(Canvas(), right, background);
