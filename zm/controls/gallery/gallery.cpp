@@ -19,12 +19,14 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/gallery/plan_gallery.h"
+#include "zm/controls/zm_browse.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
 #include "zm/controls/zm_splitter.h"
+#include "zm/controls/zm_standard_grid.h"
 
 namespace
 {
@@ -54,6 +56,8 @@ public:
         Splitters();
         ToolbarButtons();
         SizeableForm();
+        StandardGrid();
+        TextBrowser();
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
     }
 
@@ -269,6 +273,141 @@ private:
         edit->SetReadOnly(false);
         edit->SetPasswordChar(u'*');
         Save(edit, "edit_password");
+        Close(form);
+    }
+
+    // A standard grid as the plugin's lists use it: header with a sort arrow, a stretched column,
+    // wrapped texts, check-box cells, checked rows, the current row focused and unfocused.
+    void StandardGrid()
+    {
+        static TFont fonts[DEFAULT_FONT_ELEM_COUNT];
+        static ZM_FONT table[DEFAULT_FONT_ELEM_COUNT];
+        TBitmap measure;
+        measure.SetSize(4, 4);
+        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
+        {
+            fonts[i].SetName(u"Tahoma");
+            fonts[i].SetSize(8);
+            if (i == 1) fonts[i].SetStyle(TFontStyles{fsBold});
+            measure.Canvas()->Font()->Assign(&fonts[i]);
+            table[i] =
+                ZM_FONT{&fonts[i], measure.Canvas()->TextHeight(u"Mg"), measure.Canvas()->TextWidth(u"x")};
+        }
+        default_text_elem[1].fontIndex = 1;
+        ZM_standard_grid::DefaultFontTable = table;
+        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
+        auto boxes = std::make_unique<TImageList>(13, 13);
+        for (bool ticked : {false, true})
+        {
+            TBitmap b;
+            b.SetSize(13, 13);
+            TCanvas* c = b.Canvas();
+            c->Brush()->SetColor(clWhite);
+            c->FillRect(TRect(0, 0, 13, 13));
+            c->Brush()->SetColor(clGray);
+            c->FrameRect(TRect(0, 0, 13, 13));
+            if (ticked)
+            {
+                c->Pen()->SetColor(clBlack);
+                c->Pen()->SetWidth(2);
+                c->MoveTo(3, 6);
+                c->LineTo(5, 9);
+                c->LineTo(10, 3);
+            }
+            boxes->Add(&b, nullptr);
+        }
+        ZM_standard_grid::CheckboxImages = {boxes.get(), 1, 0, 0};
+
+        TForm* form = Form(440, 230);
+        auto* grid = Add<ZM_standard_grid>(form, 10, 10, 420, 210);
+        grid->SetColCount(5);
+        grid->SetRowCount(12);
+        grid->SetColWidths(0, 30);
+        grid->SetColWidths(2, 70);
+        grid->SetColWidths(3, 40);
+        grid->SetColWidths(4, 70);
+        grid->setAlignColNumber(1);
+        grid->setSortColNumber(1);
+        grid->SetOptions(grid->Options() << goRowSelect);
+        grid->setUseChecksOptions({ucDrawCheck, ucDrawSelected});
+        static const char16_t* titles[] = {u"Nr", u"Temat", u"Status", u"Gotowe", u"Data"};
+        grid->OnCellData = [](TObject*, GridCellData& cell)
+        {
+            if (cell.row == 0)
+            {
+                cell.text = titles[cell.col];
+                cell.AddTextFlag(DT_CENTER);
+                return;
+            }
+            switch (cell.col)
+            {
+            case 0:
+                cell.text = IntToStr(cell.row);
+                cell.AddTextFlag(DT_RIGHT);
+                break;
+            case 1:
+                cell.text =
+                    cell.row == 3
+                        ? u"Ściana zewnętrzna w osi B przecina słup żelbetowy; sprawdzić wymiary otworu"
+                        : u"Kolizja instalacji " + IntToStr(cell.row);
+                break;
+            case 2:
+                cell.text = cell.row % 3 ? u"Otwarty" : u"Zamknięty";
+                if (cell.row % 3 == 0) cell.AddStateFlag(GCS_BOLD);
+                break;
+            case 3:
+                cell.AddStateFlag(GCS_CHECKBOX);
+                cell.checkState = cell.row % 3 ? GCS_UNCHECKED : GCS_CHECKED;
+                break;
+            default:
+                cell.text = u"2026-12-" + IntToStr(cell.row + 1);
+                break;
+            }
+        };
+        grid->SetFocus();
+        grid->setRow(2);
+        Save(grid, "standard_grid_focused");
+        grid->checkRow(5, true);
+        grid->checkRow(6, true);
+        grid->setSortColType(sctUp);
+        Save(grid, "standard_grid_checked_rows");
+        grid->SetColWidths(4, -1);
+        grid->SetRowHeights(4, -1);
+        Save(grid, "standard_grid_hidden_column_and_row");
+        Close(form);
+        ZM_standard_grid::CheckboxImages = GridCheckboxImages();
+    }
+
+    // The text browser with a frame of single and double lines and a block.
+    void TextBrowser()
+    {
+        TForm* form = Form(360, 170);
+        auto* browse = Add<ZM_browse>(form, 10, 10, 340, 150);
+        TFont mono;
+        mono.SetName(u"Courier New");
+        mono.SetSize(10);
+        browse->set_font(&mono);
+        static const char* lines[] = {
+            "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xD1\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+            "\xBA Topic    \xB3 Status \xBA",
+            "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+            "\xBA Wall B   \xB3 open   \xBA",
+            "\xBA Slab 2   \xB3 closed \xBA",
+            "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCF\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+            "\xDA\xC4\xC4\xC2\xC4\xC4\xBF \xDB\xDB\xDD done",
+            "\xC0\xC4\xC4\xC1\xC4\xC4\xD9",
+        };
+        browse->GetTextLine = [](TObject*, int row, AnsiString& line, void*)
+        {
+            if (row >= static_cast<int>(std::size(lines))) return false;
+            line = lines[row];
+            return true;
+        };
+        browse->fill(nullptr, 0);
+        Save(browse, "text_browser");
+        browse->SetFocus();
+        browse->set_color(3, static_cast<TColor>(0xF0FFFF));
+        Save(browse, "text_browser_focused");
         Close(form);
     }
 

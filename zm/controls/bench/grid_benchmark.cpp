@@ -1,0 +1,112 @@
+// The cost of a standard grid follows what is in view: painting, a page down and moving the
+// current row timed for 100 and for 1,000,000 rows, with the ratio of the two (goal: at most
+// 1.5). Built with the tests, run by hand:  grid_benchmark [repeats]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/controls/forms.h"
+#include "platform/ui/ui_hooks.h"
+#include "zm/controls/zm_standard_grid.h"
+
+namespace
+{
+double Millis(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+TFont g_fonts[DEFAULT_FONT_ELEM_COUNT];
+ZM_FONT g_fontTable[DEFAULT_FONT_ELEM_COUNT];
+
+ZM_standard_grid* MakeGrid(int rows, int top)
+{
+    TForm* form = TForm::CreateNew(Application);
+    form->SetPosition(poDesigned);
+    form->SetBounds(0, top, 640, 480);
+    auto* grid = make<ZM_standard_grid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 620, 440);
+    grid->SetColCount(6);
+    grid->SetRowCount(rows);
+    grid->setAlignColNumber(5);
+    grid->SetOptions(grid->Options() << goRowSelect);
+    grid->OnCellData = [](TObject*, GridCellData& cell)
+    {
+        cell.text = cell.row % 7 == 0 ? UnicodeString(u"a longer text that wraps over two or three lines")
+                                      : IntToStr(cell.row) + u"/" + IntToStr(cell.col);
+    };
+    form->Show();
+    pal::PumpUntilIdle();
+    return grid;
+}
+
+template <class F>
+double Time(ZM_standard_grid* grid, F&& step)
+{
+    grid->SetFocus();
+    pal::PumpUntilIdle();
+    auto t0 = std::chrono::steady_clock::now();
+    step(grid);
+    pal::PumpUntilIdle();
+    return Millis(std::chrono::steady_clock::now() - t0);
+}
+
+// The two grids take turns, so that the allocator's and the caches' history weighs on both alike.
+template <class F>
+void Compare(ZM_standard_grid* small, ZM_standard_grid* large, int repeats, F&& step, double& a, double& b)
+{
+    a = b = 0;
+    for (int i = 0; i < repeats; ++i)
+    {
+        a += Time(small, [&](ZM_standard_grid* g) { step(g, i); });
+        b += Time(large, [&](ZM_standard_grid* g) { step(g, i); });
+    }
+    a /= repeats;
+    b /= repeats;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    pal::EnsureApplication();
+    for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
+    {
+        g_fonts[i].SetName(u"Tahoma");
+        g_fonts[i].SetSize(8);
+        g_fontTable[i] = ZM_FONT{&g_fonts[i], 13, 5};
+    }
+    ZM_standard_grid::DefaultFontTable = g_fontTable;
+    ZM_standard_grid::DefaultTextElemTable = default_text_elem;
+    ZM_standard_grid* small = MakeGrid(100, 0);
+    ZM_standard_grid* large = MakeGrid(1000000, 500);
+    double worst = 0;
+    auto line = [&](const char* what, double a, double b)
+    {
+        double ratio = b / a;
+        worst = std::max(worst, ratio);
+        std::printf("%-22s %8.3f ms (100 rows) %8.3f ms (1,000,000 rows)  ratio %.2f\n", what, a, b, ratio);
+    };
+    double a, b;
+    Compare(
+        small, large, repeats, [](ZM_standard_grid* g, int) { g->Invalidate(); }, a, b);
+    line("paint", a, b);
+    Compare(
+        small, large, repeats,
+        [](ZM_standard_grid* g, int i)
+        {
+            g->setRow(1 + (i % 3));
+            g->SetTopRow(1);
+            SendMessageW(g->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+        },
+        a, b);
+    line("page down", a, b);
+    Compare(
+        small, large, repeats, [](ZM_standard_grid* g, int i) { g->SelectRow(1 + (i * 7) % 60); }, a, b);
+    line("move the current row", a, b);
+    std::printf("worst ratio %.2f (goal: at most 1.5)\n", worst);
+    pal::ShutdownApplication();
+    return worst <= 1.5 ? 0 : 1;
+}
