@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/controls/buttons.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -21,6 +23,7 @@
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_edits.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
 #include "zm/controls/zm_splitter.h"
@@ -46,6 +49,7 @@ public:
         SpeedButtons();
         Edits();
         Memo();
+        Editors();
         StandardPanels();
         PopupMenu();
         ZmPanels();
@@ -268,6 +272,32 @@ private:
         edit->SetReadOnly(false);
         edit->SetPasswordChar(u'*');
         Save(edit, "edit_password");
+        Close(form);
+    }
+
+    // The stand-alone editors: a line edit with its button, a combo box dropped, a date picker
+    // with its calendar.
+    void Editors()
+    {
+        TForm* form = Form(240, 220);
+        auto* line = Add<ZM_line_edit>(form, 10, 10, 220, 22);
+        line->set_color(3, clInfoBk);
+        line->SetText(u"Ściana zewnętrzna");
+        line->set_show_button(true);
+        auto* combo = Add<TComboBox>(form, 10, 40, 220, 21);
+        combo->SetStyle(csDropDownList);
+        combo->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty\nOdrzucony");
+        combo->SetItemIndex(1);
+        auto* picker = Add<TDateTimePicker>(form, 10, 70, 120, 21);
+        picker->SetDate(EncodeDate(2024, 2, 29));
+        line->SetFocus();
+        Save(form, "editor_line_button");
+        combo->SetFocus();
+        combo->SetDroppedDown(true);
+        Save(form, "editor_combo_dropped");
+        picker->SetFocus();
+        picker->SetDroppedDown(true);
+        Save(form, "editor_date_picker_calendar");
         Close(form);
     }
 
