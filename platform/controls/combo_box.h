@@ -87,7 +87,12 @@ protected:
     virtual void CloseUp();
     // Draws one item (the list's or the selection field's); the brush is prepared for the state.
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
-    bool IsOwnerDraw() const { return m_style == csOwnerDrawFixed || m_style == csOwnerDrawVariable; }
+    bool IsOwnerDraw() const
+    {
+        return m_ownerDrawItems || m_style == csOwnerDrawFixed || m_style == csOwnerDrawVariable;
+    }
+    // Items drawn by DrawItem whatever the style (CBS_OWNERDRAWVARIABLE beside a list style).
+    bool m_ownerDrawItems = false;
     bool HasEditPart() const { return m_style == csDropDown || m_style == csSimple; }
 
 private:

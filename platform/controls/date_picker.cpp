@@ -519,3 +519,10 @@ void TDateTimePicker::Paint()
         x += w;
     }
 }
+
+void TDateTimePicker::SetTextInternal(const UnicodeString& value)
+{
+    TDateTime read;
+    if (m_kind == dtkDate ? TryStrToDate(value, read) : TryStrToTime(value, read))
+        m_kind == dtkDate ? SetDate(read) : SetTime(read);
+}

@@ -56,6 +56,9 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void DoExit() override;
     virtual void Change();
+    // The text shown; a text set is read as a date (dtkDate) or a time under the format settings.
+    UnicodeString GetText() const override { return DisplayText(); }
+    void SetTextInternal(const UnicodeString& value) override;
 
 private:
     struct Part
