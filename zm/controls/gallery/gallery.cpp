@@ -24,6 +24,7 @@
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
 #include "zm/controls/zm_edits.h"
+#include "zm/controls/zm_multi_edit.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
 #include "zm/controls/zm_splitter.h"
@@ -276,7 +277,7 @@ private:
     }
 
     // The stand-alone editors: a line edit with its button, a combo box dropped, a date picker
-    // with its calendar.
+    // with its calendar, a multi-line edit with folded line breaks.
     void Editors()
     {
         TForm* form = Form(240, 220);
@@ -284,12 +285,19 @@ private:
         line->set_color(3, clInfoBk);
         line->SetText(u"Ściana zewnętrzna");
         line->set_show_button(true);
+        line->SetEditRect();
         auto* combo = Add<TComboBox>(form, 10, 40, 220, 21);
         combo->SetStyle(csDropDownList);
         combo->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty\nOdrzucony");
         combo->SetItemIndex(1);
         auto* picker = Add<TDateTimePicker>(form, 10, 70, 120, 21);
         picker->SetDate(EncodeDate(2024, 2, 29));
+        auto* multi = Add<ZM_multi_edit>(form, 10, 160, 220, 50);
+        multi->set_flush_ret(true);
+        multi->setText(u"Pierwsza linia\r\ndruga linia złożona w jedną");
+        multi->set_color(3, clInfoBk);
+        multi->SetFocus();
+        Save(form, "editor_multi_edit_focused");
         line->SetFocus();
         Save(form, "editor_line_button");
         combo->SetFocus();
