@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 // The drop-down month calendar: a title row with the month and arrows, then six weeks.
 class TPickerCalendar : public TCustomControl
@@ -243,75 +244,64 @@ UnicodeString TDateTimePicker::DisplayText() const
     return text;
 }
 
+namespace
+{
+// Fields by index: year, month, day, hour, minute, second, then the milliseconds.
+int FieldIndex(char16_t letter)
+{
+    size_t at = std::u16string_view(u"ymdhns").find(letter);
+    return at == std::u16string_view::npos ? 5 : static_cast<int>(at);
+}
+
+void DecodeFields(TDateTime value, unsigned short (&f)[7])
+{
+    DecodeDate(value, f[0], f[1], f[2]);
+    DecodeTime(value, f[3], f[4], f[5], f[6]);
+}
+
+// The values a field takes (the day's up to 31; the month limits it separately).
+void FieldRange(int index, int& low, int& high)
+{
+    static const int highs[6] = {9999, 12, 31, 23, 59, 59};
+    low = index < 3 ? 1 : 0;
+    high = highs[index];
+}
+} // namespace
+
 int TDateTimePicker::Field(char16_t letter) const
 {
-    unsigned short y, m, d, h, n, s, ms;
-    DecodeDate(m_value, y, m, d);
-    DecodeTime(m_value, h, n, s, ms);
-    switch (letter)
-    {
-    case u'y':
-        return y;
-    case u'm':
-        return m;
-    case u'd':
-        return d;
-    case u'h':
-        return h;
-    case u'n':
-        return n;
-    default:
-        return s;
-    }
+    unsigned short f[7];
+    DecodeFields(m_value, f);
+    return f[FieldIndex(letter)];
 }
 
 void TDateTimePicker::SetField(char16_t letter, int value)
 {
-    unsigned short y, m, d, h, n, s, ms;
-    DecodeDate(m_value, y, m, d);
-    DecodeTime(m_value, h, n, s, ms);
-    switch (letter)
-    {
-    case u'y':
-        y = static_cast<unsigned short>(std::clamp(value, 1, 9999));
-        break;
-    case u'm':
-        m = static_cast<unsigned short>(std::clamp(value, 1, 12));
-        break;
-    case u'd':
-        d = static_cast<unsigned short>(std::clamp(value, 1, 31));
-        break;
-    case u'h':
-        h = static_cast<unsigned short>(std::clamp(value, 0, 23));
-        break;
-    case u'n':
-        n = static_cast<unsigned short>(std::clamp(value, 0, 59));
-        break;
-    default:
-        s = static_cast<unsigned short>(std::clamp(value, 0, 59));
-        break;
-    }
-    d = std::min(d, DaysInAMonth(y, m));
-    TDateTime value2 = ComposeDateTime(EncodeDate(y, m, d), EncodeTime(h, n, s, ms));
-    if (value2.Val == m_value.Val) return;
-    SetDateTime(value2);
+    unsigned short f[7];
+    DecodeFields(m_value, f);
+    int index = FieldIndex(letter), low, high;
+    FieldRange(index, low, high);
+    f[index] = static_cast<unsigned short>(std::clamp(value, low, high));
+    f[2] = std::min(f[2], DaysInAMonth(f[0], f[1]));
+    TDateTime changed = ComposeDateTime(EncodeDate(f[0], f[1], f[2]), EncodeTime(f[3], f[4], f[5], f[6]));
+    if (changed.Val == m_value.Val) return;
+    SetDateTime(changed);
     Change();
 }
 
 void TDateTimePicker::StepPart(int delta)
 {
-    int index = FieldPartIndex(m_part);
-    if (index < 0) return;
-    char16_t letter = m_parts[index].letter;
-    int low = letter == u'h' || letter == u'n' || letter == u's' ? 0 : 1;
-    int high = letter == u'y'   ? 9999
-               : letter == u'm' ? 12
-               : letter == u'd' ? DaysInAMonth(static_cast<unsigned short>(Field(u'y')),
-                                               static_cast<unsigned short>(Field(u'm')))
-               : letter == u'h' ? 23
-                                : 59;
+    int part = FieldPartIndex(m_part);
+    if (part < 0) return;
+    char16_t letter = m_parts[part].letter;
+    int index = FieldIndex(letter), low, high;
+    FieldRange(index, low, high);
+    if (letter == u'd')
+        high =
+            DaysInAMonth(static_cast<unsigned short>(Field(u'y')), static_cast<unsigned short>(Field(u'm')));
     int span = high - low + 1;
     int value = Field(letter) - low + delta;
+    // The year stops at its ends; the other fields wrap.
     value = letter == u'y' ? std::clamp(value, 0, span - 1) : ((value % span) + span) % span;
     SetField(letter, value + low);
 }
