@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/controls/buttons.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -23,6 +25,8 @@
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_edits.h"
+#include "zm/controls/zm_multi_edit.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
 #include "zm/controls/zm_splitter.h"
@@ -49,6 +53,7 @@ public:
         SpeedButtons();
         Edits();
         Memo();
+        Editors();
         StandardPanels();
         PopupMenu();
         ZmPanels();
@@ -408,6 +413,39 @@ private:
         browse->SetFocus();
         browse->set_color(3, static_cast<TColor>(0xF0FFFF));
         Save(browse, "text_browser_focused");
+        Close(form);
+    }
+
+    // The stand-alone editors: a line edit with its button, a combo box dropped, a date picker
+    // with its calendar, a multi-line edit with folded line breaks.
+    void Editors()
+    {
+        TForm* form = Form(240, 220);
+        auto* line = Add<ZM_line_edit>(form, 10, 10, 220, 22);
+        line->set_color(3, clInfoBk);
+        line->SetText(u"Ściana zewnętrzna");
+        line->set_show_button(true);
+        line->SetEditRect();
+        auto* combo = Add<TComboBox>(form, 10, 40, 220, 21);
+        combo->SetStyle(csDropDownList);
+        combo->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty\nOdrzucony");
+        combo->SetItemIndex(1);
+        auto* picker = Add<TDateTimePicker>(form, 10, 70, 120, 21);
+        picker->SetDate(EncodeDate(2024, 2, 29));
+        auto* multi = Add<ZM_multi_edit>(form, 10, 160, 220, 50);
+        multi->set_flush_ret(true);
+        multi->setText(u"Pierwsza linia\r\ndruga linia złożona w jedną");
+        multi->set_color(3, clInfoBk);
+        multi->SetFocus();
+        Save(form, "editor_multi_edit_focused");
+        line->SetFocus();
+        Save(form, "editor_line_button");
+        combo->SetFocus();
+        combo->SetDroppedDown(true);
+        Save(form, "editor_combo_dropped");
+        picker->SetFocus();
+        picker->SetDroppedDown(true);
+        Save(form, "editor_date_picker_calendar");
         Close(form);
     }
 

@@ -1,0 +1,531 @@
+#include "platform/controls/combo_box.h"
+
+#include "platform/controls/forms.h"
+#include "platform/rtl/string_utils.h"
+
+#include <algorithm>
+
+// The drop-down list: a control over the combo's form, below the combo, while it is dropped.
+class TComboDropList : public TCustomControl
+{
+public:
+    TComboDropList(TCustomComboBox* combo) : TCustomControl(nullptr), m_combo(combo)
+    {
+        m_hot = combo->m_itemIndex;
+    }
+    ~TComboDropList() override
+    {
+        // Freed with the form before the combo: the combo forgets it.
+        if (m_combo->m_dropList == this) m_combo->m_dropList = nullptr;
+    }
+    int Hot() const { return m_hot; }
+    void SetHot(int index)
+    {
+        int count = m_combo->Items()->Count();
+        if (count == 0) return;
+        m_hot = std::clamp(index, 0, count - 1);
+        int visible = std::max(1, Height() / m_combo->m_itemHeight);
+        if (m_hot < m_top) m_top = m_hot;
+        if (m_hot >= m_top + visible) m_top = m_hot - visible + 1;
+        Invalidate();
+    }
+    int ItemAt(int y) const { return m_top + y / m_combo->m_itemHeight; }
+
+protected:
+    void Paint() override
+    {
+        TCanvas* c = Canvas();
+        int h = m_combo->m_itemHeight;
+        int count = m_combo->Items()->Count();
+        for (int row = 0; m_top + row < count && row * h < Height(); ++row)
+        {
+            int index = m_top + row;
+            TOwnerDrawState state;
+            if (index == m_hot) state << odSelected << odFocused;
+            m_combo->DrawItemInto(c, index, TRect(1, 1 + row * h, Width() - 1, 1 + (row + 1) * h), state);
+        }
+        c->Brush()->SetColor(clWindowFrame);
+        c->FrameRect(TRect(0, 0, Width(), Height()));
+    }
+    void MouseMove(TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseMove(shift, x, y);
+        int index = ItemAt(y - 1);
+        if (index != m_hot && index < m_combo->Items()->Count()) SetHot(index);
+    }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseUp(button, shift, x, y);
+        int index = ItemAt(y - 1);
+        TCustomComboBox* combo = m_combo;
+        if (button != mbLeft || index < 0 || index >= combo->Items()->Count()) return;
+        combo->SetDroppedDown(false); // frees this list
+        combo->UserSelect(index);
+    }
+
+private:
+    TCustomComboBox* m_combo;
+    int m_hot = -1;
+    int m_top = 0;
+};
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TCustomControl(owner), m_items(std::make_unique<TStringList>())
+{
+    m_width = 145;
+    m_height = 21;
+    m_tabStop = true;
+    m_parentColor = false;
+    m_color = clWindow;
+}
+
+TCustomComboBox::~TCustomComboBox()
+{
+    delete m_dropList;
+    m_dropList = nullptr;
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle value)
+{
+    if (m_style == value) return;
+    m_style = value;
+    if (!HasEditPart() && m_itemIndex < 0) m_text = UnicodeString();
+    Invalidate();
+}
+
+void TCustomComboBox::SetItemIndex(int value)
+{
+    if (value < -1 || value >= m_items->Count()) value = -1;
+    m_itemIndex = value;
+    m_text = value >= 0 ? m_items->Strings(value) : UnicodeString();
+    m_selStart = 0;
+    m_selLength = static_cast<int>(m_text.Length());
+    if (m_dropList) m_dropList->SetHot(value);
+    Invalidate();
+}
+
+void TCustomComboBox::SetItemHeight(int value)
+{
+    if (value > 0) m_itemHeight = value;
+    Invalidate();
+}
+
+void TCustomComboBox::SetSelStart(int value)
+{
+    m_selStart = std::clamp(value, 0, static_cast<int>(m_text.Length()));
+    m_selLength = 0;
+    Invalidate();
+}
+
+void TCustomComboBox::SetSelLength(int value)
+{
+    m_selLength = std::clamp(value, 0, static_cast<int>(m_text.Length()) - m_selStart);
+    Invalidate();
+}
+
+UnicodeString TCustomComboBox::SelText() const
+{
+    return m_text.SubString(m_selStart + 1, m_selLength);
+}
+
+void TCustomComboBox::SelectAll()
+{
+    m_selStart = 0;
+    m_selLength = static_cast<int>(m_text.Length());
+    Invalidate();
+}
+
+int TCustomComboBox::FindItem(const UnicodeString& prefix, int from) const
+{
+    int count = m_items->Count();
+    if (prefix.IsEmpty() || count == 0) return -1;
+    UnicodeString want = AnsiUpperCase(prefix);
+    for (int n = 0; n < count; ++n)
+    {
+        int index = (std::max(from, 0) + n) % count;
+        if (AnsiUpperCase(m_items->Strings(index).SubString(1, want.Length())) == want) return index;
+    }
+    return -1;
+}
+
+void TCustomComboBox::SetTextInternal(const UnicodeString& value)
+{
+    m_text = value;
+    int found = -1;
+    for (int i = 0; i < m_items->Count(); ++i)
+        if (m_items->Strings(i) == value)
+        {
+            found = i;
+            break;
+        }
+    if (!HasEditPart())
+    {
+        // Without an edit part the text is always an item's (or empty).
+        m_itemIndex = found;
+        m_text = found >= 0 ? value : UnicodeString();
+    }
+    else
+        m_itemIndex = found;
+    m_selStart = static_cast<int>(m_text.Length());
+    m_selLength = 0;
+    Invalidate();
+}
+
+UnicodeString TCustomComboBox::GetText() const
+{
+    return m_text;
+}
+
+void TCustomComboBox::SetDroppedDown(bool value)
+{
+    if (value == DroppedDown()) return;
+    if (value)
+    {
+        TCustomForm* form = GetParentForm(this);
+        if (!form) return;
+        DropDown();
+        int rows = std::clamp(m_items->Count(), 1, m_dropDownCount);
+        auto* list = new TComboDropList(this);
+        TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
+        list->SetBounds(at.x, at.y, Width(), rows * m_itemHeight + 2);
+        list->SetParent(form);
+        list->BringToFront();
+        m_dropList = list;
+        list->SetHot(m_itemIndex);
+    }
+    else
+    {
+        TComboDropList* list = m_dropList;
+        m_dropList = nullptr;
+        delete list;
+        CloseUp();
+    }
+    Invalidate();
+}
+
+void TCustomComboBox::UserSelect(int index)
+{
+    if (index < 0 || index >= m_items->Count()) return;
+    bool changed = index != m_itemIndex || m_text != m_items->Strings(index);
+    SetItemIndex(index);
+    if (changed) Change();
+    Select();
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::Select()
+{
+    if (OnSelect) OnSelect(this);
+}
+
+void TCustomComboBox::DropDown()
+{
+    if (OnDropDown) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp()
+{
+    if (OnCloseUp) OnCloseUp(this);
+}
+
+void TCustomComboBox::KeyDown(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyDown(key, shift);
+    if (key == 0) return;
+    bool alt = shift.Contains(ssAlt);
+    if (key == VK_F4 || (alt && (key == VK_DOWN || key == VK_UP)))
+    {
+        SetDroppedDown(!DroppedDown());
+        key = 0;
+        return;
+    }
+    if (DroppedDown() && (key == VK_RETURN || key == VK_ESCAPE))
+    {
+        int hot = m_dropList->Hot();
+        SetDroppedDown(false);
+        if (key == VK_RETURN && hot >= 0) UserSelect(hot);
+        key = 0;
+        return;
+    }
+    int count = m_items->Count();
+    int current = DroppedDown() ? m_dropList->Hot() : m_itemIndex;
+    int target = -2;
+    switch (key)
+    {
+    case VK_UP:
+        target = current <= 0 ? 0 : current - 1;
+        break;
+    case VK_DOWN:
+        target = current + 1 >= count ? count - 1 : current + 1;
+        break;
+    case VK_PRIOR:
+        target = std::max(0, current - (m_dropDownCount - 1));
+        break;
+    case VK_NEXT:
+        target = std::min(count - 1, std::max(current, 0) + m_dropDownCount - 1);
+        break;
+    case VK_HOME:
+        if (!HasEditPart()) target = 0;
+        break;
+    case VK_END:
+        if (!HasEditPart()) target = count - 1;
+        break;
+    default:
+        break;
+    }
+    if (target == -2 || count == 0)
+    {
+        if (HasEditPart()) EditKey(key, shift);
+        return;
+    }
+    key = 0;
+    if (DroppedDown())
+        m_dropList->SetHot(target);
+    else if (target != m_itemIndex)
+        UserSelect(target);
+}
+
+void TCustomComboBox::EditKey(WORD& key, TShiftState shift)
+{
+    int length = static_cast<int>(m_text.Length());
+    int caret = m_selStart + m_selLength;
+    switch (key)
+    {
+    case VK_LEFT:
+        m_selStart = std::max(0, m_selLength ? m_selStart : m_selStart - 1);
+        break;
+    case VK_RIGHT:
+        m_selStart = std::min(length, m_selLength ? caret : m_selStart + 1);
+        break;
+    case VK_HOME:
+        m_selStart = 0;
+        break;
+    case VK_END:
+        m_selStart = length;
+        break;
+    case VK_DELETE:
+        if (m_selLength == 0 && m_selStart < length) m_selLength = 1;
+        ReplaceSelection(UnicodeString());
+        key = 0;
+        return;
+    default:
+        return;
+    }
+    (void)shift;
+    m_selLength = 0;
+    key = 0;
+    Invalidate();
+}
+
+void TCustomComboBox::ReplaceSelection(const UnicodeString& with)
+{
+    UnicodeString before = m_text;
+    m_text = m_text.SubString(1, m_selStart) + with +
+             m_text.SubString(m_selStart + m_selLength + 1, m_text.Length());
+    m_selStart += static_cast<int>(with.Length());
+    m_selLength = 0;
+    m_itemIndex = -1;
+    for (int i = 0; i < m_items->Count(); ++i)
+        if (m_items->Strings(i) == m_text) m_itemIndex = i;
+    Invalidate();
+    if (m_text != before) Change();
+}
+
+void TCustomComboBox::KeyPress(WideChar& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key == 0 || key == u'\r' || key == u'\x1b' || key == u'\t') return;
+    if (HasEditPart())
+    {
+        if (key == u'\b')
+        {
+            if (m_selLength == 0 && m_selStart > 0)
+            {
+                --m_selStart;
+                m_selLength = 1;
+            }
+            ReplaceSelection(UnicodeString());
+        }
+        else if (key >= 0x20)
+            ReplaceSelection(UnicodeString(std::u16string(1, key)));
+        key = 0;
+        return;
+    }
+    if (key < 0x20) return;
+    // Typing finds an item: characters typed in quick succession build the searched prefix.
+    uint32_t now = static_cast<uint32_t>(GetMessageTime());
+    if (static_cast<uint32_t>(now - m_typedAt) > 1000) m_typed = UnicodeString();
+    m_typedAt = now;
+    m_typed = m_typed + UnicodeString(std::u16string(1, key));
+    int found = FindItem(m_typed, m_typed.Length() == 1 ? m_itemIndex + 1 : std::max(m_itemIndex, 0));
+    key = 0;
+    if (found < 0) return;
+    if (DroppedDown())
+        m_dropList->SetHot(found);
+    else if (found != m_itemIndex)
+        UserSelect(found);
+}
+
+void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (CanFocus() && !Focused()) SetFocus();
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button != mbLeft) return;
+    bool onButton = x >= Width() - ButtonWidth();
+    if (!HasEditPart() || onButton) SetDroppedDown(!DroppedDown());
+}
+
+void TCustomComboBox::DoEnter()
+{
+    if (!HasEditPart()) SelectAll();
+    Invalidate();
+    TCustomControl::DoEnter();
+}
+
+void TCustomComboBox::DoExit()
+{
+    SetDroppedDown(false);
+    Invalidate();
+    TCustomControl::DoExit();
+}
+
+void TCustomComboBox::WndProc(TMessage& message)
+{
+    switch (message.Msg)
+    {
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
+        return;
+    case CB_SETITEMHEIGHT:
+        if (static_cast<int>(message.WParam) == -1)
+        {
+            if (static_cast<int>(message.LParam) > 0) m_fieldHeight = static_cast<int>(message.LParam);
+            SetBounds(Left(), Top(), Width(), m_fieldHeight + 6);
+        }
+        else
+            SetItemHeight(static_cast<int>(message.LParam));
+        message.Result = 0;
+        return;
+    case CB_GETITEMHEIGHT:
+        message.Result = static_cast<int>(message.WParam) == -1 ? m_fieldHeight : m_itemHeight;
+        return;
+    case CB_SHOWDROPDOWN:
+        SetDroppedDown(message.WParam != 0);
+        message.Result = 1;
+        return;
+    case CB_GETDROPPEDSTATE:
+        message.Result = DroppedDown() ? 1 : 0;
+        return;
+    default:
+        break;
+    }
+    TCustomControl::WndProc(message);
+}
+
+int TCustomComboBox::ButtonWidth() const
+{
+    return GetSystemMetrics(SM_CXVSCROLL);
+}
+
+void TCustomComboBox::PrepareCanvas(TCanvas* canvas, TOwnerDrawState state)
+{
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->SetStyle(bsSolid);
+    if (state.Contains(odSelected))
+    {
+        canvas->Brush()->SetColor(clHighlight);
+        canvas->Font()->SetColor(clHighlightText);
+    }
+    else
+    {
+        canvas->Brush()->SetColor(m_color);
+        canvas->Font()->SetColor(Font()->Color());
+    }
+}
+
+void TCustomComboBox::DrawItemInto(TCanvas* canvas, int index, const TRect& rect, TOwnerDrawState state)
+{
+    TCanvas* saved = m_drawCanvas;
+    m_drawCanvas = canvas;
+    PrepareCanvas(canvas, state);
+    if (IsOwnerDraw())
+        DrawItem(index, rect, state);
+    else
+    {
+        canvas->FillRect(rect);
+        if (index >= 0 && index < m_items->Count())
+            canvas->TextRect(rect, rect.left + 2, rect.top + (rect.Height() - canvas->TextHeight(u"Ag")) / 2,
+                             m_items->Strings(index));
+    }
+    m_drawCanvas = saved;
+}
+
+void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
+{
+    if (OnDrawItem)
+        OnDrawItem(this, index, rect, state);
+    else
+    {
+        TCanvas* c = Canvas();
+        c->FillRect(rect);
+        if (index >= 0 && index < m_items->Count())
+            c->TextOut(rect.left + 2, rect.top, m_items->Strings(index));
+    }
+}
+
+void TCustomComboBox::Paint()
+{
+    TCanvas* c = Canvas();
+    TRect client(0, 0, Width(), Height());
+    RECT r = {client.left, client.top, client.right, client.bottom};
+    DrawEdge(c->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    TRect inner(r.left, r.top, r.right, r.bottom);
+    int bw = ButtonWidth();
+    RECT button = {inner.right - bw, inner.top, inner.right, inner.bottom};
+    DrawFrameControl(c->Handle(), &button, DFC_SCROLL,
+                     DFCS_SCROLLCOMBOBOX | (DroppedDown() ? DFCS_PUSHED : 0) |
+                         (Enabled() ? 0 : DFCS_INACTIVE));
+    TRect field(inner.left, inner.top, inner.right - bw, inner.bottom);
+    bool focused = Focused() && !DroppedDown();
+    if (HasEditPart())
+    {
+        PrepareCanvas(c, TOwnerDrawState());
+        c->FillRect(field);
+        int x = field.left + 2;
+        int y = field.top + (field.Height() - c->TextHeight(u"Ag")) / 2;
+        c->TextRect(field, x, y, m_text);
+        if (focused && m_selLength > 0)
+        {
+            int x0 = x + c->TextWidth(m_text.SubString(1, m_selStart));
+            TRect sel(x0, field.top + 1, x0 + c->TextWidth(SelText()), field.bottom - 1);
+            PrepareCanvas(c, TOwnerDrawState() << odSelected);
+            c->TextRect(sel, x0, y, SelText());
+        }
+        else if (focused)
+        {
+            int x0 = x + c->TextWidth(m_text.SubString(1, m_selStart));
+            c->Brush()->SetColor(Font()->Color());
+            c->FillRect(TRect(x0, field.top + 2, x0 + 1, field.bottom - 2));
+        }
+        return;
+    }
+    TOwnerDrawState state;
+    state << odComboBoxEdit;
+    if (focused) state << odSelected << odFocused;
+    TRect item(field);
+    item.Inflate(-1, -1);
+    PrepareCanvas(c, TOwnerDrawState());
+    c->FillRect(field);
+    DrawItemInto(c, m_itemIndex, item, state);
+    if (focused)
+    {
+        RECT f = {item.left, item.top, item.right, item.bottom};
+        SetTextColor(c->Handle(), 0);
+        SetBkColor(c->Handle(), 0xFFFFFF);
+        DrawFocusRect(c->Handle(), &f);
+    }
+}

@@ -1,0 +1,518 @@
+#include "platform/controls/date_picker.h"
+
+#include "platform/controls/forms.h"
+#include "platform/rtl/conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+// The drop-down month calendar: a title row with the month and arrows, then six weeks.
+class TPickerCalendar : public TCustomControl
+{
+public:
+    static constexpr int CellW = 24, CellH = 18;
+    explicit TPickerCalendar(TDateTimePicker* picker) : TCustomControl(nullptr), m_picker(picker)
+    {
+        DecodeDate(picker->Date(), m_year, m_month, m_day);
+    }
+    ~TPickerCalendar() override
+    {
+        if (m_picker->m_calendar == this) m_picker->m_calendar = nullptr;
+    }
+    void ShowMonth(int delta)
+    {
+        int m = m_year * 12 + (m_month - 1) + delta;
+        m_year = static_cast<unsigned short>(m / 12);
+        m_month = static_cast<unsigned short>(m % 12 + 1);
+        Invalidate();
+    }
+    unsigned short Year() const { return m_year; }
+    unsigned short Month() const { return m_month; }
+    // The date of a cell of the six weeks (Monday first), row/column from 0.
+    TDateTime CellDate(int row, int col) const
+    {
+        TDateTime first = EncodeDate(m_year, m_month, 1);
+        int offset = (DayOfWeek(first) + 5) % 7; // days from Monday
+        return TDateTime(first.Val - offset + row * 7 + col);
+    }
+
+protected:
+    void Paint() override
+    {
+        TCanvas* c = Canvas();
+        c->Font()->Assign(m_picker->Font());
+        c->Brush()->SetColor(clWindow);
+        c->FillRect(TRect(0, 0, Width(), Height()));
+        c->Brush()->SetColor(clBtnFace);
+        c->FillRect(TRect(1, 1, Width() - 1, CellH + 1));
+        c->Font()->SetColor(clWindowText);
+        UnicodeString title = FormatDateTime(u"mmmm yyyy", EncodeDate(m_year, m_month, 1));
+        c->TextOut((Width() - c->TextWidth(title)) / 2, 2, title);
+        c->TextOut(4, 2, u"<");
+        c->TextOut(Width() - 4 - c->TextWidth(u">"), 2, u">");
+        unsigned short y, m, d;
+        DecodeDate(m_picker->Date(), y, m, d);
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 7; ++col)
+            {
+                TDateTime day = CellDate(row, col);
+                unsigned short dy, dm, dd;
+                DecodeDate(day, dy, dm, dd);
+                TRect cell(1 + col * CellW, 1 + (row + 1) * CellH, 1 + (col + 1) * CellW,
+                           1 + (row + 2) * CellH);
+                bool selected = dy == y && dm == m && dd == d;
+                c->Brush()->SetColor(selected ? clHighlight : clWindow);
+                c->FillRect(cell);
+                c->Font()->SetColor(selected ? clHighlightText : dm == m_month ? clWindowText : clGrayText);
+                UnicodeString text = IntToStr(dd);
+                c->TextOut(cell.right - 4 - c->TextWidth(text), cell.top + 2, text);
+            }
+        c->Brush()->SetColor(clWindowFrame);
+        c->FrameRect(TRect(0, 0, Width(), Height()));
+    }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseDown(button, shift, x, y);
+        if (button != mbLeft) return;
+        if (y < CellH + 1)
+        {
+            if (x < CellW) ShowMonth(-1);
+            if (x >= Width() - CellW) ShowMonth(1);
+            return;
+        }
+        int row = (y - 1) / CellH - 1, col = (x - 1) / CellW;
+        if (row < 0 || row > 5 || col < 0 || col > 6) return;
+        TDateTimePicker* picker = m_picker;
+        TDateTime day = CellDate(row, col);
+        picker->SetDroppedDown(false); // frees this calendar
+        if (picker->Date() != day.Val)
+        {
+            picker->SetDate(day);
+            picker->Change();
+        }
+    }
+
+private:
+    TDateTimePicker* m_picker;
+    unsigned short m_year = 0, m_month = 0, m_day = 0;
+};
+
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TCustomControl(owner)
+{
+    m_width = 186;
+    m_height = 21;
+    m_tabStop = true;
+    m_parentColor = false;
+    m_color = clWindow;
+    m_value = Now();
+    ParseFormat();
+}
+
+TDateTimePicker::~TDateTimePicker()
+{
+    delete m_calendar;
+    m_calendar = nullptr;
+}
+
+TDateTime TDateTimePicker::Date() const
+{
+    return TDateTime(std::floor(m_value.Val));
+}
+
+TDateTime TDateTimePicker::Time() const
+{
+    return TDateTime(m_value.Val - std::floor(m_value.Val));
+}
+
+void TDateTimePicker::SetDateTime(TDateTime value)
+{
+    m_value = value;
+    Invalidate();
+}
+
+void TDateTimePicker::SetDate(TDateTime value)
+{
+    SetDateTime(TDateTime(std::floor(value.Val) + Time().Val));
+}
+
+void TDateTimePicker::SetTime(TDateTime value)
+{
+    SetDateTime(TDateTime(std::floor(m_value.Val) + (value.Val - std::floor(value.Val))));
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind value)
+{
+    m_kind = value;
+    SetDroppedDown(false);
+    ParseFormat();
+}
+
+void TDateTimePicker::SetFormat(const UnicodeString& value)
+{
+    m_format = value;
+    ParseFormat();
+}
+
+UnicodeString TDateTimePicker::EffectiveFormat() const
+{
+    if (!m_format.IsEmpty()) return m_format;
+    return m_kind == dtkDate ? FormatSettings.ShortDateFormat : FormatSettings.LongTimeFormat;
+}
+
+void TDateTimePicker::ParseFormat()
+{
+    m_parts.clear();
+    UnicodeString f = EffectiveFormat();
+    int n = static_cast<int>(f.Length());
+    for (int i = 1; i <= n;)
+    {
+        char16_t ch = f[i];
+        char16_t lower = (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 32) : ch;
+        if (lower == u'd' || lower == u'm' || lower == u'y' || lower == u'h' || lower == u'n' ||
+            lower == u's')
+        {
+            int j = i;
+            while (j <= n && (f[j] == ch))
+                ++j;
+            UnicodeString token = f.SubString(i, j - i);
+            // An m run right after an hour field is minutes, as in the formatter.
+            char16_t lastField = 0;
+            for (const Part& p : m_parts)
+                if (p.letter) lastField = p.letter;
+            if (lower == u'm' && lastField == u'h')
+            {
+                lower = u'n';
+                token = UnicodeString(std::u16string(token.Length(), u'n'));
+            }
+            m_parts.push_back({lower, token});
+            i = j;
+        }
+        else if (ch == u'\'' || ch == u'"')
+        {
+            int j = i + 1;
+            while (j <= n && f[j] != ch)
+                ++j;
+            m_parts.push_back({0, f.SubString(i + 1, j - i - 1)});
+            i = j + 1;
+        }
+        else
+        {
+            UnicodeString lit = ch == u'/'   ? UnicodeString(std::u16string(1, FormatSettings.DateSeparator))
+                                : ch == u':' ? UnicodeString(std::u16string(1, FormatSettings.TimeSeparator))
+                                             : UnicodeString(std::u16string(1, ch));
+            m_parts.push_back({0, lit});
+            ++i;
+        }
+    }
+    m_part = 0;
+    m_typedDigits = 0;
+    Invalidate();
+}
+
+int TDateTimePicker::FieldPartIndex(int n) const
+{
+    for (int i = 0; i < PartCount(); ++i)
+        if (m_parts[i].letter && n-- == 0) return i;
+    return -1;
+}
+
+void TDateTimePicker::SetSelectedPart(int value)
+{
+    int fields = 0;
+    for (const Part& p : m_parts)
+        if (p.letter) ++fields;
+    if (fields == 0) return;
+    m_part = std::clamp(value, 0, fields - 1);
+    m_typedDigits = 0;
+    Invalidate();
+}
+
+UnicodeString TDateTimePicker::PartText(const Part& part) const
+{
+    if (!part.letter) return part.text;
+    // Formatted behind a literal so a lone token is never read as a whole named format.
+    UnicodeString text = FormatDateTime(u"'.'" + part.text, m_value);
+    return text.SubString(2, text.Length());
+}
+
+UnicodeString TDateTimePicker::DisplayText() const
+{
+    UnicodeString text;
+    for (const Part& p : m_parts)
+        text = text + PartText(p);
+    return text;
+}
+
+namespace
+{
+// Fields by index: year, month, day, hour, minute, second, then the milliseconds.
+int FieldIndex(char16_t letter)
+{
+    size_t at = std::u16string_view(u"ymdhns").find(letter);
+    return at == std::u16string_view::npos ? 5 : static_cast<int>(at);
+}
+
+void DecodeFields(TDateTime value, unsigned short (&f)[7])
+{
+    DecodeDate(value, f[0], f[1], f[2]);
+    DecodeTime(value, f[3], f[4], f[5], f[6]);
+}
+
+// The values a field takes (the day's up to 31; the month limits it separately).
+void FieldRange(int index, int& low, int& high)
+{
+    static const int highs[6] = {9999, 12, 31, 23, 59, 59};
+    low = index < 3 ? 1 : 0;
+    high = highs[index];
+}
+} // namespace
+
+int TDateTimePicker::Field(char16_t letter) const
+{
+    unsigned short f[7];
+    DecodeFields(m_value, f);
+    return f[FieldIndex(letter)];
+}
+
+void TDateTimePicker::SetField(char16_t letter, int value)
+{
+    unsigned short f[7];
+    DecodeFields(m_value, f);
+    int index = FieldIndex(letter), low, high;
+    FieldRange(index, low, high);
+    f[index] = static_cast<unsigned short>(std::clamp(value, low, high));
+    f[2] = std::min(f[2], DaysInAMonth(f[0], f[1]));
+    TDateTime changed = ComposeDateTime(EncodeDate(f[0], f[1], f[2]), EncodeTime(f[3], f[4], f[5], f[6]));
+    if (changed.Val == m_value.Val) return;
+    SetDateTime(changed);
+    Change();
+}
+
+void TDateTimePicker::StepPart(int delta)
+{
+    int part = FieldPartIndex(m_part);
+    if (part < 0) return;
+    char16_t letter = m_parts[part].letter;
+    int index = FieldIndex(letter), low, high;
+    FieldRange(index, low, high);
+    if (letter == u'd')
+        high =
+            DaysInAMonth(static_cast<unsigned short>(Field(u'y')), static_cast<unsigned short>(Field(u'm')));
+    int span = high - low + 1;
+    int value = Field(letter) - low + delta;
+    // The year stops at its ends; the other fields wrap.
+    value = letter == u'y' ? std::clamp(value, 0, span - 1) : ((value % span) + span) % span;
+    SetField(letter, value + low);
+}
+
+void TDateTimePicker::Change()
+{
+    if (OnChange) OnChange(this);
+}
+
+void TDateTimePicker::SetDroppedDown(bool value)
+{
+    if (value == DroppedDown()) return;
+    if (value)
+    {
+        TCustomForm* form = GetParentForm(this);
+        if (!form || m_kind != dtkDate) return;
+        if (OnDropDown) OnDropDown(this);
+        auto* calendar = new TPickerCalendar(this);
+        TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
+        calendar->SetBounds(at.x, at.y, 7 * TPickerCalendar::CellW + 2, 7 * TPickerCalendar::CellH + 2);
+        calendar->SetParent(form);
+        calendar->BringToFront();
+        m_calendar = calendar;
+    }
+    else
+    {
+        TPickerCalendar* calendar = m_calendar;
+        m_calendar = nullptr;
+        delete calendar;
+        if (OnCloseUp) OnCloseUp(this);
+    }
+    Invalidate();
+}
+
+void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyDown(key, shift);
+    if (key == 0) return;
+    if (m_kind == dtkDate && (key == VK_F4 || (shift.Contains(ssAlt) && key == VK_DOWN)))
+    {
+        SetDroppedDown(!DroppedDown());
+        key = 0;
+        return;
+    }
+    if (DroppedDown())
+    {
+        switch (key)
+        {
+        case VK_ESCAPE:
+        case VK_RETURN:
+            SetDroppedDown(false);
+            break;
+        case VK_PRIOR:
+            m_calendar->ShowMonth(-1);
+            break;
+        case VK_NEXT:
+            m_calendar->ShowMonth(1);
+            break;
+        default:
+            return;
+        }
+        key = 0;
+        return;
+    }
+    switch (key)
+    {
+    case VK_UP:
+        StepPart(1);
+        break;
+    case VK_DOWN:
+        StepPart(-1);
+        break;
+    case VK_LEFT:
+        SetSelectedPart(m_part - 1);
+        break;
+    case VK_RIGHT:
+        SetSelectedPart(m_part + 1);
+        break;
+    case VK_HOME:
+        SetSelectedPart(0);
+        break;
+    case VK_END:
+        SetSelectedPart(1 << 20);
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}
+
+void TDateTimePicker::KeyPress(WideChar& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key < u'0' || key > u'9') return;
+    int index = FieldPartIndex(m_part);
+    if (index < 0) return;
+    char16_t letter = m_parts[index].letter;
+    int width = letter == u'y' ? 4 : 2;
+    m_typed = (m_typedDigits == 0 ? 0 : m_typed * 10) + (key - u'0');
+    ++m_typedDigits;
+    key = 0;
+    int value = m_typed;
+    if (letter == u'y' && m_typedDigits <= 2 && value < 100) value += 2000;
+    if (letter != u'y' || m_typedDigits == width)
+        SetField(letter, value);
+    else if (m_typedDigits == 2)
+        SetField(letter, value);
+    if (m_typedDigits >= width) SetSelectedPart(m_part + 1);
+}
+
+void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (CanFocus() && !Focused()) SetFocus();
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button != mbLeft) return;
+    if (m_kind == dtkDate && x >= Width() - ButtonWidth())
+    {
+        SetDroppedDown(!DroppedDown());
+        return;
+    }
+    // A click on a field selects it.
+    TCanvas* c = Canvas();
+    c->Font()->Assign(Font());
+    int left = 4, field = 0;
+    for (const Part& p : m_parts)
+    {
+        int w = c->TextWidth(PartText(p));
+        if (p.letter)
+        {
+            if (x < left + w)
+            {
+                SetSelectedPart(field);
+                return;
+            }
+            ++field;
+        }
+        left += w;
+    }
+}
+
+void TDateTimePicker::DoExit()
+{
+    SetDroppedDown(false);
+    m_typedDigits = 0;
+    Invalidate();
+    TCustomControl::DoExit();
+}
+
+void TDateTimePicker::WndProc(TMessage& message)
+{
+    switch (message.Msg)
+    {
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
+        return;
+    case CB_SETITEMHEIGHT:
+        if (static_cast<int>(message.LParam) > 0)
+        {
+            m_fieldHeight = static_cast<int>(message.LParam);
+            SetBounds(Left(), Top(), Width(), m_fieldHeight + 6);
+        }
+        message.Result = 0;
+        return;
+    case CB_GETITEMHEIGHT:
+        message.Result = m_fieldHeight;
+        return;
+    default:
+        break;
+    }
+    TCustomControl::WndProc(message);
+}
+
+int TDateTimePicker::ButtonWidth() const
+{
+    return m_kind == dtkDate ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+}
+
+void TDateTimePicker::Paint()
+{
+    TCanvas* c = Canvas();
+    RECT r = {0, 0, Width(), Height()};
+    DrawEdge(c->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    int bw = ButtonWidth();
+    if (bw)
+    {
+        RECT button = {r.right - bw, r.top, r.right, r.bottom};
+        DrawFrameControl(c->Handle(), &button, DFC_SCROLL,
+                         DFCS_SCROLLCOMBOBOX | (DroppedDown() ? DFCS_PUSHED : 0));
+    }
+    TRect field(r.left, r.top, r.right - bw, r.bottom);
+    c->Font()->Assign(Font());
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(m_color);
+    c->FillRect(field);
+    int x = field.left + 2;
+    int y = field.top + (field.Height() - c->TextHeight(u"0")) / 2;
+    int index = Focused() && !DroppedDown() ? FieldPartIndex(m_part) : -1;
+    for (int i = 0; i < PartCount(); ++i)
+    {
+        UnicodeString text = PartText(m_parts[i]);
+        int w = c->TextWidth(text);
+        c->Brush()->SetColor(i == index ? clHighlight : m_color);
+        c->Font()->SetColor(i == index ? clHighlightText : Font()->Color());
+        c->TextRect(TRect(x, field.top + 1, x + w, field.bottom - 1), x, y, text);
+        x += w;
+    }
+}
+
+void TDateTimePicker::SetTextInternal(const UnicodeString& value)
+{
+    TDateTime read;
+    if (m_kind == dtkDate ? TryStrToDate(value, read) : TryStrToTime(value, read))
+        m_kind == dtkDate ? SetDate(read) : SetTime(read);
+}

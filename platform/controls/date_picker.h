@@ -1,0 +1,88 @@
+#pragma once
+// The class library's date and time picker (ComCtrls unit), painted by the control itself: the
+// value shown in fields (day, month, year, hour, minute, second) of which one is selected, and for
+// dates a drop-down month calendar shown over the form while dropped.
+
+#include "platform/controls/combo_box.h"
+#include "platform/rtl/date_time.h"
+
+#include <vector>
+
+enum TDateTimeKind
+{
+    dtkDate,
+    dtkTime
+};
+
+class TPickerCalendar;
+
+class TDateTimePicker : public TCustomControl
+{
+public:
+    explicit TDateTimePicker(TComponent* owner);
+    ~TDateTimePicker() override;
+
+    TDateTime DateTime() const { return m_value; }
+    void SetDateTime(TDateTime value);
+    TDateTime Date() const;
+    void SetDate(TDateTime value);
+    TDateTime Time() const;
+    void SetTime(TDateTime value);
+    TDateTimeKind Kind() const { return m_kind; }
+    void SetKind(TDateTimeKind value);
+    // Empty: the short date format (dates) or the long time format (times) of FormatSettings.
+    UnicodeString Format() const { return m_format; }
+    void SetFormat(const UnicodeString& value);
+    bool DroppedDown() const { return m_calendar != nullptr; }
+    void SetDroppedDown(bool value);
+    // The selected field (0 = the first field of the format) and the fields' count.
+    int SelectedPart() const { return m_part; }
+    void SetSelectedPart(int value);
+    int PartCount() const { return static_cast<int>(m_parts.size()); }
+    // The text shown (the value under the format).
+    UnicodeString DisplayText() const;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnCloseUp;
+    TNotifyEvent OnDropDown;
+
+    void WndProc(TMessage& message) override;
+
+protected:
+    friend class TPickerCalendar;
+    void Paint() override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(WideChar& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DoExit() override;
+    virtual void Change();
+    // The text shown; a text set is read as a date (dtkDate) or a time under the format settings.
+    UnicodeString GetText() const override { return DisplayText(); }
+    void SetTextInternal(const UnicodeString& value) override;
+
+private:
+    struct Part
+    {
+        char16_t letter;    // d m y h n s; 0 for literal text
+        UnicodeString text; // the format token or the literal
+    };
+    void ParseFormat();
+    UnicodeString EffectiveFormat() const;
+    UnicodeString PartText(const Part& part) const;
+    // Sets one field, keeping the others (the day is clamped to the month); OnChange on a change.
+    void SetField(char16_t letter, int value);
+    int Field(char16_t letter) const;
+    void StepPart(int delta);
+    int FieldPartIndex(int n) const;
+    int ButtonWidth() const;
+
+    TDateTime m_value;
+    TDateTimeKind m_kind = dtkDate;
+    UnicodeString m_format;
+    std::vector<Part> m_parts;
+    int m_part = 0; // among the fields (literals not counted)
+    int m_typed = 0;
+    int m_typedDigits = 0;
+    int m_fieldHeight = 15;
+    TPickerCalendar* m_calendar = nullptr;
+};

@@ -1,0 +1,185 @@
+// The combo box through real input: keyboard selection, typing to find items, the drop-down list
+// by mouse and keys, the edit part, item heights and owner drawing.
+
+#include "platform/controls/combo_box.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/testkit/ui_test.h"
+
+namespace
+{
+
+class ComboTest : public testkit::UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form = NewForm(300, 220);
+        combo = Add<TComboBox>(form, 10, 10, 150, 21);
+        combo->Items()->SetText(u"Alpha\nBeta\nGamma\nŻuraw\nGęś");
+        combo->OnChange = [this](TObject*) { ++changes; };
+        combo->OnSelect = [this](TObject*) { ++selects; };
+        combo->OnCloseUp = [this](TObject*) { ++closeUps; };
+        other = Add<TEdit>(form, 10, 150, 100, 21);
+        form->Show();
+        combo->SetFocus();
+        input.Pump();
+    }
+    TForm* form = nullptr;
+    TComboBox* combo = nullptr;
+    TEdit* other = nullptr;
+    int changes = 0, selects = 0, closeUps = 0;
+};
+
+TEST_F(ComboTest, ArrowKeysMoveThroughTheItemsAndStopAtTheEnds)
+{
+    combo->SetStyle(csDropDownList);
+    struct Step
+    {
+        UINT key;
+        int index;
+        int changes;
+    } steps[] = {{VK_DOWN, 0, 1}, {VK_DOWN, 1, 2}, {VK_UP, 0, 3},   {VK_UP, 0, 3},
+                 {VK_END, 4, 4},  {VK_DOWN, 4, 4}, {VK_HOME, 0, 5}, {VK_NEXT, 4, 6}};
+    for (const Step& s : steps)
+    {
+        input.Press(s.key);
+        EXPECT_EQ(combo->ItemIndex(), s.index) << "key " << s.key;
+        EXPECT_EQ(changes, s.changes) << "key " << s.key;
+    }
+    EXPECT_EQ(combo->Text(), u"Gęś");
+    EXPECT_EQ(selects, 6);
+    EXPECT_TRUE(combo->Focused()) << "arrows stay in the combo";
+}
+
+TEST_F(ComboTest, TypingFindsItemsByPrefixPolishLettersIncluded)
+{
+    combo->SetStyle(csDropDownList);
+    input.Type(u"g");
+    EXPECT_EQ(combo->Text(), u"Gamma");
+    input.Wait(1100);
+    input.Type(u"g");
+    EXPECT_EQ(combo->Text(), u"Gęś") << "the same letter again goes to the next match";
+    input.Wait(1100);
+    input.Type(u"ż");
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    input.Wait(1100);
+    input.Type(u"be");
+    EXPECT_EQ(combo->Text(), u"Beta");
+    input.Wait(1100);
+    input.Type(u"x");
+    EXPECT_EQ(combo->Text(), u"Beta") << "no match keeps the item";
+}
+
+TEST_F(ComboTest, ClickDropsTheListAndClickingAnItemSelectsAndClosesIt)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetDropDownCount(3);
+    input.Click(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    Snapshot(form, u"combo_dropped");
+    // The list lies below the combo: three rows of ItemHeight plus the frame.
+    TPoint item = testkit::InputDriver::ScreenPoint(combo, 20, combo->Height() + 1 + combo->ItemHeight() + 5);
+    input.ClickScreen(item);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(closeUps, 1);
+}
+
+TEST_F(ComboTest, KeysOpenMoveAndCloseTheList)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetItemIndex(0);
+    input.Press(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.Press(VK_DOWN);
+    input.Press(VK_DOWN);
+    EXPECT_EQ(combo->ItemIndex(), 0) << "the list's own cursor moves while dropped";
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0) << "Esc closes without choosing";
+    EXPECT_EQ(closeUps, 1);
+    input.Press(VK_DOWN, TShiftState() << ssAlt);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.Press(VK_DOWN);
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), u"Beta");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(closeUps, 2);
+    combo->SetDroppedDown(true);
+    other->SetFocus();
+    input.Pump();
+    EXPECT_FALSE(combo->DroppedDown()) << "leaving the combo closes the list";
+}
+
+TEST_F(ComboTest, TheEditPartTypesAndKeepsItsSelection)
+{
+    ASSERT_EQ(combo->Style(), csDropDown);
+    input.Type(u"Gęx");
+    EXPECT_EQ(combo->Text(), u"Gęx");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    input.Press(VK_BACK);
+    input.Type(u"śś");
+    EXPECT_EQ(combo->Text(), u"Gęśś");
+    input.Press(VK_BACK);
+    EXPECT_EQ(combo->ItemIndex(), 4) << "text equal to an item selects it";
+    combo->SetSelStart(1);
+    combo->SetSelLength(2);
+    EXPECT_EQ(combo->SelText(), u"ęś");
+    input.Type(u"o");
+    EXPECT_EQ(combo->Text(), u"Go");
+    EXPECT_EQ(combo->SelStart(), 2);
+    combo->SetSelStart(99);
+    EXPECT_EQ(combo->SelStart(), 2) << "clamped to the text";
+    EXPECT_EQ(changes, 8);
+    Snapshot(form, u"combo_edit_part");
+}
+
+TEST_F(ComboTest, SetItemHeightWithMinusOneSizesTheSelectionField)
+{
+    SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 24);
+    EXPECT_EQ(combo->FieldHeight(), 24);
+    EXPECT_EQ(combo->Height(), 30);
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 24);
+    SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, 0, 20);
+    EXPECT_EQ(combo->ItemHeight(), 20);
+    EXPECT_EQ(combo->FieldHeight(), 24);
+    SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, 0, -5);
+    EXPECT_EQ(combo->ItemHeight(), 20) << "a bad height is ignored";
+}
+
+TEST_F(ComboTest, OwnerDrawItemsGetTheirStateAndAPreparedBrush)
+{
+    combo->SetStyle(csOwnerDrawVariable);
+    combo->SetItemIndex(2);
+    std::vector<std::pair<int, TOwnerDrawState>> drawn;
+    combo->OnDrawItem = [&](TWinControl* control, int index, TRect rect, TOwnerDrawState state)
+    {
+        auto* c = static_cast<TComboBox*>(control)->Canvas();
+        drawn.emplace_back(index, state);
+        EXPECT_EQ(c->Brush()->Color(), state.Contains(odSelected) ? clHighlight : clWindow);
+        c->Brush()->SetColor(clRed);
+        c->FillRect(rect);
+    };
+    combo->Repaint();
+    input.Pump();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().first, 2);
+    EXPECT_TRUE(drawn.back().second.Contains(odComboBoxEdit));
+    EXPECT_TRUE(drawn.back().second.Contains(odFocused));
+    EXPECT_EQ(testkit::PixelAt(combo, 10, 10), clRed);
+    drawn.clear();
+    input.Press(VK_F4);
+    input.Pump();
+    bool listItem = false;
+    for (auto& [index, state] : drawn)
+        if (!state.Contains(odComboBoxEdit)) listItem = true;
+    EXPECT_TRUE(listItem) << "the list's items are drawn by the same event";
+    Snapshot(form, u"combo_owner_draw");
+}
+
+} // namespace

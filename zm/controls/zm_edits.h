@@ -1,0 +1,111 @@
+#pragma once
+// The library's single-line edits: ZM_standard_edit (colours by focus, a one-pixel border without
+// 3-D, overwrite typing, Esc, Enter to move on, Ctrl+A, an embedded button opened with F4, an exit
+// event that may keep the focus) and ZM_line_edit (saves the text on entry for Esc), with the
+// embedded ZM_edit_button.
+
+#include "platform/controls/buttons.h"
+#include "platform/controls/stdctrls.h"
+#include "zm/controls/zm_caption_panel.h"
+#include "zm/controls/zm_grid_capability.h"
+#include "zm/controls/zm_insert_mode.h"
+
+enum EDIT_BUTTON_type
+{
+    EBT_COMBO = 0,
+    EBT_IMAGE = 1
+};
+
+class ZM_edit_button : public TSpeedButton
+{
+public:
+    explicit ZM_edit_button(TWinControl* owner);
+    EDIT_BUTTON_type Type() const { return m_type; }
+    void set_type(EDIT_BUTTON_type type);
+    // No visual-styles library here: always drawn by DrawFrameControl.
+    bool get_visual_styles_enabled() const { return false; }
+
+protected:
+    void Paint() override;
+
+private:
+    EDIT_BUTTON_type m_type = EBT_COMBO;
+};
+
+// The multi-line edit's side that the capability reaches.
+class ZM_multi_edit_base
+{
+public:
+    virtual ~ZM_multi_edit_base() = default;
+    virtual void remove_scroll_bars() = 0;
+};
+
+class ZM_standard_edit : public TCustomEdit, public ZM_insert_mode_control
+{
+public:
+    explicit ZM_standard_edit(TComponent* owner);
+    ~ZM_standard_edit() override;
+
+    // Called with allow true; false keeps the focus in the edit. The class library's OnExit is
+    // never raised.
+    TExpandEvent OnExit;
+
+    TColor get_color(int index) const { return m_colors[index]; }
+    void set_color(int index, TColor color);
+    void set_insert_mode(bool insert) override { m_insertMode = insert; }
+    bool InsertMode() const override { return m_insertMode; }
+    bool get_show_button() const { return m_button->Visible(); }
+    void set_show_button(bool show);
+    ZM_edit_button* Button() const { return m_button; }
+    UnicodeString CharRange() const { return m_charRange; }
+    void SetCharRange(const UnicodeString& value) { m_charRange = value; }
+    bool Aborted() const { return m_aborted; }
+    ZM_grid_capability& capability() { return m_capability; }
+    void select_next() { zm_select_next(this); }
+    void SetFocus() override;
+    void Update() override;
+    void SetEditRect();
+    void draw_border(HDC device, RECT& rect);
+    void WndProc(TMessage& message) override;
+
+    virtual void check_char_range(WideChar& key);
+    virtual void save_contents() {}
+    virtual void return_contents() {}
+
+protected:
+    void CreateWnd() override;
+    void DoEnter() override;
+    void DoExit() override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(WideChar& key) override;
+    // The exit once OnExit allowed it (the capability, saveOnEnter).
+    bool AllowExit();
+
+    TColor m_colors[6] = {clWindowText, clWindow, clWindowText, clWindow, cl3DDkShadow, cl3DDkShadow};
+    UnicodeString m_overwriteText;
+    ZM_edit_button* m_button = nullptr;
+    UnicodeString m_charRange;
+    bool m_insertMode = true;
+    bool m_saveOnEnter = true;
+    bool m_aborted = false;
+    ZM_grid_capability m_capability{this};
+};
+
+class ZM_line_edit : public ZM_standard_edit
+{
+public:
+    explicit ZM_line_edit(TComponent* owner) : ZM_standard_edit(owner) {}
+    void save_contents() override { m_savedText = Text(); }
+    void return_contents() override { SetText(m_savedText); }
+
+protected:
+    void DoExit() override;
+
+private:
+    UnicodeString m_savedText;
+};
+
+// Overwrite typing shared by the edits and the combo box: replaces the character at the caret
+// (and the rest of a longer selection) with the key. False at the end of the text or before a
+// control character (the key then goes in as usual).
+bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key);

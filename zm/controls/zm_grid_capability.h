@@ -1,0 +1,64 @@
+#pragma once
+// The editor's half of in-place editing: every control that may serve as a column editor of the
+// editors grid embeds one ZM_grid_capability. Detached (on a form) it only swallows Enter;
+// attached, the keys that end an edit become a request to the grid, and the editor's exit hands
+// control back to the grid.
+
+#include "platform/controls/controls.h"
+
+// Posted to the grid when an editor is left with a key.
+constexpr UINT WM_ZM_EDITOR_KEY = WM_USER + 100; // 1124
+
+// What an editor needs of the grid it edits for; the editors grid implements it.
+class ZM_editor_host
+{
+public:
+    virtual ~ZM_editor_host() = default;
+    // The grid as a windowed control.
+    virtual TWinControl* host_control() = 0;
+    // Takes the editor out of every column.
+    virtual void RemoveEditor(TWinControl* editor) = 0;
+    virtual void set_last_key(WORD key) = 0;
+    // Moves the cursor by the last key (the editor was hidden).
+    virtual void editor_exit() = 0;
+    virtual void UpdateRowHeight(int row, bool grow) = 0;
+    virtual int current_row() = 0;
+    virtual void host_key_down(WORD& key, TShiftState shift) = 0;
+};
+
+class ZM_grid_capability
+{
+public:
+    explicit ZM_grid_capability(TWinControl* control) : control(control) {}
+    ~ZM_grid_capability();
+    ZM_grid_capability(const ZM_grid_capability&) = delete;
+    ZM_grid_capability& operator=(const ZM_grid_capability&) = delete;
+
+    void set_grid(ZM_editor_host* host);
+    ZM_editor_host* get_grid() const { return grid; }
+    WORD get_key() const { return key; }
+    static void remove_Ctl3D(TWinControl* control);
+    // Attached, Tab, Enter, Esc, Up and Down are recorded and posted to the grid (true);
+    // any other key clears the recorded one (false). Detached: false.
+    bool key_down(WORD& key, TShiftState shift);
+    // Enter becomes 0 (beeping when BeepOnEnter is set); always false.
+    bool key_press(WideChar& key);
+    // After an allowed exit: hidden, the grid moves its cursor on.
+    void do_exit();
+
+    static bool BeepOnEnter;
+
+private:
+    ZM_editor_host* grid = nullptr;
+    TWinControl* control;
+    WORD key = 0;
+    TShiftState shift;
+};
+
+// Whether a typed character opens a grid cell's editor: Backspace and every printable character,
+// letters beyond Latin-1 included.
+bool zm_is_editor_key(WideChar key);
+
+// The focus to the next control in tab order of the control's form that has a tab stop and can
+// take the focus (wrapping once round); nothing when there is none.
+void zm_select_next(TWinControl* control);
