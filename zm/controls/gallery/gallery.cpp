@@ -18,6 +18,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
@@ -53,6 +54,7 @@ public:
         Splitters();
         ToolbarButtons();
         SizeableForm();
+        MessageBoxes();
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
     }
 
@@ -537,6 +539,37 @@ private:
         dialog->Show();
         Save(dialog.get(), "zm_sizeform", 0);
         dialog->Hide();
+    }
+
+    // Message boxes of several kinds, pictured from inside their modal loops.
+    void MessageBoxes()
+    {
+        const struct
+        {
+            const char* name;
+            const char16_t* text;
+            int flags;
+            const char16_t* extra;
+            bool dontShow;
+        } boxes[] = {
+            {"zm_message_yesno", u"Czy zapisać zmiany w projekcie?", MB_YESNO | MB_ICONQUESTION, nullptr,
+             false},
+            {"zm_message_extra", u"Plik już istnieje.\nCo zrobić?", MB_OKCANCEL, u"Zastąp|#Pomiń", false},
+            {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
+            {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.", MB_OK | MB_ICONINFORMATION,
+             nullptr, true},
+        };
+        for (const auto& b : boxes)
+        {
+            m_script.OnForm(u"dlg_message",
+                            [&](TCustomForm* f)
+                            {
+                                Save(f, b.name, 0);
+                                m_input.Press(VK_ESCAPE);
+                            });
+            bool dontShow = false;
+            MessageBoxZM(b.text, u"Ambrelon", b.flags, b.extra, nullptr, b.dontShow ? &dontShow : nullptr);
+        }
     }
 
     std::filesystem::path m_folder;
