@@ -1,6 +1,7 @@
 #include "zm/controls/zm_button.h"
 
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_window_sizing.h"
 
 ZM_Button::ZM_Button(TComponent* owner) : TPanel(owner), m_colors(std::make_unique<ZM_Colors>())
@@ -115,15 +116,7 @@ void ZM_Button::Paint()
     const TColor lo = m_colors->get_colors(ZM_Colors::BorderLo);
     const TColor hi = m_colors->get_colors(ZM_Colors::BorderHi);
     TRect r = ClientRect();
-    if (BevelOuter() == bvLowered)
-        Frame3D(canvas, r, lo, hi, BevelWidth());
-    else if (BevelOuter() == bvRaised)
-        Frame3D(canvas, r, hi, lo, BevelWidth());
-    Frame3D(canvas, r, Color(), Color(), BorderWidth());
-    if (BevelInner() == bvLowered)
-        Frame3D(canvas, r, lo, hi, BevelWidth());
-    else if (BevelInner() == bvRaised)
-        Frame3D(canvas, r, hi, lo, BevelWidth());
+    PaintPanelBevels(this, canvas, r, lo, hi);
 
     TRect t = ClientRect();
     t.Inflate(-2, -2);
