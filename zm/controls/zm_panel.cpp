@@ -80,19 +80,25 @@ void ZM_Panel::PaintParentBackground()
     RestoreDC(dc, saved);
 }
 
+void PaintPanelBevels(TWinControl* panel, TCanvas* canvas, TRect& r, TColor lo, TColor hi)
+{
+    auto bevel = [&](TBevelCut cut)
+    {
+        if (cut == bvLowered)
+            Frame3D(canvas, r, lo, hi, panel->BevelWidth());
+        else if (cut == bvRaised)
+            Frame3D(canvas, r, hi, lo, panel->BevelWidth());
+    };
+    bevel(panel->BevelOuter());
+    Frame3D(canvas, r, panel->Color(), panel->Color(), panel->BorderWidth());
+    bevel(panel->BevelInner());
+}
+
 void ZM_Panel::Paint()
 {
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
-    if (BevelOuter() == bvLowered)
-        Frame3D(canvas, r, m_borderLo, m_borderHi, BevelWidth());
-    else if (BevelOuter() == bvRaised)
-        Frame3D(canvas, r, m_borderHi, m_borderLo, BevelWidth());
-    Frame3D(canvas, r, Color(), Color(), BorderWidth());
-    if (BevelInner() == bvRaised)
-        Frame3D(canvas, r, m_borderHi, m_borderLo, BevelWidth());
-    else if (BevelInner() == bvLowered)
-        Frame3D(canvas, r, m_borderLo, m_borderHi, BevelWidth());
+    PaintPanelBevels(this, canvas, r, m_borderLo, m_borderHi);
 
     if (BevelOuter() == bvNone && BevelInner() == bvNone && m_transparent)
     {

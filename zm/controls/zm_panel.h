@@ -40,3 +40,7 @@ private:
     TColor m_gradientLo = static_cast<TColor>(0);
     TColor m_gradientHi = static_cast<TColor>(0);
 };
+
+// The panel's outer bevel, its border in Color and its inner bevel, each in lo/hi as lowered or
+// raised; r shrinks by each.
+void PaintPanelBevels(TWinControl* panel, TCanvas* canvas, TRect& r, TColor lo, TColor hi);

@@ -21,11 +21,15 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/gallery/plan_gallery.h"
+#include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_browse.h"
+#include "zm/controls/zm_button.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
 #include "zm/controls/zm_edits.h"
+#include "zm/controls/zm_group_box.h"
+#include "zm/controls/zm_label_group.h"
 #include "zm/controls/zm_multi_edit.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
@@ -63,6 +67,9 @@ public:
         SizeableForm();
         StandardGrid();
         TextBrowser();
+        MessageBoxes();
+        GroupBoxes();
+        GradientButtons();
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
     }
 
@@ -715,6 +722,96 @@ private:
         dialog->Show();
         Save(dialog.get(), "zm_sizeform", 0);
         dialog->Hide();
+    }
+
+    // Message boxes of several kinds, pictured from inside their modal loops.
+    void MessageBoxes()
+    {
+        const struct
+        {
+            const char* name;
+            const char16_t* text;
+            int flags;
+            const char16_t* extra;
+            bool dontShow;
+        } boxes[] = {
+            {"zm_message_yesno", u"Czy zapisać zmiany w projekcie?", MB_YESNO | MB_ICONQUESTION, nullptr,
+             false},
+            {"zm_message_extra", u"Plik już istnieje.\nCo zrobić?", MB_OKCANCEL, u"Zastąp|#Pomiń", false},
+            {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
+            {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.", MB_OK | MB_ICONINFORMATION,
+             nullptr, true},
+        };
+        for (const auto& b : boxes)
+        {
+            m_script.OnForm(u"dlg_message",
+                            [&](TCustomForm* f)
+                            {
+                                Save(f, b.name, 0);
+                                m_input.Press(VK_ESCAPE);
+                            });
+            bool dontShow = false;
+            MessageBoxZM(b.text, u"Ambrelon", b.flags, b.extra, nullptr, b.dontShow ? &dontShow : nullptr);
+        }
+    }
+
+    // Group boxes with and without a caption or frame, and a label group of three rows.
+    void GroupBoxes()
+    {
+        TForm* form = Form(460, 170);
+        const struct
+        {
+            const char16_t* caption;
+            bool border;
+        } boxes[] = {{u"Projekt", true}, {u"", true}, {u"Bez ramki", false}};
+        int left = 10;
+        for (const auto& b : boxes)
+        {
+            auto* box = Add<ZM_GroupBox>(form, left, 10, 130, 60);
+            box->SetCaption(b.caption);
+            box->setShowBorder(b.border);
+            box->SetColor(clWindow);
+            left += 145;
+        }
+        auto* group = Add<ZM_label_group>(form, 10, 80, 300, 60);
+        group->SetCaption(u"Zagadnienie");
+        const char16_t* pairs[][2] = {
+            {u"Tytuł", u"Brak otworu"}, {u"Autor", u"Jan Nowak"}, {u"Stan", u"Otwarte"}};
+        for (auto& p : pairs)
+        {
+            LabelItem* item = group->Labels()->Add();
+            item->setTitle(p[0]);
+            item->setText(p[1]);
+        }
+        group->Font()->SetSize(9); // a font change measures the rows
+        group->SetAutoSize(true);
+        form->Show();
+        Save(form, "zm_group_boxes", 0);
+        Close(form);
+    }
+
+    // A row of gradient buttons, the middle one checked as a radio button, one disabled.
+    void GradientButtons()
+    {
+        TForm* form = Form(400, 120);
+        const char16_t* captions[] = {u"Widok", u"Zagadnienia", u"Eksport"};
+        ZM_Button* buttons[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            buttons[i] = Add<ZM_Button>(form, 10 + i * 125, 10, 115, 95);
+            buttons[i]->SetCaption(captions[i]);
+            buttons[i]->SetType(bt_RADIO_BUTTON);
+            buttons[i]->set_img_list(m_images.get());
+            buttons[i]->set_icon_list(m_images.get());
+            buttons[i]->set_img_i(i);
+            buttons[i]->set_check_i(3);
+        }
+        buttons[0]->set_icon_i(1);
+        buttons[2]->set_enabled(false);
+        form->Show();
+        m_input.Click(buttons[1]);
+        Save(form, "zm_gradient_buttons", 0);
+        Close(form);
     }
 
     std::filesystem::path m_folder;
