@@ -18,13 +18,6 @@ std::string StringArg(const StepEntity& entity, size_t index)
     return {};
 }
 
-uint32_t RefArg(const StepEntity& entity, size_t index)
-{
-    if (index < entity.args.size() && entity.args[index].kind == StepValue::Kind::Ref)
-        return entity.args[index].ref;
-    return 0;
-}
-
 std::vector<uint32_t> RefListArg(const StepEntity& entity, size_t index)
 {
     std::vector<uint32_t> refs;

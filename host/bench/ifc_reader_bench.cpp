@@ -44,21 +44,23 @@ uint64_t WriteModel(const std::string& path, uint64_t targetBytes)
            "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n";
     uint64_t id = 100;
     uint64_t guid = 1;
-    out << "#1=IFCPROJECT('" << Guid(guid++) << "',$,'Bench project',$,$,$,$,(#2),#3);\n"
+    out << "#1=IFCPROJECT('" << Guid(guid) << "',$,'Bench project',$,$,$,$,(#2),#3);\n"
         << "#2=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
         << "#3=IFCUNITASSIGNMENT((#5));\n#4=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
         << "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#6=IFCCARTESIANPOINT((0.,0.,0.));\n"
         << "#7=IFCLOCALPLACEMENT($,#4);\n"
-        << "#8=IFCSITE('" << Guid(guid++) << "',$,'Site',$,$,#7,$,$,.ELEMENT.,$,$,$,$,$);\n"
-        << "#9=IFCBUILDING('" << Guid(guid++) << "',$,'Building',$,$,#7,$,$,.ELEMENT.,$,$,$);\n"
-        << "#10=IFCRELAGGREGATES('" << Guid(guid++) << "',$,$,$,#1,(#8));\n"
-        << "#11=IFCRELAGGREGATES('" << Guid(guid++) << "',$,$,$,#8,(#9));\n";
+        << "#8=IFCSITE('" << Guid(guid + 1) << "',$,'Site',$,$,#7,$,$,.ELEMENT.,$,$,$,$,$);\n"
+        << "#9=IFCBUILDING('" << Guid(guid + 2) << "',$,'Building',$,$,#7,$,$,.ELEMENT.,$,$,$);\n"
+        << "#10=IFCRELAGGREGATES('" << Guid(guid + 3) << "',$,$,$,#1,(#8));\n"
+        << "#11=IFCRELAGGREGATES('" << Guid(guid + 4) << "',$,$,$,#8,(#9));\n";
+    guid += 5;
     std::ostringstream storeys;
     int storey = 0;
     while (static_cast<uint64_t>(out.tellp()) < targetBytes)
     {
         uint64_t storeyId = id++;
-        out << "#" << storeyId << "=IFCBUILDINGSTOREY('" << Guid(guid++) << "',$,'Storey " << storey++
+        const int storeyNo = storey++;
+        out << "#" << storeyId << "=IFCBUILDINGSTOREY('" << Guid(guid++) << "',$,'Storey " << storeyNo
             << "',$,$,#7,$,$,.ELEMENT.," << storey * 3000 << ".);\n";
         storeys << (storeys.tellp() > 0 ? "," : "") << "#" << storeyId;
         std::ostringstream contained;

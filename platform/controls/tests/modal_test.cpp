@@ -52,7 +52,9 @@ TEST_F(ModalTest, ShowModalReturnsTheModalResultOfTheScriptedAnswer)
                   {
                       EXPECT_TRUE(f->Visible());
                       if (f->ModalResult() == mrNone && ask->Answer->Text().IsEmpty())
+                      {
                           EXPECT_TRUE(testkit::Find<TEdit>(f, u"Answer")->Focused());
+                      }
                       input.Type(u"tak");
                       input.Click(testkit::Find<TButton>(f, u"Ok"));
                   });
@@ -159,7 +161,7 @@ TEST_F(PopupTest, PopupBlocksUntilClosedAndRunsTheClickAfterwards)
         clicks.push_back(u"copy");
     };
     script.OnMenu(
-        [&](HWND window, TMenuItem* root)
+        [&](HWND, TMenuItem* root)
         {
             EXPECT_EQ(root, menu->Items());
             Snapshot(form, u"popup_open");

@@ -28,7 +28,9 @@ protected:
         Handlers()[m_top] = [this](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT>
         {
             if (m != WM_VSCROLL) return std::nullopt;
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS};
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_TRACKPOS;
             GetScrollInfo(h, SB_VERT, &si);
             m_events.push_back({LOWORD(wp), static_cast<int>(HIWORD(wp)), si.nTrackPos});
             return 0;

@@ -835,14 +835,14 @@ int main(int argc, char** argv)
         gallery.Run();
         SavePlanPictures(folder);
     }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "zm_gallery: %s\n", e.what());
-        return 1;
-    }
     catch (const Exception& e)
     {
         std::fprintf(stderr, "zm_gallery: %s\n", AnsiString(e.Message()).c_str());
+        return 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "zm_gallery: %s\n", e.what());
         return 1;
     }
     return 0;
