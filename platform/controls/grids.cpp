@@ -794,7 +794,7 @@ void TCustomGrid::RowHeightsChanged()
     UpdateEdit();
 }
 
-bool TCustomGrid::SelectCell(int col, int row)
+bool TCustomGrid::SelectCell(int /*col*/, int /*row*/)
 {
     return true;
 }
@@ -1902,12 +1902,12 @@ void TStringGridStrings::Assign(TPersistent* source)
     }
 }
 
-void TStringGridStrings::Delete(int index)
+void TStringGridStrings::Delete(int /*index*/)
 {
     InvalidOp(u"Grid row or column cannot be deleted");
 }
 
-void TStringGridStrings::Insert(int index, const UnicodeString& s)
+void TStringGridStrings::Insert(int /*index*/, const UnicodeString& /*s*/)
 {
     InvalidOp(u"Grid row or column cannot be inserted");
 }

@@ -228,26 +228,41 @@ protected:
     void InvalidateRect(const TGridRect& rect);
 
     virtual bool SelectCell(int col, int row);
-    virtual void SizeChanged(int oldColCount, int oldRowCount) {}
+    virtual void SizeChanged(int /*oldColCount*/, int /*oldRowCount*/) {}
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void TopLeftChanged();
-    virtual void ColumnMoved(int fromIndex, int toIndex) {}
-    virtual void RowMoved(int fromIndex, int toIndex) {}
-    virtual bool BeginColumnDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
-    virtual bool EndColumnDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
-    virtual bool CheckColumnDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
-    virtual bool BeginRowDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
-    virtual bool EndRowDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
-    virtual bool CheckRowDrag(int& origin, int& destination, const TPoint& mousePt) { return true; }
+    virtual void ColumnMoved(int /*fromIndex*/, int /*toIndex*/) {}
+    virtual void RowMoved(int /*fromIndex*/, int /*toIndex*/) {}
+    virtual bool BeginColumnDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool EndColumnDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool CheckColumnDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool BeginRowDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/)
+    {
+        return true;
+    }
+    virtual bool EndRowDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/) { return true; }
+    virtual bool CheckRowDrag(int& /*origin*/, int& /*destination*/, const TPoint& /*mousePt*/)
+    {
+        return true;
+    }
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) = 0;
     virtual bool CanEditShow();
     virtual bool CanEditModify() { return m_canEditModify; }
-    virtual bool CanEditAcceptKey(WideChar key) { return true; }
-    virtual bool CanGridAcceptKey(WORD key, TShiftState shift) { return true; }
+    virtual bool CanEditAcceptKey(WideChar /*key*/) { return true; }
+    virtual bool CanGridAcceptKey(WORD /*key*/, TShiftState /*shift*/) { return true; }
     virtual TInplaceEdit* CreateEditor();
-    virtual UnicodeString GetEditText(int col, int row) { return UnicodeString(); }
-    virtual void SetEditText(int col, int row, const UnicodeString& value) {}
+    virtual UnicodeString GetEditText(int /*col*/, int row) { return UnicodeString(); }
+    virtual void SetEditText(int /*col*/, int /*row*/, const UnicodeString& /*value*/) {}
     virtual int GetEditLimit() { return 0; }
     virtual void DrawMove();
     // The sizing line while a row or column is being sized.
