@@ -261,7 +261,7 @@ protected:
     virtual bool CanEditAcceptKey(WideChar /*key*/) { return true; }
     virtual bool CanGridAcceptKey(WORD /*key*/, TShiftState /*shift*/) { return true; }
     virtual TInplaceEdit* CreateEditor();
-    virtual UnicodeString GetEditText(int /*col*/, int row) { return UnicodeString(); }
+    virtual UnicodeString GetEditText(int /*col*/, int /*row*/) { return UnicodeString(); }
     virtual void SetEditText(int /*col*/, int /*row*/, const UnicodeString& /*value*/) {}
     virtual int GetEditLimit() { return 0; }
     virtual void DrawMove();

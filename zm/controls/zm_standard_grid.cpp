@@ -45,10 +45,6 @@ GridCellServices* ServicesOfGrid(ZM_standard_grid* grid)
     return grid;
 }
 
-bool IsDataCell(ZM_standard_grid* g, int col, int row)
-{
-    return col >= g->FixedCols() && row >= g->FixedRows();
-}
 } // namespace
 
 LONG GridChildId(int row, int col)

@@ -31,7 +31,7 @@ protected:
         ++canEditShowAsked;
         return TStringGrid::CanEditShow();
     }
-    bool EndRowDrag(int& origin, int& destination, const TPoint& pt) override
+    bool EndRowDrag(int& origin, int& destination, const TPoint&) override
     {
         calls.push_back(u"EndRowDrag " + IntToStr(origin) + u">" + IntToStr(destination) + u" cell " +
                         Cells(1, origin));
@@ -194,7 +194,10 @@ TEST_F(GridTest, KeysMoveTheCurrentCellAndScroll)
         input.Press(c.key, c.shift);
         EXPECT_EQ(grid->Col(), c.col) << "key " << c.key;
         EXPECT_EQ(grid->Row(), c.row) << "key " << c.key;
-        if (c.topRow >= 0) EXPECT_EQ(grid->TopRow(), c.topRow) << "key " << c.key;
+        if (c.topRow >= 0)
+        {
+            EXPECT_EQ(grid->TopRow(), c.topRow) << "key " << c.key;
+        }
     }
     // Page moves by the rows in view, the view with it.
     grid->SetTopRow(1);
