@@ -96,9 +96,9 @@ TEST_F(FileDialogs, ProviderAnswersInsteadOfTheQueue)
         [](const pal::ShownFileDialog& dialog) {
             return pal::FileDialogAnswer{false, {dialog.initialFolder + u"/x.ifc"}};
         });
-    m_ofn.lpstrInitialDir = u"/home";
+    m_ofn.lpstrInitialDir = u"/models";
     ASSERT_TRUE(GetOpenFileNameW(&m_ofn));
-    EXPECT_EQ(std::u16string(m_file), u"/home/x.ifc");
+    EXPECT_EQ(std::u16string(m_file), u"/models/x.ifc");
     pal::SetFileDialogProvider(previous);
 }
 
