@@ -5,6 +5,7 @@
 #include "platform/win32/win_types.h"
 
 #include "platform/gfx/wingdi.h"
+#include "platform/print/winspool.h"
 #include "platform/ui/winuser.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/common_dialogs.h"
@@ -20,4 +21,3 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/text_api.h"
-#include "platform/print/winspool.h"

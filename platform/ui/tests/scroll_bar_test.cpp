@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ScrollBars, StatePositionClampingAndVisibility)
 {
-    SCROLLINFO si{sizeof si, SIF_ALL};
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(GetScrollInfo(m_top, SB_VERT, &si));
     EXPECT_EQ(si.nMax, 99);
     EXPECT_EQ(si.nPage, 10u);
