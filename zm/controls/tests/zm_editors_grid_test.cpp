@@ -18,7 +18,8 @@
 namespace
 {
 
-// Columns: 0 fixed, 1 line edit, 2 no editor, 3 line edit (or another editor), 4 check boxes.
+// Columns: 0 fixed, 1 line edit, 2 no editor, 3 another line edit, 4 no editor (check boxes in
+// row 4).
 class EditorsGridTest : public testkit::UiTest
 {
 protected:
@@ -51,7 +52,7 @@ protected:
                 cell.text = texts[{cell.col, cell.row}];
             else
                 cell.text = IntToStr(cell.col) + u"." + IntToStr(cell.row);
-            if (cell.col == 4 && cell.row > 0) cell.AddStateFlag(GCS_CHECKBOX);
+            if (cell.col == 4 && cell.row == 4) cell.AddStateFlag(GCS_CHECKBOX);
             if (refused.count({cell.col, cell.row})) cell.DisableEditor();
             if (cell.editing) ++editingEvents;
         };
@@ -66,7 +67,6 @@ protected:
         after = Add<TEdit>(form, 10, 220, 100, 21);
         grid->setColEditors(1, edit);
         grid->setColEditors(3, other);
-        grid->setColEditors(4, edit);
     }
     void TearDown() override
     {
@@ -124,6 +124,106 @@ TEST_F(EditorsGridTest, ATypedLetterOpensTheEditorWithThatLetter)
         EXPECT_EQ(grid->GetCellText(1, 2), letter) << "the cell shows the live text";
         input.Press(VK_ESCAPE);
         ASSERT_FALSE(edit->Visible());
+    }
+}
+
+TEST_F(EditorsGridTest, KeysThatDoNotOpenAnEditorGoToTheGrid)
+{
+    std::u16string pressed;
+    grid->OnKeyPress = [&](TObject*, WideChar& key) { pressed += key; };
+    ShowGrid();
+    input.Type(u"+");
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(pressed, u"") << "'+' is dropped altogether";
+
+    grid->OnCanActivateEditor = [](TObject*, WideChar key) { return key != u'ę'; };
+    input.Type(u"ę");
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(pressed, u"ę") << "a refused character goes to the grid's key handling";
+    grid->OnCanActivateEditor = nullptr;
+
+    refused.insert({1, 1});
+    input.Type(u"ą");
+    EXPECT_FALSE(edit->Visible()) << "OnCellData refused the editor";
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(pressed, u"ęą");
+
+    grid->SetCol(2);
+    input.Type(u"z");
+    EXPECT_FALSE(edit->Visible() || other->Visible()) << "a column without editor";
+    EXPECT_FALSE(grid->EditorMode());
+
+    grid->SetOptions(grid->Options() >> goEditing);
+    grid->SetCol(3);
+    input.Type(u"z");
+    EXPECT_FALSE(other->Visible()) << "without goEditing typing opens nothing";
+}
+
+TEST_F(EditorsGridTest, EnterAndADoubleClickOpenTheEditorWithTheWholeText)
+{
+    ShowGrid(3, 2);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(other->Visible());
+    EXPECT_EQ(other->Text(), u"3.2");
+    EXPECT_EQ(other->SelLength(), 3) << "AutoSelect: the whole text is selected";
+    EXPECT_GT(editingEvents, 0) << "OnCellData saw the cell with editing set";
+    input.Press(VK_ESCAPE);
+
+    grid->SetDblClickActivateEditor(true);
+    int before = 0;
+    grid->OnBeforeDblClick = [&](TObject*) { ++before; };
+    input.Wait(GetDoubleClickTime() + 10);
+    grid->SetCol(3);
+    grid->SetRow(1);
+    TPoint p = CellCentre(1, 3);
+    input.DoubleClick(grid, p.x, p.y);
+    input.Pump();
+    EXPECT_EQ(before, 1);
+    ASSERT_TRUE(edit->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    EXPECT_EQ(edit->Text(), u"1.3");
+    input.Press(VK_ESCAPE);
+
+    // A check-box cell: the standard double click, no editor.
+    input.Wait(GetDoubleClickTime() + 10);
+    p = CellCentre(4, 4);
+    input.DoubleClick(grid, p.x, p.y);
+    input.Pump();
+    EXPECT_EQ(before, 2);
+    EXPECT_FALSE(edit->Visible());
+}
+
+TEST_F(EditorsGridTest, EnterTabAndEscMoveToTheNextEditableCell)
+{
+    refused.insert({1, 2});
+    ShowGrid();
+    struct Step
+    {
+        std::pair<int, int> from;
+        UINT key;
+        const char16_t* typed;
+        std::pair<int, int> to;
+        const char16_t* kept; // the text the edited cell keeps
+    } steps[] = {
+        {{1, 1}, VK_RETURN, u"ala", {3, 1}, u"ala"},  // column 2 has no editor
+        {{3, 1}, VK_TAB, u"kot", {3, 2}, u"kot"},     // wraps; (1, 2) is refused
+        {{1, 3}, VK_ESCAPE, u"pies", {3, 3}, u"1.3"}, // Esc restores the text and moves on
+        {{3, 3}, VK_TAB, u"ó", {1, 4}, u"ó"},
+        {{3, 4}, VK_TAB, u"ęś", {4, 4}, u"ęś"}, // a check-box cell is a stop
+    };
+    for (const Step& s : steps)
+    {
+        grid->SetCol(s.from.first);
+        grid->SetRow(s.from.second);
+        input.Type(s.typed);
+        TWinControl* e = grid->getActiveEditor();
+        ASSERT_TRUE(e) << s.key;
+        input.Press(s.key);
+        EXPECT_FALSE(e->Visible()) << s.key;
+        EXPECT_TRUE(grid->Focused()) << s.key;
+        EXPECT_EQ(Cursor(), s.to) << s.key;
+        EXPECT_EQ(grid->GetCellText(s.from.first, s.from.second), s.kept) << s.key;
+        EXPECT_EQ(grid->LastKey(), 0);
     }
 }
 
