@@ -52,7 +52,7 @@ protected:
                 cell.text = texts[{cell.col, cell.row}];
             else
                 cell.text = IntToStr(cell.col) + u"." + IntToStr(cell.row);
-            if (cell.col == 4 && cell.row == 4) cell.AddStateFlag(GCS_CHECKBOX);
+            if (cell.col == 4 && cell.row == 4 && checkBoxes) cell.AddStateFlag(GCS_CHECKBOX);
             if (refused.count({cell.col, cell.row})) cell.DisableEditor();
             if (cell.editing) ++editingEvents;
         };
@@ -102,6 +102,7 @@ protected:
     std::map<std::pair<int, int>, UnicodeString> texts;
     std::set<std::pair<int, int>> refused;
     bool allowExit = true;
+    bool checkBoxes = true;
     int editingEvents = 0;
 };
 
@@ -225,6 +226,207 @@ TEST_F(EditorsGridTest, EnterTabAndEscMoveToTheNextEditableCell)
         EXPECT_EQ(grid->GetCellText(s.from.first, s.from.second), s.kept) << s.key;
         EXPECT_EQ(grid->LastKey(), 0);
     }
+}
+
+TEST_F(EditorsGridTest, OnSelectNextCellSeesTheTargetAndMayChangeIt)
+{
+    struct Call
+    {
+        int col, row, newCol, newRow;
+        char key;
+    };
+    std::vector<Call> calls;
+    std::pair<int, int> redirect{-1, -1};
+    grid->OnSelectNextCell = [&](TObject*, int col, int row, int& newCol, int& newRow, char key)
+    {
+        calls.push_back({col, row, newCol, newRow, key});
+        if (redirect.first >= 0) newCol = redirect.first, newRow = redirect.second;
+    };
+    int selectCellCalls = 0;
+    grid->OnSelectCell = [&](TObject*, int, int, bool&) { ++selectCellCalls; };
+    checkBoxes = false;
+    ShowGrid(3, 4);
+    selectCellCalls = 0;
+    // The last editable cell of the last row: no wrap to the first row.
+    input.Type(u"ź");
+    input.Press(VK_RETURN);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].newCol, 3);
+    EXPECT_EQ(calls[0].newRow, 4);
+    EXPECT_EQ(calls[0].key, '\r');
+    EXPECT_EQ(Cursor(), std::make_pair(3, 4));
+    EXPECT_EQ(selectCellCalls, 1) << "OnSelectCell is out of the scan and called once at the end";
+
+    // Keeping the cursor on Esc, sending it elsewhere on Tab.
+    redirect = {3, 4};
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(other->Visible());
+    input.Press(VK_ESCAPE);
+    EXPECT_EQ(calls.back().key, 27);
+    EXPECT_EQ(Cursor(), std::make_pair(3, 4));
+    redirect = {1, 1};
+    input.Press(VK_RETURN);
+    input.Press(VK_TAB);
+    EXPECT_EQ(calls.back().key, 9);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    redirect = {9, 9};
+    input.Press(VK_RETURN);
+    input.Press(VK_TAB);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1)) << "a target outside the grid is ignored";
+}
+
+TEST_F(EditorsGridTest, UpAndDownLeaveTheEditorAndMoveOneRow)
+{
+    ShowGrid(1, 2);
+    input.Press(VK_RETURN);
+    input.Type(u"góra");
+    input.Press(VK_UP);
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    EXPECT_EQ(texts[std::make_pair(1, 2)], u"góra");
+    input.Press(VK_RETURN);
+    input.Press(VK_DOWN);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+    EXPECT_TRUE(grid->Focused());
+}
+
+TEST_F(EditorsGridTest, AnExitHandlerThatRefusesKeepsTheEditorOpen)
+{
+    ShowGrid(1, 1);
+    input.Type(u"zły");
+    allowExit = false;
+    input.Press(VK_RETURN);
+    EXPECT_TRUE(edit->Visible());
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    // A click on another cell does not move the cursor either.
+    TPoint p = CellCentre(3, 3);
+    input.Click(grid, p.x, p.y);
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    EXPECT_EQ(edit->Text(), u"zły");
+    allowExit = true;
+    input.Press(VK_TAB);
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(3, 1));
+    EXPECT_EQ(texts[std::make_pair(1, 1)], u"zły");
+    // A click elsewhere lets an open editor go without moving by a key.
+    input.Wait(GetDoubleClickTime() + 10);
+    input.Type(u"x");
+    ASSERT_TRUE(other->Visible());
+    p = CellCentre(1, 3);
+    input.Click(grid, p.x, p.y);
+    EXPECT_FALSE(other->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    EXPECT_EQ(texts[std::make_pair(3, 1)], u"x");
+}
+
+TEST_F(EditorsGridTest, OverwriteTypingAfterTheTypingModeSwitch)
+{
+    edit->SetAutoSelect(false);
+    texts[{1, 1}] = u"abcd";
+    ShowGrid(1, 1);
+    set_insert_mode(form, false);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(edit->Visible());
+    EXPECT_EQ(edit->SelStart(), 4) << "without AutoSelect the caret goes to the end";
+    input.Press(VK_HOME);
+    input.Type(u"Żó");
+    EXPECT_EQ(edit->Text(), u"Żócd");
+    EXPECT_EQ(grid->GetCellText(1, 1), u"Żócd");
+    input.Press(VK_END);
+    input.Type(u"e");
+    EXPECT_EQ(edit->Text(), u"Żócde");
+    set_insert_mode(form, true);
+    input.Press(VK_HOME);
+    input.Type(u"ł");
+    EXPECT_EQ(edit->Text(), u"łŻócde");
+}
+
+TEST_F(EditorsGridTest, UseKeyPressOffLeavesTypingToTheClassLibrary)
+{
+    std::u16string pressed;
+    grid->OnKeyPress = [&](TObject*, WideChar& key) { pressed += key; };
+    grid->SetUseKeyPress(false);
+    ShowGrid(1, 1);
+    input.Type(u"ą");
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(pressed, u"ą") << "OnKeyPress once";
+    input.Press(VK_RETURN);
+    EXPECT_TRUE(edit->Visible()) << "Enter still opens the editor through the class library's grid";
+}
+
+TEST_F(EditorsGridTest, TheEditorFollowsItsCellAndTheWheelStaysWithIt)
+{
+    ShowGrid(3, 2);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(other->Visible());
+    grid->SetColWidths(1, 100);
+    grid->SetColWidths(3, 90);
+    TRect cell = grid->CellRect(3, 2);
+    EXPECT_EQ(other->BoundsRect(), TRect(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1));
+    int row = grid->Row(), top = grid->TopRow();
+    input.Wheel(other, -2);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->TopRow(), top);
+    EXPECT_TRUE(other->Visible());
+    input.Press(VK_ESCAPE);
+    input.Wheel(grid, -1);
+    EXPECT_EQ(grid->Row(), 4) << "without an editor the wheel moves the row";
+}
+
+TEST_F(EditorsGridTest, TheEditorListRefusesForeignEditorsAndForgetsDestroyedOnes)
+{
+    auto* plain = make<TEdit>(form);
+    try
+    {
+        grid->setColEditors(1, plain);
+        FAIL() << "a plain edit is no grid editor";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_EQ(e.Message(), u"Niedozwolony typ edytora w ZM_editors_grid!");
+    }
+    EXPECT_EQ(grid->getColEditors(1), edit) << "the column keeps its editor";
+    EXPECT_EQ(edit->capability().get_grid(), grid) << "still attached, so it still works";
+    ShowGrid(1, 1);
+    input.Type(u"ą");
+    EXPECT_TRUE(edit->Visible());
+    input.Press(VK_ESCAPE);
+
+    grid->setColEditors(9, other);
+    EXPECT_EQ(grid->getColEditors(9), nullptr) << "beyond the column count: ignored";
+    EXPECT_EQ(grid->getColEditors(-1), nullptr);
+    EXPECT_EQ(grid->getEditorForCell(2, 1), nullptr);
+
+    // One editor in two columns: replacing one keeps it attached for the other.
+    grid->setColEditors(2, edit);
+    grid->setColEditors(2, nullptr);
+    EXPECT_EQ(grid->getColEditors(2), nullptr);
+    EXPECT_EQ(edit->capability().get_grid(), grid);
+    grid->setColEditors(1, nullptr);
+    EXPECT_EQ(edit->capability().get_grid(), nullptr);
+
+    // Attaching reparents and restyles.
+    grid->setColEditors(1, edit);
+    EXPECT_EQ(edit->Parent(), grid);
+    EXPECT_FALSE(edit->TabStop());
+    EXPECT_FALSE(edit->Visible());
+
+    delete other;
+    EXPECT_EQ(grid->getColEditors(3), nullptr) << "a destroyed editor leaves its column";
+    grid->SetCol(3);
+    input.Type(u"a");
+    EXPECT_FALSE(edit->Visible());
+    // A combo box lives on the grid's parent, so it outlives the grid (the edits, its children,
+    // go with it).
+    auto* combo = make<ZM_combo>(form);
+    grid->setColEditors(3, combo);
+    EXPECT_EQ(combo->Parent(), form);
+    EXPECT_EQ(combo->capability().get_grid(), grid);
+    grid->Free();
+    grid = nullptr;
+    EXPECT_EQ(combo->capability().get_grid(), nullptr) << "the grid detaches its editors when destroyed";
 }
 
 } // namespace
