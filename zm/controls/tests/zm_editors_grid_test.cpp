@@ -429,4 +429,125 @@ TEST_F(EditorsGridTest, TheEditorListRefusesForeignEditorsAndForgetsDestroyedOne
     EXPECT_EQ(combo->capability().get_grid(), nullptr) << "the grid detaches its editors when destroyed";
 }
 
+TEST_F(EditorsGridTest, TheMultiLineEditorGrowsItsRowWhileTyping)
+{
+    auto* memo = make<ZM_multi_edit>(form);
+    memo->SetWantReturns(false);
+    memo->OnExit = [&](TObject*, bool&) { texts[{grid->Col(), grid->Row()}] = memo->getText(); };
+    grid->setColEditors(3, memo);
+    EXPECT_EQ(memo->ScrollBars(), ssNone);
+    ShowGrid(3, 1);
+    int height = grid->RowHeights(1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(memo->Visible());
+    input.Press(VK_END);
+    input.Type(u" zażółć gęślą jaźń");
+    EXPECT_GT(grid->RowHeights(1), height) << "the row grew with the wrapped text";
+    EXPECT_EQ(memo->Height(), grid->RowHeights(1) + 2) << "the editor grew with the row";
+    int grown = grid->RowHeights(1);
+    input.Type(u" i jeszcze trochę tekstu");
+    EXPECT_GT(grid->RowHeights(1), grown);
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+    EXPECT_EQ(texts[std::make_pair(3, 1)], u"3.1 zażółć gęślą jaźń i jeszcze trochę tekstu");
+    EXPECT_GT(grid->RowHeights(1), height) << "the row keeps the height of its text";
+
+    // Line breaks folded when asked; Ctrl+Enter still breaks the line.
+    memo->set_flush_ret(true);
+    texts[{3, 2}] = u"a\r\n\r\nb";
+    grid->SetCol(3);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(memo->Visible());
+    EXPECT_EQ(memo->getText(), u"a b");
+    input.Press(VK_END, TShiftState() << ssCtrl);
+    input.Press(VK_RETURN, TShiftState() << ssCtrl);
+    input.Type(u"ć");
+    EXPECT_TRUE(memo->Visible()) << "Ctrl+Enter stays in the editor";
+    input.Press(VK_TAB);
+    EXPECT_FALSE(memo->Visible());
+    EXPECT_EQ(texts[std::make_pair(3, 2)], u"a b ć");
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3)) << "Tab moved on in the grid";
+    EXPECT_EQ(memo->Text().Pos(u"\t"), 0) << "the Tab that left was not typed";
+}
+
+TEST_F(EditorsGridTest, AComboBoxOverACell)
+{
+    auto* combo = make<ZM_combo>(form);
+    combo->SetStyle(csDropDownList);
+    combo->SetAutoDropDown(true);
+    combo->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty");
+    combo->OnExit = [&](TObject*) { texts[{grid->Col(), grid->Row()}] = combo->Text(); };
+    grid->setColEditors(3, combo);
+    EXPECT_EQ(combo->Parent(), form) << "a combo box lives on the grid's parent";
+    texts[{3, 1}] = u"W trakcie";
+    texts[{3, 2}] = u"Otwarty";
+    ShowGrid(3, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->Focused());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    TRect cell = grid->CellRect(3, 1);
+    EXPECT_EQ(combo->Left(), grid->Left() + cell.left);
+    EXPECT_EQ(combo->Top(), grid->Top() + cell.top);
+    input.Press(VK_DOWN);
+    EXPECT_TRUE(combo->DroppedDown()) << "AutoDropDown";
+    input.Press(VK_DOWN);
+    input.Press(VK_RETURN);
+    EXPECT_TRUE(combo->Visible()) << "Up and Down and the list's Enter stay in the combo";
+    EXPECT_EQ(combo->Text(), u"Zamknięty");
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(texts[std::make_pair(3, 1)], u"Zamknięty");
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+
+    // Esc restores the entry text and moves on; a click on the grid closes the combo box.
+    grid->SetCol(3);
+    input.Press(VK_RETURN);
+    input.Type(u"z");
+    EXPECT_EQ(combo->Text(), u"Zamknięty");
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(texts[std::make_pair(3, 2)], u"Otwarty");
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    grid->SetCol(3);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(combo->Visible());
+    TPoint p = CellCentre(1, 1);
+    input.Click(grid, p.x, p.y);
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(Cursor(), std::make_pair(1, 1));
+    EXPECT_TRUE(grid->Focused());
+}
+
+TEST_F(EditorsGridTest, ADatePickerOverACell)
+{
+    auto* picker = make<ZM_date_picker>(form);
+    picker->OnExit = [&](TObject*) { texts[{grid->Col(), grid->Row()}] = picker->Text(); };
+    grid->setColEditors(3, picker);
+    texts[{3, 1}] = u"2024-05-17";
+    texts[{3, 2}] = u"nie data";
+    ShowGrid(3, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Date(), EncodeDate(2024, 5, 17));
+    input.Press(VK_UP);
+    EXPECT_TRUE(picker->Visible()) << "Up changes the date and stays";
+    EXPECT_NE(picker->Date(), EncodeDate(2024, 5, 17));
+    input.Press(VK_ESCAPE);
+    EXPECT_TRUE(picker->Aborted());
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(texts[std::make_pair(3, 1)], u"2024-05-17");
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+    grid->SetCol(3);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Date(), Date()) << "a text that is no date opens on today";
+    EXPECT_FALSE(picker->Aborted());
+    input.Press(VK_TAB);
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(texts[std::make_pair(3, 2)], DateToStr(Date()));
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+}
+
 } // namespace
