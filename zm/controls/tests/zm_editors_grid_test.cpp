@@ -343,6 +343,19 @@ TEST_F(EditorsGridTest, OverwriteTypingAfterTheTypingModeSwitch)
     EXPECT_EQ(edit->Text(), u"łŻócde");
 }
 
+TEST_F(EditorsGridTest, TheEditedRowIsMeasuredAgainWhenTheEditorCloses)
+{
+    texts[{3, 2}] = u"dwie linie tekstu w komórce";
+    ShowGrid(3, 2);
+    int twoLines = grid->RowHeights(2);
+    EXPECT_GT(twoLines, grid->RowHeights(1));
+    input.Type(u"ą");
+    EXPECT_LT(grid->RowHeights(2), twoLines) << "measured with the editor's one letter";
+    input.Press(VK_ESCAPE);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    EXPECT_EQ(grid->RowHeights(2), twoLines) << "the cell's own text again, though the cursor moved";
+}
+
 TEST_F(EditorsGridTest, UseKeyPressOffLeavesTypingToTheClassLibrary)
 {
     std::u16string pressed;
@@ -444,6 +457,10 @@ TEST_F(EditorsGridTest, TheMultiLineEditorGrowsItsRowWhileTyping)
     input.Type(u" zażółć gęślą jaźń");
     EXPECT_GT(grid->RowHeights(1), height) << "the row grew with the wrapped text";
     EXPECT_EQ(memo->Height(), grid->RowHeights(1) + 2) << "the editor grew with the row";
+    // On screen too: the line under the grown row is drawn where the row now ends.
+    TRect beside = grid->CellRect(2, 1);
+    EXPECT_EQ(ColorToRGB(testkit::PixelAt(grid, beside.left + 5, beside.bottom)),
+              ColorToRGB(grid->Colors()->get_colors(ZM_Colors::LineColor)));
     int grown = grid->RowHeights(1);
     input.Type(u" i jeszcze trochę tekstu");
     EXPECT_GT(grid->RowHeights(1), grown);
