@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_choice_editors.h"
@@ -565,6 +566,71 @@ TEST_F(EditorsGridTest, ADatePickerOverACell)
     EXPECT_FALSE(picker->Visible());
     EXPECT_EQ(texts[std::make_pair(3, 2)], DateToStr(Date()));
     EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+}
+
+TEST_F(EditorsGridTest, TheEditButtonAndItsDropDownOverACell)
+{
+    TPopupMenu menu(form);
+    for (const char16_t* name : {u"Anna Kowalska", u"Łukasz Żółtowski"})
+    {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(name);
+        item->OnClick = [this, name](TObject*) { edit->SetText(name); };
+        menu.Items()->Add(item);
+    }
+    edit->set_show_button(true);
+    edit->Button()->OnClick = [&](TObject*)
+    {
+        TPoint at = edit->ClientToScreen(TPoint(0, edit->Height()));
+        menu.Popup(at.x, at.y);
+    };
+    ShowGrid(1, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(edit->Visible());
+    input.Pump();
+    EXPECT_TRUE(edit->Button()->Visible());
+    EXPECT_EQ(edit->Button()->Left() + edit->Button()->Width(), edit->ClientRect().right + 1)
+        << "at the right edge of the editor without 3-D border";
+    script.ChooseMenu(u"Łukasz Żółtowski");
+    input.Press(VK_F4);
+    EXPECT_EQ(edit->Text(), u"Łukasz Żółtowski");
+    EXPECT_TRUE(edit->Visible()) << "the drop-down does not end the edit";
+    script.ChooseMenu(u"Anna Kowalska");
+    input.Click(edit->Button());
+    EXPECT_EQ(edit->Text(), u"Anna Kowalska");
+    EXPECT_TRUE(edit->Focused());
+    Snapshot(form, u"editors_grid_edit_button");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(texts[std::make_pair(1, 1)], u"Anna Kowalska");
+    EXPECT_EQ(Cursor(), std::make_pair(3, 1));
+}
+
+TEST_F(EditorsGridTest, TheApplicationPlacesTheEditorAndHearsItsChanges)
+{
+    std::vector<int> rectStates;
+    grid->OnCellTextRect = [&](TObject*, TRect& rect, GridCellData& cell)
+    {
+        if (!cell.editing) return;
+        rectStates.push_back(cell.stateFlags & GCS_EDITOR_RECT);
+        rect.left += 20;
+    };
+    int changes = 0;
+    other->OnChange = [&](TObject*) { ++changes; };
+    ShowGrid(3, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(other->Visible());
+    TRect cell = grid->CellRect(3, 1);
+    EXPECT_EQ(other->Left(), cell.left + 20 - 1) << "OnCellTextRect moved the editor";
+    EXPECT_EQ(grid->EditedCellState() & (GCS_EDITABLE | GCS_UNAVAILABLE), GCS_EDITABLE);
+    ASSERT_FALSE(rectStates.empty());
+    EXPECT_EQ(rectStates.front(), 0);
+    grid->SetColWidths(3, 100);
+    EXPECT_EQ(rectStates.back(), GCS_EDITOR_RECT) << "placing an open editor is marked";
+    EXPECT_EQ(other->Width(), 100 - 20 + 2);
+    changes = 0;
+    input.Type(u"ź");
+    input.Pump();
+    EXPECT_GE(changes, 1) << "typing in the editor raises its OnChange";
 }
 
 } // namespace
