@@ -124,6 +124,24 @@ private:
             throw std::runtime_error("cannot write " + file.string());
         ++m_count;
     }
+    // The next popup menu, open over its form, is pictured and dismissed.
+    void PictureOfNextMenu(TForm* form, const std::string& name)
+    {
+        m_script.OnMenu(
+            [this, form, name](HWND window, TMenuItem*)
+            {
+                RECT r;
+                GetWindowRect(window, &r);
+                RECT fr;
+                GetWindowRect(form->Handle(), &fr);
+                m_input.Pump();
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
+                           name);
+                pal::ChoosePopupMenuItem(window, nullptr);
+            });
+    }
+
     // A control with a caption, pictured in its states.
     template <class T>
     T* AddWithStates(TWinControl* parent, const TRect& bounds, const char16_t* caption,
@@ -559,19 +577,7 @@ private:
         };
         open(4, 3, nullptr);
         Save(form, "editors_grid_edit_button");
-        m_script.OnMenu(
-            [&](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           "editors_grid_edit_button_menu");
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
+        PictureOfNextMenu(form, "editors_grid_edit_button_menu");
         m_input.Press(VK_F4);
         close();
 
@@ -668,19 +674,7 @@ private:
         item(sort, u"Po dacie");
         item(sort, u"Po tytule");
         const TPoint at = form->ClientToScreen(TPoint(20, 20));
-        m_script.OnMenu(
-            [&](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           "popupmenu_open");
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
+        PictureOfNextMenu(form, "popupmenu_open");
         menu->Popup(at.x, at.y);
         Close(form);
     }

@@ -11,6 +11,7 @@
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_editors_grid.h"
 #include "zm/controls/zm_insert_mode.h"
@@ -30,14 +31,6 @@ protected:
         saved = FormatSettings;
         FormatSettings.ShortDateFormat = u"yyyy/MM/dd";
         FormatSettings.DateSeparator = u'-';
-        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-        {
-            fonts[i].SetName(u"Tahoma");
-            fonts[i].SetSize(8);
-            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
-        }
-        ZM_standard_grid::DefaultFontTable = fontTable;
-        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
         form = NewForm(420, 260);
         grid = Add<ZM_editors_grid>(form, 10, 10, 380, 200);
         grid->SetColCount(5);
@@ -72,8 +65,6 @@ protected:
     void TearDown() override
     {
         UiTest::TearDown();
-        ZM_standard_grid::DefaultFontTable = nullptr;
-        ZM_standard_grid::DefaultTextElemTable = nullptr;
         FormatSettings = saved;
     }
     void ShowGrid(int col = 1, int row = 1)
@@ -93,8 +84,7 @@ protected:
     std::pair<int, int> Cursor() const { return {grid->Col(), grid->Row()}; }
 
     TFormatSettings saved;
-    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
-    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
+    GridFontTable gridFonts;
     TForm* form = nullptr;
     ZM_editors_grid* grid = nullptr;
     ZM_line_edit* edit = nullptr;
