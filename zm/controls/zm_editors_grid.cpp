@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/forms.h"
+#include "platform/rtl/class_registry.h"
 #include "platform/rtl/date_time.h"
 #include "platform/win32/text_api.h"
 #include "zm/controls/zm_choice_editors.h"
@@ -35,10 +36,28 @@ ZM_editors_grid::~ZM_editors_grid()
     clearEditorList();
 }
 
+const pal::PropertyTable& ZM_editors_grid::StaticProperties()
+{
+    using P = pal::Publish<ZM_editors_grid>;
+    using G = ZM_editors_grid;
+    static const pal::PropertyTable table(
+        &ZM_standard_grid::StaticProperties(),
+        {
+            P::Boolean(u"DblClickActivateEditor", &G::DblClickActivateEditor, &G::SetDblClickActivateEditor)
+                .Default(false),
+            P::Boolean(u"UseKeyPress", &G::UseKeyPress, &G::SetUseKeyPress).Default(true),
+        });
+    return table;
+}
+
+// The window API's RegisterClass macro would hide the streaming's template of that name.
+#pragma push_macro("RegisterClass")
+#undef RegisterClass
 void ZM_editors_grid::Register()
 {
-    // Design-time palette "TAVIN": nothing to do at run time.
+    RegisterClass<ZM_editors_grid>();
 }
+#pragma pop_macro("RegisterClass")
 
 // ---- Editor list -------------------------------------------------------------------------------
 

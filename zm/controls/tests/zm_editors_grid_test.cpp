@@ -10,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/class_registry.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_choice_editors.h"
@@ -621,6 +622,26 @@ TEST_F(EditorsGridTest, TheApplicationPlacesTheEditorAndHearsItsChanges)
     input.Type(u"ź");
     input.Pump();
     EXPECT_GE(changes, 1) << "typing in the editor raises its OnChange";
+}
+
+TEST_F(EditorsGridTest, ThePublishedSettingsAndTheRegistration)
+{
+    const pal::PropertyTable* table = grid->PublishedProperties();
+    const pal::PropInfo* dbl = table->Find(u"DblClickActivateEditor");
+    const pal::PropInfo* useKeyPress = table->Find(u"UseKeyPress");
+    ASSERT_TRUE(dbl && useKeyPress);
+    EXPECT_EQ(dbl->OrdDefault, 0);
+    EXPECT_EQ(useKeyPress->OrdDefault, 1);
+    EXPECT_FALSE(grid->DblClickActivateEditor());
+    EXPECT_TRUE(grid->UseKeyPress());
+    EXPECT_TRUE(table->Find(u"Align")) << "the inherited ones follow";
+    dbl->SetOrd(*grid, 1);
+    EXPECT_TRUE(grid->DblClickActivateEditor());
+    ZM_editors_grid::Register();
+    TComponentClass cls = GetClass(u"ZM_editors_grid");
+    ASSERT_TRUE(cls);
+    TComponent* made = cls.Create(form);
+    EXPECT_TRUE(dynamic_cast<ZM_editors_grid*>(made));
 }
 
 } // namespace
