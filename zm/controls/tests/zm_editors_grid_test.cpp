@@ -644,4 +644,22 @@ TEST_F(EditorsGridTest, ThePublishedSettingsAndTheRegistration)
     EXPECT_TRUE(dynamic_cast<ZM_editors_grid*>(made));
 }
 
+TEST_F(EditorsGridTest, HiddenCellsAndAHiddenGridAreNoTargets)
+{
+    grid->SetColWidths(3, -1);
+    ShowGrid(1, 1);
+    input.Type(u"ń");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2)) << "the hidden column is stepped over";
+    grid->SetColWidths(3, 70);
+    grid->SetRowHeights(3, -1);
+    grid->SetCol(3);
+    input.Type(u"ń");
+    input.Press(VK_TAB);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 4)) << "the hidden row is stepped over";
+    grid->SetVisible(false);
+    grid->select_next_cell('\r');
+    EXPECT_EQ(Cursor(), std::make_pair(1, 4)) << "a hidden grid does not move its cursor";
+}
+
 } // namespace
