@@ -100,6 +100,15 @@ TEST_F(ColumnGridTest, CaptionsAreKeptAsDeclaredWithoutLocalizationAndExtraWidth
     EXPECT_EQ(grid->getColWidthById(1), TextWidth(17)) << "the key is now the caption, wider than the mask";
 }
 
+TEST_F(ColumnGridTest, AGridIdFillingTheWholeRecordIsCutAtItsEnd)
+{
+    INIT_GRID full = MakeInit();
+    std::fill(std::begin(full.id), std::end(full.id), 'g');
+    grid->init_grid(&full, kColumns);
+    EXPECT_EQ(grid->Id(), UnicodeString(std::u16string(sizeof(full.id) - 1, u'g')));
+    EXPECT_EQ(full.id[sizeof(full.id) - 1], 'g') << "the form's record is not written";
+}
+
 TEST_F(ColumnGridTest, IdsTranslateAsIdentityBeforeInitializationAndMinusOneOutOfRangeAfter)
 {
     grid->SetColCount(5);
