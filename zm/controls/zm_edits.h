@@ -6,6 +6,7 @@
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/ui/uxtheme.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_grid_capability.h"
 #include "zm/controls/zm_insert_mode.h"
@@ -16,20 +17,47 @@ enum EDIT_BUTTON_type
     EBT_IMAGE = 1
 };
 
+// Drawn as a combo box's drop-down button (EBT_COMBO) or as a push button with an image
+// (EBT_IMAGE), with the visual styles when the system has them.
 class ZM_edit_button : public TSpeedButton
 {
 public:
     explicit ZM_edit_button(TWinControl* owner);
+    ~ZM_edit_button() override;
     EDIT_BUTTON_type Type() const { return m_type; }
     void set_type(EDIT_BUTTON_type type);
-    // No visual-styles library here: always drawn by DrawFrameControl.
-    bool get_visual_styles_enabled() const { return false; }
+    TImageList* Images() const { return m_images; }
+    void set_images(TImageList* images);
+    int ImageIndex() const { return m_imageIndex; }
+    void set_image_index(int index);
+    // True when both theme handles are open.
+    bool get_visual_styles_enabled() const;
+    bool IsVisualStylesEnabled() const { return get_visual_styles_enabled(); }
+    // Buttons alive now (the visual-styles library is loaded while there is one).
+    static int ref_count() { return m_ref_count; }
+    void WndProc(TMessage& message) override;
 
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     EDIT_BUTTON_type m_type = EBT_COMBO;
+    TImageList* m_images = nullptr;
+    int m_imageIndex = 0;
+
+    // Class-wide: the visual-styles library and its entry points, loaded with the first button
+    // and released with the last.
+    using OpenThemeDataProc = HTHEME (*)(HWND, LPCWSTR);
+    using CloseThemeDataProc = HRESULT (*)(HTHEME);
+    using DrawThemeBackgroundProc = HRESULT (*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+    static int m_ref_count;
+    static HMODULE m_themeLibrary;
+    static OpenThemeDataProc m_openThemeData;
+    static CloseThemeDataProc m_closeThemeData;
+    static DrawThemeBackgroundProc m_drawThemeBackground;
+    static HTHEME hThemeCombo;
+    static HTHEME hThemeButton;
 };
 
 // The multi-line edit's side that the capability reaches.
@@ -60,6 +88,9 @@ public:
     UnicodeString CharRange() const { return m_charRange; }
     void SetCharRange(const UnicodeString& value) { m_charRange = value; }
     bool Aborted() const { return m_aborted; }
+    // Set: the right button shows the system's own edit menu, not the class library's.
+    bool DefaultPopup() const { return m_defaultPopup; }
+    void SetDefaultPopup(bool value) { m_defaultPopup = value; }
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
     void SetFocus() override;
@@ -88,6 +119,7 @@ protected:
     bool m_insertMode = true;
     bool m_saveOnEnter = true;
     bool m_aborted = false;
+    bool m_defaultPopup = false;
     ZM_grid_capability m_capability{this};
 };
 
@@ -109,3 +141,11 @@ private:
 // (and the rest of a longer selection) with the key. False at the end of the text or before a
 // control character (the key then goes in as usual).
 bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key);
+
+// Fills the bands between inside (the client rectangle within the border) and the edit's
+// formatting rectangle with the colour, and with textBottom given also the formatting rectangle
+// below it (where a memo has no more lines).
+void zm_fill_edit_margins(HWND edit, HDC device, const RECT& inside, TColor color, int textBottom = -1);
+
+// The one-pixel border along the inside of rect (opaque fills); rect shrinks by one pixel a side.
+void zm_draw_border(HDC device, RECT& rect, TColor color);

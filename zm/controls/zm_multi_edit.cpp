@@ -1,6 +1,10 @@
 #include "zm/controls/zm_multi_edit.h"
 
+#include "platform/controls/forms.h"
 #include "platform/rtl/string_utils.h"
+#include "zm/controls/zm_window_sizing.h"
+
+#include <algorithm>
 
 ZM_multi_edit::ZM_multi_edit(TComponent* owner) : TCustomMemo(owner)
 {
@@ -62,16 +66,114 @@ void ZM_multi_edit::Update()
     TCustomMemo::Update();
 }
 
+void ZM_multi_edit::draw_border(HDC device, RECT& rect)
+{
+    zm_draw_border(device, rect, m_colors[Focused() ? 5 : 4]);
+}
+
 void ZM_multi_edit::WndProc(TMessage& message)
 {
+    bool border = !Ctl3D() && BorderStyle() == bsSingle;
+    switch (message.Msg)
+    {
+    case WM_CONTEXTMENU:
+        if (m_defaultPopup)
+        {
+            DefaultHandler(message);
+            return;
+        }
+        break;
+    case WM_ERASEBKGND:
+    {
+        HDC dc = reinterpret_cast<HDC>(message.WParam);
+        RECT r = ClientRect();
+        if (border) draw_border(dc, r);
+        if (is_window_sizing && HandleAllocated())
+        {
+            // Also the rest below the last line ("My" less 3 pixels a line).
+            RECT format{};
+            SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+            SIZE my{};
+            GetTextExtentPoint32W(dc, u"My", 2, &my);
+            int textBottom = format.top + Lines()->Count() * (my.cy - 3);
+            zm_fill_edit_margins(Handle(), dc, r, Color(), std::max<int>(textBottom, format.top));
+            message.Result = 1;
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
     TCustomMemo::WndProc(message);
-    if (message.Msg == WM_GETDLGCODE && (m_capability.get_grid() || !WantReturns()))
-        message.Result |= DLGC_WANTALLKEYS;
+    switch (message.Msg)
+    {
+    case WM_GETDLGCODE:
+        if (m_capability.get_grid() || !WantReturns()) message.Result |= DLGC_WANTALLKEYS;
+        break;
+    case WM_PAINT:
+        if (border && HandleAllocated())
+        {
+            HDC dc = GetDC(Handle());
+            RECT r = ClientRect();
+            draw_border(dc, r);
+            ReleaseDC(Handle(), dc);
+        }
+        break;
+    case WM_SIZE:
+    case WM_SETFOCUS:
+        SetEditRect();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZM_multi_edit::CreateWnd()
+{
+    TCustomMemo::CreateWnd();
+    SetEditRect();
+}
+
+void ZM_multi_edit::SetEditRect()
+{
+    if (!HandleAllocated()) return;
+    TRect c = ClientRect();
+    int b = m_button->Width(), h = m_button->Height();
+    bool none = BorderStyle() == bsNone;
+    RECT r = {none ? 4 : 0, none ? 2 : 0, c.right - c.left - 2, c.bottom - c.top + 1};
+    if (m_button->Visible()) r.right -= b;
+    if (!Ctl3D())
+    {
+        r.left |= 2;
+        r.right -= 2;
+    }
+    SendMessageW(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+    SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    if (ComponentState().Contains(csDesigning))
+        m_button->SetBounds(-b, -h, b, h);
+    else if (m_button->Visible())
+    {
+        int x = c.right - b;
+        if (Ctl3D())
+            m_button->SetBounds(x, 0, b, none ? Height() : Height() - 4);
+        else
+            m_button->SetBounds(x + 1, 1, b, Height() - 2);
+    }
 }
 
 void ZM_multi_edit::DoEnter()
 {
     m_entered = true;
+    ZM_editor_host* grid = m_capability.get_grid();
+    if (!Visible() && grid)
+    {
+        // The focus reached a hidden editor: it goes to the grid, without raising OnExit.
+        TExpandEvent exitEvent = OnExit;
+        OnExit = nullptr;
+        if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(grid->host_control());
+        OnExit = exitEvent;
+    }
     Update();
     m_aborted = false;
     Change();
@@ -82,6 +184,7 @@ void ZM_multi_edit::DoEnter()
         save_contents();
         m_saveOnEnter = false;
     }
+    if (grid && !AutoSelect()) SetSelStart(getText().Length());
 }
 
 void ZM_multi_edit::DoExit()

@@ -27,16 +27,21 @@ public:
     void set_show_button(bool show) { m_button->SetVisible(show); }
     ZM_edit_button* Button() const { return m_button; }
     bool Aborted() const { return m_aborted; }
+    bool DefaultPopup() const { return m_defaultPopup; }
+    void SetDefaultPopup(bool value) { m_defaultPopup = value; }
     ZM_grid_capability& capability() { return m_capability; }
     void remove_scroll_bars() override { SetScrollBars(ssNone); }
     void select_next() { zm_select_next(this); }
     void Update() override;
     void WndProc(TMessage& message) override;
+    void SetEditRect();
+    void draw_border(HDC device, RECT& rect);
 
     virtual void save_contents() { m_savedText = getText(); }
     virtual void return_contents() { setText(m_savedText); }
 
 protected:
+    void CreateWnd() override;
     void DoEnter() override;
     void DoExit() override;
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -54,5 +59,6 @@ private:
     bool m_insertMode = true;
     bool m_saveOnEnter = true;
     bool m_aborted = false;
+    bool m_defaultPopup = false;
     ZM_grid_capability m_capability{this};
 };
