@@ -325,7 +325,7 @@ int TCustomComboBox::ItemHeightOf(int index)
 {
     int count = m_items->Count();
     if (index < 0 || index >= count) return 0;
-    if (m_style != csOwnerDrawVariable) return m_itemHeight;
+    if (!VariableHeights()) return m_itemHeight;
     m_itemHeights.resize(static_cast<size_t>(count), 0);
     int& height = m_itemHeights[static_cast<size_t>(index)];
     if (height == 0)
@@ -339,7 +339,7 @@ int TCustomComboBox::ItemHeightOf(int index)
 
 void TCustomComboBox::MeasureItem(int index, int& height)
 {
-    if (OnMeasureItem) OnMeasureItem(this, index, height);
+    if (m_style == csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
 }
 
 void TCustomComboBox::SetSelStart(int value)
@@ -694,7 +694,7 @@ void TCustomComboBox::WndProc(TMessage& message)
         }
         else if (height < 1 || height > 255)
             message.Result = CB_ERR;
-        else if (m_style == csOwnerDrawVariable)
+        else if (VariableHeights())
         {
             // One item's height; the others keep theirs.
             if (index < 0 || index >= m_items->Count())
@@ -715,7 +715,7 @@ void TCustomComboBox::WndProc(TMessage& message)
         int index = static_cast<int>(message.WParam);
         if (index == -1)
             message.Result = m_fieldHeight;
-        else if (m_style == csOwnerDrawVariable)
+        else if (VariableHeights())
             message.Result = index >= 0 && index < m_items->Count() ? ItemHeightOf(index) : CB_ERR;
         else
             message.Result = m_itemHeight;

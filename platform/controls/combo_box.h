@@ -56,8 +56,9 @@ public:
     void SetDropDownCount(int value) { m_dropDownCount = value < 1 ? 1 : value; }
     int ItemHeight() const { return m_itemHeight; }
     void SetItemHeight(int value);
-    // The height of one list item: measured once (MeasureItem) in csOwnerDrawVariable, unless
-    // CB_SETITEMHEIGHT gave it; else ItemHeight. 0 for an index out of range.
+    // The height of one list item: with CBS_OWNERDRAWVARIABLE measured once (MeasureItem, which
+    // asks OnMeasureItem in csOwnerDrawVariable) unless CB_SETITEMHEIGHT gave it; else
+    // ItemHeight. 0 for an index out of range.
     int ItemHeightOf(int index);
     // Height of the selection field (CB_SETITEMHEIGHT with index -1).
     int FieldHeight() const { return m_fieldHeight; }
@@ -103,7 +104,7 @@ protected:
     virtual void CloseUp();
     // Draws one item (the list's or the selection field's); the brush is prepared for the state.
     virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
-    // Raises OnMeasureItem (csOwnerDrawVariable only).
+    // Raises OnMeasureItem (csOwnerDrawVariable only; height comes with ItemHeight).
     virtual void MeasureItem(int index, int& height);
     bool IsOwnerDraw() const
     {
@@ -112,6 +113,8 @@ protected:
     // Items drawn by DrawItem whatever the style (CBS_OWNERDRAWVARIABLE beside a list style).
     bool m_ownerDrawItems = false;
     bool HasEditPart() const { return m_style == csDropDown || m_style == csSimple; }
+    // The window keeps a height per item (CBS_OWNERDRAWVARIABLE).
+    bool VariableHeights() const { return m_style == csOwnerDrawVariable || m_ownerDrawItems; }
 
 private:
     friend class TComboItems;
