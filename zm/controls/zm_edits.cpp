@@ -3,6 +3,7 @@
 #include "platform/controls/forms.h"
 #include "platform/win32/module.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/zm_editor_properties.h"
 #include "zm/controls/zm_window_sizing.h"
 
 namespace
@@ -65,6 +66,23 @@ ZM_edit_button::~ZM_edit_button()
     m_openThemeData = nullptr;
     m_closeThemeData = nullptr;
     m_drawThemeBackground = nullptr;
+}
+
+const pal::PropertyTable& ZM_edit_button::StaticProperties()
+{
+    using P = pal::Publish<ZM_edit_button>;
+    static const pal::PropertyTable table(
+        &TSpeedButton::StaticProperties(),
+        {
+            P::Enumeration(u"Type", &ZM_edit_button::Type, &ZM_edit_button::set_type,
+                           {u"EBT_COMBO", u"EBT_IMAGE"})
+                .Default(EBT_COMBO),
+            P::Integer(u"ImageIndex", &ZM_edit_button::ImageIndex, &ZM_edit_button::set_image_index)
+                .Default(0),
+            P::Boolean(u"IsVisualStylesEnabled", &ZM_edit_button::IsVisualStylesEnabled, nullptr)
+                .Stored(false),
+        });
+    return table;
 }
 
 bool ZM_edit_button::get_visual_styles_enabled() const
@@ -161,6 +179,44 @@ ZM_standard_edit::ZM_standard_edit(TComponent* owner) : TCustomEdit(owner)
 }
 
 ZM_standard_edit::~ZM_standard_edit() = default;
+
+const pal::PropertyTable& ZM_standard_edit::StaticProperties()
+{
+    using P = pal::Publish<ZM_standard_edit>;
+    using E = ZM_standard_edit;
+    static const pal::PropertyTable table(
+        &TCustomEdit::StaticProperties(),
+        {
+            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+            P::Boolean(u"DefaultPopup", &E::DefaultPopup, &E::SetDefaultPopup).Default(false),
+            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
+            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
+            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
+            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
+            zm_color_property<E>(u"ColorNormBorder", 4, cl3DDkShadow),
+            zm_color_property<E>(u"ColorActvBorder", 5, cl3DDkShadow),
+            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+            P::Boolean(u"ShowButton", &E::get_show_button, &E::set_show_button).Default(false),
+        });
+    return table;
+}
+
+const pal::PropertyTable& ZM_line_edit::StaticProperties()
+{
+    using P = pal::Publish<ZM_line_edit>;
+    static const pal::PropertyTable table(
+        &ZM_standard_edit::StaticProperties(),
+        {
+            P::String(u"CharRange", &ZM_line_edit::CharRange, &ZM_line_edit::SetCharRange),
+        });
+    return table;
+}
+
+void ZM_standard_edit::Register()
+{
+    zm_register_class<ZM_standard_edit>();
+    zm_register_class<ZM_line_edit>();
+}
 
 void ZM_standard_edit::set_color(int index, TColor color)
 {

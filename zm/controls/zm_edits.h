@@ -24,6 +24,8 @@ class ZM_edit_button : public TSpeedButton
 public:
     explicit ZM_edit_button(TWinControl* owner);
     ~ZM_edit_button() override;
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
     EDIT_BUTTON_type Type() const { return m_type; }
     void set_type(EDIT_BUTTON_type type);
     TImageList* Images() const { return m_images; }
@@ -73,6 +75,11 @@ class ZM_standard_edit : public TCustomEdit, public ZM_insert_mode_control
 public:
     explicit ZM_standard_edit(TComponent* owner);
     ~ZM_standard_edit() override;
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes ZM_standard_edit and ZM_line_edit known to the component streaming (the palette
+    // page "ZM" of the form designer).
+    static void Register();
 
     // Called with allow true; false keeps the focus in the edit. The class library's OnExit is
     // never raised.
@@ -127,6 +134,8 @@ class ZM_line_edit : public ZM_standard_edit
 {
 public:
     explicit ZM_line_edit(TComponent* owner) : ZM_standard_edit(owner) {}
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
     void save_contents() override { m_savedText = Text(); }
     void return_contents() override { SetText(m_savedText); }
 

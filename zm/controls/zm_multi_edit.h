@@ -9,6 +9,10 @@ class ZM_multi_edit : public TCustomMemo, public ZM_insert_mode_control, public 
 {
 public:
     explicit ZM_multi_edit(TComponent* owner);
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes the class known to the component streaming (the palette page "ZM").
+    static void Register();
 
     TExpandEvent OnExit;
 
@@ -20,6 +24,7 @@ public:
     static void flush_return(UnicodeString& text);
     bool ArrowGoToNextCtrl() const { return m_arrowGoToNextCtrl; }
     void SetArrowGoToNextCtrl(bool value) { m_arrowGoToNextCtrl = value; }
+    TColor get_color(int index) const { return m_colors[index]; }
     void set_color(int index, TColor color);
     void set_insert_mode(bool insert) override { m_insertMode = insert; }
     bool InsertMode() const override { return m_insertMode; }
