@@ -85,7 +85,7 @@ protected:
         if (row < 0 || row > 5 || col < 0 || col > 6) return;
         TDateTimePicker* picker = m_picker;
         TDateTime day = CellDate(row, col);
-        picker->SetDroppedDown(false); // frees this calendar
+        // The new date is there (and OnChange has run) when OnCloseUp comes.
         bool check = !picker->m_checked;
         picker->m_checked = true;
         if (picker->Date() != day.Val || check)
@@ -93,6 +93,7 @@ protected:
             picker->SetDate(day);
             picker->Change();
         }
+        picker->SetDroppedDown(false); // frees this calendar
     }
 
 private:

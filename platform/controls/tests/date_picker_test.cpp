@@ -103,11 +103,18 @@ TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)
     ASSERT_TRUE(picker->DroppedDown());
     // February 2024 starts on a Thursday: the first row is 29 Jan .. 4 Feb, Monday first.
     int cw = 24, ch = 18;
+    UnicodeString atCloseUp;
+    picker->OnCloseUp = [&](TObject*)
+    {
+        ++closeUps;
+        atCloseUp = picker->DisplayText();
+    };
     TPoint cell =
         testkit::InputDriver::ScreenPoint(picker, 1 + 4 * cw + 5, picker->Height() + 1 + 2 * ch + 5);
     input.ClickScreen(cell);
     EXPECT_FALSE(picker->DroppedDown());
     EXPECT_EQ(picker->DisplayText(), u"09.02.2024");
+    EXPECT_EQ(atCloseUp, u"09.02.2024") << "the chosen day is set before OnCloseUp";
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 2);
 }
