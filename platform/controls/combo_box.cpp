@@ -84,7 +84,14 @@ public:
     {
         int count = m_combo->Items()->Count();
         if (count == 0) return;
-        m_hot = std::clamp(index, 0, count - 1);
+        if (index < 0)
+        {
+            // No item chosen yet: none is marked.
+            m_hot = -1;
+            Invalidate();
+            return;
+        }
+        m_hot = std::min(index, count - 1);
         if (m_hot < m_top)
             SetTop(m_hot);
         else

@@ -464,9 +464,10 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
             SetDroppedDown(!DroppedDown());
         else
         {
-            // The upper half steps the selected field up, the lower half down.
+            // The upper half steps the selected field up, the lower half down; held, it repeats.
             m_spinPressed = y < Height() / 2 ? 1 : -1;
             if (ValueOn()) StepPart(m_spinPressed);
+            SetTimer(Handle(), kSpinTimer, kSpinFirstRepeat, nullptr);
             Invalidate();
         }
         return;
@@ -499,15 +500,20 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
 void TDateTimePicker::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomControl::MouseUp(button, shift, x, y);
-    if (m_spinPressed)
-    {
-        m_spinPressed = 0;
-        Invalidate();
-    }
+    StopSpin();
+}
+
+void TDateTimePicker::StopSpin()
+{
+    if (!m_spinPressed) return;
+    m_spinPressed = 0;
+    if (HandleAllocated()) KillTimer(Handle(), kSpinTimer);
+    Invalidate();
 }
 
 void TDateTimePicker::DoExit()
 {
+    StopSpin();
     SetDroppedDown(false);
     m_typedDigits = 0;
     Invalidate();
@@ -532,6 +538,19 @@ void TDateTimePicker::WndProc(TMessage& message)
     case CB_GETITEMHEIGHT:
         message.Result = m_fieldHeight;
         return;
+    case WM_TIMER:
+        if (message.WParam == kSpinTimer)
+        {
+            if (!m_spinPressed || GetCapture() != Handle())
+                StopSpin();
+            else
+            {
+                SetTimer(Handle(), kSpinTimer, kSpinRepeat, nullptr);
+                if (ValueOn()) StepPart(m_spinPressed);
+            }
+            return;
+        }
+        break;
     default:
         break;
     }

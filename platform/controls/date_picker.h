@@ -101,6 +101,11 @@ private:
     bool ValueOn() const { return !m_showCheckbox || m_checked; }
     // The user's toggle: OnChange.
     void ToggleChecked();
+    // The spin button let go: no more repeats.
+    void StopSpin();
+    static constexpr UINT_PTR kSpinTimer = 1;
+    static constexpr UINT kSpinFirstRepeat = 400; // ms until a held spin repeats
+    static constexpr UINT kSpinRepeat = 50;
 
     TDateTime m_value;
     TDateTimeKind m_kind = dtkDate;

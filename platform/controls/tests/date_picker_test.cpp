@@ -203,11 +203,20 @@ TEST_F(DatePickerTest, TheSpinButtonStepsTheSelectedFieldOfATimeOrAnUpDownDate)
     Snapshot(form, u"date_picker_time_spin_pressed");
     input.Up(picker, x, lower);
     EXPECT_EQ(picker->DisplayText(), u"12:46:58");
+    // Held, the spin repeats after 400 ms, then every 50 ms, until it is let go.
+    input.Wait(GetDoubleClickTime() + 1);
+    picker->SetSelectedPart(1);
+    input.Down(picker, x, upper);
+    input.Wait(400 + 3 * 50);
+    input.Up(picker, x, upper);
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58") << "one step and four repeats";
+    input.Wait(500);
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58");
     picker->SetShowCheckbox(true);
     picker->SetChecked(false);
     input.Wait(GetDoubleClickTime() + 1);
     input.Click(picker, x, upper);
-    EXPECT_EQ(picker->DisplayText(), u"12:46:58") << "unchecked: the spin changes nothing";
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58") << "unchecked: the spin changes nothing";
 
     picker->SetChecked(true);
     picker->SetKind(dtkDate);
