@@ -1,5 +1,7 @@
 #include "zm/controls/zm_edits.h"
 
+#include <algorithm>
+
 #include "platform/controls/forms.h"
 #include "platform/win32/module.h"
 #include "zm/base/zm_localization.h"
@@ -293,74 +295,79 @@ void ZM_standard_edit::draw_border(HDC device, RECT& rect)
     zm_draw_border(device, rect, m_colors[Focused() ? 5 : 4]);
 }
 
-void zm_fill_edit_margins(HWND edit, HDC device, const RECT& inside, TColor color, int textBottom)
+namespace
+{
+// Fills the bands between inside (the client rectangle within the border) and the edit's
+// formatting rectangle, and with textBottom given also the formatting rectangle below it.
+void FillEditMargins(HWND edit, HDC device, const RECT& inside, TColor color, int textBottom)
 {
     RECT format{};
     SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
     const RECT bands[] = {
-        {inside.left, format.bottom, inside.right, inside.bottom},                               // below
-        {inside.left, inside.top, inside.right, format.top},                                     // above
-        {format.right, format.top, inside.right, format.bottom},                                 // right
-        {inside.left, format.top, format.left, format.bottom},                                   // left
-        {format.left, textBottom < 0 ? format.bottom : textBottom, format.right, format.bottom}, // no text
+        {inside.left, format.bottom, inside.right, inside.bottom}, // below
+        {inside.left, inside.top, inside.right, format.top},       // above
+        {format.right, format.top, inside.right, format.bottom},   // right
+        {inside.left, format.top, format.left, format.bottom},     // left
+        {format.left, textBottom < 0 ? format.bottom : std::max<int>(textBottom, format.top), format.right,
+         format.bottom}, // below the last line
     };
     for (const RECT& band : bands)
         if (band.right > band.left && band.bottom > band.top) FillRect(device, &band, brush);
     DeleteObject(brush);
 }
+} // namespace
+
+bool zm_edit_message_before(const ZM_edit_frame& f, TMessage& message)
+{
+    TWinControl* edit = f.edit;
+    if (message.Msg == WM_CONTEXTMENU && f.defaultPopup)
+    {
+        // Straight to the system's edit window procedure: its own menu.
+        edit->DefaultHandler(message);
+        return true;
+    }
+    if (message.Msg != WM_ERASEBKGND) return false;
+    HDC dc = reinterpret_cast<HDC>(message.WParam);
+    RECT r = edit->ClientRect();
+    if (f.border) zm_draw_border(dc, r, f.borderColor);
+    if (!is_window_sizing || !edit->HandleAllocated()) return false;
+    // While a form is sized only the margins around the text are cleared (less flicker); a memo
+    // also clears below its last line ("My" less 3 pixels a line).
+    int textBottom = -1;
+    if (auto* memo = dynamic_cast<TCustomMemo*>(edit))
+    {
+        RECT format{};
+        SendMessageW(edit->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        SIZE my{};
+        GetTextExtentPoint32W(dc, u"My", 2, &my);
+        textBottom = format.top + memo->Lines()->Count() * (my.cy - 3);
+    }
+    FillEditMargins(edit->Handle(), dc, r, edit->Color(), textBottom);
+    message.Result = 1;
+    return true;
+}
+
+bool zm_edit_message_after(const ZM_edit_frame& f, const TMessage& message)
+{
+    if (message.Msg == WM_PAINT && f.border && f.edit->HandleAllocated())
+    {
+        HDC dc = GetDC(f.edit->Handle());
+        RECT r = f.edit->ClientRect();
+        zm_draw_border(dc, r, f.borderColor);
+        ReleaseDC(f.edit->Handle(), dc);
+    }
+    return message.Msg == WM_SIZE || message.Msg == WM_SETFOCUS;
+}
 
 void ZM_standard_edit::WndProc(TMessage& message)
 {
-    bool border = !Ctl3D() && m_borderStyle == bsSingle;
-    switch (message.Msg)
-    {
-    case CM_TEXTCHANGED:
-        Change();
-        break;
-    case WM_CONTEXTMENU:
-        if (m_defaultPopup)
-        {
-            DefaultHandler(message);
-            return;
-        }
-        break;
-    case WM_ERASEBKGND:
-    {
-        HDC dc = reinterpret_cast<HDC>(message.WParam);
-        RECT r = ClientRect();
-        if (border) draw_border(dc, r);
-        if (is_window_sizing && HandleAllocated())
-        {
-            // While a form is sized only the margins around the text are cleared (less flicker).
-            zm_fill_edit_margins(Handle(), dc, r, Color());
-            message.Result = 1;
-            return;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const ZM_edit_frame frame{this, m_defaultPopup, !Ctl3D() && m_borderStyle == bsSingle,
+                              m_colors[Focused() ? 5 : 4]};
+    if (message.Msg == CM_TEXTCHANGED) Change();
+    if (zm_edit_message_before(frame, message)) return;
     TCustomEdit::WndProc(message);
-    switch (message.Msg)
-    {
-    case WM_PAINT:
-        if (border && HandleAllocated())
-        {
-            HDC dc = GetDC(Handle());
-            RECT r = ClientRect();
-            draw_border(dc, r);
-            ReleaseDC(Handle(), dc);
-        }
-        break;
-    case WM_SIZE:
-    case WM_SETFOCUS:
-        SetEditRect();
-        break;
-    default:
-        break;
-    }
+    if (zm_edit_message_after(frame, message)) SetEditRect();
 }
 
 void ZM_standard_edit::CreateWnd()

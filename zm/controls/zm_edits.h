@@ -151,10 +151,19 @@ private:
 // control character (the key then goes in as usual).
 bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key);
 
-// Fills the bands between inside (the client rectangle within the border) and the edit's
-// formatting rectangle with the colour, and with textBottom given also the formatting rectangle
-// below it (where a memo has no more lines).
-void zm_fill_edit_margins(HWND edit, HDC device, const RECT& inside, TColor color, int textBottom = -1);
+// The window-procedure steps the single- and multi-line edits share. Before the class library's
+// handling: the system's edit menu with DefaultPopup, and the erase (the border; while a form is
+// sized only the margins around the text, and below a memo's last line); true when the message
+// is done. After it: the border on WM_PAINT; true when the edit rectangle is to be set again.
+struct ZM_edit_frame
+{
+    TWinControl* edit;
+    bool defaultPopup;
+    bool border;
+    TColor borderColor;
+};
+bool zm_edit_message_before(const ZM_edit_frame& frame, TMessage& message);
+bool zm_edit_message_after(const ZM_edit_frame& frame, const TMessage& message);
 
 // The one-pixel border along the inside of rect (opaque fills); rect shrinks by one pixel a side.
 void zm_draw_border(HDC device, RECT& rect, TColor color);

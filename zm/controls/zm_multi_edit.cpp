@@ -3,7 +3,6 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/string_utils.h"
 #include "zm/controls/zm_editor_properties.h"
-#include "zm/controls/zm_window_sizing.h"
 
 #include <algorithm>
 
@@ -102,60 +101,13 @@ void ZM_multi_edit::draw_border(HDC device, RECT& rect)
 
 void ZM_multi_edit::WndProc(TMessage& message)
 {
-    bool border = !Ctl3D() && BorderStyle() == bsSingle;
-    switch (message.Msg)
-    {
-    case WM_CONTEXTMENU:
-        if (m_defaultPopup)
-        {
-            DefaultHandler(message);
-            return;
-        }
-        break;
-    case WM_ERASEBKGND:
-    {
-        HDC dc = reinterpret_cast<HDC>(message.WParam);
-        RECT r = ClientRect();
-        if (border) draw_border(dc, r);
-        if (is_window_sizing && HandleAllocated())
-        {
-            // Also the rest below the last line ("My" less 3 pixels a line).
-            RECT format{};
-            SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-            SIZE my{};
-            GetTextExtentPoint32W(dc, u"My", 2, &my);
-            int textBottom = format.top + Lines()->Count() * (my.cy - 3);
-            zm_fill_edit_margins(Handle(), dc, r, Color(), std::max<int>(textBottom, format.top));
-            message.Result = 1;
-            return;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const ZM_edit_frame frame{this, m_defaultPopup, !Ctl3D() && BorderStyle() == bsSingle,
+                              m_colors[Focused() ? 5 : 4]};
+    if (zm_edit_message_before(frame, message)) return;
     TCustomMemo::WndProc(message);
-    switch (message.Msg)
-    {
-    case WM_GETDLGCODE:
-        if (m_capability.get_grid() || !WantReturns()) message.Result |= DLGC_WANTALLKEYS;
-        break;
-    case WM_PAINT:
-        if (border && HandleAllocated())
-        {
-            HDC dc = GetDC(Handle());
-            RECT r = ClientRect();
-            draw_border(dc, r);
-            ReleaseDC(Handle(), dc);
-        }
-        break;
-    case WM_SIZE:
-    case WM_SETFOCUS:
-        SetEditRect();
-        break;
-    default:
-        break;
-    }
+    if (message.Msg == WM_GETDLGCODE && (m_capability.get_grid() || !WantReturns()))
+        message.Result |= DLGC_WANTALLKEYS;
+    if (zm_edit_message_after(frame, message)) SetEditRect();
 }
 
 void ZM_multi_edit::CreateWnd()

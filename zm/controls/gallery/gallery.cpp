@@ -98,6 +98,23 @@ private:
         delete form;
     }
 
+    // The next popup menu, open over its form, is pictured and dismissed.
+    void PictureOfNextMenu(TForm* form, const std::string& name)
+    {
+        m_script.OnMenu(
+            [this, form, name](HWND window, TMenuItem*)
+            {
+                RECT r;
+                GetWindowRect(window, &r);
+                RECT fr;
+                GetWindowRect(form->Handle(), &fr);
+                m_input.Pump();
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
+                           name);
+                pal::ChoosePopupMenuItem(window, nullptr);
+            });
+    }
     // The control as on screen, with a margin around it (clipped to the screen).
     void Save(TControl* control, const std::string& name, int margin = 6)
     {
@@ -517,19 +534,7 @@ private:
         image->SetFocus();
         image->SetSelStart(0);
         image->SetSelLength(5);
-        m_script.OnMenu(
-            [&](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           "editor_edit_menu_open");
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
+        PictureOfNextMenu(form, "editor_edit_menu_open");
         m_input.Click(image, 30, 10, pal::MouseButton::Right);
         Close(form);
         // The same button with the visual styles of the stand-in (themes load with the first
@@ -615,19 +620,7 @@ private:
         item(sort, u"Po dacie");
         item(sort, u"Po tytule");
         const TPoint at = form->ClientToScreen(TPoint(20, 20));
-        m_script.OnMenu(
-            [&](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           "popupmenu_open");
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
+        PictureOfNextMenu(form, "popupmenu_open");
         menu->Popup(at.x, at.y);
         Close(form);
     }

@@ -27,6 +27,8 @@ protected:
         edit->SetFocus();
         input.Pump();
     }
+    // The entries of the menu a right click on the control opens (the menu then dismissed).
+    std::vector<std::pair<std::u16string, bool>> RightClickMenu(TControl* control);
     TForm* form = nullptr;
     ZM_line_edit* edit = nullptr;
     TEdit* skipped = nullptr;
@@ -217,6 +219,19 @@ std::vector<std::pair<std::u16string, bool>> MenuEntries(TMenuItem* root)
     return entries;
 }
 
+std::vector<std::pair<std::u16string, bool>> ZmEdits::RightClickMenu(TControl* control)
+{
+    std::vector<std::pair<std::u16string, bool>> entries;
+    script.OnMenu(
+        [&](HWND window, TMenuItem* root)
+        {
+            entries = MenuEntries(root);
+            pal::ChoosePopupMenuItem(window, nullptr);
+        });
+    input.Click(control, -1, -1, pal::MouseButton::Right);
+    return entries;
+}
+
 TEST_F(ZmEdits, DefaultPopupShowsTheSystemEditMenuInsteadOfTheControlsOwn)
 {
     TPopupMenu own(form);
@@ -237,14 +252,7 @@ TEST_F(ZmEdits, DefaultPopupShowsTheSystemEditMenuInsteadOfTheControlsOwn)
     CloseClipboard();
     edit->SetSelStart(1);
     edit->SetSelLength(1);
-    std::vector<std::pair<std::u16string, bool>> entries;
-    script.OnMenu(
-        [&](HWND window, TMenuItem* root)
-        {
-            entries = MenuEntries(root);
-            pal::ChoosePopupMenuItem(window, nullptr);
-        });
-    input.Click(edit, -1, -1, pal::MouseButton::Right);
+    const auto entries = RightClickMenu(edit);
     const std::vector<std::pair<std::u16string, bool>> expected = {
         {u"Undo", false},  {u"Cut", true},    {u"Copy", true},
         {u"Paste", false}, {u"Delete", true}, {u"Select All", true},
@@ -273,14 +281,7 @@ TEST_F(ZmEdits, WithoutAPopupMenuTheRightButtonShowsTheEditMenu)
     input.Click(edit, -1, -1, pal::MouseButton::Right);
     EXPECT_EQ(edit->SelLength(), 6);
     edit->SetReadOnly(true);
-    std::vector<std::pair<std::u16string, bool>> entries;
-    script.OnMenu(
-        [&](HWND window, TMenuItem* root)
-        {
-            entries = MenuEntries(root);
-            pal::ChoosePopupMenuItem(window, nullptr);
-        });
-    input.Click(edit, -1, -1, pal::MouseButton::Right);
+    const auto entries = RightClickMenu(edit);
     const std::vector<std::pair<std::u16string, bool>> readOnly = {
         {u"Undo", false},  {u"Cut", false},    {u"Copy", true},
         {u"Paste", false}, {u"Delete", false}, {u"Select All", false},

@@ -6,6 +6,7 @@
 #include "platform/controls/menus.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_multi_edit.h"
+#include "zm/controls/zm_window_sizing.h"
 
 namespace
 {
@@ -228,6 +229,34 @@ TEST_F(ZmMultiEdit, InAGridAHiddenEditorHandsTheFocusOnAndAVisibleOneKeepsTheCar
     input.Pump();
     EXPECT_EQ(memo->SelStart(), 5);
     EXPECT_EQ(memo->SelLength(), 0);
+}
+
+TEST_F(ZmMultiEdit, WhileAFormIsSizedTheEraseClearsOnlyTheMarginsAndBelowTheText)
+{
+    memo->SetBorderStyle(bsNone);
+    memo->set_color(1, clAqua);
+    memo->SetText(u"jedna linia");
+    next->SetFocus();
+    input.Pump();
+    RECT format{};
+    SendMessageW(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    ASSERT_EQ(format.left, 4) << "the formatting rectangle of a borderless memo";
+    const HDC dc = GetDC(memo->Handle());
+    RECT all = memo->ClientRect();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    is_window_sizing = true;
+    const LRESULT result = memo->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    is_window_sizing = false;
+    const COLORREF aqua = static_cast<COLORREF>(ColorToRGB(clAqua));
+    EXPECT_EQ(result, 1) << "not passed on";
+    EXPECT_EQ(GetPixel(dc, 1, 5), aqua) << "the left margin";
+    EXPECT_EQ(GetPixel(dc, format.left + 3, 3), RGB(255, 0, 0)) << "the text line is left alone";
+    EXPECT_EQ(GetPixel(dc, format.left + 3, format.bottom - 3), aqua) << "below the last line";
+    memo->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, format.left + 3, 3), aqua) << "otherwise the whole background";
+    ReleaseDC(memo->Handle(), dc);
 }
 
 } // namespace
