@@ -5,13 +5,73 @@
 
 #include <algorithm>
 
-// The drop-down list: a control over the combo's form, below the combo, while it is dropped.
+// The items: their heights (csOwnerDrawVariable) follow insertions and deletions, as the list
+// window keeps an item's height with the item; a replaced item is measured again.
+class TComboItems : public TStringList
+{
+public:
+    explicit TComboItems(std::vector<int>& heights) : m_heights(heights) {}
+    void Clear() override
+    {
+        TStringList::Clear();
+        m_heights.clear();
+    }
+    void Delete(int index) override
+    {
+        TStringList::Delete(index);
+        if (index >= 0 && index < static_cast<int>(m_heights.size()))
+            m_heights.erase(m_heights.begin() + index);
+    }
+    void Exchange(int index1, int index2) override
+    {
+        TStringList::Exchange(index1, index2);
+        int n = static_cast<int>(m_heights.size());
+        if (index1 >= 0 && index2 >= 0 && index1 < n && index2 < n)
+            std::swap(m_heights[index1], m_heights[index2]);
+    }
+    void Move(int curIndex, int newIndex) override
+    {
+        TStringList::Move(curIndex, newIndex);
+        m_heights.assign(static_cast<size_t>(Count()), 0);
+    }
+    void Sort() override
+    {
+        TStringList::Sort();
+        m_heights.assign(static_cast<size_t>(Count()), 0);
+    }
+    void CustomSort(TStringListSortCompare compare) override
+    {
+        TStringList::CustomSort(compare);
+        m_heights.assign(static_cast<size_t>(Count()), 0);
+    }
+
+protected:
+    void InsertItem(int index, const UnicodeString& s, TObject* object) override
+    {
+        TStringList::InsertItem(index, s, object);
+        if (index >= 0 && index <= static_cast<int>(m_heights.size()))
+            m_heights.insert(m_heights.begin() + index, 0);
+    }
+    void Put(int index, const UnicodeString& s) override
+    {
+        TStringList::Put(index, s);
+        if (index >= 0 && index < static_cast<int>(m_heights.size())) m_heights[index] = 0;
+    }
+
+private:
+    std::vector<int>& m_heights;
+};
+
+// The drop-down list: a control over the combo's form, below the combo, while it is dropped. It
+// holds the mouse while open, so that a press outside it closes it (the press goes nowhere else);
+// a vertical scroll bar shows when there are more items than DropDownCount.
 class TComboDropList : public TCustomControl
 {
 public:
-    TComboDropList(TCustomComboBox* combo) : TCustomControl(nullptr), m_combo(combo)
+    explicit TComboDropList(TCustomComboBox* combo) : TCustomControl(nullptr), m_combo(combo)
     {
         m_hot = combo->m_itemIndex;
+        m_hasBar = combo->Items()->Count() > combo->DropDownCount();
     }
     ~TComboDropList() override
     {
@@ -19,58 +79,216 @@ public:
         if (m_combo->m_dropList == this) m_combo->m_dropList = nullptr;
     }
     int Hot() const { return m_hot; }
+    int TopIndex() const { return m_top; }
     void SetHot(int index)
     {
         int count = m_combo->Items()->Count();
         if (count == 0) return;
-        m_hot = std::clamp(index, 0, count - 1);
-        int visible = std::max(1, Height() / m_combo->m_itemHeight);
-        if (m_hot < m_top) m_top = m_hot;
-        if (m_hot >= m_top + visible) m_top = m_hot - visible + 1;
+        if (index < 0)
+        {
+            // No item chosen yet: none is marked.
+            m_hot = -1;
+            Invalidate();
+            return;
+        }
+        m_hot = std::min(index, count - 1);
+        if (m_hot < m_top)
+            SetTop(m_hot);
+        else
+            while (m_top < m_hot && Bottom(m_top, m_hot) > ClientHeight())
+                SetTop(m_top + 1);
         Invalidate();
     }
-    int ItemAt(int y) const { return m_top + y / m_combo->m_itemHeight; }
+    void SetTop(int top)
+    {
+        m_top = std::clamp(top, 0, MaxTop());
+        if (m_hasBar && HandleAllocated())
+        {
+            SCROLLINFO si{};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+            si.nMin = 0;
+            si.nMax = m_combo->Items()->Count() - 1;
+            si.nPage = static_cast<UINT>(VisibleFrom(m_top));
+            si.nPos = m_top;
+            SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+        }
+        Invalidate();
+    }
+    // The item at a client y, -1 below the last one.
+    int ItemAt(int y)
+    {
+        if (y < 0) return -1;
+        int count = m_combo->Items()->Count();
+        for (int index = m_top, top = 0; index < count; ++index)
+        {
+            top += m_combo->ItemHeightOf(index);
+            if (y < top) return index;
+        }
+        return -1;
+    }
+    // Holds the mouse (again, after a press on the scroll bar or in the list let it go).
+    void Capture()
+    {
+        if (HandleAllocated() && !m_tracking) SetMouseCapture(true);
+    }
 
 protected:
+    void CreateParams(TCreateParams& params) override
+    {
+        TCustomControl::CreateParams(params);
+        params.Style |= WS_BORDER;
+        if (m_hasBar) params.Style |= WS_VSCROLL;
+    }
+    void CreateWnd() override
+    {
+        TCustomControl::CreateWnd();
+        SetTop(m_top);
+    }
     void Paint() override
     {
         TCanvas* c = Canvas();
-        int h = m_combo->m_itemHeight;
         int count = m_combo->Items()->Count();
-        for (int row = 0; m_top + row < count && row * h < Height(); ++row)
+        int y = 0;
+        for (int index = m_top; index < count && y < ClientHeight(); ++index)
         {
-            int index = m_top + row;
+            int h = m_combo->ItemHeightOf(index);
             TOwnerDrawState state;
             if (index == m_hot) state << odSelected << odFocused;
-            m_combo->DrawItemInto(c, index, TRect(1, 1 + row * h, Width() - 1, 1 + (row + 1) * h), state);
+            m_combo->DrawItemInto(c, index, TRect(0, y, ClientWidth(), y + h), state);
+            y += h;
         }
-        c->Brush()->SetColor(clWindowFrame);
-        c->FrameRect(TRect(0, 0, Width(), Height()));
+        if (y < ClientHeight())
+        {
+            c->Brush()->SetColor(m_combo->Color());
+            c->FillRect(TRect(0, y, ClientWidth(), ClientHeight()));
+        }
+    }
+    void WndProc(TMessage& message) override
+    {
+        if (message.Msg == WM_VSCROLL)
+        {
+            Scrolled(LOWORD(message.WParam));
+            message.Result = 0;
+            return;
+        }
+        TCustomControl::WndProc(message);
     }
     void MouseMove(TShiftState shift, int x, int y) override
     {
         TCustomControl::MouseMove(shift, x, y);
-        int index = ItemAt(y - 1);
-        if (index != m_hot && index < m_combo->Items()->Count()) SetHot(index);
+        int index = Inside(x, y) ? ItemAt(y) : -1;
+        if (index >= 0 && index != m_hot) SetHot(index);
+    }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override
+    {
+        TCustomControl::MouseDown(button, shift, x, y);
+        if (Inside(x, y)) return;
+        RECT window;
+        GetWindowRect(Handle(), &window);
+        TPoint screen = ClientToScreen(TPoint(x, y));
+        if (m_hasBar && button == mbLeft && TRect(window).Contains(screen))
+        {
+            // On the scroll bar: the window system tracks it, then the list holds the mouse again.
+            SetMouseCapture(false);
+            m_tracking = true;
+            SendMessageW(Handle(), WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(screen.x, screen.y));
+            return;
+        }
+        m_combo->SetDroppedDown(false); // frees this list
     }
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override
     {
         TCustomControl::MouseUp(button, shift, x, y);
-        int index = ItemAt(y - 1);
+        int index = Inside(x, y) ? ItemAt(y) : -1;
         TCustomComboBox* combo = m_combo;
-        if (button != mbLeft || index < 0 || index >= combo->Items()->Count()) return;
-        combo->SetDroppedDown(false); // frees this list
-        combo->UserSelect(index);
+        if (button == mbLeft && index >= 0)
+        {
+            combo->SetDroppedDown(false); // frees this list
+            combo->UserSelect(index);
+            return;
+        }
+        Capture();
     }
 
 private:
+    bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight(); }
+    // The bottom of item last when first is the top item.
+    int Bottom(int first, int last)
+    {
+        int bottom = 0;
+        for (int index = first; index <= last; ++index)
+            bottom += m_combo->ItemHeightOf(index);
+        return bottom;
+    }
+    // Items that fit whole from top (at least one).
+    int VisibleFrom(int top)
+    {
+        int count = m_combo->Items()->Count(), n = 0;
+        for (int y = 0; top + n < count; ++n)
+        {
+            y += m_combo->ItemHeightOf(top + n);
+            if (y > ClientHeight()) break;
+        }
+        return std::max(n, 1);
+    }
+    // The highest top that still fills the list.
+    int MaxTop()
+    {
+        int count = m_combo->Items()->Count();
+        int top = count, y = 0;
+        while (top > 0 && y + m_combo->ItemHeightOf(top - 1) <= ClientHeight())
+            y += m_combo->ItemHeightOf(--top);
+        return std::min(top, std::max(count - 1, 0));
+    }
+    void Scrolled(int code)
+    {
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_TRACKPOS;
+        switch (code)
+        {
+        case SB_LINEUP:
+            SetTop(m_top - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTop(m_top + 1);
+            break;
+        case SB_PAGEUP:
+            SetTop(m_top - VisibleFrom(m_top));
+            break;
+        case SB_PAGEDOWN:
+            SetTop(m_top + VisibleFrom(m_top));
+            break;
+        case SB_TOP:
+            SetTop(0);
+            break;
+        case SB_BOTTOM:
+            SetTop(MaxTop());
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            GetScrollInfo(Handle(), SB_VERT, &si);
+            SetTop(si.nTrackPos);
+            break;
+        case SB_ENDSCROLL:
+            m_tracking = false;
+            Capture();
+            break;
+        default:
+            break;
+        }
+    }
+
     TCustomComboBox* m_combo;
     int m_hot = -1;
     int m_top = 0;
+    bool m_hasBar = false;
+    bool m_tracking = false;
 };
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TCustomControl(owner), m_items(std::make_unique<TStringList>())
+    : TCustomControl(owner), m_items(std::make_unique<TComboItems>(m_itemHeights))
 {
     m_width = 145;
     m_height = 21;
@@ -108,6 +326,27 @@ void TCustomComboBox::SetItemHeight(int value)
 {
     if (value > 0) m_itemHeight = value;
     Invalidate();
+}
+
+int TCustomComboBox::ItemHeightOf(int index)
+{
+    int count = m_items->Count();
+    if (index < 0 || index >= count) return 0;
+    if (!VariableHeights()) return m_itemHeight;
+    m_itemHeights.resize(static_cast<size_t>(count), 0);
+    int& height = m_itemHeights[static_cast<size_t>(index)];
+    if (height == 0)
+    {
+        int measured = m_itemHeight;
+        MeasureItem(index, measured);
+        height = std::clamp(measured, 1, 255);
+    }
+    return height;
+}
+
+void TCustomComboBox::MeasureItem(int index, int& height)
+{
+    if (m_style == csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
 }
 
 void TCustomComboBox::SetSelStart(int value)
@@ -184,14 +423,19 @@ void TCustomComboBox::SetDroppedDown(bool value)
         TCustomForm* form = GetParentForm(this);
         if (!form) return;
         DropDown();
-        int rows = std::clamp(m_items->Count(), 1, m_dropDownCount);
+        // As many items as DropDownCount allows, each as high as it is measured.
+        int rows = std::clamp(m_items->Count(), 1, m_dropDownCount), height = 0;
+        for (int i = 0; i < rows; ++i)
+            height += m_items->Count() ? ItemHeightOf(i) : m_itemHeight;
         auto* list = new TComboDropList(this);
         TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
-        list->SetBounds(at.x, at.y, Width(), rows * m_itemHeight + 2);
+        list->SetBounds(at.x, at.y, Width(), height + 2);
         list->SetParent(form);
         list->BringToFront();
         m_dropList = list;
         list->SetHot(m_itemIndex);
+        // Dropped by a press on the combo: the list takes the mouse when it comes up.
+        if (!MouseCapture()) list->Capture();
     }
     else
     {
@@ -379,6 +623,52 @@ void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, i
     if (!HasEditPart() || onButton) SetDroppedDown(!DroppedDown());
 }
 
+TPoint TCustomComboBox::ToList(int x, int y)
+{
+    return m_dropList->ScreenToClient(ClientToScreen(TPoint(x, y)));
+}
+
+// The button still held after the press that dropped the list: moving over the list tracks the
+// items and a release on one selects it.
+void TCustomComboBox::MouseMove(TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseMove(shift, x, y);
+    if (!m_dropList || !shift.Contains(ssLeft)) return;
+    TPoint p = ToList(x, y);
+    if (p.x >= 0 && p.x < m_dropList->ClientWidth() && p.y >= 0 && p.y < m_dropList->ClientHeight())
+        if (int index = m_dropList->ItemAt(p.y); index >= 0) m_dropList->SetHot(index);
+}
+
+void TCustomComboBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (!m_dropList || button != mbLeft) return;
+    TPoint p = ToList(x, y);
+    if (p.x >= 0 && p.x < m_dropList->ClientWidth() && p.y >= 0 && p.y < m_dropList->ClientHeight())
+        if (int index = m_dropList->ItemAt(p.y); index >= 0)
+        {
+            SetDroppedDown(false);
+            UserSelect(index);
+            return;
+        }
+    m_dropList->Capture();
+}
+
+bool TCustomComboBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    int notches = wheelDelta / WHEEL_DELTA;
+    if (notches == 0) return false;
+    if (m_dropList)
+        m_dropList->SetTop(m_dropList->TopIndex() - 3 * notches);
+    else if (m_items->Count() > 0)
+    {
+        int target = std::clamp(m_itemIndex < 0 ? 0 : m_itemIndex - notches, 0, m_items->Count() - 1);
+        if (target != m_itemIndex) UserSelect(target);
+    }
+    return true;
+}
+
 void TCustomComboBox::DoEnter()
 {
     if (!HasEditPart()) SelectAll();
@@ -401,18 +691,43 @@ void TCustomComboBox::WndProc(TMessage& message)
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
         return;
     case CB_SETITEMHEIGHT:
-        if (static_cast<int>(message.WParam) == -1)
+    {
+        int index = static_cast<int>(message.WParam), height = static_cast<int>(message.LParam);
+        message.Result = 0;
+        if (index == -1)
         {
-            if (static_cast<int>(message.LParam) > 0) m_fieldHeight = static_cast<int>(message.LParam);
+            if (height > 0) m_fieldHeight = height;
             SetBounds(Left(), Top(), Width(), m_fieldHeight + 6);
         }
+        else if (height < 1 || height > 255)
+            message.Result = CB_ERR;
+        else if (VariableHeights())
+        {
+            // One item's height; the others keep theirs.
+            if (index < 0 || index >= m_items->Count())
+                message.Result = CB_ERR;
+            else
+            {
+                m_itemHeights.resize(static_cast<size_t>(m_items->Count()), 0);
+                m_itemHeights[static_cast<size_t>(index)] = height;
+                Invalidate();
+            }
+        }
         else
-            SetItemHeight(static_cast<int>(message.LParam));
-        message.Result = 0;
+            SetItemHeight(height);
         return;
+    }
     case CB_GETITEMHEIGHT:
-        message.Result = static_cast<int>(message.WParam) == -1 ? m_fieldHeight : m_itemHeight;
+    {
+        int index = static_cast<int>(message.WParam);
+        if (index == -1)
+            message.Result = m_fieldHeight;
+        else if (VariableHeights())
+            message.Result = index >= 0 && index < m_items->Count() ? ItemHeightOf(index) : CB_ERR;
+        else
+            message.Result = m_itemHeight;
         return;
+    }
     case CB_SHOWDROPDOWN:
         SetDroppedDown(message.WParam != 0);
         message.Result = 1;

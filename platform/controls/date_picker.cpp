@@ -85,12 +85,15 @@ protected:
         if (row < 0 || row > 5 || col < 0 || col > 6) return;
         TDateTimePicker* picker = m_picker;
         TDateTime day = CellDate(row, col);
-        picker->SetDroppedDown(false); // frees this calendar
-        if (picker->Date() != day.Val)
+        // The new date is there (and OnChange has run) when OnCloseUp comes.
+        bool check = !picker->m_checked;
+        picker->m_checked = true;
+        if (picker->Date() != day.Val || check)
         {
             picker->SetDate(day);
             picker->Change();
         }
+        picker->SetDroppedDown(false); // frees this calendar
     }
 
 private:
@@ -146,6 +149,39 @@ void TDateTimePicker::SetKind(TDateTimeKind value)
     m_kind = value;
     SetDroppedDown(false);
     ParseFormat();
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode value)
+{
+    m_dateMode = value;
+    if (HasSpin()) SetDroppedDown(false);
+    Invalidate();
+}
+
+void TDateTimePicker::SetShowCheckbox(bool value)
+{
+    m_showCheckbox = value;
+    Invalidate();
+}
+
+void TDateTimePicker::SetChecked(bool value)
+{
+    m_checked = value;
+    Invalidate();
+}
+
+void TDateTimePicker::ToggleChecked()
+{
+    m_checked = !m_checked;
+    m_typedDigits = 0;
+    Invalidate();
+    Change();
+}
+
+TRect TDateTimePicker::CheckboxRect()
+{
+    int top = (Height() - 13) / 2;
+    return TRect(4, top, 4 + 13, top + 13);
 }
 
 void TDateTimePicker::SetFormat(const UnicodeString& value)
@@ -317,7 +353,7 @@ void TDateTimePicker::SetDroppedDown(bool value)
     if (value)
     {
         TCustomForm* form = GetParentForm(this);
-        if (!form || m_kind != dtkDate) return;
+        if (!form || HasSpin()) return;
         if (OnDropDown) OnDropDown(this);
         auto* calendar = new TPickerCalendar(this);
         TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
@@ -340,7 +376,7 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);
     if (key == 0) return;
-    if (m_kind == dtkDate && (key == VK_F4 || (shift.Contains(ssAlt) && key == VK_DOWN)))
+    if (!HasSpin() && (key == VK_F4 || (shift.Contains(ssAlt) && key == VK_DOWN)))
     {
         SetDroppedDown(!DroppedDown());
         key = 0;
@@ -366,13 +402,18 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
         key = 0;
         return;
     }
+    if (key == VK_SPACE && m_showCheckbox)
+    {
+        ToggleChecked();
+        key = 0;
+        return;
+    }
     switch (key)
     {
     case VK_UP:
-        StepPart(1);
-        break;
     case VK_DOWN:
-        StepPart(-1);
+        // An unchecked value cannot be changed.
+        if (ValueOn()) StepPart(key == VK_UP ? 1 : -1);
         break;
     case VK_LEFT:
         SetSelectedPart(m_part - 1);
@@ -395,7 +436,7 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
 void TDateTimePicker::KeyPress(WideChar& key)
 {
     TCustomControl::KeyPress(key);
-    if (key < u'0' || key > u'9') return;
+    if (key < u'0' || key > u'9' || !ValueOn()) return;
     int index = FieldPartIndex(m_part);
     if (index < 0) return;
     char16_t letter = m_parts[index].letter;
@@ -417,15 +458,29 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
     if (CanFocus() && !Focused()) SetFocus();
     TCustomControl::MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
-    if (m_kind == dtkDate && x >= Width() - ButtonWidth())
+    if (x >= Width() - 2 - ButtonWidth())
     {
-        SetDroppedDown(!DroppedDown());
+        if (!HasSpin())
+            SetDroppedDown(!DroppedDown());
+        else
+        {
+            // The upper half steps the selected field up, the lower half down; held, it repeats.
+            m_spinPressed = y < Height() / 2 ? 1 : -1;
+            if (ValueOn()) StepPart(m_spinPressed);
+            SetTimer(Handle(), kSpinTimer, kSpinFirstRepeat, nullptr);
+            Invalidate();
+        }
+        return;
+    }
+    if (m_showCheckbox && x < TextLeft())
+    {
+        if (CheckboxRect().Contains(TPoint(x, y))) ToggleChecked();
         return;
     }
     // A click on a field selects it.
     TCanvas* c = Canvas();
     c->Font()->Assign(Font());
-    int left = 4, field = 0;
+    int left = TextLeft(), field = 0;
     for (const Part& p : m_parts)
     {
         int w = c->TextWidth(PartText(p));
@@ -442,8 +497,23 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
     }
 }
 
+void TDateTimePicker::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseUp(button, shift, x, y);
+    StopSpin();
+}
+
+void TDateTimePicker::StopSpin()
+{
+    if (!m_spinPressed) return;
+    m_spinPressed = 0;
+    if (HandleAllocated()) KillTimer(Handle(), kSpinTimer);
+    Invalidate();
+}
+
 void TDateTimePicker::DoExit()
 {
+    StopSpin();
     SetDroppedDown(false);
     m_typedDigits = 0;
     Invalidate();
@@ -468,6 +538,19 @@ void TDateTimePicker::WndProc(TMessage& message)
     case CB_GETITEMHEIGHT:
         message.Result = m_fieldHeight;
         return;
+    case WM_TIMER:
+        if (message.WParam == kSpinTimer)
+        {
+            if (!m_spinPressed || GetCapture() != Handle())
+                StopSpin();
+            else
+            {
+                SetTimer(Handle(), kSpinTimer, kSpinRepeat, nullptr);
+                if (ValueOn()) StepPart(m_spinPressed);
+            }
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -476,7 +559,7 @@ void TDateTimePicker::WndProc(TMessage& message)
 
 int TDateTimePicker::ButtonWidth() const
 {
-    return m_kind == dtkDate ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return GetSystemMetrics(SM_CXVSCROLL);
 }
 
 void TDateTimePicker::Paint()
@@ -485,27 +568,46 @@ void TDateTimePicker::Paint()
     RECT r = {0, 0, Width(), Height()};
     DrawEdge(c->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     int bw = ButtonWidth();
-    if (bw)
+    UINT inactive = Enabled() ? 0 : DFCS_INACTIVE;
+    if (HasSpin())
+    {
+        int middle = (r.top + r.bottom) / 2;
+        RECT up = {r.right - bw, r.top, r.right, middle};
+        RECT down = {r.right - bw, middle, r.right, r.bottom};
+        DrawFrameControl(c->Handle(), &up, DFC_SCROLL,
+                         DFCS_SCROLLUP | inactive | (m_spinPressed > 0 ? DFCS_PUSHED : 0));
+        DrawFrameControl(c->Handle(), &down, DFC_SCROLL,
+                         DFCS_SCROLLDOWN | inactive | (m_spinPressed < 0 ? DFCS_PUSHED : 0));
+    }
+    else
     {
         RECT button = {r.right - bw, r.top, r.right, r.bottom};
         DrawFrameControl(c->Handle(), &button, DFC_SCROLL,
-                         DFCS_SCROLLCOMBOBOX | (DroppedDown() ? DFCS_PUSHED : 0));
+                         DFCS_SCROLLCOMBOBOX | inactive | (DroppedDown() ? DFCS_PUSHED : 0));
     }
     TRect field(r.left, r.top, r.right - bw, r.bottom);
     c->Font()->Assign(Font());
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(m_color);
     c->FillRect(field);
-    int x = field.left + 2;
+    if (m_showCheckbox)
+    {
+        RECT box = CheckboxRect();
+        DrawFrameControl(c->Handle(), &box, DFC_BUTTON,
+                         DFCS_BUTTONCHECK | (m_checked ? DFCS_CHECKED : 0) | inactive);
+    }
+    int x = TextLeft();
     int y = field.top + (field.Height() - c->TextHeight(u"0")) / 2;
-    int index = Focused() && !DroppedDown() ? FieldPartIndex(m_part) : -1;
+    int index = Focused() && !DroppedDown() && ValueOn() ? FieldPartIndex(m_part) : -1;
+    TColor text = ValueOn() && Enabled() ? Font()->Color() : clGrayText;
     for (int i = 0; i < PartCount(); ++i)
     {
-        UnicodeString text = PartText(m_parts[i]);
-        int w = c->TextWidth(text);
+        UnicodeString shown = PartText(m_parts[i]);
+        int w = c->TextWidth(shown);
         c->Brush()->SetColor(i == index ? clHighlight : m_color);
-        c->Font()->SetColor(i == index ? clHighlightText : Font()->Color());
-        c->TextRect(TRect(x, field.top + 1, x + w, field.bottom - 1), x, y, text);
+        c->Font()->SetColor(i == index ? clHighlightText : text);
+        c->TextRect(TRect(x, field.top + 1, std::min(x + w, static_cast<int>(field.right)), field.bottom - 1),
+                    x, y, shown);
         x += w;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The class library's date and time picker (ComCtrls unit), painted by the control itself: the
-// value shown in fields (day, month, year, hour, minute, second) of which one is selected, and for
-// dates a drop-down month calendar shown over the form while dropped.
+// value shown in fields (day, month, year, hour, minute, second) of which one is selected, an
+// optional check box before them, and for dates a drop-down month calendar shown over the form
+// while dropped, or an up-down spin button (times always have one) that steps the selected field.
 
 #include "platform/controls/combo_box.h"
 #include "platform/rtl/date_time.h"
@@ -12,6 +13,13 @@ enum TDateTimeKind
 {
     dtkDate,
     dtkTime
+};
+
+// Dates with a drop-down calendar or with an up-down spin button (times always spin).
+enum TDTDateMode
+{
+    dmComboBox,
+    dmUpDown
 };
 
 class TPickerCalendar;
@@ -33,6 +41,14 @@ public:
     // Empty: the short date format (dates) or the long time format (times) of FormatSettings.
     UnicodeString Format() const { return m_format; }
     void SetFormat(const UnicodeString& value);
+    TDTDateMode DateMode() const { return m_dateMode; }
+    void SetDateMode(TDTDateMode value);
+    // A check box before the value; unchecked, the value is shown grey and cannot be changed
+    // (Space or a click toggles it, choosing a day in the calendar checks it).
+    bool ShowCheckbox() const { return m_showCheckbox; }
+    void SetShowCheckbox(bool value);
+    bool Checked() const { return m_checked; }
+    void SetChecked(bool value);
     bool DroppedDown() const { return m_calendar != nullptr; }
     void SetDroppedDown(bool value);
     // The selected field (0 = the first field of the format) and the fields' count.
@@ -54,6 +70,7 @@ protected:
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(WideChar& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void DoExit() override;
     virtual void Change();
     // The text shown; a text set is read as a date (dtkDate) or a time under the format settings.
@@ -74,7 +91,21 @@ private:
     int Field(char16_t letter) const;
     void StepPart(int delta);
     int FieldPartIndex(int n) const;
+    // The drop-down button's or the spin button's width.
     int ButtonWidth() const;
+    bool HasSpin() const { return m_kind == dtkTime || m_dateMode == dmUpDown; }
+    TRect CheckboxRect();
+    // Where the first field's text starts.
+    int TextLeft() const { return 4 + (m_showCheckbox ? 13 + 4 : 0); }
+    // Without the check box the value is always on.
+    bool ValueOn() const { return !m_showCheckbox || m_checked; }
+    // The user's toggle: OnChange.
+    void ToggleChecked();
+    // The spin button let go: no more repeats.
+    void StopSpin();
+    static constexpr UINT_PTR kSpinTimer = 1;
+    static constexpr UINT kSpinFirstRepeat = 400; // ms until a held spin repeats
+    static constexpr UINT kSpinRepeat = 50;
 
     TDateTime m_value;
     TDateTimeKind m_kind = dtkDate;
@@ -84,5 +115,9 @@ private:
     int m_typed = 0;
     int m_typedDigits = 0;
     int m_fieldHeight = 15;
+    TDTDateMode m_dateMode = dmComboBox;
+    bool m_showCheckbox = false;
+    bool m_checked = true;
+    int m_spinPressed = 0; // 1: the upper half held, -1: the lower half
     TPickerCalendar* m_calendar = nullptr;
 };

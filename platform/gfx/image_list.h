@@ -1,12 +1,14 @@
 #pragma once
 // TImageList: images of one size (16 x 16 by default) kept with alpha. Add splits a wider strip
 // into images; masks and mask colours become transparent pixels. Draw paints an image enabled, or
-// disabled: in grey (its luminance) at half opacity.
+// disabled: in grey (its luminance) at half opacity. A component, so that controls showing its
+// images can ask to be told when it is destroyed (FreeNotification).
 
 #include <memory>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/rtl/component.h"
 
 enum TColorDepth
 {
@@ -18,11 +20,11 @@ enum TColorDepth
     cd32Bit
 };
 
-class TImageList : public TPersistent
+class TImageList : public TComponent
 {
 public:
-    TImageList() = default;
-    TImageList(int width, int height) : m_width(width), m_height(height) {}
+    explicit TImageList(TComponent* owner = nullptr) : TComponent(owner) {}
+    TImageList(int width, int height) : TComponent(nullptr), m_width(width), m_height(height) {}
     ~TImageList() override;
 
     void Assign(TPersistent* source) override;

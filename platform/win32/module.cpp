@@ -108,7 +108,8 @@ HMODULE SystemModule(const std::string& name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const char* const kSystem[] = {"shell32.dll",  "shell32",      "user32.dll",   "user32",
                                           "gdi32.dll",    "gdi32",        "kernel32.dll", "kernel32",
-                                          "winspool.drv", "comdlg32.dll", "advapi32.dll"};
+                                          "winspool.drv", "comdlg32.dll", "advapi32.dll", "uxtheme.dll",
+                                          "uxtheme"};
     for (const char* system : kSystem)
         if (lower == system) return pal::ModuleFromAddress(reinterpret_cast<const void*>(&LoadLibraryW));
     return nullptr;

@@ -1,5 +1,6 @@
 #include "zm/controls/zm_choice_editors.h"
 
+#include "zm/controls/zm_editor_properties.h"
 #include "zm/controls/zm_edits.h"
 
 namespace
@@ -17,6 +18,29 @@ void ApplyColours(Control* control, const TColor (&colors)[4], bool focused)
 ZM_combo::ZM_combo(TComponent* owner) : TCustomComboBox(owner)
 {
     m_ownerDrawItems = true;
+}
+
+const pal::PropertyTable& ZM_combo::StaticProperties()
+{
+    using P = pal::Publish<ZM_combo>;
+    using E = ZM_combo;
+    static const pal::PropertyTable table(
+        &TWinControl::StaticProperties(),
+        {
+            P::Boolean(u"AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true),
+            P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
+            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
+            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
+            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
+            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
+            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+        });
+    return table;
+}
+
+void ZM_combo::Register()
+{
+    zm_register_class<ZM_combo>();
 }
 
 void ZM_combo::set_combo_height(int height)
@@ -105,6 +129,29 @@ void ZM_combo::KeyPress(WideChar& key)
 }
 
 // ---- ZM_date_picker ------------------------------------------------------------------------------
+
+const pal::PropertyTable& ZM_date_picker::StaticProperties()
+{
+    using P = pal::Publish<ZM_date_picker>;
+    using E = ZM_date_picker;
+    static const pal::PropertyTable table(
+        &TWinControl::StaticProperties(),
+        {
+            P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
+            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
+            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
+            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
+            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
+            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+        });
+    return table;
+}
+
+void ZM_date_picker::Register()
+{
+    zm_register_class<ZM_date_picker>();
+}
 
 void ZM_date_picker::set_combo_height(int height)
 {

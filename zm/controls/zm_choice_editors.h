@@ -11,6 +11,10 @@ class ZM_combo : public TCustomComboBox, public ZM_insert_mode_control
 {
 public:
     explicit ZM_combo(TComponent* owner);
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes the class known to the component streaming (the palette page "ZM").
+    static void Register();
 
     bool AutoSelect() const { return m_autoSelect; }
     void SetAutoSelect(bool value) { m_autoSelect = value; }
@@ -49,6 +53,9 @@ class ZM_date_picker : public TDateTimePicker, public ZM_insert_mode_control
 {
 public:
     explicit ZM_date_picker(TComponent* owner) : TDateTimePicker(owner) {}
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    static void Register();
 
     int ComboHeight() const { return m_comboHeight; }
     void set_combo_height(int height);

@@ -1,7 +1,12 @@
 #include "zm/controls/zm_edits.h"
 
+#include <algorithm>
+
 #include "platform/controls/forms.h"
+#include "platform/win32/module.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/zm_editor_properties.h"
+#include "zm/controls/zm_window_sizing.h"
 
 namespace
 {
@@ -13,12 +18,78 @@ bool IsControlChar(WideChar c)
 
 // ---- ZM_edit_button ------------------------------------------------------------------------------
 
+int ZM_edit_button::m_ref_count = 0;
+HMODULE ZM_edit_button::m_themeLibrary = nullptr;
+ZM_edit_button::OpenThemeDataProc ZM_edit_button::m_openThemeData = nullptr;
+ZM_edit_button::CloseThemeDataProc ZM_edit_button::m_closeThemeData = nullptr;
+ZM_edit_button::DrawThemeBackgroundProc ZM_edit_button::m_drawThemeBackground = nullptr;
+HTHEME ZM_edit_button::hThemeCombo = nullptr;
+HTHEME ZM_edit_button::hThemeButton = nullptr;
+
 ZM_edit_button::ZM_edit_button(TWinControl* owner) : TSpeedButton(owner)
 {
+    if (m_ref_count++ == 0)
+    {
+        m_themeLibrary = LoadLibraryW(u"UXTHEME.DLL");
+        if (m_themeLibrary)
+        {
+            m_openThemeData =
+                reinterpret_cast<OpenThemeDataProc>(GetProcAddress(m_themeLibrary, "OpenThemeData"));
+            m_closeThemeData =
+                reinterpret_cast<CloseThemeDataProc>(GetProcAddress(m_themeLibrary, "CloseThemeData"));
+            m_drawThemeBackground = reinterpret_cast<DrawThemeBackgroundProc>(
+                GetProcAddress(m_themeLibrary, "DrawThemeBackground"));
+        }
+        if (m_openThemeData && m_closeThemeData && m_drawThemeBackground)
+        {
+            TForm* main = Application ? Application->MainForm() : nullptr;
+            HWND window = main && main->HandleAllocated() ? main->Handle() : nullptr;
+            hThemeCombo = m_openThemeData(window, u"combobox");
+            hThemeButton = m_openThemeData(window, u"button");
+        }
+    }
     SetCursor(crArrow);
     SetWidth(GetSystemMetrics(SM_CXVSCROLL));
     SetParent(owner);
     set_type(EBT_COMBO);
+}
+
+ZM_edit_button::~ZM_edit_button()
+{
+    if (--m_ref_count > 0) return;
+    if (m_closeThemeData)
+    {
+        if (hThemeCombo) m_closeThemeData(hThemeCombo);
+        if (hThemeButton) m_closeThemeData(hThemeButton);
+    }
+    hThemeCombo = hThemeButton = nullptr;
+    if (m_themeLibrary) FreeLibrary(m_themeLibrary);
+    m_themeLibrary = nullptr;
+    m_openThemeData = nullptr;
+    m_closeThemeData = nullptr;
+    m_drawThemeBackground = nullptr;
+}
+
+const pal::PropertyTable& ZM_edit_button::StaticProperties()
+{
+    using P = pal::Publish<ZM_edit_button>;
+    static const pal::PropertyTable table(
+        &TSpeedButton::StaticProperties(),
+        {
+            P::Enumeration(u"Type", &ZM_edit_button::Type, &ZM_edit_button::set_type,
+                           {u"EBT_COMBO", u"EBT_IMAGE"})
+                .Default(EBT_COMBO),
+            P::Integer(u"ImageIndex", &ZM_edit_button::ImageIndex, &ZM_edit_button::set_image_index)
+                .Default(0),
+            P::Boolean(u"IsVisualStylesEnabled", &ZM_edit_button::IsVisualStylesEnabled, nullptr)
+                .Stored(false),
+        });
+    return table;
+}
+
+bool ZM_edit_button::get_visual_styles_enabled() const
+{
+    return hThemeCombo && hThemeButton;
 }
 
 void ZM_edit_button::set_type(EDIT_BUTTON_type type)
@@ -28,19 +99,76 @@ void ZM_edit_button::set_type(EDIT_BUTTON_type type)
     Invalidate();
 }
 
+void ZM_edit_button::set_images(TImageList* images)
+{
+    if (images == m_images) return;
+    if (m_images) m_images->RemoveFreeNotification(this);
+    m_images = images;
+    if (m_images) m_images->FreeNotification(this);
+    Invalidate();
+}
+
+void ZM_edit_button::set_image_index(int index)
+{
+    m_imageIndex = index;
+    Repaint();
+}
+
+void ZM_edit_button::Notification(TComponent* component, TOperation operation)
+{
+    TSpeedButton::Notification(component, operation);
+    if (operation == opRemove && component == m_images)
+    {
+        m_images = nullptr;
+        Invalidate();
+    }
+}
+
+void ZM_edit_button::WndProc(TMessage& message)
+{
+    TSpeedButton::WndProc(message);
+    // The themed look has a hot state: repainted as the mouse comes and goes.
+    if ((message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) && get_visual_styles_enabled() &&
+        !Flat())
+        Invalidate();
+}
+
 void ZM_edit_button::Paint()
 {
-    if (Flat())
-    {
-        TSpeedButton::Paint();
-        return;
-    }
     bool pressed = m_state == bsDown || m_state == bsExclusive;
-    RECT r = {0, 0, Width(), Height()};
-    UINT state = m_type == EBT_COMBO ? DFCS_SCROLLCOMBOBOX : DFCS_BUTTONPUSH;
-    if (pressed) state |= DFCS_PUSHED | DFCS_FLAT;
-    if (!Enabled()) state |= DFCS_INACTIVE;
-    DrawFrameControl(Canvas()->Handle(), &r, m_type == EBT_COMBO ? DFC_SCROLL : DFC_BUTTON, state);
+    HDC dc = Canvas()->Handle();
+    if (Flat())
+        TSpeedButton::Paint();
+    else if (get_visual_styles_enabled())
+    {
+        RECT r = {0, 0, Width(), Height()};
+        int state = !Enabled() ? 4 : pressed ? 3 : m_mouseInControl ? 2 : 1;
+        if (m_type == EBT_COMBO)
+            m_drawThemeBackground(hThemeCombo, dc, CP_DROPDOWNBUTTON, state, &r, nullptr);
+        else
+        {
+            r = {-1, -1, Width(), Height() + 1};
+            m_drawThemeBackground(hThemeButton, dc, BP_PUSHBUTTON, state, &r, nullptr);
+        }
+    }
+    else
+    {
+        RECT r = {0, 0, Width(), Height()};
+        UINT state = m_type == EBT_COMBO ? DFCS_SCROLLCOMBOBOX : DFCS_BUTTONPUSH;
+        if (pressed) state |= DFCS_PUSHED | DFCS_FLAT;
+        if (!Enabled()) state |= DFCS_INACTIVE;
+        DrawFrameControl(dc, &r, m_type == EBT_COMBO ? DFC_SCROLL : DFC_BUTTON, state);
+    }
+    if (m_type == EBT_IMAGE && m_images)
+    {
+        int x = (Width() - m_images->Width()) / 2, y = (Height() - m_images->Height()) / 2;
+        if (pressed)
+        {
+            ++x;
+            ++y;
+        }
+        m_images->Draw(Canvas(), x, y, m_imageIndex, Enabled());
+    }
 }
 
 // ---- ZM_standard_edit ----------------------------------------------------------------------------
@@ -53,6 +181,44 @@ ZM_standard_edit::ZM_standard_edit(TComponent* owner) : TCustomEdit(owner)
 }
 
 ZM_standard_edit::~ZM_standard_edit() = default;
+
+const pal::PropertyTable& ZM_standard_edit::StaticProperties()
+{
+    using P = pal::Publish<ZM_standard_edit>;
+    using E = ZM_standard_edit;
+    static const pal::PropertyTable table(
+        &TCustomEdit::StaticProperties(),
+        {
+            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+            P::Boolean(u"DefaultPopup", &E::DefaultPopup, &E::SetDefaultPopup).Default(false),
+            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
+            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
+            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
+            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
+            zm_color_property<E>(u"ColorNormBorder", 4, cl3DDkShadow),
+            zm_color_property<E>(u"ColorActvBorder", 5, cl3DDkShadow),
+            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+            P::Boolean(u"ShowButton", &E::get_show_button, &E::set_show_button).Default(false),
+        });
+    return table;
+}
+
+const pal::PropertyTable& ZM_line_edit::StaticProperties()
+{
+    using P = pal::Publish<ZM_line_edit>;
+    static const pal::PropertyTable table(
+        &ZM_standard_edit::StaticProperties(),
+        {
+            P::String(u"CharRange", &ZM_line_edit::CharRange, &ZM_line_edit::SetCharRange),
+        });
+    return table;
+}
+
+void ZM_standard_edit::Register()
+{
+    zm_register_class<ZM_standard_edit>();
+    zm_register_class<ZM_line_edit>();
+}
 
 void ZM_standard_edit::set_color(int index, TColor color)
 {
@@ -90,71 +256,118 @@ void ZM_standard_edit::SetEditRect()
 {
     if (!HandleAllocated()) return;
     TRect client = ClientRect();
-    int b = m_button->Width();
-    if (m_button->Visible())
-        SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, b));
-    else
+    int b = m_button->Width(), h = m_button->Height();
+    if (m_button->Visible()) SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, b));
+    if (ComponentState().Contains(csDesigning))
+    {
+        m_button->SetBounds(-b, -h, b, h);
         return;
-    int x = client.right - b;
+    }
+    if (!m_button->Visible()) return;
+    bool styles = m_button->get_visual_styles_enabled();
+    int x = client.right - b - (styles ? 1 : 0);
     if (Ctl3D())
         m_button->SetBounds(x, 0, b, m_borderStyle == bsNone ? Height() : Height() - 4);
     else
-        m_button->SetBounds(x + 1, 1, b, Height() - 2);
+    {
+        int t = styles ? 0 : 1;
+        m_button->SetBounds(x + 1, t, b, Height() - 2 * t);
+    }
 }
 
-void ZM_standard_edit::draw_border(HDC device, RECT& rect)
+void zm_draw_border(HDC device, RECT& rect, TColor color)
 {
-    bool focused = Focused();
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(m_colors[focused ? 5 : 4])));
-    RECT top = {rect.left, rect.top, rect.right, rect.top + 1};
-    RECT bottom = {rect.left, rect.bottom - 1, rect.right, rect.bottom};
-    RECT left = {rect.left, rect.top, rect.left + 1, rect.bottom};
-    RECT right = {rect.right - 1, rect.top, rect.right, rect.bottom};
-    FillRect(device, &top, brush);
-    FillRect(device, &bottom, brush);
-    FillRect(device, &left, brush);
-    FillRect(device, &right, brush);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
+    const RECT sides[] = {
+        {rect.left, rect.top, rect.right, rect.top + 1},
+        {rect.left, rect.bottom - 1, rect.right, rect.bottom},
+        {rect.left, rect.top, rect.left + 1, rect.bottom},
+        {rect.right - 1, rect.top, rect.right, rect.bottom},
+    };
+    for (const RECT& side : sides)
+        FillRect(device, &side, brush);
     DeleteObject(brush);
     InflateRect(&rect, -1, -1);
 }
 
+void ZM_standard_edit::draw_border(HDC device, RECT& rect)
+{
+    zm_draw_border(device, rect, m_colors[Focused() ? 5 : 4]);
+}
+
+namespace
+{
+// Fills the bands between inside (the client rectangle within the border) and the edit's
+// formatting rectangle, and with textBottom given also the formatting rectangle below it.
+void FillEditMargins(HWND edit, HDC device, const RECT& inside, TColor color, int textBottom)
+{
+    RECT format{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
+    const RECT bands[] = {
+        {inside.left, format.bottom, inside.right, inside.bottom}, // below
+        {inside.left, inside.top, inside.right, format.top},       // above
+        {format.right, format.top, inside.right, format.bottom},   // right
+        {inside.left, format.top, format.left, format.bottom},     // left
+        {format.left, textBottom < 0 ? format.bottom : std::max<int>(textBottom, format.top), format.right,
+         format.bottom}, // below the last line
+    };
+    for (const RECT& band : bands)
+        if (band.right > band.left && band.bottom > band.top) FillRect(device, &band, brush);
+    DeleteObject(brush);
+}
+} // namespace
+
+bool zm_edit_message_before(const ZM_edit_frame& f, TMessage& message)
+{
+    TWinControl* edit = f.edit;
+    if (message.Msg == WM_CONTEXTMENU && f.defaultPopup)
+    {
+        // Straight to the system's edit window procedure: its own menu.
+        edit->DefaultHandler(message);
+        return true;
+    }
+    if (message.Msg != WM_ERASEBKGND) return false;
+    HDC dc = reinterpret_cast<HDC>(message.WParam);
+    RECT r = edit->ClientRect();
+    if (f.border) zm_draw_border(dc, r, f.borderColor);
+    if (!is_window_sizing || !edit->HandleAllocated()) return false;
+    // While a form is sized only the margins around the text are cleared (less flicker); a memo
+    // also clears below its last line ("My" less 3 pixels a line).
+    int textBottom = -1;
+    if (auto* memo = dynamic_cast<TCustomMemo*>(edit))
+    {
+        RECT format{};
+        SendMessageW(edit->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        SIZE my{};
+        GetTextExtentPoint32W(dc, u"My", 2, &my);
+        textBottom = format.top + memo->Lines()->Count() * (my.cy - 3);
+    }
+    FillEditMargins(edit->Handle(), dc, r, edit->Color(), textBottom);
+    message.Result = 1;
+    return true;
+}
+
+bool zm_edit_message_after(const ZM_edit_frame& f, const TMessage& message)
+{
+    if (message.Msg == WM_PAINT && f.border && f.edit->HandleAllocated())
+    {
+        HDC dc = GetDC(f.edit->Handle());
+        RECT r = f.edit->ClientRect();
+        zm_draw_border(dc, r, f.borderColor);
+        ReleaseDC(f.edit->Handle(), dc);
+    }
+    return message.Msg == WM_SIZE || message.Msg == WM_SETFOCUS;
+}
+
 void ZM_standard_edit::WndProc(TMessage& message)
 {
-    bool border = !Ctl3D() && m_borderStyle == bsSingle;
-    switch (message.Msg)
-    {
-    case CM_TEXTCHANGED:
-        Change();
-        break;
-    case WM_ERASEBKGND:
-        if (border)
-        {
-            RECT r = ClientRect();
-            draw_border(reinterpret_cast<HDC>(message.WParam), r);
-        }
-        break;
-    default:
-        break;
-    }
+    const ZM_edit_frame frame{this, m_defaultPopup, !Ctl3D() && m_borderStyle == bsSingle,
+                              m_colors[Focused() ? 5 : 4]};
+    if (message.Msg == CM_TEXTCHANGED) Change();
+    if (zm_edit_message_before(frame, message)) return;
     TCustomEdit::WndProc(message);
-    switch (message.Msg)
-    {
-    case WM_PAINT:
-        if (border && HandleAllocated())
-        {
-            HDC dc = GetDC(Handle());
-            RECT r = ClientRect();
-            draw_border(dc, r);
-            ReleaseDC(Handle(), dc);
-        }
-        break;
-    case WM_SIZE:
-    case WM_SETFOCUS:
-        SetEditRect();
-        break;
-    default:
-        break;
-    }
+    if (zm_edit_message_after(frame, message)) SetEditRect();
 }
 
 void ZM_standard_edit::CreateWnd()

@@ -6,6 +6,7 @@
 
 #include "platform/controls/buttons.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/ui/uxtheme.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_grid_capability.h"
 #include "zm/controls/zm_insert_mode.h"
@@ -16,20 +17,49 @@ enum EDIT_BUTTON_type
     EBT_IMAGE = 1
 };
 
+// Drawn as a combo box's drop-down button (EBT_COMBO) or as a push button with an image
+// (EBT_IMAGE), with the visual styles when the system has them.
 class ZM_edit_button : public TSpeedButton
 {
 public:
     explicit ZM_edit_button(TWinControl* owner);
+    ~ZM_edit_button() override;
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
     EDIT_BUTTON_type Type() const { return m_type; }
     void set_type(EDIT_BUTTON_type type);
-    // No visual-styles library here: always drawn by DrawFrameControl.
-    bool get_visual_styles_enabled() const { return false; }
+    TImageList* Images() const { return m_images; }
+    void set_images(TImageList* images);
+    int ImageIndex() const { return m_imageIndex; }
+    void set_image_index(int index);
+    // True when both theme handles are open.
+    bool get_visual_styles_enabled() const;
+    bool IsVisualStylesEnabled() const { return get_visual_styles_enabled(); }
+    // Buttons alive now (the visual-styles library is loaded while there is one).
+    static int ref_count() { return m_ref_count; }
+    void WndProc(TMessage& message) override;
 
 protected:
     void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     EDIT_BUTTON_type m_type = EBT_COMBO;
+    TImageList* m_images = nullptr;
+    int m_imageIndex = 0;
+
+    // Class-wide: the visual-styles library and its entry points, loaded with the first button
+    // and released with the last.
+    using OpenThemeDataProc = HTHEME (*)(HWND, LPCWSTR);
+    using CloseThemeDataProc = HRESULT (*)(HTHEME);
+    using DrawThemeBackgroundProc = HRESULT (*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
+    static int m_ref_count;
+    static HMODULE m_themeLibrary;
+    static OpenThemeDataProc m_openThemeData;
+    static CloseThemeDataProc m_closeThemeData;
+    static DrawThemeBackgroundProc m_drawThemeBackground;
+    static HTHEME hThemeCombo;
+    static HTHEME hThemeButton;
 };
 
 // The multi-line edit's side that the capability reaches.
@@ -45,6 +75,11 @@ class ZM_standard_edit : public TCustomEdit, public ZM_insert_mode_control
 public:
     explicit ZM_standard_edit(TComponent* owner);
     ~ZM_standard_edit() override;
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes ZM_standard_edit and ZM_line_edit known to the component streaming (the palette
+    // page "ZM" of the form designer).
+    static void Register();
 
     // Called with allow true; false keeps the focus in the edit. The class library's OnExit is
     // never raised.
@@ -60,6 +95,9 @@ public:
     UnicodeString CharRange() const { return m_charRange; }
     void SetCharRange(const UnicodeString& value) { m_charRange = value; }
     bool Aborted() const { return m_aborted; }
+    // Set: the right button shows the system's own edit menu, not the class library's.
+    bool DefaultPopup() const { return m_defaultPopup; }
+    void SetDefaultPopup(bool value) { m_defaultPopup = value; }
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
     void SetFocus() override;
@@ -88,6 +126,7 @@ protected:
     bool m_insertMode = true;
     bool m_saveOnEnter = true;
     bool m_aborted = false;
+    bool m_defaultPopup = false;
     ZM_grid_capability m_capability{this};
 };
 
@@ -95,6 +134,8 @@ class ZM_line_edit : public ZM_standard_edit
 {
 public:
     explicit ZM_line_edit(TComponent* owner) : ZM_standard_edit(owner) {}
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
     void save_contents() override { m_savedText = Text(); }
     void return_contents() override { SetText(m_savedText); }
 
@@ -109,3 +150,20 @@ private:
 // (and the rest of a longer selection) with the key. False at the end of the text or before a
 // control character (the key then goes in as usual).
 bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key);
+
+// The window-procedure steps the single- and multi-line edits share. Before the class library's
+// handling: the system's edit menu with DefaultPopup, and the erase (the border; while a form is
+// sized only the margins around the text, and below a memo's last line); true when the message
+// is done. After it: the border on WM_PAINT; true when the edit rectangle is to be set again.
+struct ZM_edit_frame
+{
+    TWinControl* edit;
+    bool defaultPopup;
+    bool border;
+    TColor borderColor;
+};
+bool zm_edit_message_before(const ZM_edit_frame& frame, TMessage& message);
+bool zm_edit_message_after(const ZM_edit_frame& frame, const TMessage& message);
+
+// The one-pixel border along the inside of rect (opaque fills); rect shrinks by one pixel a side.
+void zm_draw_border(HDC device, RECT& rect, TColor color);

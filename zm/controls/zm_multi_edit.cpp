@@ -1,12 +1,44 @@
 #include "zm/controls/zm_multi_edit.h"
 
+#include "platform/controls/forms.h"
 #include "platform/rtl/string_utils.h"
+#include "zm/controls/zm_editor_properties.h"
+
+#include <algorithm>
 
 ZM_multi_edit::ZM_multi_edit(TComponent* owner) : TCustomMemo(owner)
 {
     m_button = new ZM_edit_button(this);
     m_button->SetWidth(18);
     m_button->SetVisible(false);
+}
+
+const pal::PropertyTable& ZM_multi_edit::StaticProperties()
+{
+    using P = pal::Publish<ZM_multi_edit>;
+    using E = ZM_multi_edit;
+    static const pal::PropertyTable table(
+        &TCustomMemo::StaticProperties(),
+        {
+            P::Boolean(u"DefaultPopup", &E::DefaultPopup, &E::SetDefaultPopup).Default(false),
+            P::Boolean(u"ArrowGoToNextCtrl", &E::ArrowGoToNextCtrl, &E::SetArrowGoToNextCtrl).Default(false),
+            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
+            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
+            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
+            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
+            zm_color_property<E>(u"ColorNormBorder", 4, cl3DDkShadow),
+            zm_color_property<E>(u"ColorActvBorder", 5, cl3DDkShadow),
+            P::Boolean(u"FlushReturns", &E::FlushReturns, &E::set_flush_ret).Default(false),
+            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+            P::Boolean(u"ShowButton", &E::get_show_button, &E::set_show_button).Default(false),
+        });
+    return table;
+}
+
+void ZM_multi_edit::Register()
+{
+    zm_register_class<ZM_multi_edit>();
 }
 
 void ZM_multi_edit::flush_return(UnicodeString& text)
@@ -62,16 +94,67 @@ void ZM_multi_edit::Update()
     TCustomMemo::Update();
 }
 
+void ZM_multi_edit::draw_border(HDC device, RECT& rect)
+{
+    zm_draw_border(device, rect, m_colors[Focused() ? 5 : 4]);
+}
+
 void ZM_multi_edit::WndProc(TMessage& message)
 {
+    const ZM_edit_frame frame{this, m_defaultPopup, !Ctl3D() && BorderStyle() == bsSingle,
+                              m_colors[Focused() ? 5 : 4]};
+    if (zm_edit_message_before(frame, message)) return;
     TCustomMemo::WndProc(message);
     if (message.Msg == WM_GETDLGCODE && (m_capability.get_grid() || !WantReturns()))
         message.Result |= DLGC_WANTALLKEYS;
+    if (zm_edit_message_after(frame, message)) SetEditRect();
+}
+
+void ZM_multi_edit::CreateWnd()
+{
+    TCustomMemo::CreateWnd();
+    SetEditRect();
+}
+
+void ZM_multi_edit::SetEditRect()
+{
+    if (!HandleAllocated()) return;
+    TRect c = ClientRect();
+    int b = m_button->Width(), h = m_button->Height();
+    bool none = BorderStyle() == bsNone;
+    RECT r = {none ? 4 : 0, none ? 2 : 0, c.right - c.left - 2, c.bottom - c.top + 1};
+    if (m_button->Visible()) r.right -= b;
+    if (!Ctl3D())
+    {
+        r.left |= 2;
+        r.right -= 2;
+    }
+    SendMessageW(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+    SendMessageW(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    if (ComponentState().Contains(csDesigning))
+        m_button->SetBounds(-b, -h, b, h);
+    else if (m_button->Visible())
+    {
+        int x = c.right - b;
+        if (Ctl3D())
+            m_button->SetBounds(x, 0, b, none ? Height() : Height() - 4);
+        else
+            m_button->SetBounds(x + 1, 1, b, Height() - 2);
+    }
 }
 
 void ZM_multi_edit::DoEnter()
 {
     m_entered = true;
+    ZM_editor_host* grid = m_capability.get_grid();
+    if (!Visible() && grid)
+    {
+        // The focus reached a hidden editor: it goes to the grid, without raising OnExit.
+        TExpandEvent exitEvent = OnExit;
+        OnExit = nullptr;
+        if (TCustomForm* form = GetParentForm(this)) form->SetActiveControl(grid->host_control());
+        OnExit = exitEvent;
+    }
     Update();
     m_aborted = false;
     Change();
@@ -82,6 +165,7 @@ void ZM_multi_edit::DoEnter()
         save_contents();
         m_saveOnEnter = false;
     }
+    if (grid && !AutoSelect()) SetSelStart(getText().Length());
 }
 
 void ZM_multi_edit::DoExit()

@@ -9,6 +9,10 @@ class ZM_multi_edit : public TCustomMemo, public ZM_insert_mode_control, public 
 {
 public:
     explicit ZM_multi_edit(TComponent* owner);
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes the class known to the component streaming (the palette page "ZM").
+    static void Register();
 
     TExpandEvent OnExit;
 
@@ -20,6 +24,7 @@ public:
     static void flush_return(UnicodeString& text);
     bool ArrowGoToNextCtrl() const { return m_arrowGoToNextCtrl; }
     void SetArrowGoToNextCtrl(bool value) { m_arrowGoToNextCtrl = value; }
+    TColor get_color(int index) const { return m_colors[index]; }
     void set_color(int index, TColor color);
     void set_insert_mode(bool insert) override { m_insertMode = insert; }
     bool InsertMode() const override { return m_insertMode; }
@@ -27,16 +32,21 @@ public:
     void set_show_button(bool show) { m_button->SetVisible(show); }
     ZM_edit_button* Button() const { return m_button; }
     bool Aborted() const { return m_aborted; }
+    bool DefaultPopup() const { return m_defaultPopup; }
+    void SetDefaultPopup(bool value) { m_defaultPopup = value; }
     ZM_grid_capability& capability() { return m_capability; }
     void remove_scroll_bars() override { SetScrollBars(ssNone); }
     void select_next() { zm_select_next(this); }
     void Update() override;
     void WndProc(TMessage& message) override;
+    void SetEditRect();
+    void draw_border(HDC device, RECT& rect);
 
     virtual void save_contents() { m_savedText = getText(); }
     virtual void return_contents() { setText(m_savedText); }
 
 protected:
+    void CreateWnd() override;
     void DoEnter() override;
     void DoExit() override;
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -54,5 +64,6 @@ private:
     bool m_insertMode = true;
     bool m_saveOnEnter = true;
     bool m_aborted = false;
+    bool m_defaultPopup = false;
     ZM_grid_capability m_capability{this};
 };

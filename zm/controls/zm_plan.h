@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
@@ -285,7 +286,7 @@ private:
     // Editors.
     TEdit* m_textEdit = nullptr;
     TEdit* m_numberEdit = nullptr;
-    TEdit* m_dateEdit = nullptr;
+    TDateTimePicker* m_datePicker = nullptr;
     TWinControl* m_activeEditor = nullptr;
     TEditorValue m_editorValue;
 

@@ -676,41 +676,57 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
     TCell cell = FilledCell(row, column);
     if (cell.flags & cfDisabled) return;
     m_editorValue = TEditorValue(column->Editor);
-    TEdit* edit = nullptr;
-    auto makeEdit = [this](TEdit*& e)
+    TWinControl* editor = nullptr;
+    // Tab ends the edit (editorKeyDown) instead of moving to the next control.
+    auto wantTab = [](TWinControl* control)
+    {
+        control->WindowProc = [control](TMessage& m)
+        {
+            control->WndProc(m);
+            if (m.Msg == WM_GETDLGCODE) m.Result |= DLGC_WANTTAB;
+        };
+    };
+    auto makeEdit = [this, &wantTab](TEdit*& e)
     {
         if (!e)
         {
             e = new TEdit(this);
             e->SetVisible(false);
-            // Tab ends the edit (editorKeyDown) instead of moving to the next control.
-            TEdit* edit = e;
-            e->WindowProc = [edit](TMessage& m)
-            {
-                edit->WndProc(m);
-                if (m.Msg == WM_GETDLGCODE) m.Result |= DLGC_WANTTAB;
-            };
+            wantTab(e);
         }
         return e;
     };
     switch (column->Editor)
     {
     case etText:
-        edit = makeEdit(m_textEdit);
+    {
+        TEdit* edit = makeEdit(m_textEdit);
         m_editorValue.text = cell.text;
         edit->SetText(cell.text);
+        editor = edit;
         break;
+    }
     case etNumber:
-        edit = makeEdit(m_numberEdit);
+    {
+        TEdit* edit = makeEdit(m_numberEdit);
         edit->SetNumbersOnly(true);
         edit->SetAlignment(taRightJustify);
         edit->SetText(cell.text);
         m_editorValue.number = cell.text.ToIntDef(0);
+        editor = edit;
         break;
+    }
     case etDateTime:
-        edit = makeEdit(m_dateEdit);
+        if (!m_datePicker)
+        {
+            m_datePicker = new TDateTimePicker(this);
+            m_datePicker->SetVisible(false);
+            m_datePicker->OnCloseUp = TNotifyEvent(this, &TPlan::dateCloseUp);
+            wantTab(m_datePicker);
+        }
         m_editorValue.date = StrToDateDef(cell.text, Date());
-        edit->SetText(DateToStr(m_editorValue.date));
+        m_datePicker->SetDate(m_editorValue.date);
+        editor = m_datePicker;
         break;
     case etBool:
         m_editorValue.checked = !cell.checked;
@@ -720,33 +736,33 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
     default:
         return; // etMultiLine: no editor
     }
-    edit->OnKeyDown = TKeyEvent(this, &TPlan::editorKeyDown);
-    edit->OnKeyPress = TKeyPressEvent(this, &TPlan::editorKeyPress);
-    static_cast<TControl*>(edit)->SetParent(this);
-    edit->SetTabStop(false);
-    edit->SetBounds(column->left, y(row->index), column->Width() - 1, rowHeight() - 1);
-    m_activeEditor = edit;
-    edit->SetVisible(true);
-    if (edit->CanFocus()) edit->SetFocus();
+    editor->OnKeyDown = TKeyEvent(this, &TPlan::editorKeyDown);
+    editor->OnKeyPress = TKeyPressEvent(this, &TPlan::editorKeyPress);
+    static_cast<TControl*>(editor)->SetParent(this);
+    editor->SetTabStop(false);
+    editor->SetBounds(column->left, y(row->index), column->Width() - 1, rowHeight() - 1);
+    m_activeEditor = editor;
+    editor->SetVisible(true);
+    if (editor->CanFocus()) editor->SetFocus();
 }
 
 void TPlan::HideEditor(bool accept)
 {
     if (!m_activeEditor || !m_activeEditor->Visible()) return;
     TEditorValue v(m_selectedColumn ? m_selectedColumn->Editor : m_editorValue.type);
-    auto* edit = static_cast<TEdit*>(m_activeEditor);
     if (accept)
     {
         switch (v.type)
         {
         case etDateTime:
-            v.date = std::trunc(StrToDateDef(edit->Text(), m_editorValue.date).Val);
+            v.date = m_activeEditor == m_datePicker ? std::trunc(m_datePicker->Date().Val)
+                                                    : m_editorValue.date.Val;
             break;
         case etNumber:
-            v.number = edit->Text().ToIntDef(m_editorValue.number);
+            v.number = m_activeEditor->Text().ToIntDef(m_editorValue.number);
             break;
         case etText:
-            v.text = edit->Text();
+            v.text = m_activeEditor->Text();
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 // The combo box through real input: keyboard selection, typing to find items, the drop-down list
-// by mouse and keys, the edit part, item heights and owner drawing.
+// by mouse, wheel and keys with its scroll bar, the edit part, item heights (one per item in
+// csOwnerDrawVariable) and owner drawing.
 
 #include "platform/controls/combo_box.h"
 #include "platform/controls/forms.h"
@@ -180,6 +181,129 @@ TEST_F(ComboTest, OwnerDrawItemsGetTheirStateAndAPreparedBrush)
         if (!state.Contains(odComboBoxEdit)) listItem = true;
     EXPECT_TRUE(listItem) << "the list's items are drawn by the same event";
     Snapshot(form, u"combo_owner_draw");
+}
+
+// The drop-down list as the test sees it: below the combo, framed by one pixel.
+TPoint ListPoint(TComboBox* combo, int x, int y)
+{
+    return testkit::InputDriver::ScreenPoint(combo, 1 + x, combo->Height() + 1 + y);
+}
+
+TEST_F(ComboTest, VariableHeightsAreMeasuredOnceAndSetPerItem)
+{
+    combo->SetStyle(csOwnerDrawVariable);
+    std::vector<int> measured;
+    combo->OnMeasureItem = [&](TWinControl* control, int index, int& height)
+    {
+        EXPECT_EQ(control, combo);
+        EXPECT_EQ(height, combo->ItemHeight()) << "comes with ItemHeight";
+        measured.push_back(index);
+        height = 14 + 6 * index;
+    };
+    SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, 1, 30);
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 1, 0), 30) << "set, not measured";
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 2, 0), 26);
+    input.Press(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    const std::vector<int> once = {2, 0, 3, 4};
+    EXPECT_EQ(measured, once) << "each item once, item 1 never";
+    Snapshot(form, u"combo_variable_heights_dropped");
+    input.Press(VK_ESCAPE);
+    input.Press(VK_F4);
+    EXPECT_EQ(measured, once) << "not again at the next drop";
+    // Rows: 14, 30, 26, 32, 38 pixels; a click 50 pixels down is in the third row.
+    input.ClickScreen(ListPoint(combo, 20, 50));
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(selects, 1);
+
+    struct Bad
+    {
+        int index, height;
+    } bad[] = {{5, 20}, {-2, 20}, {0, 0}, {0, 256}};
+    for (const Bad& b : bad)
+        EXPECT_EQ(SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(b.index), b.height),
+                  CB_ERR)
+            << b.index << " " << b.height;
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 7, 0), CB_ERR);
+    // An inserted item is measured; the others keep their heights with them.
+    combo->Items()->Insert(0, u"Nowy");
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 2, 0), 30);
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 0, 0), 14);
+    combo->Items()->Delete(0);
+    EXPECT_EQ(SendMessageW(combo->Handle(), CB_GETITEMHEIGHT, 1, 0), 30);
+}
+
+TEST_F(ComboTest, TheMouseTracksTheItemsAndAPressOutsideClosesTheList)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetItemIndex(0);
+    input.Click(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.MoveToScreen(ListPoint(combo, 20, 3 * 16 + 5));
+    TPoint hot = ListPoint(combo, 100, 3 * 16 + 5);
+    TPoint hotInForm = form->ScreenToClient(hot);
+    EXPECT_EQ(testkit::PixelAt(form, hotInForm.x, hotInForm.y), ColorToRGB(clHighlight))
+        << "the item under the mouse";
+    Snapshot(form, u"combo_hover");
+    input.Click(form, 250, 200);
+    EXPECT_FALSE(combo->DroppedDown()) << "a press outside closes the list";
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(closeUps, 1);
+    input.Click(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.Click(other);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_TRUE(combo->Focused()) << "the press that closes goes nowhere else";
+    // Pressed on the combo, dragged into the list and released on an item: that item.
+    input.Down(combo);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.MoveToScreen(ListPoint(combo, 20, 2 * 16 + 5));
+    input.Up(combo, 21, combo->Height() + 1 + 2 * 16 + 5);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), u"Gamma");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(selects, 1);
+}
+
+TEST_F(ComboTest, TheWheelSelectsOrScrollsAndTheListScrollsByItsBar)
+{
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Clear();
+    for (int i = 0; i < 20; ++i)
+        combo->Items()->Add(u"Pozycja " + IntToStr(i));
+    combo->SetDropDownCount(5);
+    combo->SetItemIndex(4);
+    input.Wheel(combo, -1);
+    EXPECT_EQ(combo->ItemIndex(), 5) << "a notch towards the user: the next item";
+    input.Wheel(combo, 2);
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(changes, 2);
+    combo->SetItemIndex(0);
+    input.Press(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    input.Wheel(combo, -1);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 0) << "dropped, the wheel scrolls the list only";
+    Snapshot(form, u"combo_scrolled");
+    // Three items scrolled away: the first row shows item 3.
+    input.ClickScreen(ListPoint(combo, 20, 5));
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    // The bar's down arrow at the bottom right, inside the frame.
+    input.Press(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const TPoint down = ListPoint(combo, combo->Width() - 2 - bar / 2, 5 * 16 - 4);
+    for (int i = 0; i < 2; ++i)
+        input.ClickScreen(down);
+    EXPECT_TRUE(combo->DroppedDown()) << "clicks on the bar keep the list";
+    input.ClickScreen(ListPoint(combo, 20, 5));
+    EXPECT_EQ(combo->ItemIndex(), 2) << "item 3 was in view, so the list opened at the top; two lines down";
+    input.Press(VK_F4);
+    input.ClickScreen(down);
+    input.Click(form, 250, 200);
+    EXPECT_FALSE(combo->DroppedDown()) << "the list holds the mouse again after the bar";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The date and time picker through real input: fields stepped by arrows, typed digits, the short
-// date format of the format settings, the drop-down month calendar by keys and clicks.
+// date format of the format settings, the drop-down month calendar by keys and clicks, the check
+// box, and the spin button of times and up-down dates.
 
 #include "platform/controls/date_picker.h"
 #include "platform/controls/forms.h"
@@ -102,11 +103,18 @@ TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)
     ASSERT_TRUE(picker->DroppedDown());
     // February 2024 starts on a Thursday: the first row is 29 Jan .. 4 Feb, Monday first.
     int cw = 24, ch = 18;
+    UnicodeString atCloseUp;
+    picker->OnCloseUp = [&](TObject*)
+    {
+        ++closeUps;
+        atCloseUp = picker->DisplayText();
+    };
     TPoint cell =
         testkit::InputDriver::ScreenPoint(picker, 1 + 4 * cw + 5, picker->Height() + 1 + 2 * ch + 5);
     input.ClickScreen(cell);
     EXPECT_FALSE(picker->DroppedDown());
     EXPECT_EQ(picker->DisplayText(), u"09.02.2024");
+    EXPECT_EQ(atCloseUp, u"09.02.2024") << "the chosen day is set before OnCloseUp";
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 2);
 }
@@ -128,6 +136,99 @@ TEST_F(DatePickerTest, TimeKindWithAFormatOfItsOwn)
     EXPECT_EQ(y * 10000 + m * 100 + d, 20240229);
     SendMessageW(picker->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 20);
     EXPECT_EQ(picker->Height(), 26);
+}
+
+TEST_F(DatePickerTest, TheCheckBoxTogglesBySpaceAndClickAndGuardsTheValue)
+{
+    picker->SetShowCheckbox(true);
+    ASSERT_TRUE(picker->Checked());
+    input.Press(VK_SPACE);
+    EXPECT_FALSE(picker->Checked());
+    EXPECT_EQ(changes, 1) << "the user's toggle is a change";
+    input.Press(VK_UP);
+    input.Type(u"12");
+    EXPECT_EQ(picker->DisplayText(), u"29.02.2024") << "an unchecked value cannot be changed";
+    EXPECT_EQ(testkit::PixelAt(picker, 7, picker->Height() / 2), ColorToRGB(clWindow)) << "an empty box";
+    Snapshot(form, u"date_picker_unchecked");
+    input.Click(picker, 4 + 6, picker->Height() / 2);
+    EXPECT_TRUE(picker->Checked());
+    EXPECT_EQ(changes, 2);
+    Snapshot(form, u"date_picker_checked");
+    input.Press(VK_UP);
+    EXPECT_EQ(picker->DisplayText(), u"01.02.2024");
+    input.Press(VK_SPACE);
+    ASSERT_FALSE(picker->Checked());
+    // A day chosen in the calendar checks the box, even the day already shown.
+    input.Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    int cw = 24, ch = 18; // 1 Feb 2024 is the Thursday of the first row
+    input.ClickScreen(
+        testkit::InputDriver::ScreenPoint(picker, 1 + 3 * cw + 5, picker->Height() + 1 + ch + 5));
+    EXPECT_TRUE(picker->Checked());
+    EXPECT_EQ(picker->DisplayText(), u"01.02.2024");
+    EXPECT_EQ(changes, 5);
+    picker->SetChecked(false);
+    EXPECT_EQ(changes, 5) << "set by the program: no event";
+    // A field is clicked after the box: the fields start 17 pixels further right.
+    picker->SetChecked(true);
+    input.Click(picker, 4 + 17 + 7 * 3 + 3, picker->Height() / 2);
+    EXPECT_EQ(picker->SelectedPart(), 1);
+}
+
+TEST_F(DatePickerTest, TheSpinButtonStepsTheSelectedFieldOfATimeOrAnUpDownDate)
+{
+    picker->SetKind(dtkTime);
+    picker->SetFormat(u"HH:mm:ss");
+    const int bw = GetSystemMetrics(SM_CXVSCROLL);
+    const int x = picker->Width() - 2 - bw / 2;
+    const int upper = 5, lower = picker->Height() - 5;
+    struct Step
+    {
+        int part, y;
+        const char16_t* text;
+    } steps[] = {
+        {0, upper, u"14:45:00"}, {0, lower, u"13:45:00"}, {0, lower, u"12:45:00"},
+        {1, upper, u"12:46:00"}, {2, lower, u"12:46:59"},
+    };
+    for (const Step& st : steps)
+    {
+        picker->SetSelectedPart(st.part);
+        input.Click(picker, x, st.y);
+        input.Wait(GetDoubleClickTime() + 1);
+        EXPECT_EQ(picker->DisplayText(), st.text) << st.part << " " << st.y;
+    }
+    EXPECT_EQ(changes, 5);
+    EXPECT_FALSE(picker->DroppedDown()) << "a time spins, it never drops a calendar";
+    input.Down(picker, x, lower);
+    Snapshot(form, u"date_picker_time_spin_pressed");
+    input.Up(picker, x, lower);
+    EXPECT_EQ(picker->DisplayText(), u"12:46:58");
+    // Held, the spin repeats after 400 ms, then every 50 ms, until it is let go.
+    input.Wait(GetDoubleClickTime() + 1);
+    picker->SetSelectedPart(1);
+    input.Down(picker, x, upper);
+    input.Wait(400 + 3 * 50);
+    input.Up(picker, x, upper);
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58") << "one step and four repeats";
+    input.Wait(500);
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58");
+    picker->SetShowCheckbox(true);
+    picker->SetChecked(false);
+    input.Wait(GetDoubleClickTime() + 1);
+    input.Click(picker, x, upper);
+    EXPECT_EQ(picker->DisplayText(), u"12:51:58") << "unchecked: the spin changes nothing";
+
+    picker->SetChecked(true);
+    picker->SetKind(dtkDate);
+    picker->SetFormat(u"");
+    picker->SetDateMode(dmUpDown);
+    picker->SetSelectedPart(1);
+    input.Wait(GetDoubleClickTime() + 1);
+    input.Click(picker, x, upper);
+    EXPECT_EQ(picker->DisplayText(), u"29.03.2024");
+    input.Press(VK_F4);
+    EXPECT_FALSE(picker->DroppedDown()) << "an up-down date has no calendar";
+    Snapshot(form, u"date_picker_updown_checkbox");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The caret, the clipboard, cursors and the accessibility subset.
+// The caret, the clipboard, cursors, the accessibility subset and the visual-styles library.
 
 #include "platform/ui/oleacc.h"
 #include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/uxtheme.h"
+#include "platform/win32/module.h"
 
 using namespace uitest;
 
@@ -216,4 +218,72 @@ TEST_F(Services, BstrAndVariantHelpers)
     SysFreeString(nullptr);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysAllocStringLen(nullptr, 0x7FFFFFFF), nullptr);
+}
+
+// The visual-styles library: theme data only while the styles are on, found by name in
+// "uxtheme.dll", drawn on a bitmap, and bad handles and arguments refused.
+TEST_F(Services, ThemeDataOpensOnlyWithVisualStylesAndDrawsItsParts)
+{
+    struct StylesOff
+    {
+        ~StylesOff() { pal::SetVisualStylesActive(false); }
+    } restore;
+    EXPECT_FALSE(IsThemeActive());
+    EXPECT_EQ(OpenThemeData(nullptr, u"button"), nullptr) << "the classic look has no theme data";
+    pal::SetVisualStylesActive(true);
+    EXPECT_EQ(OpenThemeData(nullptr, u"edit"), nullptr);
+    EXPECT_EQ(OpenThemeData(nullptr, nullptr), nullptr);
+    HMODULE library = LoadLibraryW(u"UXTHEME.DLL");
+    ASSERT_NE(library, nullptr);
+    auto open = reinterpret_cast<HTHEME (*)(HWND, LPCWSTR)>(GetProcAddress(library, "OpenThemeData"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(GetProcAddress(library, "DrawThemeBackground"), nullptr);
+    const int before = pal::OpenThemeCount();
+    HTHEME combo = open(nullptr, u"Edit;ComboBox");
+    HTHEME button = OpenThemeData(nullptr, u"BUTTON");
+    ASSERT_NE(combo, nullptr) << "the first known class of the list";
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(pal::OpenThemeCount(), before + 2);
+
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, 40, 20);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, 40, 20};
+    EXPECT_EQ(DrawThemeBackground(button, dc, BP_PUSHBUTTON, PBS_HOT, &r, nullptr), S_OK);
+    EXPECT_EQ(GetPixel(dc, 20, 0), RGB(60, 127, 177)) << "the hot frame";
+    EXPECT_EQ(DrawThemeBackground(combo, dc, CP_DROPDOWNBUTTON, CBXS_NORMAL, &r, nullptr), S_OK);
+    EXPECT_EQ(GetPixel(dc, 20, 0), RGB(150, 150, 150));
+    EXPECT_EQ(GetPixel(dc, 20, 10), RGB(64, 64, 64)) << "the arrow in the middle";
+    RECT clip{0, 0, 10, 20};
+    EXPECT_EQ(DrawThemeBackground(button, dc, BP_PUSHBUTTON, PBS_PRESSED, &r, &clip), S_OK);
+    EXPECT_EQ(GetPixel(dc, 20, 0), RGB(150, 150, 150)) << "nothing drawn outside the clip";
+    const struct
+    {
+        HTHEME theme;
+        int part, state;
+        HRESULT result;
+    } bad[] = {
+        {button, 0, 1, E_INVALIDARG},
+        {button, BP_PUSHBUTTON, 6, E_INVALIDARG},
+        {combo, CP_DROPDOWNBUTTON, 5, E_INVALIDARG},
+        {combo, 2, 1, E_INVALIDARG},
+        {nullptr, BP_PUSHBUTTON, 1, E_HANDLE},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(DrawThemeBackground(c.theme, dc, c.part, c.state, &r, nullptr), c.result)
+            << c.part << " " << c.state;
+    RECT empty{5, 5, 5, 10};
+    EXPECT_EQ(DrawThemeBackground(button, dc, BP_PUSHBUTTON, 1, &empty, nullptr), E_INVALIDARG);
+    EXPECT_EQ(DrawThemeBackground(button, nullptr, BP_PUSHBUTTON, 1, &r, nullptr), E_INVALIDARG);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+
+    EXPECT_EQ(CloseThemeData(combo), S_OK);
+    EXPECT_EQ(CloseThemeData(combo), E_HANDLE) << "closed already";
+    EXPECT_EQ(DrawThemeBackground(combo, dc, CP_DROPDOWNBUTTON, 1, &r, nullptr), E_HANDLE);
+    pal::SetVisualStylesActive(false);
+    EXPECT_EQ(CloseThemeData(button), S_OK) << "handles opened before stay valid";
+    EXPECT_EQ(pal::OpenThemeCount(), before);
+    FreeLibrary(library);
 }

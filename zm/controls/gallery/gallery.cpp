@@ -22,6 +22,7 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
+#include "platform/ui/uxtheme.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_browse.h"
@@ -63,6 +64,7 @@ public:
         Memo();
         Editors();
         EditorsGrid();
+        EditorParts();
         StandardPanels();
         PopupMenu();
         ZmPanels();
@@ -101,6 +103,23 @@ private:
         delete form;
     }
 
+    // The next popup menu, open over its form, is pictured and dismissed.
+    void PictureOfNextMenu(TForm* form, const std::string& name)
+    {
+        m_script.OnMenu(
+            [this, form, name](HWND window, TMenuItem*)
+            {
+                RECT r;
+                GetWindowRect(window, &r);
+                RECT fr;
+                GetWindowRect(form->Handle(), &fr);
+                m_input.Pump();
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
+                           name);
+                pal::ChoosePopupMenuItem(window, nullptr);
+            });
+    }
     // The control as on screen, with a margin around it (clipped to the screen).
     void Save(TControl* control, const std::string& name, int margin = 6)
     {
@@ -124,23 +143,6 @@ private:
         if (!testkit::SaveScreenPng(r, UnicodeString(file.u16string())))
             throw std::runtime_error("cannot write " + file.string());
         ++m_count;
-    }
-    // The next popup menu, open over its form, is pictured and dismissed.
-    void PictureOfNextMenu(TForm* form, const std::string& name)
-    {
-        m_script.OnMenu(
-            [this, form, name](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           name);
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
     }
 
     // A control with a caption, pictured in its states.
@@ -611,6 +613,87 @@ private:
         }
         picker->SetDroppedDown(false);
         close();
+    // The editors' parts: a combo of variable item heights dropped, a date with its check box, a
+    // time with its spin button, the image edit button (classic and themed), the edit menu open.
+    void EditorParts()
+    {
+        TForm* form = Form(300, 230);
+        auto* combo = Add<TComboBox>(form, 10, 10, 200, 21);
+        combo->SetStyle(csOwnerDrawVariable);
+        combo->Items()->SetText(u"Statusy\nOtwarty\nW trakcie\nPriorytety\nWysoki\nNiski");
+        combo->SetItemIndex(1);
+        // Headings are taller and drawn on the face colour.
+        auto heading = [](int index) { return index == 0 || index == 3; };
+        combo->OnMeasureItem = [&](TWinControl*, int index, int& height)
+        { height = heading(index) ? 24 : 17; };
+        combo->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state)
+        {
+            TCanvas* c = combo->Canvas();
+            if (index >= 0 && heading(index) && !state.Contains(odSelected))
+            {
+                c->Brush()->SetColor(clBtnFace);
+                c->Font()->SetStyle(TFontStyles() << fsBold);
+            }
+            c->FillRect(rect);
+            if (index < 0) return;
+            int indent = heading(index) ? 4 : 16;
+            c->TextOut(rect.left + indent, rect.top + (rect.Height() - c->TextHeight(u"Ag")) / 2,
+                       combo->Items()->Strings(index));
+        };
+        auto* date = Add<TDateTimePicker>(form, 10, 150, 130, 21);
+        date->SetDate(EncodeDate(2024, 2, 29));
+        date->SetShowCheckbox(true);
+        auto* time = Add<TDateTimePicker>(form, 150, 150, 100, 21);
+        time->SetKind(dtkTime);
+        time->SetTime(EncodeTime(13, 45, 0, 0));
+        auto* image = Add<ZM_line_edit>(form, 10, 180, 130, 22);
+        image->SetText(u"Widok 3D");
+        image->Button()->set_type(EBT_IMAGE);
+        image->Button()->set_images(m_images.get());
+        image->Button()->set_image_index(1);
+        image->set_show_button(true);
+        image->SetEditRect();
+        combo->SetFocus();
+        combo->SetDroppedDown(true);
+        Save(form, "editor_combo_variable_heights");
+        combo->SetDroppedDown(false);
+        date->SetFocus();
+        Save(form, "editor_date_checkbox_checked");
+        date->SetChecked(false);
+        Save(date, "editor_date_checkbox_unchecked");
+        time->SetFocus();
+        time->SetSelectedPart(1);
+        m_input.Down(time, time->Width() - 8, 4);
+        Save(time, "editor_time_spin_pressed");
+        m_input.Up(time, time->Width() - 8, 4);
+        Save(image, "editor_image_button");
+        // The system's edit menu of a line edit with DefaultPopup.
+        image->SetDefaultPopup(true);
+        image->SetFocus();
+        image->SetSelStart(0);
+        image->SetSelLength(5);
+        PictureOfNextMenu(form, "editor_edit_menu_open");
+        m_input.Click(image, 30, 10, pal::MouseButton::Right);
+        Close(form);
+        // The same button with the visual styles of the stand-in (themes load with the first
+        // button made while they are on).
+        pal::SetVisualStylesActive(true);
+        form = Form(300, 40);
+        auto* themed = Add<ZM_line_edit>(form, 10, 10, 130, 22);
+        auto* themedCombo = Add<ZM_line_edit>(form, 150, 10, 130, 22);
+        pal::SetVisualStylesActive(false);
+        themed->SetText(u"Widok 3D");
+        themed->Button()->set_type(EBT_IMAGE);
+        themed->Button()->set_images(m_images.get());
+        themed->Button()->set_image_index(1);
+        themedCombo->SetText(u"Ściana");
+        for (ZM_line_edit* e : {themed, themedCombo})
+        {
+            e->set_show_button(true);
+            e->SetEditRect();
+        }
+        m_input.MoveTo(themedCombo->Button());
+        Save(form, "editor_buttons_themed");
         Close(form);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/testkit/ui_test.h"
 #include "platform/win32/message_box.h"
 #include "zm/controls/zm_edits.h"
+#include "zm/controls/zm_multi_edit.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ protected:
         edit->SetFocus();
         input.Pump();
     }
+    // The entries of the menu a right click on the control opens (the menu then dismissed).
+    std::vector<std::pair<std::u16string, bool>> RightClickMenu(TControl* control);
     TForm* form = nullptr;
     ZM_line_edit* edit = nullptr;
     TEdit* skipped = nullptr;
@@ -199,6 +202,199 @@ TEST_F(ZmEdits, ColoursFollowTheFocusAndTheBorderWithout3D)
     EXPECT_EQ(edit->Color(), clAqua);
     EXPECT_EQ(testkit::PixelAt(edit, 0, 5), clBlue);
     Snapshot(form, u"edit_colours");
+}
+
+// Captions of a menu without the hotkey markers, with their enabled states.
+std::vector<std::pair<std::u16string, bool>> MenuEntries(TMenuItem* root)
+{
+    std::vector<std::pair<std::u16string, bool>> entries;
+    for (int i = 0; i < root->Count(); ++i)
+    {
+        std::u16string caption;
+        const std::u16string shown = root->Items(i)->Caption().u16();
+        for (char16_t c : shown)
+            if (c != u'&') caption += c;
+        if (caption != u"-") entries.emplace_back(caption, root->Items(i)->Enabled());
+    }
+    return entries;
+}
+
+std::vector<std::pair<std::u16string, bool>> ZmEdits::RightClickMenu(TControl* control)
+{
+    std::vector<std::pair<std::u16string, bool>> entries;
+    script.OnMenu(
+        [&](HWND window, TMenuItem* root)
+        {
+            entries = MenuEntries(root);
+            pal::ChoosePopupMenuItem(window, nullptr);
+        });
+    input.Click(control, -1, -1, pal::MouseButton::Right);
+    return entries;
+}
+
+TEST_F(ZmEdits, DefaultPopupShowsTheSystemEditMenuInsteadOfTheControlsOwn)
+{
+    TPopupMenu own(form);
+    auto* item = new TMenuItem(&own);
+    item->SetCaption(u"Własne");
+    int ownChosen = 0;
+    item->OnClick = [&](TObject*) { ++ownChosen; };
+    own.Items()->Add(item);
+    edit->SetPopupMenu(&own);
+    edit->SetText(u"abc");
+    script.ChooseMenu(u"Własne");
+    input.Click(edit, -1, -1, pal::MouseButton::Right);
+    EXPECT_EQ(ownChosen, 1) << "without DefaultPopup the control's own menu";
+
+    edit->SetDefaultPopup(true);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    edit->SetSelStart(1);
+    edit->SetSelLength(1);
+    const auto entries = RightClickMenu(edit);
+    const std::vector<std::pair<std::u16string, bool>> expected = {
+        {u"Undo", false},  {u"Cut", true},    {u"Copy", true},
+        {u"Paste", false}, {u"Delete", true}, {u"Select All", true},
+    };
+    EXPECT_EQ(entries, expected);
+    // The keyboard opens the same menu: Shift+F10 and the menu key.
+    script.ChooseMenu(u"Cut");
+    input.Press(VK_F10, TShiftState() << ssShift);
+    EXPECT_EQ(edit->Text(), u"ac");
+    edit->SetSelStart(2);
+    script.ChooseMenu(u"Paste");
+    input.Press(VK_APPS);
+    EXPECT_EQ(edit->Text(), u"acb");
+    script.ChooseMenu(u"Undo");
+    input.Click(edit, -1, -1, pal::MouseButton::Right);
+    EXPECT_EQ(edit->Text(), u"ac");
+    EXPECT_EQ(ownChosen, 1);
+    EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(ZmEdits, WithoutAPopupMenuTheRightButtonShowsTheEditMenu)
+{
+    edit->SetText(u"zażółć");
+    edit->SetSelStart(0);
+    script.ChooseMenu(u"Select All");
+    input.Click(edit, -1, -1, pal::MouseButton::Right);
+    EXPECT_EQ(edit->SelLength(), 6);
+    edit->SetReadOnly(true);
+    const auto entries = RightClickMenu(edit);
+    const std::vector<std::pair<std::u16string, bool>> readOnly = {
+        {u"Undo", false},  {u"Cut", false},    {u"Copy", true},
+        {u"Paste", false}, {u"Delete", false}, {u"Select All", false},
+    };
+    EXPECT_EQ(entries, readOnly) << "a read-only edit only copies";
+}
+
+// Visual styles on for a test; the buttons made before keep what they opened.
+struct VisualStyles
+{
+    VisualStyles() { pal::SetVisualStylesActive(true); }
+    ~VisualStyles() { pal::SetVisualStylesActive(false); }
+};
+
+TEST_F(ZmEdits, TheButtonsShareTheThemeHandlesWhileOneLives)
+{
+    FreeAndNil(edit);
+    FreeAndNil(next);
+    ASSERT_EQ(ZM_edit_button::ref_count(), 0);
+    const int themes = pal::OpenThemeCount();
+    {
+        VisualStyles on;
+        auto* first = Add<ZM_line_edit>(form, 10, 10, 150, 22);
+        EXPECT_EQ(ZM_edit_button::ref_count(), 1);
+        EXPECT_TRUE(first->Button()->get_visual_styles_enabled());
+        EXPECT_EQ(pal::OpenThemeCount(), themes + 2) << "combobox and button";
+        auto* second = Add<ZM_line_edit>(form, 10, 40, 150, 22);
+        EXPECT_EQ(pal::OpenThemeCount(), themes + 2) << "shared by all buttons";
+        EXPECT_TRUE(second->Button()->IsVisualStylesEnabled());
+        first->Free();
+        EXPECT_TRUE(second->Button()->get_visual_styles_enabled());
+        second->Free();
+        EXPECT_EQ(ZM_edit_button::ref_count(), 0);
+        EXPECT_EQ(pal::OpenThemeCount(), themes) << "the last button releases them";
+    }
+    auto* classic = Add<ZM_line_edit>(form, 10, 10, 150, 22);
+    EXPECT_FALSE(classic->Button()->get_visual_styles_enabled()) << "a new one loads them again: none now";
+    classic->Free();
+    VisualStyles on;
+    auto* again = Add<ZM_line_edit>(form, 10, 10, 150, 22);
+    EXPECT_TRUE(again->Button()->get_visual_styles_enabled());
+    again->Free();
+}
+
+TEST_F(ZmEdits, TheImageButtonDrawsItsImageAndForgetsADestroyedList)
+{
+    auto images = std::make_unique<TImageList>(8, 8);
+    for (TColor color : {clRed, clBlue})
+    {
+        TBitmap square;
+        square.SetSize(8, 8);
+        square.Canvas()->Brush()->SetColor(color);
+        square.Canvas()->FillRect(TRect(0, 0, 8, 8));
+        images->Add(&square, nullptr);
+    }
+    ZM_edit_button* button = edit->Button();
+    button->set_type(EBT_IMAGE);
+    button->set_images(images.get());
+    button->set_image_index(1);
+    edit->set_show_button(true);
+    edit->SetBounds(10, 10, 150, 22);
+    input.Pump();
+    const int x = (button->Width() - 8) / 2, y = (button->Height() - 8) / 2;
+    EXPECT_EQ(testkit::PixelAt(button, x, y), clBlue);
+    EXPECT_EQ(testkit::PixelAt(button, x + 7, y + 7), clBlue);
+    EXPECT_NE(testkit::PixelAt(button, x - 1, y), clBlue);
+    input.Down(button);
+    EXPECT_NE(testkit::PixelAt(button, x, y), clBlue) << "pressed: one pixel right and down";
+    EXPECT_EQ(testkit::PixelAt(button, x + 8, y + 8), clBlue);
+    Snapshot(form, u"edit_image_button_pressed");
+    input.Up(button);
+    button->set_image_index(0);
+    EXPECT_EQ(testkit::PixelAt(button, x, y), clRed);
+    images.reset();
+    EXPECT_EQ(button->Images(), nullptr) << "told when the list was destroyed";
+    button->Repaint();
+    EXPECT_NE(testkit::PixelAt(button, x, y), clRed);
+    button->set_type(EBT_COMBO);
+    EXPECT_FALSE(button->Hint().IsEmpty());
+}
+
+TEST_F(ZmEdits, ThemedButtonsSitOnePixelFurtherLeftAndShowTheHotState)
+{
+    FreeAndNil(edit);
+    FreeAndNil(next);
+    VisualStyles on;
+    auto* themed = Add<ZM_line_edit>(form, 10, 10, 150, 22);
+    themed->set_show_button(true);
+    themed->SetEditRect();
+    input.Pump();
+    ZM_edit_button* button = themed->Button();
+    EXPECT_EQ(button->Left(), themed->ClientRect().right - 18 - 1);
+    EXPECT_EQ(button->Top(), 0);
+    const int mid = button->Width() / 2;
+    EXPECT_EQ(testkit::PixelAt(button, mid, 0), static_cast<TColor>(RGB(150, 150, 150)));
+    input.MoveTo(button);
+    EXPECT_EQ(testkit::PixelAt(button, mid, 0), static_cast<TColor>(RGB(60, 127, 177)))
+        << "the hot state while the mouse is over it";
+    Snapshot(form, u"edit_button_themed_hot");
+    input.Down(button);
+    EXPECT_EQ(testkit::PixelAt(button, mid, 0), static_cast<TColor>(RGB(44, 98, 139))) << "pressed";
+    input.Up(button);
+    button->set_type(EBT_IMAGE);
+    button->SetEnabled(false);
+    input.Pump();
+    // The push button's rectangle is grown by a pixel up: its frame lies above the top row.
+    EXPECT_EQ(testkit::PixelAt(button, mid, 1), static_cast<TColor>(RGB(244, 244, 244))) << "disabled face";
+    themed->SetCtl3D(false);
+    themed->SetEditRect();
+    EXPECT_EQ(button->Left(), themed->ClientRect().right - 18) << "x + 1 without 3-D";
+    EXPECT_EQ(button->Top(), 0);
+    EXPECT_EQ(button->Height(), themed->Height()) << "t = 0 with visual styles";
+    themed->Free();
 }
 
 // A grid stand-in: records what the editor asks of it.

@@ -1,9 +1,12 @@
-// The multi-line edit: line breaks folded when asked, Enter and Ctrl+Enter, Esc, and the arrows
-// that leave an in-grid editor while the row grows with the text.
+// The multi-line edit: line breaks folded when asked, Enter and Ctrl+Enter, Esc, the arrows that
+// leave an in-grid editor while the row grows with the text, the border, the formatting
+// rectangle and the edit menu.
 
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_multi_edit.h"
+#include "zm/controls/zm_window_sizing.h"
 
 namespace
 {
@@ -143,6 +146,121 @@ TEST_F(ZmMultiEdit, InAGridCtrlArrowsLeavePlainArrowsStayAndTypingGrowsTheRow)
     memo->SetArrowGoToNextCtrl(true);
     input.Press(VK_DOWN);
     EXPECT_EQ(host->posted, 2);
+}
+
+TEST_F(ZmMultiEdit, TheFormattingRectangleMakesRoomForTheBorderAndTheButton)
+{
+    const TRect c = memo->ClientRect();
+    struct Case
+    {
+        bool ctl3D, none, button;
+        RECT format;
+    } cases[] = {
+        {true, false, false, {0, 0, c.right - 2, c.bottom + 1}},
+        {false, false, false, {2, 0, c.right - 4, c.bottom + 1}},
+        {true, true, false, {4, 2, c.right - 2, c.bottom + 1}},
+        {false, true, true, {6, 2, c.right - 2 - 18 - 2, c.bottom + 1}},
+    };
+    for (const Case& k : cases)
+    {
+        memo->SetCtl3D(k.ctl3D);
+        memo->SetBorderStyle(k.none ? bsNone : bsSingle);
+        memo->set_show_button(k.button);
+        memo->SetBounds(10, 10, 200, 80);
+        memo->SetEditRect();
+        const TRect now = memo->ClientRect();
+        RECT got{};
+        SendMessageW(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+        RECT want = k.format;
+        want.right += now.right - c.right;
+        want.bottom += now.bottom - c.bottom;
+        EXPECT_EQ(TRect(got), TRect(want)) << k.ctl3D << k.none << k.button;
+        if (k.button)
+        {
+            EXPECT_EQ(memo->Button()->Left(), now.right - 18 + 1);
+            EXPECT_EQ(memo->Button()->Top(), 1);
+            EXPECT_EQ(memo->Button()->Height(), memo->Height() - 2);
+        }
+    }
+}
+
+TEST_F(ZmMultiEdit, TheBorderFollowsTheFocusAndDefaultPopupShowsTheEditMenu)
+{
+    memo->set_color(4, clBlue);
+    memo->set_color(5, clRed);
+    memo->SetCtl3D(false);
+    memo->Repaint();
+    input.Pump();
+    EXPECT_EQ(testkit::PixelAt(memo, 0, 20), clRed);
+    EXPECT_EQ(testkit::PixelAt(memo, memo->ClientWidth() - 1, 20), clRed);
+    next->SetFocus();
+    input.Pump();
+    EXPECT_EQ(testkit::PixelAt(memo, 0, 20), clBlue);
+    Snapshot(form, u"multi_edit_border");
+
+    TPopupMenu own(form);
+    auto* item = new TMenuItem(&own);
+    item->SetCaption(u"Własne");
+    own.Items()->Add(item);
+    memo->SetPopupMenu(&own);
+    memo->SetDefaultPopup(true);
+    memo->SetText(u"linia\r\ndruga");
+    script.ChooseMenu(u"Delete");
+    input.Click(memo, -1, -1, pal::MouseButton::Right);
+    EXPECT_TRUE(memo->Focused()) << "the edit menu takes the focus (all selected on entry)";
+    EXPECT_EQ(memo->Text(), u"");
+}
+
+TEST_F(ZmMultiEdit, InAGridAHiddenEditorHandsTheFocusOnAndAVisibleOneKeepsTheCaretAtTheEnd)
+{
+    auto* host = Add<RowHost>(form, 10, 150, 200, 40);
+    host->SetTabStop(true);
+    host->editor = &memo->capability();
+    memo->capability().set_grid(host);
+    int exits = 0;
+    memo->OnExit = [&](TObject*, bool&) { ++exits; };
+    next->SetFocus();
+    input.Pump();
+    memo->Hide();
+    ::SetFocus(memo->Handle());
+    input.Pump();
+    EXPECT_EQ(form->ActiveControl(), host) << "the focus reached a hidden editor: the grid takes it";
+    EXPECT_EQ(exits, 0);
+    memo->Show();
+    memo->SetAutoSelect(false);
+    memo->SetText(u"tekst");
+    memo->SetFocus();
+    input.Pump();
+    EXPECT_EQ(memo->SelStart(), 5);
+    EXPECT_EQ(memo->SelLength(), 0);
+}
+
+TEST_F(ZmMultiEdit, WhileAFormIsSizedTheEraseClearsOnlyTheMarginsAndBelowTheText)
+{
+    memo->SetBorderStyle(bsNone);
+    memo->set_color(1, clAqua);
+    memo->SetText(u"jedna linia");
+    next->SetFocus();
+    input.Pump();
+    RECT format{};
+    SendMessageW(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    ASSERT_EQ(format.left, 4) << "the formatting rectangle of a borderless memo";
+    const HDC dc = GetDC(memo->Handle());
+    RECT all = memo->ClientRect();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    is_window_sizing = true;
+    const LRESULT result = memo->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    is_window_sizing = false;
+    const COLORREF aqua = static_cast<COLORREF>(ColorToRGB(clAqua));
+    EXPECT_EQ(result, 1) << "not passed on";
+    EXPECT_EQ(GetPixel(dc, 1, 5), aqua) << "the left margin";
+    EXPECT_EQ(GetPixel(dc, format.left + 3, 3), RGB(255, 0, 0)) << "the text line is left alone";
+    EXPECT_EQ(GetPixel(dc, format.left + 3, format.bottom - 3), aqua) << "below the last line";
+    memo->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    EXPECT_EQ(GetPixel(dc, format.left + 3, 3), aqua) << "otherwise the whole background";
+    ReleaseDC(memo->Handle(), dc);
 }
 
 } // namespace

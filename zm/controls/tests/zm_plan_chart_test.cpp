@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/controls/date_picker.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/registry.h"
 #include "zm/base/zm_localization.h"
@@ -315,6 +316,57 @@ TEST_F(PlanChart, TypingOpensTheEditorAndEnterAcceptsIt)
     plan->readOnly = true;
     Key(VK_RETURN);
     EXPECT_FALSE(plan->ActiveEditor());
+}
+
+TEST_F(PlanChart, DateColumnsAreEditedWithADatePicker)
+{
+    BuildHouse();
+    plan->Columns()->getItem(1)->Editor = ZM::etDateTime;
+    auto cellData = plan->OnCellSetData;
+    plan->OnCellSetData = [&](TObject* sender, ZM::TCell& cell)
+    {
+        cellData(sender, cell);
+        if (cell.column && cell.column->ID() == 1) cell.text = DateToStr(EncodeDate(2024, 3, 15));
+    };
+    std::vector<double> dates;
+    plan->OnEditorExit = [&](TObject*, ZM::TRow*, ZM::TColumn*, ZM::TEditorValue& v)
+    {
+        EXPECT_EQ(v.type, ZM::etDateTime);
+        dates.push_back(v.date.Val);
+        return true;
+    };
+    Show();
+    Click(185, Y(1) + 12);
+    ASSERT_EQ(plan->getSelectedColumn(), plan->Columns()->getItem(1));
+    Key(VK_RETURN);
+    auto* picker = dynamic_cast<TDateTimePicker*>(plan->ActiveEditor());
+    ASSERT_NE(picker, nullptr) << "a date column opens the date picker";
+    EXPECT_EQ(picker->Date().Val, EncodeDate(2024, 3, 15).Val);
+    EXPECT_TRUE(picker->Focused());
+    Key(VK_RETURN);
+    EXPECT_FALSE(plan->ActiveEditor());
+    EXPECT_TRUE(dates.empty()) << "an unchanged date is not reported";
+    // A day chosen in the calendar ends the edit (the close-up accepts it).
+    Key(VK_RETURN);
+    ASSERT_EQ(plan->ActiveEditor(), picker);
+    Key(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    // March 2024 starts on a Friday: the second week row is 4 .. 10 March, Friday the 8th.
+    input.ClickScreen(
+        testkit::InputDriver::ScreenPoint(picker, 1 + 4 * 24 + 5, picker->Height() + 1 + 2 * 18 + 5));
+    EXPECT_FALSE(plan->ActiveEditor());
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_EQ(dates[0], EncodeDate(2024, 3, 8).Val);
+    // Tab accepts a stepped date, Esc drops one.
+    Key(VK_RETURN);
+    Key(VK_UP);
+    Key(VK_TAB);
+    EXPECT_EQ(dates.size(), 2u);
+    Key(VK_RETURN);
+    Key(VK_UP);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(plan->ActiveEditor());
+    EXPECT_EQ(dates.size(), 2u);
 }
 
 TEST_F(PlanChart, WheelMovesTheSelectionAndSmallDeltasAddUp)
