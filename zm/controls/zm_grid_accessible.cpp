@@ -25,7 +25,7 @@ int ColOf(int id)
 
 } // namespace
 
-GridAccessible::GridAccessible(ZM_column_grid* g) : grid(g)
+GridAccessible::GridAccessible(ZM_standard_grid* g) : grid(g)
 {
     if (grid && grid->HandleAllocated()) set_handle(grid->Handle());
 }
@@ -91,7 +91,7 @@ BSTR GridAccessible::get_name(int id)
 
 } // namespace ZM
 
-ZM::GridAccessible* CreateGridAccessible(ZM_column_grid* grid)
+ZM::GridAccessible* CreateGridAccessible(ZM_standard_grid* grid)
 {
     return grid ? new ZM::GridAccessible(grid) : nullptr;
 }

@@ -6,9 +6,6 @@
 
 #include "zm/controls/zm_standard_grid.h"
 
-// Until the column grid is merged the object serves the standard grid it derives from.
-using ZM_column_grid = ZM_standard_grid;
-
 namespace ZM
 {
 
@@ -16,9 +13,9 @@ class GridAccessible : public Accessible
 {
 public:
     // Makes the standard object of the grid's window when the grid has one.
-    explicit GridAccessible(ZM_column_grid* grid);
+    explicit GridAccessible(ZM_standard_grid* grid);
 
-    ZM_column_grid* Grid() const { return grid; }
+    ZM_standard_grid* Grid() const { return grid; }
 
 protected:
     Accessible* create_new_instance() override;
@@ -31,11 +28,11 @@ protected:
     // the last one) are not children: the application has no data for them.
     bool child_exists(int id) override;
 
-    ZM_column_grid* grid;
+    ZM_standard_grid* grid;
     int lastColumn = 0;
 };
 
 } // namespace ZM
 
 // The grid's accessibility object for WM_GETOBJECT (one reference, the caller's).
-ZM::GridAccessible* CreateGridAccessible(ZM_column_grid* grid);
+ZM::GridAccessible* CreateGridAccessible(ZM_standard_grid* grid);

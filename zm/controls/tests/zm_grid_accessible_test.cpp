@@ -13,10 +13,10 @@ namespace
 {
 
 // Answers WM_GETOBJECT for its client area with one kept object, as the column grid does.
-class ReadableGrid : public ZM_column_grid
+class ReadableGrid : public ZM_standard_grid
 {
 public:
-    using ZM_column_grid::ZM_column_grid;
+    using ZM_standard_grid::ZM_standard_grid;
     ~ReadableGrid() override
     {
         if (accessible) accessible->Release();
@@ -33,12 +33,12 @@ protected:
                 LresultFromObject(IID_IAccessible, message.WParam, static_cast<IAccessible*>(accessible));
             return;
         }
-        ZM_column_grid::WndProc(message);
+        ZM_standard_grid::WndProc(message);
     }
     bool SelectCell(int col, int row) override
     {
         notifyWinEvents(col, row);
-        return ZM_column_grid::SelectCell(col, row);
+        return ZM_standard_grid::SelectCell(col, row);
     }
 };
 
