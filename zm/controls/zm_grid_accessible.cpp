@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "zm/controls/zm_column_grid.h"
+
 namespace ZM
 {
 
@@ -25,7 +27,7 @@ int ColOf(int id)
 
 } // namespace
 
-GridAccessible::GridAccessible(ZM_standard_grid* g) : grid(g)
+GridAccessible::GridAccessible(ZM_column_grid* g) : grid(g)
 {
     if (grid && grid->HandleAllocated()) set_handle(grid->Handle());
 }
@@ -67,7 +69,7 @@ int GridAccessible::get_selection()
 
 BSTR GridAccessible::get_name(int id)
 {
-    if (id == CHILDID_SELF) return NewText(grid->Name());
+    if (id == CHILDID_SELF) return NewText(grid->Id());
     const int row = RowOf(id);
     const int col = ColOf(id);
     UnicodeString name;
@@ -91,7 +93,7 @@ BSTR GridAccessible::get_name(int id)
 
 } // namespace ZM
 
-ZM::GridAccessible* CreateGridAccessible(ZM_standard_grid* grid)
+ZM::GridAccessible* CreateGridAccessible(ZM_column_grid* grid)
 {
     return grid ? new ZM::GridAccessible(grid) : nullptr;
 }

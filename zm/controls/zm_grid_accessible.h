@@ -4,7 +4,7 @@
 
 #include "zm/controls/zm_accessible.h"
 
-#include "zm/controls/zm_standard_grid.h"
+class ZM_column_grid;
 
 namespace ZM
 {
@@ -13,9 +13,9 @@ class GridAccessible : public Accessible
 {
 public:
     // Makes the standard object of the grid's window when the grid has one.
-    explicit GridAccessible(ZM_standard_grid* grid);
+    explicit GridAccessible(ZM_column_grid* grid);
 
-    ZM_standard_grid* Grid() const { return grid; }
+    ZM_column_grid* Grid() const { return grid; }
 
 protected:
     Accessible* create_new_instance() override;
@@ -28,11 +28,11 @@ protected:
     // the last one) are not children: the application has no data for them.
     bool child_exists(int id) override;
 
-    ZM_standard_grid* grid;
+    ZM_column_grid* grid;
     int lastColumn = 0;
 };
 
 } // namespace ZM
 
 // The grid's accessibility object for WM_GETOBJECT (one reference, the caller's).
-ZM::GridAccessible* CreateGridAccessible(ZM_standard_grid* grid);
+ZM::GridAccessible* CreateGridAccessible(ZM_column_grid* grid);

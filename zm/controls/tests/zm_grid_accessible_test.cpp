@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/zm_column_grid.h"
 #include "zm/controls/zm_grid_accessible.h"
 
 namespace
 {
 
 // Answers WM_GETOBJECT for its client area with one kept object, as the column grid does.
-class ReadableGrid : public ZM_standard_grid
+class ReadableGrid : public ZM_column_grid
 {
 public:
-    using ZM_standard_grid::ZM_standard_grid;
+    using ZM_column_grid::ZM_column_grid;
     ~ReadableGrid() override
     {
         if (accessible) accessible->Release();
@@ -33,12 +34,7 @@ protected:
                 LresultFromObject(IID_IAccessible, message.WParam, static_cast<IAccessible*>(accessible));
             return;
         }
-        ZM_standard_grid::WndProc(message);
-    }
-    bool SelectCell(int col, int row) override
-    {
-        notifyWinEvents(col, row);
-        return ZM_standard_grid::SelectCell(col, row);
+        ZM_column_grid::WndProc(message);
     }
 };
 
@@ -68,7 +64,7 @@ protected:
         form = NewForm(400, 300);
         other = Add<TButton>(form, 320, 10, 60, 20);
         grid = Add<ReadableGrid>(form, 10, 10, 300, 200);
-        grid->SetName(u"Topics");
+        grid->setId(u"Topics");
         grid->SetColCount(4);
         grid->SetRowCount(5);
         grid->SetDefaultColWidth(60);
