@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "platform/testkit/ui_test.h"
-#include "zm/controls/zm_column_grid.h"
+#include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_grid_accessible.h"
 
 namespace
 {
 
-// Answers WM_GETOBJECT for its client area with one kept object, as the column grid does.
-class ReadableGrid : public ZM_column_grid
+// Answers WM_GETOBJECT for its client area with one kept object, as the column grid does; the
+// common grid brings the shared fonts.
+class ReadableGrid : public ZM_common_grid
 {
 public:
-    using ZM_column_grid::ZM_column_grid;
+    using ZM_common_grid::ZM_common_grid;
     ~ReadableGrid() override
     {
         if (accessible) accessible->Release();
@@ -34,7 +35,7 @@ protected:
                 LresultFromObject(IID_IAccessible, message.WParam, static_cast<IAccessible*>(accessible));
             return;
         }
-        ZM_column_grid::WndProc(message);
+        ZM_common_grid::WndProc(message);
     }
 };
 
@@ -53,14 +54,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-        {
-            fonts[i].SetName(u"Tahoma");
-            fonts[i].SetSize(8);
-            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
-        }
-        ZM_standard_grid::DefaultFontTable = fontTable;
-        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
         form = NewForm(400, 300);
         other = Add<TButton>(form, 320, 10, 60, 20);
         grid = Add<ReadableGrid>(form, 10, 10, 300, 200);
@@ -86,8 +79,6 @@ protected:
         if (object) object->Release();
         pal::AccessibilityRecorder::StopReading();
         UiTest::TearDown();
-        ZM_standard_grid::DefaultFontTable = nullptr;
-        ZM_standard_grid::DefaultTextElemTable = nullptr;
     }
     // What a reader gets for the grid's window.
     IAccessible* Object()
@@ -127,8 +118,6 @@ protected:
         return static_cast<IEnumVARIANT*>(e);
     }
 
-    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
-    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
     TForm* form = nullptr;
     TButton* other = nullptr;
     ReadableGrid* grid = nullptr;
@@ -337,7 +326,8 @@ TEST_F(GridAccessibleTest, AScreenReaderReadsTheCellsItIsTakenTo)
     pal::AccessibilityRecorder::StartReading();
     input.Press(VK_RIGHT);
     input.Press(VK_DOWN);
-    input.Click(grid, 3 * 60 + 30, 4 * 20 + 10);
+    const TRect cell = grid->CellRect(3, 4);
+    input.Click(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     input.Pump();
     const auto& read = pal::AccessibilityRecorder::Readings();
     // Each move raises a selection and a focus event for the new cell; the first one read after
@@ -359,6 +349,45 @@ TEST_F(GridAccessibleTest, AScreenReaderReadsTheCellsItIsTakenTo)
     // The selection event names the cell it is about.
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(read.back().childId, 4 * 1000 + 3 + 1);
+}
+
+GRID_COLUMN kColumns[] = {
+    {"sel", nullptr, nullptr, 30, false},
+    {"title", u"Tytuł", nullptr, 80, false},
+    {"status", u"Status", nullptr, 60, false},
+    {"author", u"Autor", nullptr, 60, true},
+};
+
+TEST_F(GridAccessibleTest, AGridFromStaticTablesIsReadByColumnCaptions)
+{
+    INIT_GRID init{4, 3, -1, 1, 1, "TopicsGrid", false};
+    grid->init_grid(&init, kColumns);
+    grid->OnCellData = [this](TObject*, GridCellData& cell)
+    {
+        if (cell.row >= grid->FixedRows())
+            cell.text = u"id" + IntToStr(cell.colId) + u"." + IntToStr(cell.row);
+    };
+    EXPECT_EQ(Name(0), u"TopicsGrid");
+    EXPECT_EQ(Count(), 3004);
+    // Position 2 shows column id 3 after the exchange; the caption follows the column.
+    grid->setColHidden(3, false);
+    grid->ExchangeColumns(2, 3, true);
+    grid->SetCol(2);
+    EXPECT_EQ(Name(1003), u"Kolumna:Autor:id3.1");
+    EXPECT_EQ(Name(1002), u"id1.1");
+    // Every child a reader walks to is answered; hidden columns are cells like the others.
+    grid->setColHidden(1, true);
+    std::vector<VARIANT> kids(3004);
+    LONG got = 0;
+    ASSERT_EQ(AccessibleChildren(object, 0, 3004, kids.data(), &got), S_OK);
+    int named = 0;
+    for (LONG i = 0; i < got; ++i)
+    {
+        HRESULT hr = S_OK;
+        Name(kids[static_cast<size_t>(i)].lVal, &hr);
+        named += hr == S_OK;
+    }
+    EXPECT_EQ(named, 3 * 4);
 }
 
 } // namespace
