@@ -26,6 +26,7 @@ void ZM_HintWindow::Paint()
     TCanvas* canvas = Canvas();
     TRect r = ClientRect();
     canvas->Rectangle(r);
+    r.top += textTop;
     UnicodeString text = Caption();
     RECT t = r;
     HDC dc = canvas->Handle();

@@ -20,4 +20,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void Paint() override;
+
+    // How far below the top the text's rectangle starts.
+    int textTop = 0;
 };

@@ -276,6 +276,22 @@ TEST_F(ColumnGridTest, MovingOntoHiddenColumnsEndsWhenEveryColumnIsHidden)
     EXPECT_EQ(grid->Col(), 2);
 }
 
+TEST_F(ColumnGridTest, TheCurrentRowStepsOverHiddenRows)
+{
+    InitGrid();
+    ShowGrid();
+    grid->SetRowHeights(2, -1);
+    Focus(1, 1);
+    grid->SetRow(2);
+    EXPECT_EQ(grid->Row(), 3) << "down over the hidden row";
+    grid->SetRow(2);
+    EXPECT_EQ(grid->Row(), 1) << "up over it";
+    grid->SetRowHeights(4, -1);
+    grid->SetRow(3);
+    grid->SetRow(4);
+    EXPECT_EQ(grid->Row(), 3) << "the last row hidden: nowhere to go";
+}
+
 // ---- Cells, editors and geometry ---------------------------------------------------------------
 
 TEST_F(ColumnGridTest, HeaderCellsShowCaptionsAndCellsCarryTheirColumnId)
@@ -345,6 +361,25 @@ TEST_F(ColumnGridTest, CellsAreEditedThroughTheEditorOfTheirColumnId)
     Focus(1, 2); // id 5 has no editor
     input.Type(u"x");
     EXPECT_FALSE(edit->Visible());
+}
+
+TEST_F(ColumnGridTest, InitializingAgainRebuildsTheMapsAndKeepsEditorsWithTheirIds)
+{
+    InitGrid();
+    auto* edit = Add<ZM_line_edit>(form, 0, 250, 80, 20);
+    grid->setColEditors(4, edit);
+    grid->ExchangeColumns(4, 5, true);
+    grid->setColHidden(2, true);
+    InitGrid();
+    EXPECT_EQ(IdsByPosition(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(grid->getColEditors(4), edit);
+    EXPECT_EQ(grid->ZM_editors_grid::getColEditors(4), edit);
+    EXPECT_EQ(grid->ZM_editors_grid::getColEditors(5), nullptr);
+    EXPECT_EQ(grid->getColWidths(2), 80) << "shown again as declared";
+    EXPECT_EQ(grid->Columns()->Count(), 6);
+    grid->SetColCount(4);
+    EXPECT_EQ(grid->get_col_id(3), 3);
+    EXPECT_EQ(grid->get_col_id(4), -1);
 }
 
 TEST_F(ColumnGridTest, OnGetEditorSeesTheColumnIdAndMayHandAnotherEditor)
@@ -421,6 +456,27 @@ TEST_F(ColumnGridTest, TheHeaderButtonOpensTheMenuOnReleaseWithAnyButton)
     input.Up(grid, cell.left + 60, cell.top + 5, pal::MouseButton::Middle);
     EXPECT_FALSE(grid->MenuButtonDown());
     EXPECT_EQ(before, 2) << "a release away from the button opens nothing";
+}
+
+TEST_F(ColumnGridTest, TheHeaderButtonIsDrawnInTheCornerAndPressedWhileHeld)
+{
+    InitGrid();
+    grid->Colors()->set_colors(ZM_Colors::GradientHi, clWhite);
+    grid->Colors()->set_colors(ZM_Colors::GradientLo, clGray);
+    ShowGrid();
+    TRect cell = grid->CellRect(0, 0);
+    // Beside the glyph: the button's gradient, turned over while pressed.
+    const int x = cell.left + 2, y = cell.top + 3;
+    const TColor released = testkit::PixelAt(grid, x, y);
+    input.Down(grid, x, y);
+    input.Pump();
+    const TColor pressed = testkit::PixelAt(grid, x, y);
+    EXPECT_TRUE(grid->MenuButtonDown());
+    input.Up(grid, cell.right + 40, y); // away: no menu
+    input.Pump();
+    EXPECT_NE(pressed, released);
+    EXPECT_EQ(testkit::PixelAt(grid, x, y), released);
+    Snapshot(grid, u"column_grid_header_button");
 }
 
 TEST_F(ColumnGridTest, TheAdjustEntryFitsColumnsToTheirTexts)
