@@ -23,10 +23,42 @@ Smp_Node* BranchNext(const Smp_Node* n, const Smp_Node* root)
     return nullptr;
 }
 
+struct DeleteObserver
+{
+    SMP_DELETE_OBSERVER observer;
+    void* context;
+};
+
+// Never freed: nodes of static trees may be deleted after other statics are gone.
+std::vector<DeleteObserver>& DeleteObservers()
+{
+    static auto* observers = new std::vector<DeleteObserver>;
+    return *observers;
+}
+
 } // namespace
+
+void Smp_Node::add_delete_observer(SMP_DELETE_OBSERVER observer, void* context)
+{
+    if (observer) DeleteObservers().push_back(DeleteObserver{observer, context});
+}
+
+void Smp_Node::remove_delete_observer(SMP_DELETE_OBSERVER observer, void* context)
+{
+    auto& list = DeleteObservers();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const DeleteObserver& o)
+                              { return o.observer == observer && o.context == context; }),
+               list.end());
+}
 
 Smp_Node::~Smp_Node()
 {
+    // By index, without a copy: deleting a large tree stays cheap. Observers do not remove one
+    // another while they are told.
+    const auto& observers = DeleteObservers();
+    for (size_t i = 0; i < observers.size(); ++i)
+        observers[i].observer(this, observers[i].context);
     // Leaves first, without recursion, so that deep branches cannot exhaust the stack.
     Smp_Node* n = m_first_child;
     while (n)
