@@ -6,10 +6,6 @@
 #include "zm/base/zm_localization.h"
 #include "zm/controls/zm_panel.h"
 
-#ifndef BCM_SETSHIELD
-#define BCM_SETSHIELD 0x160C
-#endif
-
 namespace
 {
 
@@ -145,11 +141,11 @@ int Tdlg_message::GetIconId(int flags)
     }
 }
 
-// The system icons come with the platform's icon support; until then the icon area keeps its
-// place and stays empty.
 void Tdlg_message::SetDialogIcon(int flags)
 {
-    pnl_icon->SetVisible(GetIconId(flags) != 0);
+    const int id = GetIconId(flags);
+    if (id) image->Picture()->Icon()->SetHandle(LoadIconW(nullptr, MAKEINTRESOURCEW(id)));
+    pnl_icon->SetVisible(id != 0);
 }
 
 void Tdlg_message::ResetFont()

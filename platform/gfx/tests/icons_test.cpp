@@ -43,6 +43,15 @@ TEST(IconTest, StandardIconsInTheClassicLook)
         {IDI_APPLICATION,
          "icon_application.png",
          {{{16, 6}, 0x800000}, {{16, 20}, kWhite}, {{1, 16}, kBlack}}},
+        {IDI_SHIELD,
+         "icon_shield.png",
+         {{{9, 10}, 0xC04000},
+          {{22, 10}, 0x00C8FF},
+          {{9, 20}, 0x00C8FF},
+          {{22, 20}, 0xC04000},
+          {{16, 2}, kBlack},
+          {{16, 30}, kBlack},
+          {{1, 1}, kWhite}}},
     };
     for (const Case& c : cases)
     {
@@ -60,7 +69,9 @@ TEST(IconTest, StandardIconsInTheClassicLook)
     }
     EXPECT_EQ(LoadIcon(nullptr, IDI_HAND), LoadIcon(nullptr, IDI_ERROR));
     EXPECT_EQ(LoadIcon(nullptr, IDI_ASTERISK), LoadIcon(nullptr, IDI_INFORMATION));
-    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32518)), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32517)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_NAME_NOT_FOUND});
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32519)), nullptr);
     EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_NAME_NOT_FOUND});
     EXPECT_EQ(LoadIcon(nullptr, u"MAINICON"), nullptr);
     EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(0x10000), IDI_ERROR), nullptr);
