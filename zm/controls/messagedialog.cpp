@@ -4,6 +4,7 @@
 
 #include "platform/controls/forms.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/zm_accessible.h"
 #include "zm/controls/zm_panel.h"
 
 namespace
@@ -78,6 +79,44 @@ void UpdateControlsParentColor(TWinControl* parent, TColor colour)
     }
 }
 
+// The box for screen readers: one window without children, named by its message.
+class MessageBoxAccessible : public ZM::Accessible
+{
+public:
+    explicit MessageBoxAccessible(Tdlg_message* form) : m_form(form) {}
+    // The box is going: readers that still hold the object get an empty name from now on.
+    void Detach()
+    {
+        m_form = nullptr;
+        set_handle(nullptr);
+    }
+
+protected:
+    ZM::Accessible* create_new_instance() override
+    {
+        auto* copy = new MessageBoxAccessible(m_form);
+        if (m_form)
+        {
+            copy->set_handle(m_form->Handle());
+            m_form->NotifyAccessibility();
+        }
+        return copy;
+    }
+    int get_child_count() override { return 0; }
+    BSTR get_name(int) override
+    {
+        if (!m_form) return SysAllocString(u"");
+        const UnicodeString& text = m_form->MessageText();
+        return SysAllocStringLen(text.c_str(), static_cast<UINT>(text.Length()));
+    }
+    int get_role(int) override { return ROLE_SYSTEM_WINDOW; }
+    int get_state(int) override { return STATE_SYSTEM_FOCUSED | STATE_SYSTEM_FOCUSABLE; }
+    int get_selection() override { return 0; }
+
+private:
+    Tdlg_message* m_form;
+};
+
 } // namespace
 
 Tdlg_message::Tdlg_message(TComponent* owner) : TSizeForm(owner)
@@ -93,6 +132,7 @@ Tdlg_message::Tdlg_message(TComponent* owner) : TSizeForm(owner)
     SetClientWidth(200);
     SetClientHeight(103);
     OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnActivate = [this](TObject* sender) { FormActivate(sender); };
 
     pnl_btns = NewPanel(this, this, alBottom, 20, u"pnl_btns");
     pnl_btns->SetTag(2);
@@ -122,6 +162,41 @@ Tdlg_message::~Tdlg_message()
     // Before the form takes its children down.
     m_buttons.clear();
     m_lines.clear();
+    if (m_accessible)
+    {
+        static_cast<MessageBoxAccessible*>(m_accessible)->Detach();
+        m_accessible->Release();
+    }
+}
+
+void Tdlg_message::WndProc(TMessage& message)
+{
+    if (message.Msg != WM_GETOBJECT)
+    {
+        TSizeForm::WndProc(message);
+        return;
+    }
+    message.Result = 0;
+    if (static_cast<LONG>(message.LParam) != OBJID_CLIENT) return;
+    if (!m_accessible)
+    {
+        m_accessible = new MessageBoxAccessible(this);
+        m_accessible->set_handle(Handle());
+        NotifyAccessibility();
+    }
+    message.Result =
+        LresultFromObject(IID_IAccessible, message.WParam, static_cast<IAccessible*>(m_accessible));
+}
+
+void Tdlg_message::NotifyAccessibility()
+{
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Tdlg_message::FormActivate(TObject*)
+{
+    NotifyAccessibility();
 }
 
 int Tdlg_message::GetIconId(int flags)
