@@ -30,7 +30,8 @@ void center_window(HWND hwnd)
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     SetWindowPos(hwnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 3, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void draw_c_line(TCanvas* canvas, TColor colour, const TRect& rect)
@@ -91,7 +92,10 @@ int show_message(WIN_MESSAGE_type kind, TCustomForm* owner, const char* format, 
     switch (kind)
     {
     case WIN_MESSAGE_ERROR:
-        return MessageBoxA(hwnd, text, "B\xB3\xB9" "d", MB_OK | MB_ICONERROR);
+        return MessageBoxA(hwnd, text,
+                           "B\xB3\xB9"
+                           "d",
+                           MB_OK | MB_ICONERROR);
     case WIN_MESSAGE_WARNING:
         return MessageBoxA(hwnd, text, "Uwaga", MB_OKCANCEL | MB_ICONQUESTION);
     default:
@@ -110,7 +114,8 @@ TWinControl* get_next_dialog_control(TCustomForm* form, TWinControl* current, bo
     // A full round ends on the current control itself.
     for (int step = 1; step <= count; ++step)
     {
-        TWinControl* control = list[static_cast<size_t>(((forward ? at + step : at - step) % count + count) % count)];
+        TWinControl* control =
+            list[static_cast<size_t>(((forward ? at + step : at - step) % count + count) % count)];
         if (control->TabStop()) return control;
     }
     return nullptr;
@@ -132,13 +137,15 @@ TRadioButton* FirstRadio(TWinControl* box, bool (*match)(TRadioButton*, int), in
 
 int get_active_radio(TWinControl* box)
 {
-    TRadioButton* radio = FirstRadio(box, [](TRadioButton* r, int) { return r->Checked(); }, 0);
+    TRadioButton* radio = FirstRadio(
+        box, [](TRadioButton* r, int) { return r->Checked(); }, 0);
     return radio ? static_cast<int>(radio->Tag()) : -1;
 }
 
 void set_active_radio(TWinControl* box, int tag)
 {
-    if (TRadioButton* radio = FirstRadio(box, [](TRadioButton* r, int t) { return r->Tag() == t; }, tag))
+    if (TRadioButton* radio = FirstRadio(
+            box, [](TRadioButton* r, int t) { return r->Tag() == t; }, tag))
         radio->SetChecked(true);
 }
 
@@ -148,7 +155,8 @@ void update_groupbox_size(TWinControl* container)
     for (int i = 0; i < container->ControlCount(); ++i)
     {
         TControl* child = container->Controls(i);
-        if (dynamic_cast<TButtonControl*>(child)) child->SetWidth(container->ClientWidth() - 4 - child->Left());
+        if (dynamic_cast<TButtonControl*>(child))
+            child->SetWidth(container->ClientWidth() - 4 - child->Left());
     }
 }
 
@@ -259,7 +267,8 @@ bool is_printer_ready(TPrinter* printer, PRINTER_STATUS* status)
     DWORD needed = 0;
     GetPrinterW(handle, 2, nullptr, 0, &needed);
     std::vector<BYTE> buffer(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2W)));
-    const bool read = GetPrinterW(handle, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
+    const bool read =
+        GetPrinterW(handle, 2, buffer.data(), static_cast<DWORD>(buffer.size()), &needed) != FALSE;
     ClosePrinter(handle);
     if (!read) return false;
     return report(StatusOf(*reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())));
@@ -273,8 +282,8 @@ bool get_default_browser(UnicodeString& program, const UnicodeString& extension)
         if (c == u'/' || c == u'\\' || c == u':' || c == 0) return false;
     if (extension == u"." || extension == u"..") return false;
     const UnicodeString name = u"tmp." + extension;
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     // A file of that name that is already there is asked about as it is (and left alone); when
     // none could be made the shell is not asked.
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
