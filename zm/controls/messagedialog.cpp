@@ -10,6 +10,9 @@
 namespace
 {
 
+// The small shield and its gap, as the button draws them.
+constexpr int kShieldRoom = 16 + 3;
+
 struct StandardButton
 {
     const char16_t* caption;
@@ -330,7 +333,8 @@ int Tdlg_message::PrepareButtons(int kind, const char16_t* extra, const char16_t
         const int columns = n == 4 ? 2 : 3;
         int rowStart = 8;
         if (n >= 5 && k >= n - n % columns) rowStart = 8 + (3 - n % columns) * 108 / 2;
-        const int width = std::max(Canvas()->TextWidth(text) + 8, 100);
+        // A shield takes its own room beside the caption.
+        const int width = std::max(Canvas()->TextWidth(text) + 8 + (shield ? kShieldRoom : 0), 100);
         button->SetBounds(rowStart + (k % columns) * 108, 8 + (k / columns) * 33, width, 25);
         button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
         if (shield) SendMessageW(button->Handle(), BCM_SETSHIELD, 0, 1);
@@ -349,14 +353,15 @@ int Tdlg_message::PrepareButtons(int kind, const char16_t* extra, const char16_t
             button->SetLeft(previous->Left() + previous->Width() + 8);
     }
     int bottom = 0;
+    // The widest reach, so that a button wider than 100 stays inside the box.
     int right = 0;
     for (auto& button : m_buttons)
     {
         bottom = std::max(bottom, button->Top());
-        right = std::max(right, button->Left());
+        right = std::max(right, button->Left() + std::max(button->Width(), 100) + 8);
     }
     pnl_btns->SetHeight(bottom + 33);
-    return right + 108 + (ClientWidth() - pnl_btns->Width());
+    return right + (ClientWidth() - pnl_btns->Width());
 }
 
 int Tdlg_message::PrepareMessage(const char16_t* text, int buttonsWidth)
@@ -428,8 +433,22 @@ void Tdlg_message::FormShow(TObject*)
         pnl_space->SetHeight((image->Height() - bottom) / 2 + pnl_icon->BorderWidth() - border);
     }
     if (m_buttonsWidth < m_clientWidth) MoveButtons(m_clientWidth - m_buttonsWidth);
+    if (check_dont_show->Visible()) FitDontShowBox();
     SetClientHeight(pnl_btns->Height() + pnl_main->Height());
     set_active_control(m_defaultButton);
+}
+
+// The check box's caption is measured in the screen font, which may be wider than the one the
+// form was laid out for: the box grows into the free room left of the buttons.
+void Tdlg_message::FitDontShowBox()
+{
+    int free = ClientWidth();
+    for (auto& button : m_buttons)
+        free = std::min(free, button->Left());
+    Canvas()->Font()->Assign(check_dont_show->Font());
+    const int needed = Canvas()->TextWidth(check_dont_show->Caption()) + 24;
+    const int room = free - 8 - check_dont_show->Left();
+    check_dont_show->SetWidth(std::max(check_dont_show->Width(), std::min(needed, room)));
 }
 
 int MessageBoxZM(const char16_t* text, const char16_t* caption, int flags, const char16_t* extraCaptions,

@@ -62,6 +62,7 @@ public:
 private:
     void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
+    void FitDontShowBox();
     void ButtonClick(TObject* sender);
     int PrepareButtons(int kind, const char16_t* extra, const char16_t* replacement);
     void CreateButton(int k, int n, int standardCount, const std::vector<UnicodeString>& extra,

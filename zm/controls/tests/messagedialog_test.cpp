@@ -184,6 +184,10 @@ TEST_F(MessageBoxZMTest, TheDontShowBoxWidensTheFormAndReportsItsState)
                        {
                            EXPECT_TRUE(box->check_dont_show->Visible());
                            EXPECT_GE(box->ClientWidth(), 400);
+                           // The caption fits beside the box, left of the buttons.
+                           const int needed = box->check_dont_show->Caption().Length() * 7 + 24;
+                           EXPECT_EQ(box->check_dont_show->Width(),
+                                     std::max(179, std::min(needed, box->Button(0)->Left() - 8 - 9)));
                            EXPECT_EQ(box->check_dont_show->Top(),
                                      (box->pnl_btns->Height() - box->check_dont_show->Height()) / 2);
                            if (tick) input.Click(box->check_dont_show, 5, 10);
@@ -286,13 +290,18 @@ TEST_F(MessageBoxZMTest, TheIconOfEachKindIsDrawn)
 
 TEST_F(MessageBoxZMTest, ATildeCaptionShowsTheShield)
 {
-    Show(u"Zmienić ustawienia systemu?", MB_OKCANCEL | MB_ICONWARNING, u"~Zmień", u"|#Anuluj", nullptr,
+    Show(u"Zmienić ustawienia systemu?", MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia systemu",
+         u"|#Anuluj", nullptr,
          [&](Tdlg_message* box)
          {
              input.Pump();
              ASSERT_EQ(box->ButtonCount(), 3);
              TButton* shielded = box->Button(2);
-             EXPECT_EQ(shielded->Caption(), u"Zmień");
+             EXPECT_EQ(shielded->Caption(), u"Zmień ustawienia systemu");
+             // 24 glyphs of 7 px, the margin and the shield's room; the box takes the whole button.
+             EXPECT_EQ(shielded->Width(), 24 * 7 + 8 + 19);
+             EXPECT_LE(shielded->Left() + shielded->Width(), box->ClientWidth());
+             EXPECT_EQ(shielded->Left(), box->Button(1)->Left() + 108);
              EXPECT_TRUE(shielded->ElevationRequired());
              EXPECT_FALSE(box->Button(0)->ElevationRequired());
              // The shield's blue top-left quarter, beside the caption.
