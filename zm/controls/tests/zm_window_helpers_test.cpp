@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/print/fake_print_backend.h"
 #include "platform/print/winspool.h"
+#include "platform/testkit/fake_printers.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/win32/message_box.h"
@@ -235,21 +235,7 @@ TEST(IndexCounterTest, LettersThenDoubledThenTripled)
 class PrinterHelpersTest : public testkit::UiTest
 {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        auto fake = std::make_unique<pal::FakePrintBackend>();
-        m_fake = fake.get();
-        m_previous = pal::SetPrintBackend(std::move(fake));
-        delete SetPrinter(nullptr);
-    }
-    void TearDown() override
-    {
-        delete SetPrinter(nullptr);
-        pal::SetPrintBackend(std::move(m_previous));
-        UiTest::TearDown();
-    }
-    pal::FakePrintBackend& Fake() { return *m_fake; }
+    pal::FakePrintBackend& Fake() { return m_printers.Fake(); }
     void ThreePrinters()
     {
         Fake().AddPrinter(u"Laser").port = u"usb://laser";
@@ -259,8 +245,7 @@ protected:
     }
 
 private:
-    pal::FakePrintBackend* m_fake = nullptr;
-    std::unique_ptr<pal::PrintBackend> m_previous;
+    testkit::ScopedFakePrinters m_printers;
 };
 
 TEST_F(PrinterHelpersTest, TheStateOfThePrinterDecidesInOrder)
