@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/gfx/icon.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/surface_fixture.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/win32/kernel.h"
@@ -200,3 +202,26 @@ TEST(IconTest, IcoFilesMadeByHandAndDamagedOnes)
 }
 
 } // namespace
+
+TEST(IconTest, APictureLoadsAnIcoFileByItsExtension)
+{
+    const std::filesystem::path dir = std::filesystem::path(AMBRELON_TEST_OUTPUT) / "picture_ico";
+    std::filesystem::create_directories(dir);
+    const std::vector<uint8_t> bytes = TwoByTwoIco();
+    const std::filesystem::path file = dir / "Two.ICO";
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    TPicture picture;
+    picture.LoadFromFile(UnicodeString(file.u16string()));
+    ASSERT_NE(dynamic_cast<TIcon*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Height(), 2);
+    TPicture copy;
+    copy.Assign(&picture);
+    EXPECT_NE(copy.Icon()->Handle(), picture.Icon()->Handle());
+    EXPECT_EQ(copy.Width(), 2);
+}
