@@ -6,6 +6,7 @@
 
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/gfx/icon.h"
 
 // ---- TCustomEdit ---------------------------------------------------------------------------------
 
@@ -694,6 +695,9 @@ void DrawCaption(TCanvas* canvas, TRect r, const UnicodeString& caption, bool en
 }
 } // namespace
 
+// The shield is drawn at the small icon size.
+constexpr int kShieldSize = 16;
+
 TButton::TButton(TComponent* owner) : TButtonControl(owner)
 {
     m_width = 75;
@@ -724,6 +728,11 @@ void TButton::SetDefault(bool value)
             if (dynamic_cast<TButton*>(focused)) m_active = focused == this;
     }
     Invalidate();
+}
+
+void TButton::SetElevationRequired(bool value)
+{
+    Perform(BCM_SETSHIELD, 0, value ? TRUE : FALSE);
 }
 
 void TButton::SetCancel(bool value)
@@ -778,6 +787,14 @@ void TButton::WndProc(TMessage& message)
     case WM_GETDLGCODE:
         message.Result = DLGC_BUTTON | (m_active ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
         return;
+    case BCM_SETSHIELD:
+        if (m_shield != (message.LParam != 0))
+        {
+            m_shield = message.LParam != 0;
+            Invalidate();
+        }
+        message.Result = 1;
+        return;
     default:
         break;
     }
@@ -814,8 +831,20 @@ void TButton::Paint(TCanvas* canvas)
     if (m_pressed) text.Offset(1, 1);
     canvas->Font()->Assign(Font());
     SelectObject(dc, canvas->Font()->Handle());
-    DrawCaption(canvas, text, Caption(), m_enabled,
-                DT_CENTER | DT_VCENTER | (m_wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+    UINT format = DT_CENTER | DT_VCENTER | (m_wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    if (m_shield)
+    {
+        // The small shield and the caption centred together, the shield on the left.
+        const int gap = 3;
+        int block = kShieldSize + gap + canvas->TextWidth(Caption());
+        if (m_wordWrap || block > text.Width() - 8) block = text.Width() - 8;
+        const int x = text.left + std::max(4, (text.Width() - block) / 2);
+        DrawIconEx(dc, x, text.top + (text.Height() - kShieldSize) / 2, LoadIconW(nullptr, IDI_SHIELD),
+                   kShieldSize, kShieldSize, 0, nullptr, DI_NORMAL);
+        text.left = x + kShieldSize + gap;
+        format = (format & ~static_cast<UINT>(DT_CENTER)) | DT_LEFT;
+    }
+    DrawCaption(canvas, text, Caption(), m_enabled, format);
     if (Focused())
     {
         RECT f = r;

@@ -20,6 +20,10 @@ class TPopupMenu;
 #define BST_CHECKED 0x0001
 #define BST_INDETERMINATE 0x0002
 #endif
+#ifndef BCM_SETSHIELD
+#define BCM_FIRST 0x1600
+#define BCM_SETSHIELD (BCM_FIRST + 0x000C)
+#endif
 
 // ---- Edits -------------------------------------------------------------------------------------
 
@@ -243,6 +247,9 @@ public:
     void SetCancel(bool value);
     TModalResult ModalResult() const { return m_modalResult; }
     void SetModalResult(TModalResult value) { m_modalResult = value; }
+    // The elevation shield beside the caption (BCM_SETSHIELD with lParam TRUE or FALSE).
+    bool ElevationRequired() const { return m_shield; }
+    void SetElevationRequired(bool value);
     // Sets the parent form's ModalResult, then the inherited click.
     void Click() override;
     void WndProc(TMessage& message) override;
@@ -257,6 +264,7 @@ private:
     bool m_cancel = false;
     // Drawn as the default button (the default one, or a button with the focus).
     bool m_active = false;
+    bool m_shield = false;
     TModalResult m_modalResult = mrNone;
 };
 

@@ -174,13 +174,14 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
         return nullptr;
     }
     const auto id = static_cast<int>(reinterpret_cast<ULONG_PTR>(name));
-    if (!IS_INTRESOURCE(name) || id < 32512 || id > 32516)
+    // 32517 (the old logo) is not served.
+    if (!IS_INTRESOURCE(name) || id < 32512 || id > 32518 || id == 32517)
     {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     static std::mutex mutex;
-    static HICON shared[5] = {};
+    static HICON shared[7] = {};
     std::lock_guard<std::mutex> lock(mutex);
     HICON& icon = shared[id - 32512];
     if (!icon)

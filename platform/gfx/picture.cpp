@@ -14,6 +14,8 @@ std::unique_ptr<TGraphic> CopyOf(TGraphic* graphic)
     std::unique_ptr<TGraphic> copy;
     if (dynamic_cast<TPngImage*>(graphic))
         copy = std::make_unique<TPngImage>();
+    else if (dynamic_cast<TIcon*>(graphic))
+        copy = std::make_unique<TIcon>();
     else
         copy = std::make_unique<TBitmap>();
     copy->Assign(graphic);
@@ -60,6 +62,19 @@ TBitmap* TPicture::Bitmap()
     return b;
 }
 
+TIcon* TPicture::Icon()
+{
+    auto* icon = dynamic_cast<TIcon*>(m_graphic.get());
+    if (!icon)
+    {
+        m_graphic = std::make_unique<TIcon>();
+        icon = static_cast<TIcon*>(m_graphic.get());
+        icon->OnChange = [this](TObject*) { Changed(); };
+        Changed();
+    }
+    return icon;
+}
+
 void TPicture::LoadFromFile(const UnicodeString& fileName)
 {
     const UnicodeString ext =
@@ -69,6 +84,8 @@ void TPicture::LoadFromFile(const UnicodeString& fileName)
         g = std::make_unique<TPngImage>();
     else if (ext == u"bmp")
         g = std::make_unique<TBitmap>();
+    else if (ext == u"ico")
+        g = std::make_unique<TIcon>();
     else
         throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");
     g->LoadFromFile(fileName);

@@ -1,8 +1,9 @@
 #pragma once
-// TPicture: holds one graphic (a bitmap or a PNG image) and loads it by file extension.
+// TPicture: holds one graphic (a bitmap, a PNG image or an icon) and loads it by file extension.
 
 #include <memory>
 
+#include "platform/gfx/icon.h"
 #include "platform/gfx/png_image.h"
 
 class TPicture : public TPersistent
@@ -17,7 +18,9 @@ public:
     void SetGraphic(TGraphic* graphic);
     // The graphic as a bitmap: a picture holding anything else is replaced by an empty bitmap.
     TBitmap* Bitmap();
-    // ".png" and ".bmp" (ignoring case); EInvalidGraphic for any other extension.
+    // The graphic as an icon, likewise (an empty icon replaces anything else).
+    TIcon* Icon();
+    // ".png", ".bmp" and ".ico" (ignoring case); EInvalidGraphic for any other extension.
     void LoadFromFile(const UnicodeString& fileName);
     void SaveToFile(const UnicodeString& fileName);
     int Width() const { return m_graphic ? m_graphic->Width() : 0; }

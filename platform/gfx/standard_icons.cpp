@@ -115,6 +115,36 @@ void Information(cairo_t* cr)
     Box(cr, 12, 18, 20, 20);
 }
 
+// The shield outline from the top middle round to the point at the bottom, inset by d.
+void ShieldPath(cairo_t* cr, double d)
+{
+    cairo_move_to(cr, 16, 1 + 1.2 * d);
+    cairo_curve_to(cr, 20, 4 + d, 25, 5 + d, 29 - d, 5 + d);
+    cairo_line_to(cr, 29 - d, 14);
+    cairo_curve_to(cr, 29 - d, 22, 23, 28 - d, 16, 31 - 1.1 * d);
+    cairo_curve_to(cr, 9, 28 - d, 3 + d, 22, 3 + d, 14);
+    cairo_line_to(cr, 3 + d, 5 + d);
+    cairo_curve_to(cr, 7, 5 + d, 12, 4 + d, 16, 1 + 1.2 * d);
+    cairo_close_path(cr);
+}
+
+// The elevation shield: quartered blue and yellow in a dark outline.
+void Shield(cairo_t* cr)
+{
+    Rgb(cr, 0, 0, 0);
+    ShieldPath(cr, 0);
+    cairo_fill(cr);
+    ShieldPath(cr, 2);
+    cairo_clip(cr);
+    Rgb(cr, 0, 64, 192);
+    Box(cr, 0, 0, 16, 16);
+    Box(cr, 16, 16, 32, 32);
+    Rgb(cr, 255, 200, 0);
+    Box(cr, 16, 0, 32, 16);
+    Box(cr, 0, 16, 16, 32);
+    cairo_reset_clip(cr);
+}
+
 void Application(cairo_t* cr)
 {
     Rgb(cr, 255, 255, 255);
@@ -148,6 +178,9 @@ bool PaintStandardIcon(int id, cairo_surface_t* surface)
         break;
     case 32516:
         paint = Information;
+        break;
+    case 32518:
+        paint = Shield;
         break;
     default:
         return false;

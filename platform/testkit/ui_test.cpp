@@ -419,6 +419,7 @@ void UiTest::SetUp()
         m_fonts = std::make_unique<pal::ScopedFontEngine>(pal::CreateFixedMetricsFontEngine(7, 13));
     pal::ResetWindowSystem();
     pal::ResetInput();
+    pal::SetTicksFollowClock(true);
     pal::ClearMessageBoxAnswers();
     pal::ClearShownMessageBoxes();
     pal::EnsureApplication();
@@ -435,6 +436,7 @@ void UiTest::TearDown()
     pal::ShutdownApplication();
     pal::ResetWindowSystem();
     pal::ResetInput();
+    pal::SetTicksFollowClock(false);
     m_fonts.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/window.h"
+#include "platform/win32/kernel.h"
 
 namespace pal
 {
@@ -15,6 +16,13 @@ uint64_t ClockNow()
 void AdvanceClock(uint64_t milliseconds)
 {
     Ui().clock += milliseconds;
+}
+
+void SetTicksFollowClock(bool follow)
+{
+    static const TickSource windowClock{[] { return Ui().clock; },
+                                        [](uint32_t milliseconds) { Ui().clock += milliseconds; }};
+    SetTickSource(follow ? &windowClock : nullptr);
 }
 
 uint64_t NextTimerDue()

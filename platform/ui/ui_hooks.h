@@ -24,6 +24,9 @@ void AdvanceClock(uint64_t milliseconds);
 void RunClock(uint64_t milliseconds);
 // The earliest time a timer falls due, or UINT64_MAX.
 uint64_t NextTimerDue();
+// GetTickCount, GetTickCount64 and Sleep on this clock (Sleep moves it on without pumping), or
+// again on the monotonic clock. The test kit's UI fixture turns it on for each test.
+void SetTicksFollowClock(bool follow);
 
 // ---- Pumping ----------------------------------------------------------------------------------
 // Retrieves and dispatches (with TranslateMessage) everything there is to do now: posted messages,

@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -10,6 +11,7 @@ namespace
 {
 
 thread_local DWORD t_lastError = 0;
+std::atomic<const pal::TickSource*> g_tickSource{nullptr};
 
 ULONGLONG MonotonicNanoseconds()
 {
@@ -32,6 +34,11 @@ void SetLastError(DWORD error)
 
 void Sleep(DWORD milliseconds)
 {
+    if (const pal::TickSource* source = g_tickSource.load())
+    {
+        source->sleep(milliseconds);
+        return;
+    }
     timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) == -1 && errno == EINTR)
     {
@@ -45,6 +52,7 @@ DWORD GetTickCount()
 
 ULONGLONG GetTickCount64()
 {
+    if (const pal::TickSource* source = g_tickSource.load()) return source->now();
     return MonotonicNanoseconds() / 1000000ull;
 }
 
@@ -74,6 +82,11 @@ DWORD GetCurrentThreadId()
 
 namespace pal
 {
+
+void SetTickSource(const TickSource* source)
+{
+    g_tickSource.store(source);
+}
 
 DWORD ErrorFromErrno(int error, std::initializer_list<ErrnoOverride> overrides)
 {

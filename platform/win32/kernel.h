@@ -1,6 +1,7 @@
 #pragma once
 // Last error, sleeping and clocks.
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "platform/win32/win_types.h"
@@ -28,8 +29,25 @@ void SetLastErrorFromErrno(int error, std::initializer_list<ErrnoOverride> overr
 
 } // namespace pal
 
+namespace pal
+{
+
+// Where GetTickCount, GetTickCount64 and Sleep take their time from: the monotonic clock by
+// default; tests put the window system's clock here, so that code timing itself sees the same time
+// as its timers and double clicks, and a Sleep moves that clock on instead of waiting.
+struct TickSource
+{
+    uint64_t (*now)();
+    void (*sleep)(uint32_t milliseconds);
+};
+// Null restores the monotonic clock. The source must outlive its use.
+void SetTickSource(const TickSource* source);
+
+} // namespace pal
+
 void Sleep(DWORD milliseconds);
-// Milliseconds since an arbitrary start (the monotonic clock); the 32-bit form wraps after 49.7 days.
+// Milliseconds since an arbitrary start (the monotonic clock, or the tick source of a test); the
+// 32-bit form wraps after 49.7 days.
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

@@ -4,14 +4,14 @@
 
 #include "platform/controls/forms.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/zm_accessible.h"
 #include "zm/controls/zm_panel.h"
-
-#ifndef BCM_SETSHIELD
-#define BCM_SETSHIELD 0x160C
-#endif
 
 namespace
 {
+
+// The small shield and its gap, as the button draws them.
+constexpr int kShieldRoom = 16 + 3;
 
 struct StandardButton
 {
@@ -82,6 +82,44 @@ void UpdateControlsParentColor(TWinControl* parent, TColor colour)
     }
 }
 
+// The box for screen readers: one window without children, named by its message.
+class MessageBoxAccessible : public ZM::Accessible
+{
+public:
+    explicit MessageBoxAccessible(Tdlg_message* form) : m_form(form) {}
+    // The box is going: readers that still hold the object get an empty name from now on.
+    void Detach()
+    {
+        m_form = nullptr;
+        set_handle(nullptr);
+    }
+
+protected:
+    ZM::Accessible* create_new_instance() override
+    {
+        auto* copy = new MessageBoxAccessible(m_form);
+        if (m_form)
+        {
+            copy->set_handle(m_form->Handle());
+            m_form->NotifyAccessibility();
+        }
+        return copy;
+    }
+    int get_child_count() override { return 0; }
+    BSTR get_name(int) override
+    {
+        if (!m_form) return SysAllocString(u"");
+        const UnicodeString& text = m_form->MessageText();
+        return SysAllocStringLen(text.c_str(), static_cast<UINT>(text.Length()));
+    }
+    int get_role(int) override { return ROLE_SYSTEM_WINDOW; }
+    int get_state(int) override { return STATE_SYSTEM_FOCUSED | STATE_SYSTEM_FOCUSABLE; }
+    int get_selection() override { return 0; }
+
+private:
+    Tdlg_message* m_form;
+};
+
 } // namespace
 
 Tdlg_message::Tdlg_message(TComponent* owner) : TSizeForm(owner)
@@ -97,6 +135,7 @@ Tdlg_message::Tdlg_message(TComponent* owner) : TSizeForm(owner)
     SetClientWidth(200);
     SetClientHeight(103);
     OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnActivate = [this](TObject* sender) { FormActivate(sender); };
 
     pnl_btns = NewPanel(this, this, alBottom, 20, u"pnl_btns");
     pnl_btns->SetTag(2);
@@ -126,6 +165,41 @@ Tdlg_message::~Tdlg_message()
     // Before the form takes its children down.
     m_buttons.clear();
     m_lines.clear();
+    if (m_accessible)
+    {
+        static_cast<MessageBoxAccessible*>(m_accessible)->Detach();
+        m_accessible->Release();
+    }
+}
+
+void Tdlg_message::WndProc(TMessage& message)
+{
+    if (message.Msg != WM_GETOBJECT)
+    {
+        TSizeForm::WndProc(message);
+        return;
+    }
+    message.Result = 0;
+    if (static_cast<LONG>(message.LParam) != OBJID_CLIENT) return;
+    if (!m_accessible)
+    {
+        m_accessible = new MessageBoxAccessible(this);
+        m_accessible->set_handle(Handle());
+        NotifyAccessibility();
+    }
+    message.Result =
+        LresultFromObject(IID_IAccessible, message.WParam, static_cast<IAccessible*>(m_accessible));
+}
+
+void Tdlg_message::NotifyAccessibility()
+{
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Tdlg_message::FormActivate(TObject*)
+{
+    NotifyAccessibility();
 }
 
 int Tdlg_message::GetIconId(int flags)
@@ -145,11 +219,11 @@ int Tdlg_message::GetIconId(int flags)
     }
 }
 
-// The system icons come with the platform's icon support; until then the icon area keeps its
-// place and stays empty.
 void Tdlg_message::SetDialogIcon(int flags)
 {
-    pnl_icon->SetVisible(GetIconId(flags) != 0);
+    const int id = GetIconId(flags);
+    if (id) image->Picture()->Icon()->SetHandle(LoadIconW(nullptr, MAKEINTRESOURCEW(id)));
+    pnl_icon->SetVisible(id != 0);
 }
 
 void Tdlg_message::ResetFont()
@@ -259,7 +333,8 @@ int Tdlg_message::PrepareButtons(int kind, const char16_t* extra, const char16_t
         const int columns = n == 4 ? 2 : 3;
         int rowStart = 8;
         if (n >= 5 && k >= n - n % columns) rowStart = 8 + (3 - n % columns) * 108 / 2;
-        const int width = std::max(Canvas()->TextWidth(text) + 8, 100);
+        // A shield takes its own room beside the caption.
+        const int width = std::max(Canvas()->TextWidth(text) + 8 + (shield ? kShieldRoom : 0), 100);
         button->SetBounds(rowStart + (k % columns) * 108, 8 + (k / columns) * 33, width, 25);
         button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
         if (shield) SendMessageW(button->Handle(), BCM_SETSHIELD, 0, 1);
@@ -278,14 +353,15 @@ int Tdlg_message::PrepareButtons(int kind, const char16_t* extra, const char16_t
             button->SetLeft(previous->Left() + previous->Width() + 8);
     }
     int bottom = 0;
+    // The widest reach, so that a button wider than 100 stays inside the box.
     int right = 0;
     for (auto& button : m_buttons)
     {
         bottom = std::max(bottom, button->Top());
-        right = std::max(right, button->Left());
+        right = std::max(right, button->Left() + std::max(button->Width(), 100) + 8);
     }
     pnl_btns->SetHeight(bottom + 33);
-    return right + 108 + (ClientWidth() - pnl_btns->Width());
+    return right + (ClientWidth() - pnl_btns->Width());
 }
 
 int Tdlg_message::PrepareMessage(const char16_t* text, int buttonsWidth)
@@ -357,8 +433,22 @@ void Tdlg_message::FormShow(TObject*)
         pnl_space->SetHeight((image->Height() - bottom) / 2 + pnl_icon->BorderWidth() - border);
     }
     if (m_buttonsWidth < m_clientWidth) MoveButtons(m_clientWidth - m_buttonsWidth);
+    if (check_dont_show->Visible()) FitDontShowBox();
     SetClientHeight(pnl_btns->Height() + pnl_main->Height());
     set_active_control(m_defaultButton);
+}
+
+// The check box's caption is measured in the screen font, which may be wider than the one the
+// form was laid out for: the box grows into the free room left of the buttons.
+void Tdlg_message::FitDontShowBox()
+{
+    int free = ClientWidth();
+    for (auto& button : m_buttons)
+        free = std::min(free, button->Left());
+    Canvas()->Font()->Assign(check_dont_show->Font());
+    const int needed = Canvas()->TextWidth(check_dont_show->Caption()) + 24;
+    const int room = free - 8 - check_dont_show->Left();
+    check_dont_show->SetWidth(std::max(check_dont_show->Width(), std::min(needed, room)));
 }
 
 int MessageBoxZM(const char16_t* text, const char16_t* caption, int flags, const char16_t* extraCaptions,

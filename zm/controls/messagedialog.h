@@ -11,12 +11,19 @@
 #include "zm/controls/zm_size_form.h"
 
 class ZM_Panel;
+namespace ZM
+{
+class Accessible;
+}
 
 class Tdlg_message : public TSizeForm
 {
 public:
     explicit Tdlg_message(TComponent* owner);
     ~Tdlg_message() override;
+    // WM_GETOBJECT for the client area answers with the box's accessibility object (made on the
+    // first request); other objects get 0.
+    void WndProc(TMessage& message) override;
 
     int Execute(const char16_t* caption, const char16_t* text, int flags, const char16_t* extraCaptions,
                 const char16_t* replacementCaptions, TColor colour);
@@ -38,6 +45,10 @@ public:
 
     // The result a button answers: its Tag up to 9, else 9 - Tag.
     static int ButtonResult(const TButton* button);
+    // The whole message, as the accessibility object names the box.
+    const UnicodeString& MessageText() const { return m_text; }
+    // The selection and focus events for the box's client area.
+    void NotifyAccessibility();
 
     ZM_Panel* pnl_btns;
     TCheckBox* check_dont_show;
@@ -50,6 +61,8 @@ public:
 
 private:
     void FormShow(TObject* sender);
+    void FormActivate(TObject* sender);
+    void FitDontShowBox();
     void ButtonClick(TObject* sender);
     int PrepareButtons(int kind, const char16_t* extra, const char16_t* replacement);
     void CreateButton(int k, int n, int standardCount, const std::vector<UnicodeString>& extra,
@@ -65,6 +78,7 @@ private:
     int m_buttonsWidth = 0;
     int m_clientWidth = 0;
     UnicodeString m_text;
+    ZM::Accessible* m_accessible = nullptr;
 };
 
 int MessageBoxZM(const char16_t* text, const char16_t* caption, int flags,

@@ -407,4 +407,62 @@ TEST_F(GraphicControlsTest, ImagesShapesBevelsAndGlyphsPaintWhereExpected)
     image->SetAutoSize(true);
     EXPECT_EQ(image->Width(), 10);
 }
+
+TEST_F(GraphicControlsTest, AnImageShowsAStandardIconAtItsSize)
+{
+    TForm* form = NewForm(100, 100);
+    TImage* image = Add<TImage>(form, 10, 10, 60, 60);
+    image->SetAutoSize(true);
+    image->Picture()->Icon()->SetHandle(LoadIcon(nullptr, IDI_ERROR));
+    EXPECT_EQ(image->Width(), 32);
+    EXPECT_EQ(image->Height(), 32);
+    form->Show();
+    input.Pump();
+    EXPECT_EQ(testkit::PixelAt(image, 6, 15), clRed);
+    EXPECT_EQ(testkit::PixelAt(image, 15, 15), clWhite);
+    // Taking the picture over copies the icon; the standard icon stays shared.
+    TPicture copy;
+    copy.Assign(image->Picture());
+    ASSERT_NE(dynamic_cast<TIcon*>(copy.Graphic()), nullptr);
+    EXPECT_EQ(copy.Icon()->Handle(), LoadIcon(nullptr, IDI_ERROR));
+    // Asking for a bitmap replaces the icon.
+    image->Picture()->Bitmap();
+    EXPECT_EQ(dynamic_cast<TIcon*>(image->Picture()->Graphic()), nullptr);
+}
+
+TEST_F(StandardControlsTest, TheShieldSitsBesideTheCaption)
+{
+    TForm* form = NewForm(220, 60);
+    TButton* plain = Add<TButton>(form, 10, 10, 100, 25);
+    plain->SetCaption(u"Zmień");
+    TButton* shielded = Add<TButton>(form, 115, 10, 100, 25);
+    shielded->SetCaption(u"Zmień");
+    EXPECT_EQ(SendMessageW(shielded->Handle(), BCM_SETSHIELD, 0, TRUE), 1);
+    EXPECT_TRUE(shielded->ElevationRequired());
+    form->Show();
+    input.Pump();
+    // The caption (5 glyphs of 7 px) and the shield (16 + 3) are centred together: the shield
+    // starts at (100 - 54) / 2 = 23 and the text at 42.
+    const auto blue = static_cast<TColor>(RGB(0, 64, 192)), yellow = static_cast<TColor>(RGB(255, 200, 0));
+    EXPECT_EQ(testkit::PixelAt(shielded, 23 + 4, 12 - 3), blue);
+    EXPECT_EQ(testkit::PixelAt(shielded, 23 + 11, 12 - 3), yellow);
+    EXPECT_EQ(testkit::PixelAt(shielded, 23 + 4, 12 + 3), yellow);
+    bool textOnTheRight = false, textOnTheLeft = false;
+    for (int y = 5; y < 20; ++y)
+    {
+        textOnTheRight = textOnTheRight || testkit::PixelAt(shielded, 45, y) == clBlack;
+        for (int x = 8; x < 23; ++x)
+            textOnTheLeft = textOnTheLeft || testkit::PixelAt(shielded, x, y) == clBlack;
+    }
+    EXPECT_TRUE(textOnTheRight);
+    EXPECT_FALSE(textOnTheLeft);
+    for (int x = 20; x < 40; ++x)
+        EXPECT_NE(testkit::PixelAt(plain, x, 9), blue) << x;
+    Snapshot(form, u"shield_button");
+    shielded->SetElevationRequired(false);
+    input.Pump();
+    EXPECT_FALSE(shielded->ElevationRequired());
+    EXPECT_EQ(testkit::PixelAt(shielded, 23 + 4, 12 - 3), static_cast<TColor>(ColorToRGB(clBtnFace)));
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "platform/gfx/icon.h"
+#include "platform/gfx/picture.h"
 #include "platform/gfx/tests/surface_fixture.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/win32/kernel.h"
@@ -43,6 +45,15 @@ TEST(IconTest, StandardIconsInTheClassicLook)
         {IDI_APPLICATION,
          "icon_application.png",
          {{{16, 6}, 0x800000}, {{16, 20}, kWhite}, {{1, 16}, kBlack}}},
+        {IDI_SHIELD,
+         "icon_shield.png",
+         {{{9, 10}, 0xC04000},
+          {{22, 10}, 0x00C8FF},
+          {{9, 20}, 0x00C8FF},
+          {{22, 20}, 0xC04000},
+          {{16, 2}, kBlack},
+          {{16, 30}, kBlack},
+          {{1, 1}, kWhite}}},
     };
     for (const Case& c : cases)
     {
@@ -60,7 +71,9 @@ TEST(IconTest, StandardIconsInTheClassicLook)
     }
     EXPECT_EQ(LoadIcon(nullptr, IDI_HAND), LoadIcon(nullptr, IDI_ERROR));
     EXPECT_EQ(LoadIcon(nullptr, IDI_ASTERISK), LoadIcon(nullptr, IDI_INFORMATION));
-    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32518)), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32517)), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_NAME_NOT_FOUND});
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCEW(32519)), nullptr);
     EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_NAME_NOT_FOUND});
     EXPECT_EQ(LoadIcon(nullptr, u"MAINICON"), nullptr);
     EXPECT_EQ(LoadIcon(reinterpret_cast<HINSTANCE>(0x10000), IDI_ERROR), nullptr);
@@ -189,3 +202,26 @@ TEST(IconTest, IcoFilesMadeByHandAndDamagedOnes)
 }
 
 } // namespace
+
+TEST(IconTest, APictureLoadsAnIcoFileByItsExtension)
+{
+    const std::filesystem::path dir = std::filesystem::path(AMBRELON_TEST_OUTPUT) / "picture_ico";
+    std::filesystem::create_directories(dir);
+    const std::vector<uint8_t> bytes = TwoByTwoIco();
+    const std::filesystem::path file = dir / "Two.ICO";
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    TPicture picture;
+    picture.LoadFromFile(UnicodeString(file.u16string()));
+    ASSERT_NE(dynamic_cast<TIcon*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Height(), 2);
+    TPicture copy;
+    copy.Assign(&picture);
+    EXPECT_NE(copy.Icon()->Handle(), picture.Icon()->Handle());
+    EXPECT_EQ(copy.Width(), 2);
+}

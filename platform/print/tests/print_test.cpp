@@ -7,6 +7,7 @@
 
 #include "platform/print/fake_print_backend.h"
 #include "platform/print/printers.h"
+#include "platform/testkit/fake_printers.h"
 #include "platform/win32/windows.h"
 
 namespace
@@ -15,19 +16,7 @@ namespace
 class PrintTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        auto fake = std::make_unique<pal::FakePrintBackend>();
-        m_fake = fake.get();
-        m_previous = pal::SetPrintBackend(std::move(fake));
-        delete SetPrinter(nullptr);
-    }
-    void TearDown() override
-    {
-        delete SetPrinter(nullptr);
-        pal::SetPrintBackend(std::move(m_previous));
-    }
-    pal::FakePrintBackend& Fake() { return *m_fake; }
+    pal::FakePrintBackend& Fake() { return m_printers.Fake(); }
     void ThreePrinters()
     {
         Fake().AddPrinter(u"Laser");
@@ -37,8 +26,7 @@ protected:
     }
 
 private:
-    pal::FakePrintBackend* m_fake = nullptr;
-    std::unique_ptr<pal::PrintBackend> m_previous;
+    testkit::ScopedFakePrinters m_printers;
 };
 
 TEST_F(PrintTest, PrinterListSelectionAndDefault)

@@ -223,6 +223,40 @@ TEST_F(Messages, TimersFireOnTheClock)
     EXPECT_EQ(pal::NextTimerDue(), pal::ClockNow() + USER_TIMER_MINIMUM);
 }
 
+TEST_F(Messages, TicksFollowTheClockWhenAsked)
+{
+    HWND w = Top(0, 0, 10, 10);
+    pal::PumpUntilIdle();
+    pal::SetTicksFollowClock(true);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(start, pal::ClockNow());
+    pal::AdvanceClock(0x1'0000'0000ull);
+    EXPECT_EQ(GetTickCount(), static_cast<DWORD>(pal::ClockNow()));
+    // A message's time is the tick count when it was posted.
+    PostMessageW(w, WM_USER, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, w, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_EQ(m.time, GetTickCount());
+    // Sleep moves the clock instead of waiting; the timer falls due.
+    SetTimer(w, 1, 500, nullptr);
+    Log().clear();
+    const ULONGLONG before = GetTickCount64();
+    Sleep(499);
+    pal::PumpUntilIdle();
+    EXPECT_TRUE(Got(w, WM_TIMER).empty());
+    Sleep(1);
+    EXPECT_EQ(GetTickCount64() - before, 500u);
+    pal::PumpUntilIdle();
+    EXPECT_EQ(Got(w, WM_TIMER).size(), 1u);
+    KillTimer(w, 1);
+    // Back on the monotonic clock, which moves by itself.
+    pal::SetTicksFollowClock(false);
+    const ULONGLONG real = GetTickCount64();
+    Sleep(15);
+    EXPECT_GE(GetTickCount64() - real, 14u);
+    EXPECT_EQ(pal::ClockNow() - start, 0x1'0000'0000ull + 500u);
+}
+
 TEST_F(Messages, AFilterReachesInputBehindOtherInput)
 {
     HWND w = Top(0, 0, 100, 100);

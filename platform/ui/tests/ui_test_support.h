@@ -102,6 +102,7 @@ protected:
     }
     void TearDown() override
     {
+        pal::SetTicksFollowClock(false);
         pal::ResetWindowSystem();
         Handlers().clear();
         Log().clear();

@@ -971,6 +971,9 @@ private:
             {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
             {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.", MB_OK | MB_ICONINFORMATION,
              nullptr, true},
+            {"zm_message_error", u"Nie można zapisać pliku.", MB_OK | MB_ICONERROR, nullptr, false},
+            {"zm_message_warning_shield", u"Zmiana wymaga uprawnień administratora.",
+             MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia", false},
         };
         for (const auto& b : boxes)
         {

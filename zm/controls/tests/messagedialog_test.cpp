@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/testkit/ui_test.h"
+#include "platform/ui/oleacc.h"
 #include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_panel.h"
 
@@ -26,6 +27,7 @@ protected:
                       });
         return MessageBoxZM(text, u"Pytanie", flags, extra, replacement, dontShow);
     }
+    IAccessible* m_kept = nullptr;
 };
 
 TEST_F(MessageBoxZMTest, YesNoPlacesTwoButtonsAndEscapeOrCloseAnswersNo)
@@ -182,6 +184,10 @@ TEST_F(MessageBoxZMTest, TheDontShowBoxWidensTheFormAndReportsItsState)
                        {
                            EXPECT_TRUE(box->check_dont_show->Visible());
                            EXPECT_GE(box->ClientWidth(), 400);
+                           // The caption fits beside the box, left of the buttons.
+                           const int needed = box->check_dont_show->Caption().Length() * 7 + 24;
+                           EXPECT_EQ(box->check_dont_show->Width(),
+                                     std::max(179, std::min(needed, box->Button(0)->Left() - 8 - 9)));
                            EXPECT_EQ(box->check_dont_show->Top(),
                                      (box->pnl_btns->Height() - box->check_dont_show->Height()) / 2);
                            if (tick) input.Click(box->check_dont_show, 5, 10);
@@ -250,6 +256,155 @@ TEST_F(MessageBoxZMTest, SmallUtilities)
     EXPECT_EQ(names[3], u"");
     EXPECT_EQ(Tdlg_message::PrepareButtonNames(nullptr, 3).size(), 3u);
     EXPECT_EQ(Tdlg_message::PrepareButtonNames(u"", 0).size(), 0u);
+}
+
+TEST_F(MessageBoxZMTest, TheIconOfEachKindIsDrawn)
+{
+    const struct
+    {
+        int flags;
+        POINT probe; // in icon coordinates
+        TColor colour;
+    } cases[] = {
+        {MB_ICONERROR, {6, 15}, clRed},
+        {MB_ICONQUESTION, {16, 19}, clBlue},
+        {MB_ICONWARNING, {8, 26}, clYellow},
+        {MB_ICONINFORMATION, {16, 5}, clBlue},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        Show(u"Tekst", MB_OK | c.flags, nullptr, nullptr, nullptr,
+             [&](Tdlg_message* box)
+             {
+                 input.Pump();
+                 ASSERT_TRUE(box->pnl_icon->Visible());
+                 EXPECT_EQ(box->image->Width(), 32);
+                 EXPECT_EQ(testkit::PixelAt(box->image, c.probe.x, c.probe.y), c.colour);
+                 // Outside the sign the panel shows through.
+                 EXPECT_EQ(testkit::PixelAt(box->image, 0, 0), static_cast<TColor>(ColorToRGB(clBtnFace)));
+                 input.Press(VK_RETURN);
+             });
+    }
+}
+
+TEST_F(MessageBoxZMTest, ATildeCaptionShowsTheShield)
+{
+    Show(u"Zmienić ustawienia systemu?", MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia systemu",
+         u"|#Anuluj", nullptr,
+         [&](Tdlg_message* box)
+         {
+             input.Pump();
+             ASSERT_EQ(box->ButtonCount(), 3);
+             TButton* shielded = box->Button(2);
+             EXPECT_EQ(shielded->Caption(), u"Zmień ustawienia systemu");
+             // 24 glyphs of 7 px, the margin and the shield's room; the box takes the whole button.
+             EXPECT_EQ(shielded->Width(), 24 * 7 + 8 + 19);
+             EXPECT_LE(shielded->Left() + shielded->Width(), box->ClientWidth());
+             EXPECT_EQ(shielded->Left(), box->Button(1)->Left() + 108);
+             EXPECT_TRUE(shielded->ElevationRequired());
+             EXPECT_FALSE(box->Button(0)->ElevationRequired());
+             // The shield's blue top-left quarter, beside the caption.
+             bool blue = false;
+             for (int x = 0; x < shielded->Width() / 2; ++x)
+                 blue = blue || testkit::PixelAt(shielded, x, 9) == static_cast<TColor>(RGB(0, 64, 192));
+             EXPECT_TRUE(blue);
+             EXPECT_EQ(box->CancelButton(), box->Button(1));
+             Snapshot(box, u"shield");
+             input.Press(VK_ESCAPE);
+         });
+}
+
+TEST_F(MessageBoxZMTest, AScreenReaderGetsTheMessageAsTheWindowsName)
+{
+    Show(u"Plik zapisany.\nDruga linia", MB_OK | MB_ICONINFORMATION, nullptr, nullptr, nullptr,
+         [&](Tdlg_message* box)
+         {
+             HWND hwnd = box->Handle();
+             pal::AccessibilityRecorder::Clear();
+             // Other objects than the client area are not answered by the box.
+             EXPECT_EQ(SendMessageW(hwnd, WM_GETOBJECT, 0, OBJID_WINDOW), 0);
+             EXPECT_EQ(SendMessageW(hwnd, WM_GETOBJECT, 0, OBJID_VSCROLL), 0);
+             void* object = nullptr;
+             ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, &object), S_OK);
+             auto* accessible = static_cast<IAccessible*>(object);
+             // The first request announces the box.
+             EXPECT_EQ(pal::AccessibilityRecorder::EventsOf(EVENT_OBJECT_SELECTION, hwnd).size(), 1u);
+             EXPECT_EQ(pal::AccessibilityRecorder::EventsOf(EVENT_OBJECT_FOCUS, hwnd).size(), 1u);
+             const pal::AccessibleReading self = pal::AccessibilityRecorder::Read(accessible, CHILDID_SELF);
+             EXPECT_EQ(self.name, u"Plik zapisany.\nDruga linia");
+             EXPECT_EQ(self.role, ROLE_SYSTEM_WINDOW);
+             LONG children = -1;
+             EXPECT_EQ(accessible->get_accChildCount(&children), S_OK);
+             EXPECT_EQ(children, 0);
+             VARIANT selection;
+             EXPECT_EQ(accessible->get_accSelection(&selection), S_OK);
+             EXPECT_EQ(selection.vt, VT_I4);
+             EXPECT_EQ(selection.lVal, 0);
+             VARIANT child;
+             VariantInit(&child);
+             child.vt = VT_I4;
+             child.lVal = 1;
+             BSTR name = nullptr;
+             EXPECT_EQ(accessible->get_accName(child, &name), E_INVALIDARG);
+             // The same object answers the next request, without new events.
+             void* again = nullptr;
+             ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, &again), S_OK);
+             EXPECT_EQ(again, object);
+             static_cast<IAccessible*>(again)->Release();
+             EXPECT_EQ(pal::AccessibilityRecorder::EventsOf(EVENT_OBJECT_FOCUS, hwnd).size(), 1u);
+             // A clone is a new object on the same box, announced again.
+             IEnumVARIANT* clone = nullptr;
+             IEnumVARIANT* enumerator = nullptr;
+             ASSERT_EQ(accessible->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator)),
+                       S_OK);
+             ASSERT_EQ(enumerator->Clone(&clone), S_OK);
+             EXPECT_EQ(pal::AccessibilityRecorder::EventsOf(EVENT_OBJECT_FOCUS, hwnd).size(), 2u);
+             clone->Release();
+             enumerator->Release();
+             // The reader keeps its reference after the box is gone.
+             m_kept = accessible;
+             input.Press(VK_RETURN);
+         });
+    ASSERT_NE(m_kept, nullptr);
+    EXPECT_EQ(pal::AccessibilityRecorder::Read(m_kept, CHILDID_SELF).name, u"");
+    m_kept->Release();
+}
+
+TEST_F(MessageBoxZMTest, ActivationIsAnnouncedToAReader)
+{
+    pal::AccessibilityRecorder::StartReading();
+    Show(u"Uwaga, zmiany!", MB_YESNO | MB_ICONQUESTION, nullptr, nullptr, nullptr,
+         [&](Tdlg_message*)
+         {
+             input.Pump();
+             input.Press(VK_ESCAPE);
+         });
+    pal::AccessibilityRecorder::StopReading();
+    bool readMessage = false;
+    for (const pal::AccessibleReading& r : pal::AccessibilityRecorder::Readings())
+        if (r.name == u"Uwaga, zmiany!" && r.role == ROLE_SYSTEM_WINDOW) readMessage = true;
+    EXPECT_TRUE(readMessage);
+}
+
+TEST_F(MessageBoxZMTest, AColourReachesThePlainPanelsOnly)
+{
+    TObjectPtr<Tdlg_message> box = MakeOwned<Tdlg_message>(nullptr);
+    auto* behind = Add<TPanel>(box->pnl_message, 0, 0, 20, 20);
+    auto* direct = Add<TPanel>(box.get(), 0, 0, 20, 20);
+    auto* nested = Add<TPanel>(direct, 0, 0, 10, 10);
+    const TColor own = box->pnl_main->Color();
+    script.OnForm(u"dlg_message",
+                  [&](TCustomForm*)
+                  {
+                      EXPECT_EQ(box->Color(), clSkyBlue);
+                      EXPECT_EQ(direct->Color(), clSkyBlue);
+                      EXPECT_EQ(nested->Color(), clSkyBlue);
+                      EXPECT_EQ(behind->Color(), clBtnFace) << "inside a panel of the library";
+                      EXPECT_EQ(box->pnl_main->Color(), own);
+                      input.Press(VK_RETURN);
+                  });
+    EXPECT_EQ(box->Execute(u"Tytuł", u"Tekst", MB_OK, nullptr, nullptr, clSkyBlue), IDOK);
 }
 
 } // namespace
