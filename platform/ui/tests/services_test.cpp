@@ -286,6 +286,8 @@ TEST_F(Services, ThemeDataOpensOnlyWithVisualStylesAndDrawsItsParts)
     EXPECT_EQ(CloseThemeData(button), S_OK) << "handles opened before stay valid";
     EXPECT_EQ(pal::OpenThemeCount(), before);
     FreeLibrary(library);
+}
+
 namespace
 {
 

@@ -115,7 +115,10 @@ TEST_F(ZmEditorProperties, DefaultsReadOnlyPropertiesAndRegistration)
         const pal::PropInfo* info = k.table.Find(k.name);
         ASSERT_NE(info, nullptr) << pal::ToUtf8(k.name);
         EXPECT_EQ(info->HasSetter(), k.settable) << pal::ToUtf8(k.name);
-        if (k.settable) EXPECT_EQ(info->OrdDefault, k.byDefault) << pal::ToUtf8(k.name);
+        if (k.settable)
+        {
+            EXPECT_EQ(info->OrdDefault, k.byDefault) << pal::ToUtf8(k.name);
+        }
     }
     EXPECT_NE(ZM_line_edit::StaticProperties().Find(u"CharRange"), nullptr);
     EXPECT_EQ(ZM_standard_edit::StaticProperties().Find(u"CharRange"), nullptr)
