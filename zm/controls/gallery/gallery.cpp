@@ -614,446 +614,448 @@ private:
         }
         picker->SetDroppedDown(false);
         close();
-        // The editors' parts: a combo of variable item heights dropped, a date with its check box, a
-        // time with its spin button, the image edit button (classic and themed), the edit menu open.
-        void EditorParts()
+        Close(form);
+    }
+
+    // The editors' parts: a combo of variable item heights dropped, a date with its check box, a
+    // time with its spin button, the image edit button (classic and themed), the edit menu open.
+    void EditorParts()
+    {
+        TForm* form = Form(300, 230);
+        auto* combo = Add<TComboBox>(form, 10, 10, 200, 21);
+        combo->SetStyle(csOwnerDrawVariable);
+        combo->Items()->SetText(u"Statusy\nOtwarty\nW trakcie\nPriorytety\nWysoki\nNiski");
+        combo->SetItemIndex(1);
+        // Headings are taller and drawn on the face colour.
+        auto heading = [](int index) { return index == 0 || index == 3; };
+        combo->OnMeasureItem = [&](TWinControl*, int index, int& height)
+        { height = heading(index) ? 24 : 17; };
+        combo->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state)
         {
-            TForm* form = Form(300, 230);
-            auto* combo = Add<TComboBox>(form, 10, 10, 200, 21);
-            combo->SetStyle(csOwnerDrawVariable);
-            combo->Items()->SetText(u"Statusy\nOtwarty\nW trakcie\nPriorytety\nWysoki\nNiski");
-            combo->SetItemIndex(1);
-            // Headings are taller and drawn on the face colour.
-            auto heading = [](int index) { return index == 0 || index == 3; };
-            combo->OnMeasureItem = [&](TWinControl*, int index, int& height)
-            { height = heading(index) ? 24 : 17; };
-            combo->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state)
+            TCanvas* c = combo->Canvas();
+            if (index >= 0 && heading(index) && !state.Contains(odSelected))
             {
-                TCanvas* c = combo->Canvas();
-                if (index >= 0 && heading(index) && !state.Contains(odSelected))
-                {
-                    c->Brush()->SetColor(clBtnFace);
-                    c->Font()->SetStyle(TFontStyles() << fsBold);
-                }
-                c->FillRect(rect);
-                if (index < 0) return;
-                int indent = heading(index) ? 4 : 16;
-                c->TextOut(rect.left + indent, rect.top + (rect.Height() - c->TextHeight(u"Ag")) / 2,
-                           combo->Items()->Strings(index));
-            };
-            auto* date = Add<TDateTimePicker>(form, 10, 150, 130, 21);
-            date->SetDate(EncodeDate(2024, 2, 29));
-            date->SetShowCheckbox(true);
-            auto* time = Add<TDateTimePicker>(form, 150, 150, 100, 21);
-            time->SetKind(dtkTime);
-            time->SetTime(EncodeTime(13, 45, 0, 0));
-            auto* image = Add<ZM_line_edit>(form, 10, 180, 130, 22);
-            image->SetText(u"Widok 3D");
-            image->Button()->set_type(EBT_IMAGE);
-            image->Button()->set_images(m_images.get());
-            image->Button()->set_image_index(1);
-            image->set_show_button(true);
-            image->SetEditRect();
-            combo->SetFocus();
-            combo->SetDroppedDown(true);
-            Save(form, "editor_combo_variable_heights");
-            combo->SetDroppedDown(false);
-            date->SetFocus();
-            Save(form, "editor_date_checkbox_checked");
-            date->SetChecked(false);
-            Save(date, "editor_date_checkbox_unchecked");
-            time->SetFocus();
-            time->SetSelectedPart(1);
-            m_input.Down(time, time->Width() - 8, 4);
-            Save(time, "editor_time_spin_pressed");
-            m_input.Up(time, time->Width() - 8, 4);
-            Save(image, "editor_image_button");
-            // The system's edit menu of a line edit with DefaultPopup.
-            image->SetDefaultPopup(true);
-            image->SetFocus();
-            image->SetSelStart(0);
-            image->SetSelLength(5);
-            PictureOfNextMenu(form, "editor_edit_menu_open");
-            m_input.Click(image, 30, 10, pal::MouseButton::Right);
-            Close(form);
-            // The same button with the visual styles of the stand-in (themes load with the first
-            // button made while they are on).
-            pal::SetVisualStylesActive(true);
-            form = Form(300, 40);
-            auto* themed = Add<ZM_line_edit>(form, 10, 10, 130, 22);
-            auto* themedCombo = Add<ZM_line_edit>(form, 150, 10, 130, 22);
-            pal::SetVisualStylesActive(false);
-            themed->SetText(u"Widok 3D");
-            themed->Button()->set_type(EBT_IMAGE);
-            themed->Button()->set_images(m_images.get());
-            themed->Button()->set_image_index(1);
-            themedCombo->SetText(u"Ściana");
-            for (ZM_line_edit* e : {themed, themedCombo})
-            {
-                e->set_show_button(true);
-                e->SetEditRect();
+                c->Brush()->SetColor(clBtnFace);
+                c->Font()->SetStyle(TFontStyles() << fsBold);
             }
-            m_input.MoveTo(themedCombo->Button());
-            Save(form, "editor_buttons_themed");
-            Close(form);
-        }
-
-        void Memo()
+            c->FillRect(rect);
+            if (index < 0) return;
+            int indent = heading(index) ? 4 : 16;
+            c->TextOut(rect.left + indent, rect.top + (rect.Height() - c->TextHeight(u"Ag")) / 2,
+                       combo->Items()->Strings(index));
+        };
+        auto* date = Add<TDateTimePicker>(form, 10, 150, 130, 21);
+        date->SetDate(EncodeDate(2024, 2, 29));
+        date->SetShowCheckbox(true);
+        auto* time = Add<TDateTimePicker>(form, 150, 150, 100, 21);
+        time->SetKind(dtkTime);
+        time->SetTime(EncodeTime(13, 45, 0, 0));
+        auto* image = Add<ZM_line_edit>(form, 10, 180, 130, 22);
+        image->SetText(u"Widok 3D");
+        image->Button()->set_type(EBT_IMAGE);
+        image->Button()->set_images(m_images.get());
+        image->Button()->set_image_index(1);
+        image->set_show_button(true);
+        image->SetEditRect();
+        combo->SetFocus();
+        combo->SetDroppedDown(true);
+        Save(form, "editor_combo_variable_heights");
+        combo->SetDroppedDown(false);
+        date->SetFocus();
+        Save(form, "editor_date_checkbox_checked");
+        date->SetChecked(false);
+        Save(date, "editor_date_checkbox_unchecked");
+        time->SetFocus();
+        time->SetSelectedPart(1);
+        m_input.Down(time, time->Width() - 8, 4);
+        Save(time, "editor_time_spin_pressed");
+        m_input.Up(time, time->Width() - 8, 4);
+        Save(image, "editor_image_button");
+        // The system's edit menu of a line edit with DefaultPopup.
+        image->SetDefaultPopup(true);
+        image->SetFocus();
+        image->SetSelStart(0);
+        image->SetSelLength(5);
+        PictureOfNextMenu(form, "editor_edit_menu_open");
+        m_input.Click(image, 30, 10, pal::MouseButton::Right);
+        Close(form);
+        // The same button with the visual styles of the stand-in (themes load with the first
+        // button made while they are on).
+        pal::SetVisualStylesActive(true);
+        form = Form(300, 40);
+        auto* themed = Add<ZM_line_edit>(form, 10, 10, 130, 22);
+        auto* themedCombo = Add<ZM_line_edit>(form, 150, 10, 130, 22);
+        pal::SetVisualStylesActive(false);
+        themed->SetText(u"Widok 3D");
+        themed->Button()->set_type(EBT_IMAGE);
+        themed->Button()->set_images(m_images.get());
+        themed->Button()->set_image_index(1);
+        themedCombo->SetText(u"Ściana");
+        for (ZM_line_edit* e : {themed, themedCombo})
         {
-            TForm* form = Form(240, 130);
-            auto* memo = Add<TMemo>(form, 10, 10, 220, 110);
-            memo->SetWordWrap(true);
-            memo->SetScrollBars(ssVertical);
-            memo->SetText(u"Uwagi do tematu: ściana zewnętrzna w osi B przecina słup żelbetowy; proszę "
-                          u"sprawdzić wymiary otworu i poprawić model.\r\n\r\nDruga linia po pustej, też "
-                          u"dość długa, by zawinąć się kilka razy w wąskim polu.");
-            memo->SetFocus();
-            Save(memo, "memo_wrapped");
-            Close(form);
+            e->set_show_button(true);
+            e->SetEditRect();
         }
+        m_input.MoveTo(themedCombo->Button());
+        Save(form, "editor_buttons_themed");
+        Close(form);
+    }
 
-        void StandardPanels()
+    void Memo()
+    {
+        TForm* form = Form(240, 130);
+        auto* memo = Add<TMemo>(form, 10, 10, 220, 110);
+        memo->SetWordWrap(true);
+        memo->SetScrollBars(ssVertical);
+        memo->SetText(u"Uwagi do tematu: ściana zewnętrzna w osi B przecina słup żelbetowy; proszę "
+                      u"sprawdzić wymiary otworu i poprawić model.\r\n\r\nDruga linia po pustej, też "
+                      u"dość długa, by zawinąć się kilka razy w wąskim polu.");
+        memo->SetFocus();
+        Save(memo, "memo_wrapped");
+        Close(form);
+    }
+
+    void StandardPanels()
+    {
+        TForm* form = Form(420, 70);
+        const struct
         {
-            TForm* form = Form(420, 70);
-            const struct
+            TBevelCut outer, inner;
+            const char* name;
+        } kinds[] = {{bvNone, bvNone, "none"},
+                     {bvRaised, bvNone, "raised"},
+                     {bvLowered, bvNone, "lowered"},
+                     {bvRaised, bvLowered, "raised_lowered"}};
+        int x = 10;
+        for (const auto& k : kinds)
+        {
+            auto* panel = Add<TPanel>(form, x, 10, 90, 50);
+            panel->SetBevelOuter(k.outer);
+            panel->SetBevelInner(k.inner);
+            panel->SetCaption(u"Panel");
+            Save(panel, std::string("panel_") + k.name, 4);
+            x += 100;
+        }
+        auto* group = Add<TGroupBox>(form, 10, 10, 200, 55);
+        group->SetCaption(u"Grupa");
+        group->BringToFront();
+        Save(group, "groupbox");
+        Close(form);
+    }
+
+    void PopupMenu()
+    {
+        TForm* form = Form(200, 120);
+        auto* menu = make<TPopupMenu>(form);
+        auto item = [&](TMenuItem* parent, const char16_t* caption)
+        {
+            auto* i = make<TMenuItem>(menu);
+            i->SetCaption(caption);
+            parent->Add(i);
+            return i;
+        };
+        item(menu->Items(), u"&Dodaj temat")->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+        item(menu->Items(), u"Usuń")->SetEnabled(false);
+        item(menu->Items(), u"-");
+        item(menu->Items(), u"Pokaż zamknięte")->SetChecked(true);
+        TMenuItem* sort = item(menu->Items(), u"Sortuj");
+        item(sort, u"Po dacie");
+        item(sort, u"Po tytule");
+        const TPoint at = form->ClientToScreen(TPoint(20, 20));
+        PictureOfNextMenu(form, "popupmenu_open");
+        menu->Popup(at.x, at.y);
+        Close(form);
+    }
+
+    void ZmPanels()
+    {
+        TForm* form = Form(560, 150);
+        const struct
+        {
+            TBevelCut outer, inner;
+            int gradHi, gradLo;
+            const char* name;
+        } kinds[] = {{bvNone, bvNone, 0, 0, "none"},
+                     {bvLowered, bvNone, 0, 0, "lowered"},
+                     {bvRaised, bvNone, 0, 0, "raised"},
+                     {bvRaised, bvLowered, 0, 0, "raised_lowered"},
+                     {bvNone, bvNone, 0xFFFFFF, 0xC08040, "gradient"}};
+        int x = 10;
+        for (const auto& k : kinds)
+        {
+            auto* panel = Add<ZM_Panel>(form, x, 10, 100, 60);
+            panel->SetBevelOuter(k.outer);
+            panel->SetBevelInner(k.inner);
+            panel->set_grad(1, static_cast<TColor>(k.gradHi));
+            panel->set_grad(0, static_cast<TColor>(k.gradLo));
+            panel->SetCaption(u"ZM_Panel");
+            Save(panel, std::string("zm_panel_") + k.name, 4);
+            x += 110;
+        }
+        // Transparent over a gradient parent.
+        auto* back = Add<ZM_Panel>(form, 10, 80, 220, 60);
+        back->SetBevelOuter(bvNone);
+        back->set_grad(1, static_cast<TColor>(0xFFF0E0));
+        back->set_grad(0, static_cast<TColor>(0xA06020));
+        auto* glass = Add<ZM_Panel>(back, 20, 10, 120, 40);
+        glass->SetBevelOuter(bvNone);
+        glass->SetBevelInner(bvNone);
+        glass->set_transparent(true);
+        auto* label = Add<TLabel>(glass, 10, 12, 100, 16);
+        label->SetCaption(u"przezroczysty");
+        label->SetTransparent(true);
+        Save(back, "zm_panel_transparent", 4);
+        // Own bevel colours.
+        auto* coloured = Add<ZM_Panel>(form, 240, 80, 120, 60);
+        coloured->SetBevelWidth(2);
+        coloured->set_colors(0, static_cast<TColor>(0x804000));
+        coloured->set_colors(1, static_cast<TColor>(0xFFD8B0));
+        coloured->SetCaption(u"kolory");
+        Save(coloured, "zm_panel_colours", 4);
+        Close(form);
+    }
+
+    void CaptionPanels()
+    {
+        TForm* form = Form(260, 180);
+        auto* panel = Add<ZM_CaptionPanel>(form, 10, 10, 240, 160);
+        panel->SetCaption(u"Właściwości tematu");
+        panel->CaptionFont()->SetStyle(TFontStyles{fsBold});
+        panel->SetImages(m_images.get());
+        panel->set_images(0, 3);
+        panel->set_images(1, 1);
+        auto* check = Add<TCheckBox>(panel, 10, 35, 200, 20);
+        check->SetCaption(u"Tylko otwarte");
+        auto* edit = Add<TEdit>(panel, 10, 62, 200, 21);
+        edit->SetText(u"Etykieta");
+        Save(panel, "zm_captionpanel_expanded");
+        panel->set_expanded(false);
+        Save(panel, "zm_captionpanel_collapsed");
+        Close(form);
+    }
+
+    void Splitters()
+    {
+        const struct
+        {
+            TBevelType type;
+            const char* name;
+        } types[] = {
+            {bvtLowered, "lowered"}, {bvtRaised, "raised"}, {bvtStripes, "stripes"}, {bvtDots, "dots"}};
+        for (bool vertical : {true, false})
+            for (const auto& t : types)
             {
-                TBevelCut outer, inner;
-                const char* name;
-            } kinds[] = {{bvNone, bvNone, "none"},
-                         {bvRaised, bvNone, "raised"},
-                         {bvLowered, bvNone, "lowered"},
-                         {bvRaised, bvLowered, "raised_lowered"}};
-            int x = 10;
-            for (const auto& k : kinds)
-            {
-                auto* panel = Add<TPanel>(form, x, 10, 90, 50);
-                panel->SetBevelOuter(k.outer);
-                panel->SetBevelInner(k.inner);
-                panel->SetCaption(u"Panel");
-                Save(panel, std::string("panel_") + k.name, 4);
-                x += 100;
+                TForm* form = Form(160, 120);
+                auto* side = Add<TPanel>(form, 0, 0, 60, 50);
+                side->SetAlign(vertical ? alLeft : alTop);
+                side->SetCaption(u"A");
+                auto* splitter = Add<ZM_splitter>(form, vertical ? 60 : 0, vertical ? 0 : 50, 8, 8);
+                splitter->SetAlign(vertical ? alLeft : alTop);
+                if (vertical)
+                    splitter->SetWidth(8);
+                else
+                    splitter->SetHeight(8);
+                splitter->SetBeveled(true);
+                splitter->setBevelType(t.type);
+                auto* rest = Add<TPanel>(form, 0, 0, 50, 50);
+                rest->SetAlign(alClient);
+                rest->SetCaption(u"B");
+                Save(form, std::string("zm_splitter_") + (vertical ? "v_" : "h_") + t.name, 0);
+                Close(form);
             }
-            auto* group = Add<TGroupBox>(form, 10, 10, 200, 55);
-            group->SetCaption(u"Grupa");
-            group->BringToFront();
-            Save(group, "groupbox");
-            Close(form);
-        }
+    }
 
-        void PopupMenu()
+    void ToolbarButtons()
+    {
+        TForm* form = Form(420, 60);
+        auto* menu = make<TPopupMenu>(form);
+        auto* entry = make<TMenuItem>(menu);
+        entry->SetCaption(u"Opcja");
+        menu->Items()->Add(entry);
+        auto button = [&](int left, const char16_t* caption, int image, bool dropDown)
         {
-            TForm* form = Form(200, 120);
-            auto* menu = make<TPopupMenu>(form);
-            auto item = [&](TMenuItem* parent, const char16_t* caption)
-            {
-                auto* i = make<TMenuItem>(menu);
-                i->SetCaption(caption);
-                parent->Add(i);
-                return i;
-            };
-            item(menu->Items(), u"&Dodaj temat")->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
-            item(menu->Items(), u"Usuń")->SetEnabled(false);
-            item(menu->Items(), u"-");
-            item(menu->Items(), u"Pokaż zamknięte")->SetChecked(true);
-            TMenuItem* sort = item(menu->Items(), u"Sortuj");
-            item(sort, u"Po dacie");
-            item(sort, u"Po tytule");
-            const TPoint at = form->ClientToScreen(TPoint(20, 20));
-            PictureOfNextMenu(form, "popupmenu_open");
-            menu->Popup(at.x, at.y);
-            Close(form);
-        }
+            auto* b = Add<ZM_custom_button>(form, left, 15, 30, 26);
+            b->setImageList(m_images.get());
+            b->setImageIndex(image);
+            b->SetCaption(caption);
+            if (dropDown) b->SetPopupMenu(menu);
+            b->SetAutoSize(true);
+            return b;
+        };
+        ZM_custom_button* plain = button(10, u"", 0, false);
+        States(plain, "zm_button", false);
+        plain->set_selected(true);
+        Save(plain, "zm_button_selected");
+        plain->set_selected(false);
 
-        void ZmPanels()
+        ZM_custom_button* captioned = button(60, u"Dodaj", 1, false);
+        States(captioned, "zm_button_caption", false);
+
+        ZM_custom_button* drop = button(160, u"Filtr", 2, true);
+        States(drop, "zm_button_dropdown", false);
+        m_input.MoveTo(drop, drop->Width() - 4, 13);
+        Save(drop, "zm_button_dropdown_hot_part");
+        m_input.MoveToScreen(TPoint(5, 5));
+
+        auto* separator = button(260, u"", 0, false);
+        separator->setSeparator(true);
+        Save(separator, "zm_button_separator");
+
+        ZM_custom_button* vertical = button(280, u"", 3, true);
+        vertical->SetAutoSize(false);
+        vertical->SetVertical(true);
+        vertical->SetBounds(280, 5, 30, 42);
+        m_input.MoveTo(vertical);
+        Save(vertical, "zm_button_dropdown_vertical_hot");
+        m_input.MoveToScreen(TPoint(5, 5));
+
+        ZM_custom_button* down = button(330, u"", 1, false);
+        down->SetGroupIndex(3);
+        down->SetAllowAllUp(true);
+        down->SetDown(true);
+        Save(down, "zm_button_down");
+        down->SetEnabled(false);
+        Save(down, "zm_button_down_disabled");
+        Close(form);
+    }
+
+    void SizeableForm()
+    {
+        auto dialog = MakeOwned<TSizeForm>(true);
+        dialog->SetPosition(poDesigned);
+        dialog->SetBounds(200, 200, 320, 200);
+        dialog->SetCaption(u"Kolumny");
+        auto* top = make<ZM_Panel>(dialog.get());
+        top->SetParent(dialog.get());
+        top->SetAlign(alTop);
+        top->SetHeight(34);
+        top->SetBevelOuter(bvNone);
+        top->set_grad(1, static_cast<TColor>(0xFFF4EA));
+        top->set_grad(0, static_cast<TColor>(0xE0C8A8));
+        top->SetCaption(u"Wybierz widoczne kolumny");
+        auto* bottom = make<ZM_Panel>(dialog.get());
+        bottom->SetParent(dialog.get());
+        bottom->SetAlign(alBottom);
+        bottom->SetHeight(40);
+        auto* ok = make<TButton>(dialog.get());
+        ok->SetParent(bottom);
+        ok->SetBounds(150, 8, 75, 25);
+        ok->SetCaption(u"OK");
+        ok->SetDefault(true);
+        auto* cancel = make<TButton>(dialog.get());
+        cancel->SetParent(bottom);
+        cancel->SetBounds(232, 8, 75, 25);
+        cancel->SetCaption(u"Anuluj");
+        auto* body = make<ZM_Panel>(dialog.get());
+        body->SetParent(dialog.get());
+        body->SetAlign(alClient);
+        body->SetBevelOuter(bvLowered);
+        body->SetColor(clWindow);
+        dialog->construct_form(240, 160);
+        dialog->Show();
+        Save(dialog.get(), "zm_sizeform", 0);
+        dialog->Hide();
+    }
+
+    // Message boxes of several kinds, pictured from inside their modal loops.
+    void MessageBoxes()
+    {
+        const struct
         {
-            TForm* form = Form(560, 150);
-            const struct
-            {
-                TBevelCut outer, inner;
-                int gradHi, gradLo;
-                const char* name;
-            } kinds[] = {{bvNone, bvNone, 0, 0, "none"},
-                         {bvLowered, bvNone, 0, 0, "lowered"},
-                         {bvRaised, bvNone, 0, 0, "raised"},
-                         {bvRaised, bvLowered, 0, 0, "raised_lowered"},
-                         {bvNone, bvNone, 0xFFFFFF, 0xC08040, "gradient"}};
-            int x = 10;
-            for (const auto& k : kinds)
-            {
-                auto* panel = Add<ZM_Panel>(form, x, 10, 100, 60);
-                panel->SetBevelOuter(k.outer);
-                panel->SetBevelInner(k.inner);
-                panel->set_grad(1, static_cast<TColor>(k.gradHi));
-                panel->set_grad(0, static_cast<TColor>(k.gradLo));
-                panel->SetCaption(u"ZM_Panel");
-                Save(panel, std::string("zm_panel_") + k.name, 4);
-                x += 110;
-            }
-            // Transparent over a gradient parent.
-            auto* back = Add<ZM_Panel>(form, 10, 80, 220, 60);
-            back->SetBevelOuter(bvNone);
-            back->set_grad(1, static_cast<TColor>(0xFFF0E0));
-            back->set_grad(0, static_cast<TColor>(0xA06020));
-            auto* glass = Add<ZM_Panel>(back, 20, 10, 120, 40);
-            glass->SetBevelOuter(bvNone);
-            glass->SetBevelInner(bvNone);
-            glass->set_transparent(true);
-            auto* label = Add<TLabel>(glass, 10, 12, 100, 16);
-            label->SetCaption(u"przezroczysty");
-            label->SetTransparent(true);
-            Save(back, "zm_panel_transparent", 4);
-            // Own bevel colours.
-            auto* coloured = Add<ZM_Panel>(form, 240, 80, 120, 60);
-            coloured->SetBevelWidth(2);
-            coloured->set_colors(0, static_cast<TColor>(0x804000));
-            coloured->set_colors(1, static_cast<TColor>(0xFFD8B0));
-            coloured->SetCaption(u"kolory");
-            Save(coloured, "zm_panel_colours", 4);
-            Close(form);
-        }
-
-        void CaptionPanels()
+            const char* name;
+            const char16_t* text;
+            int flags;
+            const char16_t* extra;
+            bool dontShow;
+        } boxes[] = {
+            {"zm_message_yesno", u"Czy zapisać zmiany w projekcie?", MB_YESNO | MB_ICONQUESTION, nullptr,
+             false},
+            {"zm_message_extra", u"Plik już istnieje.\nCo zrobić?", MB_OKCANCEL, u"Zastąp|#Pomiń", false},
+            {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
+            {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.", MB_OK | MB_ICONINFORMATION,
+             nullptr, true},
+            {"zm_message_error", u"Nie można zapisać pliku.", MB_OK | MB_ICONERROR, nullptr, false},
+            {"zm_message_warning_shield", u"Zmiana wymaga uprawnień administratora.",
+             MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia", false},
+        };
+        for (const auto& b : boxes)
         {
-            TForm* form = Form(260, 180);
-            auto* panel = Add<ZM_CaptionPanel>(form, 10, 10, 240, 160);
-            panel->SetCaption(u"Właściwości tematu");
-            panel->CaptionFont()->SetStyle(TFontStyles{fsBold});
-            panel->SetImages(m_images.get());
-            panel->set_images(0, 3);
-            panel->set_images(1, 1);
-            auto* check = Add<TCheckBox>(panel, 10, 35, 200, 20);
-            check->SetCaption(u"Tylko otwarte");
-            auto* edit = Add<TEdit>(panel, 10, 62, 200, 21);
-            edit->SetText(u"Etykieta");
-            Save(panel, "zm_captionpanel_expanded");
-            panel->set_expanded(false);
-            Save(panel, "zm_captionpanel_collapsed");
-            Close(form);
+            m_script.OnForm(u"dlg_message",
+                            [&](TCustomForm* f)
+                            {
+                                Save(f, b.name, 0);
+                                m_input.Press(VK_ESCAPE);
+                            });
+            bool dontShow = false;
+            MessageBoxZM(b.text, u"Ambrelon", b.flags, b.extra, nullptr, b.dontShow ? &dontShow : nullptr);
         }
+    }
 
-        void Splitters()
+    // Group boxes with and without a caption or frame, and a label group of three rows.
+    void GroupBoxes()
+    {
+        TForm* form = Form(460, 170);
+        const struct
         {
-            const struct
-            {
-                TBevelType type;
-                const char* name;
-            } types[] = {
-                {bvtLowered, "lowered"}, {bvtRaised, "raised"}, {bvtStripes, "stripes"}, {bvtDots, "dots"}};
-            for (bool vertical : {true, false})
-                for (const auto& t : types)
-                {
-                    TForm* form = Form(160, 120);
-                    auto* side = Add<TPanel>(form, 0, 0, 60, 50);
-                    side->SetAlign(vertical ? alLeft : alTop);
-                    side->SetCaption(u"A");
-                    auto* splitter = Add<ZM_splitter>(form, vertical ? 60 : 0, vertical ? 0 : 50, 8, 8);
-                    splitter->SetAlign(vertical ? alLeft : alTop);
-                    if (vertical)
-                        splitter->SetWidth(8);
-                    else
-                        splitter->SetHeight(8);
-                    splitter->SetBeveled(true);
-                    splitter->setBevelType(t.type);
-                    auto* rest = Add<TPanel>(form, 0, 0, 50, 50);
-                    rest->SetAlign(alClient);
-                    rest->SetCaption(u"B");
-                    Save(form, std::string("zm_splitter_") + (vertical ? "v_" : "h_") + t.name, 0);
-                    Close(form);
-                }
-        }
-
-        void ToolbarButtons()
+            const char16_t* caption;
+            bool border;
+        } boxes[] = {{u"Projekt", true}, {u"", true}, {u"Bez ramki", false}};
+        int left = 10;
+        for (const auto& b : boxes)
         {
-            TForm* form = Form(420, 60);
-            auto* menu = make<TPopupMenu>(form);
-            auto* entry = make<TMenuItem>(menu);
-            entry->SetCaption(u"Opcja");
-            menu->Items()->Add(entry);
-            auto button = [&](int left, const char16_t* caption, int image, bool dropDown)
-            {
-                auto* b = Add<ZM_custom_button>(form, left, 15, 30, 26);
-                b->setImageList(m_images.get());
-                b->setImageIndex(image);
-                b->SetCaption(caption);
-                if (dropDown) b->SetPopupMenu(menu);
-                b->SetAutoSize(true);
-                return b;
-            };
-            ZM_custom_button* plain = button(10, u"", 0, false);
-            States(plain, "zm_button", false);
-            plain->set_selected(true);
-            Save(plain, "zm_button_selected");
-            plain->set_selected(false);
-
-            ZM_custom_button* captioned = button(60, u"Dodaj", 1, false);
-            States(captioned, "zm_button_caption", false);
-
-            ZM_custom_button* drop = button(160, u"Filtr", 2, true);
-            States(drop, "zm_button_dropdown", false);
-            m_input.MoveTo(drop, drop->Width() - 4, 13);
-            Save(drop, "zm_button_dropdown_hot_part");
-            m_input.MoveToScreen(TPoint(5, 5));
-
-            auto* separator = button(260, u"", 0, false);
-            separator->setSeparator(true);
-            Save(separator, "zm_button_separator");
-
-            ZM_custom_button* vertical = button(280, u"", 3, true);
-            vertical->SetAutoSize(false);
-            vertical->SetVertical(true);
-            vertical->SetBounds(280, 5, 30, 42);
-            m_input.MoveTo(vertical);
-            Save(vertical, "zm_button_dropdown_vertical_hot");
-            m_input.MoveToScreen(TPoint(5, 5));
-
-            ZM_custom_button* down = button(330, u"", 1, false);
-            down->SetGroupIndex(3);
-            down->SetAllowAllUp(true);
-            down->SetDown(true);
-            Save(down, "zm_button_down");
-            down->SetEnabled(false);
-            Save(down, "zm_button_down_disabled");
-            Close(form);
+            auto* box = Add<ZM_GroupBox>(form, left, 10, 130, 60);
+            box->SetCaption(b.caption);
+            box->setShowBorder(b.border);
+            box->SetColor(clWindow);
+            left += 145;
         }
-
-        void SizeableForm()
+        auto* group = Add<ZM_label_group>(form, 10, 80, 300, 60);
+        group->SetCaption(u"Zagadnienie");
+        const char16_t* pairs[][2] = {
+            {u"Tytuł", u"Brak otworu"}, {u"Autor", u"Jan Nowak"}, {u"Stan", u"Otwarte"}};
+        for (auto& p : pairs)
         {
-            auto dialog = MakeOwned<TSizeForm>(true);
-            dialog->SetPosition(poDesigned);
-            dialog->SetBounds(200, 200, 320, 200);
-            dialog->SetCaption(u"Kolumny");
-            auto* top = make<ZM_Panel>(dialog.get());
-            top->SetParent(dialog.get());
-            top->SetAlign(alTop);
-            top->SetHeight(34);
-            top->SetBevelOuter(bvNone);
-            top->set_grad(1, static_cast<TColor>(0xFFF4EA));
-            top->set_grad(0, static_cast<TColor>(0xE0C8A8));
-            top->SetCaption(u"Wybierz widoczne kolumny");
-            auto* bottom = make<ZM_Panel>(dialog.get());
-            bottom->SetParent(dialog.get());
-            bottom->SetAlign(alBottom);
-            bottom->SetHeight(40);
-            auto* ok = make<TButton>(dialog.get());
-            ok->SetParent(bottom);
-            ok->SetBounds(150, 8, 75, 25);
-            ok->SetCaption(u"OK");
-            ok->SetDefault(true);
-            auto* cancel = make<TButton>(dialog.get());
-            cancel->SetParent(bottom);
-            cancel->SetBounds(232, 8, 75, 25);
-            cancel->SetCaption(u"Anuluj");
-            auto* body = make<ZM_Panel>(dialog.get());
-            body->SetParent(dialog.get());
-            body->SetAlign(alClient);
-            body->SetBevelOuter(bvLowered);
-            body->SetColor(clWindow);
-            dialog->construct_form(240, 160);
-            dialog->Show();
-            Save(dialog.get(), "zm_sizeform", 0);
-            dialog->Hide();
+            LabelItem* item = group->Labels()->Add();
+            item->setTitle(p[0]);
+            item->setText(p[1]);
         }
+        group->Font()->SetSize(9); // a font change measures the rows
+        group->SetAutoSize(true);
+        form->Show();
+        Save(form, "zm_group_boxes", 0);
+        Close(form);
+    }
 
-        // Message boxes of several kinds, pictured from inside their modal loops.
-        void MessageBoxes()
+    // A row of gradient buttons, the middle one checked as a radio button, one disabled.
+    void GradientButtons()
+    {
+        TForm* form = Form(400, 120);
+        const char16_t* captions[] = {u"Widok", u"Zagadnienia", u"Eksport"};
+        ZM_Button* buttons[3];
+        for (int i = 0; i < 3; ++i)
         {
-            const struct
-            {
-                const char* name;
-                const char16_t* text;
-                int flags;
-                const char16_t* extra;
-                bool dontShow;
-            } boxes[] = {
-                {"zm_message_yesno", u"Czy zapisać zmiany w projekcie?", MB_YESNO | MB_ICONQUESTION, nullptr,
-                 false},
-                {"zm_message_extra", u"Plik już istnieje.\nCo zrobić?", MB_OKCANCEL, u"Zastąp|#Pomiń", false},
-                {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
-                {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.",
-                 MB_OK | MB_ICONINFORMATION, nullptr, true},
-                {"zm_message_error", u"Nie można zapisać pliku.", MB_OK | MB_ICONERROR, nullptr, false},
-                {"zm_message_warning_shield", u"Zmiana wymaga uprawnień administratora.",
-                 MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia", false},
-            };
-            for (const auto& b : boxes)
-            {
-                m_script.OnForm(u"dlg_message",
-                                [&](TCustomForm* f)
-                                {
-                                    Save(f, b.name, 0);
-                                    m_input.Press(VK_ESCAPE);
-                                });
-                bool dontShow = false;
-                MessageBoxZM(b.text, u"Ambrelon", b.flags, b.extra, nullptr,
-                             b.dontShow ? &dontShow : nullptr);
-            }
+            buttons[i] = Add<ZM_Button>(form, 10 + i * 125, 10, 115, 95);
+            buttons[i]->SetCaption(captions[i]);
+            buttons[i]->SetType(bt_RADIO_BUTTON);
+            buttons[i]->set_img_list(m_images.get());
+            buttons[i]->set_icon_list(m_images.get());
+            buttons[i]->set_img_i(i);
+            buttons[i]->set_check_i(3);
         }
+        buttons[0]->set_icon_i(1);
+        buttons[2]->set_enabled(false);
+        form->Show();
+        m_input.Click(buttons[1]);
+        Save(form, "zm_gradient_buttons", 0);
+        Close(form);
+    }
 
-        // Group boxes with and without a caption or frame, and a label group of three rows.
-        void GroupBoxes()
-        {
-            TForm* form = Form(460, 170);
-            const struct
-            {
-                const char16_t* caption;
-                bool border;
-            } boxes[] = {{u"Projekt", true}, {u"", true}, {u"Bez ramki", false}};
-            int left = 10;
-            for (const auto& b : boxes)
-            {
-                auto* box = Add<ZM_GroupBox>(form, left, 10, 130, 60);
-                box->SetCaption(b.caption);
-                box->setShowBorder(b.border);
-                box->SetColor(clWindow);
-                left += 145;
-            }
-            auto* group = Add<ZM_label_group>(form, 10, 80, 300, 60);
-            group->SetCaption(u"Zagadnienie");
-            const char16_t* pairs[][2] = {
-                {u"Tytuł", u"Brak otworu"}, {u"Autor", u"Jan Nowak"}, {u"Stan", u"Otwarte"}};
-            for (auto& p : pairs)
-            {
-                LabelItem* item = group->Labels()->Add();
-                item->setTitle(p[0]);
-                item->setText(p[1]);
-            }
-            group->Font()->SetSize(9); // a font change measures the rows
-            group->SetAutoSize(true);
-            form->Show();
-            Save(form, "zm_group_boxes", 0);
-            Close(form);
-        }
-
-        // A row of gradient buttons, the middle one checked as a radio button, one disabled.
-        void GradientButtons()
-        {
-            TForm* form = Form(400, 120);
-            const char16_t* captions[] = {u"Widok", u"Zagadnienia", u"Eksport"};
-            ZM_Button* buttons[3];
-            for (int i = 0; i < 3; ++i)
-            {
-                buttons[i] = Add<ZM_Button>(form, 10 + i * 125, 10, 115, 95);
-                buttons[i]->SetCaption(captions[i]);
-                buttons[i]->SetType(bt_RADIO_BUTTON);
-                buttons[i]->set_img_list(m_images.get());
-                buttons[i]->set_icon_list(m_images.get());
-                buttons[i]->set_img_i(i);
-                buttons[i]->set_check_i(3);
-            }
-            buttons[0]->set_icon_i(1);
-            buttons[2]->set_enabled(false);
-            form->Show();
-            m_input.Click(buttons[1]);
-            Save(form, "zm_gradient_buttons", 0);
-            Close(form);
-        }
-
-        std::filesystem::path m_folder;
-        testkit::InputDriver m_input;
-        testkit::ModalScript m_script;
-        std::unique_ptr<TImageList> m_images;
-        int m_count = 0;
-    };
+    std::filesystem::path m_folder;
+    testkit::InputDriver m_input;
+    testkit::ModalScript m_script;
+    std::unique_ptr<TImageList> m_images;
+    int m_count = 0;
+};
 
 } // namespace
 
