@@ -26,8 +26,6 @@ enum TComboBoxStyle
     csOwnerDrawVariable
 };
 
-using TDrawItemEvent = Closure<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
-
 class TComboDropList;
 
 class TCustomComboBox : public TCustomControl
