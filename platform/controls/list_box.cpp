@@ -128,7 +128,7 @@ const pal::PropertyTable& TCustomListBox::StaticProperties()
             P::Integer(
                 u"ItemHeight", [](const C& c) { return c.m_itemHeight; }, &C::SetItemHeight)
                 .Default(16),
-            P::Object(u"Items", &C::Items, &C::SetItems),
+            P::Object(u"Items", &C::Items, &C::SetItems).StoredIf(&C::HasStoredItems),
             P::Boolean(u"Sorted", &C::Sorted, &C::SetSorted).Default(false),
             P::Enumeration(u"Style", &C::Style, &C::SetStyle, {u"lbStandard", u"lbOwnerDrawFixed"})
                 .Default(lbStandard),

@@ -187,6 +187,8 @@ private:
         UnicodeString text;
         LPARAM data = 0;
     };
+    // Items are streamed only when the list keeps some (a no-data list has none to write).
+    bool HasStoredItems() const { return !m_entries.empty(); }
     bool NoData() { return (ListStyle() & LBS_NODATA) != 0; }
     bool OwnerDraw() { return (ListStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
     int ItemCount();
