@@ -877,11 +877,10 @@ void TCustomListBox::PaintItem(TCanvas* canvas, int index, const TRect& rect)
             Perform(CN_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
     }
+    // The selection shows whether the list has the focus or not (only the focus rectangle goes).
     bool selected = index == m_selected;
-    TColor back = selected ? (focused ? clHighlight : clBtnFace) : Color();
-    TColor fore = !Enabled() ? clGrayText
-                  : selected ? (focused ? clHighlightText : clWindowText)
-                             : Font()->Color();
+    TColor back = selected ? clHighlight : Color();
+    TColor fore = !Enabled() ? clGrayText : selected ? clHighlightText : Font()->Color();
     canvas->Font()->Assign(Font());
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(back);

@@ -184,7 +184,7 @@ TEST_F(ListBoxTest, PaintsTheSystemColoursAndTheFocusedSelection)
     EXPECT_TRUE(ink);
     other->SetFocus();
     input.Pump();
-    EXPECT_EQ(testkit::PixelAt(list, 100, 13 + 6), ColorToRGB(clBtnFace)) << "unfocused selection";
+    EXPECT_EQ(testkit::PixelAt(list, 100, 13 + 6), ColorToRGB(clHighlight)) << "the selection stays";
 }
 
 TEST_F(ListBoxTest, OwnerDrawGoesThroughCnDrawItemWithTheItemState)
