@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/controls/line_scrolling.h"
+
 #include "platform/rtl/string_utils.h"
 
 namespace
@@ -35,7 +37,7 @@ UnicodeString TListBoxStrings::Get(int index) const
                                                      reinterpret_cast<LPARAM>(text.data())));
         if (length < 0) Error(u"List index out of bounds (%d)", index);
     }
-    text.resize(static_cast<size_t>(length));
+    text.resize(std::min(static_cast<size_t>(length), text.size() - 1));
     return UnicodeString(std::move(text));
 }
 
@@ -373,24 +375,9 @@ void TCustomListBox::ScrollTo(int top)
 void TCustomListBox::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
-    int count = ItemCount();
-    int rows = VisibleItemCount();
     // The bar shows only while the items do not fit, as the system's list box does.
-    bool needed = count > rows;
-    if (needed != m_scrollBarShown)
-    {
-        m_scrollBarShown = needed;
-        ShowScrollBar(m_handle, SB_VERT, needed);
-        rows = VisibleItemCount();
-    }
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(0, count - 1);
-    si.nPage = static_cast<UINT>(rows);
-    si.nPos = m_top;
-    SetScrollInfo(m_handle, SB_VERT, &si, needed && m_redraw);
+    pal::SetLineScrollBar(m_handle, SB_VERT, m_scrollBarShown, ItemCount(), VisibleItemCount(), m_top,
+                          m_redraw);
 }
 
 void TCustomListBox::KeyMove(WORD key)
@@ -704,50 +691,14 @@ void TCustomListBox::DefaultHandler(TMessage& message)
         return;
     case WM_MOUSEWHEEL:
     {
-        // Small deltas (touchpads) add up until they make a notch.
-        m_wheelRest += GET_WHEEL_DELTA_WPARAM(w);
-        int notches = m_wheelRest / WHEEL_DELTA;
-        m_wheelRest -= notches * WHEEL_DELTA;
+        int notches = pal::TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(w));
         if (notches) ScrollTo(m_top - notches * Mouse->WheelScrollLines());
         result = 0;
         return;
     }
     case WM_VSCROLL:
     {
-        int rows = VisibleItemCount();
-        switch (LOWORD(w))
-        {
-        case SB_LINEUP:
-            ScrollTo(m_top - 1);
-            break;
-        case SB_LINEDOWN:
-            ScrollTo(m_top + 1);
-            break;
-        case SB_PAGEUP:
-            ScrollTo(m_top - rows);
-            break;
-        case SB_PAGEDOWN:
-            ScrollTo(m_top + rows);
-            break;
-        case SB_TOP:
-            ScrollTo(0);
-            break;
-        case SB_BOTTOM:
-            ScrollTo(ItemCount());
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-        {
-            SCROLLINFO si{};
-            si.cbSize = sizeof(si);
-            si.fMask = SIF_TRACKPOS;
-            GetScrollInfo(m_handle, SB_VERT, &si);
-            ScrollTo(si.nTrackPos);
-            break;
-        }
-        default:
-            break;
-        }
+        ScrollTo(pal::ScrollLineTarget(m_handle, SB_VERT, LOWORD(w), m_top, VisibleItemCount(), ItemCount()));
         result = 0;
         return;
     }
