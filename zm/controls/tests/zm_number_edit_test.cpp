@@ -4,12 +4,14 @@
 // application may replace.
 
 #include <cmath>
+#include <map>
 
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/base/zm_localization.h"
 #include "zm/controls/messagedialog.h"
+#include "zm/controls/zm_editors_grid.h"
 #include "zm/controls/zm_number_edit.h"
 
 namespace
@@ -295,6 +297,100 @@ TEST_F(ZmNumberEdit, FormatAndRangeComeFromAStream)
     EXPECT_EQ(loaded->Text(), u"3,50");
     EXPECT_EQ(loaded->Alignment(), taRightJustify);
     EXPECT_TRUE(make<ZM_number_edit>(form)->Format() == u"0.########");
+}
+
+} // namespace
+
+namespace
+{
+
+// The number edit as the editor of a grid column: the cell's text comes in, the range check keeps
+// the editor open over the cell with the value of the entry, a good value ends the edit.
+class ZmNumberEditInGrid : public testkit::UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
+        {
+            fonts[i].SetName(u"Tahoma");
+            fonts[i].SetSize(8);
+            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
+        }
+        ZM_standard_grid::DefaultFontTable = fontTable;
+        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
+        form = NewForm(300, 200);
+        grid = Add<ZM_editors_grid>(form, 10, 10, 260, 120);
+        grid->SetColCount(3);
+        grid->SetRowCount(4);
+        grid->SetDefaultColWidth(80);
+        grid->SetDefaultRowHeight(20);
+        grid->SetOptions(grid->Options() << goEditing);
+        grid->OnCellData = [this](TObject*, GridCellData& cell)
+        {
+            auto it = cells.find({cell.col, cell.row});
+            cell.text = it != cells.end() ? it->second : UnicodeString(u"12,5");
+        };
+        number = make<ZM_number_edit>(form);
+        number->set_char_range(kDecimalRange);
+        number->set_format(u"0.00");
+        number->SetMax(100);
+        number->OnExit = [this](TObject*, bool& allow)
+        {
+            allow = true;
+            cells[{grid->Col(), grid->Row()}] = number->Text();
+        };
+        grid->setColEditors(1, number);
+        script.OnForm(u"dlg_message",
+                      [this](TCustomForm* f)
+                      {
+                          ++messages;
+                          f->SetModalResult(mrOk);
+                      });
+        form->Show();
+        grid->SetFocus();
+        grid->SetCol(1);
+        grid->SetRow(1);
+        input.Pump();
+    }
+    void TearDown() override
+    {
+        UiTest::TearDown();
+        ZM_standard_grid::DefaultFontTable = nullptr;
+        ZM_standard_grid::DefaultTextElemTable = nullptr;
+    }
+    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
+    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
+    TForm* form = nullptr;
+    ZM_editors_grid* grid = nullptr;
+    ZM_number_edit* number = nullptr;
+    std::map<std::pair<int, int>, UnicodeString> cells;
+    int messages = 0;
+};
+
+TEST_F(ZmNumberEditInGrid, AValueOutOfRangeKeepsTheEditorOverTheCell)
+{
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(number->Visible());
+    EXPECT_TRUE(number->Focused());
+    EXPECT_EQ(number->Text(), u"12,5") << "the cell's text, plain for editing";
+    input.Type(u"150");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(number->Visible()) << "the grid is not told";
+    EXPECT_TRUE(number->Focused());
+    EXPECT_EQ(number->Text(), u"12,50") << "the value of the entry";
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_TRUE(cells.empty()) << "OnExit is not raised";
+    number->SelectAll();
+    input.Type(u"99.5");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(number->Visible());
+    EXPECT_EQ((cells[{1, 1}]), u"99,50") << "the formatted value reaches the cell";
+    EXPECT_EQ(grid->Row(), 2) << "Enter moves on";
+    Snapshot(form, u"number_edit_in_grid");
 }
 
 } // namespace
