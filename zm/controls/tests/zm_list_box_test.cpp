@@ -98,6 +98,14 @@ TEST_F(ZmListBox, TheTopIndexEventComesBeforeTheNewTextsAndRefusesTextsAskedInsi
     EXPECT_EQ(std::count(log.begin(), log.end(), UnicodeString(u"top 500>501")), 1) << "once per change";
 }
 
+TEST_F(ZmListBox, AThrowingTopIndexHandlerDoesNotLeaveTheListBlocked)
+{
+    list->OnTopIndexChanged = [](TObject*, int, int) { throw Exception(u"refused"); };
+    list->SetTopIndex(50);
+    EXPECT_THROW(list->Items()->Strings(50), Exception);
+    EXPECT_EQ(list->Items()->Strings(51), u"Pozycja żółta 51") << "texts are answered again";
+}
+
 TEST_F(ZmListBox, EachListBoxKeepsItsOwnTopIndexAndBlocking)
 {
     ZM_list_box* second = AddVirtual(200, 10);
