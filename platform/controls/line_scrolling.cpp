@@ -1,5 +1,7 @@
 #include "platform/controls/line_scrolling.h"
 
+#include <algorithm>
+
 namespace pal
 {
 
@@ -31,6 +33,38 @@ int ScrollLineTarget(HWND window, int bar, WORD code, int current, int page, int
     default:
         return current;
     }
+}
+
+int KeyLineTarget(WORD key, int current, int page, int lineCount, bool leftRightMove)
+{
+    if (lineCount <= 0) return -1;
+    if (leftRightMove && key == VK_LEFT) key = VK_UP;
+    if (leftRightMove && key == VK_RIGHT) key = VK_DOWN;
+    int target;
+    switch (key)
+    {
+    case VK_UP:
+        target = current - 1;
+        break;
+    case VK_DOWN:
+        target = current + 1;
+        break;
+    case VK_PRIOR:
+        target = current - page;
+        break;
+    case VK_NEXT:
+        target = current < 0 ? page : current + page;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = lineCount - 1;
+        break;
+    default:
+        return -1;
+    }
+    return std::clamp(target, 0, lineCount - 1);
 }
 
 int TakeWheelNotches(int& rest, int delta)

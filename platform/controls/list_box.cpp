@@ -382,37 +382,8 @@ void TCustomListBox::UpdateScrollBar()
 
 void TCustomListBox::KeyMove(WORD key)
 {
-    int count = ItemCount();
-    if (count == 0) return;
-    int current = m_caret;
-    int page = std::max(1, VisibleItemCount() - 1);
-    int target;
-    switch (key)
-    {
-    case VK_UP:
-    case VK_LEFT:
-        target = current - 1;
-        break;
-    case VK_DOWN:
-    case VK_RIGHT:
-        target = current + 1;
-        break;
-    case VK_PRIOR:
-        target = current - page;
-        break;
-    case VK_NEXT:
-        target = current < 0 ? page : current + page;
-        break;
-    case VK_HOME:
-        target = 0;
-        break;
-    case VK_END:
-        target = count - 1;
-        break;
-    default:
-        return;
-    }
-    SelectItem(std::clamp(target, 0, count - 1), true);
+    int target = pal::KeyLineTarget(key, m_caret, std::max(1, VisibleItemCount() - 1), ItemCount(), true);
+    if (target >= 0) SelectItem(target, true);
 }
 
 void TCustomListBox::TypeChar(WideChar ch)

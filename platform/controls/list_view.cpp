@@ -630,33 +630,9 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     const int count = m_items->Count();
     if (count == 0) return;
     TListItem* focused = ItemFocused();
-    int index = focused ? focused->Index() : -1;
-    const int page = std::max(1, VisibleRowCount() - 1);
-    int target;
-    switch (key)
-    {
-    case VK_UP:
-        target = index < 0 ? 0 : index - 1;
-        break;
-    case VK_DOWN:
-        target = index + 1;
-        break;
-    case VK_HOME:
-        target = 0;
-        break;
-    case VK_END:
-        target = count - 1;
-        break;
-    case VK_PRIOR:
-        target = index - page;
-        break;
-    case VK_NEXT:
-        target = index < 0 ? page : index + page;
-        break;
-    default:
-        return;
-    }
-    target = std::clamp(target, 0, count - 1);
+    const int target = pal::KeyLineTarget(key, focused ? focused->Index() : -1,
+                                          std::max(1, VisibleRowCount() - 1), count, false);
+    if (target < 0) return;
     TListItem* item = m_items->Item(target);
     FocusItem(item);
     SelectItem(item, true);

@@ -11,6 +11,7 @@
 #include "platform/testkit/ui_test.h"
 #include "zm/base/zm_localization.h"
 #include "zm/controls/messagedialog.h"
+#include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_editors_grid.h"
 #include "zm/controls/zm_number_edit.h"
 
@@ -312,14 +313,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-        {
-            fonts[i].SetName(u"Tahoma");
-            fonts[i].SetSize(8);
-            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
-        }
-        ZM_standard_grid::DefaultFontTable = fontTable;
-        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
         form = NewForm(300, 200);
         grid = Add<ZM_editors_grid>(form, 10, 10, 260, 120);
         grid->SetColCount(3);
@@ -354,14 +347,7 @@ protected:
         grid->SetRow(1);
         input.Pump();
     }
-    void TearDown() override
-    {
-        UiTest::TearDown();
-        ZM_standard_grid::DefaultFontTable = nullptr;
-        ZM_standard_grid::DefaultTextElemTable = nullptr;
-    }
-    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
-    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
+    ScopedGridFonts gridFonts;
     TForm* form = nullptr;
     ZM_editors_grid* grid = nullptr;
     ZM_number_edit* number = nullptr;
