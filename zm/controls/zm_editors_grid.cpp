@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/forms.h"
+#include "platform/rtl/class_registry.h"
 #include "platform/rtl/date_time.h"
 #include "platform/win32/text_api.h"
 #include "zm/controls/zm_choice_editors.h"
@@ -35,10 +36,28 @@ ZM_editors_grid::~ZM_editors_grid()
     clearEditorList();
 }
 
+const pal::PropertyTable& ZM_editors_grid::StaticProperties()
+{
+    using P = pal::Publish<ZM_editors_grid>;
+    using G = ZM_editors_grid;
+    static const pal::PropertyTable table(
+        &ZM_standard_grid::StaticProperties(),
+        {
+            P::Boolean(u"DblClickActivateEditor", &G::DblClickActivateEditor, &G::SetDblClickActivateEditor)
+                .Default(false),
+            P::Boolean(u"UseKeyPress", &G::UseKeyPress, &G::SetUseKeyPress).Default(true),
+        });
+    return table;
+}
+
+// The window API's RegisterClass macro would hide the streaming's template of that name.
+#pragma push_macro("RegisterClass")
+#undef RegisterClass
 void ZM_editors_grid::Register()
 {
-    // Design-time palette "TAVIN": nothing to do at run time.
+    RegisterClass<ZM_editors_grid>();
 }
+#pragma pop_macro("RegisterClass")
 
 // ---- Editor list -------------------------------------------------------------------------------
 
@@ -310,11 +329,14 @@ bool ZM_editors_grid::CheckFinishEditing(TWinControl* editor)
 
 // ---- Ending an edit ----------------------------------------------------------------------------
 
+// The edited row is measured again before the cursor leaves it: it was last measured with the
+// editor's text, and the editor's exit measures the row the cursor moved to.
 void ZM_editors_grid::editor_exit()
 {
     editorModeOff();
     SetPopupMenu(PopupMenuCells());
     Invalidate();
+    UpdateRowHeight(getRow(), false);
     select_next_cell(static_cast<char>(lastKey & 0xFF));
     lastKey = 0;
 }
@@ -384,6 +406,14 @@ void ZM_editors_grid::invokeCellDataEvent()
 {
     ZM_standard_grid::invokeCellDataEvent();
     updateTextFromEditor();
+}
+
+void ZM_editors_grid::Invalidate()
+{
+    if (isMetering() && getActiveEditor())
+        TStringGrid::Invalidate();
+    else
+        ZM_standard_grid::Invalidate();
 }
 
 void ZM_editors_grid::setValidData(bool value)

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/rtl/published.h"
 #include "zm/controls/zm_grid_capability.h"
 #include "zm/controls/zm_standard_grid.h"
 
@@ -26,7 +27,10 @@ public:
     explicit ZM_editors_grid(TComponent* owner);
     ~ZM_editors_grid() override;
 
-    // Design-time palette page "TAVIN"; nothing to do at run time.
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+    // Makes the class known to the component streaming (the palette page "TAVIN" of the form
+    // designer).
     static void Register();
 
     // ---- Published
@@ -100,6 +104,9 @@ public:
     bool initCellDrawing(int col, int row, const TRect& rect, TGridDrawState drawState) override;
     void invokeCellDataEvent() override;
     void setValidData(bool value) override;
+    // While the open editor's row is measured the grid still repaints (the standard grid does not
+    // while it measures), so the row grows on screen as the editor's text does.
+    void Invalidate() override;
 
 protected:
     void WndProc(TMessage& message) override;

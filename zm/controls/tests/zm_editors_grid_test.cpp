@@ -8,8 +8,11 @@
 #include <set>
 
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/class_registry.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_editors_grid.h"
 #include "zm/controls/zm_insert_mode.h"
@@ -29,14 +32,6 @@ protected:
         saved = FormatSettings;
         FormatSettings.ShortDateFormat = u"yyyy/MM/dd";
         FormatSettings.DateSeparator = u'-';
-        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-        {
-            fonts[i].SetName(u"Tahoma");
-            fonts[i].SetSize(8);
-            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
-        }
-        ZM_standard_grid::DefaultFontTable = fontTable;
-        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
         form = NewForm(420, 260);
         grid = Add<ZM_editors_grid>(form, 10, 10, 380, 200);
         grid->SetColCount(5);
@@ -71,8 +66,6 @@ protected:
     void TearDown() override
     {
         UiTest::TearDown();
-        ZM_standard_grid::DefaultFontTable = nullptr;
-        ZM_standard_grid::DefaultTextElemTable = nullptr;
         FormatSettings = saved;
     }
     void ShowGrid(int col = 1, int row = 1)
@@ -92,8 +85,7 @@ protected:
     std::pair<int, int> Cursor() const { return {grid->Col(), grid->Row()}; }
 
     TFormatSettings saved;
-    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
-    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
+    GridFontTable gridFonts;
     TForm* form = nullptr;
     ZM_editors_grid* grid = nullptr;
     ZM_line_edit* edit = nullptr;
@@ -343,6 +335,19 @@ TEST_F(EditorsGridTest, OverwriteTypingAfterTheTypingModeSwitch)
     EXPECT_EQ(edit->Text(), u"łŻócde");
 }
 
+TEST_F(EditorsGridTest, TheEditedRowIsMeasuredAgainWhenTheEditorCloses)
+{
+    texts[{3, 2}] = u"dwie linie tekstu w komórce";
+    ShowGrid(3, 2);
+    int twoLines = grid->RowHeights(2);
+    EXPECT_GT(twoLines, grid->RowHeights(1));
+    input.Type(u"ą");
+    EXPECT_LT(grid->RowHeights(2), twoLines) << "measured with the editor's one letter";
+    input.Press(VK_ESCAPE);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    EXPECT_EQ(grid->RowHeights(2), twoLines) << "the cell's own text again, though the cursor moved";
+}
+
 TEST_F(EditorsGridTest, UseKeyPressOffLeavesTypingToTheClassLibrary)
 {
     std::u16string pressed;
@@ -444,6 +449,10 @@ TEST_F(EditorsGridTest, TheMultiLineEditorGrowsItsRowWhileTyping)
     input.Type(u" zażółć gęślą jaźń");
     EXPECT_GT(grid->RowHeights(1), height) << "the row grew with the wrapped text";
     EXPECT_EQ(memo->Height(), grid->RowHeights(1) + 2) << "the editor grew with the row";
+    // On screen too: the line under the grown row is drawn where the row now ends.
+    TRect beside = grid->CellRect(2, 1);
+    EXPECT_EQ(ColorToRGB(testkit::PixelAt(grid, beside.left + 5, beside.bottom)),
+              ColorToRGB(grid->Colors()->get_colors(ZM_Colors::LineColor)));
     int grown = grid->RowHeights(1);
     input.Type(u" i jeszcze trochę tekstu");
     EXPECT_GT(grid->RowHeights(1), grown);
@@ -548,6 +557,109 @@ TEST_F(EditorsGridTest, ADatePickerOverACell)
     EXPECT_FALSE(picker->Visible());
     EXPECT_EQ(texts[std::make_pair(3, 2)], DateToStr(Date()));
     EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+}
+
+TEST_F(EditorsGridTest, TheEditButtonAndItsDropDownOverACell)
+{
+    TPopupMenu menu(form);
+    for (const char16_t* name : {u"Anna Kowalska", u"Łukasz Żółtowski"})
+    {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(name);
+        item->OnClick = [this, name](TObject*) { edit->SetText(name); };
+        menu.Items()->Add(item);
+    }
+    edit->set_show_button(true);
+    edit->Button()->OnClick = [&](TObject*)
+    {
+        TPoint at = edit->ClientToScreen(TPoint(0, edit->Height()));
+        menu.Popup(at.x, at.y);
+    };
+    ShowGrid(1, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(edit->Visible());
+    input.Pump();
+    EXPECT_TRUE(edit->Button()->Visible());
+    EXPECT_EQ(edit->Button()->Left() + edit->Button()->Width(), edit->ClientRect().right + 1)
+        << "at the right edge of the editor without 3-D border";
+    script.ChooseMenu(u"Łukasz Żółtowski");
+    input.Press(VK_F4);
+    EXPECT_EQ(edit->Text(), u"Łukasz Żółtowski");
+    EXPECT_TRUE(edit->Visible()) << "the drop-down does not end the edit";
+    script.ChooseMenu(u"Anna Kowalska");
+    input.Click(edit->Button());
+    EXPECT_EQ(edit->Text(), u"Anna Kowalska");
+    EXPECT_TRUE(edit->Focused());
+    Snapshot(form, u"editors_grid_edit_button");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(texts[std::make_pair(1, 1)], u"Anna Kowalska");
+    EXPECT_EQ(Cursor(), std::make_pair(3, 1));
+}
+
+TEST_F(EditorsGridTest, TheApplicationPlacesTheEditorAndHearsItsChanges)
+{
+    std::vector<int> rectStates;
+    grid->OnCellTextRect = [&](TObject*, TRect& rect, GridCellData& cell)
+    {
+        if (!cell.editing) return;
+        rectStates.push_back(cell.stateFlags & GCS_EDITOR_RECT);
+        rect.left += 20;
+    };
+    int changes = 0;
+    other->OnChange = [&](TObject*) { ++changes; };
+    ShowGrid(3, 1);
+    input.Press(VK_RETURN);
+    ASSERT_TRUE(other->Visible());
+    TRect cell = grid->CellRect(3, 1);
+    EXPECT_EQ(other->Left(), cell.left + 20 - 1) << "OnCellTextRect moved the editor";
+    EXPECT_EQ(grid->EditedCellState() & (GCS_EDITABLE | GCS_UNAVAILABLE), GCS_EDITABLE);
+    ASSERT_FALSE(rectStates.empty());
+    EXPECT_EQ(rectStates.front(), 0);
+    grid->SetColWidths(3, 100);
+    EXPECT_EQ(rectStates.back(), GCS_EDITOR_RECT) << "placing an open editor is marked";
+    EXPECT_EQ(other->Width(), 100 - 20 + 2);
+    changes = 0;
+    input.Type(u"ź");
+    input.Pump();
+    EXPECT_GE(changes, 1) << "typing in the editor raises its OnChange";
+}
+
+TEST_F(EditorsGridTest, ThePublishedSettingsAndTheRegistration)
+{
+    const pal::PropertyTable* table = grid->PublishedProperties();
+    const pal::PropInfo* dbl = table->Find(u"DblClickActivateEditor");
+    const pal::PropInfo* useKeyPress = table->Find(u"UseKeyPress");
+    ASSERT_TRUE(dbl && useKeyPress);
+    EXPECT_EQ(dbl->OrdDefault, 0);
+    EXPECT_EQ(useKeyPress->OrdDefault, 1);
+    EXPECT_FALSE(grid->DblClickActivateEditor());
+    EXPECT_TRUE(grid->UseKeyPress());
+    EXPECT_TRUE(table->Find(u"Align")) << "the inherited ones follow";
+    dbl->SetOrd(*grid, 1);
+    EXPECT_TRUE(grid->DblClickActivateEditor());
+    ZM_editors_grid::Register();
+    TComponentClass cls = GetClass(u"ZM_editors_grid");
+    ASSERT_TRUE(cls);
+    TComponent* made = cls.Create(form);
+    EXPECT_TRUE(dynamic_cast<ZM_editors_grid*>(made));
+}
+
+TEST_F(EditorsGridTest, HiddenCellsAndAHiddenGridAreNoTargets)
+{
+    grid->SetColWidths(3, -1);
+    ShowGrid(1, 1);
+    input.Type(u"ń");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 2)) << "the hidden column is stepped over";
+    grid->SetColWidths(3, 70);
+    grid->SetRowHeights(3, -1);
+    grid->SetCol(3);
+    input.Type(u"ń");
+    input.Press(VK_TAB);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 4)) << "the hidden row is stepped over";
+    grid->SetVisible(false);
+    grid->select_next_cell('\r');
+    EXPECT_EQ(Cursor(), std::make_pair(1, 4)) << "a hidden grid does not move its cursor";
 }
 
 } // namespace

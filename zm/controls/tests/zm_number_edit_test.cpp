@@ -347,7 +347,7 @@ protected:
         grid->SetRow(1);
         input.Pump();
     }
-    ScopedGridFonts gridFonts;
+    GridFontTable gridFonts;
     TForm* form = nullptr;
     ZM_editors_grid* grid = nullptr;
     ZM_number_edit* number = nullptr;

@@ -86,7 +86,7 @@ protected:
         return (v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF);
     }
 
-    ScopedGridFonts gridFonts;
+    GridFontTable gridFonts;
     TForm* form = nullptr;
     ZM_standard_grid* grid = nullptr;
     int cellEvents = 0;
