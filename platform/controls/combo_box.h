@@ -31,7 +31,6 @@ enum TComboBoxStyle
     csOwnerDrawVariable
 };
 
-using TDrawItemEvent = Closure<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
 // Asks for the height of an item of a csOwnerDrawVariable combo (height comes with ItemHeight).
 using TMeasureItemEvent = Closure<void(TWinControl* control, int index, int& height)>;
 

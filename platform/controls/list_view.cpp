@@ -1,5 +1,7 @@
 #include "platform/controls/list_view.h"
 
+#include "platform/controls/line_scrolling.h"
+
 #include <algorithm>
 
 namespace
@@ -441,21 +443,9 @@ void TCustomListView::ColumnsChanged()
 void TCustomListView::UpdateScrollBar()
 {
     if (!HandleAllocated()) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(0, m_items->Count() - 1);
-    si.nPage = static_cast<UINT>(VisibleRowCount());
-    si.nPos = m_topIndex;
     // The bar shows only while the items do not fit, as the system's list view does.
-    const bool needed = m_items->Count() > VisibleRowCount();
-    if (needed != m_scrollBarShown)
-    {
-        m_scrollBarShown = needed;
-        ShowScrollBar(Handle(), SB_VERT, needed);
-    }
-    SetScrollInfo(Handle(), SB_VERT, &si, needed);
+    pal::SetLineScrollBar(Handle(), SB_VERT, m_scrollBarShown, m_items->Count(), VisibleRowCount(),
+                          m_topIndex, true);
 }
 
 void TCustomListView::SetTopIndex(int index)
@@ -640,33 +630,9 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     const int count = m_items->Count();
     if (count == 0) return;
     TListItem* focused = ItemFocused();
-    int index = focused ? focused->Index() : -1;
-    const int page = std::max(1, VisibleRowCount() - 1);
-    int target;
-    switch (key)
-    {
-    case VK_UP:
-        target = index < 0 ? 0 : index - 1;
-        break;
-    case VK_DOWN:
-        target = index + 1;
-        break;
-    case VK_HOME:
-        target = 0;
-        break;
-    case VK_END:
-        target = count - 1;
-        break;
-    case VK_PRIOR:
-        target = index - page;
-        break;
-    case VK_NEXT:
-        target = index < 0 ? page : index + page;
-        break;
-    default:
-        return;
-    }
-    target = std::clamp(target, 0, count - 1);
+    const int target = pal::KeyLineTarget(key, focused ? focused->Index() : -1,
+                                          std::max(1, VisibleRowCount() - 1), count, false);
+    if (target < 0) return;
     TListItem* item = m_items->Item(target);
     FocusItem(item);
     SelectItem(item, true);
@@ -677,10 +643,7 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
 bool TCustomListView::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 {
     if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-    // Small deltas (touchpads) add up until they make a notch.
-    m_wheelRest += wheelDelta;
-    const int notches = m_wheelRest / WHEEL_DELTA;
-    m_wheelRest -= notches * WHEEL_DELTA;
+    const int notches = pal::TakeWheelNotches(m_wheelRest, wheelDelta);
     if (notches) SetTopIndex(m_topIndex - notches * Mouse->WheelScrollLines());
     return true;
 }
@@ -698,39 +661,8 @@ void TCustomListView::WndProc(TMessage& message)
     case WM_VSCROLL:
     {
         const int rows = std::max(1, VisibleRowCount());
-        switch (LOWORD(message.WParam))
-        {
-        case SB_LINEUP:
-            SetTopIndex(m_topIndex - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTopIndex(m_topIndex + 1);
-            break;
-        case SB_PAGEUP:
-            SetTopIndex(m_topIndex - rows);
-            break;
-        case SB_PAGEDOWN:
-            SetTopIndex(m_topIndex + rows);
-            break;
-        case SB_TOP:
-            SetTopIndex(0);
-            break;
-        case SB_BOTTOM:
-            SetTopIndex(m_items->Count());
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-        {
-            SCROLLINFO si{};
-            si.cbSize = sizeof(si);
-            si.fMask = SIF_TRACKPOS;
-            GetScrollInfo(Handle(), SB_VERT, &si);
-            SetTopIndex(si.nTrackPos);
-            break;
-        }
-        default:
-            break;
-        }
+        SetTopIndex(pal::ScrollLineTarget(Handle(), SB_VERT, LOWORD(message.WParam), m_topIndex, rows,
+                                          m_items->Count()));
         message.Result = 0;
         return;
     }

@@ -44,6 +44,8 @@ enum TOwnerDrawStateItem
     odComboBoxEdit
 };
 using TOwnerDrawState = Set<TOwnerDrawStateItem, odSelected, odComboBoxEdit>;
+// Owner drawing of a combo box's or list box's item.
+using TDrawItemEvent = Closure<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
 
 using TMenuDrawItemEvent = Closure<void(TObject* sender, TCanvas* canvas, TRect rect, bool selected)>;
 using TAdvancedMenuDrawItemEvent =

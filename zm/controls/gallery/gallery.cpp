@@ -17,6 +17,7 @@
 #include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/list_box.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/png_io.h"
@@ -36,7 +37,9 @@
 #include "zm/controls/zm_edits.h"
 #include "zm/controls/zm_group_box.h"
 #include "zm/controls/zm_label_group.h"
+#include "zm/controls/zm_list_box.h"
 #include "zm/controls/zm_multi_edit.h"
+#include "zm/controls/zm_number_edit.h"
 #include "zm/controls/zm_panel.h"
 #include "zm/controls/zm_size_form.h"
 #include "zm/controls/zm_splitter.h"
@@ -78,6 +81,7 @@ public:
         MessageBoxes();
         GroupBoxes();
         GradientButtons();
+        ListBoxesAndNumberEdits();
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
     }
 
@@ -1047,6 +1051,42 @@ private:
         form->Show();
         m_input.Click(buttons[1]);
         Save(form, "zm_gradient_buttons", 0);
+        Close(form);
+    }
+
+    // A list box with a selection, a virtual list of a million items scrolled to its middle, and
+    // number edits formatted and being edited.
+    void ListBoxesAndNumberEdits()
+    {
+        TForm* form = Form(440, 200);
+        auto* list = Add<TListBox>(form, 10, 10, 130, 110);
+        list->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty\nOdrzucony\nWstrzymany\nŹle opisany\nŻądanie");
+        list->SetItemIndex(2);
+        auto* big = Add<ZM_list_box>(form, 150, 10, 150, 110);
+        big->set_virtual(true);
+        big->set_count(1000000);
+        big->set_color(3, clInfoBk);
+        big->OnGetData = [](TWinControl*, int index, int, AnsiString& text, TColor*)
+        { text = AnsiString(u"Zagadnienie " + IntToStr(index + 1)); };
+        big->SetTopIndex(499998);
+        big->SetItemIndex(500000);
+        auto* amount = Add<ZM_number_edit>(form, 310, 10, 120, 22);
+        amount->set_char_range(u"0123456789-,");
+        amount->set_format(u"#,##0.00");
+        amount->set_value(1234567.891);
+        auto* editing = Add<ZM_number_edit>(form, 310, 40, 120, 22);
+        editing->set_char_range(u"0123456789-,");
+        editing->set_format(u"#,##0.00 zł");
+        editing->set_value(-98765.4);
+        auto* whole = Add<ZM_number_edit>(form, 310, 70, 120, 22);
+        whole->set_value(42);
+        form->Show();
+        list->SetFocus();
+        Save(form, "list_box_focused", 0);
+        big->SetFocus();
+        Save(form, "zm_list_box_virtual_focused", 0);
+        editing->SetFocus();
+        Save(form, "zm_number_edit_editing", 0);
         Close(form);
     }
 
