@@ -13,6 +13,7 @@
 class TStringList;
 class TXLSReadWriteII5;
 class TXLSWorksheet;
+class ZM_column_grid;
 struct ZM_FONT;
 
 // A grid as the export reads it: display positions, rows and one prepared cell record at a time.
@@ -62,6 +63,8 @@ class GridToXlsExporter
 {
 public:
     void Export(GridExportSource* source, TXLSReadWriteII5* workbook);
+    // The grid's cells as painted (display order, hidden columns and rows left out).
+    void Export(ZM_column_grid* grid, TXLSReadWriteII5* workbook);
 
     void setColumnsWidth();
     void setRowsHeight();
