@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <unicode/uchar.h>
+
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/wcrt.h"
 #include "platform/win32/kernel.h"
@@ -250,4 +252,9 @@ DWORD CharUpperBuffW(LPWSTR text, DWORD length)
 DWORD CharLowerBuffW(LPWSTR text, DWORD length)
 {
     return MapCase(text, length, towlower);
+}
+
+BOOL IsCharAlphaW(WCHAR ch)
+{
+    return u_isalpha(static_cast<UChar32>(ch)) ? TRUE : FALSE;
 }

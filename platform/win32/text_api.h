@@ -71,3 +71,5 @@ LPWSTR CharUpperW(LPWSTR text);
 LPWSTR CharLowerW(LPWSTR text);
 DWORD CharUpperBuffW(LPWSTR text, DWORD length);
 DWORD CharLowerBuffW(LPWSTR text, DWORD length);
+// Letters of every script (the Unicode letter categories); a lone surrogate is no letter.
+BOOL IsCharAlphaW(WCHAR ch);

@@ -11,12 +11,18 @@ bool ZM_grid_capability::BeepOnEnter = false;
 ZM_grid_capability::~ZM_grid_capability()
 {
     if (grid) grid->RemoveEditor(control);
+    unhook();
 }
 
 void ZM_grid_capability::set_grid(ZM_editor_host* host)
 {
     grid = host;
-    if (!host) return;
+    if (!host)
+    {
+        unhook();
+        return;
+    }
+    hook();
     TWinControl* gridControl = host->host_control();
     if (dynamic_cast<TCustomComboBox*>(control))
         control->SetParent(gridControl->Parent());
@@ -25,6 +31,43 @@ void ZM_grid_capability::set_grid(ZM_editor_host* host)
     remove_Ctl3D(control);
     if (auto* multi = dynamic_cast<ZM_multi_edit_base*>(control)) multi->remove_scroll_bars();
     control->SetTabStop(false);
+}
+
+void ZM_grid_capability::hook()
+{
+    if (hooked) return;
+    savedWindowProc = control->WindowProc;
+    control->WindowProc = [this](TMessage& message) { window_proc(message); };
+    hooked = true;
+}
+
+void ZM_grid_capability::unhook()
+{
+    if (!hooked) return;
+    control->WindowProc = savedWindowProc;
+    savedWindowProc = nullptr;
+    hooked = false;
+}
+
+void ZM_grid_capability::window_proc(TMessage& message)
+{
+    if (grid && message.WParam == VK_TAB)
+    {
+        if (message.Msg == CM_WANTSPECIALKEY)
+        {
+            message.Result = 1;
+            return;
+        }
+        if (message.Msg == WM_CHAR && key == VK_TAB)
+        {
+            message.Result = 0;
+            return;
+        }
+    }
+    if (savedWindowProc)
+        savedWindowProc(message);
+    else
+        control->WndProc(message);
 }
 
 void ZM_grid_capability::remove_Ctl3D(TWinControl* control)

@@ -21,7 +21,8 @@ public:
     virtual void set_last_key(WORD key) = 0;
     // Moves the cursor by the last key (the editor was hidden).
     virtual void editor_exit() = 0;
-    virtual void UpdateRowHeight(int row, bool grow) = 0;
+    // Measures the row again (with the open editor's text when forEditor); the new height.
+    virtual int UpdateRowHeight(int row, bool forEditor) = 0;
     virtual int current_row() = 0;
     virtual void host_key_down(WORD& key, TShiftState shift) = 0;
 };
@@ -49,10 +50,18 @@ public:
     static bool BeepOnEnter;
 
 private:
+    // Attached, the control asks for Tab (CM_WANTSPECIALKEY), so that Tab reaches its KeyDown
+    // instead of the form's tab order, and the Tab character that follows is not typed.
+    void hook();
+    void unhook();
+    void window_proc(TMessage& message);
+
     ZM_editor_host* grid = nullptr;
     TWinControl* control;
     WORD key = 0;
     TShiftState shift;
+    Closure<void(TMessage&)> savedWindowProc;
+    bool hooked = false;
 };
 
 // Whether a typed character opens a grid cell's editor: Backspace and every printable character,

@@ -1,21 +1,16 @@
 #pragma once
-// The plan chart's own hint window for clipped cell texts: white, without a border.
+// The plan chart's own hint window for clipped cell texts: the grids' hint window with the text
+// two pixels lower.
 
-#include "platform/controls/controls.h"
+#include "zm/controls/zm_hint_window.h"
 
 namespace ZM
 {
 
-class THint : public THintWindow
+class THint : public ZM_HintWindow
 {
 public:
-    explicit THint(TComponent* owner);
-    // Whether the window is on screen.
-    bool Showing();
-
-protected:
-    void CreateParams(TCreateParams& params) override;
-    void Paint() override;
+    explicit THint(TComponent* owner) : ZM_HintWindow(owner) { textTop = 2; }
 };
 
 } // namespace ZM

@@ -147,4 +147,13 @@ TEST(CaseMappingTest, CharUpperAndLower)
     EXPECT_EQ(std::u16string(part), u"ABcd");
 }
 
+TEST(CaseMappingTest, IsCharAlphaTakesLettersOfEveryScript)
+{
+    for (char16_t c : std::u16string(u"aZąŁżÓßΩжא"))
+        EXPECT_TRUE(IsCharAlphaW(c)) << int(c);
+    for (char16_t c : std::u16string(u"0 9.,+\t\r\x7f\u20ac\u00a0"))
+        EXPECT_FALSE(IsCharAlphaW(c)) << int(c);
+    EXPECT_FALSE(IsCharAlphaW(0xD800)) << "a lone surrogate";
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/gallery/common_grid_gallery.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_browse.h"
@@ -834,6 +835,7 @@ int main(int argc, char** argv)
         Gallery gallery(folder);
         gallery.Run();
         SavePlanPictures(folder);
+        SaveCommonGridPictures(folder);
     }
     catch (const Exception& e)
     {

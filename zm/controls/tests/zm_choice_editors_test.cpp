@@ -125,7 +125,7 @@ public:
     void RemoveEditor(TWinControl*) override {}
     void set_last_key(WORD key) override { lastKey = key; }
     void editor_exit() override {}
-    void UpdateRowHeight(int, bool) override {}
+    int UpdateRowHeight(int, bool) override { return 0; }
     int current_row() override { return 0; }
     void host_key_down(WORD&, TShiftState) override {}
     void WndProc(TMessage& message) override

@@ -210,7 +210,11 @@ public:
     void RemoveEditor(TWinControl* editor) override { removed.push_back(editor); }
     void set_last_key(WORD key) override { lastKey = key; }
     void editor_exit() override { calls += u"exit;"; }
-    void UpdateRowHeight(int, bool) override { calls += u"height;"; }
+    int UpdateRowHeight(int, bool) override
+    {
+        calls += u"height;";
+        return 0;
+    }
     int current_row() override { return 1; }
     void host_key_down(WORD& key, TShiftState) override { calls += key == VK_UP ? u"up;" : u"down;"; }
     void WndProc(TMessage& message) override

@@ -1,0 +1,129 @@
+#pragma once
+// ZM_editors_grid: the standard grid with in-place editing. Each column may be given one editor
+// control (a line or standard edit, the multi-line edit, the combo box or the date picker); the
+// grid places it over the current cell, fills it from the cell record, keeps the cell's text in
+// step with it while it is open and moves on to the next editable cell when the edit ends. The
+// editor's half of the protocol is its embedded ZM_grid_capability.
+//
+// The class library's editor mode is only a switch here: its in-place edit is never left visible
+// (CanEditShow shows the column's editor instead). Editing means that the current cell's editor
+// control is visible.
+
+#include <vector>
+
+#include "zm/controls/zm_grid_capability.h"
+#include "zm/controls/zm_standard_grid.h"
+
+// Called when the cursor moves after an edit: the target cell may be changed.
+using TSelectNextCellEvent =
+    Closure<void(TObject* sender, int col, int row, int& newCol, int& newRow, char key)>;
+// May refuse to open an editor for a typed character.
+using TCanActivateEditorEvent = Closure<bool(TObject* sender, WideChar key)>;
+
+class ZM_editors_grid : public ZM_standard_grid, public ZM_editor_host
+{
+public:
+    explicit ZM_editors_grid(TComponent* owner);
+    ~ZM_editors_grid() override;
+
+    // Design-time palette page "TAVIN"; nothing to do at run time.
+    static void Register();
+
+    // ---- Published
+    bool DblClickActivateEditor() const { return m_dblClickActivateEditor; }
+    void SetDblClickActivateEditor(bool value) { m_dblClickActivateEditor = value; }
+    bool UseKeyPress() const { return m_useKeyPress; }
+    void SetUseKeyPress(bool value) { m_useKeyPress = value; }
+
+    TSelectNextCellEvent OnSelectNextCell;
+    TCanActivateEditorEvent OnCanActivateEditor;
+    TNotifyEvent OnBeforeDblClick;
+
+    // ---- Virtual operations (slot order)
+    // Ends editing in the grid after the editor was left (hidden): moves the cursor by lastKey.
+    void editor_exit() override;
+    virtual void select_next_cell(char key);
+    // Places, fills, shows and focuses the editor of a cell; false when none was opened.
+    virtual bool showEditor(int col, int row);
+    virtual void setEditorRect(TRect rect);
+    // The editor of a cell: the column's entry (the row is not used here).
+    virtual TWinControl* getEditorForCell(int col, int row);
+
+    // ---- Editor list
+    // Ignored for a column at or beyond the column count. Null removes the column's editor. An
+    // editor of a class that cannot edit in a grid raises Exception and leaves the column as it
+    // was (its previous editor still attached).
+    void setColEditors(int col, TWinControl* editor);
+    TWinControl* getColEditors(int col) const;
+    // Detaches the editor from every column that holds it (editors call it when destroyed).
+    void RemoveEditor(TWinControl* editor) override;
+    void clearEditorList();
+    // The capability embedded in one of the editor classes; null for null; Exception otherwise.
+    static ZM_grid_capability* getGridCapability(TWinControl* control);
+    static void clearGridCapability(TWinControl* control);
+    int ColEditorCount() const { return static_cast<int>(colEditors.size()); }
+
+    // ---- Editing
+    // The current cell's editor when it is visible, else null.
+    TWinControl* getActiveEditor();
+    TRect getEditorRect();
+    void updateEditorRect();
+    // Closes a visible editor before the selection moves; false when its exit refused.
+    bool CheckFinishEditing(TWinControl* editor);
+    // The grid and its parents up to its form are visible.
+    bool isVisible();
+    // Backspace and every printable character (letters beyond Latin-1 included).
+    static bool isKeyThatActivateEditor(long key);
+    void postEnterEditorMessage();
+    void CancelMouseDown() { mouseDown = false; }
+    bool IsMouseDown() const { return mouseDown; }
+    int EditedCellState() const { return editedCellState; }
+    WORD LastKey() const { return lastKey; }
+
+    void setEditorValues();
+    void setEditorMargins();
+    void showAndFocusEditor();
+    void sendLastPressedKey();
+    void updateTextFromEditor();
+
+    // ---- ZM_editor_host
+    TWinControl* host_control() override { return this; }
+    void set_last_key(WORD key) override { lastKey = key; }
+    int UpdateRowHeight(int row, bool forEditor) override
+    {
+        return ZM_standard_grid::UpdateRowHeight(row, forEditor);
+    }
+    int current_row() override { return getRow(); }
+    void host_key_down(WORD& key, TShiftState shift) override { KeyDown(key, shift); }
+
+    // ---- Overridden family slots
+    bool initCellDrawing(int col, int row, const TRect& rect, TGridDrawState drawState) override;
+    void invokeCellDataEvent() override;
+    void setValidData(bool value) override;
+
+protected:
+    void WndProc(TMessage& message) override;
+    bool CanEditShow() override;
+    bool SelectCell(int col, int row) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void TopLeftChanged() override;
+
+    // A typed character: opens the editor or goes to the grid's own key handling.
+    void charTyped(TMessage& message);
+    // Switches the class library's editor mode off.
+    void editorModeOff();
+    // The current cell prepared for its editor (editing set, 0x10 added with an editor); false
+    // when the preparation refused.
+    bool prepareEditedCell(int col, int row, TWinControl* editor);
+
+    bool mouseDown = false;
+    bool m_dblClickActivateEditor = false;
+    bool m_useKeyPress = true;
+    int editedCellState = 0;
+    WORD lastKey = 0;
+    std::vector<TWinControl*> colEditors;
+};
