@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <map>
 
 #include "platform/ui/oleacc.h"
 #include "platform/ui/window.h"
+#include "platform/win32/kernel.h"
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -139,13 +142,111 @@ size_t AccessibilityRecorder::ObjectsHandedOut()
 
 } // namespace pal
 
+// ---- WinEvent hooks ---------------------------------------------------------------------------------
+
+namespace pal
+{
+
+namespace
+{
+
+struct WinEventHook
+{
+    HWINEVENTHOOK handle;
+    DWORD eventMin, eventMax;
+    WINEVENTPROC proc;
+    DWORD processId;
+    DWORD flags;
+};
+
+struct PendingWinEvent
+{
+    HWINEVENTHOOK hook;
+    WinEventRecord record;
+    DWORD time;
+};
+
+std::vector<WinEventHook>& Hooks()
+{
+    static std::vector<WinEventHook> hooks;
+    return hooks;
+}
+
+std::deque<PendingWinEvent>& Pending()
+{
+    static std::deque<PendingWinEvent> pending;
+    return pending;
+}
+
+const WinEventHook* FindHook(HWINEVENTHOOK handle)
+{
+    for (const WinEventHook& h : Hooks())
+        if (h.handle == handle) return &h;
+    return nullptr;
+}
+
+} // namespace
+
+void DeliverWinEvents()
+{
+    // Taken whole first: a hook may raise events or pump messages itself.
+    std::deque<PendingWinEvent> batch;
+    batch.swap(Pending());
+    for (const PendingWinEvent& p : batch)
+        if (const WinEventHook* h = FindHook(p.hook))
+            h->proc(p.hook, p.record.event, p.record.hwnd, p.record.objectId, p.record.childId,
+                    GetCurrentThreadId(), p.time);
+}
+
+} // namespace pal
+
 using namespace pal;
 
 void NotifyWinEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId)
 {
     auto& records = Records();
     if (records.size() >= 4096) records.erase(records.begin(), records.begin() + 2048);
-    records.push_back(WinEventRecord{event, hwnd, objectId, childId});
+    const WinEventRecord record{event, hwnd, objectId, childId};
+    records.push_back(record);
+    const DWORD time = static_cast<DWORD>(Ui().clock);
+    // A copy: an in-context hook may hook or unhook.
+    const std::vector<WinEventHook> hooks = Hooks();
+    for (const WinEventHook& h : hooks)
+    {
+        if (event < h.eventMin || event > h.eventMax) continue;
+        if (h.flags & (WINEVENT_SKIPOWNPROCESS | WINEVENT_SKIPOWNTHREAD)) continue;
+        if (h.flags & WINEVENT_INCONTEXT)
+        {
+            if (FindHook(h.handle))
+                h.proc(h.handle, event, hwnd, objectId, childId, GetCurrentThreadId(), time);
+        }
+        else
+            Pending().push_back(PendingWinEvent{h.handle, record, time});
+    }
+}
+
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc,
+                              DWORD processId, DWORD, DWORD flags)
+{
+    if (!proc || eventMin > eventMax) return nullptr;
+    // An in-context hook names the module that holds its procedure.
+    if ((flags & WINEVENT_INCONTEXT) && !module) return nullptr;
+    // Only this process raises events here.
+    if (processId && processId != GetCurrentProcessId()) return nullptr;
+    static uintptr_t next = 0x4000;
+    const auto handle = reinterpret_cast<HWINEVENTHOOK>(++next);
+    Hooks().push_back(WinEventHook{handle, eventMin, eventMax, proc, processId, flags});
+    return handle;
+}
+
+BOOL UnhookWinEvent(HWINEVENTHOOK hook)
+{
+    auto& hooks = Hooks();
+    auto it =
+        std::find_if(hooks.begin(), hooks.end(), [&](const WinEventHook& h) { return h.handle == hook; });
+    if (it == hooks.end()) return FALSE;
+    hooks.erase(it);
+    return TRUE;
 }
 
 LRESULT LresultFromObject(REFIID, WPARAM, IUnknown* object)
@@ -545,3 +646,292 @@ HRESULT AccessibleObjectFromWindow(HWND hwnd, DWORD objectId, REFIID riid, void*
     if (r > 0) return ObjectFromLresult(r, riid, 0, object);
     return CreateStdAccessibleObject(hwnd, static_cast<LONG>(objectId), riid, object);
 }
+
+HRESULT AccessibleObjectFromEvent(HWND hwnd, DWORD objectId, DWORD childId, IAccessible** object,
+                                  VARIANT* child)
+{
+    if (!object || !child) return E_INVALIDARG;
+    *object = nullptr;
+    VariantInit(child);
+    void* found = nullptr;
+    HRESULT hr = AccessibleObjectFromWindow(hwnd, objectId, IID_IAccessible, &found);
+    if (FAILED(hr)) return hr;
+    auto* container = static_cast<IAccessible*>(found);
+    child->vt = VT_I4;
+    child->lVal = static_cast<LONG>(childId);
+    if (static_cast<LONG>(childId) != CHILDID_SELF)
+    {
+        IDispatch* dispatch = nullptr;
+        if (container->get_accChild(*child, &dispatch) == S_OK && dispatch)
+        {
+            void* own = nullptr;
+            hr = dispatch->QueryInterface(IID_IAccessible, &own);
+            dispatch->Release();
+            if (SUCCEEDED(hr))
+            {
+                container->Release();
+                *object = static_cast<IAccessible*>(own);
+                child->lVal = CHILDID_SELF;
+                return S_OK;
+            }
+        }
+    }
+    *object = container;
+    return S_OK;
+}
+
+HRESULT AccessibleChildren(IAccessible* container, LONG start, LONG count, VARIANT* children, LONG* obtained)
+{
+    if (!container || !children || !obtained || start < 0 || count < 0) return E_INVALIDARG;
+    *obtained = 0;
+    for (LONG i = 0; i < count; ++i)
+        VariantInit(&children[i]);
+    LONG got = 0;
+    void* e = nullptr;
+    if (SUCCEEDED(container->QueryInterface(IID_IEnumVARIANT, &e)) && e)
+    {
+        auto* items = static_cast<IEnumVARIANT*>(e);
+        items->Reset();
+        if (start > 0) items->Skip(static_cast<ULONG>(start));
+        ULONG fetched = 0;
+        const HRESULT hr = items->Next(static_cast<ULONG>(count), children, &fetched);
+        items->Release();
+        if (FAILED(hr)) return hr;
+        got = static_cast<LONG>(std::min<ULONG>(fetched, static_cast<ULONG>(count)));
+    }
+    else
+    {
+        LONG total = 0;
+        const HRESULT hr = container->get_accChildCount(&total);
+        if (FAILED(hr)) return hr;
+        for (LONG id = start + 1; got < count && id >= 1 && id <= total; ++id, ++got)
+        {
+            children[got].vt = VT_I4;
+            children[got].lVal = id;
+        }
+    }
+    // A child that is an object of its own comes as that object.
+    for (LONG i = 0; i < got; ++i)
+    {
+        if (children[i].vt != VT_I4) continue;
+        IDispatch* dispatch = nullptr;
+        if (container->get_accChild(children[i], &dispatch) == S_OK && dispatch)
+        {
+            children[i].vt = VT_DISPATCH;
+            children[i].pdispVal = dispatch;
+        }
+    }
+    *obtained = got;
+    return got < count ? S_FALSE : S_OK;
+}
+
+namespace
+{
+
+UINT CopyText(const char16_t* source, LPWSTR text, UINT size)
+{
+    const UINT length = static_cast<UINT>(std::char_traits<char16_t>::length(source));
+    if (!text) return length;
+    if (size == 0) return 0;
+    const UINT n = std::min(length, size - 1);
+    std::memcpy(text, source, n * sizeof(char16_t));
+    text[n] = 0;
+    return n;
+}
+
+} // namespace
+
+UINT GetRoleTextW(DWORD role, LPWSTR text, UINT size)
+{
+    static const char16_t* const names[] = {u"unknown object",
+                                            u"title bar",
+                                            u"menu bar",
+                                            u"scroll bar",
+                                            u"grip",
+                                            u"sound",
+                                            u"cursor",
+                                            u"caret",
+                                            u"alert",
+                                            u"window",
+                                            u"client",
+                                            u"popup menu",
+                                            u"menu item",
+                                            u"tool tip",
+                                            u"application",
+                                            u"document",
+                                            u"pane",
+                                            u"chart",
+                                            u"dialog",
+                                            u"border",
+                                            u"grouping",
+                                            u"separator",
+                                            u"tool bar",
+                                            u"status bar",
+                                            u"table",
+                                            u"column header",
+                                            u"row header",
+                                            u"column",
+                                            u"row",
+                                            u"cell",
+                                            u"link",
+                                            u"help balloon",
+                                            u"character",
+                                            u"list",
+                                            u"list item",
+                                            u"outline",
+                                            u"outline item",
+                                            u"page tab",
+                                            u"property page",
+                                            u"indicator",
+                                            u"graphic",
+                                            u"text",
+                                            u"editable text",
+                                            u"push button",
+                                            u"check box",
+                                            u"radio button",
+                                            u"combo box",
+                                            u"drop down",
+                                            u"progress bar",
+                                            u"dial",
+                                            u"hot key field",
+                                            u"slider",
+                                            u"spin box",
+                                            u"diagram",
+                                            u"animation",
+                                            u"equation",
+                                            u"drop down button",
+                                            u"menu button",
+                                            u"grid drop down button",
+                                            u"white space",
+                                            u"page tab list",
+                                            u"clock"};
+    return CopyText(role < std::size(names) ? names[role] : names[0], text, size);
+}
+
+UINT GetStateTextW(DWORD stateBit, LPWSTR text, UINT size)
+{
+    static const char16_t* const names[] = {u"unavailable",
+                                            u"selected",
+                                            u"focused",
+                                            u"pressed",
+                                            u"checked",
+                                            u"mixed",
+                                            u"read only",
+                                            u"hot tracked",
+                                            u"default",
+                                            u"expanded",
+                                            u"collapsed",
+                                            u"busy",
+                                            u"floating",
+                                            u"marquee",
+                                            u"animated",
+                                            u"invisible",
+                                            u"offscreen",
+                                            u"sizeable",
+                                            u"moveable",
+                                            u"self voicing",
+                                            u"focusable",
+                                            u"selectable",
+                                            u"linked",
+                                            u"traversed",
+                                            u"multiple selectable",
+                                            u"extended selectable",
+                                            u"alert low",
+                                            u"alert medium",
+                                            u"alert high",
+                                            u"protected",
+                                            u"has popup"};
+    if (stateBit == 0) return CopyText(u"normal", text, size);
+    // One bit only; anything else has no text.
+    if (stateBit & (stateBit - 1)) return CopyText(u"", text, size);
+    unsigned bit = 0;
+    while (!(stateBit & (1u << bit)))
+        ++bit;
+    return CopyText(bit < std::size(names) ? names[bit] : u"", text, size);
+}
+
+// ---- The screen reader of the recorder -------------------------------------------------------------
+
+namespace pal
+{
+
+namespace
+{
+
+std::vector<AccessibleReading>& ReadingList()
+{
+    static std::vector<AccessibleReading> list;
+    return list;
+}
+
+HWINEVENTHOOK& ReaderHook()
+{
+    static HWINEVENTHOOK hook = nullptr;
+    return hook;
+}
+
+void CALLBACK ReaderProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD)
+{
+    ReadingList().push_back(AccessibilityRecorder::ReadEvent(event, hwnd, objectId, childId));
+}
+
+} // namespace
+
+void AccessibilityRecorder::StartReading()
+{
+    ReadingList().clear();
+    if (!ReaderHook())
+        ReaderHook() = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTION, nullptr, ReaderProc, 0, 0,
+                                       WINEVENT_OUTOFCONTEXT);
+}
+
+void AccessibilityRecorder::StopReading()
+{
+    if (ReaderHook()) UnhookWinEvent(ReaderHook());
+    ReaderHook() = nullptr;
+}
+
+const std::vector<AccessibleReading>& AccessibilityRecorder::Readings()
+{
+    return ReadingList();
+}
+
+AccessibleReading AccessibilityRecorder::Read(IAccessible* object, LONG childId)
+{
+    AccessibleReading r;
+    r.childId = childId;
+    if (!object) return r;
+    r.hr = S_OK;
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = childId;
+    BSTR name = nullptr;
+    r.nameResult = object->get_accName(child, &name);
+    if (name) r.name.assign(name, SysStringLen(name));
+    SysFreeString(name);
+    VARIANT v;
+    if (SUCCEEDED(object->get_accRole(child, &v)) && v.vt == VT_I4) r.role = v.lVal;
+    VariantClear(&v);
+    if (SUCCEEDED(object->get_accState(child, &v)) && v.vt == VT_I4) r.state = v.lVal;
+    VariantClear(&v);
+    return r;
+}
+
+AccessibleReading AccessibilityRecorder::ReadEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId)
+{
+    IAccessible* object = nullptr;
+    VARIANT child;
+    AccessibleReading r;
+    r.hr = AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(objectId), static_cast<DWORD>(childId), &object,
+                                     &child);
+    if (SUCCEEDED(r.hr))
+    {
+        r = Read(object, child.lVal);
+        object->Release();
+    }
+    r.event = event;
+    return r;
+}
+
+} // namespace pal

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ui/display_backend.h"
+#include "platform/ui/oleacc.h"
 #include "platform/ui/window.h"
 #include "platform/win32/kernel.h"
 
@@ -277,6 +278,8 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
     if (!msg) return FALSE;
     UiState& ui = Ui();
     const bool take = (remove & PM_REMOVE) != 0;
+    // Out-of-context WinEvent hooks are called while the thread retrieves messages.
+    DeliverWinEvents();
     CheckHover();
     bool found = TakeFrom(ui.posted, msg, hwnd, first, last, take);
     if (!found && ui.quit)

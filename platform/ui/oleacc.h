@@ -359,8 +359,49 @@ HRESULT CreateStdAccessibleObject(HWND hwnd, LONG objectId, REFIID riid, void** 
 // Asks the window (WM_GETOBJECT) and falls back to the standard object.
 HRESULT AccessibleObjectFromWindow(HWND hwnd, DWORD objectId, REFIID riid, void** object);
 
+// WinEvent hooks. An out-of-context hook (the way screen readers listen) is called later, when
+// the thread next retrieves a message; WINEVENT_INCONTEXT calls it during NotifyWinEvent. Every
+// caller here is in the hooking process, so the skip flags leave such a hook nothing.
+DECLARE_HANDLE(HWINEVENTHOOK);
+typedef void(CALLBACK* WINEVENTPROC)(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG objectId, LONG childId,
+                                     DWORD eventThread, DWORD eventTime);
+#define WINEVENT_OUTOFCONTEXT 0x0000
+#define WINEVENT_SKIPOWNTHREAD 0x0001
+#define WINEVENT_SKIPOWNPROCESS 0x0002
+#define WINEVENT_INCONTEXT 0x0004
+#define EVENT_MIN 0x00000001
+#define EVENT_MAX 0x7FFFFFFF
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE module, WINEVENTPROC proc,
+                              DWORD processId, DWORD threadId, DWORD flags);
+BOOL UnhookWinEvent(HWINEVENTHOOK hook);
+
+// The object an event names: for a simple element the container and the child id, for a child
+// that is an object of its own that object and CHILDID_SELF.
+HRESULT AccessibleObjectFromEvent(HWND hwnd, DWORD objectId, DWORD childId, IAccessible** object,
+                                  VARIANT* child);
+// The container's children from the zero-based index: through its IEnumVARIANT when it has one,
+// else by child ids; children that are objects of their own come as VT_DISPATCH. S_FALSE when
+// fewer than asked for were obtained.
+HRESULT AccessibleChildren(IAccessible* container, LONG start, LONG count, VARIANT* children, LONG* obtained);
+// The localized texts of a role and of one state bit (English here). Without a buffer, the
+// length; otherwise the characters copied, truncated to the buffer.
+UINT GetRoleTextW(DWORD role, LPWSTR text, UINT size);
+UINT GetStateTextW(DWORD stateBit, LPWSTR text, UINT size);
+
 namespace pal
 {
+
+// What a screen reader gets for one event or object: the answers of name, role and state.
+struct AccessibleReading
+{
+    HRESULT hr = E_FAIL; // of fetching the object
+    DWORD event = 0;
+    std::u16string name;
+    HRESULT nameResult = E_FAIL;
+    LONG role = 0;
+    LONG state = 0;
+    LONG childId = 0;
+};
 
 struct WinEventRecord
 {
@@ -380,6 +421,19 @@ public:
     // Events of one kind (and window, when given).
     static std::vector<WinEventRecord> EventsOf(DWORD event, HWND hwnd = nullptr);
     static size_t ObjectsHandedOut();
+
+    // A screen reader: while reading, focus and selection events are read out when they are
+    // delivered (out of context, at the next message retrieval), through WM_GETOBJECT as a
+    // reader would.
+    static void StartReading();
+    static void StopReading();
+    static const std::vector<AccessibleReading>& Readings();
+    // Reads one child of an object (or the object, CHILDID_SELF) now.
+    static AccessibleReading Read(IAccessible* object, LONG childId);
+    static AccessibleReading ReadEvent(DWORD event, HWND hwnd, LONG objectId, LONG childId);
 };
+
+// Delivers the out-of-context WinEvents that are waiting (message retrieval does this).
+void DeliverWinEvents();
 
 } // namespace pal

@@ -23,10 +23,44 @@ Smp_Node* BranchNext(const Smp_Node* n, const Smp_Node* root)
     return nullptr;
 }
 
+struct DeleteObserver
+{
+    SMP_DELETE_OBSERVER observer;
+    void* context;
+};
+
+// Never freed: nodes of static trees may be deleted after other statics are gone.
+std::vector<DeleteObserver>& DeleteObservers()
+{
+    static auto* observers = new std::vector<DeleteObserver>;
+    return *observers;
+}
+
 } // namespace
+
+void Smp_Node::add_delete_observer(SMP_DELETE_OBSERVER observer, void* context)
+{
+    if (observer) DeleteObservers().push_back(DeleteObserver{observer, context});
+}
+
+void Smp_Node::remove_delete_observer(SMP_DELETE_OBSERVER observer, void* context)
+{
+    auto& list = DeleteObservers();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const DeleteObserver& o)
+                              { return o.observer == observer && o.context == context; }),
+               list.end());
+}
 
 Smp_Node::~Smp_Node()
 {
+    if (!DeleteObservers().empty())
+    {
+        // A copy: an observer may remove itself.
+        const std::vector<DeleteObserver> observers = DeleteObservers();
+        for (const DeleteObserver& o : observers)
+            o.observer(this, o.context);
+    }
     // Leaves first, without recursion, so that deep branches cannot exhaust the stack.
     Smp_Node* n = m_first_child;
     while (n)

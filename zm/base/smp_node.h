@@ -46,6 +46,9 @@ typedef void (*SMP_COPY_CALLBACK)(Smp_Node* source, Smp_Node* copy);
 typedef int (*SMP_COMPARE)(const void* a, const void* b);
 // Answers whether the first node goes before the second.
 using SMP_LESS = std::function<bool(const Smp_Node* a, const Smp_Node* b)>;
+// Told of every node at the start of its destruction (the node is still linked, its subclass part
+// already gone): views that keep node pointers drop them.
+typedef void (*SMP_DELETE_OBSERVER)(Smp_Node* node, void* context);
 
 class Smp_Node
 {
@@ -117,6 +120,9 @@ public:
     VISIBLE_3_type check_branch_visibility_3();
 
     void sort_branch_stable(const SMP_LESS& less, bool recursive);
+
+    static void add_delete_observer(SMP_DELETE_OBSERVER observer, void* context);
+    static void remove_delete_observer(SMP_DELETE_OBSERVER observer, void* context);
 
     Smp_Node* m_parent = nullptr;
     Smp_Node* m_first_child = nullptr;

@@ -217,3 +217,122 @@ TEST_F(Services, BstrAndVariantHelpers)
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     EXPECT_EQ(SysAllocStringLen(nullptr, 0x7FFFFFFF), nullptr);
 }
+
+namespace
+{
+
+std::vector<pal::WinEventRecord> g_hooked;
+
+void CALLBACK Hooked(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD)
+{
+    g_hooked.push_back(pal::WinEventRecord{event, hwnd, objectId, childId});
+}
+
+} // namespace
+
+TEST_F(Services, WinEventHooksOutOfContextAreCalledWhenMessagesAreRetrieved)
+{
+    g_hooked.clear();
+    HWND w = Top(0, 0, 100, 100);
+    pal::PumpUntilIdle();
+    HWINEVENTHOOK later = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTION, nullptr, Hooked, 0, 0,
+                                          WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(later);
+    HWINEVENTHOOK skipping = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, Hooked, 0, 0,
+                                             WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    ASSERT_TRUE(skipping);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, w, OBJID_CLIENT, 1002);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, w, OBJID_CLIENT, 1); // outside the range
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, 1002);
+    EXPECT_TRUE(g_hooked.empty()); // not while the events are raised
+    pal::PumpUntilIdle();
+    ASSERT_EQ(g_hooked.size(), 2u);
+    EXPECT_EQ(g_hooked[0].event, static_cast<DWORD>(EVENT_OBJECT_SELECTION));
+    EXPECT_EQ(g_hooked[1].childId, 1002);
+
+    // In context: called at once; it must name its module.
+    EXPECT_FALSE(SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, Hooked, 0, 0, WINEVENT_INCONTEXT));
+    HWINEVENTHOOK now = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE,
+                                        GetModuleHandleW(nullptr), Hooked, 0, 0, WINEVENT_INCONTEXT);
+    ASSERT_TRUE(now);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, w, OBJID_CLIENT, 3);
+    EXPECT_EQ(g_hooked.size(), 3u);
+
+    // Unhooked before delivery: nothing more arrives.
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, w, OBJID_CLIENT, 5);
+    EXPECT_TRUE(UnhookWinEvent(later));
+    EXPECT_FALSE(UnhookWinEvent(later));
+    pal::PumpUntilIdle();
+    EXPECT_EQ(g_hooked.size(), 3u);
+    EXPECT_TRUE(UnhookWinEvent(now));
+    EXPECT_TRUE(UnhookWinEvent(skipping));
+    EXPECT_FALSE(SetWinEventHook(EVENT_OBJECT_SELECTION, EVENT_OBJECT_FOCUS, nullptr, Hooked, 0, 0, 0));
+}
+
+TEST_F(Services, AClientWalksChildrenAndObjectsFromEvents)
+{
+    HWND top = Top(0, 0, 200, 100);
+    HWND a = Child(top, 0, 0, 50, 50);
+    Child(top, 60, 0, 50, 50);
+    IAccessible* acc = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(top, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&acc)),
+              S_OK);
+    VARIANT kids[3];
+    LONG got = 0;
+    EXPECT_EQ(AccessibleChildren(acc, 0, 3, kids, &got), S_FALSE);
+    ASSERT_EQ(got, 2);
+    EXPECT_EQ(kids[0].vt, VT_DISPATCH); // child windows are objects of their own
+    VariantClear(&kids[0]);
+    VariantClear(&kids[1]);
+    EXPECT_EQ(AccessibleChildren(acc, 1, 1, kids, &got), S_OK);
+    EXPECT_EQ(got, 1);
+    VariantClear(&kids[0]);
+    EXPECT_EQ(AccessibleChildren(acc, 0, 1, nullptr, &got), E_INVALIDARG);
+    acc->Release();
+
+    // An event on a child window's object: that object itself.
+    IAccessible* from = nullptr;
+    VARIANT child;
+    ASSERT_EQ(AccessibleObjectFromEvent(top, static_cast<DWORD>(OBJID_CLIENT), 1, &from, &child), S_OK);
+    EXPECT_EQ(child.lVal, CHILDID_SELF);
+    pal::AccessibleReading r = pal::AccessibilityRecorder::Read(from, CHILDID_SELF);
+    EXPECT_EQ(r.role, ROLE_SYSTEM_WINDOW);
+    from->Release();
+    r = pal::AccessibilityRecorder::ReadEvent(EVENT_OBJECT_FOCUS, a, OBJID_CLIENT, CHILDID_SELF);
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.role, ROLE_SYSTEM_CLIENT);
+    EXPECT_EQ(pal::AccessibilityRecorder::ReadEvent(EVENT_OBJECT_FOCUS, nullptr, OBJID_CLIENT, 0).hr,
+              E_INVALIDARG);
+}
+
+TEST_F(Services, RoleAndStateTexts)
+{
+    struct Case
+    {
+        bool role;
+        DWORD value;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {true, ROLE_SYSTEM_TABLE, u"table"},
+        {true, ROLE_SYSTEM_ROW, u"row"},
+        {true, ROLE_SYSTEM_CELL, u"cell"},
+        {true, ROLE_SYSTEM_CLIENT, u"client"},
+        {true, 999, u"unknown object"},
+        {false, STATE_SYSTEM_FOCUSED, u"focused"},
+        {false, STATE_SYSTEM_FOCUSABLE, u"focusable"},
+        {false, STATE_SYSTEM_SELECTABLE, u"selectable"},
+        {false, 0, u"normal"},
+        {false, STATE_SYSTEM_FOCUSED | STATE_SYSTEM_SELECTED, u""},
+    };
+    for (const Case& c : cases)
+    {
+        char16_t buffer[64];
+        const UINT n = c.role ? GetRoleTextW(c.value, buffer, 64) : GetStateTextW(c.value, buffer, 64);
+        EXPECT_EQ(std::u16string(buffer, n), c.text) << c.value;
+        EXPECT_EQ(c.role ? GetRoleTextW(c.value, nullptr, 0) : GetStateTextW(c.value, nullptr, 0), n);
+    }
+    char16_t small[3] = {u'x', u'x', u'x'};
+    EXPECT_EQ(GetRoleTextW(ROLE_SYSTEM_TABLE, small, 3), 2u); // truncated, terminated
+    EXPECT_EQ(std::u16string(small), u"ta");
+}

@@ -21,6 +21,7 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
+#include "zm/controls/gallery/tree_grid_gallery.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_browse.h"
@@ -836,6 +837,7 @@ int main(int argc, char** argv)
         gallery.Run();
         SavePlanPictures(folder);
         SaveCommonGridPictures(folder);
+        SaveTreeGridPictures(folder);
     }
     catch (const Exception& e)
     {
