@@ -20,6 +20,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/gallery/column_grid_gallery.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
 #include "zm/controls/gallery/tree_grid_gallery.h"
 #include "zm/controls/gallery/plan_gallery.h"
@@ -838,6 +839,7 @@ int main(int argc, char** argv)
         SavePlanPictures(folder);
         SaveCommonGridPictures(folder);
         SaveTreeGridPictures(folder);
+        SaveColumnGridPictures(folder);
     }
     catch (const Exception& e)
     {
