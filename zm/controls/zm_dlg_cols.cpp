@@ -12,6 +12,7 @@ ZM_Panel* MakePanel(TComponent* owner, TWinControl* parent, const char16_t* name
 {
     auto* p = new ZM_Panel(owner);
     p->SetName(name);
+    p->SetCaption(UnicodeString());
     p->SetBevelOuter(bvNone);
     p->SetBevelInner(bvNone);
     static_cast<TControl*>(p)->SetParent(parent);
@@ -108,6 +109,7 @@ Tdlg_cols::Tdlg_cols(TComponent*, ZM_column_grid* g) : TSizeForm(), grid(g)
     Font()->SetName(u"Tahoma");
     Font()->SetHeight(-11);
     SetPosition(poMainFormCenter);
+    SetAutoScroll(false);
     SetClientWidth(352);
     SetClientHeight(332);
     Constraints()->SetMinHeight(212);

@@ -91,6 +91,7 @@ void SaveColumnGridPictures(const std::filesystem::path& folder)
                   {
                       auto* dialog = static_cast<Tdlg_cols*>(f);
                       dialog->list->SetItemIndex(2);
+                      dialog->list->SetFocus();
                       SaveWindows(dialog->Handle(), nullptr, folder / "column_chooser_open.png");
                       dialog->SetModalResult(mrOk);
                   });
