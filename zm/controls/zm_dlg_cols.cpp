@@ -10,17 +10,9 @@ namespace
 
 ZM_Panel* MakePanel(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, int size)
 {
-    auto* p = new ZM_Panel(owner);
+    ZM_Panel* p = NewFlatPanel(owner, parent, align, size);
     p->SetName(name);
     p->SetCaption(UnicodeString());
-    p->SetBevelOuter(bvNone);
-    p->SetBevelInner(bvNone);
-    static_cast<TControl*>(p)->SetParent(parent);
-    if (align == alBottom || align == alTop)
-        p->SetHeight(size);
-    else if (align == alRight || align == alLeft)
-        p->SetWidth(size);
-    p->SetAlign(align);
     return p;
 }
 

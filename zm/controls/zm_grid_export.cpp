@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/encoding.h"
@@ -196,14 +197,19 @@ void GridToXlsExporter::formatCell()
     cell->SetFontColor(reverseBlueReadInColor(d.GetTextColor()));
     cell->SetFillPatternForeColorRGB(reverseBlueReadInColor(d.textElem.backColor));
 
-    cell->SetBorderBottomStyle(cbsThin);
-    cell->SetBorderBottomColor(xcBlack);
-    cell->SetBorderRightStyle(cbsThin);
-    cell->SetBorderRightColor(xcBlack);
-    cell->SetBorderLeftStyle(cbsThin);
-    cell->SetBorderLeftColor(xcBlack);
-    cell->SetBorderTopStyle(cbsThin);
-    cell->SetBorderTopColor(xcBlack);
+    using StyleSetter = void (TXLSCell::*)(TXc12CellBorderStyle);
+    using ColorSetter = void (TXLSCell::*)(TXc12IndexColor);
+    static const std::pair<StyleSetter, ColorSetter> sides[] = {
+        {&TXLSCell::SetBorderBottomStyle, &TXLSCell::SetBorderBottomColor},
+        {&TXLSCell::SetBorderRightStyle, &TXLSCell::SetBorderRightColor},
+        {&TXLSCell::SetBorderLeftStyle, &TXLSCell::SetBorderLeftColor},
+        {&TXLSCell::SetBorderTopStyle, &TXLSCell::SetBorderTopColor},
+    };
+    for (const auto& [style, color] : sides)
+    {
+        (cell->*style)(cbsThin);
+        (cell->*color)(xcBlack);
+    }
 }
 
 void GridToXlsExporter::mergeCells()
