@@ -279,7 +279,9 @@ void TInplaceEdit::WndProc(TMessage& message)
 
 TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner)
 {
-    m_controlStyle << csCaptureMouse << csOpaque << csDoubleClicks;
+    // No csClickEvents: the grid raises Click and DblClick itself (from MouseDown, MouseUp and
+    // FocusCell), once each.
+    m_controlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks};
     m_tabStop = true;
     m_parentColor = false;
     m_color = clWindow;

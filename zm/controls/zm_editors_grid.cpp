@@ -310,11 +310,14 @@ bool ZM_editors_grid::CheckFinishEditing(TWinControl* editor)
 
 // ---- Ending an edit ----------------------------------------------------------------------------
 
+// The edited row is measured again before the cursor leaves it: it was last measured with the
+// editor's text, and the editor's exit measures the row the cursor moved to.
 void ZM_editors_grid::editor_exit()
 {
     editorModeOff();
     SetPopupMenu(PopupMenuCells());
     Invalidate();
+    UpdateRowHeight(getRow(), false);
     select_next_cell(static_cast<char>(lastKey & 0xFF));
     lastKey = 0;
 }
@@ -384,6 +387,14 @@ void ZM_editors_grid::invokeCellDataEvent()
 {
     ZM_standard_grid::invokeCellDataEvent();
     updateTextFromEditor();
+}
+
+void ZM_editors_grid::Invalidate()
+{
+    if (isMetering() && getActiveEditor())
+        TStringGrid::Invalidate();
+    else
+        ZM_standard_grid::Invalidate();
 }
 
 void ZM_editors_grid::setValidData(bool value)

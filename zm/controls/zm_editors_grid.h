@@ -100,6 +100,9 @@ public:
     bool initCellDrawing(int col, int row, const TRect& rect, TGridDrawState drawState) override;
     void invokeCellDataEvent() override;
     void setValidData(bool value) override;
+    // While the open editor's row is measured the grid still repaints (the standard grid does not
+    // while it measures), so the row grows on screen as the editor's text does.
+    void Invalidate() override;
 
 protected:
     void WndProc(TMessage& message) override;

@@ -1,8 +1,10 @@
-// Focus order, the exit rule, active control, default and cancel keys.
+// Focus order, the exit rule, active control, default and cancel keys, Tab for the controls that
+// ask for it.
 
 #include <vector>
 
 #include "platform/controls/forms.h"
+#include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
 
@@ -159,6 +161,72 @@ TEST_F(DialogKeyTest, EnterPressesDefaultAndEscCancelUnlessTheControlWantsAllKey
     input.Press(VK_RETURN);
     EXPECT_EQ(cancelClicks, 2);
     EXPECT_EQ(okClicks, 2);
+}
+
+// Asks for Tab in one of the two ways a control may, and records the keys its KeyDown gets.
+class TabProbe : public TCustomControl
+{
+public:
+    using TCustomControl::TCustomControl;
+    bool wantSpecialKey = false;
+    bool dialogCodeTab = false;
+    std::vector<WORD> keys;
+
+protected:
+    void WndProc(TMessage& message) override
+    {
+        if (message.Msg == CM_WANTSPECIALKEY && message.WParam == VK_TAB && wantSpecialKey)
+        {
+            message.Result = 1;
+            return;
+        }
+        if (message.Msg == WM_GETDLGCODE)
+        {
+            message.Result = DLGC_WANTARROWS | (dialogCodeTab ? DLGC_WANTTAB : 0);
+            return;
+        }
+        TCustomControl::WndProc(message);
+    }
+    void KeyDown(WORD& key, TShiftState shift) override
+    {
+        keys.push_back(key);
+        TCustomControl::KeyDown(key, shift);
+    }
+};
+
+TEST_F(FocusTest, TabGoesToTheControlThatAsksForItElseToTheTabOrder)
+{
+    auto* probe = Add<TabProbe>(form, 150, 10, 100, 40);
+    probe->SetTabStop(true);
+    auto* grid = Add<TStringGrid>(form, 150, 60, 120, 80);
+    struct Case
+    {
+        bool wantSpecialKey, dialogCodeTab;
+        bool keeps;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const Case& c : cases)
+    {
+        probe->wantSpecialKey = c.wantSpecialKey;
+        probe->dialogCodeTab = c.dialogCodeTab;
+        probe->keys.clear();
+        probe->SetFocus();
+        input.Pump();
+        input.Press(VK_TAB);
+        EXPECT_EQ(probe->Focused(), c.keeps) << c.wantSpecialKey << c.dialogCodeTab;
+        EXPECT_EQ(probe->keys == std::vector<WORD>{VK_TAB}, c.keeps) << c.wantSpecialKey << c.dialogCodeTab;
+    }
+    // The grid's goTabs: Tab moves its current cell instead of the focus.
+    grid->SetFocus();
+    input.Pump();
+    input.Press(VK_TAB);
+    EXPECT_FALSE(grid->Focused());
+    grid->SetOptions(grid->Options() << goTabs);
+    grid->SetFocus();
+    input.Pump();
+    int col = grid->Col();
+    input.Press(VK_TAB);
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(grid->Col(), col + 1);
 }
 
 } // namespace

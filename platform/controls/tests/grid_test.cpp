@@ -364,6 +364,19 @@ TEST_F(GridTest, AClickOnTheCurrentCellOpensTheEditorAClickElsewhereMoves)
     EXPECT_EQ(grid->InplaceEditor()->BoundsRect(), grid->CellRect(2, 3));
 }
 
+TEST_F(GridTest, AClickGivesOneOnClickAndADoubleClickOneOnDblClick)
+{
+    int clicks = 0, doubleClicks = 0;
+    grid->OnClick = [&](TObject*) { ++clicks; };
+    grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    ClickCell(2, 3);
+    EXPECT_EQ(clicks, 1) << "the grid raises Click itself, the control's own click does not add one";
+    TPoint p = CellCentre(3, 3);
+    input.DoubleClick(grid, p.x, p.y);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(GridTest, TheWheelMovesTheCurrentRowAndScrollBarsMoveTheTopRow)
 {
     input.Wheel(grid, -2);

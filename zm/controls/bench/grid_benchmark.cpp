@@ -8,6 +8,7 @@
 
 #include "platform/controls/forms.h"
 #include "platform/ui/ui_hooks.h"
+#include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_standard_grid.h"
 
 namespace
@@ -16,9 +17,6 @@ double Millis(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-
-TFont g_fonts[DEFAULT_FONT_ELEM_COUNT];
-ZM_FONT g_fontTable[DEFAULT_FONT_ELEM_COUNT];
 
 ZM_standard_grid* MakeGrid(int rows, int top)
 {
@@ -72,14 +70,7 @@ int main(int argc, char** argv)
 {
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     pal::EnsureApplication();
-    for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-    {
-        g_fonts[i].SetName(u"Tahoma");
-        g_fonts[i].SetSize(8);
-        g_fontTable[i] = ZM_FONT{&g_fonts[i], 13, 5};
-    }
-    ZM_standard_grid::DefaultFontTable = g_fontTable;
-    ZM_standard_grid::DefaultTextElemTable = default_text_elem;
+    GridFontTable fonts(13, 5);
     ZM_standard_grid* small = MakeGrid(100, 0);
     ZM_standard_grid* large = MakeGrid(1000000, 500);
     double worst = 0;

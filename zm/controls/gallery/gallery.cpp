@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,8 +29,10 @@
 #include "zm/controls/zm_browse.h"
 #include "zm/controls/zm_button.h"
 #include "zm/controls/zm_caption_panel.h"
+#include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_editors_grid.h"
 #include "zm/controls/zm_edits.h"
 #include "zm/controls/zm_group_box.h"
 #include "zm/controls/zm_label_group.h"
@@ -61,6 +64,7 @@ public:
         Edits();
         Memo();
         Editors();
+        EditorsGrid();
         StandardPanels();
         PopupMenu();
         ZmPanels();
@@ -123,6 +127,24 @@ private:
             throw std::runtime_error("cannot write " + file.string());
         ++m_count;
     }
+    // The next popup menu, open over its form, is pictured and dismissed.
+    void PictureOfNextMenu(TForm* form, const std::string& name)
+    {
+        m_script.OnMenu(
+            [this, form, name](HWND window, TMenuItem*)
+            {
+                RECT r;
+                GetWindowRect(window, &r);
+                RECT fr;
+                GetWindowRect(form->Handle(), &fr);
+                m_input.Pump();
+                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
+                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
+                           name);
+                pal::ChoosePopupMenuItem(window, nullptr);
+            });
+    }
+
     // A control with a caption, pictured in its states.
     template <class T>
     T* AddWithStates(TWinControl* parent, const TRect& bounds, const char16_t* caption,
@@ -293,10 +315,12 @@ private:
 
     // A standard grid as the plugin's lists use it: header with a sort arrow, a stretched column,
     // wrapped texts, check-box cells, checked rows, the current row focused and unfocused.
-    void StandardGrid()
+    // The grids' font table (Tahoma 8, the header bold) and text elements, made once.
+    static void InstallGridFonts()
     {
         static TFont fonts[DEFAULT_FONT_ELEM_COUNT];
         static ZM_FONT table[DEFAULT_FONT_ELEM_COUNT];
+        if (ZM_standard_grid::DefaultFontTable == table) return;
         TBitmap measure;
         measure.SetSize(4, 4);
         for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
@@ -311,6 +335,11 @@ private:
         default_text_elem[1].fontIndex = 1;
         ZM_standard_grid::DefaultFontTable = table;
         ZM_standard_grid::DefaultTextElemTable = default_text_elem;
+    }
+
+    void StandardGrid()
+    {
+        InstallGridFonts();
         auto boxes = std::make_unique<TImageList>(13, 13);
         for (bool ticked : {false, true})
         {
@@ -459,6 +488,134 @@ private:
         Close(form);
     }
 
+    // Each in-grid editor open over a cell of an editors grid: the line edit, the edit button
+    // with its drop-down menu, the multi-line edit with its row grown, the combo box dropped and
+    // the date picker with its calendar.
+    void EditorsGrid()
+    {
+        InstallGridFonts();
+        // Room below the grid for the combo box's list and the picker's calendar.
+        TForm* form = Form(500, 330);
+        auto* grid = Add<ZM_editors_grid>(form, 10, 10, 480, 170);
+        grid->SetColCount(5);
+        grid->SetRowCount(6);
+        grid->SetColWidths(0, 30);
+        grid->SetColWidths(2, 80);
+        grid->SetColWidths(3, 80);
+        grid->SetColWidths(4, 130);
+        grid->setAlignColNumber(1);
+        grid->SetOptions(grid->Options() << goEditing << goTabs);
+        static const char16_t* titles[] = {u"Nr", u"Temat", u"Status", u"Termin", u"Autor"};
+        static std::map<std::pair<int, int>, UnicodeString> texts;
+        grid->OnCellData = [](TObject*, GridCellData& cell)
+        {
+            if (cell.row == 0)
+            {
+                cell.text = titles[cell.col];
+                cell.AddTextFlag(DT_CENTER);
+                return;
+            }
+            if (auto it = texts.find({cell.col, cell.row}); it != texts.end())
+            {
+                cell.text = it->second;
+                return;
+            }
+            static const char16_t* values[] = {nullptr, u"Kolizja instalacji ", u"Otwarty", nullptr,
+                                               u"Żaneta Ślusarczyk"};
+            if (cell.col == 0)
+                cell.text = IntToStr(cell.row);
+            else if (cell.col == 3)
+                cell.text = DateToStr(EncodeDate(2026, 12, static_cast<WORD>(cell.row + 10)));
+            else
+                cell.text = values[cell.col];
+            if (cell.col == 1) cell.text += IntToStr(cell.row + 10);
+        };
+        auto* memo = make<ZM_multi_edit>(form);
+        memo->SetWantReturns(false);
+        memo->set_color(3, clInfoBk);
+        auto* combo = make<ZM_combo>(form);
+        combo->SetStyle(csDropDownList);
+        combo->Items()->SetText(u"Otwarty\nW trakcie\nZamknięty\nOdrzucony");
+        auto* picker = make<ZM_date_picker>(form);
+        auto* line = make<ZM_line_edit>(form);
+        line->set_color(3, clInfoBk);
+        grid->setColEditors(1, memo);
+        grid->setColEditors(2, combo);
+        grid->setColEditors(3, picker);
+        grid->setColEditors(4, line);
+        grid->SetFocus();
+        auto open = [&](int col, int row, const char16_t* typed)
+        {
+            grid->SetCol(col);
+            grid->SetRow(row);
+            m_input.Pump();
+            if (typed)
+                m_input.Type(typed);
+            else
+                m_input.Press(VK_RETURN);
+        };
+        auto close = [&]
+        {
+            m_input.Press(VK_ESCAPE);
+            m_input.Pump();
+        };
+
+        open(4, 2, u"Ł");
+        m_input.Type(u"ukasz Żółtowski");
+        Save(form, "editors_grid_line_edit");
+        close();
+
+        line->set_show_button(true);
+        auto* menu = make<TPopupMenu>(form);
+        for (const char16_t* name : {u"Anna Kowalska", u"Łukasz Żółtowski", u"Żaneta Ślusarczyk"})
+        {
+            auto* i = make<TMenuItem>(menu);
+            i->SetCaption(name);
+            menu->Items()->Add(i);
+        }
+        line->Button()->OnClick = [&](TObject*)
+        {
+            const TPoint at = line->ClientToScreen(TPoint(0, line->Height()));
+            menu->Popup(at.x, at.y);
+        };
+        open(4, 3, nullptr);
+        Save(form, "editors_grid_edit_button");
+        PictureOfNextMenu(form, "editors_grid_edit_button_menu");
+        m_input.Press(VK_F4);
+        close();
+
+        open(1, 2, nullptr);
+        m_input.Press(VK_END);
+        m_input.Type(u": ściana zewnętrzna w osi B przecina słup żelbetowy, sprawdzić otwór");
+        Save(form, "editors_grid_multi_edit");
+        close();
+
+        open(2, 1, nullptr);
+        combo->SetDroppedDown(true);
+        m_input.Press(VK_DOWN);
+        {
+            RECT r;
+            GetWindowRect(form->Handle(), &r);
+            m_input.Pump();
+            SaveScreen(TRect(r.left - 6, r.top - 6, r.right + 6, r.bottom + 80),
+                       "editors_grid_combo_dropped");
+        }
+        combo->SetDroppedDown(false);
+        close();
+
+        open(3, 3, nullptr);
+        picker->SetDroppedDown(true);
+        {
+            RECT r;
+            GetWindowRect(form->Handle(), &r);
+            m_input.Pump();
+            SaveScreen(TRect(r.left - 6, r.top - 6, r.right + 6, r.bottom + 6), "editors_grid_date_picker");
+        }
+        picker->SetDroppedDown(false);
+        close();
+        Close(form);
+    }
+
     void Memo()
     {
         TForm* form = Form(240, 130);
@@ -520,19 +677,7 @@ private:
         item(sort, u"Po dacie");
         item(sort, u"Po tytule");
         const TPoint at = form->ClientToScreen(TPoint(20, 20));
-        m_script.OnMenu(
-            [&](HWND window, TMenuItem*)
-            {
-                RECT r;
-                GetWindowRect(window, &r);
-                RECT fr;
-                GetWindowRect(form->Handle(), &fr);
-                m_input.Pump();
-                SaveScreen(TRect(std::min(r.left, fr.left), std::min(r.top, fr.top),
-                                 std::max(r.right, fr.right), std::max(r.bottom, fr.bottom)),
-                           "popupmenu_open");
-                pal::ChoosePopupMenuItem(window, nullptr);
-            });
+        PictureOfNextMenu(form, "popupmenu_open");
         menu->Popup(at.x, at.y);
         Close(form);
     }

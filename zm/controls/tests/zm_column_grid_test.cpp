@@ -100,6 +100,40 @@ TEST_F(ColumnGridTest, CaptionsAreKeptAsDeclaredWithoutLocalizationAndExtraWidth
     EXPECT_EQ(grid->getColWidthById(1), TextWidth(17)) << "the key is now the caption, wider than the mask";
 }
 
+TEST_F(ColumnGridTest, AGridIdFillingTheWholeRecordIsCutAtItsEnd)
+{
+    INIT_GRID full = MakeInit();
+    std::fill(std::begin(full.id), std::end(full.id), 'g');
+    grid->init_grid(&full, kColumns);
+    EXPECT_EQ(grid->Id(), UnicodeString(std::u16string(sizeof(full.id) - 1, u'g')));
+    EXPECT_EQ(full.id[sizeof(full.id) - 1], 'g') << "the form's record is not written";
+}
+
+std::string g_askedKey;
+
+TEST_F(ColumnGridTest, CaptionKeysAreNarrowTextsInTheSystemCodePage)
+{
+    static GRID_COLUMN polish[] = {{"a", u"Łódź", nullptr, 40, false}, {"b", nullptr, nullptr, 40, false}};
+    INIT_GRID two{2, 3, -1, 1, 1, "Polish", false};
+    ZM_column_grid::EnableColumnLocalization = true;
+    g_askedKey.clear();
+    SetLocalizationEvent(
+        [](const char* key) -> const char16_t*
+        {
+            g_askedKey += std::string(key) + "|";
+            return std::string_view(key).empty() ? nullptr : u"Lodz";
+        });
+    grid->init_grid(&two, polish);
+    SetLocalizationEvent(nullptr);
+    EXPECT_NE(g_askedKey.find("\xA3\xF3"
+                              "d\x9F|"),
+              std::string::npos)
+        << "Windows-1250 bytes";
+    EXPECT_NE(g_askedKey.find("||"), std::string::npos) << "an empty key for a null caption";
+    EXPECT_EQ(grid->Columns()->Items(0)->Caption(), u"Lodz");
+    EXPECT_EQ(grid->Columns()->Items(1)->Caption(), u"") << "no text for the key: as declared";
+}
+
 TEST_F(ColumnGridTest, IdsTranslateAsIdentityBeforeInitializationAndMinusOneOutOfRangeAfter)
 {
     grid->SetColCount(5);

@@ -359,4 +359,26 @@ TEST_F(CommonGridHint, PressesFocusLossAndMovesElsewhereHideTheHint)
     EXPECT_FALSE(HintShown());
 }
 
+TEST_F(CommonGridHint, APaintHookPaintsTheHintAlone)
+{
+    texts[{2, 2}] = u"a status text far too long for eighty pixels";
+    int painted = 0;
+    Hint()->OnPaintHint = [&](TObject* sender)
+    {
+        EXPECT_EQ(sender, Hint());
+        ++painted;
+        auto* hint = static_cast<ZM_HintWindow*>(sender);
+        hint->Canvas()->Brush()->SetColor(clRed);
+        hint->Canvas()->FillRect(hint->ClientRect());
+    };
+    MoveOver(2, 2);
+    ASSERT_TRUE(HintShown());
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(ColorToRGB(testkit::PixelAt(Hint(), 3, 3)), ColorToRGB(clRed));
+    Hint()->OnPaintHint = nullptr;
+    Hint()->Invalidate();
+    input.Pump();
+    EXPECT_EQ(ColorToRGB(testkit::PixelAt(Hint(), 3, 3)), ColorToRGB(clWhite)) << "white without the hook";
+}
+
 } // namespace

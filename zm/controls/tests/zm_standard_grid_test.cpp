@@ -6,6 +6,7 @@
 
 #include "platform/controls/clipbrd.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_draw.h"
 #include "zm/controls/zm_standard_grid.h"
 
@@ -18,14 +19,6 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        for (int i = 0; i < DEFAULT_FONT_ELEM_COUNT; ++i)
-        {
-            fonts[i].SetName(u"Tahoma");
-            fonts[i].SetSize(8);
-            fontTable[i] = ZM_FONT{&fonts[i], 13, 7};
-        }
-        ZM_standard_grid::DefaultFontTable = fontTable;
-        ZM_standard_grid::DefaultTextElemTable = default_text_elem;
         form = NewForm(400, 300);
         grid = Add<ZM_standard_grid>(form, 10, 10, 300, 200);
         grid->SetColCount(4);
@@ -55,8 +48,6 @@ protected:
         ZM_standard_grid::touchMode = false;
         ZM_standard_grid::CheckboxImages = GridCheckboxImages();
         UiTest::TearDown();
-        ZM_standard_grid::DefaultFontTable = nullptr;
-        ZM_standard_grid::DefaultTextElemTable = nullptr;
     }
     void ShowGrid()
     {
@@ -95,8 +86,7 @@ protected:
         return (v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF);
     }
 
-    TFont fonts[DEFAULT_FONT_ELEM_COUNT];
-    ZM_FONT fontTable[DEFAULT_FONT_ELEM_COUNT];
+    GridFontTable gridFonts;
     TForm* form = nullptr;
     ZM_standard_grid* grid = nullptr;
     int cellEvents = 0;
