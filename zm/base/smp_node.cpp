@@ -54,13 +54,11 @@ void Smp_Node::remove_delete_observer(SMP_DELETE_OBSERVER observer, void* contex
 
 Smp_Node::~Smp_Node()
 {
-    if (!DeleteObservers().empty())
-    {
-        // A copy: an observer may remove itself.
-        const std::vector<DeleteObserver> observers = DeleteObservers();
-        for (const DeleteObserver& o : observers)
-            o.observer(this, o.context);
-    }
+    // By index, without a copy: deleting a large tree stays cheap. Observers do not remove one
+    // another while they are told.
+    const auto& observers = DeleteObservers();
+    for (size_t i = 0; i < observers.size(); ++i)
+        observers[i].observer(this, observers[i].context);
     // Leaves first, without recursion, so that deep branches cannot exhaust the stack.
     Smp_Node* n = m_first_child;
     while (n)

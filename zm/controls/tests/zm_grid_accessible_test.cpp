@@ -250,6 +250,18 @@ TEST_F(GridAccessibleTest, TheRestOfTheInterfaceAnswersAsDocumented)
     const IID other = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_EQ(object->QueryInterface(other, &u), E_NOINTERFACE);
     EXPECT_EQ(u, nullptr);
+    // Without its window (the grid's handle gone) the window-level questions fail; the cells
+    // are still answered.
+    grid->accessible->set_handle(nullptr);
+    parent = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(object->get_accParent(&parent), E_FAIL);
+    EXPECT_EQ(parent, nullptr);
+    HRESULT hr = S_OK;
+    I4(&IAccessible::get_accState, 0, &hr);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(object->get_accFocus(&v), E_FAIL);
+    EXPECT_EQ(Name(4004), u"Kolumna:H3:3.4");
+    grid->accessible->set_handle(grid->Handle());
     // The grid keeps its object: the same one is handed out again.
     IAccessible* again = Object();
     EXPECT_EQ(again, object);

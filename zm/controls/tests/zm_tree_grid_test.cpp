@@ -216,6 +216,45 @@ TEST_F(TreeGridTest, HidingTheTreeColumnMovesTheTreeToTheNextColumn)
     EXPECT_EQ(grid->realTreeColId, 1);
 }
 
+TEST_F(TreeGridTest, TheTreeColumnIsIndentedAndDrawnWithTheChosenLines)
+{
+    grid->ExpandAllItem()->Click();
+    grid->SetRow(RowOf("a"));
+    input.Pump();
+    auto dark = [](TColor c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200; };
+    // The first dark pixel of a row's text in a column, on the row's middle line.
+    auto textLeft = [&](int col, const std::string& name)
+    {
+        const TRect r = grid->CellRect(col, RowOf(name));
+        const int y = (r.top + r.bottom) / 2;
+        for (int x = r.left; x < r.right; ++x)
+            if (dark(testkit::PixelAt(grid, x, y))) return x - r.left;
+        return -1;
+    };
+    const int plain = textLeft(2, "d");
+    EXPECT_GE(plain, 0);
+    EXPECT_EQ(textLeft(1, "d"), plain + grid->GetNodeOffset(Node("d"), true));
+    EXPECT_EQ(textLeft(1, "b"), plain + grid->GetNodeOffset(Node("b"), true));
+
+    // The connector left of b's text, down the rows of b and c.
+    auto connector = [&]
+    {
+        std::vector<TColor> line;
+        const int x = grid->CellRect(1, 0).left + grid->GetNodeOffset(Node("b"), false) - 13;
+        for (const char* name : {"b", "c"})
+        {
+            const TRect r = grid->CellRect(1, RowOf(name));
+            for (int y = r.top; y < r.bottom; ++y)
+                line.push_back(testkit::PixelAt(grid, x, y));
+        }
+        return line;
+    };
+    const std::vector<TColor> silver = connector();
+    grid->setTreeLines(tlGray);
+    input.Pump();
+    EXPECT_NE(connector(), silver);
+}
+
 TEST_F(TreeGridTest, CheckMarksAreKeptInTheNodes)
 {
     const int row = RowOf("g");
