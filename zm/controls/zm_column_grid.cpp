@@ -60,7 +60,7 @@ ZM_column_grid::~ZM_column_grid()
     WriteColumnsToConfig();
     if (accessible)
     {
-        accessible->set_handle(nullptr);
+        accessible->grid_destroyed();
         accessible->Release();
     }
     for (TWinControl* editor : handedEditors)

@@ -85,6 +85,11 @@ TEST_F(ColumnChooser, ListsColumnsInDisplayOrderWithLockedRowsGreyed)
             EXPECT_TRUE(d->btn_dolicz->Checked());
             EXPECT_EQ(d->btn_dolicz->Caption(), u"Dolicz kolumnę Description");
             EXPECT_EQ(d->list->ItemIndex(), 1);
+            // Room for every row and one more, the buttons, the borders and the check box.
+            const int itemHeight = d->list->Items()->Item(0)->DisplayRect(drBounds).Height();
+            EXPECT_GT(itemHeight, 0);
+            EXPECT_EQ(d->ClientHeight(), d->list->HeaderHeight() + 6 * itemHeight + 33 + 2 * 4 + 26);
+            EXPECT_EQ(d->list->Color(), clWhite);
             EXPECT_EQ(d->Color(), grid->Colors()->get_colors(ZM_Colors::GradientLo));
             testkit::SavePng(d, u"column_chooser", u"listed");
         });

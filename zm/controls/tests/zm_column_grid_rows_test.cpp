@@ -240,6 +240,33 @@ TEST_F(ColumnGridRows, AccessibilityClientsGetOneObjectForTheClientArea)
     static_cast<IAccessible*>(second)->Release();
 }
 
+TEST_F(ColumnGridRows, AnObjectAClientKeepsOutlivesItsGridHarmlessly)
+{
+    InitGrid(MakeInit(-1));
+    ShowGrid();
+    void* found = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(grid->Handle(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, &found),
+        S_OK);
+    auto* object = static_cast<IAccessible*>(found);
+    grid->Free();
+    grid = nullptr;
+    LONG children = -1;
+    EXPECT_EQ(object->get_accChildCount(&children), S_OK);
+    EXPECT_EQ(children, 0);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    object->get_accName(self, &name);
+    SysFreeString(name);
+    VARIANT cell = self;
+    cell.lVal = 1001;
+    EXPECT_NE(object->get_accName(cell, &name), S_OK);
+    object->Release();
+    grid = MakeGrid();
+}
+
 TEST_F(ColumnGridRows, WithAccessibilityOffTheGridMakesNoObject)
 {
     ZM_column_grid::EnableAccessibility = false;
