@@ -1404,8 +1404,7 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                 else
                 {
                     m_gridState = gsSelecting;
-                    SetTimer(Handle(), kScrollTimer, 60, nullptr);
-                    m_timerOn = true;
+                    StartScrollTimer();
                     if (shift.Contains(ssShift))
                         MoveAnchor(cell);
                     else
@@ -1421,8 +1420,7 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                 {
                     m_gridState = gsRowMoving;
                     m_movingLine = -1;
-                    SetTimer(Handle(), kScrollTimer, 60, nullptr);
-                    m_timerOn = true;
+                    StartScrollTimer();
                 }
             }
             else if (m_options.Contains(goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows &&
@@ -1434,8 +1432,7 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                 {
                     m_gridState = gsColMoving;
                     m_movingLine = -1;
-                    SetTimer(Handle(), kScrollTimer, 60, nullptr);
-                    m_timerOn = true;
+                    StartScrollTimer();
                 }
             }
         }
@@ -1557,6 +1554,12 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         break;
     }
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomGrid::StartScrollTimer()
+{
+    SetTimer(Handle(), kScrollTimer, 60, nullptr);
+    m_timerOn = true;
 }
 
 void TCustomGrid::TimedScroll()

@@ -297,6 +297,8 @@ protected:
     void UpdateScrollRange();
     void ScrollMessage(int bar, int code);
     void TimedScroll();
+    // The automatic scrolling while selecting or moving (timer 1, every 60 ms); MouseUp stops it.
+    void StartScrollTimer();
 
     TGridState m_gridState = gsNormal;
     TPoint m_hitTest;

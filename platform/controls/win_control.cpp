@@ -22,6 +22,11 @@ TWinControl* TWinControl::CreateParented(HWND parentWindow)
 
 TWinControl::~TWinControl()
 {
+    // ~TControl takes this control out of its parent's controls, but by then it is no windowed
+    // control any more: the tab order has to let go of it here.
+    if (m_parent)
+        m_parent->m_tabList.erase(std::remove(m_parent->m_tabList.begin(), m_parent->m_tabList.end(), this),
+                                  m_parent->m_tabList.end());
     // As in the class library, a windowed control frees the controls it still parents.
     while (!m_controls.empty())
     {

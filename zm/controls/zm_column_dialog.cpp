@@ -6,15 +6,7 @@ namespace
 {
 ZM_Panel* MakePanel(TComponent* owner, TWinControl* parent, TAlign align, int size, int tag)
 {
-    auto* p = new ZM_Panel(owner);
-    p->SetBevelOuter(bvNone);
-    p->SetBevelInner(bvNone);
-    static_cast<TControl*>(p)->SetParent(parent);
-    if (align == alBottom || align == alTop)
-        p->SetHeight(size);
-    else if (align == alRight || align == alLeft)
-        p->SetWidth(size);
-    p->SetAlign(align);
+    ZM_Panel* p = NewFlatPanel(owner, parent, align, size);
     p->SetTag(tag);
     return p;
 }

@@ -1,4 +1,5 @@
 #include "zm/controls/zm_column_grid.h"
+#include "zm/controls/zm_grid_accessible.h"
 
 #include <algorithm>
 
@@ -57,6 +58,11 @@ ZM_column_grid::ZM_column_grid(TComponent* owner) : ZM_editors_grid(owner)
 ZM_column_grid::~ZM_column_grid()
 {
     WriteColumnsToConfig();
+    if (accessible)
+    {
+        accessible->grid_destroyed();
+        accessible->Release();
+    }
     for (TWinControl* editor : handedEditors)
         if (ZM_grid_capability* capability = getGridCapability(editor))
             if (capability->get_grid() == this) capability->set_grid(nullptr);

@@ -15,10 +15,16 @@
 #include "zm/controls/zm_editors_grid.h"
 
 class TXLSReadWriteII5;
+class Tdlg_cols;
 class ZM_save_dialog;
 namespace config
 {
+class Grid;
 class GridsConfig;
+} // namespace config
+namespace ZM
+{
+class GridAccessible;
 }
 
 using TExportXlsEvent = Closure<void(TObject* sender, TXLSReadWriteII5* workbook)>;
@@ -125,6 +131,22 @@ public:
     UnicodeString getGridTitle() const;
     void get_default_colors(bool fixed, TEXT_ELEM& out);
 
+    // ---- Column chooser, stored layouts and export
+    void load_cols_to_list(Tdlg_cols* dialog);
+    // Id 0, the declared stretched column, Disabled and Align columns are greyed in the chooser.
+    bool isColumnLocked(int id);
+    void SetColumnsToGridData(config::Grid* layout);
+    void SetColumnsFromGridData(config::Grid* layout);
+    // The column's Id, or its decimal id when it has none.
+    AnsiString columnLayoutId(int id);
+    bool isExporting() const { return exporting; }
+    // False (after telling the user) when the file could not be written.
+    bool ExportToCsv(const UnicodeString& fileName);
+    bool ExportToXls(const UnicodeString& fileName);
+    void exportCsvContent(TStringList* lines);
+    bool trySaveXls(TXLSReadWriteII5* workbook, const UnicodeString& fileName);
+    ZM::GridAccessible* Accessible() const { return accessible; }
+
     void init_grid(INIT_GRID* grid, GRID_COLUMN* columns);
     void init_grid(INIT_GRID* grid, bool noUpdate);
     const INIT_GRID& GridInit() const { return gridInit; }
@@ -144,6 +166,14 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void ColWidthsChanged() override;
     void ColumnMoved(int fromIndex, int toIndex) override;
+    // Row dragging and the accessibility hook.
+    void MouseMove(TShiftState shift, int x, int y) override;
+    bool BeginRowDrag(int& origin, int& destination, const TPoint& mousePt) override;
+    bool EndRowDrag(int& origin, int& destination, const TPoint& mousePt) override;
+    void WndProc(TMessage& message) override;
+    void CreateHandle() override;
+    void DestroyWnd() override;
+    bool currentEditorVisible();
 
     // Identity maps for the present column count, with the present widths.
     void initColumnMechanism();
@@ -163,6 +193,8 @@ protected:
     TPopupMenu* gridMenu = nullptr;
     TMenuItem* menuItems[4] = {nullptr, nullptr, nullptr, nullptr};
     UnicodeString exportDir;
+    // Created on the first WM_GETOBJECT for the client area; released by the destructor.
+    ZM::GridAccessible* accessible = nullptr;
     // Editors OnGetEditor handed over and this grid attached; detached when the grid goes.
     std::vector<TWinControl*> handedEditors;
 

@@ -40,35 +40,36 @@ Accessible* GridAccessible::create_new_instance()
 int GridAccessible::get_child_count()
 {
     // Held at INT_MAX: a grid of millions of rows has more cells than child ids.
-    return GridChildCount(grid->RowCount(), grid->ColCount());
+    return grid ? GridChildCount(grid->RowCount(), grid->ColCount()) : 0;
 }
 
 bool GridAccessible::child_exists(int id)
 {
     if (id == CHILDID_SELF) return true;
-    return RowOf(id) < grid->RowCount() && ColOf(id) < grid->ColCount();
+    return grid && RowOf(id) < grid->RowCount() && ColOf(id) < grid->ColCount();
 }
 
 int GridAccessible::get_role(int id)
 {
     if (id == CHILDID_SELF) return ROLE_SYSTEM_TABLE;
-    return grid->RowSelect() ? ROLE_SYSTEM_ROW : ROLE_SYSTEM_CELL;
+    return grid && grid->RowSelect() ? ROLE_SYSTEM_ROW : ROLE_SYSTEM_CELL;
 }
 
 int GridAccessible::get_state(int id)
 {
     int state = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-    if (id == get_selection() && grid->Focused()) state |= STATE_SYSTEM_FOCUSED;
+    if (grid && id == get_selection() && grid->Focused()) state |= STATE_SYSTEM_FOCUSED;
     return state;
 }
 
 int GridAccessible::get_selection()
 {
-    return GridChildId(grid->Row(), grid->Col());
+    return grid ? GridChildId(grid->Row(), grid->Col()) : 0;
 }
 
 BSTR GridAccessible::get_name(int id)
 {
+    if (!grid) return NewText(UnicodeString());
     if (id == CHILDID_SELF) return NewText(grid->Id());
     const int row = RowOf(id);
     const int col = ColOf(id);
@@ -89,6 +90,17 @@ BSTR GridAccessible::get_name(int id)
         if (!title.Trim().IsEmpty()) name = u"Kolumna:" + title + u":" + name;
     }
     return NewText(name);
+}
+
+} // namespace ZM
+
+namespace ZM
+{
+
+void GridAccessible::grid_destroyed()
+{
+    grid = nullptr;
+    set_handle(nullptr);
 }
 
 } // namespace ZM

@@ -16,6 +16,9 @@ public:
     explicit GridAccessible(ZM_column_grid* grid);
 
     ZM_column_grid* Grid() const { return grid; }
+    // The grid is going while clients may still hold the object: from now on it has no children
+    // and answers no window-level questions.
+    void grid_destroyed();
 
 protected:
     Accessible* create_new_instance() override;

@@ -134,3 +134,17 @@ void ZM_Panel::Paint()
         canvas->Brush()->SetStyle(bsSolid);
     }
 }
+
+ZM_Panel* NewFlatPanel(TComponent* owner, TWinControl* parent, TAlign align, int size)
+{
+    auto* p = new ZM_Panel(owner);
+    p->SetBevelOuter(bvNone);
+    p->SetBevelInner(bvNone);
+    static_cast<TControl*>(p)->SetParent(parent);
+    if (align == alBottom || align == alTop)
+        p->SetHeight(size);
+    else if (align == alRight || align == alLeft)
+        p->SetWidth(size);
+    p->SetAlign(align);
+    return p;
+}

@@ -44,3 +44,6 @@ private:
 // The panel's outer bevel, its border in Color and its inner bevel, each in lo/hi as lowered or
 // raised; r shrinks by each.
 void PaintPanelBevels(TWinControl* panel, TCanvas* canvas, TRect& r, TColor lo, TColor hi);
+
+// A panel without bevels in parent, aligned, with its width (left, right) or height (top, bottom).
+ZM_Panel* NewFlatPanel(TComponent* owner, TWinControl* parent, TAlign align, int size);

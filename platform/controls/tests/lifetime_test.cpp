@@ -44,6 +44,7 @@ TEST_F(LifetimeTest, FreeingFocusedAndCapturingControlsLeavesNothingBehind)
     ASSERT_TRUE(edit->Focused());
     edit->Free();
     EXPECT_EQ(form->ActiveControl(), nullptr);
+    input.Press(VK_TAB); // the tab order no longer holds the edit
     input.Down(label, 2, 2);
     EXPECT_EQ(GetCaptureControl(), label);
     panel->Free(); // frees the label it parents

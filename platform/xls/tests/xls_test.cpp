@@ -3,11 +3,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/testkit/temp_folder.h"
+#include "platform/testkit/xlsx_facts.h"
 #include "platform/xls/xls_read_write_ii5.h"
 
 using ::testing::Contains;
@@ -20,23 +20,7 @@ namespace
 class XlsTest : public TempFolder
 {
 protected:
-    // What the independent reader finds in the file, one fact per line.
-    std::vector<std::string> Read(const std::string& name)
-    {
-        const std::string cmd =
-            "python3 '" AMBRELON_SOURCE_DIR "/platform/xls/tests/xlsx_reader.py' '" + L(name) + "' 2>&1";
-        std::vector<std::string> lines;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        char buffer[4096];
-        while (pipe && fgets(buffer, sizeof buffer, pipe))
-        {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line);
-        }
-        if (pipe) pclose(pipe);
-        return lines;
-    }
+    std::vector<std::string> Read(const std::string& name) { return testkit::ReadXlsxFacts(L(name)); }
 
     std::vector<std::string> WriteAndRead(TXLSReadWriteII5& book, const std::string& name = "out.xlsx")
     {
@@ -50,9 +34,7 @@ protected:
 
     static std::string StyleOf(const std::vector<std::string>& lines, const std::string& ref)
     {
-        for (const auto& line : lines)
-            if (line.rfind("style " + ref + " ", 0) == 0) return line;
-        return {};
+        return testkit::XlsxStyleOf(lines, ref);
     }
 };
 

@@ -23,6 +23,7 @@
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/uxtheme.h"
+#include "zm/controls/gallery/column_grid_gallery.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/gallery/tree_grid_gallery.h"
@@ -1112,6 +1113,7 @@ int main(int argc, char** argv)
         SavePlanPictures(folder);
         SaveCommonGridPictures(folder);
         SaveTreeGridPictures(folder);
+        SaveColumnGridPictures(folder);
     }
     catch (const Exception& e)
     {
