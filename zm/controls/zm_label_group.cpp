@@ -6,6 +6,18 @@ LabelItem::LabelItem(TCollection* collection) : TCollectionItem(collection) {}
 
 LabelItem::~LabelItem() = default;
 
+const pal::PropertyTable& LabelItem::StaticProperties()
+{
+    using P = pal::Publish<LabelItem>;
+    static const pal::PropertyTable table(
+        nullptr, {
+                     P::String(u"Title", &LabelItem::Title, &LabelItem::setTitle),
+                     P::String(u"Text", &LabelItem::Text, &LabelItem::setText),
+                     P::Boolean(u"Visible", &LabelItem::Visible, &LabelItem::setVisible).Default(true),
+                 });
+    return table;
+}
+
 void LabelItem::setTitle(const UnicodeString& value)
 {
     if (value == m_title) return;
@@ -148,6 +160,19 @@ ZM_label_group::ZM_label_group(TComponent* owner) : ZM_GroupBox(owner)
     style >> csAcceptsControls;
     SetControlStyle(style);
     m_labels = MakeOwned<LabelCollection>(this);
+}
+
+const pal::PropertyTable& ZM_label_group::StaticProperties()
+{
+    using P = pal::Publish<ZM_label_group>;
+    using G = ZM_label_group;
+    static const pal::PropertyTable table(
+        &ZM_GroupBox::StaticProperties(),
+        {
+            P::Object(u"Labels", &G::Labels, &G::setLabels),
+            P::Integer(u"MaxTitleWidth", &G::MaxTitleWidth, &G::setMaxTitleWidth).Default(120),
+        });
+    return table;
 }
 
 ZM_label_group::~ZM_label_group()
