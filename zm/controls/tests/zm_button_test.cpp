@@ -5,8 +5,10 @@
 
 #include "platform/rtl/stream.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/tests/erase_probe.h"
 #include "zm/controls/zm_button.h"
 #include "zm/controls/zm_panel.h"
+#include "zm/controls/zm_window_sizing.h"
 
 namespace
 {
@@ -299,6 +301,47 @@ TEST_F(ZmButtonTest, PublishedPropertiesSurviveAStream)
     EXPECT_EQ(button->ImageAlign(), at_TOP);
     EXPECT_EQ(button->Colors()->get_colors(ZM_Colors::GradientLo), clTeal);
     delete button;
+}
+
+TEST_F(ZmButtonTest, EraseTimePaintingIsSkippedWhileAFormIsSized)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_Button* button = FlatButton(form);
+    form->Show();
+    input.Pump();
+    is_window_sizing = true;
+    EXPECT_TRUE(EraseLeavesPixels(button, RECT{50, 40, 60, 50}));
+    is_window_sizing = false;
+    // Otherwise the erase paints the face at once.
+    EXPECT_FALSE(EraseLeavesPixels(button, RECT{50, 40, 60, 50}));
+    EXPECT_EQ(testkit::PixelAt(button, 55, 45), kGrad);
+}
+
+TEST_F(ZmButtonTest, IndexesOutsideTheListsDrawNothing)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_Button* button = FlatButton(form);
+    auto images = SolidImages(32, {clRed});
+    auto icons = SolidImages(8, {clBlue});
+    button->set_img_list(images.get());
+    button->set_icon_list(icons.get());
+    button->SetType(bt_RADIO_BUTTON);
+    button->set_checked(true);
+    const struct
+    {
+        int image, icon, check;
+    } cases[] = {{1, 1, 1}, {99, -2, 99}, {-5, INT32_MIN, -1}};
+    form->Show();
+    for (const auto& c : cases)
+    {
+        button->set_img_i(c.image);
+        button->set_icon_i(c.icon);
+        button->set_check_i(c.check);
+        input.Pump();
+        SCOPED_TRACE(testing::Message() << c.image << " " << c.icon << " " << c.check);
+        for (TPoint p : {TPoint(60, 50), TPoint(16, 100 - 15 - 4), TPoint(12, 12)})
+            EXPECT_EQ(testkit::PixelAt(button, p.x, p.y), kGrad) << p.x << "," << p.y;
+    }
 }
 
 } // namespace
