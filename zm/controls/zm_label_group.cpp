@@ -63,6 +63,7 @@ void LabelItem::requestAlign()
 
 void LabelItem::createLabels(ZM_label_group* group)
 {
+    if (!group) return; // a collection of its own, kept to be assigned, shows nothing
     const struct
     {
         TObjectPtr<TLabel>& label;
@@ -106,6 +107,7 @@ void LabelCollection::Update(TCollectionItem*)
 
 void LabelCollection::createLabels()
 {
+    if (!m_group) return;
     for (int i = 0; i < Count(); ++i)
         if (LabelItem* item = getItem(i)) item->createLabels(m_group);
 }
@@ -119,6 +121,7 @@ void LabelCollection::calculateVisibleItemCount()
 
 void LabelCollection::calculateTitleWidths()
 {
+    if (!m_group) return;
     TCanvas* canvas = m_group->Canvas();
     canvas->Font()->Assign(m_group->Font());
     canvas->Font()->SetStyle(canvas->Font()->Style() << fsBold);

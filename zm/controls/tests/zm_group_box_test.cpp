@@ -275,4 +275,19 @@ TEST_F(GroupBoxTest, LongTitleIsCutByItsLabel)
     EXPECT_EQ(testkit::PixelAt(group, 40 + 24, title->Top()), clBlue);
 }
 
+TEST_F(GroupBoxTest, CollectionWithoutAGroupMakesNoLabels)
+{
+    TObjectPtr<LabelCollection> loose = MakeOwned<LabelCollection>(nullptr);
+    LabelItem* item = loose->Add();
+    item->setTitle(u"Tytuł");
+    loose->createLabels();
+    loose->calculateVisibleItemCount();
+    loose->calculateTitleWidths();
+    loose->realignControls();
+    item->createLabels(nullptr);
+    EXPECT_EQ(item->TitleLabel(), nullptr);
+    EXPECT_EQ(loose->VisibleCount(), 1);
+    EXPECT_EQ(loose->TitleWidth(), 0);
+}
+
 } // namespace
