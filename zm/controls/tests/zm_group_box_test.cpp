@@ -25,13 +25,20 @@ bool StreamNames(TMemoryStream* stream, const char* name)
     return bytes.find(name) != std::string::npos;
 }
 
-TEST_F(GroupBoxTest, FrameCaptionAndPlainFace)
+// A 200 x 120 box at (10, 10) filled with kFace, its frame in kLo and kHi.
+ZM_GroupBox* ColoredBox(TWinControl* parent)
 {
-    TForm* form = NewForm(300, 200);
-    auto* box = Add<ZM_GroupBox>(form, 10, 10, 200, 120);
+    auto* box = testkit::AddControl<ZM_GroupBox>(parent, 10, 10, 200, 120);
     box->SetColor(kFace);
     box->setColors(0, kLo);
     box->setColors(1, kHi);
+    return box;
+}
+
+TEST_F(GroupBoxTest, FrameCaptionAndPlainFace)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_GroupBox* box = ColoredBox(form);
     box->setColors(2, clRed); // no such colour
     EXPECT_EQ(box->ColorBorderLo(), kLo);
     EXPECT_EQ(box->ColorBorderHi(), kHi);
@@ -133,10 +140,7 @@ TEST_F(GroupBoxTest, LabelGroupRowsSkipHiddenItemsAndFollowTheFont)
 TEST_F(GroupBoxTest, CaptionOverTheFrameInTheFontColour)
 {
     TForm* form = NewForm(300, 200);
-    auto* box = Add<ZM_GroupBox>(form, 10, 10, 200, 120);
-    box->SetColor(kFace);
-    box->setColors(0, kLo);
-    box->setColors(1, kHi);
+    ZM_GroupBox* box = ColoredBox(form);
     box->Font()->SetColor(clMaroon);
     box->SetCaption(u"Ab");
     form->Show();
