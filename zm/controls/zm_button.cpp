@@ -11,6 +11,31 @@ ZM_Button::ZM_Button(TComponent* owner) : TPanel(owner), m_colors(std::make_uniq
 
 ZM_Button::~ZM_Button() = default;
 
+const pal::PropertyTable& ZM_Button::StaticProperties()
+{
+    using P = pal::Publish<ZM_Button>;
+    using B = ZM_Button;
+    static const pal::PropertyTable table(
+        &TCustomPanel::StaticProperties(),
+        {
+            P::Integer(u"ImageIndex", &B::ImageIndex, &B::set_img_i).Default(-1),
+            P::Integer(u"ImageCheckIndex", &B::ImageCheckIndex, &B::set_check_i).Default(-1),
+            P::Integer(u"IconIndex", &B::IconIndex, &B::set_icon_i).Default(-1),
+            P::Boolean(u"Checked", &B::Checked, &B::set_checked).Default(false),
+            P::Enumeration(u"Type", &B::Type, &B::SetType, {u"bt_BUTTON", u"bt_RADIO_BUTTON"})
+                .Default(bt_BUTTON),
+            P::Enumeration(u"ImageAlign", &B::ImageAlign, &B::SetImageAlign,
+                           {u"at_TOP", u"at_CENTER", u"at_BOTTOM"})
+                .Default(at_CENTER),
+            P::Object(u"Colors", &B::Colors,
+                      [](B& b, ZM_Colors* colors)
+                      {
+                          if (colors && colors != b.Colors()) b.Colors()->Assign(colors);
+                      }),
+        });
+    return table;
+}
+
 void ZM_Button::set_img_i(int value)
 {
     m_imageIndex = value;
@@ -92,15 +117,18 @@ void ZM_Button::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void ZM_Button::WndProc(TMessage& message)
 {
-    if (message.Msg == CM_MOUSEENTER)
+    if (!ComponentState().Contains(csDesigning))
     {
-        m_mouseInside = true;
-        if (OnMouseEnter) OnMouseEnter(this);
-    }
-    else if (message.Msg == CM_MOUSELEAVE)
-    {
-        m_mouseInside = false;
-        if (OnMouseLeave) OnMouseLeave(this);
+        if (message.Msg == CM_MOUSEENTER)
+        {
+            m_mouseInside = true;
+            if (OnMouseEnter) OnMouseEnter(this);
+        }
+        else if (message.Msg == CM_MOUSELEAVE)
+        {
+            m_mouseInside = false;
+            if (OnMouseLeave) OnMouseLeave(this);
+        }
     }
     if (message.Msg == WM_ERASEBKGND)
     {

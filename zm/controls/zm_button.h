@@ -30,6 +30,11 @@ public:
     explicit ZM_Button(TComponent* owner);
     ~ZM_Button() override;
 
+    // ImageAlign declares at_CENTER, the value the constructor sets, as its default: declaring
+    // at_TOP left a button aligned at the top unwritten, and it came back centred.
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+
     int ImageIndex() const { return m_imageIndex; }
     void set_img_i(int value);
     int ImageCheckIndex() const { return m_checkIndex; }

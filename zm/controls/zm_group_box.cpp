@@ -4,6 +4,25 @@
 
 ZM_GroupBox::ZM_GroupBox(TComponent* owner) : TGroupBox(owner) {}
 
+const pal::PropertyTable& ZM_GroupBox::StaticProperties()
+{
+    using P = pal::Publish<ZM_GroupBox>;
+    auto color = [](const char16_t* name, TColor (ZM_GroupBox::*get)() const, int index, TColor def)
+    {
+        return P::Integer(name, get, [index](ZM_GroupBox& b, TColor v) { b.setColors(index, v); })
+            .Default(static_cast<int>(def))
+            .Idents(u"TColor");
+    };
+    static const pal::PropertyTable table(
+        &TWinControl::StaticProperties(),
+        {
+            color(u"ColorBorderLo", &ZM_GroupBox::ColorBorderLo, 0, clBtnShadow),
+            color(u"ColorBorderHi", &ZM_GroupBox::ColorBorderHi, 1, clBtnHighlight),
+            P::Boolean(u"ShowBorder", &ZM_GroupBox::ShowBorder, &ZM_GroupBox::setShowBorder).Default(true),
+        });
+    return table;
+}
+
 void ZM_GroupBox::setColors(int index, TColor color)
 {
     if (index == 0)

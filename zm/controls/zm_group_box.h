@@ -10,6 +10,9 @@ class ZM_GroupBox : public TGroupBox
 public:
     explicit ZM_GroupBox(TComponent* owner);
 
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+
     // 0 ColorBorderLo, 1 ColorBorderHi; other indexes do nothing. Repaints even when unchanged.
     void setColors(int index, TColor color);
     void setShowBorder(bool value);

@@ -6,6 +6,18 @@ LabelItem::LabelItem(TCollection* collection) : TCollectionItem(collection) {}
 
 LabelItem::~LabelItem() = default;
 
+const pal::PropertyTable& LabelItem::StaticProperties()
+{
+    using P = pal::Publish<LabelItem>;
+    static const pal::PropertyTable table(
+        nullptr, {
+                     P::String(u"Title", &LabelItem::Title, &LabelItem::setTitle),
+                     P::String(u"Text", &LabelItem::Text, &LabelItem::setText),
+                     P::Boolean(u"Visible", &LabelItem::Visible, &LabelItem::setVisible).Default(true),
+                 });
+    return table;
+}
+
 void LabelItem::setTitle(const UnicodeString& value)
 {
     if (value == m_title) return;
@@ -51,6 +63,7 @@ void LabelItem::requestAlign()
 
 void LabelItem::createLabels(ZM_label_group* group)
 {
+    if (!group) return; // a collection of its own, kept to be assigned, shows nothing
     const struct
     {
         TObjectPtr<TLabel>& label;
@@ -94,6 +107,7 @@ void LabelCollection::Update(TCollectionItem*)
 
 void LabelCollection::createLabels()
 {
+    if (!m_group) return;
     for (int i = 0; i < Count(); ++i)
         if (LabelItem* item = getItem(i)) item->createLabels(m_group);
 }
@@ -107,6 +121,7 @@ void LabelCollection::calculateVisibleItemCount()
 
 void LabelCollection::calculateTitleWidths()
 {
+    if (!m_group) return;
     TCanvas* canvas = m_group->Canvas();
     canvas->Font()->Assign(m_group->Font());
     canvas->Font()->SetStyle(canvas->Font()->Style() << fsBold);
@@ -148,6 +163,19 @@ ZM_label_group::ZM_label_group(TComponent* owner) : ZM_GroupBox(owner)
     style >> csAcceptsControls;
     SetControlStyle(style);
     m_labels = MakeOwned<LabelCollection>(this);
+}
+
+const pal::PropertyTable& ZM_label_group::StaticProperties()
+{
+    using P = pal::Publish<ZM_label_group>;
+    using G = ZM_label_group;
+    static const pal::PropertyTable table(
+        &ZM_GroupBox::StaticProperties(),
+        {
+            P::Object(u"Labels", &G::Labels, &G::setLabels),
+            P::Integer(u"MaxTitleWidth", &G::MaxTitleWidth, &G::setMaxTitleWidth).Default(120),
+        });
+    return table;
 }
 
 ZM_label_group::~ZM_label_group()

@@ -15,6 +15,9 @@ public:
     explicit LabelItem(TCollection* collection);
     ~LabelItem() override;
 
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
+
     UnicodeString Title() const { return m_title; }
     void setTitle(const UnicodeString& value);
     UnicodeString Text() const { return m_text; }
@@ -75,6 +78,9 @@ class ZM_label_group : public ZM_GroupBox
 public:
     explicit ZM_label_group(TComponent* owner);
     ~ZM_label_group() override;
+
+    static const pal::PropertyTable& StaticProperties();
+    const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
 
     LabelCollection* Labels() const { return m_labels.get(); }
     void setLabels(LabelCollection* value);

@@ -1029,6 +1029,38 @@ private:
         form->Show();
         Save(form, "zm_group_boxes", 0);
         Close(form);
+        GroupBoxVariants();
+    }
+
+    // A frame in colours of its own, a disabled box, and a label group with a hidden row and a
+    // title cut at MaxTitleWidth.
+    void GroupBoxVariants()
+    {
+        TForm* form = Form(460, 150);
+        auto* colored = Add<ZM_GroupBox>(form, 10, 10, 130, 60);
+        colored->SetCaption(u"Kolory");
+        colored->setColors(0, static_cast<TColor>(0x00804000));
+        colored->setColors(1, static_cast<TColor>(0x0080C0FF));
+        auto* disabled = Add<ZM_GroupBox>(form, 155, 10, 130, 60);
+        disabled->SetCaption(u"Wyłączona");
+        disabled->SetEnabled(false);
+        auto* group = Add<ZM_label_group>(form, 10, 80, 300, 60);
+        group->SetCaption(u"Wąska kolumna");
+        group->setMaxTitleWidth(50);
+        const char16_t* pairs[][2] = {
+            {u"Odpowiedzialny", u"Anna Kowalska"}, {u"Ukryty", u"-"}, {u"Termin", u"2026-12-31"}};
+        for (auto& p : pairs)
+        {
+            LabelItem* item = group->Labels()->Add();
+            item->setTitle(p[0]);
+            item->setText(p[1]);
+        }
+        group->Labels()->getItem(1)->setVisible(false);
+        group->Font()->SetSize(9);
+        group->SetAutoSize(true);
+        form->Show();
+        Save(form, "zm_group_boxes_variants", 0);
+        Close(form);
     }
 
     // A row of gradient buttons, the middle one checked as a radio button, one disabled.
@@ -1052,6 +1084,65 @@ private:
         form->Show();
         m_input.Click(buttons[1]);
         Save(form, "zm_gradient_buttons", 0);
+        Close(form);
+        GradientButtonVariants();
+    }
+
+    // A blue gradient with a large image at the top, at the centre and at the bottom; a lowered
+    // bevel; a plain button checked (no glyph) and held down (the face does not change).
+    void GradientButtonVariants()
+    {
+        TImageList large(32, 32);
+        for (TColor c : {static_cast<TColor>(0x2E7D32), static_cast<TColor>(0x0000C0)})
+        {
+            TBitmap b;
+            b.SetSize(32, 32);
+            b.Canvas()->Brush()->SetColor(clFuchsia);
+            b.Canvas()->FillRect(TRect(0, 0, 32, 32));
+            b.Canvas()->Brush()->SetColor(c);
+            b.Canvas()->Pen()->SetColor(clWhite);
+            b.Canvas()->RoundRect(2, 2, 30, 30, 8, 8);
+            large.AddMasked(&b, clFuchsia);
+        }
+        TForm* form = Form(520, 230);
+        const struct
+        {
+            const char16_t* caption;
+            ALIGN_TYPE align;
+            TBevelCut outer;
+            TBevelCut inner;
+        } tiles[] = {{u"Góra", at_TOP, bvRaised, bvNone},
+                     {u"Środek", at_CENTER, bvRaised, bvNone},
+                     {u"Dół", at_BOTTOM, bvRaised, bvNone},
+                     {u"Wklęsły", at_CENTER, bvLowered, bvRaised}};
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* b = Add<ZM_Button>(form, 10 + i * 125, 10, 115, 95);
+            b->SetCaption(tiles[i].caption);
+            b->SetImageAlign(tiles[i].align);
+            b->SetBevelOuter(tiles[i].outer);
+            b->SetBevelInner(tiles[i].inner);
+            b->SetBevelWidth(2);
+            b->Colors()->set_colors(ZM_Colors::GradientHi, static_cast<TColor>(0x00FFF0E0));
+            b->Colors()->set_colors(ZM_Colors::GradientLo, static_cast<TColor>(0x00C08040));
+            b->set_img_list(&large);
+            b->set_img_i(i % 2);
+        }
+        auto* plain = Add<ZM_Button>(form, 10, 120, 115, 95);
+        plain->SetCaption(u"Zwykły");
+        plain->set_icon_list(m_images.get());
+        plain->set_check_i(3);
+        plain->set_icon_i(2);
+        plain->set_checked(true);
+        auto* held = Add<ZM_Button>(form, 135, 120, 115, 95);
+        held->SetCaption(u"Wciśnięty");
+        held->SetType(bt_RADIO_BUTTON);
+        held->set_icon_list(m_images.get());
+        held->set_check_i(3);
+        form->Show();
+        m_input.Down(held);
+        Save(form, "zm_gradient_buttons_variants", 0);
+        m_input.Up(held);
         Close(form);
     }
 

@@ -1,5 +1,8 @@
 // The group box's face checked by pixels, and the label group's rows, title column and height.
 
+#include <memory>
+
+#include "platform/rtl/stream.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_group_box.h"
 #include "zm/controls/zm_label_group.h"
@@ -15,13 +18,27 @@ constexpr TColor kFace = static_cast<TColor>(0x00E0F0FF);
 constexpr TColor kLo = static_cast<TColor>(0x00800000);
 constexpr TColor kHi = static_cast<TColor>(0x0000C000);
 
-TEST_F(GroupBoxTest, FrameCaptionAndPlainFace)
+// Whether a streamed component names the property (binary streams keep names as plain bytes).
+bool StreamNames(TMemoryStream* stream, const char* name)
 {
-    TForm* form = NewForm(300, 200);
-    auto* box = Add<ZM_GroupBox>(form, 10, 10, 200, 120);
+    const std::string bytes(static_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size()));
+    return bytes.find(name) != std::string::npos;
+}
+
+// A 200 x 120 box at (10, 10) filled with kFace, its frame in kLo and kHi.
+ZM_GroupBox* ColoredBox(TWinControl* parent)
+{
+    auto* box = testkit::AddControl<ZM_GroupBox>(parent, 10, 10, 200, 120);
     box->SetColor(kFace);
     box->setColors(0, kLo);
     box->setColors(1, kHi);
+    return box;
+}
+
+TEST_F(GroupBoxTest, FrameCaptionAndPlainFace)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_GroupBox* box = ColoredBox(form);
     box->setColors(2, clRed); // no such colour
     EXPECT_EQ(box->ColorBorderLo(), kLo);
     EXPECT_EQ(box->ColorBorderHi(), kHi);
@@ -118,6 +135,163 @@ TEST_F(GroupBoxTest, LabelGroupRowsSkipHiddenItemsAndFollowTheFont)
     ASSERT_EQ(group->Labels()->Count(), 1);
     EXPECT_EQ(group->Labels()->getItem(0)->TextLabel()->Caption(), u"2026-12-14");
     EXPECT_EQ(group->Height(), r / 2 + r + 20);
+}
+
+TEST_F(GroupBoxTest, CaptionOverTheFrameInTheFontColour)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_GroupBox* box = ColoredBox(form);
+    box->Font()->SetColor(clMaroon);
+    box->SetCaption(u"Ab");
+    form->Show();
+    input.Pump();
+    const int top = 13 / 2 - 1;
+    // Glyph boxes from x 8, 6 px wide with a 1 px gap; the gap and the rest of the caption's
+    // line are Color, so the frame's top line is cut there.
+    EXPECT_EQ(testkit::PixelAt(box, 9, 6), clMaroon);
+    EXPECT_EQ(testkit::PixelAt(box, 16, 6), clMaroon);
+    EXPECT_EQ(testkit::PixelAt(box, 14, top), kFace);
+    EXPECT_EQ(testkit::PixelAt(box, 7, top), kLo);
+    EXPECT_EQ(testkit::PixelAt(box, 8 + 2 * 7, top), kLo);
+}
+
+TEST_F(GroupBoxTest, PublishedPropertiesStreamWithTheirDefaults)
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    {
+        auto* plain = make<ZM_GroupBox>(nullptr);
+        stream->WriteComponent(plain);
+        delete plain;
+    }
+    for (const char* name : {"ColorBorderLo", "ColorBorderHi", "ShowBorder"})
+        EXPECT_FALSE(StreamNames(stream.get(), name)) << name;
+
+    stream = std::make_unique<TMemoryStream>();
+    {
+        auto* source = make<ZM_GroupBox>(nullptr);
+        source->setColors(0, kLo);
+        source->setColors(1, kHi);
+        source->setShowBorder(false);
+        stream->WriteComponent(source);
+        delete source;
+    }
+    auto* box = make<ZM_GroupBox>(nullptr);
+    stream->SetPosition(0);
+    stream->ReadComponent(box);
+    EXPECT_EQ(box->ColorBorderLo(), kLo);
+    EXPECT_EQ(box->ColorBorderHi(), kHi);
+    EXPECT_FALSE(box->ShowBorder());
+    delete box;
+}
+
+TEST_F(GroupBoxTest, LabelGroupLoadsItsItemsAndPlacesTheirLabels)
+{
+    TForm* form = NewForm(400, 300);
+    auto stream = std::make_unique<TMemoryStream>();
+    {
+        // Measuring needs the group's window, so it needs a parent, as on a form.
+        auto* source = Add<ZM_label_group>(form, 0, 0, 300, 100);
+        source->Font()->SetSize(10);
+        source->setMaxTitleWidth(80);
+        const struct
+        {
+            const char16_t* title;
+            const char16_t* text;
+            bool visible;
+        } items[] = {{u"Nazwa", u"Projekt A", true}, {u"Ukryty", u"x", false}, {u"Autor", u"Jan", true}};
+        for (const auto& i : items)
+        {
+            LabelItem* item = source->Labels()->Add();
+            item->setTitle(i.title);
+            item->setText(i.text);
+            item->setVisible(i.visible);
+        }
+        stream->WriteComponent(source);
+        delete source;
+    }
+    EXPECT_TRUE(StreamNames(stream.get(), "MaxTitleWidth"));
+    auto* group = make<ZM_label_group>(form);
+    group->SetParent(form);
+    stream->SetPosition(0);
+    stream->ReadComponent(group);
+    EXPECT_EQ(group->MaxTitleWidth(), 80);
+    ASSERT_EQ(group->Labels()->Count(), 3);
+    EXPECT_EQ(group->Labels()->getItem(1)->DisplayName(), u"Ukryty");
+    EXPECT_FALSE(group->Labels()->getItem(1)->Visible());
+    const int r = group->RowHeight();
+    ASSERT_EQ(r, 13 + 4);
+    LabelItem* third = group->Labels()->getItem(2);
+    ASSERT_NE(third->TextLabel(), nullptr);
+    EXPECT_EQ(third->TextLabel()->Caption(), u"Jan");
+    EXPECT_EQ(third->TitleLabel()->Top(), r + r / 2 + 8);
+    EXPECT_EQ(third->TextLabel()->Left(), 5 * 7 + 2 + 24);
+}
+
+TEST_F(GroupBoxTest, LabelGroupRealignsOnResizeAndWhenItemsGo)
+{
+    TForm* form = NewForm(400, 300);
+    auto* group = Add<ZM_label_group>(form, 10, 10, 300, 200);
+    group->Font()->SetSize(10);
+    const int r = group->RowHeight();
+    for (const char16_t* title : {u"A", u"Bb", u"Ccc"})
+        group->Labels()->Add()->setTitle(title);
+    EXPECT_EQ(group->Labels()->TitleWidth(), 3 * 7 + 2);
+
+    // The value column follows the group's width.
+    group->SetWidth(250);
+    EXPECT_EQ(group->Labels()->getItem(0)->TextLabel()->Width(), 250 - (3 * 7 + 2) - 36);
+
+    // Deleting the widest item narrows the column and moves the next row up; its labels go too.
+    const int before = group->ControlCount();
+    group->Labels()->Delete(2);
+    EXPECT_EQ(group->ControlCount(), before - 2);
+    EXPECT_EQ(group->Labels()->TitleWidth(), 2 * 7 + 2);
+    group->Labels()->Delete(0);
+    EXPECT_EQ(group->Labels()->getItem(0)->TitleLabel()->Top(), r / 2 + 8);
+    EXPECT_EQ(group->Labels()->TotalHeight(), r / 2 + r + 20);
+
+    // A negative maximum gives the column that width even with no visible item.
+    group->Labels()->getItem(0)->setVisible(false);
+    group->setMaxTitleWidth(-5);
+    EXPECT_EQ(group->Labels()->TitleWidth(), -5);
+}
+
+TEST_F(GroupBoxTest, LongTitleIsCutByItsLabel)
+{
+    TForm* form = NewForm(400, 200);
+    auto* group = Add<ZM_label_group>(form, 10, 10, 300, 100);
+    group->SetColor(kFace);
+    group->setMaxTitleWidth(40);
+    group->Font()->SetSize(10);
+    LabelItem* item = group->Labels()->Add();
+    item->setTitle(u"WWWWWWWWWWWW");
+    item->setText(u"v");
+    form->Show();
+    input.Pump();
+    Snapshot(form, u"label_group_cut");
+    TLabel* title = item->TitleLabel();
+    const int y = title->Top() + 6;
+    // Red label face up to the column's edge, then the group's face up to the value label.
+    EXPECT_EQ(title->Width(), 40);
+    EXPECT_EQ(testkit::PixelAt(group, 12 + 39, title->Top()), clRed);
+    EXPECT_EQ(testkit::PixelAt(group, 12 + 41, y), kFace);
+    EXPECT_EQ(testkit::PixelAt(group, 40 + 23, y), kFace);
+    EXPECT_EQ(testkit::PixelAt(group, 40 + 24, title->Top()), clBlue);
+}
+
+TEST_F(GroupBoxTest, CollectionWithoutAGroupMakesNoLabels)
+{
+    TObjectPtr<LabelCollection> loose = MakeOwned<LabelCollection>(nullptr);
+    LabelItem* item = loose->Add();
+    item->setTitle(u"Tytuł");
+    loose->createLabels();
+    loose->calculateVisibleItemCount();
+    loose->calculateTitleWidths();
+    loose->realignControls();
+    item->createLabels(nullptr);
+    EXPECT_EQ(item->TitleLabel(), nullptr);
+    EXPECT_EQ(loose->VisibleCount(), 1);
+    EXPECT_EQ(loose->TitleWidth(), 0);
 }
 
 } // namespace
