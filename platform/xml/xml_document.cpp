@@ -25,7 +25,16 @@ namespace pal
 // alive after the document object let go of it.
 struct XmlDocHolder
 {
-    explicit XmlDocHolder(xmlDocPtr d) : doc(d) {}
+    // Element and attribute names live in the document's dictionary (a parsed document has one).
+    explicit XmlDocHolder(xmlDocPtr d) : doc(d)
+    {
+        if (!doc->dict) doc->dict = xmlDictCreate();
+        if (!doc->dict)
+        {
+            xmlFreeDoc(doc);
+            throw EOutOfMemory(u"Out of memory");
+        }
+    }
     ~XmlDocHolder()
     {
         for (xmlNodePtr node : orphans)
@@ -41,6 +50,13 @@ struct XmlDocHolder
     uint64_t generation = 0;
     // Nodes taken out of the tree (a replaced root): views may still point into them.
     std::vector<xmlNodePtr> orphans;
+    // The names this document was given, checked once each, with their dictionary copies.
+    struct KnownName
+    {
+        std::u16string name;
+        const xmlChar* interned = nullptr;
+    };
+    KnownName names[64];
 };
 
 } // namespace pal
@@ -81,18 +97,62 @@ std::string ToXml(std::u16string_view text)
 xmlChar* XmlCopy(const UnicodeString& text)
 {
     const std::u16string& s = text.u16();
-    for (char16_t c : s)
-        if (c >= 0x80)
-        {
-            const std::string utf8 = pal::ToUtf8(s);
-            return xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
-        }
     auto* copy = static_cast<xmlChar*>(xmlMalloc(s.size() + 1));
     if (!copy) throw EOutOfMemory(u"Out of memory");
     for (size_t i = 0; i < s.size(); ++i)
+    {
+        if (s[i] >= 0x80)
+        {
+            xmlFree(copy);
+            const std::string utf8 = pal::ToUtf8(s);
+            copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
+            if (!copy) throw EOutOfMemory(u"Out of memory");
+            return copy;
+        }
         copy[i] = static_cast<xmlChar>(s[i]);
+    }
     copy[s.size()] = 0;
     return copy;
+}
+
+// A text node of the document holding the text, not yet in the tree.
+xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value)
+{
+    xmlNodePtr text = xmlNewDocText(doc, nullptr);
+    if (!text) throw EOutOfMemory(u"Out of memory");
+    try
+    {
+        text->content = XmlCopy(value);
+    }
+    catch (...)
+    {
+        xmlFreeNode(text);
+        throw;
+    }
+    return text;
+}
+
+// Whether the UTF-8 text is the name; ASCII is compared as it is, the rest in UTF-8.
+bool SameName(const xmlChar* utf8, std::u16string_view name)
+{
+    size_t i = 0;
+    for (; i < name.size(); ++i)
+    {
+        const char16_t c = name[i];
+        if (c >= 0x80) return pal::ToUtf8(name.substr(i)) == reinterpret_cast<const char*>(utf8 + i);
+        if (utf8[i] == 0 || utf8[i] != c) return false;
+    }
+    return utf8[i] == 0;
+}
+
+// Whether a node or attribute (with its prefix, if any) has the qualified name.
+bool HasQualifiedName(xmlNsPtr ns, const xmlChar* local, std::u16string_view name)
+{
+    if (!local) return false;
+    if (!(ns && ns->prefix)) return SameName(local, name);
+    const size_t colon = name.find(u':');
+    return colon != std::u16string_view::npos && SameName(ns->prefix, name.substr(0, colon)) &&
+           SameName(local, name.substr(colon + 1));
 }
 
 std::string ToXml(const UnicodeString& text)
@@ -230,32 +290,28 @@ UnicodeString QualifiedName(xmlNodePtr n)
     return UnicodeString(pal::FromUtf8(name));
 }
 
-// The name in UTF-8 when it is a valid element or attribute name; EXMLDocError otherwise. The
-// few names a document uses are checked once each and remembered.
-std::string ValidName(const UnicodeString& name)
+// The name as the document's dictionary holds it when it is a valid element or attribute name;
+// EXMLDocError otherwise. The few names a document uses are checked once each and remembered.
+const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
 {
-    struct Known
-    {
-        std::u16string name;
-        std::string utf8;
-    };
-    thread_local Known known[64];
     const std::u16string& s = name.u16();
-    Known* slot = nullptr;
+    XmlDocHolder::KnownName* slot = nullptr;
     if (!s.empty() && s.size() <= 32)
     {
-        slot = &known[(s.size() * 7 + s.front() * 3 + s.back()) & 63];
-        if (slot->name == s) return slot->utf8;
+        slot = &holder.names[(s.size() * 7 + s.front() * 3 + s.back()) & 63];
+        if (slot->interned && slot->name == s) return slot->interned;
     }
-    std::string utf8 = ToXml(name);
+    const std::string utf8 = ToXml(name);
     if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
         throw EXMLDocError(u"Invalid element or attribute name \"" + name + u"\"");
+    const xmlChar* interned = xmlDictLookup(holder.doc->dict, X(utf8), static_cast<int>(utf8.size()));
+    if (!interned) throw EOutOfMemory(u"Out of memory");
     if (slot)
     {
         slot->name = s;
-        slot->utf8 = utf8;
+        slot->interned = interned;
     }
-    return utf8;
+    return interned;
 }
 
 TXMLDocOptions OptionsOf(XmlDocHolder* holder)
@@ -338,23 +394,7 @@ public:
         {
             if (m_node->children)
                 throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-            xmlNodePtr text = xmlNewDocText(m_node->doc, nullptr);
-            if (!text) throw EOutOfMemory(u"Out of memory");
-            try
-            {
-                text->content = XmlCopy(value);
-            }
-            catch (...)
-            {
-                xmlFreeNode(text);
-                throw;
-            }
-            if (!text->content)
-            {
-                xmlFreeNode(text);
-                throw EOutOfMemory(u"Out of memory");
-            }
-            xmlAddChild(m_node, text);
+            xmlAddChild(m_node, NewText(m_node->doc, value));
         }
         ++m_holder->generation;
     }
@@ -408,14 +448,32 @@ public:
             ++m_holder->generation;
             return;
         }
-        std::string utf8 = ToXml(name);
-        const bool isNew = !FindAttr(utf8);
-        if (isNew) utf8 = ValidName(name);
-        // A new attribute without a prefix is made directly, without looking for it again.
-        xmlAttrPtr set = isNew && utf8.find(':') == std::string::npos
-                             ? xmlNewProp(m_node, X(utf8), X(ToXml(value.ToText())))
-                             : xmlSetProp(m_node, X(utf8), X(ToXml(value.ToText())));
-        if (!set) throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        const UnicodeString* text = value.AsText();
+        UnicodeString converted;
+        if (!text)
+        {
+            converted = value.ToText();
+            text = &converted;
+        }
+        const bool isNew = !FindAttr(name);
+        const xmlChar* interned = isNew ? InternName(*m_holder, name) : nullptr;
+        if (isNew && name.u16().find(u':') == std::u16string::npos)
+        {
+            // A new attribute without a prefix is made directly, its name from the dictionary.
+            xmlNodePtr content = NewText(m_node->doc, *text);
+            xmlAttrPtr attr = xmlNewNsPropEatName(m_node, nullptr, const_cast<xmlChar*>(interned), nullptr);
+            if (!attr)
+            {
+                xmlFreeNode(content);
+                throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+            }
+            content->parent = reinterpret_cast<xmlNodePtr>(attr);
+            attr->children = attr->last = content;
+        }
+        else if (!xmlSetProp(m_node, X(ToXml(name)), X(ToXml(*text))))
+        {
+            throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        }
         ++m_holder->generation;
     }
     bool HasAttribute(const UnicodeString& name) const override { return FindAttr(name) != nullptr; }
@@ -465,23 +523,11 @@ private:
         }
         throw EXMLDocError(u"Cannot set the value of a node of this type");
     }
-    xmlAttrPtr FindAttr(const UnicodeString& name) const { return FindAttr(ToXml(name)); }
-    xmlAttrPtr FindAttr(const std::string& utf8) const
+    xmlAttrPtr FindAttr(const UnicodeString& name) const
     {
         if (m_node->type != XML_ELEMENT_NODE) return nullptr;
         for (xmlAttrPtr a = m_node->properties; a; a = a->next)
-        {
-            if (a->ns && a->ns->prefix)
-            {
-                const std::string q = std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" +
-                                      reinterpret_cast<const char*>(a->name);
-                if (q == utf8) return a;
-            }
-            else if (utf8 == reinterpret_cast<const char*>(a->name))
-            {
-                return a;
-            }
-        }
+            if (HasQualifiedName(a->ns, a->name, name.u16())) return a;
         return nullptr;
     }
 
@@ -499,7 +545,8 @@ _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node
 _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
                                     const UnicodeString& tagName, int index)
 {
-    xmlNodePtr element = xmlNewDocNode(holder->doc, nullptr, X(ValidName(tagName)), nullptr);
+    xmlNodePtr element =
+        xmlNewDocNodeEatName(holder->doc, nullptr, const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
     if (!element) throw EOutOfMemory(u"Out of memory");
     xmlNodePtr before = nullptr;
     if (index >= 0)
@@ -554,25 +601,11 @@ public:
     int IndexOf(const UnicodeString& name) const override
     {
         Refresh();
-        const std::string utf8 = ToXml(name);
-        const int colon = static_cast<int>(utf8.find(':'));
         for (size_t i = 0; i < m_nodes.size(); ++i)
         {
             xmlNodePtr n = m_nodes[i];
-            if (n->type != XML_ELEMENT_NODE) continue;
-            const char* local = reinterpret_cast<const char*>(n->name);
-            if (n->ns && n->ns->prefix)
-            {
-                const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
-                if (colon > 0 && utf8.compare(0, colon, prefix) == 0 &&
-                    std::strlen(prefix) == size_t(colon) &&
-                    utf8.compare(colon + 1, std::string::npos, local) == 0)
-                    return static_cast<int>(i);
-            }
-            else if (utf8 == local)
-            {
+            if (n->type == XML_ELEMENT_NODE && HasQualifiedName(n->ns, n->name, name.u16()))
                 return static_cast<int>(i);
-            }
         }
         return -1;
     }
