@@ -3,7 +3,8 @@
 // same tree written through libxml2's output callbacks into the same kind of stream, the same
 // bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
 // (linear growth keeps it flat).
-//   bench_own_document [--rounds N] [topics...]   (default 1000 10000 20000, best of 5 rounds)
+//   bench_own_document [--rounds N] [--write FILE] [topics...]
+//   (default 1000 10000 20000, best of 5 rounds; --write keeps the document of the last size)
 // Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
 // counts the four Phase functions alone.
 
@@ -126,7 +127,7 @@ struct Times
     double save = 1e9, load = 1e9, libxml2Save = 1e9, libxml2Load = 1e9;
 };
 
-Times Measure(int topics, int rounds)
+Times Measure(int topics, int rounds, const char* writeTo)
 {
     TLCommentFile store;
     Fill(store, topics);
@@ -181,6 +182,12 @@ Times Measure(int topics, int rounds)
         best.load, best.libxml2Load, best.load / best.libxml2Load, 1e6 * best.save / topics,
         1e6 * best.load / topics);
     std::fflush(stdout);
+    if (writeTo)
+        if (FILE* file = std::fopen(writeTo, "wb"))
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
     return best;
 }
 
@@ -193,17 +200,20 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
     int rounds = 5;
+    const char* writeTo = nullptr;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc)
+            writeTo = argv[++i];
         else
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {1000, 10000, 20000};
     std::printf("limits: each ratio at most 2.00, time per topic flat\n");
     for (int topics : sizes)
-        Measure(topics, rounds);
+        Measure(topics, rounds, writeTo);
     return 0;
 }

@@ -5,10 +5,13 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,7 +59,7 @@ struct XmlDocHolder
         std::u16string name;
         const xmlChar* interned = nullptr;
     };
-    KnownName names[64];
+    KnownName names[128];
 };
 
 } // namespace pal
@@ -86,11 +89,35 @@ UnicodeString FromXml(const xmlChar* text)
     return UnicodeString(std::u16string(text, end));
 }
 
+// Copies UTF-16 text that is ASCII into bytes, four characters at a time where it can; false at
+// the first character above 0x7F (what was copied up to it is then of no use).
+bool NarrowAscii(const char16_t* from, size_t count, void* into)
+{
+    auto* to = static_cast<unsigned char*>(into);
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 4 <= count; i += 4)
+        {
+            uint64_t four;
+            std::memcpy(&four, from + i, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ull) return false;
+            to[i] = static_cast<unsigned char>(four);
+            to[i + 1] = static_cast<unsigned char>(four >> 16);
+            to[i + 2] = static_cast<unsigned char>(four >> 32);
+            to[i + 3] = static_cast<unsigned char>(four >> 48);
+        }
+    for (; i < count; ++i)
+    {
+        if (from[i] >= 0x80) return false;
+        to[i] = static_cast<unsigned char>(from[i]);
+    }
+    return true;
+}
+
 std::string ToXml(std::u16string_view text)
 {
-    for (char16_t c : text)
-        if (c >= 0x80) return pal::ToUtf8(text);
-    return std::string(text.begin(), text.end());
+    std::string bytes(text.size(), '\0');
+    return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes : pal::ToUtf8(text);
 }
 
 // The text in UTF-8 in memory of libxml2's own, for a node to take over.
@@ -99,19 +126,15 @@ xmlChar* XmlCopy(const UnicodeString& text)
     const std::u16string& s = text.u16();
     auto* copy = static_cast<xmlChar*>(xmlMalloc(s.size() + 1));
     if (!copy) throw EOutOfMemory(u"Out of memory");
-    for (size_t i = 0; i < s.size(); ++i)
+    if (NarrowAscii(s.data(), s.size(), copy))
     {
-        if (s[i] >= 0x80)
-        {
-            xmlFree(copy);
-            const std::string utf8 = pal::ToUtf8(s);
-            copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
-            if (!copy) throw EOutOfMemory(u"Out of memory");
-            return copy;
-        }
-        copy[i] = static_cast<xmlChar>(s[i]);
+        copy[s.size()] = 0;
+        return copy;
     }
-    copy[s.size()] = 0;
+    xmlFree(copy);
+    const std::string utf8 = pal::ToUtf8(s);
+    copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
+    if (!copy) throw EOutOfMemory(u"Out of memory");
     return copy;
 }
 
@@ -298,7 +321,10 @@ const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
     XmlDocHolder::KnownName* slot = nullptr;
     if (!s.empty() && s.size() <= 32)
     {
-        slot = &holder.names[(s.size() * 7 + s.front() * 3 + s.back()) & 63];
+        uint32_t hash = 2166136261u;
+        for (char16_t c : s)
+            hash = (hash ^ c) * 16777619u;
+        slot = &holder.names[(hash ^ (hash >> 15)) % std::size(holder.names)];
         if (slot->interned && slot->name == s) return slot->interned;
     }
     const std::string utf8 = ToXml(name);
@@ -545,8 +571,8 @@ _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node
 _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
                                     const UnicodeString& tagName, int index)
 {
-    xmlNodePtr element =
-        xmlNewDocNodeEatName(holder->doc, nullptr, const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
+    xmlNodePtr element = xmlNewDocNodeEatName(holder->doc, nullptr,
+                                              const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
     if (!element) throw EOutOfMemory(u"Out of memory");
     xmlNodePtr before = nullptr;
     if (index >= 0)
