@@ -78,16 +78,19 @@ void Fill(TLCommentFile& store, int topics)
     doc->SaveToStream(&out);
 }
 
+// libxml2's output callback into a stream (outside the Phase functions, so that callgrind's
+// toggling by name counts it inside them).
+int WriteToStream(void* context, const char* buffer, int length)
+{
+    static_cast<TMemoryStream*>(context)->WriteBuffer(buffer, length);
+    return length;
+}
+
 // The same tree written by libxml2 the way the document interface has it write: through output
 // callbacks into a stream, indented, in UTF-8.
 [[gnu::noinline]] void PhaseLibxml2Save(xmlDocPtr doc, TMemoryStream& out)
 {
-    auto write = [](void* context, const char* buffer, int length) -> int
-    {
-        static_cast<TMemoryStream*>(context)->WriteBuffer(buffer, length);
-        return length;
-    };
-    xmlSaveCtxtPtr save = xmlSaveToIO(write, nullptr, &out, "UTF-8", XML_SAVE_FORMAT);
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToStream, nullptr, &out, "UTF-8", XML_SAVE_FORMAT);
     if (!save || xmlSaveDoc(save, doc) < 0 || xmlSaveClose(save) < 0) std::abort();
 }
 
