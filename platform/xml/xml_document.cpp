@@ -5,7 +5,10 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
-#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +16,9 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/codepage.h"
@@ -77,41 +82,61 @@ const xmlChar* X(const std::string& s)
     return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
-// Names and most texts are ASCII: those are widened or narrowed directly, anything else goes
-// through the code page conversion.
-UnicodeString FromXml(const xmlChar* text)
+// Copies ASCII text between bytes and UTF-16, sixteen or eight characters at a time where the
+// processor has the instructions for it; false at the first character above 0x7F (what was copied
+// up to it is then of no use).
+bool WidenAscii(const xmlChar* from, size_t count, char16_t* to)
 {
-    if (!text) return UnicodeString();
-    const xmlChar* end = text;
-    while (*end && *end < 0x80)
-        ++end;
-    if (*end) return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
-    return UnicodeString(std::u16string(text, end));
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(bytes)) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        if (from[i] >= 0x80) return false;
+        to[i] = from[i];
+    }
+    return true;
 }
 
-// Copies UTF-16 text that is ASCII into bytes, four characters at a time where it can; false at
-// the first character above 0x7F (what was copied up to it is then of no use).
 bool NarrowAscii(const char16_t* from, size_t count, void* into)
 {
     auto* to = static_cast<unsigned char*>(into);
     size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        for (; i + 4 <= count; i += 4)
-        {
-            uint64_t four;
-            std::memcpy(&four, from + i, sizeof four);
-            if (four & 0xFF80FF80FF80FF80ull) return false;
-            to[i] = static_cast<unsigned char>(four);
-            to[i + 1] = static_cast<unsigned char>(four >> 16);
-            to[i + 2] = static_cast<unsigned char>(four >> 32);
-            to[i + 3] = static_cast<unsigned char>(four >> 48);
-        }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, high), zero)) != 0xFFFF) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
+    }
+#endif
     for (; i < count; ++i)
     {
         if (from[i] >= 0x80) return false;
         to[i] = static_cast<unsigned char>(from[i]);
     }
     return true;
+}
+
+// Names and most texts are ASCII: those are widened or narrowed directly, anything else goes
+// through the code page conversion.
+UnicodeString FromXml(const xmlChar* text)
+{
+    if (!text) return UnicodeString();
+    const size_t count = std::strlen(reinterpret_cast<const char*>(text));
+    std::u16string wide(count, u'\0');
+    if (WidenAscii(text, count, wide.data())) return UnicodeString(std::move(wide));
+    return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
 }
 
 std::string ToXml(std::u16string_view text)
@@ -321,11 +346,12 @@ const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
     XmlDocHolder::KnownName* slot = nullptr;
     if (!s.empty() && s.size() <= 32)
     {
-        uint32_t hash = 2166136261u;
-        for (char16_t c : s)
-            hash = (hash ^ c) * 16777619u;
-        slot = &holder.names[(hash ^ (hash >> 15)) % std::size(holder.names)];
-        if (slot->interned && slot->name == s) return slot->interned;
+        const size_t n = s.size();
+        const size_t hash = n * 31 + s[0] * 7 + s[n / 2] * 5 + s[n - 1] * 3 + s[(n - 1) / 3];
+        slot = &holder.names[hash % std::size(holder.names)];
+        if (slot->interned && slot->name.size() == n &&
+            std::memcmp(slot->name.data(), s.data(), n * sizeof(char16_t)) == 0)
+            return slot->interned;
     }
     const std::string utf8 = ToXml(name);
     if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
@@ -357,6 +383,83 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, bool format)
 
 class XmlNode;
 
+// Node views come and go by the thousand while a document is built or read: the memory of those
+// that went is kept (up to a limit, per thread) for the next ones. Not with AddressSanitizer,
+// which is to see every view's memory freed.
+#if defined(__SANITIZE_ADDRESS__)
+#define AMBRELON_XML_VIEW_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AMBRELON_XML_VIEW_POOL 0
+#endif
+#endif
+#ifndef AMBRELON_XML_VIEW_POOL
+#define AMBRELON_XML_VIEW_POOL 1
+#endif
+
+class ViewMemory
+{
+public:
+    static void* Take(size_t size)
+    {
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_free)
+        {
+            Block* block = s_free;
+            s_free = block->next;
+            --s_count;
+            return block;
+        }
+        return ::operator new(size <= kBlockSize ? kBlockSize : size);
+    }
+    static void Give(void* memory, size_t size)
+    {
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_count < kMaxKept && s_state != kClosed)
+        {
+            if (s_state == kNoKeeper) s_keeper.Start();
+            s_free = new (memory) Block{s_free};
+            ++s_count;
+            return;
+        }
+        ::operator delete(memory);
+    }
+
+    static constexpr size_t kBlockSize = 64;
+
+private:
+    struct Block
+    {
+        Block* next;
+    };
+    // Gives the kept memory back when its thread ends; views that go after that are freed.
+    struct Keeper
+    {
+        void Start() { s_state = kOpen; }
+        ~Keeper()
+        {
+            s_state = kClosed;
+            while (s_free)
+                ::operator delete(std::exchange(s_free, s_free->next));
+            s_count = 0;
+        }
+    };
+    enum State
+    {
+        kNoKeeper,
+        kOpen,
+        kClosed
+    };
+    static constexpr size_t kMaxKept = 4096;
+    static thread_local Block* s_free;
+    static thread_local size_t s_count;
+    static thread_local State s_state;
+    static thread_local Keeper s_keeper;
+};
+
+thread_local ViewMemory::Block* ViewMemory::s_free = nullptr;
+thread_local size_t ViewMemory::s_count = 0;
+thread_local ViewMemory::State ViewMemory::s_state = ViewMemory::kNoKeeper;
+thread_local ViewMemory::Keeper ViewMemory::s_keeper;
+
 _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node);
 
 // A view of one libxml2 node; at most one per node at a time (the node's _private points to it).
@@ -371,6 +474,8 @@ public:
     {
         if (m_node->_private == this) m_node->_private = nullptr;
     }
+    static void* operator new(size_t size) { return ViewMemory::Take(size); }
+    static void operator delete(void* memory, size_t size) { ViewMemory::Give(memory, size); }
 
     xmlNodePtr Node() const { return m_node; }
     const std::shared_ptr<XmlDocHolder>& HolderPtr() const { return m_holder; }
@@ -560,6 +665,8 @@ private:
     std::shared_ptr<XmlDocHolder> m_holder;
     xmlNodePtr m_node;
 };
+
+static_assert(sizeof(XmlNode) <= ViewMemory::kBlockSize);
 
 _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node)
 {
