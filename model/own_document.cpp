@@ -101,7 +101,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             _di_IXMLNode child = list->Get(i);
-            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName().u16(), child);
+            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName(), std::move(child));
         }
     }
     const Children* operator->() const { return this; }
@@ -110,14 +110,14 @@ public:
     {
         const std::u16string_view key(name);
         for (const auto& [elementName, node] : m_elements)
-            if (std::u16string_view(elementName) == key) return node;
+            if (std::u16string_view(elementName.u16()) == key) return node;
         return nullptr;
     }
     // In document order.
-    const std::vector<std::pair<std::u16string, _di_IXMLNode>>& Elements() const { return m_elements; }
+    const std::vector<std::pair<UnicodeString, _di_IXMLNode>>& Elements() const { return m_elements; }
 
 private:
-    std::vector<std::pair<std::u16string, _di_IXMLNode>> m_elements;
+    std::vector<std::pair<UnicodeString, _di_IXMLNode>> m_elements;
 };
 
 _di_IXMLNode FindChild(const Children& children, const char16_t* name)

@@ -99,6 +99,8 @@ int WriteToStream(void* context, const char* buffer, int length)
 {
     doc = new TXMLDocument(nullptr);
     doc->LoadFromStream(&in);
+    // A document of version 2 (made the store reset them): ISO 8601 dates, reals with a dot.
+    CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
     store.LoadFromXml(doc);
 }
 
@@ -167,7 +169,9 @@ Times Measure(int topics, int rounds, const char* writeTo)
             auto start = Clock::now();
             PhaseOwnLoad(in, back, doc);
             best.load = std::min(best.load, Seconds(start));
-            if (back.GetTopicCount() != static_cast<unsigned>(topics)) std::abort();
+            if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
+                back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)
+                std::abort();
         }
         {
             TMemoryStream in;
@@ -201,7 +205,6 @@ int main(int argc, char** argv)
     // Freed memory stays in the process, so that no round pays for the pages of the one before.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
     int rounds = 5;
     const char* writeTo = nullptr;
     std::vector<int> sizes;
