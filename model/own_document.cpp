@@ -231,11 +231,12 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
         AddText(element, u"Value", entry);
 }
 
-void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+namespace
+{
+
+void LoadListElement(const _di_IXMLNode& element, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name);
-    if (!element) return;
     list.clear();
     OptionalAttribute(element, u"Default", defaultValue);
     _di_IXMLNodeList children = element->ChildNodes();
@@ -246,6 +247,15 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
         UnicodeString text = child->Text();
         if (!text.IsEmpty()) list.push_back(text);
     }
+}
+
+} // namespace
+
+void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+                     UnicodeString& defaultValue)
+{
+    if (_di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name))
+        LoadListElement(element, list, defaultValue);
 }
 
 void TLCommentFile::SaveToXml(_di_IXMLDocument document)
@@ -259,16 +269,29 @@ void TLCommentFile::SaveToXml(_di_IXMLDocument document)
 
 void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
 {
-    for (int kind = 0; kind < TopicList::Count; ++kind)
-        LoadListFromXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
+    // One walk through the document element's children (of a large document, far apart in
+    // memory): the first element of each value list and every Topic.
+    bool listRead[TopicList::Count] = {};
     const size_t first = Topics.size();
     _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
     for (int i = 0, n = children->Count(); i < n; ++i)
     {
         _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeName() != u"Topic") continue;
-        auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
-        Topics.push_back(topic.release());
+        if (child->NodeType() != ntElement) continue;
+        const UnicodeString name = child->NodeName();
+        if (name == u"Topic")
+        {
+            auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
+            Topics.push_back(topic.release());
+            continue;
+        }
+        for (int kind = 0; kind < TopicList::Count; ++kind)
+            if (!listRead[kind] && name == ListElements[kind])
+            {
+                LoadListElement(child, Lists[kind], DefaultValues[kind]);
+                listRead[kind] = true;
+                break;
+            }
     }
     RestoreRelatedTopics(*this, first);
 }

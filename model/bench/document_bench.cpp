@@ -4,7 +4,7 @@
 // bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
 // (linear growth keeps it flat).
 //   bench_own_document [--rounds N] [--write FILE] [topics...]
-//   (default 1000 10000 20000, best of 5 rounds; --write keeps the document of the last size)
+//   (default 1000 10000 20000, best of 8 rounds; --write keeps the document of the last size)
 // Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
 // counts the four Phase functions alone.
 
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ void Fill(TLCommentFile& store, int topics)
 // The phases measured; what they make is freed by the caller, untimed (as for libxml2).
 
 // As the storage saves: a new document, the body, written into a stream.
-[[gnu::noinline]] void PhaseOwnSave(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
+void SaveDocument(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
 {
     doc = new TXMLDocument(nullptr);
     doc->SetActive(true);
@@ -76,6 +77,11 @@ void Fill(TLCommentFile& store, int topics)
     doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
     store.SaveToXml(doc);
     doc->SaveToStream(&out);
+}
+
+[[gnu::noinline]] void PhaseOwnSave(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
+{
+    SaveDocument(store, doc, out);
 }
 
 // libxml2's output callback into a stream (outside the Phase functions, so that callgrind's
@@ -137,51 +143,63 @@ Times Measure(int topics, int rounds, const char* writeTo)
     TLCommentFile store;
     Fill(store, topics);
     std::string bytes;
-    Times best;
-    for (int round = 0; round < rounds; ++round)
     {
-        {
-            _di_IXMLDocument doc;
-            TMemoryStream out;
-            auto start = Clock::now();
-            PhaseOwnSave(store, doc, out);
-            best.save = std::min(best.save, Seconds(start));
-            if (round == 0) bytes = Bytes(out);
-            if (Bytes(out) != bytes) std::abort();
-        }
-        {
-            xmlDocPtr doc =
-                xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
-            if (!doc) std::abort();
-            TMemoryStream out;
-            auto start = Clock::now();
-            PhaseLibxml2Save(doc, out);
-            best.libxml2Save = std::min(best.libxml2Save, Seconds(start));
-            xmlFreeDoc(doc);
-            if (Bytes(out) != bytes) std::abort();
-        }
-        {
-            // The loaded store lives on after a load: its end is not timed.
-            TLCommentFile back;
-            _di_IXMLDocument doc;
-            TMemoryStream in;
-            FillStream(in, bytes);
-            auto start = Clock::now();
-            PhaseOwnLoad(in, back, doc);
-            best.load = std::min(best.load, Seconds(start));
-            if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
-                back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)
-                std::abort();
-        }
-        {
-            TMemoryStream in;
-            FillStream(in, bytes);
-            auto start = Clock::now();
-            xmlDocPtr doc = PhaseLibxml2Load(in);
-            best.libxml2Load = std::min(best.libxml2Load, Seconds(start));
-            xmlFreeDoc(doc);
-        }
+        _di_IXMLDocument doc;
+        TMemoryStream out;
+        SaveDocument(store, doc, out);
+        bytes = Bytes(out);
     }
+    Times best;
+    auto ownSave = [&]
+    {
+        _di_IXMLDocument doc;
+        TMemoryStream out;
+        auto start = Clock::now();
+        PhaseOwnSave(store, doc, out);
+        best.save = std::min(best.save, Seconds(start));
+        if (Bytes(out) != bytes) std::abort();
+    };
+    auto libxml2Save = [&]
+    {
+        xmlDocPtr doc =
+            xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
+        if (!doc) std::abort();
+        TMemoryStream out;
+        auto start = Clock::now();
+        PhaseLibxml2Save(doc, out);
+        best.libxml2Save = std::min(best.libxml2Save, Seconds(start));
+        xmlFreeDoc(doc);
+        if (Bytes(out) != bytes) std::abort();
+    };
+    auto ownLoad = [&]
+    {
+        // The loaded store lives on after a load: its end is not timed.
+        TLCommentFile back;
+        _di_IXMLDocument doc;
+        TMemoryStream in;
+        FillStream(in, bytes);
+        auto start = Clock::now();
+        PhaseOwnLoad(in, back, doc);
+        best.load = std::min(best.load, Seconds(start));
+        if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
+            back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)
+            std::abort();
+    };
+    auto libxml2Load = [&]
+    {
+        TMemoryStream in;
+        FillStream(in, bytes);
+        auto start = Clock::now();
+        xmlDocPtr doc = PhaseLibxml2Load(in);
+        best.libxml2Load = std::min(best.libxml2Load, Seconds(start));
+        xmlFreeDoc(doc);
+    };
+    // The phases take turns at going first, so that what the allocator keeps from one phase for
+    // the next favours none of them.
+    const std::function<void()> phases[] = {ownSave, libxml2Save, ownLoad, libxml2Load};
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 4; ++k)
+            phases[(round + k) % 4]();
     std::printf(
         "%6d topics, %5.1f MB: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
         "ratio %.2f); per topic: save %.1f us, load %.1f us\n",
@@ -205,7 +223,7 @@ int main(int argc, char** argv)
     // Freed memory stays in the process, so that no round pays for the pages of the one before.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    int rounds = 5;
+    int rounds = 8;
     const char* writeTo = nullptr;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)

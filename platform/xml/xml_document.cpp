@@ -749,11 +749,9 @@ private:
     void Refresh() const
     {
         if (m_valid && m_generation == m_holder->generation) return;
+        // One walk: the children of a large element lie far apart in memory.
         m_nodes.clear();
-        size_t count = 0;
-        for (xmlNodePtr n = m_parent->children; n; n = n->next)
-            ++count;
-        m_nodes.reserve(count);
+        m_nodes.reserve(32);
         for (xmlNodePtr n = m_parent->children; n; n = n->next)
             m_nodes.push_back(n);
         m_generation = m_holder->generation;
