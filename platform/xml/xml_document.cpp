@@ -246,47 +246,34 @@ bool WritableNamespaces(xmlNodePtr element)
     return true;
 }
 
-// Drops the text nodes of white space only and checks the namespace declarations, in one walk
-// without recursion. False for a namespace name that cannot be written back.
-bool CleanTree(xmlNodePtr root)
+// While a document is parsed: when an element ends (its children all read and still in the
+// cache), its text nodes of white space only are dropped and its namespace declarations checked.
+struct ParseCleaner
 {
-    xmlNodePtr node = root;
-    while (node)
+    static void EndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
     {
-        if (node->type == XML_TEXT_NODE && IsBlank(node->content))
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+        auto* cleaner = static_cast<ParseCleaner*>(ctxt->_private);
+        if (xmlNodePtr element = ctxt->node; element && element->type == XML_ELEMENT_NODE)
         {
-            xmlNodePtr next = node->next;
-            xmlNodePtr parent = node->parent;
-            xmlUnlinkNode(node);
-            xmlFreeNode(node);
-            if (next)
+            for (xmlNodePtr child = element->children; child;)
             {
-                node = next;
-                continue;
-            }
-            node = parent;
-        }
-        else
-        {
-            if (node->type == XML_ELEMENT_NODE)
-            {
-                if (!WritableNamespaces(node)) return false;
-                if (node->children)
+                xmlNodePtr next = child->next;
+                if (child->type == XML_TEXT_NODE && IsBlank(child->content))
                 {
-                    node = node->children;
-                    continue;
+                    xmlUnlinkNode(child);
+                    xmlFreeNode(child);
                 }
+                child = next;
             }
-            if (node == root) return true;
+            if (!WritableNamespaces(element)) cleaner->unwritableNamespace = true;
         }
-        // Up to the first ancestor with a next sibling.
-        while (node && node != root && !node->next)
-            node = node->parent;
-        if (!node || node == root) return true;
-        node = node->next;
+        cleaner->endElement(context, localName, prefix, uri);
     }
-    return true;
-}
+
+    endElementNsSAX2Func endElement = nullptr;
+    bool unwritableNamespace = false;
+};
 
 TNodeType TypeOf(xmlElementType t)
 {
@@ -936,6 +923,10 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
     if (size > static_cast<size_t>(kMaxDocumentBytes)) throw EXMLDocError(u"The XML document is too large");
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw EOutOfMemory(u"Out of memory");
+    ParseCleaner cleaner;
+    cleaner.endElement = ctxt->sax->endElementNs;
+    ctxt->sax->endElementNs = ParseCleaner::EndElement;
+    ctxt->_private = &cleaner;
     const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, static_cast<int>(size), nullptr, forcedEncoding, options);
     if (!doc || !ctxt->wellFormed)
@@ -954,12 +945,11 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
         throw EXMLDocError(message);
     }
     xmlFreeParserCtxt(ctxt);
-    for (xmlNodePtr n = doc->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && !CleanTree(n))
-        {
-            xmlFreeDoc(doc);
-            throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
-        }
+    if (cleaner.unwritableNamespace)
+    {
+        xmlFreeDoc(doc);
+        throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
+    }
     m_holder = std::make_shared<XmlDocHolder>(doc);
     m_holder->owner = this;
     if (doc->version) m_version = FromXml(doc->version);
