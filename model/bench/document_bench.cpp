@@ -4,7 +4,7 @@
 // bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
 // (linear growth keeps it flat).
 //   bench_own_document [--rounds N] [--write FILE] [topics...]
-//   (default 1000 10000 20000, best of 8 rounds; --write keeps the document of the last size)
+//   (default 1000 10000 20000, medians of 8 rounds; --write keeps the document of the last size)
 // Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
 // counts the four Phase functions alone.
 
@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "model/comment.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -34,10 +36,42 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since)
+// Wall times and the thread's processor times of a phase's rounds (the latter leave out the time
+// the thread waited for a processor on a busy machine); medians, as the shortest time depends on
+// how favourably the allocator happened to be left by the phase before.
+struct Duration
 {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+    std::vector<double> walls, cpus;
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    double wall() const { return Median(walls); }
+    double cpu() const { return Median(cpus); }
+};
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
 }
+
+class Stopwatch
+{
+public:
+    void Stop(Duration& times) const
+    {
+        times.cpus.push_back(ThreadSeconds() - m_cpu);
+        times.walls.push_back(std::chrono::duration<double>(Clock::now() - m_wall).count());
+    }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = ThreadSeconds();
+};
 
 void Fill(TLCommentFile& store, int topics)
 {
@@ -135,7 +169,7 @@ void FillStream(TMemoryStream& stream, const std::string& bytes)
 
 struct Times
 {
-    double save = 1e9, load = 1e9, libxml2Save = 1e9, libxml2Load = 1e9;
+    Duration save, load, libxml2Save, libxml2Load;
 };
 
 Times Measure(int topics, int rounds, const char* writeTo)
@@ -154,9 +188,9 @@ Times Measure(int topics, int rounds, const char* writeTo)
     {
         _di_IXMLDocument doc;
         TMemoryStream out;
-        auto start = Clock::now();
+        Stopwatch watch;
         PhaseOwnSave(store, doc, out);
-        best.save = std::min(best.save, Seconds(start));
+        watch.Stop(best.save);
         if (Bytes(out) != bytes) std::abort();
     };
     auto libxml2Save = [&]
@@ -165,9 +199,9 @@ Times Measure(int topics, int rounds, const char* writeTo)
             xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
         if (!doc) std::abort();
         TMemoryStream out;
-        auto start = Clock::now();
+        Stopwatch watch;
         PhaseLibxml2Save(doc, out);
-        best.libxml2Save = std::min(best.libxml2Save, Seconds(start));
+        watch.Stop(best.libxml2Save);
         xmlFreeDoc(doc);
         if (Bytes(out) != bytes) std::abort();
     };
@@ -178,9 +212,9 @@ Times Measure(int topics, int rounds, const char* writeTo)
         _di_IXMLDocument doc;
         TMemoryStream in;
         FillStream(in, bytes);
-        auto start = Clock::now();
+        Stopwatch watch;
         PhaseOwnLoad(in, back, doc);
-        best.load = std::min(best.load, Seconds(start));
+        watch.Stop(best.load);
         if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
             back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)
             std::abort();
@@ -189,9 +223,9 @@ Times Measure(int topics, int rounds, const char* writeTo)
     {
         TMemoryStream in;
         FillStream(in, bytes);
-        auto start = Clock::now();
+        Stopwatch watch;
         xmlDocPtr doc = PhaseLibxml2Load(in);
-        best.libxml2Load = std::min(best.libxml2Load, Seconds(start));
+        watch.Stop(best.libxml2Load);
         xmlFreeDoc(doc);
     };
     // The phases take turns at going first, so that what the allocator keeps from one phase for
@@ -203,9 +237,14 @@ Times Measure(int topics, int rounds, const char* writeTo)
     std::printf(
         "%6d topics, %5.1f MB: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
         "ratio %.2f); per topic: save %.1f us, load %.1f us\n",
-        topics, bytes.size() / 1048576.0, best.save, best.libxml2Save, best.save / best.libxml2Save,
-        best.load, best.libxml2Load, best.load / best.libxml2Load, 1e6 * best.save / topics,
-        1e6 * best.load / topics);
+        topics, bytes.size() / 1048576.0, best.save.wall(), best.libxml2Save.wall(),
+        best.save.wall() / best.libxml2Save.wall(), best.load.wall(), best.libxml2Load.wall(),
+        best.load.wall() / best.libxml2Load.wall(), 1e6 * best.save.wall() / topics, 1e6 * best.load.wall() / topics);
+    std::printf(
+        "        processor time: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
+        "ratio %.2f)\n",
+        best.save.cpu(), best.libxml2Save.cpu(), best.save.cpu() / best.libxml2Save.cpu(), best.load.cpu(),
+        best.libxml2Load.cpu(), best.load.cpu() / best.libxml2Load.cpu());
     std::fflush(stdout);
     if (writeTo)
         if (FILE* file = std::fopen(writeTo, "wb"))
