@@ -274,7 +274,9 @@ void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
     bool listRead[TopicList::Count] = {};
     const size_t first = Topics.size();
     _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    const int count = children->Count();
+    Topics.reserve(first + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
         _di_IXMLNode child = children->Get(i);
         if (child->NodeType() != ntElement) continue;

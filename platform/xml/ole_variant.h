@@ -35,7 +35,9 @@ public:
     // The text written for the value; a null value gives the empty text.
     UnicodeString ToText() const;
 
-    operator UnicodeString() const;
+    operator UnicodeString() const&;
+    // A text held by a value about to go is handed over rather than copied.
+    operator UnicodeString() &&;
     operator int() const;
     operator int64_t() const;
     operator double() const;
