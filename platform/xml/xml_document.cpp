@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -370,8 +371,8 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, bool format)
 
 class XmlNode;
 
-// Node views come and go by the thousand while a document is built or read: the memory of those
-// that went is kept (up to a limit, per thread) for the next ones. Not with AddressSanitizer,
+// Node views and lists come and go by the thousand while a document is built or read: the memory
+// of those that went is kept (up to a limit, per thread) for the next ones. Not with AddressSanitizer,
 // which is to see every view's memory freed.
 #if defined(__SANITIZE_ADDRESS__)
 #define AMBRELON_XML_VIEW_POOL 0
@@ -410,7 +411,7 @@ public:
         ::operator delete(memory);
     }
 
-    static constexpr size_t kBlockSize = 64;
+    static constexpr size_t kBlockSize = 96;
 
 private:
     struct Block
@@ -683,8 +684,9 @@ _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder,
     return ViewOf(holder, element);
 }
 
-// The children of an element or of the document, indexed through a vector made again whenever
-// the tree changed since.
+// The children of an element or of the document. The count is taken again whenever the tree
+// changed since; a child is reached from the last one reached, the first or the last child,
+// whichever is nearest, so that going through the list either way takes one step a child.
 class XmlNodeList : public TInterfacedObjectOf<IXMLNodeList>
 {
 public:
@@ -692,24 +694,26 @@ public:
         : m_holder(std::move(holder)), m_parent(parent), m_keep(std::move(keep))
     {
     }
+    static void* operator new(size_t size) { return ViewMemory::Take(size); }
+    static void operator delete(void* memory, size_t size) { ViewMemory::Give(memory, size); }
 
     int Count() const override
     {
         Refresh();
-        return static_cast<int>(m_nodes.size());
+        return m_count;
     }
     _di_IXMLNode Get(int index) const override
     {
         Refresh();
-        if (index < 0 || index >= static_cast<int>(m_nodes.size()))
+        if (index < 0 || index >= m_count)
             throw EXMLDocError(u"List index out of bounds (" + UnicodeString(std::to_string(index).c_str()) +
                                u")");
-        return ViewOf(m_holder, m_nodes[index]);
+        return ViewOf(m_holder, NodeAt(index));
     }
     _di_IXMLNode FindNode(const UnicodeString& name) const override
     {
         const int i = IndexOf(name);
-        return i < 0 ? nullptr : ViewOf(m_holder, m_nodes[i]);
+        return i < 0 ? nullptr : ViewOf(m_holder, NodeAt(i));
     }
     _di_IXMLNode Nodes(const UnicodeString& name) override
     {
@@ -721,12 +725,14 @@ public:
     int IndexOf(const UnicodeString& name) const override
     {
         Refresh();
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-        {
-            xmlNodePtr n = m_nodes[i];
+        int i = 0;
+        for (xmlNodePtr n = m_parent->children; n; n = n->next, ++i)
             if (n->type == XML_ELEMENT_NODE && HasQualifiedName(n->ns, n->name, name.u16()))
-                return static_cast<int>(i);
-        }
+            {
+                m_cursor = n;
+                m_cursorIndex = i;
+                return i;
+            }
         return -1;
     }
     _di_IXMLNode First() const override { return Count() ? Get(0) : nullptr; }
@@ -736,22 +742,50 @@ private:
     void Refresh() const
     {
         if (m_valid && m_generation == m_holder->generation) return;
-        // One walk: the children of a large element lie far apart in memory.
-        m_nodes.clear();
-        m_nodes.reserve(32);
+        int count = 0;
         for (xmlNodePtr n = m_parent->children; n; n = n->next)
-            m_nodes.push_back(n);
+            ++count;
+        m_count = count;
+        m_cursor = m_parent->children;
+        m_cursorIndex = 0;
         m_generation = m_holder->generation;
         m_valid = true;
+    }
+    // The child at index, which is in range.
+    xmlNodePtr NodeAt(int index) const
+    {
+        xmlNodePtr node = m_cursor;
+        int at = m_cursorIndex;
+        if (index < std::abs(index - at))
+        {
+            node = m_parent->children;
+            at = 0;
+        }
+        else if (m_count - 1 - index < std::abs(index - at))
+        {
+            node = m_parent->last;
+            at = m_count - 1;
+        }
+        for (; at < index; ++at)
+            node = node->next;
+        for (; at > index; --at)
+            node = node->prev;
+        m_cursor = node;
+        m_cursorIndex = index;
+        return node;
     }
 
     std::shared_ptr<XmlDocHolder> m_holder;
     xmlNodePtr m_parent;
     _di_IXMLNode m_keep; // the element whose children these are
-    mutable std::vector<xmlNodePtr> m_nodes;
+    mutable xmlNodePtr m_cursor = nullptr;
+    mutable int m_cursorIndex = 0;
+    mutable int m_count = 0;
     mutable uint64_t m_generation = 0;
     mutable bool m_valid = false;
 };
+
+static_assert(sizeof(XmlNodeList) <= ViewMemory::kBlockSize);
 
 _di_IXMLNodeList XmlNode::ChildNodes()
 {
