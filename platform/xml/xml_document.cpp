@@ -65,7 +65,10 @@ struct XmlDocHolder
         std::u16string name;
         const xmlChar* interned = nullptr;
     };
-    KnownName names[128];
+    // Made when the first name is given (a document only read needs none): a block this large
+    // has the allocator tidy up its small free blocks, which it had better not do before a parse.
+    static constexpr size_t kKnownNames = 128;
+    std::unique_ptr<KnownName[]> names;
 };
 
 } // namespace pal
@@ -336,7 +339,9 @@ const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
     {
         const size_t n = s.size();
         const size_t hash = n * 31 + s[0] * 7 + s[n / 2] * 5 + s[n - 1] * 3 + s[(n - 1) / 3];
-        slot = &holder.names[hash % std::size(holder.names)];
+        if (!holder.names)
+            holder.names = std::make_unique<XmlDocHolder::KnownName[]>(XmlDocHolder::kKnownNames);
+        slot = &holder.names[hash % XmlDocHolder::kKnownNames];
         if (slot->interned && slot->name.size() == n &&
             std::memcmp(slot->name.data(), s.data(), n * sizeof(char16_t)) == 0)
             return slot->interned;
