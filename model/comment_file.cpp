@@ -35,8 +35,7 @@ UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)
     // The fields of "yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'" filled directly: every date of a
     // document goes through here.
     unsigned short year, month, day, hour, minute, second, msec;
-    DecodeDate(value, year, month, day);
-    DecodeTime(value, hour, minute, second, msec);
+    DecodeDateTime(value, year, month, day, hour, minute, second, msec);
     const struct
     {
         unsigned value;

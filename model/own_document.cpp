@@ -1,7 +1,6 @@
 #include "model/own_document.h"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,9 +25,18 @@ void RequireOwnDocument(const FileFormat& format)
     if (format != FileFormat::OwnDocument) throw EXMLDocError(u"Element format not supported here");
 }
 
+// An element name as the XML layer takes it, made once per name rather than per element.
+const UnicodeString& Tag(const char16_t* name)
+{
+    thread_local std::unordered_map<const char16_t*, UnicodeString> names;
+    auto found = names.find(name);
+    if (found == names.end()) found = names.emplace(name, UnicodeString(name)).first;
+    return found->second;
+}
+
 void AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
 {
-    parent->AddChild(name)->SetText(text);
+    parent->AddChild(Tag(name))->SetText(text);
 }
 
 void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
@@ -48,14 +56,17 @@ UnicodeString BoolText(bool value)
 
 UnicodeString Hex8(uint32_t value)
 {
-    char text[12];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return UnicodeString(text);
+    std::u16string text(8, u'0');
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        text[i] = u"0123456789ABCDEF"[value & 15];
+    return UnicodeString(std::move(text));
 }
 
 UnicodeString Decimal(int64_t value)
 {
-    return UnicodeString(std::to_string(value).c_str());
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return UnicodeString(std::u16string(text, end));
 }
 
 // The attribute's text; EXMLDocError when the element has no such attribute.
@@ -90,7 +101,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             _di_IXMLNode child = list->Get(i);
-            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName().u16(), child);
+            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName(), std::move(child));
         }
     }
     const Children* operator->() const { return this; }
@@ -99,14 +110,14 @@ public:
     {
         const std::u16string_view key(name);
         for (const auto& [elementName, node] : m_elements)
-            if (std::u16string_view(elementName) == key) return node;
+            if (std::u16string_view(elementName.u16()) == key) return node;
         return nullptr;
     }
     // In document order.
-    const std::vector<std::pair<std::u16string, _di_IXMLNode>>& Elements() const { return m_elements; }
+    const std::vector<std::pair<UnicodeString, _di_IXMLNode>>& Elements() const { return m_elements; }
 
 private:
-    std::vector<std::pair<std::u16string, _di_IXMLNode>> m_elements;
+    std::vector<std::pair<UnicodeString, _di_IXMLNode>> m_elements;
 };
 
 _di_IXMLNode FindChild(const Children& children, const char16_t* name)
@@ -220,11 +231,12 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
         AddText(element, u"Value", entry);
 }
 
-void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+namespace
+{
+
+void LoadListElement(const _di_IXMLNode& element, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name);
-    if (!element) return;
     list.clear();
     OptionalAttribute(element, u"Default", defaultValue);
     _di_IXMLNodeList children = element->ChildNodes();
@@ -237,27 +249,51 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
     }
 }
 
+} // namespace
+
+void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
+                     UnicodeString& defaultValue)
+{
+    if (_di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name))
+        LoadListElement(element, list, defaultValue);
+}
+
 void TLCommentFile::SaveToXml(_di_IXMLDocument document)
 {
     for (int kind = 0; kind < TopicList::Count; ++kind)
         SaveListToXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
     _di_IXMLNode root = document->DocumentElement();
     for (Topic* topic : Topics)
-        topic->SaveToXMLNode(root->AddChild(u"Topic"), FileFormat::OwnDocument);
+        topic->SaveToXMLNode(root->AddChild(Tag(u"Topic")), FileFormat::OwnDocument);
 }
 
 void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
 {
-    for (int kind = 0; kind < TopicList::Count; ++kind)
-        LoadListFromXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
+    // One walk through the document element's children (of a large document, far apart in
+    // memory): the first element of each value list and every Topic.
+    bool listRead[TopicList::Count] = {};
     const size_t first = Topics.size();
     _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    const int count = children->Count();
+    Topics.reserve(first + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
         _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeName() != u"Topic") continue;
-        auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
-        Topics.push_back(topic.release());
+        if (child->NodeType() != ntElement) continue;
+        const UnicodeString name = child->NodeName();
+        if (name == u"Topic")
+        {
+            auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
+            Topics.push_back(topic.release());
+            continue;
+        }
+        for (int kind = 0; kind < TopicList::Count; ++kind)
+            if (!listRead[kind] && name == ListElements[kind])
+            {
+                LoadListElement(child, Lists[kind], DefaultValues[kind]);
+                listRead[kind] = true;
+                break;
+            }
     }
     RestoreRelatedTopics(*this, first);
 }
@@ -283,9 +319,9 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     AddText(node, u"CreationAuthor", CreationAuthor);
     AddTextIfAny(node, u"Stage", Stage);
     AddTextIfAny(node, u"Description", Description);
-    if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(u"Tooltip"));
+    if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(Tag(u"Tooltip")));
     for (const auto& comment : Comments)
-        comment->SaveToXMLNode(node->AddChild(u"Comment"), this, format);
+        comment->SaveToXMLNode(node->AddChild(Tag(u"Comment")), this, format);
     saveComponentsToXml(node);
     AddTextIfAny(node, u"ReferenceLink", ReferenceLink);
     if (Index != -1) AddText(node, u"Index", ToStr(static_cast<int>(Index)));
@@ -303,7 +339,7 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
         reference->SaveToTopicNode(node);
     // Kept in the form readers of this document always accepted.
     for (const UnicodeString& related : RelatedTopics)
-        node->AddChild(u"RelatedTopic")->Attributes(u"Guid") = RelatedTopicGuid(related);
+        node->AddChild(Tag(u"RelatedTopic"))->Attributes(u"Guid") = RelatedTopicGuid(related);
 }
 
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
@@ -360,7 +396,7 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 void Topic::saveComponentsToXml(_di_IXMLNode node)
 {
     if (Components.empty()) return;
-    SaveIds(node->AddChild(u"Components"), Components);
+    SaveIds(node->AddChild(Tag(u"Components")), Components);
 }
 
 void Topic::loadComponentsFromXml(_di_IXMLNode node)
@@ -394,7 +430,8 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic*, const FileFormat& format)
     }
     AddTextIfAny(node, u"VerbalStatus", VerbalStatus);
     AddTextIfAny(node, u"Status", Status);
-    if (!ReplyToComment.IsEmpty()) node->AddChild(u"ReplyToComment")->Attributes(u"Guid") = ReplyToComment;
+    if (!ReplyToComment.IsEmpty())
+        node->AddChild(Tag(u"ReplyToComment"))->Attributes(u"Guid") = ReplyToComment;
     if (Viewpoint) SaveViewpointToXml(node, *Viewpoint);
 }
 
@@ -460,7 +497,7 @@ void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
 
 void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(u"BimSnippet");
+    _di_IXMLNode node = topicNode->AddChild(Tag(u"BimSnippet"));
     node->Attributes(u"SnippetType") = SnippetType;
     node->Attributes(u"isExternal") = BoolText(isExternal);
     AddTextIfAny(node, u"Reference", Reference);
@@ -478,7 +515,7 @@ void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
 
 void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(u"DocumentReference");
+    _di_IXMLNode node = topicNode->AddChild(Tag(u"DocumentReference"));
     if (!Guid.IsEmpty()) node->Attributes(u"Guid") = Guid;
     node->Attributes(u"isExternal") = BoolText(isExternal);
     AddTextIfAny(node, u"ReferencedDocument", ReferencedDocument);
@@ -498,50 +535,51 @@ void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 
 void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint)
 {
-    _di_IXMLNode node = commentNode->AddChild(u"Viewpoint");
+    _di_IXMLNode node = commentNode->AddChild(Tag(u"Viewpoint"));
     node->Attributes(u"Guid") = viewpoint.Guid;
     if (!viewpoint.Exceptions.empty())
     {
-        _di_IXMLNode visibility = node->AddChild(u"Visibility");
+        _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
         visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
         SaveIds(visibility, viewpoint.Exceptions);
     }
     if (!viewpoint.Coloring.empty())
     {
-        _di_IXMLNode coloring = node->AddChild(u"Coloring");
+        _di_IXMLNode coloring = node->AddChild(Tag(u"Coloring"));
         coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
         for (const auto& [color, ids] : viewpoint.Coloring)
         {
-            _di_IXMLNode group = coloring->AddChild(u"Color");
+            _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
             group->Attributes(u"Value") = Hex8(color);
             SaveIds(group, ids);
         }
     }
-    if (!viewpoint.Selection.empty()) SaveIds(node->AddChild(u"Selection"), viewpoint.Selection);
+    if (!viewpoint.Selection.empty()) SaveIds(node->AddChild(Tag(u"Selection")), viewpoint.Selection);
     if (!viewpoint.ClippingPlanes.empty())
     {
-        _di_IXMLNode planes = node->AddChild(u"ClippingPlanes");
+        _di_IXMLNode planes = node->AddChild(Tag(u"ClippingPlanes"));
         for (const viewer::CuttingPlane& plane : viewpoint.ClippingPlanes)
         {
-            _di_IXMLNode element = planes->AddChild(u"ClippingPlane");
-            SavePoint(element->AddChild(u"Location"), plane.location.x, plane.location.y, plane.location.z);
-            SavePoint(element->AddChild(u"Direction"), plane.direction.x, plane.direction.y,
+            _di_IXMLNode element = planes->AddChild(Tag(u"ClippingPlane"));
+            SavePoint(element->AddChild(Tag(u"Location")), plane.location.x, plane.location.y,
+                      plane.location.z);
+            SavePoint(element->AddChild(Tag(u"Direction")), plane.direction.x, plane.direction.y,
                       plane.direction.z);
         }
     }
     if (!viewpoint.Lines.empty())
     {
-        _di_IXMLNode lines = node->AddChild(u"Lines");
+        _di_IXMLNode lines = node->AddChild(Tag(u"Lines"));
         for (const viewer::Line& line : viewpoint.Lines)
         {
-            _di_IXMLNode element = lines->AddChild(u"Line");
+            _di_IXMLNode element = lines->AddChild(Tag(u"Line"));
             element->Attributes(u"Color") = Hex8(line.color);
             element->Attributes(u"Flag1") = Decimal(line.flag1);
             element->Attributes(u"Flag2") = Decimal(line.flag2);
             element->Attributes(u"Flag3") = Decimal(line.flag3);
             for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
             {
-                _di_IXMLNode end = element->AddChild(name);
+                _di_IXMLNode end = element->AddChild(Tag(name));
                 SavePoint(end, point->x, point->y, point->z);
                 end->Attributes(u"Reserved") = Decimal(static_cast<int64_t>(point->reserved));
             }

@@ -40,6 +40,13 @@ void TopicVector::Renamed(Topic* topic, const UnicodeString& from, const Unicode
     m_byGuid.emplace(to.u16(), topic);
 }
 
+void TopicVector::reserve(size_t count)
+{
+    m_items.reserve(count);
+    m_byGuid.reserve(count);
+    m_members.reserve(count);
+}
+
 void TopicVector::push_back(Topic* topic)
 {
     if (!topic || Contains(topic)) return;

@@ -34,6 +34,8 @@ public:
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
 
+    // Room for that many topics in the list and its indexes.
+    void reserve(size_t count);
     // A topic is held at most once: adding one already held does nothing.
     void push_back(Topic* topic);
     void insert(const_iterator where, Topic* topic);

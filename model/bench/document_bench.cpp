@@ -1,18 +1,28 @@
 // Saving and loading the own topics document of a store (5 comments per topic, labels, document
-// references, components) against libxml2 alone serialising and parsing the same bytes. Prints
-// both ratios and the time per topic for growing stores (linear growth keeps it flat).
-//   bench_own_document [topics...]   (default 2500 5000 10000 20000)
+// references, components) against libxml2 alone serialising and parsing the same document: the
+// same tree written through libxml2's output callbacks into the same kind of stream, the same
+// bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
+// (linear growth keeps it flat).
+//   bench_own_document [--rounds N] [--write FILE] [topics...]
+//   (default 1000 10000 20000, medians of 8 rounds; --write keeps the document of the last size)
+// Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
+// counts the four Phase functions alone.
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "model/comment.h"
 #include "model/tl_comment_file.h"
@@ -26,10 +36,42 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since)
+// Wall times and the thread's processor times of a phase's rounds (the latter leave out the time
+// the thread waited for a processor on a busy machine); medians, as the shortest time depends on
+// how favourably the allocator happened to be left by the phase before.
+struct Duration
 {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+    std::vector<double> walls, cpus;
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+    double wall() const { return Median(walls); }
+    double cpu() const { return Median(cpus); }
+};
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
 }
+
+class Stopwatch
+{
+public:
+    void Stop(Duration& times) const
+    {
+        times.cpus.push_back(ThreadSeconds() - m_cpu);
+        times.walls.push_back(std::chrono::duration<double>(Clock::now() - m_wall).count());
+    }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = ThreadSeconds();
+};
 
 void Fill(TLCommentFile& store, int topics)
 {
@@ -57,8 +99,10 @@ void Fill(TLCommentFile& store, int topics)
     }
 }
 
-// The document stays with the caller, so that freeing it is not timed (nor is it for libxml2).
-std::string Save(TLCommentFile& store, _di_IXMLDocument& doc)
+// The phases measured; what they make is freed by the caller, untimed (as for libxml2).
+
+// As the storage saves: a new document, the body, written into a stream.
+void SaveDocument(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
 {
     doc = new TXMLDocument(nullptr);
     doc->SetActive(true);
@@ -66,107 +110,148 @@ std::string Save(TLCommentFile& store, _di_IXMLDocument& doc)
     doc->SetOptions(doc->Options() << doNodeAutoIndent);
     doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
     store.SaveToXml(doc);
-    TMemoryStream out;
     doc->SaveToStream(&out);
-    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
 }
 
-void Load(const std::string& bytes, TLCommentFile& store, _di_IXMLDocument& doc)
+[[gnu::noinline]] void PhaseOwnSave(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
 {
-    // As the storage reads an entry: a stream of the entry's size, filled in one read.
-    TMemoryStream in;
-    in.SetSize(static_cast<int64_t>(bytes.size()));
-    std::memcpy(in.Memory(), bytes.data(), bytes.size());
+    SaveDocument(store, doc, out);
+}
+
+// libxml2's output callback into a stream (outside the Phase functions, so that callgrind's
+// toggling by name counts it inside them).
+int WriteToStream(void* context, const char* buffer, int length)
+{
+    static_cast<TMemoryStream*>(context)->WriteBuffer(buffer, length);
+    return length;
+}
+
+// The same tree written by libxml2 the way the document interface has it write: through output
+// callbacks into a stream, indented, in UTF-8.
+[[gnu::noinline]] void PhaseLibxml2Save(xmlDocPtr doc, TMemoryStream& out)
+{
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToStream, nullptr, &out, "UTF-8", XML_SAVE_FORMAT);
+    if (!save || xmlSaveDoc(save, doc) < 0 || xmlSaveClose(save) < 0) std::abort();
+}
+
+// As the storage reads an entry: from a stream of the entry's bytes into a store.
+[[gnu::noinline]] void PhaseOwnLoad(TMemoryStream& in, TLCommentFile& store, _di_IXMLDocument& doc)
+{
     doc = new TXMLDocument(nullptr);
     doc->LoadFromStream(&in);
+    // A document of version 2 (made the store reset them): ISO 8601 dates, reals with a dot.
     CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
     store.LoadFromXml(doc);
 }
 
 const int kOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-struct Times
+[[gnu::noinline]] xmlDocPtr PhaseLibxml2Load(TMemoryStream& in)
 {
-    double save = 1e9, load = 1e9, serialise = 1e9, parse = 1e9;
-    // The body's own share: writing into and reading from an existing document tree.
-    double body = 1e9, read = 1e9, parseOnly = 1e9;
-};
-
-void MeasureBody(TLCommentFile& store, const std::string& bytes, Times& best)
-{
-    _di_IXMLDocument doc = new TXMLDocument(nullptr);
-    doc->SetActive(true);
-    doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
-    auto start = Clock::now();
-    store.SaveToXml(doc);
-    best.body = std::min(best.body, Seconds(start));
-    // As the storage reads an entry: a stream of the entry's size, filled in one read.
-    TMemoryStream in;
-    in.SetSize(static_cast<int64_t>(bytes.size()));
-    std::memcpy(in.Memory(), bytes.data(), bytes.size());
-    _di_IXMLDocument parsed = new TXMLDocument(nullptr);
-    start = Clock::now();
-    parsed->LoadFromStream(&in);
-    best.parseOnly = std::min(best.parseOnly, Seconds(start));
-    TLCommentFile back;
-    start = Clock::now();
-    back.LoadFromXml(parsed);
-    best.read = std::min(best.read, Seconds(start));
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, static_cast<const char*>(in.Memory()),
+                                      static_cast<int>(in.Size()), nullptr, nullptr, kOptions);
+    xmlFreeParserCtxt(ctxt);
+    if (!doc) std::abort();
+    return doc;
 }
 
-Times Measure(int topics)
+std::string Bytes(TMemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+void FillStream(TMemoryStream& stream, const std::string& bytes)
+{
+    stream.SetSize(static_cast<int64_t>(bytes.size()));
+    std::memcpy(stream.Memory(), bytes.data(), bytes.size());
+}
+
+struct Times
+{
+    Duration save, load, libxml2Save, libxml2Load;
+};
+
+Times Measure(int topics, int rounds, const char* writeTo)
 {
     TLCommentFile store;
     Fill(store, topics);
-    _di_IXMLDocument kept;
-    std::string bytes = Save(store, kept);
-    Times best;
-    for (int round = 0; round < 3; ++round)
+    std::string bytes;
     {
-        kept = nullptr;
-        auto start = Clock::now();
-        std::string again = Save(store, kept);
-        best.save = std::min(best.save, Seconds(start));
-        kept = nullptr;
-        {
-            // The loaded store lives on after a load: its end is not timed.
-            TLCommentFile back;
-            start = Clock::now();
-            Load(again, back, kept);
-            best.load = std::min(best.load, Seconds(start));
-            if (back.GetTopicCount() != static_cast<unsigned>(topics)) std::abort();
-        }
-        kept = nullptr;
-
-        start = Clock::now();
-        xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-        xmlDocPtr doc =
-            xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
-        xmlFreeParserCtxt(ctxt);
-        best.parse = std::min(best.parse, Seconds(start));
-        xmlFreeDoc(doc);
-
-        ctxt = xmlNewParserCtxt();
-        doc =
-            xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
-        xmlFreeParserCtxt(ctxt);
-        start = Clock::now();
-        xmlChar* memory = nullptr;
-        int size = 0;
-        xmlDocDumpFormatMemoryEnc(doc, &memory, &size, "UTF-8", 1);
-        best.serialise = std::min(best.serialise, Seconds(start));
-        xmlFree(memory);
-        xmlFreeDoc(doc);
-        MeasureBody(store, bytes, best);
+        _di_IXMLDocument doc;
+        TMemoryStream out;
+        SaveDocument(store, doc, out);
+        bytes = Bytes(out);
     }
+    Times best;
+    auto ownSave = [&]
+    {
+        _di_IXMLDocument doc;
+        TMemoryStream out;
+        Stopwatch watch;
+        PhaseOwnSave(store, doc, out);
+        watch.Stop(best.save);
+        if (Bytes(out) != bytes) std::abort();
+    };
+    auto libxml2Save = [&]
+    {
+        xmlDocPtr doc =
+            xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
+        if (!doc) std::abort();
+        TMemoryStream out;
+        Stopwatch watch;
+        PhaseLibxml2Save(doc, out);
+        watch.Stop(best.libxml2Save);
+        xmlFreeDoc(doc);
+        if (Bytes(out) != bytes) std::abort();
+    };
+    auto ownLoad = [&]
+    {
+        // The loaded store lives on after a load: its end is not timed.
+        TLCommentFile back;
+        _di_IXMLDocument doc;
+        TMemoryStream in;
+        FillStream(in, bytes);
+        Stopwatch watch;
+        PhaseOwnLoad(in, back, doc);
+        watch.Stop(best.load);
+        if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
+            back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)
+            std::abort();
+    };
+    auto libxml2Load = [&]
+    {
+        TMemoryStream in;
+        FillStream(in, bytes);
+        Stopwatch watch;
+        xmlDocPtr doc = PhaseLibxml2Load(in);
+        watch.Stop(best.libxml2Load);
+        xmlFreeDoc(doc);
+    };
+    // The phases take turns at going first, so that what the allocator keeps from one phase for
+    // the next favours none of them.
+    const std::function<void()> phases[] = {ownSave, libxml2Save, ownLoad, libxml2Load};
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 4; ++k)
+            phases[(round + k) % 4]();
     std::printf(
         "%6d topics, %5.1f MB: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
         "ratio %.2f); per topic: save %.1f us, load %.1f us\n",
-        topics, bytes.size() / 1048576.0, best.save, best.serialise, best.save / best.serialise, best.load,
-        best.parse, best.load / best.parse, 1e6 * best.save / topics, 1e6 * best.load / topics);
-    std::printf("        of which the body into and out of a document tree: save %.3f s, load %.3f s; the "
-                "document interface alone parses in %.3f s\n",
-                best.body, best.read, best.parseOnly);
+        topics, bytes.size() / 1048576.0, best.save.wall(), best.libxml2Save.wall(),
+        best.save.wall() / best.libxml2Save.wall(), best.load.wall(), best.libxml2Load.wall(),
+        best.load.wall() / best.libxml2Load.wall(), 1e6 * best.save.wall() / topics, 1e6 * best.load.wall() / topics);
+    std::printf(
+        "        processor time: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
+        "ratio %.2f)\n",
+        best.save.cpu(), best.libxml2Save.cpu(), best.save.cpu() / best.libxml2Save.cpu(), best.load.cpu(),
+        best.libxml2Load.cpu(), best.load.cpu() / best.libxml2Load.cpu());
+    std::fflush(stdout);
+    if (writeTo)
+        if (FILE* file = std::fopen(writeTo, "wb"))
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
     return best;
 }
 
@@ -174,12 +259,24 @@ Times Measure(int topics)
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays in the process, so that no round pays for the pages of the one before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    int rounds = 8;
+    const char* writeTo = nullptr;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {2500, 5000, 10000, 20000};
+    {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc)
+            writeTo = argv[++i];
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) sizes = {1000, 10000, 20000};
     std::printf("limits: each ratio at most 2.00, time per topic flat\n");
     for (int topics : sizes)
-        Measure(topics);
+        Measure(topics, rounds, writeTo);
     return 0;
 }

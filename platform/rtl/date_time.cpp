@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
 namespace pal
@@ -568,6 +569,21 @@ void TDateTime::DecodeTime(unsigned short* hour, unsigned short* min, unsigned s
     if (min) *min = p.min;
     if (sec) *sec = p.sec;
     if (msec) *msec = p.msec;
+}
+
+// Declared with the date utilities; here, so that the value is taken apart once for both halves.
+void DecodeDateTime(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day,
+                    unsigned short& hour, unsigned short& minute, unsigned short& second,
+                    unsigned short& millisecond)
+{
+    const Parts p = Decode(value.Val);
+    year = p.year;
+    month = p.month;
+    day = p.day;
+    hour = p.hour;
+    minute = p.min;
+    second = p.sec;
+    millisecond = p.msec;
 }
 
 int TDateTime::DayOfWeek() const

@@ -209,14 +209,6 @@ TDateTime EncodeDateTime(unsigned short year, unsigned short month, unsigned sho
     return ComposeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, millisecond));
 }
 
-void DecodeDateTime(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day,
-                    unsigned short& hour, unsigned short& minute, unsigned short& second,
-                    unsigned short& millisecond)
-{
-    value.DecodeDate(&year, &month, &day);
-    value.DecodeTime(&hour, &minute, &second, &millisecond);
-}
-
 unsigned short YearOf(TDateTime value)
 {
     unsigned short y;
@@ -464,7 +456,9 @@ UnicodeString DateToISO8601(TDateTime value, bool inputIsUTC)
 bool TryISO8601ToDate(const UnicodeString& text, TDateTime& value, bool returnUTC)
 {
     int64_t utcMs;
-    if (!ParseIso(text.Trim().u16(), utcMs)) return false;
+    const std::u16string& s = text.u16();
+    const bool padded = !s.empty() && (s.front() <= u' ' || s.back() <= u' ');
+    if (!ParseIso(padded ? text.Trim().u16() : s, utcMs)) return false;
     TDateTime utc = FromUnixMs(utcMs);
     value = returnUTC ? utc : ToLocalTime(utc);
     return true;

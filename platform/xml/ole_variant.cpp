@@ -39,10 +39,16 @@ UnicodeString OleVariant::ToText() const
     }
 }
 
-OleVariant::operator UnicodeString() const
+OleVariant::operator UnicodeString() const&
 {
     if (IsNull()) throw EXMLDocError(u"Could not convert variant of type (Null) into type (String)");
     return ToText();
+}
+
+OleVariant::operator UnicodeString() &&
+{
+    if (IsText()) return std::move(std::get<1>(m_value));
+    return static_cast<const OleVariant&>(*this);
 }
 
 OleVariant::operator int64_t() const

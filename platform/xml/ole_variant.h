@@ -29,11 +29,15 @@ public:
     static OleVariant Null() { return OleVariant(); }
     bool IsNull() const { return m_value.index() == 0; }
     bool IsText() const { return m_value.index() == 1; }
+    // The text held, or null when the value is no text (ToText converts it).
+    const UnicodeString* AsText() const { return std::get_if<1>(&m_value); }
 
     // The text written for the value; a null value gives the empty text.
     UnicodeString ToText() const;
 
-    operator UnicodeString() const;
+    operator UnicodeString() const&;
+    // A text held by a value about to go is handed over rather than copied.
+    operator UnicodeString() &&;
     operator int() const;
     operator int64_t() const;
     operator double() const;

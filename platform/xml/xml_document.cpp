@@ -5,12 +5,21 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/codepage.h"
@@ -25,7 +34,16 @@ namespace pal
 // alive after the document object let go of it.
 struct XmlDocHolder
 {
-    explicit XmlDocHolder(xmlDocPtr d) : doc(d) {}
+    // Element and attribute names live in the document's dictionary (a parsed document has one).
+    explicit XmlDocHolder(xmlDocPtr d) : doc(d)
+    {
+        if (!doc->dict) doc->dict = xmlDictCreate();
+        if (!doc->dict)
+        {
+            xmlFreeDoc(doc);
+            throw EOutOfMemory(u"Out of memory");
+        }
+    }
     ~XmlDocHolder()
     {
         for (xmlNodePtr node : orphans)
@@ -41,6 +59,16 @@ struct XmlDocHolder
     uint64_t generation = 0;
     // Nodes taken out of the tree (a replaced root): views may still point into them.
     std::vector<xmlNodePtr> orphans;
+    // The names this document was given, checked once each, with their dictionary copies.
+    struct KnownName
+    {
+        std::u16string name;
+        const xmlChar* interned = nullptr;
+    };
+    // Made when the first name is given (a document only read needs none): a block this large
+    // has the allocator tidy up its small free blocks, which it had better not do before a parse.
+    static constexpr size_t kKnownNames = 128;
+    std::unique_ptr<KnownName[]> names;
 };
 
 } // namespace pal
@@ -58,41 +86,125 @@ const xmlChar* X(const std::string& s)
     return reinterpret_cast<const xmlChar*>(s.c_str());
 }
 
+// Copies ASCII text between bytes and UTF-16, sixteen or eight characters at a time where the
+// processor has the instructions for it; false at the first character above 0x7F (what was copied
+// up to it is then of no use).
+bool WidenAscii(const xmlChar* from, size_t count, char16_t* to)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(bytes)) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        if (from[i] >= 0x80) return false;
+        to[i] = from[i];
+    }
+    return true;
+}
+
+bool NarrowAscii(const char16_t* from, size_t count, void* into)
+{
+    auto* to = static_cast<unsigned char*>(into);
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, high), zero)) != 0xFFFF) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        if (from[i] >= 0x80) return false;
+        to[i] = static_cast<unsigned char>(from[i]);
+    }
+    return true;
+}
+
 // Names and most texts are ASCII: those are widened or narrowed directly, anything else goes
 // through the code page conversion.
 UnicodeString FromXml(const xmlChar* text)
 {
     if (!text) return UnicodeString();
-    const xmlChar* end = text;
-    while (*end && *end < 0x80)
-        ++end;
-    if (*end) return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
-    return UnicodeString(std::u16string(text, end));
+    const size_t count = std::strlen(reinterpret_cast<const char*>(text));
+    std::u16string wide(count, u'\0');
+    if (WidenAscii(text, count, wide.data())) return UnicodeString(std::move(wide));
+    return UnicodeString(pal::FromUtf8(reinterpret_cast<const char*>(text)));
 }
 
 std::string ToXml(std::u16string_view text)
 {
-    for (char16_t c : text)
-        if (c >= 0x80) return pal::ToUtf8(text);
-    return std::string(text.begin(), text.end());
+    std::string bytes(text.size(), '\0');
+    return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes : pal::ToUtf8(text);
 }
 
 // The text in UTF-8 in memory of libxml2's own, for a node to take over.
 xmlChar* XmlCopy(const UnicodeString& text)
 {
     const std::u16string& s = text.u16();
-    for (char16_t c : s)
-        if (c >= 0x80)
-        {
-            const std::string utf8 = pal::ToUtf8(s);
-            return xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
-        }
     auto* copy = static_cast<xmlChar*>(xmlMalloc(s.size() + 1));
     if (!copy) throw EOutOfMemory(u"Out of memory");
-    for (size_t i = 0; i < s.size(); ++i)
-        copy[i] = static_cast<xmlChar>(s[i]);
-    copy[s.size()] = 0;
+    if (NarrowAscii(s.data(), s.size(), copy))
+    {
+        copy[s.size()] = 0;
+        return copy;
+    }
+    xmlFree(copy);
+    const std::string utf8 = pal::ToUtf8(s);
+    copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
+    if (!copy) throw EOutOfMemory(u"Out of memory");
     return copy;
+}
+
+// A text node of the document holding the text, not yet in the tree.
+xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value)
+{
+    xmlNodePtr text = xmlNewDocText(doc, nullptr);
+    if (!text) throw EOutOfMemory(u"Out of memory");
+    try
+    {
+        text->content = XmlCopy(value);
+    }
+    catch (...)
+    {
+        xmlFreeNode(text);
+        throw;
+    }
+    return text;
+}
+
+// Whether the UTF-8 text is the name; ASCII is compared as it is, the rest in UTF-8.
+bool SameName(const xmlChar* utf8, std::u16string_view name)
+{
+    size_t i = 0;
+    for (; i < name.size(); ++i)
+    {
+        const char16_t c = name[i];
+        if (c >= 0x80) return pal::ToUtf8(name.substr(i)) == reinterpret_cast<const char*>(utf8 + i);
+        if (utf8[i] == 0 || utf8[i] != c) return false;
+    }
+    return utf8[i] == 0;
+}
+
+// Whether a node or attribute (with its prefix, if any) has the qualified name.
+bool HasQualifiedName(xmlNsPtr ns, const xmlChar* local, std::u16string_view name)
+{
+    if (!local) return false;
+    if (!(ns && ns->prefix)) return SameName(local, name);
+    const size_t colon = name.find(u':');
+    return colon != std::u16string_view::npos && SameName(ns->prefix, name.substr(0, colon)) &&
+           SameName(local, name.substr(colon + 1));
 }
 
 std::string ToXml(const UnicodeString& text)
@@ -138,47 +250,34 @@ bool WritableNamespaces(xmlNodePtr element)
     return true;
 }
 
-// Drops the text nodes of white space only and checks the namespace declarations, in one walk
-// without recursion. False for a namespace name that cannot be written back.
-bool CleanTree(xmlNodePtr root)
+// While a document is parsed: when an element ends (its children all read and still in the
+// cache), its text nodes of white space only are dropped and its namespace declarations checked.
+struct ParseCleaner
 {
-    xmlNodePtr node = root;
-    while (node)
+    static void EndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
     {
-        if (node->type == XML_TEXT_NODE && IsBlank(node->content))
+        auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+        auto* cleaner = static_cast<ParseCleaner*>(ctxt->_private);
+        if (xmlNodePtr element = ctxt->node; element && element->type == XML_ELEMENT_NODE)
         {
-            xmlNodePtr next = node->next;
-            xmlNodePtr parent = node->parent;
-            xmlUnlinkNode(node);
-            xmlFreeNode(node);
-            if (next)
+            for (xmlNodePtr child = element->children; child;)
             {
-                node = next;
-                continue;
-            }
-            node = parent;
-        }
-        else
-        {
-            if (node->type == XML_ELEMENT_NODE)
-            {
-                if (!WritableNamespaces(node)) return false;
-                if (node->children)
+                xmlNodePtr next = child->next;
+                if (child->type == XML_TEXT_NODE && IsBlank(child->content))
                 {
-                    node = node->children;
-                    continue;
+                    xmlUnlinkNode(child);
+                    xmlFreeNode(child);
                 }
+                child = next;
             }
-            if (node == root) return true;
+            if (!WritableNamespaces(element)) cleaner->unwritableNamespace = true;
         }
-        // Up to the first ancestor with a next sibling.
-        while (node && node != root && !node->next)
-            node = node->parent;
-        if (!node || node == root) return true;
-        node = node->next;
+        cleaner->endElement(context, localName, prefix, uri);
     }
-    return true;
-}
+
+    endElementNsSAX2Func endElement = nullptr;
+    bool unwritableNamespace = false;
+};
 
 TNodeType TypeOf(xmlElementType t)
 {
@@ -230,32 +329,34 @@ UnicodeString QualifiedName(xmlNodePtr n)
     return UnicodeString(pal::FromUtf8(name));
 }
 
-// The name in UTF-8 when it is a valid element or attribute name; EXMLDocError otherwise. The
-// few names a document uses are checked once each and remembered.
-std::string ValidName(const UnicodeString& name)
+// The name as the document's dictionary holds it when it is a valid element or attribute name;
+// EXMLDocError otherwise. The few names a document uses are checked once each and remembered.
+const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
 {
-    struct Known
-    {
-        std::u16string name;
-        std::string utf8;
-    };
-    thread_local Known known[64];
     const std::u16string& s = name.u16();
-    Known* slot = nullptr;
+    XmlDocHolder::KnownName* slot = nullptr;
     if (!s.empty() && s.size() <= 32)
     {
-        slot = &known[(s.size() * 7 + s.front() * 3 + s.back()) & 63];
-        if (slot->name == s) return slot->utf8;
+        const size_t n = s.size();
+        const size_t hash = n * 31 + s[0] * 7 + s[n / 2] * 5 + s[n - 1] * 3 + s[(n - 1) / 3];
+        if (!holder.names)
+            holder.names = std::make_unique<XmlDocHolder::KnownName[]>(XmlDocHolder::kKnownNames);
+        slot = &holder.names[hash % XmlDocHolder::kKnownNames];
+        if (slot->interned && slot->name.size() == n &&
+            std::memcmp(slot->name.data(), s.data(), n * sizeof(char16_t)) == 0)
+            return slot->interned;
     }
-    std::string utf8 = ToXml(name);
+    const std::string utf8 = ToXml(name);
     if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
         throw EXMLDocError(u"Invalid element or attribute name \"" + name + u"\"");
+    const xmlChar* interned = xmlDictLookup(holder.doc->dict, X(utf8), static_cast<int>(utf8.size()));
+    if (!interned) throw EOutOfMemory(u"Out of memory");
     if (slot)
     {
         slot->name = s;
-        slot->utf8 = utf8;
+        slot->interned = interned;
     }
-    return utf8;
+    return interned;
 }
 
 TXMLDocOptions OptionsOf(XmlDocHolder* holder)
@@ -275,6 +376,83 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, bool format)
 
 class XmlNode;
 
+// Node views and lists come and go by the thousand while a document is built or read: the memory
+// of those that went is kept (up to a limit, per thread) for the next ones. Not with AddressSanitizer,
+// which is to see every view's memory freed.
+#if defined(__SANITIZE_ADDRESS__)
+#define AMBRELON_XML_VIEW_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AMBRELON_XML_VIEW_POOL 0
+#endif
+#endif
+#ifndef AMBRELON_XML_VIEW_POOL
+#define AMBRELON_XML_VIEW_POOL 1
+#endif
+
+class ViewMemory
+{
+public:
+    static void* Take(size_t size)
+    {
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_free)
+        {
+            Block* block = s_free;
+            s_free = block->next;
+            --s_count;
+            return block;
+        }
+        return ::operator new(size <= kBlockSize ? kBlockSize : size);
+    }
+    static void Give(void* memory, size_t size)
+    {
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_count < kMaxKept && s_state != kClosed)
+        {
+            if (s_state == kNoKeeper) s_keeper.Start();
+            s_free = new (memory) Block{s_free};
+            ++s_count;
+            return;
+        }
+        ::operator delete(memory);
+    }
+
+    static constexpr size_t kBlockSize = 96;
+
+private:
+    struct Block
+    {
+        Block* next;
+    };
+    // Gives the kept memory back when its thread ends; views that go after that are freed.
+    struct Keeper
+    {
+        void Start() { s_state = kOpen; }
+        ~Keeper()
+        {
+            s_state = kClosed;
+            while (s_free)
+                ::operator delete(std::exchange(s_free, s_free->next));
+            s_count = 0;
+        }
+    };
+    enum State
+    {
+        kNoKeeper,
+        kOpen,
+        kClosed
+    };
+    static constexpr size_t kMaxKept = 4096;
+    static thread_local Block* s_free;
+    static thread_local size_t s_count;
+    static thread_local State s_state;
+    static thread_local Keeper s_keeper;
+};
+
+thread_local ViewMemory::Block* ViewMemory::s_free = nullptr;
+thread_local size_t ViewMemory::s_count = 0;
+thread_local ViewMemory::State ViewMemory::s_state = ViewMemory::kNoKeeper;
+thread_local ViewMemory::Keeper ViewMemory::s_keeper;
+
 _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node);
 
 // A view of one libxml2 node; at most one per node at a time (the node's _private points to it).
@@ -289,6 +467,8 @@ public:
     {
         if (m_node->_private == this) m_node->_private = nullptr;
     }
+    static void* operator new(size_t size) { return ViewMemory::Take(size); }
+    static void operator delete(void* memory, size_t size) { ViewMemory::Give(memory, size); }
 
     xmlNodePtr Node() const { return m_node; }
     const std::shared_ptr<XmlDocHolder>& HolderPtr() const { return m_holder; }
@@ -338,23 +518,7 @@ public:
         {
             if (m_node->children)
                 throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-            xmlNodePtr text = xmlNewDocText(m_node->doc, nullptr);
-            if (!text) throw EOutOfMemory(u"Out of memory");
-            try
-            {
-                text->content = XmlCopy(value);
-            }
-            catch (...)
-            {
-                xmlFreeNode(text);
-                throw;
-            }
-            if (!text->content)
-            {
-                xmlFreeNode(text);
-                throw EOutOfMemory(u"Out of memory");
-            }
-            xmlAddChild(m_node, text);
+            xmlAddChild(m_node, NewText(m_node->doc, value));
         }
         ++m_holder->generation;
     }
@@ -408,14 +572,32 @@ public:
             ++m_holder->generation;
             return;
         }
-        std::string utf8 = ToXml(name);
-        const bool isNew = !FindAttr(utf8);
-        if (isNew) utf8 = ValidName(name);
-        // A new attribute without a prefix is made directly, without looking for it again.
-        xmlAttrPtr set = isNew && utf8.find(':') == std::string::npos
-                             ? xmlNewProp(m_node, X(utf8), X(ToXml(value.ToText())))
-                             : xmlSetProp(m_node, X(utf8), X(ToXml(value.ToText())));
-        if (!set) throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        const UnicodeString* text = value.AsText();
+        UnicodeString converted;
+        if (!text)
+        {
+            converted = value.ToText();
+            text = &converted;
+        }
+        const bool isNew = !FindAttr(name);
+        const xmlChar* interned = isNew ? InternName(*m_holder, name) : nullptr;
+        if (isNew && name.u16().find(u':') == std::u16string::npos)
+        {
+            // A new attribute without a prefix is made directly, its name from the dictionary.
+            xmlNodePtr content = NewText(m_node->doc, *text);
+            xmlAttrPtr attr = xmlNewNsPropEatName(m_node, nullptr, const_cast<xmlChar*>(interned), nullptr);
+            if (!attr)
+            {
+                xmlFreeNode(content);
+                throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+            }
+            content->parent = reinterpret_cast<xmlNodePtr>(attr);
+            attr->children = attr->last = content;
+        }
+        else if (!xmlSetProp(m_node, X(ToXml(name)), X(ToXml(*text))))
+        {
+            throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
+        }
         ++m_holder->generation;
     }
     bool HasAttribute(const UnicodeString& name) const override { return FindAttr(name) != nullptr; }
@@ -465,29 +647,19 @@ private:
         }
         throw EXMLDocError(u"Cannot set the value of a node of this type");
     }
-    xmlAttrPtr FindAttr(const UnicodeString& name) const { return FindAttr(ToXml(name)); }
-    xmlAttrPtr FindAttr(const std::string& utf8) const
+    xmlAttrPtr FindAttr(const UnicodeString& name) const
     {
         if (m_node->type != XML_ELEMENT_NODE) return nullptr;
         for (xmlAttrPtr a = m_node->properties; a; a = a->next)
-        {
-            if (a->ns && a->ns->prefix)
-            {
-                const std::string q = std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" +
-                                      reinterpret_cast<const char*>(a->name);
-                if (q == utf8) return a;
-            }
-            else if (utf8 == reinterpret_cast<const char*>(a->name))
-            {
-                return a;
-            }
-        }
+            if (HasQualifiedName(a->ns, a->name, name.u16())) return a;
         return nullptr;
     }
 
     std::shared_ptr<XmlDocHolder> m_holder;
     xmlNodePtr m_node;
 };
+
+static_assert(sizeof(XmlNode) <= ViewMemory::kBlockSize);
 
 _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node)
 {
@@ -499,7 +671,8 @@ _di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node
 _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
                                     const UnicodeString& tagName, int index)
 {
-    xmlNodePtr element = xmlNewDocNode(holder->doc, nullptr, X(ValidName(tagName)), nullptr);
+    xmlNodePtr element = xmlNewDocNodeEatName(holder->doc, nullptr,
+                                              const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
     if (!element) throw EOutOfMemory(u"Out of memory");
     xmlNodePtr before = nullptr;
     if (index >= 0)
@@ -516,8 +689,9 @@ _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder,
     return ViewOf(holder, element);
 }
 
-// The children of an element or of the document, indexed through a vector made again whenever
-// the tree changed since.
+// The children of an element or of the document. The count is taken again whenever the tree
+// changed since; a child is reached from the last one reached, the first or the last child,
+// whichever is nearest, so that going through the list either way takes one step a child.
 class XmlNodeList : public TInterfacedObjectOf<IXMLNodeList>
 {
 public:
@@ -525,24 +699,26 @@ public:
         : m_holder(std::move(holder)), m_parent(parent), m_keep(std::move(keep))
     {
     }
+    static void* operator new(size_t size) { return ViewMemory::Take(size); }
+    static void operator delete(void* memory, size_t size) { ViewMemory::Give(memory, size); }
 
     int Count() const override
     {
         Refresh();
-        return static_cast<int>(m_nodes.size());
+        return m_count;
     }
     _di_IXMLNode Get(int index) const override
     {
         Refresh();
-        if (index < 0 || index >= static_cast<int>(m_nodes.size()))
+        if (index < 0 || index >= m_count)
             throw EXMLDocError(u"List index out of bounds (" + UnicodeString(std::to_string(index).c_str()) +
                                u")");
-        return ViewOf(m_holder, m_nodes[index]);
+        return ViewOf(m_holder, NodeAt(index));
     }
     _di_IXMLNode FindNode(const UnicodeString& name) const override
     {
         const int i = IndexOf(name);
-        return i < 0 ? nullptr : ViewOf(m_holder, m_nodes[i]);
+        return i < 0 ? nullptr : ViewOf(m_holder, NodeAt(i));
     }
     _di_IXMLNode Nodes(const UnicodeString& name) override
     {
@@ -554,26 +730,14 @@ public:
     int IndexOf(const UnicodeString& name) const override
     {
         Refresh();
-        const std::string utf8 = ToXml(name);
-        const int colon = static_cast<int>(utf8.find(':'));
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-        {
-            xmlNodePtr n = m_nodes[i];
-            if (n->type != XML_ELEMENT_NODE) continue;
-            const char* local = reinterpret_cast<const char*>(n->name);
-            if (n->ns && n->ns->prefix)
+        int i = 0;
+        for (xmlNodePtr n = m_parent->children; n; n = n->next, ++i)
+            if (n->type == XML_ELEMENT_NODE && HasQualifiedName(n->ns, n->name, name.u16()))
             {
-                const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
-                if (colon > 0 && utf8.compare(0, colon, prefix) == 0 &&
-                    std::strlen(prefix) == size_t(colon) &&
-                    utf8.compare(colon + 1, std::string::npos, local) == 0)
-                    return static_cast<int>(i);
+                m_cursor = n;
+                m_cursorIndex = i;
+                return i;
             }
-            else if (utf8 == local)
-            {
-                return static_cast<int>(i);
-            }
-        }
         return -1;
     }
     _di_IXMLNode First() const override { return Count() ? Get(0) : nullptr; }
@@ -583,24 +747,50 @@ private:
     void Refresh() const
     {
         if (m_valid && m_generation == m_holder->generation) return;
-        m_nodes.clear();
-        size_t count = 0;
+        int count = 0;
         for (xmlNodePtr n = m_parent->children; n; n = n->next)
             ++count;
-        m_nodes.reserve(count);
-        for (xmlNodePtr n = m_parent->children; n; n = n->next)
-            m_nodes.push_back(n);
+        m_count = count;
+        m_cursor = m_parent->children;
+        m_cursorIndex = 0;
         m_generation = m_holder->generation;
         m_valid = true;
+    }
+    // The child at index, which is in range.
+    xmlNodePtr NodeAt(int index) const
+    {
+        xmlNodePtr node = m_cursor;
+        int at = m_cursorIndex;
+        if (index < std::abs(index - at))
+        {
+            node = m_parent->children;
+            at = 0;
+        }
+        else if (m_count - 1 - index < std::abs(index - at))
+        {
+            node = m_parent->last;
+            at = m_count - 1;
+        }
+        for (; at < index; ++at)
+            node = node->next;
+        for (; at > index; --at)
+            node = node->prev;
+        m_cursor = node;
+        m_cursorIndex = index;
+        return node;
     }
 
     std::shared_ptr<XmlDocHolder> m_holder;
     xmlNodePtr m_parent;
     _di_IXMLNode m_keep; // the element whose children these are
-    mutable std::vector<xmlNodePtr> m_nodes;
+    mutable xmlNodePtr m_cursor = nullptr;
+    mutable int m_cursorIndex = 0;
+    mutable int m_count = 0;
     mutable uint64_t m_generation = 0;
     mutable bool m_valid = false;
 };
+
+static_assert(sizeof(XmlNodeList) <= ViewMemory::kBlockSize);
 
 _di_IXMLNodeList XmlNode::ChildNodes()
 {
@@ -772,6 +962,10 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
     if (size > static_cast<size_t>(kMaxDocumentBytes)) throw EXMLDocError(u"The XML document is too large");
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw EOutOfMemory(u"Out of memory");
+    ParseCleaner cleaner;
+    cleaner.endElement = ctxt->sax->endElementNs;
+    ctxt->sax->endElementNs = ParseCleaner::EndElement;
+    ctxt->_private = &cleaner;
     const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, static_cast<int>(size), nullptr, forcedEncoding, options);
     if (!doc || !ctxt->wellFormed)
@@ -790,12 +984,11 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
         throw EXMLDocError(message);
     }
     xmlFreeParserCtxt(ctxt);
-    for (xmlNodePtr n = doc->children; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && !CleanTree(n))
-        {
-            xmlFreeDoc(doc);
-            throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
-        }
+    if (cleaner.unwritableNamespace)
+    {
+        xmlFreeDoc(doc);
+        throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
+    }
     m_holder = std::make_shared<XmlDocHolder>(doc);
     m_holder->owner = this;
     if (doc->version) m_version = FromXml(doc->version);

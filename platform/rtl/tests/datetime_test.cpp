@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -73,6 +74,22 @@ TEST(DateTime, EncodeAndDecodeTimes)
     EXPECT_THROW(EncodeTime(1, 60, 0, 0), EConvertError);
     TDateTime t;
     EXPECT_FALSE(TryEncodeTime(0, 0, 0, 1000, t));
+}
+
+TEST(DateTime, DecodeDateTimeGivesBothHalves)
+{
+    for (double value : {-1.25, 0.0, 0.999999, 45365.4309, 2958465.99999})
+    {
+        SCOPED_TRACE(value);
+        unsigned short y, m, d, h, n, s, z, y2, m2, d2, h2, n2, s2, z2;
+        DecodeDateTime(TDateTime(value), y, m, d, h, n, s, z);
+        DecodeDate(TDateTime(value), y2, m2, d2);
+        DecodeTime(TDateTime(value), h2, n2, s2, z2);
+        EXPECT_EQ((std::array{y, m, d, h, n, s, z}), (std::array{y2, m2, d2, h2, n2, s2, z2}));
+    }
+    unsigned short y, m, d, h, n, s, z;
+    DecodeDateTime(EncodeDateTime(2021, 3, 4, 5, 6, 7, 89), y, m, d, h, n, s, z);
+    EXPECT_EQ((std::array{y, m, d, h, n, s, z}), (std::array<unsigned short, 7>{2021, 3, 4, 5, 6, 7, 89}));
 }
 
 TEST(DateTime, WeekDaysLeapYearsAndMonths)

@@ -156,6 +156,90 @@ TEST(XmlDocumentTest, ListSeesChildrenAddedAfterItWasMade)
     EXPECT_EQ(list->Last()->NodeName(), u"c");
 }
 
+TEST(XmlDocumentTest, ListReachesChildrenInAnyOrderAndAfterChanges)
+{
+    _di_IXMLDocument doc = NewXMLDocument();
+    _di_IXMLNode root = doc->AddChild(u"r");
+    for (int i = 0; i < 10; ++i)
+        root->AddChild(UnicodeString(u"e") + UnicodeString(std::to_string(i).c_str()));
+    _di_IXMLNodeList list = root->ChildNodes();
+    auto name = [&](int i) { return list->Get(i)->NodeName(); };
+    // Backwards, then by jumps either way, then forwards again.
+    for (int i = 9; i >= 0; --i)
+        EXPECT_EQ(name(i), UnicodeString(u"e") + UnicodeString(std::to_string(i).c_str()));
+    const int jumps[] = {7, 2, 9, 0, 5, 4, 8, 1, 6, 3};
+    for (int i : jumps)
+        EXPECT_EQ(name(i), UnicodeString(u"e") + UnicodeString(std::to_string(i).c_str()));
+    EXPECT_EQ(list->IndexOf(u"e6"), 6);
+    EXPECT_EQ(name(7), u"e7");
+    // Changes between two steps are seen.
+    root->AddChild(u"first", 0);
+    EXPECT_EQ(list->Count(), 11);
+    EXPECT_EQ(name(7), u"e6");
+    EXPECT_EQ(name(0), u"first");
+    root->AddChild(u"last");
+    EXPECT_EQ(name(11), u"last");
+    EXPECT_EQ(list->Last()->NodeName(), u"last");
+    EXPECT_THROW(list->Get(12), EXMLDocError);
+}
+
+TEST(XmlDocumentTest, WhiteSpaceTextIsDroppedAtEveryDepthAndOtherTextKeptWhole)
+{
+    _di_IXMLDocument doc = Parse("<r> <a> <b> <c>  </c> </b> <!-- x --> </a>\n<d>  &amp; </d>"
+                                 "<e><![CDATA[  ]]></e><f> x <g/> </f></r>");
+    EXPECT_EQ(doc->XML().utf8(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<r><a><b><c/></b><!-- x --></a><d>  &amp; </d>"
+                                 "<e><![CDATA[  ]]></e><f> x <g/></f></r>\n");
+    EXPECT_EQ(doc->DocumentElement()->ChildNodes()->FindNode(u"d")->Text(), u"  & ");
+}
+
+TEST(XmlDocumentTest, NamesAndTextsBeyondAsciiAndManyNames)
+{
+    // Non-ASCII characters at every place of the blocks that are copied together.
+    for (size_t at : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 30u})
+    {
+        std::u16string text(33, u'a');
+        text[at] = u'\u0159';
+        SCOPED_TRACE(at);
+        _di_IXMLDocument doc = NewXMLDocument();
+        _di_IXMLNode root = doc->AddChild(u"k\u00f6r");
+        root->Attributes(u"z\u00e1znam") = UnicodeString(text);
+        root->AddChild(u"t")->SetText(UnicodeString(text));
+        _di_IXMLDocument back = LoadXMLData(doc->XML());
+        _di_IXMLNode r = back->DocumentElement();
+        EXPECT_EQ(r->NodeName(), u"k\u00f6r");
+        EXPECT_EQ(static_cast<UnicodeString>(r->Attributes(u"z\u00e1znam")).u16(), text);
+        EXPECT_FALSE(r->HasAttribute(u"z\u00e1znax"));
+        EXPECT_EQ(r->ChildNodes()->FindNode(u"t")->Text().u16(), text);
+    }
+    // More names than are remembered, some alike at their ends: each element keeps its own.
+    _di_IXMLDocument doc = NewXMLDocument();
+    _di_IXMLNode root = doc->AddChild(u"r");
+    std::string expected = "<r>";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i)
+        {
+            const std::string name = "n" + std::to_string(i) + "x" + std::to_string(i % 7);
+            root->AddChild(UnicodeString(name.c_str()))->Attributes(UnicodeString(("a" + name).c_str())) = i;
+            expected += "<" + name + " a" + name + "=\"" + std::to_string(i) + "\"/>";
+        }
+    EXPECT_TRUE(doc->XML().utf8() == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + expected + "</r>\n");
+    EXPECT_THROW(root->AddChild(u"1n"), EXMLDocError);
+    EXPECT_THROW(root->AddChild(u""), EXMLDocError);
+}
+
+TEST(XmlDocumentTest, VariantHandsOverItsTextOnlyWhenItGoes)
+{
+    OleVariant text(UnicodeString(u"a text longer than the short form"));
+    const UnicodeString copy = text;
+    EXPECT_EQ(copy, u"a text longer than the short form");
+    EXPECT_EQ(text.ToText(), copy);
+    EXPECT_EQ(static_cast<UnicodeString>(std::move(text)), copy);
+    EXPECT_EQ(static_cast<UnicodeString>(OleVariant(42)), u"42");
+    EXPECT_EQ(static_cast<UnicodeString>(OleVariant(true)), u"true");
+    EXPECT_THROW((void)static_cast<UnicodeString>(OleVariant()), EXMLDocError);
+}
+
 TEST(XmlDocumentTest, AttributeValuesConvertFromTextIntegersAndBooleans)
 {
     _di_IXMLDocument doc =
