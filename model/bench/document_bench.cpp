@@ -239,7 +239,8 @@ Times Measure(int topics, int rounds, const char* writeTo)
         "ratio %.2f); per topic: save %.1f us, load %.1f us\n",
         topics, bytes.size() / 1048576.0, best.save.wall(), best.libxml2Save.wall(),
         best.save.wall() / best.libxml2Save.wall(), best.load.wall(), best.libxml2Load.wall(),
-        best.load.wall() / best.libxml2Load.wall(), 1e6 * best.save.wall() / topics, 1e6 * best.load.wall() / topics);
+        best.load.wall() / best.libxml2Load.wall(), 1e6 * best.save.wall() / topics,
+        1e6 * best.load.wall() / topics);
     std::printf(
         "        processor time: save %.3f s (libxml2 %.3f s, ratio %.2f), load %.3f s (libxml2 %.3f s, "
         "ratio %.2f)\n",

@@ -23,14 +23,16 @@ void RegisterComponentClass(const UnicodeString& name, TComponentClass cls);
 void UnRegisterComponentClass(const UnicodeString& name);
 } // namespace pal
 
-template <class T> void RegisterClass()
+template <class T>
+void RegisterClass()
 {
     pal::RegisterComponentClass(
         pal::ClassNameOf(typeid(T)),
         TComponentClass{[](TComponent* owner) -> TComponent* { return make<T>(owner); }, &typeid(T)});
 }
 
-template <class T> void UnRegisterClass()
+template <class T>
+void UnRegisterClass()
 {
     pal::UnRegisterComponentClass(pal::ClassNameOf(typeid(T)));
 }

@@ -29,9 +29,11 @@ inline uint64_t NextClosureSerial()
 }
 } // namespace pal
 
-template <class Signature> class Closure;
+template <class Signature>
+class Closure;
 
-template <class R, class... A> class Closure<R(A...)>
+template <class R, class... A>
+class Closure<R(A...)>
 {
 public:
     Closure() = default;

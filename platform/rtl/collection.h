@@ -15,7 +15,8 @@ struct TCollectionItemClass
     TCollectionItem* (*Create)(TCollection* collection) = nullptr;
     const std::type_info* Type = nullptr;
 
-    template <class T> static TCollectionItemClass Of()
+    template <class T>
+    static TCollectionItemClass Of()
     {
         return TCollectionItemClass{[](TCollection* c) -> TCollectionItem* { return make<T>(c); },
                                     &typeid(T)};

@@ -28,9 +28,17 @@ public:
     UnicodeString ClassName() const;
     const std::type_info& ClassType() const { return typeid(*this); }
     // Exact class identity: true only for T itself, not for classes derived from T.
-    template <class T> bool ClassIs() const { return typeid(*this) == typeid(T); }
+    template <class T>
+    bool ClassIs() const
+    {
+        return typeid(*this) == typeid(T);
+    }
     // T or a class derived from T.
-    template <class T> bool InheritsFrom() const { return dynamic_cast<const T*>(this) != nullptr; }
+    template <class T>
+    bool InheritsFrom() const
+    {
+        return dynamic_cast<const T*>(this) != nullptr;
+    }
 };
 
 namespace pal
@@ -41,7 +49,8 @@ UnicodeString ClassNameOf(const std::type_info& type);
 
 // Two-phase construction: the object is complete (every constructor has run) before
 // AfterConstruction. When AfterConstruction raises, the object is deleted and the exception goes on.
-template <class T, class... Args> T* make(Args&&... args)
+template <class T, class... Args>
+T* make(Args&&... args)
 {
     T* object = new T(std::forward<Args>(args)...);
     try
@@ -57,7 +66,8 @@ template <class T, class... Args> T* make(Args&&... args)
 }
 
 // Frees the object (BeforeDestruction, then delete) when it is not null, and clears the pointer.
-template <class T> void FreeAndNil(T*& object)
+template <class T>
+void FreeAndNil(T*& object)
 {
     T* p = object;
     object = nullptr;
@@ -73,10 +83,12 @@ struct TObjectDeleter
     }
 };
 
-template <class T> using TObjectPtr = std::unique_ptr<T, TObjectDeleter>;
+template <class T>
+using TObjectPtr = std::unique_ptr<T, TObjectDeleter>;
 
 // make<T> wrapped in a sole owner.
-template <class T, class... Args> TObjectPtr<T> MakeOwned(Args&&... args)
+template <class T, class... Args>
+TObjectPtr<T> MakeOwned(Args&&... args)
 {
     return TObjectPtr<T>(make<T>(std::forward<Args>(args)...));
 }

@@ -85,7 +85,8 @@ public:
 
 private:
     void FillBuffer();
-    template <class T> T ReadLE();
+    template <class T>
+    T ReadLE();
     // A length read from the stream that the rest of the stream can actually hold.
     int CheckedLength(int64_t length, int unitSize);
     [[noreturn]] void PropValueError();

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-template <class T, int minEl, int maxEl> class Set
+template <class T, int minEl, int maxEl>
+class Set
 {
     static_assert(maxEl >= minEl && maxEl - minEl < 64, "a set holds at most 64 members");
 

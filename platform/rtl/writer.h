@@ -70,7 +70,8 @@ public:
 private:
     void WritePropPath(const UnicodeString& name);
     void WriteSet(uint64_t bits, const pal::PropInfo* prop);
-    template <class T> void WriteLE(T value);
+    template <class T>
+    void WriteLE(T value);
 
     UnicodeString m_propPath;
 };

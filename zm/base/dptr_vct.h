@@ -8,7 +8,8 @@
 
 #include "zm/base/zm_error.h"
 
-template <typename T> class Dptr_vct
+template <typename T>
+class Dptr_vct
 {
 public:
     T* items = nullptr;

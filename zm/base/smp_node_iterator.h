@@ -5,7 +5,8 @@
 
 #include "zm/base/smp_node.h"
 
-template <class Node, class Base = Smp_Node> class Smp_Node_Iterator
+template <class Node, class Base = Smp_Node>
+class Smp_Node_Iterator
 {
 public:
     explicit Smp_Node_Iterator(Node* start, bool with_siblings = false)

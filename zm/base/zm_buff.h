@@ -133,8 +133,10 @@ private:
     // The next n bytes, or null when fewer remain; the position moves on only with advance.
     const char* peek(uint64_t n) const;
     void advance(uint32_t n) { read_pos = const_cast<char*>(read_start()) + n; }
-    template <typename T> T read_fixed();
-    template <typename T> T read_fixed(T def);
+    template <typename T>
+    T read_fixed();
+    template <typename T>
+    T read_fixed(T def);
     // The prefix of a u16-prefixed record, or -1 when fewer than 2 bytes remain.
     int peek_prefix() const;
 };
