@@ -62,12 +62,24 @@ void ZM_Button::set_enabled(bool value)
 
 void ZM_Button::set_img_list(TImageList* value)
 {
-    if (value != m_imageList) m_imageList = value;
+    if (value == m_imageList) return;
+    m_imageList = value;
+    if (value) value->FreeNotification(this);
 }
 
 void ZM_Button::set_icon_list(TImageList* value)
 {
-    if (value != m_iconList) m_iconList = value;
+    if (value == m_iconList) return;
+    m_iconList = value;
+    if (value) value->FreeNotification(this);
+}
+
+void ZM_Button::Notification(TComponent* component, TOperation operation)
+{
+    TPanel::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == m_imageList) m_imageList = nullptr;
+    if (component == m_iconList) m_iconList = nullptr;
 }
 
 void ZM_Button::change_colors(TObject*)

@@ -29,6 +29,7 @@ class ZM_Button : public TPanel
 public:
     explicit ZM_Button(TComponent* owner);
     ~ZM_Button() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
     // ImageAlign declares at_CENTER, the value the constructor sets, as its default: declaring
     // at_TOP left a button aligned at the top unwritten, and it came back centred.
@@ -43,8 +44,7 @@ public:
     void set_icon_i(int value);
     bool get_enabled() const { return Enabled(); }
     void set_enabled(bool value);
-    // The lists are not owned. This platform's image lists are not components, so they send no
-    // free notification: whoever frees a list clears it here first.
+    // The lists are not owned; freeing one clears it here.
     TImageList* ImageList() const { return m_imageList; }
     void set_img_list(TImageList* value);
     TImageList* IconList() const { return m_iconList; }

@@ -69,6 +69,30 @@ TEST_F(ZmButtonTest, PressingChecksOneButtonOfItsParentOnly)
     EXPECT_FALSE(buttons[1]->MouseInside());
 }
 
+// Freeing a list the button shows clears it there: the next paint draws no image and no icon.
+TEST_F(ZmButtonTest, FreeingItsListsClearsThem)
+{
+    TForm* form = NewForm(200, 150);
+    auto* button = Add<ZM_Button>(form, 10, 10, 120, 100);
+    auto images = SolidImages(32, {clLime});
+    auto icons = SolidImages(8, {clBlue});
+    button->set_img_list(images.get());
+    button->set_icon_list(icons.get());
+    button->set_img_i(0);
+    button->set_icon_i(0);
+    form->Show();
+    input.Pump();
+    ASSERT_EQ(testkit::PixelAt(button, 60, 50), clLime);
+    images.reset();
+    icons.reset();
+    EXPECT_EQ(button->ImageList(), nullptr);
+    EXPECT_EQ(button->IconList(), nullptr);
+    button->Invalidate();
+    input.Pump();
+    EXPECT_NE(testkit::PixelAt(button, 60, 50), clLime);
+    EXPECT_NE(testkit::PixelAt(button, 16, 100 - 15 - 4), clBlue);
+}
+
 TEST_F(ZmButtonTest, FaceImageIconAndCheckGlyph)
 {
     TForm* form = NewForm(300, 200);
