@@ -2,7 +2,6 @@
 // folder and renamed over the target only when complete, so a failed write leaves an existing file
 // as it was.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -18,6 +17,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/file_utils.h"
+#include "platform/win32/safe_replace.h"
 #include "platform/xls/xls_read_write_ii5.h"
 #include "platform/xls/xlsx_charsets.h"
 
@@ -259,54 +259,32 @@ void TXLSReadWriteII5::Write()
 {
     if (m_version != xvExcel2007) Fail(m_filename, "only Excel 2007 workbooks are written");
     if (m_filename.IsEmpty()) Fail(m_filename, "no file name");
-    std::string target = pal::RtlPathToNative(m_filename);
+    // An existing target (a link is followed) must be a file that may be written.
+    const std::string target = pal::RtlPathToNative(m_filename);
     struct stat existing
     {
     };
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists)
-    {
-        // A link is followed: the file it names is replaced, the link stays.
-        std::unique_ptr<char, decltype(&std::free)> real(realpath(target.c_str(), nullptr), &std::free);
-        if (real) target = real.get();
-    }
-    if (exists && (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0))
+    if (stat(target.c_str(), &existing) == 0 &&
+        (!S_ISREG(existing.st_mode) || access(target.c_str(), W_OK) != 0))
         Fail(m_filename, "the file is not writable");
 
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) Fail(m_filename, std::strerror(errno));
-    close(fd);
+    // Written beside the target and put in its place only when whole; on any failure the
+    // temporary file goes and the old file stays.
+    pal::SafeReplace replace(std::u16string_view(m_filename.c_str(), m_filename.Length()));
+    if (!replace.Ok()) Fail(m_filename, "cannot create a temporary file beside it");
+    const std::string temp = pal::RtlPathToNative(UnicodeString(replace.TemporaryPath()));
 
     std::unique_ptr<lxw_workbook, BookDeleter> book(workbook_new(temp.c_str()));
-    try
-    {
-        if (!book) throw EOutOfMemory(u"Out of memory");
-        FormatCache formats(book.get());
-        for (auto& sheet : m_sheets)
-            WriteSheet(book.get(), *sheet, formats, m_filename);
-        const lxw_error error = workbook_close(book.release()); // frees the workbook in any case
-        CheckWrite(error, m_filename);
-        const std::vector<int> charsets = formats.FontCharsets();
-        // The character set is a hint to the reading program; when it cannot be added the
-        // workbook stays as libxlsxwriter wrote it.
-        if (std::any_of(charsets.begin(), charsets.end(), [](int c) { return c >= 0; }))
-            pal::AddFontCharsets(temp, charsets);
-        mode_t mode = 0;
-        if (exists)
-            mode = existing.st_mode & 07777;
-        else
-        {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        chmod(temp.c_str(), mode);
-        if (rename(temp.c_str(), target.c_str()) != 0) Fail(m_filename, std::strerror(errno));
-    }
-    catch (...)
-    {
-        unlink(temp.c_str());
-        throw;
-    }
+    if (!book) throw EOutOfMemory(u"Out of memory");
+    FormatCache formats(book.get());
+    for (auto& sheet : m_sheets)
+        WriteSheet(book.get(), *sheet, formats, m_filename);
+    const lxw_error error = workbook_close(book.release()); // frees the workbook in any case
+    CheckWrite(error, m_filename);
+    const std::vector<int> charsets = formats.FontCharsets();
+    // The character set is a hint to the reading program; when it cannot be added the
+    // workbook stays as libxlsxwriter wrote it.
+    if (std::any_of(charsets.begin(), charsets.end(), [](int c) { return c >= 0; }))
+        pal::AddFontCharsets(temp, charsets);
+    if (!replace.Commit()) Fail(m_filename, "the file cannot be replaced");
 }
