@@ -1,6 +1,7 @@
 #include "model/own_document.h"
 
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,9 @@
 #include "model/topic.h"
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/string_utils.h"
+#include "platform/xml/xml_document.h"
+
+using namespace std::literals;
 
 namespace
 {
@@ -70,20 +74,20 @@ UnicodeString Decimal(int64_t value)
 }
 
 // The attribute's text; EXMLDocError when the element has no such attribute.
-UnicodeString RequiredAttribute(const _di_IXMLNode& node, const char16_t* name)
+UnicodeString RequiredAttribute(const _di_IXMLNode& node, std::u16string_view name)
 {
     return static_cast<UnicodeString>(node->GetAttribute(name));
 }
 
-bool OptionalAttribute(const _di_IXMLNode& node, const char16_t* name, UnicodeString& value)
+bool OptionalAttribute(const _di_IXMLNode& node, std::u16string_view name, UnicodeString& value)
 {
     OleVariant attribute = node->GetAttribute(name);
     if (attribute.IsNull()) return false;
-    value = static_cast<UnicodeString>(attribute);
+    value = static_cast<UnicodeString>(std::move(attribute));
     return true;
 }
 
-bool BoolAttribute(const _di_IXMLNode& node, const char16_t* name)
+bool BoolAttribute(const _di_IXMLNode& node, std::u16string_view name)
 {
     UnicodeString text;
     return OptionalAttribute(node, name, text) && StrToBool(text);
@@ -94,63 +98,77 @@ bool BoolAttribute(const _di_IXMLNode& node, const char16_t* name)
 class Children
 {
 public:
+    using Element = std::pair<std::u16string_view, _di_IXMLNode>;
+
     Children(const _di_IXMLNodeList& list)
     {
         const int count = list->Count();
-        m_elements.reserve(count);
+        // The few children of most elements are kept in place, without an allocation.
+        if (count > static_cast<int>(kKeptInPlace)) m_more.reserve(count);
         for (int i = 0; i < count; ++i)
         {
             _di_IXMLNode child = list->Get(i);
-            if (child->NodeType() == ntElement) m_elements.emplace_back(child->NodeName(), std::move(child));
+            if (child->NodeType() != ntElement) continue;
+            const std::u16string_view name = child->NodeNameView();
+            if (m_more.capacity())
+                m_more.emplace_back(name, std::move(child));
+            else
+                m_inPlace[m_count++] = Element(name, std::move(child));
         }
     }
-    const Children* operator->() const { return this; }
     // The first child element of that name, or null.
-    _di_IXMLNode FindNode(const char16_t* name) const
+    const _di_IXMLNode* Find(std::u16string_view name) const
     {
-        const std::u16string_view key(name);
-        for (const auto& [elementName, node] : m_elements)
-            if (std::u16string_view(elementName.u16()) == key) return node;
+        for (const auto& [elementName, node] : Elements())
+            if (elementName == name) return &node;
         return nullptr;
     }
     // In document order.
-    const std::vector<std::pair<UnicodeString, _di_IXMLNode>>& Elements() const { return m_elements; }
+    std::span<const Element> Elements() const
+    {
+        return m_more.capacity() ? std::span<const Element>(m_more)
+                                 : std::span<const Element>(m_inPlace, m_count);
+    }
 
 private:
-    std::vector<std::pair<UnicodeString, _di_IXMLNode>> m_elements;
+    static constexpr size_t kKeptInPlace = 24;
+    Element m_inPlace[kKeptInPlace];
+    size_t m_count = 0;
+    std::vector<Element> m_more;
 };
 
-_di_IXMLNode FindChild(const Children& children, const char16_t* name)
+_di_IXMLNode FindChild(const Children& children, std::u16string_view name)
 {
-    return children->FindNode(name);
+    const _di_IXMLNode* found = children.Find(name);
+    return found ? *found : nullptr;
 }
 
 // The text of the first child of that name, when there is one.
-bool ChildText(const Children& children, const char16_t* name, UnicodeString& text)
+bool ChildText(const Children& children, std::u16string_view name, UnicodeString& text)
 {
-    _di_IXMLNode child = FindChild(children, name);
+    const _di_IXMLNode* child = children.Find(name);
     if (!child) return false;
-    text = child->Text();
+    text = (*child)->Text();
     return true;
 }
 
-UnicodeString RequiredChildText(const Children& children, const char16_t* name)
+UnicodeString RequiredChildText(const Children& children, std::u16string_view name)
 {
     UnicodeString text;
     if (!ChildText(children, name, text))
-        throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" not found");
+        throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" not found");
     return text;
 }
 
 // A required date: the element must be there and not empty.
-TDateTime RequiredDate(const Children& children, const char16_t* name)
+TDateTime RequiredDate(const Children& children, std::u16string_view name)
 {
     UnicodeString text = RequiredChildText(children, name);
-    if (text.IsEmpty()) throw EXMLDocError(UnicodeString(u"Node \"") + name + u"\" is empty");
+    if (text.IsEmpty()) throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" is empty");
     return CommentFile::ConvertToTDateTime(text);
 }
 
-bool OptionalDate(const Children& children, const char16_t* name, TDateTime& value)
+bool OptionalDate(const Children& children, std::u16string_view name, TDateTime& value)
 {
     UnicodeString text;
     if (!ChildText(children, name, text)) return false;
@@ -159,17 +177,24 @@ bool OptionalDate(const Children& children, const char16_t* name, TDateTime& val
 }
 
 // A signed 64-bit decimal integer; 0 for anything else.
-int64_t ComponentId(const UnicodeString& text)
+int64_t ComponentId(std::u16string_view text)
 {
-    std::string narrow;
-    for (char16_t c : text.u16())
+    char digits[32];
+    std::string longer;
+    char* narrow = digits;
+    if (text.size() > sizeof digits)
     {
-        if (c > 0x7F) return 0;
-        narrow += static_cast<char>(c);
+        longer.resize(text.size());
+        narrow = longer.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] > 0x7F) return 0;
+        narrow[i] = static_cast<char>(text[i]);
     }
     int64_t value = 0;
-    const char* end = narrow.data() + narrow.size();
-    auto result = std::from_chars(narrow.data(), end, value);
+    const char* end = narrow + text.size();
+    auto result = std::from_chars(narrow, end, value);
     return result.ec == std::errc() && result.ptr == end ? value : 0;
 }
 
@@ -184,11 +209,13 @@ std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
 {
     std::vector<uint64_t> ids;
     _di_IXMLNodeList children = parent->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    const int n = children->Count();
+    ids.reserve(n);
+    for (int i = 0; i < n; ++i)
     {
         _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeName() != u"Component") continue;
-        if (int64_t id = ComponentId(child->Text())) ids.push_back(static_cast<uint64_t>(id));
+        if (child->NodeType() != ntElement || child->NodeNameView() != u"Component"sv) continue;
+        if (int64_t id = ComponentId(child->Text().u16())) ids.push_back(static_cast<uint64_t>(id));
     }
     return ids;
 }
@@ -202,9 +229,9 @@ void SavePoint(const _di_IXMLNode& node, double x, double y, double z)
 
 void LoadPoint(const _di_IXMLNode& node, double& x, double& y, double& z)
 {
-    x = FromStr(RequiredAttribute(node, u"X"));
-    y = FromStr(RequiredAttribute(node, u"Y"));
-    z = FromStr(RequiredAttribute(node, u"Z"));
+    x = FromStr(RequiredAttribute(node, u"X"sv));
+    y = FromStr(RequiredAttribute(node, u"Y"sv));
+    z = FromStr(RequiredAttribute(node, u"Z"sv));
 }
 
 uint32_t HexWord(const UnicodeString& text)
@@ -267,35 +294,112 @@ void TLCommentFile::SaveToXml(_di_IXMLDocument document)
         topic->SaveToXMLNode(root->AddChild(Tag(u"Topic")), FileFormat::OwnDocument);
 }
 
-void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
+namespace
 {
-    // One walk through the document element's children (of a large document, far apart in
-    // memory): the first element of each value list and every Topic.
-    bool listRead[TopicList::Count] = {};
-    const size_t first = Topics.size();
-    _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
-    const int count = children->Count();
-    Topics.reserve(first + static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
+
+// Reads the children of the document element, in document order: the first element of each value
+// list and every Topic. What is read goes into the store at once, or, for a reader that commits,
+// all together at the end, so that a failure leaves the store as it was.
+class BodyReader
+{
+public:
+    BodyReader(TLCommentFile& store, bool commits)
+        : m_store(store), m_commits(commits), m_first(store.Topics.size())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement) continue;
-        const UnicodeString name = child->NodeName();
-        if (name == u"Topic")
+    }
+
+    void Read(const _di_IXMLNode& child)
+    {
+        if (child->NodeType() != ntElement) return;
+        const std::u16string_view name = child->NodeNameView();
+        if (name == u"Topic"sv)
         {
             auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
-            Topics.push_back(topic.release());
-            continue;
+            if (m_commits)
+                m_topics.push_back(std::move(topic));
+            else
+                m_store.Topics.push_back(topic.release());
+            return;
         }
         for (int kind = 0; kind < TopicList::Count; ++kind)
-            if (!listRead[kind] && name == ListElements[kind])
+            if (name == ListElements[kind])
             {
-                LoadListElement(child, Lists[kind], DefaultValues[kind]);
-                listRead[kind] = true;
-                break;
+                List& list = m_lists[kind];
+                if (list.read) return;
+                list.read = true;
+                if (!m_commits)
+                {
+                    LoadListElement(child, m_store.Lists[kind], m_store.DefaultValues[kind]);
+                    return;
+                }
+                list.defaultValue = m_store.DefaultValues[kind];
+                LoadListElement(child, list.values, list.defaultValue);
+                return;
             }
     }
-    RestoreRelatedTopics(*this, first);
+    // Once every child was read.
+    void Finish()
+    {
+        if (m_commits)
+        {
+            for (int kind = 0; kind < TopicList::Count; ++kind)
+                if (m_lists[kind].read)
+                {
+                    m_store.Lists[kind] = std::move(m_lists[kind].values);
+                    m_store.DefaultValues[kind] = std::move(m_lists[kind].defaultValue);
+                }
+            m_store.Topics.reserve(m_store.Topics.size() + m_topics.size());
+            for (auto& topic : m_topics)
+                m_store.Topics.push_back(topic.release());
+            m_topics.clear();
+        }
+        RestoreRelatedTopics(m_store, m_first);
+    }
+
+private:
+    struct List
+    {
+        bool read = false;
+        std::vector<UnicodeString> values;
+        UnicodeString defaultValue;
+    };
+    TLCommentFile& m_store;
+    const bool m_commits;
+    const size_t m_first;
+    List m_lists[TopicList::Count];
+    std::vector<std::unique_ptr<Topic>> m_topics;
+};
+
+} // namespace
+
+void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
+{
+    // One walk through the document element's children (of a large document, far apart in memory).
+    BodyReader reader(*this, false);
+    _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
+    const int count = children->Count();
+    Topics.reserve(Topics.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        reader.Read(children->Get(i));
+    reader.Finish();
+}
+
+bool TLCommentFile::LoadFromXml(TStream* stream, const std::function<bool(const _di_IXMLNode&)>& acceptRoot)
+{
+    BodyReader body(*this, true);
+    bool accepted = false;
+    TXMLDocument::BodyReader reader;
+    reader.root = [&](const _di_IXMLNode& root) { accepted = !acceptRoot || acceptRoot(root); };
+    reader.child = [&](const _di_IXMLNode& child)
+    {
+        if (accepted) body.Read(child);
+        return true;
+    };
+    auto* document = new TXMLDocument(nullptr);
+    _di_IXMLDocument keep(document);
+    document->LoadFromStream(stream, reader);
+    if (accepted) body.Finish();
+    return accepted;
 }
 
 // ---- Topic ----
@@ -346,47 +450,55 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
     Children children = node->ChildNodes();
     RequireOwnDocument(format);
-    Guid = RequiredAttribute(node, u"Guid");
-    OptionalAttribute(node, u"TopicStatus", TopicStatus);
-    OptionalAttribute(node, u"TopicType", TopicType);
-    ChildText(children, u"Title", Title);
-    CreationDate = RequiredDate(children, u"CreationDate");
-    ChildText(children, u"CreationAuthor", CreationAuthor);
-    ChildText(children, u"Description", Description);
-    ChildText(children, u"ReferenceLink", ReferenceLink);
-    ChildText(children, u"Priority", Priority);
-    ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
-    ChildText(children, u"AssignedTo", AssignedTo);
-    ChildText(children, u"Stage", Stage);
+    Guid = RequiredAttribute(node, u"Guid"sv);
+    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
+    OptionalAttribute(node, u"TopicType"sv, TopicType);
+    ChildText(children, u"Title"sv, Title);
+    CreationDate = RequiredDate(children, u"CreationDate"sv);
+    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
+    ChildText(children, u"Description"sv, Description);
+    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
+    ChildText(children, u"Priority"sv, Priority);
+    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
+    ChildText(children, u"AssignedTo"sv, AssignedTo);
+    ChildText(children, u"Stage"sv, Stage);
     UnicodeString index;
-    if (ChildText(children, u"Index", index)) Index = StrToInt(index);
-    OptionalDate(children, u"ModifiedDate", ModifiedDate);
-    OptionalDate(children, u"DueDate", DueDate);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip")) Tooltip = std::make_unique<::Tooltip>(label);
+    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index);
+    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate);
+    OptionalDate(children, u"DueDate"sv, DueDate);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
 
-    for (const auto& [name, child] : children->Elements())
+    size_t comments = 0, labels = 0;
+    for (const auto& element : children.Elements())
     {
-        if (name == u"Comment")
+        comments += element.first == u"Comment"sv;
+        labels += element.first == u"Labels"sv;
+    }
+    Comments.reserve(Comments.size() + comments);
+    Labels.reserve(Labels.size() + labels);
+    for (const auto& [name, child] : children.Elements())
+    {
+        if (name == u"Comment"sv)
             Comments.push_back(std::make_unique<Comment>(child, format));
-        else if (name == u"Labels")
+        else if (name == u"Labels"sv)
             Labels.push_back(child->Text());
     }
     loadComponentsFromXml(node);
-    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"))
+    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();
         BimSnippet->LoadFromXmlNode(snippet);
     }
-    for (const auto& [name, child] : children->Elements())
+    for (const auto& [name, child] : children.Elements())
     {
-        if (name == u"DocumentReference")
+        if (name == u"DocumentReference"sv)
         {
             auto reference = std::make_unique<DocumentReference>();
             reference->LoadFromXmlNode(child);
             DocumentReferences.push_back(std::move(reference));
         }
-        else if (name == u"RelatedTopic")
-            RelatedTopics.push_back(RequiredAttribute(child, u"Guid").LowerCase());
+        else if (name == u"RelatedTopic"sv)
+            RelatedTopics.push_back(RequiredAttribute(child, u"Guid"sv).LowerCase());
     }
     // Comment viewpoints are found by GUID, as those of other comments added in the window.
     for (const auto& comment : Comments)
@@ -402,8 +514,10 @@ void Topic::saveComponentsToXml(_di_IXMLNode node)
 void Topic::loadComponentsFromXml(_di_IXMLNode node)
 {
     if (_di_IXMLNode components = node->ChildNodes()->FindNode(u"Components"))
-        for (uint64_t id : LoadIds(components))
-            Components.push_back(id);
+    {
+        const std::vector<uint64_t> ids = LoadIds(components);
+        Components.insert(Components.end(), ids.begin(), ids.end());
+    }
 }
 
 // ---- Comment ----
@@ -439,19 +553,19 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
     Children children = node->ChildNodes();
     RequireOwnDocument(format);
-    Guid = RequiredAttribute(node, u"Guid");
-    Date = RequiredDate(children, u"Date");
-    Author = RequiredChildText(children, u"Author");
-    CommentText = RequiredChildText(children, u"Comment");
+    Guid = RequiredAttribute(node, u"Guid"sv);
+    Date = RequiredDate(children, u"Date"sv);
+    Author = RequiredChildText(children, u"Author"sv);
+    CommentText = RequiredChildText(children, u"Comment"sv);
     // Without them the comment keeps the time it was made (for the reading constructor: now).
     ModifiedAuthor = UnicodeString();
-    if (OptionalDate(children, u"ModifiedDate", ModifiedDate))
-        ChildText(children, u"ModifiedAuthor", ModifiedAuthor);
-    ChildText(children, u"VerbalStatus", VerbalStatus);
-    ChildText(children, u"Status", Status);
-    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"))
-        ReplyToComment = RequiredAttribute(reply, u"Guid");
-    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"))
+    if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate))
+        ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
+    ChildText(children, u"VerbalStatus"sv, VerbalStatus);
+    ChildText(children, u"Status"sv, Status);
+    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"sv))
+        ReplyToComment = RequiredAttribute(reply, u"Guid"sv);
+    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"sv))
     {
         Viewpoint = LoadViewpointFromXml(viewpoint);
         ViewpointGuid = Viewpoint->Guid;
@@ -476,7 +590,7 @@ void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
 void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
 {
     Children children = node->ChildNodes();
-    IfcGuid = RequiredAttribute(node, u"IfcGuid");
+    IfcGuid = RequiredAttribute(node, u"IfcGuid"sv);
     if (CommentFile::LoadDotFloat)
         LoadPoint(node, X, Y, Z);
     else
@@ -484,15 +598,15 @@ void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
         // Version 1 wrote the user's number format; one unreadable coordinate drops all three.
         UnicodeString x, y, z;
         double vx, vy, vz;
-        bool ok = OptionalAttribute(node, u"X", x) && OptionalAttribute(node, u"Y", y) &&
-                  OptionalAttribute(node, u"Z", z) && TryStrToFloat(x, vx) && TryStrToFloat(y, vy) &&
+        bool ok = OptionalAttribute(node, u"X"sv, x) && OptionalAttribute(node, u"Y"sv, y) &&
+                  OptionalAttribute(node, u"Z"sv, z) && TryStrToFloat(x, vx) && TryStrToFloat(y, vy) &&
                   TryStrToFloat(z, vz);
         X = ok ? vx : 0;
         Y = ok ? vy : 0;
         Z = ok ? vz : 0;
     }
-    Bottom = BoolAttribute(node, u"Bottom");
-    ChildText(children, u"Text", Text);
+    Bottom = BoolAttribute(node, u"Bottom"sv);
+    ChildText(children, u"Text"sv, Text);
 }
 
 void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
@@ -507,10 +621,10 @@ void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
 void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
 {
     Children children = node->ChildNodes();
-    isExternal = BoolAttribute(node, u"isExternal");
-    OptionalAttribute(node, u"SnippetType", SnippetType);
-    ChildText(children, u"Reference", Reference);
-    ChildText(children, u"ReferenceSchema", ReferenceSchema);
+    isExternal = BoolAttribute(node, u"isExternal"sv);
+    OptionalAttribute(node, u"SnippetType"sv, SnippetType);
+    ChildText(children, u"Reference"sv, Reference);
+    ChildText(children, u"ReferenceSchema"sv, ReferenceSchema);
 }
 
 void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
@@ -525,10 +639,10 @@ void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
 void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 {
     Children children = node->ChildNodes();
-    isExternal = BoolAttribute(node, u"isExternal");
-    OptionalAttribute(node, u"Guid", Guid);
-    ChildText(children, u"ReferencedDocument", ReferencedDocument);
-    ChildText(children, u"Description", Description);
+    isExternal = BoolAttribute(node, u"isExternal"sv);
+    OptionalAttribute(node, u"Guid"sv, Guid);
+    ChildText(children, u"ReferencedDocument"sv, ReferencedDocument);
+    ChildText(children, u"Description"sv, Description);
 }
 
 // ---- Comment viewpoints ----
@@ -590,16 +704,16 @@ void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint)
 std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
 {
     Children children = node->ChildNodes();
-    auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"), nullptr);
+    auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"sv), nullptr);
     // Entry names as a viewpoint made in the topics window has them, for the BCF export.
     viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
-    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"))
+    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"sv))
     {
         viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
         viewpoint->Exceptions = LoadIds(visibility);
     }
-    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"))
+    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"sv))
     {
         viewpoint->ColorsWithAlpha = BoolAttribute(coloring, u"WithAlpha");
         _di_IXMLNodeList groups = coloring->ChildNodes();
@@ -612,8 +726,9 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
                 ids.push_back(id);
         }
     }
-    if (_di_IXMLNode selection = FindChild(children, u"Selection")) viewpoint->Selection = LoadIds(selection);
-    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"))
+    if (_di_IXMLNode selection = FindChild(children, u"Selection"sv))
+        viewpoint->Selection = LoadIds(selection);
+    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"sv))
     {
         _di_IXMLNodeList children = planes->ChildNodes();
         for (int i = 0, n = children->Count(); i < n; ++i)
@@ -629,7 +744,7 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             viewpoint->ClippingPlanes.push_back(plane);
         }
     }
-    if (_di_IXMLNode lines = FindChild(children, u"Lines"))
+    if (_di_IXMLNode lines = FindChild(children, u"Lines"sv))
     {
         _di_IXMLNodeList children = lines->ChildNodes();
         for (int i = 0, n = children->Count(); i < n; ++i)

@@ -2,6 +2,7 @@
 // The topic store: every topic of the open model, with snapshot pictures and view states keyed by
 // topic GUID, the value lists and the project texts of an imported archive.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "model/comment_file.h"
 #include "model/topic_vector.h"
 #include "platform/xml/xml_intf.h"
+
+class TStream;
 
 class TLCommentFile : public CommentFile
 {
@@ -45,6 +48,13 @@ public:
     // (the load flags are set for the document's version first).
     void SaveToXml(_di_IXMLDocument document);
     void LoadFromXml(_di_IXMLDocument document);
+    // Reads the document from its markup while it is parsed, each Topic as soon as its element is
+    // complete, so that a large document is read while it is in the processor's cache and never
+    // held whole. `acceptRoot` sees the document element (with its attributes) before its body and
+    // sets the load flags; when it answers false, the body is not read, though the markup is still
+    // checked to its end. Answers whether the body was read. Malformed markup throws
+    // EXMLDocError, possibly after topics were added, as a failure of the body does.
+    bool LoadFromXml(TStream* stream, const std::function<bool(const _di_IXMLNode&)>& acceptRoot);
 
     // In screen and document order; owned.
     TopicVector Topics;

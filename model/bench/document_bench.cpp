@@ -134,14 +134,19 @@ int WriteToStream(void* context, const char* buffer, int length)
     if (!save || xmlSaveDoc(save, doc) < 0 || xmlSaveClose(save) < 0) std::abort();
 }
 
-// As the storage reads an entry: from a stream of the entry's bytes into a store.
-[[gnu::noinline]] void PhaseOwnLoad(TMemoryStream& in, TLCommentFile& store, _di_IXMLDocument& doc)
+// As the storage reads an entry: from a stream of the entry's bytes into a store, the version
+// checked on the document element before the body is read.
+[[gnu::noinline]] void PhaseOwnLoad(TMemoryStream& in, TLCommentFile& store)
 {
-    doc = new TXMLDocument(nullptr);
-    doc->LoadFromStream(&in);
-    // A document of version 2 (made the store reset them): ISO 8601 dates, reals with a dot.
-    CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
-    store.LoadFromXml(doc);
+    store.LoadFromXml(&in,
+                      [](const _di_IXMLNode& root)
+                      {
+                          const int version =
+                              root->HasAttribute(u"Version") ? int(root->Attributes(u"Version")) : 1;
+                          // Version 2: ISO 8601 dates, reals with a dot.
+                          CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = version >= 2;
+                          return version <= 2;
+                      });
 }
 
 const int kOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -209,11 +214,10 @@ Times Measure(int topics, int rounds, const char* writeTo)
     {
         // The loaded store lives on after a load: its end is not timed.
         TLCommentFile back;
-        _di_IXMLDocument doc;
         TMemoryStream in;
         FillStream(in, bytes);
         Stopwatch watch;
-        PhaseOwnLoad(in, back, doc);
+        PhaseOwnLoad(in, back);
         watch.Stop(best.load);
         if (back.GetTopicCount() != static_cast<unsigned>(topics) ||
             back.Topics[0]->CreationDate != store.Topics[0]->CreationDate)

@@ -59,6 +59,24 @@ void Load(TLCommentFile& store, const std::string& xml, bool version2 = true)
     store.LoadFromXml(LoadXMLData(UnicodeString(pal::FromUtf8(xml))));
 }
 
+// As the storage reads an entry: while parsing, with the flags set from the root's Version; a
+// version above 2 is refused (the body is not read).
+bool LoadStream(TLCommentFile& store, const std::string& xml)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(xml.data(), static_cast<int>(xml.size()));
+    stream.SetPosition(0);
+    LoadFlags flags(false);
+    return store.LoadFromXml(&stream,
+                             [](const _di_IXMLNode& root)
+                             {
+                                 const int version =
+                                     root->HasAttribute(u"Version") ? int(root->Attributes(u"Version")) : 1;
+                                 CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = version >= 2;
+                                 return version <= 2;
+                             });
+}
+
 TDateTime March4()
 {
     return EncodeDateTime(2021, 3, 4, 5, 6, 7, 89);
@@ -409,6 +427,9 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     vp.Lines.push_back(line);
 
     const std::string xml = Save(store);
+    TLCommentFile streamed;
+    EXPECT_TRUE(LoadStream(streamed, xml));
+    EXPECT_EQ(Save(streamed), xml) << "read while parsed, it writes the same document";
     TLCommentFile back;
     Load(back, xml);
     EXPECT_EQ(Save(back), xml) << "what is read writes the same document";
@@ -471,6 +492,51 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_LT(element.find("<Author>"), element.find("<Comment>second</Comment>"));
     EXPECT_LT(element.find("<Comment>second</Comment>"), element.find("<ModifiedDate>"));
     EXPECT_NE(xml.find("<AMBRELON Version=\"2\">"), std::string::npos);
+}
+
+TEST(OwnDocument, AStreamedLoadThatFailsOrIsRefusedLeavesTheStoreAsItWas)
+{
+    const std::string topic =
+        R"(<Topic Guid="t"><CreationDate>2021-03-04T05:06:07.089Z</CreationDate></Topic>)";
+    const std::string lists = "<Label Default=\"B\"><Value>A</Value><Value>B</Value></Label>";
+    struct Case
+    {
+        const char* name;
+        std::string xml;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"a newer version", "<AMBRELON Version=\"3\">" + lists + topic + "</AMBRELON>", false},
+        {"a topic without its date",
+         "<AMBRELON Version=\"2\">" + lists + topic + "<Topic Guid=\"x\"/></AMBRELON>", true},
+        {"malformed after the body", "<AMBRELON Version=\"2\">" + lists + topic + "</AMBRELON", true},
+        {"a version that is no number", "<AMBRELON Version=\"two\">" + topic + "</AMBRELON>", true},
+    };
+    for (const Case& c : cases)
+    {
+        TLCommentFile store;
+        store.Lists[TopicList::Label] = {u"Mine"};
+        Topic* held = store.CreateTopic();
+        bool read = false;
+        if (c.throws)
+            EXPECT_ANY_THROW(read = LoadStream(store, c.xml)) << c.name;
+        else
+            EXPECT_FALSE(read = LoadStream(store, c.xml)) << c.name;
+        ASSERT_EQ(store.GetTopicCount(), 1u) << c.name;
+        EXPECT_EQ(store.GetTopic(0), held) << c.name;
+        EXPECT_EQ(store.Lists[TopicList::Label], std::vector<UnicodeString>{u"Mine"}) << c.name;
+    }
+
+    // Read, the topics follow those held; a root without children is an empty body.
+    TLCommentFile store;
+    store.CreateTopic();
+    EXPECT_TRUE(LoadStream(store, "<AMBRELON Version=\"2\">" + lists + topic + "</AMBRELON>"));
+    ASSERT_EQ(store.GetTopicCount(), 2u);
+    EXPECT_EQ(store.GetTopic(1)->Guid, u"t");
+    EXPECT_EQ(store.Lists[TopicList::Label], (std::vector<UnicodeString>{u"A", u"B"}));
+    EXPECT_EQ(store.DefaultValues[TopicList::Label], u"B");
+    EXPECT_TRUE(LoadStream(store, "<AMBRELON Version=\"2\"/>"));
+    EXPECT_EQ(store.GetTopicCount(), 2u);
 }
 
 TEST(OwnDocument, RelatedTopicTexts)

@@ -80,12 +80,38 @@ Parts Decode(double value)
     return p;
 }
 
+// The local time of a second: readers that make thousands of records ask for the same second
+// again and again. What tzset() last set is part of the key, so that a changed zone is seen.
+const tm& LocalTimeOf(time_t second)
+{
+    struct Cached
+    {
+        time_t second = -1;
+        const char* names[2] = {nullptr, nullptr};
+        long offset = 0;
+        int daylight = 0;
+        tm local{};
+    };
+    thread_local Cached last;
+    Cached& cached = last;
+    if (second != cached.second || tzname[0] != cached.names[0] || tzname[1] != cached.names[1] ||
+        timezone != cached.offset || daylight != cached.daylight)
+    {
+        localtime_r(&second, &cached.local);
+        cached.second = second;
+        cached.names[0] = tzname[0];
+        cached.names[1] = tzname[1];
+        cached.offset = timezone;
+        cached.daylight = daylight;
+    }
+    return cached.local;
+}
+
 TDateTime LocalNow()
 {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    tm t{};
-    localtime_r(&ts.tv_sec, &t);
+    const tm& t = LocalTimeOf(ts.tv_sec);
     TDateTime date =
         EncodeDate(static_cast<unsigned short>(t.tm_year + 1900), static_cast<unsigned short>(t.tm_mon + 1),
                    static_cast<unsigned short>(t.tm_mday));

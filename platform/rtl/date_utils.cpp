@@ -112,11 +112,11 @@ bool ParseIso(const std::u16string& text, int64_t& utcMs)
     }
     else if (!scan.Digits(2, day))
         return false;
-    TDateTime date;
-    if (!TryEncodeDate(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
-                       static_cast<unsigned short>(day), date))
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInAMonth(static_cast<unsigned short>(year), static_cast<unsigned short>(month)))
         return false;
-    int64_t ms = pal::DateTimeToMilliseconds(date);
+    int64_t ms =
+        pal::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kMsPerDay;
     if (scan.AtEnd())
     {
         utcMs = ms - kUnixEpochMs;

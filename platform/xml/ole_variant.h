@@ -6,6 +6,7 @@
 // EConvertError.
 
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 #include "platform/rtl/ustring.h"
@@ -15,6 +16,7 @@ class OleVariant
 public:
     OleVariant() = default; // null
     OleVariant(const UnicodeString& value) : m_value(value) {}
+    OleVariant(UnicodeString&& value) : m_value(std::move(value)) {}
     OleVariant(const char16_t* value) : m_value(UnicodeString(value)) {}
     OleVariant(int value) : m_value(static_cast<int64_t>(value)) {}
     OleVariant(unsigned value) : m_value(static_cast<int64_t>(value)) {}

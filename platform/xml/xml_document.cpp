@@ -19,6 +19,8 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,8 +34,15 @@ namespace pal
 
 // The libxml2 document shared by the document object and every node view of it: views keep it
 // alive after the document object let go of it.
-struct XmlDocHolder
+struct XmlDocHolder : XmlDocCount
 {
+    // A new holder of the document, which it frees.
+    static XmlDocRef Make(xmlDocPtr doc)
+    {
+        auto* holder = new XmlDocHolder(doc);
+        return XmlDocRef(holder, holder);
+    }
+
     // Element and attribute names live in the document's dictionary (a parsed document has one).
     explicit XmlDocHolder(xmlDocPtr d) : doc(d)
     {
@@ -69,11 +78,38 @@ struct XmlDocHolder
     // has the allocator tidy up its small free blocks, which it had better not do before a parse.
     static constexpr size_t kKnownNames = 128;
     std::unique_ptr<KnownName[]> names;
+
+    // The UTF-16 names of the document's nodes, each made once: by their UTF-8 text, and for
+    // names in the document's dictionary (which keeps them unchanged) also by their address. Made
+    // when the first name is asked for, so that the holder stays small.
+    struct NameTexts
+    {
+        struct TextHash
+        {
+            using is_transparent = void;
+            size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+        };
+        std::unordered_map<std::string, std::u16string, TextHash, std::equal_to<>> byText;
+        struct Slot
+        {
+            const xmlChar* name = nullptr;
+            const std::u16string* text = nullptr;
+        };
+        static constexpr size_t kSlots = 64;
+        Slot byAddress[kSlots];
+    };
+    std::unique_ptr<NameTexts> nameTexts;
 };
+
+void FreeXmlDocHolder(XmlDocHolder* holder) noexcept
+{
+    delete holder;
+}
 
 } // namespace pal
 
 using pal::XmlDocHolder;
+using pal::XmlDocRef;
 
 namespace
 {
@@ -250,35 +286,6 @@ bool WritableNamespaces(xmlNodePtr element)
     return true;
 }
 
-// While a document is parsed: when an element ends (its children all read and still in the
-// cache), its text nodes of white space only are dropped and its namespace declarations checked.
-struct ParseCleaner
-{
-    static void EndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
-    {
-        auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
-        auto* cleaner = static_cast<ParseCleaner*>(ctxt->_private);
-        if (xmlNodePtr element = ctxt->node; element && element->type == XML_ELEMENT_NODE)
-        {
-            for (xmlNodePtr child = element->children; child;)
-            {
-                xmlNodePtr next = child->next;
-                if (child->type == XML_TEXT_NODE && IsBlank(child->content))
-                {
-                    xmlUnlinkNode(child);
-                    xmlFreeNode(child);
-                }
-                child = next;
-            }
-            if (!WritableNamespaces(element)) cleaner->unwritableNamespace = true;
-        }
-        cleaner->endElement(context, localName, prefix, uri);
-    }
-
-    endElementNsSAX2Func endElement = nullptr;
-    bool unwritableNamespace = false;
-};
-
 TNodeType TypeOf(xmlElementType t)
 {
     switch (t)
@@ -318,15 +325,36 @@ bool IsTextLike(xmlNodePtr n)
     return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE;
 }
 
-UnicodeString QualifiedName(xmlNodePtr n)
+// The qualified name of a node ("#text" and the like for nodes without one), made once per
+// document and name.
+const std::u16string& QualifiedName(XmlDocHolder& holder, xmlNodePtr n)
 {
-    if (n->type == XML_TEXT_NODE) return u"#text";
-    if (n->type == XML_CDATA_SECTION_NODE) return u"#cdata-section";
-    if (n->type == XML_COMMENT_NODE) return u"#comment";
-    if (!(n->ns && n->ns->prefix)) return n->name ? FromXml(n->name) : UnicodeString();
-    std::string name = n->name ? reinterpret_cast<const char*>(n->name) : "";
-    name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
-    return UnicodeString(pal::FromUtf8(name));
+    static const std::u16string text = u"#text", cdata = u"#cdata-section", comment = u"#comment", none;
+    if (n->type == XML_TEXT_NODE) return text;
+    if (n->type == XML_CDATA_SECTION_NODE) return cdata;
+    if (n->type == XML_COMMENT_NODE) return comment;
+    if (!n->name) return none;
+    const bool prefixed = n->ns && n->ns->prefix;
+    if (!holder.nameTexts) holder.nameTexts = std::make_unique<XmlDocHolder::NameTexts>();
+    XmlDocHolder::NameTexts& names = *holder.nameTexts;
+    XmlDocHolder::NameTexts::Slot* slot = nullptr;
+    if (!prefixed)
+    {
+        slot =
+            &names.byAddress[(reinterpret_cast<uintptr_t>(n->name) >> 3) % XmlDocHolder::NameTexts::kSlots];
+        if (slot->name == n->name) return *slot->text;
+    }
+    std::string key = reinterpret_cast<const char*>(n->name);
+    if (prefixed) key = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + key;
+    auto found = names.byText.find(std::string_view(key));
+    if (found == names.byText.end())
+    {
+        std::u16string name = FromXml(X(key)).u16();
+        found = names.byText.emplace(std::move(key), std::move(name)).first;
+    }
+    if (slot && holder.doc->dict && xmlDictOwns(holder.doc->dict, n->name) == 1)
+        *slot = {n->name, &found->second};
+    return found->second;
 }
 
 // The name as the document's dictionary holds it when it is a valid element or attribute name;
@@ -395,22 +423,24 @@ class ViewMemory
 public:
     static void* Take(size_t size)
     {
-        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_free)
+        Pool& pool = s_pool;
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && pool.free)
         {
-            Block* block = s_free;
-            s_free = block->next;
-            --s_count;
+            Block* block = pool.free;
+            pool.free = block->next;
+            --pool.count;
             return block;
         }
         return ::operator new(size <= kBlockSize ? kBlockSize : size);
     }
     static void Give(void* memory, size_t size)
     {
-        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && s_count < kMaxKept && s_state != kClosed)
+        Pool& pool = s_pool;
+        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && pool.count < kMaxKept && pool.state != kClosed)
         {
-            if (s_state == kNoKeeper) s_keeper.Start();
-            s_free = new (memory) Block{s_free};
-            ++s_count;
+            if (pool.state == kNoKeeper) s_keeper.Start(pool);
+            pool.free = new (memory) Block{pool.free};
+            ++pool.count;
             return;
         }
         ::operator delete(memory);
@@ -423,43 +453,47 @@ private:
     {
         Block* next;
     };
-    // Gives the kept memory back when its thread ends; views that go after that are freed.
-    struct Keeper
-    {
-        void Start() { s_state = kOpen; }
-        ~Keeper()
-        {
-            s_state = kClosed;
-            while (s_free)
-                ::operator delete(std::exchange(s_free, s_free->next));
-            s_count = 0;
-        }
-    };
     enum State
     {
         kNoKeeper,
         kOpen,
         kClosed
     };
+    // One thread's kept memory, in one variable so that reaching it costs one lookup.
+    struct Pool
+    {
+        Block* free = nullptr;
+        size_t count = 0;
+        State state = kNoKeeper;
+    };
+    // Gives the kept memory back when its thread ends; views that go after that are freed.
+    struct Keeper
+    {
+        void Start(Pool& pool) { pool.state = kOpen; }
+        ~Keeper()
+        {
+            Pool& pool = s_pool;
+            pool.state = kClosed;
+            while (pool.free)
+                ::operator delete(std::exchange(pool.free, pool.free->next));
+            pool.count = 0;
+        }
+    };
     static constexpr size_t kMaxKept = 4096;
-    static thread_local Block* s_free;
-    static thread_local size_t s_count;
-    static thread_local State s_state;
+    static thread_local Pool s_pool;
     static thread_local Keeper s_keeper;
 };
 
-thread_local ViewMemory::Block* ViewMemory::s_free = nullptr;
-thread_local size_t ViewMemory::s_count = 0;
-thread_local ViewMemory::State ViewMemory::s_state = ViewMemory::kNoKeeper;
+thread_local ViewMemory::Pool ViewMemory::s_pool;
 thread_local ViewMemory::Keeper ViewMemory::s_keeper;
 
-_di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node);
+_di_IXMLNode ViewOf(const XmlDocRef& holder, xmlNodePtr node);
 
 // A view of one libxml2 node; at most one per node at a time (the node's _private points to it).
 class XmlNode : public TInterfacedObjectOf<IXMLNode>
 {
 public:
-    XmlNode(std::shared_ptr<XmlDocHolder> holder, xmlNodePtr node) : m_holder(std::move(holder)), m_node(node)
+    XmlNode(XmlDocRef holder, xmlNodePtr node) : m_holder(std::move(holder)), m_node(node)
     {
         m_node->_private = this;
     }
@@ -471,9 +505,10 @@ public:
     static void operator delete(void* memory, size_t size) { ViewMemory::Give(memory, size); }
 
     xmlNodePtr Node() const { return m_node; }
-    const std::shared_ptr<XmlDocHolder>& HolderPtr() const { return m_holder; }
+    const XmlDocRef& HolderPtr() const { return m_holder; }
 
-    UnicodeString NodeName() const override { return QualifiedName(m_node); }
+    UnicodeString NodeName() const override { return UnicodeString(QualifiedName(*m_holder, m_node)); }
+    std::u16string_view NodeNameView() const override { return QualifiedName(*m_holder, m_node); }
     UnicodeString LocalName() const override
     {
         if (m_node->type != XML_ELEMENT_NODE && m_node->type != XML_ATTRIBUTE_NODE) return NodeName();
@@ -614,7 +649,8 @@ public:
         int i = 0;
         if (m_node->type == XML_ELEMENT_NODE)
             for (xmlAttrPtr a = m_node->properties; a; a = a->next, ++i)
-                if (i == index) return QualifiedName(reinterpret_cast<xmlNodePtr>(a));
+                if (i == index)
+                    return UnicodeString(QualifiedName(*m_holder, reinterpret_cast<xmlNodePtr>(a)));
         throw EXMLDocError(u"List index out of bounds (" + UnicodeString(std::to_string(index).c_str()) +
                            u")");
     }
@@ -625,7 +661,7 @@ public:
             DumpNode(m_node->doc, m_node, OptionsOf(m_holder.get()).Contains(doNodeAutoIndent))));
     }
 
-    static _di_IXMLNode AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
+    static _di_IXMLNode AppendElement(const XmlDocRef& holder, xmlNodePtr parent,
                                       const UnicodeString& tagName, int index);
 
 private:
@@ -655,21 +691,21 @@ private:
         return nullptr;
     }
 
-    std::shared_ptr<XmlDocHolder> m_holder;
+    XmlDocRef m_holder;
     xmlNodePtr m_node;
 };
 
 static_assert(sizeof(XmlNode) <= ViewMemory::kBlockSize);
 
-_di_IXMLNode ViewOf(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr node)
+_di_IXMLNode ViewOf(const XmlDocRef& holder, xmlNodePtr node)
 {
     if (!node) return nullptr;
     if (node->_private) return static_cast<XmlNode*>(node->_private);
     return new XmlNode(holder, node);
 }
 
-_di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder, xmlNodePtr parent,
-                                    const UnicodeString& tagName, int index)
+_di_IXMLNode XmlNode::AppendElement(const XmlDocRef& holder, xmlNodePtr parent, const UnicodeString& tagName,
+                                    int index)
 {
     xmlNodePtr element = xmlNewDocNodeEatName(holder->doc, nullptr,
                                               const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
@@ -695,7 +731,7 @@ _di_IXMLNode XmlNode::AppendElement(const std::shared_ptr<XmlDocHolder>& holder,
 class XmlNodeList : public TInterfacedObjectOf<IXMLNodeList>
 {
 public:
-    XmlNodeList(std::shared_ptr<XmlDocHolder> holder, xmlNodePtr parent, _di_IXMLNode keep)
+    XmlNodeList(XmlDocRef holder, xmlNodePtr parent, _di_IXMLNode keep)
         : m_holder(std::move(holder)), m_parent(parent), m_keep(std::move(keep))
     {
     }
@@ -780,7 +816,7 @@ private:
         return node;
     }
 
-    std::shared_ptr<XmlDocHolder> m_holder;
+    XmlDocRef m_holder;
     xmlNodePtr m_parent;
     _di_IXMLNode m_keep; // the element whose children these are
     mutable xmlNodePtr m_cursor = nullptr;
@@ -795,6 +831,168 @@ static_assert(sizeof(XmlNodeList) <= ViewMemory::kBlockSize);
 _di_IXMLNodeList XmlNode::ChildNodes()
 {
     return new XmlNodeList(m_holder, m_node, this);
+}
+
+// Whether a view of the node or of anything inside it is held.
+bool Viewed(xmlNodePtr top)
+{
+    xmlNodePtr node = top;
+    for (;;)
+    {
+        if (node->_private) return true;
+        if (node->type == XML_ELEMENT_NODE && node->children)
+        {
+            node = node->children;
+            continue;
+        }
+        while (node != top && !node->next)
+            node = node->parent;
+        if (node == top) return false;
+        node = node->next;
+    }
+}
+
+// While a document is parsed. When an element ends (its children all read and still in the
+// cache), its text nodes of white space only are dropped and its namespace declarations checked.
+// For a body reader, the document element is handed over when it starts and its children when
+// they end.
+class ParseState
+{
+public:
+    ParseState(xmlParserCtxtPtr ctxt, TXMLDocument* document, const TXMLDocument::BodyReader* reader)
+        : m_ctxt(ctxt), m_document(document), m_reader(reader)
+    {
+        m_startElement = ctxt->sax->startElementNs;
+        m_endElement = ctxt->sax->endElementNs;
+        if (reader) ctxt->sax->startElementNs = StartElement;
+        ctxt->sax->endElementNs = EndElement;
+        ctxt->_private = this;
+    }
+
+    bool unwritableNamespace = false;
+    // What a reader threw; the parse stopped there.
+    std::exception_ptr failure;
+    // Made for the first view of a node handed over; it owns the document from then on.
+    XmlDocRef holder;
+
+private:
+    static ParseState& Of(void* context)
+    {
+        return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    static void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                             const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                             int attributeCount, int defaulted, const xmlChar** attributes)
+    {
+        ParseState& state = Of(context);
+        const int depth = state.m_ctxt->nodeNr;
+        state.m_startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                             defaulted, attributes);
+        if (depth == 0 && state.m_ctxt->nodeNr == 1 && state.m_reader->root)
+            state.Hand([&] { state.m_reader->root(state.View(state.m_ctxt->node)); });
+    }
+
+    static void EndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+    {
+        ParseState& state = Of(context);
+        xmlNodePtr element = state.m_ctxt->node;
+        const int depth = state.m_ctxt->nodeNr;
+        if (element && element->type == XML_ELEMENT_NODE)
+        {
+            for (xmlNodePtr child = element->children; child;)
+            {
+                xmlNodePtr next = child->next;
+                if (child->type == XML_TEXT_NODE && IsBlank(child->content))
+                {
+                    xmlUnlinkNode(child);
+                    xmlFreeNode(child);
+                }
+                child = next;
+            }
+            if (!WritableNamespaces(element)) state.unwritableNamespace = true;
+        }
+        state.m_endElement(context, localName, prefix, uri);
+        if (depth == 2 && element && state.m_reader && state.m_reader->child && state.m_ctxt->nodeNr == 1)
+        {
+            bool drop = false;
+            state.Hand([&] { drop = state.m_reader->child(state.View(element)); });
+            if (drop && !state.failure) state.Drop(element);
+        }
+    }
+
+    _di_IXMLNode View(xmlNodePtr node)
+    {
+        if (!holder)
+        {
+            holder = XmlDocHolder::Make(m_ctxt->myDoc);
+            holder->owner = m_document;
+        }
+        return ViewOf(holder, node);
+    }
+
+    // Runs a reader's callback; nothing is thrown through libxml2's frames.
+    template <typename Callback>
+    void Hand(const Callback& callback)
+    {
+        if (failure) return;
+        try
+        {
+            callback();
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+            xmlStopParser(m_ctxt);
+        }
+    }
+
+    // Takes a child of the document element out of the tree; it is kept while views of it are held.
+    void Drop(xmlNodePtr element)
+    {
+        xmlUnlinkNode(element);
+        if (Viewed(element))
+            holder->orphans.push_back(element);
+        else
+            xmlFreeNode(element);
+        ++holder->generation;
+        // The text before it may now be the last child: libxml2 must not append to it at the length
+        // it remembered for another text.
+        m_ctxt->nodemem = 0;
+    }
+
+    xmlParserCtxtPtr m_ctxt;
+    TXMLDocument* m_document;
+    const TXMLDocument::BodyReader* m_reader;
+    startElementNsSAX2Func m_startElement = nullptr;
+    endElementNsSAX2Func m_endElement = nullptr;
+};
+
+// libxml2's reading from memory, except that the document (well formed or not) is handed over to
+// the caller rather than freed by libxml2, as views of its nodes may already be held.
+xmlDocPtr ParseMemory(xmlParserCtxtPtr ctxt, const char* data, size_t size, const char* encoding)
+{
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateMem(data, static_cast<int>(size), XML_CHAR_ENCODING_NONE);
+    if (!buffer) throw EOutOfMemory(u"Out of memory");
+    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input)
+    {
+        xmlFreeParserInputBuffer(buffer);
+        throw EOutOfMemory(u"Out of memory");
+    }
+    if (inputPush(ctxt, input) < 0) throw EOutOfMemory(u"Out of memory");
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (encoding)
+    {
+        // As libxml2 does for an encoding given to its readers.
+        xmlFree(const_cast<xmlChar*>(ctxt->encoding));
+        ctxt->encoding = xmlStrdup(X(encoding));
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
+            xmlSwitchToEncoding(ctxt, handler);
+    }
+    xmlParseDocument(ctxt);
+    return std::exchange(ctxt->myDoc, nullptr);
 }
 
 } // namespace
@@ -817,7 +1015,7 @@ TXMLDocument::~TXMLDocument()
 
 bool TXMLDocument::Active() const
 {
-    return m_holder != nullptr;
+    return static_cast<bool>(m_holder);
 }
 
 void TXMLDocument::SetActive(bool value)
@@ -836,7 +1034,7 @@ void TXMLDocument::SetActive(bool value)
     }
     xmlDocPtr doc = xmlNewDoc(X(ToXml(m_version)));
     if (!doc) throw EOutOfMemory(u"Out of memory");
-    m_holder = std::make_shared<XmlDocHolder>(doc);
+    m_holder = XmlDocHolder::Make(doc);
     m_holder->owner = this;
 }
 
@@ -951,9 +1149,10 @@ void TXMLDocument::SaveToFile(const UnicodeString& fileName)
     SaveToStream(&file);
 }
 
-void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncoding)
+void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncoding, const BodyReader* reader)
 {
     InitLibrary();
+    if (m_reading) throw EXMLDocError(u"The document is being read");
     if (m_holder)
     {
         m_holder->owner = nullptr;
@@ -962,12 +1161,33 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
     if (size > static_cast<size_t>(kMaxDocumentBytes)) throw EXMLDocError(u"The XML document is too large");
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt) throw EOutOfMemory(u"Out of memory");
-    ParseCleaner cleaner;
-    cleaner.endElement = ctxt->sax->endElementNs;
-    ctxt->sax->endElementNs = ParseCleaner::EndElement;
-    ctxt->_private = &cleaner;
-    const int options = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data, static_cast<int>(size), nullptr, forcedEncoding, options);
+    std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(ctxt, xmlFreeParserCtxt);
+    ParseState state(ctxt, this, reader);
+    m_reading = true;
+    xmlDocPtr doc = nullptr;
+    try
+    {
+        doc = ParseMemory(ctxt, data, size, forcedEncoding);
+    }
+    catch (...)
+    {
+        m_reading = false;
+        throw;
+    }
+    m_reading = false;
+    // From here the document is owned by a holder, which views handed over may share.
+    XmlDocRef holder = std::move(state.holder);
+    if (!holder && doc) holder = XmlDocHolder::Make(doc);
+    auto refuse = [&holder](const UnicodeString& message)
+    {
+        if (holder) holder->owner = nullptr;
+        throw EXMLDocError(message);
+    };
+    if (state.failure)
+    {
+        if (holder) holder->owner = nullptr;
+        std::rethrow_exception(state.failure);
+    }
     if (!doc || !ctxt->wellFormed)
     {
         UnicodeString message = u"The XML document is malformed";
@@ -979,17 +1199,10 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
             message = UnicodeString(pal::FromUtf8(text)) +
                       UnicodeString::Format(u" (line %d, column %d)", error->line, error->int2);
         }
-        if (doc) xmlFreeDoc(doc);
-        xmlFreeParserCtxt(ctxt);
-        throw EXMLDocError(message);
+        refuse(message);
     }
-    xmlFreeParserCtxt(ctxt);
-    if (cleaner.unwritableNamespace)
-    {
-        xmlFreeDoc(doc);
-        throw EXMLDocError(u"A namespace name holds '<' or '&', which cannot be written back");
-    }
-    m_holder = std::make_shared<XmlDocHolder>(doc);
+    if (state.unwritableNamespace) refuse(u"A namespace name holds '<' or '&', which cannot be written back");
+    m_holder = std::move(holder);
     m_holder->owner = this;
     if (doc->version) m_version = FromXml(doc->version);
     m_encoding = doc->encoding ? FromXml(doc->encoding) : UnicodeString();
@@ -997,19 +1210,30 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
 
 void TXMLDocument::LoadFromStream(TStream* stream)
 {
+    ReadStream(stream, nullptr);
+}
+
+void TXMLDocument::LoadFromStream(TStream* stream, const BodyReader& reader)
+{
+    ReadStream(stream, &reader);
+}
+
+void TXMLDocument::ReadStream(TStream* stream, const BodyReader* reader)
+{
     const int64_t position = stream->Position();
     const int64_t left = stream->Size() - position;
     if (left > kMaxDocumentBytes) throw EXMLDocError(u"The XML document is too large");
     // Bytes already in memory are parsed where they are.
     if (auto* memory = dynamic_cast<TMemoryStream*>(stream); memory && left > 0)
     {
-        Parse(static_cast<const char*>(memory->Memory()) + position, static_cast<size_t>(left), nullptr);
+        Parse(static_cast<const char*>(memory->Memory()) + position, static_cast<size_t>(left), nullptr,
+              reader);
         stream->Seek(int64_t(0), soEnd);
         return;
     }
     std::string bytes(static_cast<size_t>(left > 0 ? left : 0), '\0');
     if (left > 0) stream->ReadBuffer(bytes.data(), static_cast<int>(left));
-    Parse(bytes.data(), bytes.size(), nullptr);
+    Parse(bytes.data(), bytes.size(), nullptr, reader);
 }
 
 void TXMLDocument::LoadFromFile(const UnicodeString& fileName)

@@ -4,6 +4,8 @@
 // the XML exception. Properties are accessor pairs; Attributes(name) reads and assigns like the
 // indexed property: node->Attributes(u"Guid") = guid; UnicodeString g = node->Attributes(u"Guid").
 
+#include <string_view>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysset.h"
 #include "platform/rtl/ustring.h"
@@ -78,6 +80,8 @@ class IXMLNode : public IInterface
 public:
     // The qualified name ("bcf:Topic"), the part after the prefix, the kind.
     virtual UnicodeString NodeName() const = 0;
+    // The same name without a copy, valid while the node's document lives.
+    virtual std::u16string_view NodeNameView() const = 0;
     virtual UnicodeString LocalName() const = 0;
     virtual TNodeType NodeType() const = 0;
     // Element: its text when it is a text element, else null. Other nodes: their content.

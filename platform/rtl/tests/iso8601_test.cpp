@@ -161,4 +161,22 @@ TEST_F(ZoneTest, OtherZonesAndUnixTime)
     EXPECT_EQ(Iso(UnixToDateTime(1710498030)), "2024-03-15 10:20:30.000");
 }
 
+TEST_F(ZoneTest, NowFollowsAZoneChangedWithinTheSameSecond)
+{
+    // Now() works out each second's local time once; a zone set in between is still seen.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const time_t second = std::time(nullptr);
+        setenv("TZ", "UTC", 1);
+        tzset();
+        const double utc = Now().Val;
+        setenv("TZ", "Asia/Kolkata", 1);
+        tzset();
+        const double kolkata = Now().Val;
+        if (std::time(nullptr) != second) continue; // a second boundary in between: again
+        EXPECT_NEAR((kolkata - utc) * 24 * 60, 5 * 60 + 30, 1);
+        return;
+    }
+}
+
 } // namespace

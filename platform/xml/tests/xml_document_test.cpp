@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/temp_folder.h"
@@ -425,6 +426,128 @@ TEST(XmlDocumentTest, NodesOutliveTheirDocumentAndAnInactiveDocumentRefuses)
     EXPECT_THROW(doc->AddChild(u"second"), EXMLDocError);
     _di_IXMLNode null;
     EXPECT_THROW(null->Text(), EInvalidPointer);
+}
+
+// A load handing the body over while it is parsed, as a large document's reader uses it.
+struct BodyLoad
+{
+    _di_IXMLDocument doc = new TXMLDocument(nullptr);
+    TXMLDocument::BodyReader reader;
+
+    void Load(const std::string& bytes)
+    {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+        stream.SetPosition(0);
+        static_cast<TXMLDocument*>(doc.get())->LoadFromStream(&stream, reader);
+    }
+};
+
+TEST(XmlDocumentTest, BodyIsHandedOverWhileParsedAndDroppedChildrenLeaveTheTree)
+{
+    BodyLoad load;
+    std::vector<std::string> seen;
+    _di_IXMLNode kept;
+    load.reader.root = [&](const _di_IXMLNode& root)
+    {
+        seen.push_back("root " + static_cast<UnicodeString>(root->Attributes(u"Version")).utf8());
+        EXPECT_FALSE(root->HasChildNodes()) << "handed over before its children are read";
+    };
+    load.reader.child = [&](const _di_IXMLNode& child)
+    {
+        // Each child comes whole, with what it holds.
+        _di_IXMLNodeList inner = child->ChildNodes();
+        seen.push_back(child->NodeName().utf8() + " " + (inner->Count() ? inner->Get(0)->Text().utf8() : ""));
+        if (child->NodeName() == u"View") kept = inner->Get(0);
+        return child->NodeName() != u"Keep";
+    };
+    load.Load("<r Version=\"2\">\n  <T><a>1</a></T>\n  <Keep><b>2</b></Keep>\n  <View><c>3</c></View>\n</r>");
+    EXPECT_EQ(seen, (std::vector<std::string>{"root 2", "T 1", "Keep 2", "View 3"}));
+    // Only what the reader kept is left; a view taken of a dropped child stays usable.
+    _di_IXMLNodeList left = load.doc->DocumentElement()->ChildNodes();
+    ASSERT_EQ(left->Count(), 1);
+    EXPECT_EQ(left->Get(0)->NodeName(), u"Keep");
+    EXPECT_EQ(kept->Text(), u"3");
+    EXPECT_EQ(kept->ParentNode()->NodeName(), u"View");
+    EXPECT_EQ(load.doc->XML().utf8(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r Version=\"2\"><Keep><b>2</b></Keep></r>\n");
+}
+
+TEST(XmlDocumentTest, TextsAroundDroppedChildrenJoinSafely)
+{
+    // libxml2 appends arriving text to the last child; once an element between two texts is
+    // gone, the earlier text is the last child and must be extended by its real length.
+    for (const std::string& text : {std::string("ab"), std::string(300, 'x')})
+    {
+        BodyLoad load;
+        load.reader.child = [](const _di_IXMLNode&) { return true; };
+        load.Load("<r>" + text + "<c/>cd<e>in</e>" + text + "<f/></r>");
+        EXPECT_EQ(load.doc->DocumentElement()->Text().utf8(), text + "cd" + text);
+    }
+}
+
+TEST(XmlDocumentTest, BodyReaderFailuresStopTheLoadAndLeaveNoDocument)
+{
+    struct Case
+    {
+        const char* name;
+        std::string markup;
+        bool throwInReader;
+        int childrenBefore;
+    };
+    const Case cases[] = {
+        {"the reader throws", "<r><a/><b/><c/></r>", true, 2},
+        {"malformed after children", "<r><a/><b/><c></r>", false, 2},
+        {"unwritable namespace after children", "<r><a/><b xmlns:x=\"urn:a&lt;b\"/></r>", false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        BodyLoad load;
+        int children = 0;
+        load.reader.child = [&](const _di_IXMLNode& child)
+        {
+            if (c.throwInReader && child->NodeName() == u"b") throw EConvertError(u"bad b");
+            ++children;
+            return true;
+        };
+        try
+        {
+            load.Load(c.markup);
+            ADD_FAILURE() << c.name << ": loaded";
+        }
+        catch (const EConvertError& e)
+        {
+            EXPECT_TRUE(c.throwInReader) << c.name;
+            EXPECT_EQ(e.Message(), u"bad b");
+            ++children;
+        }
+        catch (const EXMLDocError&)
+        {
+            EXPECT_FALSE(c.throwInReader) << c.name;
+        }
+        EXPECT_EQ(children, c.childrenBefore) << c.name << ": nothing is handed over after the failure";
+        EXPECT_FALSE(load.doc->Active()) << c.name;
+    }
+
+    // Loading another document into the one being read is refused.
+    BodyLoad load;
+    load.reader.child = [&](const _di_IXMLNode&)
+    {
+        load.doc->LoadFromXML(u"<x/>");
+        return true;
+    };
+    EXPECT_THROW(load.Load("<r><a/></r>"), EXMLDocError);
+    EXPECT_FALSE(load.doc->Active());
+}
+
+TEST(XmlDocumentTest, NameViewsAreTheNodeNames)
+{
+    _di_IXMLDocument doc = Parse("<r><a/>t<bcf:T xmlns:bcf=\"urn:x\"/><!--c--><a/></r>");
+    _di_IXMLNodeList list = doc->DocumentElement()->ChildNodes();
+    for (int i = 0; i < list->Count(); ++i)
+        EXPECT_EQ(UnicodeString(list->Get(i)->NodeNameView()), list->Get(i)->NodeName());
+    EXPECT_EQ(list->Get(2)->NodeNameView(), u"bcf:T");
+    EXPECT_EQ(list->Get(0)->NodeNameView().data(), list->Get(4)->NodeNameView().data()) << "made once";
 }
 
 class XmlFileTest : public TempFolder
