@@ -300,10 +300,10 @@ namespace
 // Reads the children of the document element, in document order: the first element of each value
 // list and every Topic. What is read goes into the store at once, or, for a reader that commits,
 // all together at the end, so that a failure leaves the store as it was.
-class BodyReader
+class DocumentBody
 {
 public:
-    BodyReader(TLCommentFile& store, bool commits)
+    DocumentBody(TLCommentFile& store, bool commits)
         : m_store(store), m_commits(commits), m_first(store.Topics.size())
     {
     }
@@ -375,7 +375,7 @@ private:
 void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
 {
     // One walk through the document element's children (of a large document, far apart in memory).
-    BodyReader reader(*this, false);
+    DocumentBody reader(*this, false);
     _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
     const int count = children->Count();
     Topics.reserve(Topics.size() + static_cast<size_t>(count));
@@ -386,7 +386,7 @@ void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
 
 bool TLCommentFile::LoadFromXml(TStream* stream, const std::function<bool(const _di_IXMLNode&)>& acceptRoot)
 {
-    BodyReader body(*this, true);
+    DocumentBody body(*this, true);
     bool accepted = false;
     TXMLDocument::BodyReader reader;
     reader.root = [&](const _di_IXMLNode& root) { accepted = !acceptRoot || acceptRoot(root); };

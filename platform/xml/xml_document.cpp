@@ -951,7 +951,8 @@ private:
     void Drop(xmlNodePtr element)
     {
         xmlUnlinkNode(element);
-        if (Viewed(element))
+        // Without views but this parse's own reference, nothing can point into it.
+        if (holder->references > 1 && Viewed(element))
             holder->orphans.push_back(element);
         else
             xmlFreeNode(element);
