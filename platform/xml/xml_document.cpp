@@ -79,9 +79,9 @@ struct XmlDocHolder : XmlDocCount
     static constexpr size_t kKnownNames = 128;
     std::unique_ptr<KnownName[]> names;
 
-    // The UTF-16 names of the document's nodes, each made once: by their UTF-8 text, and for
-    // names in the document's dictionary (which keeps them unchanged) also by their address. Made
-    // when the first name is asked for, so that the holder stays small.
+    // The UTF-16 names of the document's nodes, each made once: by their UTF-8 text, and found
+    // again by the address of that text (compared, as a freed name's address may come back with
+    // another name). Made when the first name is asked for, so that the holder stays small.
     struct NameTexts
     {
         struct TextHash
@@ -93,7 +93,7 @@ struct XmlDocHolder : XmlDocCount
         struct Slot
         {
             const xmlChar* name = nullptr;
-            const std::u16string* text = nullptr;
+            const std::pair<const std::string, std::u16string>* entry = nullptr;
         };
         static constexpr size_t kSlots = 64;
         Slot byAddress[kSlots];
@@ -342,7 +342,9 @@ const std::u16string& QualifiedName(XmlDocHolder& holder, xmlNodePtr n)
     {
         slot =
             &names.byAddress[(reinterpret_cast<uintptr_t>(n->name) >> 3) % XmlDocHolder::NameTexts::kSlots];
-        if (slot->name == n->name) return *slot->text;
+        if (slot->name == n->name &&
+            std::strcmp(slot->entry->first.c_str(), reinterpret_cast<const char*>(n->name)) == 0)
+            return slot->entry->second;
     }
     std::string key = reinterpret_cast<const char*>(n->name);
     if (prefixed) key = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + key;
@@ -352,8 +354,7 @@ const std::u16string& QualifiedName(XmlDocHolder& holder, xmlNodePtr n)
         std::u16string name = FromXml(X(key)).u16();
         found = names.byText.emplace(std::move(key), std::move(name)).first;
     }
-    if (slot && holder.doc->dict && xmlDictOwns(holder.doc->dict, n->name) == 1)
-        *slot = {n->name, &found->second};
+    if (slot) *slot = {n->name, &*found};
     return found->second;
 }
 
