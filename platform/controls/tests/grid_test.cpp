@@ -64,11 +64,7 @@ protected:
         input.Pump();
     }
     // Centre of a cell as shown now.
-    TPoint CellCentre(int col, int row)
-    {
-        TRect r = grid->CellRect(col, row);
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    TPoint CellCentre(int col, int row) { return grid->CellRect(col, row).CenterPoint(); }
     void ClickCell(int col, int row)
     {
         TPoint p = CellCentre(col, row);

@@ -154,19 +154,18 @@ void SaveCommonGridPictures(const std::filesystem::path& folder)
     input.Pump();
     grid->UpdateView();
     // A click on the priority header sorts by it; a second click turns the arrow.
-    TRect header = grid->CellRect(3, 0);
-    const int hx = (header.left + header.right) / 2, hy = (header.top + header.bottom) / 2;
-    input.Click(grid, hx, hy);
+    const TPoint header = grid->CellRect(3, 0).CenterPoint();
+    input.Click(grid, header.x, header.y);
     input.Wait(GetDoubleClickTime() + 10);
-    input.Click(grid, hx, hy);
+    input.Click(grid, header.x, header.y);
     input.Wait(GetDoubleClickTime() + 10);
     grid->SetRow(2);
     grid->SetCol(2);
     Save(ScreenRect(grid, 6), folder, "common_grid_sorted");
 
     // The clipped topic under the mouse shows in full.
-    TRect cell = grid->CellRect(1, 3);
-    input.MoveTo(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    const TPoint cell = grid->CellRect(1, 3).CenterPoint();
+    input.MoveTo(grid, cell.x, cell.y);
     input.Wait(Application->HintPause() + 10);
     TRect shot = ScreenRect(grid, 6);
     if (ZM_common_grid::m_hint && ZM_common_grid::m_hint->Showing())

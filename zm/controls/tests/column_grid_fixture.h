@@ -80,11 +80,7 @@ protected:
         grid->SetFocus();
         input.Pump();
     }
-    TPoint CellCentre(int col, int row)
-    {
-        TRect r = grid->CellRect(col, row);
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    TPoint CellCentre(int col, int row) { return grid->CellRect(col, row).CenterPoint(); }
     // The current cell, as a click would make it.
     void Focus(int col, int row)
     {

@@ -54,8 +54,8 @@ protected:
     // A click on the middle of an item's check image.
     void ClickCheck(Tdlg_cols* d, int index)
     {
-        const TRect r = d->list->Items()->Item(index)->DisplayRect(drIcon);
-        input.Click(d->list, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const TPoint p = d->list->Items()->Item(index)->DisplayRect(drIcon).CenterPoint();
+        input.Click(d->list, p.x, p.y);
     }
     void Select(Tdlg_cols* d, int index) { d->list->SetItemIndex(index); }
 };

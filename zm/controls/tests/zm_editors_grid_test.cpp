@@ -76,11 +76,7 @@ protected:
         grid->SetRow(row);
         input.Pump();
     }
-    TPoint CellCentre(int col, int row)
-    {
-        TRect r = grid->CellRect(col, row);
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    TPoint CellCentre(int col, int row) { return grid->CellRect(col, row).CenterPoint(); }
     // The cell the grid's cursor is on, as (col, row).
     std::pair<int, int> Cursor() const { return {grid->Col(), grid->Row()}; }
 

@@ -338,8 +338,8 @@ TEST_F(GridAccessibleTest, AScreenReaderReadsTheCellsItIsTakenTo)
     pal::AccessibilityRecorder::StartReading();
     input.Press(VK_RIGHT);
     input.Press(VK_DOWN);
-    const TRect cell = grid->CellRect(3, 4);
-    input.Click(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    const TPoint cell = grid->CellRect(3, 4).CenterPoint();
+    input.Click(grid, cell.x, cell.y);
     input.Pump();
     const auto& read = pal::AccessibilityRecorder::Readings();
     // Each move raises a selection and a focus event for the new cell; the first one read after

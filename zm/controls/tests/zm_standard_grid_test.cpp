@@ -55,11 +55,7 @@ protected:
         grid->SetFocus();
         input.Pump();
     }
-    TPoint CellCentre(int col, int row)
-    {
-        TRect r = grid->CellRect(col, row);
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
+    TPoint CellCentre(int col, int row) { return grid->CellRect(col, row).CenterPoint(); }
     void ClickCell(int col, int row, TShiftState shift = {}, pal::MouseButton button = pal::MouseButton::Left)
     {
         TPoint p = CellCentre(col, row);

@@ -273,12 +273,12 @@ TEST_F(TreeGridTest, AHeaderClickSortsEveryBranch)
 {
     grid->ExpandAllItem()->Click();
     grid->OnSortCol = [](TObject*, int, void* a, void* b) { return NameOf(a).compare(NameOf(b)); };
-    const TRect header = grid->CellRect(1, 0);
-    input.Click(grid, (header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    const TPoint header = grid->CellRect(1, 0).CenterPoint();
+    input.Click(grid, header.x, header.y);
     input.Wait(GetDoubleClickTime() + 10);
     EXPECT_EQ(grid->SortColType(), sctDown);
     EXPECT_EQ(Rows(), "abcdefghi"); // the top nodes keep their order
-    input.Click(grid, (header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    input.Click(grid, header.x, header.y);
     input.Wait(GetDoubleClickTime() + 10);
     EXPECT_EQ(grid->SortColType(), sctUp);
     EXPECT_EQ(Rows(), "acdbefghi");
