@@ -29,6 +29,7 @@
 #include "model/topic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/stream_bytes.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -161,17 +162,6 @@ const int kOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | 
     return doc;
 }
 
-std::string Bytes(TMemoryStream& stream)
-{
-    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
-
-void FillStream(TMemoryStream& stream, const std::string& bytes)
-{
-    stream.SetSize(static_cast<int64_t>(bytes.size()));
-    std::memcpy(stream.Memory(), bytes.data(), bytes.size());
-}
-
 struct Times
 {
     Duration save, load, libxml2Save, libxml2Load;
@@ -186,7 +176,7 @@ Times Measure(int topics, int rounds, const char* writeTo)
         _di_IXMLDocument doc;
         TMemoryStream out;
         SaveDocument(store, doc, out);
-        bytes = Bytes(out);
+        bytes = testkit::StreamBytes(out);
     }
     Times best;
     auto ownSave = [&]
@@ -196,7 +186,7 @@ Times Measure(int topics, int rounds, const char* writeTo)
         Stopwatch watch;
         PhaseOwnSave(store, doc, out);
         watch.Stop(best.save);
-        if (Bytes(out) != bytes) std::abort();
+        if (testkit::StreamBytes(out) != bytes) std::abort();
     };
     auto libxml2Save = [&]
     {
@@ -208,14 +198,14 @@ Times Measure(int topics, int rounds, const char* writeTo)
         PhaseLibxml2Save(doc, out);
         watch.Stop(best.libxml2Save);
         xmlFreeDoc(doc);
-        if (Bytes(out) != bytes) std::abort();
+        if (testkit::StreamBytes(out) != bytes) std::abort();
     };
     auto ownLoad = [&]
     {
         // The loaded store lives on after a load: its end is not timed.
         TLCommentFile back;
         TMemoryStream in;
-        FillStream(in, bytes);
+        testkit::FillStream(in, bytes);
         Stopwatch watch;
         PhaseOwnLoad(in, back);
         watch.Stop(best.load);
@@ -226,7 +216,7 @@ Times Measure(int topics, int rounds, const char* writeTo)
     auto libxml2Load = [&]
     {
         TMemoryStream in;
-        FillStream(in, bytes);
+        testkit::FillStream(in, bytes);
         Stopwatch watch;
         xmlDocPtr doc = PhaseLibxml2Load(in);
         watch.Stop(best.libxml2Load);

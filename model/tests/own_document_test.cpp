@@ -8,15 +8,11 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/stream_bytes.h"
 #include "platform/xml/xml_document.h"
 
 namespace
 {
-
-std::string Bytes(TMemoryStream& stream)
-{
-    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
 
 // The document as the storage writes it: UTF-8, root AMBRELON Version 2, indented.
 _di_IXMLDocument NewOwnDocument()
@@ -35,7 +31,7 @@ std::string Save(TLCommentFile& store)
     store.SaveToXml(doc);
     TMemoryStream out;
     doc->SaveToStream(&out);
-    return Bytes(out);
+    return testkit::StreamBytes(out);
 }
 
 // Sets the load flags as the storage does for the document's version.
@@ -64,8 +60,7 @@ void Load(TLCommentFile& store, const std::string& xml, bool version2 = true)
 bool LoadStream(TLCommentFile& store, const std::string& xml)
 {
     TMemoryStream stream;
-    stream.WriteBuffer(xml.data(), static_cast<int>(xml.size()));
-    stream.SetPosition(0);
+    testkit::FillStream(stream, xml);
     LoadFlags flags(false);
     return store.LoadFromXml(&stream,
                              [](const _di_IXMLNode& root)

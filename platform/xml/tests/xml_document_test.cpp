@@ -4,22 +4,19 @@
 #include <vector>
 
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/stream_bytes.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/xml/xmldoc.h"
 
 namespace
 {
 
-std::string Bytes(TMemoryStream& stream)
-{
-    return std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
-}
+using testkit::StreamBytes;
 
 _di_IXMLDocument Parse(const std::string& bytes)
 {
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(0);
+    testkit::FillStream(stream, bytes);
     _di_IXMLDocument doc = new TXMLDocument(nullptr);
     doc->LoadFromStream(&stream);
     return doc;
@@ -47,13 +44,13 @@ TEST(XmlDocumentTest, WritesDeclarationIndentedElementsAttributesAndEscapedText)
     topic->AddChild(u"Empty");
     TMemoryStream out;
     doc->SaveToStream(&out);
-    EXPECT_EQ(Bytes(out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<AMBRELON Version=\"2\">\n"
-                          "  <Topic Guid=\"A&amp;B\" isExternal=\"true\">\n"
-                          "    <Title>&lt;Wall&gt; \"x\" &amp; \xC4\x85</Title>\n"
-                          "    <Empty/>\n"
-                          "  </Topic>\n"
-                          "</AMBRELON>\n");
+    EXPECT_EQ(StreamBytes(out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<AMBRELON Version=\"2\">\n"
+                                "  <Topic Guid=\"A&amp;B\" isExternal=\"true\">\n"
+                                "    <Title>&lt;Wall&gt; \"x\" &amp; \xC4\x85</Title>\n"
+                                "    <Empty/>\n"
+                                "  </Topic>\n"
+                                "</AMBRELON>\n");
     EXPECT_EQ(doc->XML().u16().substr(0, 38), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
@@ -64,7 +61,7 @@ TEST(XmlDocumentTest, WithoutAutoIndentWritesOneLine)
     doc->AddChild(u"a")->AddChild(u"b")->SetText(u"t");
     TMemoryStream out;
     doc->SaveToStream(&out);
-    EXPECT_EQ(Bytes(out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>t</b></a>\n");
+    EXPECT_EQ(StreamBytes(out), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>t</b></a>\n");
 }
 
 TEST(XmlDocumentTest, WritesInTheChosenEncoding)
@@ -74,7 +71,7 @@ TEST(XmlDocumentTest, WritesInTheChosenEncoding)
     doc->AddChild(u"r")->SetText(u"\u0105\u0107");
     TMemoryStream out;
     doc->SaveToStream(&out);
-    EXPECT_EQ(Bytes(out), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\xB9\xE6</r>\n");
+    EXPECT_EQ(StreamBytes(out), "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<r>\xB9\xE6</r>\n");
     doc->SetEncoding(u"no-such-encoding");
     TMemoryStream failed;
     EXPECT_THROW(doc->SaveToStream(&failed), EXMLDocError);
@@ -437,8 +434,7 @@ struct BodyLoad
     void Load(const std::string& bytes)
     {
         TMemoryStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-        stream.SetPosition(0);
+        testkit::FillStream(stream, bytes);
         static_cast<TXMLDocument*>(doc.get())->LoadFromStream(&stream, reader);
     }
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/rtl/stream.h"
+#include "platform/testkit/stream_bytes.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/tests/erase_probe.h"
 #include "zm/controls/zm_button.h"
@@ -291,11 +292,7 @@ TEST_F(ZmButtonTest, PublishedPropertiesSurviveAStream)
         delete plain;
     }
     const auto names = [&](const char* name)
-    {
-        const std::string bytes(static_cast<const char*>(stream->Memory()),
-                                static_cast<size_t>(stream->Size()));
-        return bytes.find(name) != std::string::npos;
-    };
+    { return testkit::StreamBytes(*stream).find(name) != std::string::npos; };
     // A new button writes none of its own properties but Colors.
     for (const char* name : {"ImageIndex", "ImageCheckIndex", "IconIndex", "Checked", "Type", "ImageAlign"})
         EXPECT_FALSE(names(name)) << name;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/rtl/stream.h"
+#include "platform/testkit/stream_bytes.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_group_box.h"
 #include "zm/controls/zm_label_group.h"
@@ -21,8 +22,7 @@ constexpr TColor kHi = static_cast<TColor>(0x0000C000);
 // Whether a streamed component names the property (binary streams keep names as plain bytes).
 bool StreamNames(TMemoryStream* stream, const char* name)
 {
-    const std::string bytes(static_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size()));
-    return bytes.find(name) != std::string::npos;
+    return testkit::StreamBytes(*stream).find(name) != std::string::npos;
 }
 
 // A 200 x 120 box at (10, 10) filled with kFace, its frame in kLo and kHi.
