@@ -177,6 +177,10 @@ public:
         : m_parent(parent), m_own(properties)
     {
     }
+    PropertyTable(const PropertyTable* parent, std::vector<PropInfo> properties)
+        : m_parent(parent), m_own(std::move(properties))
+    {
+    }
 
     const PropertyTable* Parent() const { return m_parent; }
     const std::vector<PropInfo>& Own() const { return m_own; }

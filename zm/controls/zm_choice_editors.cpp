@@ -26,15 +26,15 @@ const pal::PropertyTable& ZM_combo::StaticProperties()
     using E = ZM_combo;
     static const pal::PropertyTable table(
         &TWinControl::StaticProperties(),
-        {
-            P::Boolean(u"AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true),
-            P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
-            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
-            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
-            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
-            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
-            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
-        });
+        zm_properties_with_colors<E>(
+            {
+                P::Boolean(u"AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true),
+                P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
+            },
+            false,
+            {
+                P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+            }));
     return table;
 }
 
@@ -136,15 +136,15 @@ const pal::PropertyTable& ZM_date_picker::StaticProperties()
     using E = ZM_date_picker;
     static const pal::PropertyTable table(
         &TWinControl::StaticProperties(),
-        {
-            P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
-            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
-            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
-            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
-            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
-            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
-            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
-        });
+        zm_properties_with_colors<E>(
+            {
+                P::Integer(u"ComboHeight", &E::ComboHeight, &E::set_combo_height).Default(15),
+                P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+            },
+            false,
+            {
+                P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+            }));
     return table;
 }
 

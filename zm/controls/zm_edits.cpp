@@ -188,18 +188,16 @@ const pal::PropertyTable& ZM_standard_edit::StaticProperties()
     using E = ZM_standard_edit;
     static const pal::PropertyTable table(
         &TCustomEdit::StaticProperties(),
-        {
-            P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
-            P::Boolean(u"DefaultPopup", &E::DefaultPopup, &E::SetDefaultPopup).Default(false),
-            zm_color_property<E>(u"ColorNormFrgr", 0, clWindowText),
-            zm_color_property<E>(u"ColorNormBkgr", 1, clWindow),
-            zm_color_property<E>(u"ColorActvFrgr", 2, clWindowText),
-            zm_color_property<E>(u"ColorActvBkgr", 3, clWindow),
-            zm_color_property<E>(u"ColorNormBorder", 4, cl3DDkShadow),
-            zm_color_property<E>(u"ColorActvBorder", 5, cl3DDkShadow),
-            P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
-            P::Boolean(u"ShowButton", &E::get_show_button, &E::set_show_button).Default(false),
-        });
+        zm_properties_with_colors<E>(
+            {
+                P::Boolean(u"Aborted", &E::Aborted, nullptr).Stored(false),
+                P::Boolean(u"DefaultPopup", &E::DefaultPopup, &E::SetDefaultPopup).Default(false),
+            },
+            true,
+            {
+                P::Boolean(u"InsertMode", &E::InsertMode, &E::set_insert_mode).Default(true),
+                P::Boolean(u"ShowButton", &E::get_show_button, &E::set_show_button).Default(false),
+            }));
     return table;
 }
 
