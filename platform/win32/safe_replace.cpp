@@ -1,10 +1,13 @@
 #include "platform/win32/safe_replace.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,45 @@ std::string FollowLinks(std::string path)
     return path;
 }
 
+// The temporary files of a target: "<target>.ambrelon.tmp", then "<target>.ambrelon1.tmp" and so
+// on while one is in the way. Their writer holds a lock on them until the rename.
+constexpr int kTemporaryNames = 100;
+
+std::u16string TemporaryName(const std::u16string& target, int i)
+{
+    return target + u".ambrelon" + (i ? FromUtf8(std::to_string(i)) : std::u16string()) + u".tmp";
+}
+
+// A temporary file this young may be between its making and its lock.
+constexpr time_t kStaleAfterSeconds = 10;
+
+// Removes the temporary files that saves of the target left behind when they were interrupted:
+// regular files of ours by name and owner, whose writer is gone (nobody holds their lock) and
+// which were not written to for a while. Anything else of those names is left alone.
+void RemoveStaleTemporaries(const std::u16string& target)
+{
+    const time_t now = time(nullptr);
+    for (int i = 0; i < kTemporaryNames; ++i)
+    {
+        const std::string path = ToUtf8(TemporaryName(target, i));
+        struct stat named
+        {
+        };
+        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
+            now - named.st_mtime < kStaleAfterSeconds)
+            continue;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat opened
+        {
+        };
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
+            opened.st_dev == named.st_dev)
+            unlink(path.c_str());
+        close(fd);
+    }
+}
+
 } // namespace
 
 SafeReplace::SafeReplace(std::u16string_view target)
@@ -49,16 +91,32 @@ SafeReplace::SafeReplace(std::u16string_view target)
         return;
     }
     m_target = FromUtf8(FollowLinks(path));
-    for (int i = 0; i < 100 && m_handle == INVALID_HANDLE_VALUE; ++i)
+    RemoveStaleTemporaries(m_target);
+    for (int i = 0; i < kTemporaryNames && m_handle == INVALID_HANDLE_VALUE; ++i)
     {
-        m_temporary = m_target + u".tmp" + (i ? FromUtf8(std::to_string(i)) : std::u16string());
+        m_temporary = TemporaryName(m_target, i);
         m_handle = CreateFileW(m_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (m_handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
             GetLastError() != ERROR_ACCESS_DENIED)
             break;
     }
-    if (m_handle == INVALID_HANDLE_VALUE) m_temporary.clear();
+    if (m_handle == INVALID_HANDLE_VALUE)
+    {
+        m_temporary.clear();
+        return;
+    }
+    // Held until the rename: while it is, no other save takes the file for a left-over.
+    const DWORD error = GetLastError();
+    m_lock = open(ToUtf8(m_temporary).c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_lock >= 0) flock(m_lock, LOCK_EX | LOCK_NB);
+    SetLastError(error);
+}
+
+void SafeReplace::Unlock()
+{
+    if (m_lock >= 0) close(m_lock);
+    m_lock = -1;
 }
 
 SafeReplace::~SafeReplace()
@@ -75,6 +133,7 @@ void SafeReplace::Discard()
     // Removed by name even when it was already made read-only for the rename.
     if (!m_temporary.empty()) unlink(ToUtf8(m_temporary).c_str());
     m_temporary.clear();
+    Unlock();
 }
 
 bool SafeReplace::Write(const void* data, size_t size)
@@ -129,6 +188,7 @@ bool SafeReplace::Commit()
         return false;
     }
     m_temporary.clear();
+    Unlock();
     return true;
 }
 

@@ -2,7 +2,9 @@
 // Replacing a file safely, for every saver (settings, memory-buffered files, the container, the
 // zip archives): the new content goes to a temporary file beside the target, is flushed, and the
 // temporary file is renamed over the target, so a reader sees the old or the new file, never
-// half of one, and a failed save leaves the old file whole.
+// half of one, and a failed save leaves the old file whole. The temporary file is
+// "<target>.ambrelon.tmp" (a number before ".tmp" while that name is in the way); one left behind
+// by an interrupted save is removed by the next save of the same target.
 //
 // A symbolic link is followed: the file it points to is replaced and the link stays a link. The
 // old file's permission bits and creation time carry over to the new one (a new file gets the
@@ -46,10 +48,13 @@ public:
 
 private:
     void Discard();
+    void Unlock();
 
     std::u16string m_target;
     std::u16string m_temporary;
     HANDLE m_handle = INVALID_HANDLE_VALUE;
+    // A lock on the temporary file that tells other saves its writer is still at work.
+    int m_lock = -1;
 };
 
 // The whole replacement in one call: the file at path gets exactly these bytes.

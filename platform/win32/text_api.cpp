@@ -1,13 +1,19 @@
 #include "platform/win32/text_api.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/wcrt.h"
 #include "platform/win32/kernel.h"
+#include "platform/win32/registry.h"
 
 namespace
 {
@@ -106,6 +112,94 @@ int CompareTexts(std::u16string_view a, std::u16string_view b, bool foldCase, bo
     if (i < a.size()) return 1;
     if (j < b.size()) return -1;
     return 0;
+}
+
+// The user's locale as Windows keeps it among the regional settings; Polish when none is set.
+std::u16string UserLocaleName()
+{
+    std::u16string name;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, KEY_QUERY_VALUE, &key) ==
+        ERROR_SUCCESS)
+    {
+        char16_t buffer[LOCALE_NAME_MAX_LENGTH] = {};
+        DWORD type = 0;
+        DWORD size = sizeof buffer - sizeof(char16_t);
+        if (RegQueryValueExW(key, u"LocaleName", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ)
+            name = buffer;
+        RegCloseKey(key);
+    }
+    return name.empty() ? u"pl-PL" : name;
+}
+
+std::atomic<unsigned> g_localeGeneration{0};
+
+// The collators of the user's locale that compare runs of digits by value, one pair per thread
+// (ICU collators are not shared between threads), made again after the locale changed.
+class NaturalCollation
+{
+public:
+    // -1, 0 or 1; nullopt when ICU has no collator for the locale.
+    static std::optional<int> Compare(std::u16string_view a, std::u16string_view b, bool foldCase)
+    {
+        thread_local NaturalCollation collation;
+        if (collation.m_generation != g_localeGeneration.load() || !collation.m_made) collation.Make();
+        UCollator* collator = (foldCase ? collation.m_caseless : collation.m_cased).get();
+        if (!collator) return std::nullopt;
+        switch (ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                             static_cast<int32_t>(b.size())))
+        {
+        case UCOL_LESS:
+            return -1;
+        case UCOL_GREATER:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    struct Close
+    {
+        void operator()(UCollator* collator) const { ucol_close(collator); }
+    };
+    using Collator = std::unique_ptr<UCollator, Close>;
+
+    void Make()
+    {
+        m_generation = g_localeGeneration.load();
+        m_made = true;
+        char locale[ULOC_FULLNAME_CAPACITY] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        uloc_forLanguageTag(pal::ToUtf8(UserLocaleName()).c_str(), locale, sizeof locale, nullptr, &status);
+        if (U_FAILURE(status) || !locale[0]) std::strcpy(locale, "pl_PL");
+        // Secondary strength tells accents apart but not case.
+        m_caseless = Open(locale, UCOL_SECONDARY);
+        m_cased = Open(locale, UCOL_TERTIARY);
+    }
+    static Collator Open(const char* locale, UCollationStrength strength)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        Collator collator(ucol_open(locale, &status));
+        if (U_FAILURE(status)) return nullptr;
+        ucol_setStrength(collator.get(), strength);
+        ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        return U_FAILURE(status) ? nullptr : std::move(collator);
+    }
+
+    unsigned m_generation = 0;
+    bool m_made = false;
+    Collator m_caseless;
+    Collator m_cased;
+};
+
+// Natural order in the user's locale; without a collator, by code units with digits by value.
+int CompareNatural(std::u16string_view a, std::u16string_view b, bool foldCase)
+{
+    if (std::optional<int> order = NaturalCollation::Compare(a, b, foldCase)) return *order;
+    return CompareTexts(a, b, foldCase, true);
 }
 
 std::u16string_view View(LPCWSTR s)
@@ -226,13 +320,36 @@ int CompareStringW(LCID, DWORD flags, LPCWSTR a, int aLength, LPCWSTR b, int bLe
     const std::u16string_view viewA(a, aLength < 0 ? wcslen(a) : static_cast<size_t>(aLength));
     const std::u16string_view viewB(b, bLength < 0 ? wcslen(b) : static_cast<size_t>(bLength));
     const bool foldCase = (flags & (NORM_IGNORECASE | LINGUISTIC_IGNORECASE)) != 0;
-    return CSTR_EQUAL + Sign(CompareTexts(viewA, viewB, foldCase, (flags & SORT_DIGITSASNUMBERS) != 0));
+    if (flags & SORT_DIGITSASNUMBERS) return CSTR_EQUAL + CompareNatural(viewA, viewB, foldCase);
+    return CSTR_EQUAL + Sign(CompareTexts(viewA, viewB, foldCase, false));
 }
 
 int StrCmpLogicalW(LPCWSTR a, LPCWSTR b)
 {
-    return CompareTexts(View(a), View(b), true, true);
+    return CompareNatural(View(a), View(b), true);
 }
+
+int GetUserDefaultLocaleName(LPWSTR name, int capacity)
+{
+    const std::u16string locale = UserLocaleName();
+    if (!name || capacity <= static_cast<int>(locale.size()))
+    {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(name, locale.c_str(), (locale.size() + 1) * sizeof(char16_t));
+    return static_cast<int>(locale.size() + 1);
+}
+
+namespace pal
+{
+
+void UserLocaleChanged()
+{
+    ++g_localeGeneration;
+}
+
+} // namespace pal
 
 LPWSTR CharUpperW(LPWSTR text)
 {

@@ -59,11 +59,25 @@ int lstrlenW(LPCWSTR s);
 int lstrlenA(LPCSTR s);
 // CSTR_LESS_THAN / CSTR_EQUAL / CSTR_GREATER_THAN, 0 on bad arguments (ERROR_INVALID_PARAMETER).
 // Lengths below 0 mean terminated texts. NORM_IGNORECASE / LINGUISTIC_IGNORECASE fold case;
-// SORT_DIGITSASNUMBERS compares runs of digits by value; other flags are accepted and ignored.
+// SORT_DIGITSASNUMBERS compares in the natural order of StrCmpLogicalW (with case unless folded);
+// other flags are accepted and ignored.
 int CompareStringW(LCID locale, DWORD flags, LPCWSTR a, int aLength, LPCWSTR b, int bLength);
-// Natural order as the file manager sorts: case-insensitive, runs of digits compared by value
-// ("file2" before "file10"); runs of equal value with different leading zeros compare equal.
+// Natural order as the file manager sorts: by the collation of the user's locale, case-insensitive,
+// runs of digits compared by value ("file2" before "file10"; "Łódź" before "Zebra" in Polish).
 int StrCmpLogicalW(LPCWSTR a, LPCWSTR b);
+
+#define LOCALE_NAME_MAX_LENGTH 85
+// The user's locale ("pl-PL"): the value "LocaleName" of HKEY_CURRENT_USER\Control Panel\International,
+// "pl-PL" when it is not set. Answers the characters written with the terminating null; 0 with
+// ERROR_INSUFFICIENT_BUFFER when the buffer is too small.
+int GetUserDefaultLocaleName(LPWSTR name, int capacity);
+
+namespace pal
+{
+// The natural-order comparisons take the user's locale again (what a change of the regional
+// settings announces to running programs).
+void UserLocaleChanged();
+} // namespace pal
 
 // A pointer whose upper bits are zero carries one character in its low word and the result is that
 // character converted; otherwise the terminated text is converted in place and returned.

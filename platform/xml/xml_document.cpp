@@ -1,7 +1,7 @@
 #include "platform/xml/xml_document.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,23 @@
 #include "platform/rtl/file_stream.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/stream.h"
+#include "platform/xml/xml_chars.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define AMBRELON_XML_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AMBRELON_XML_ASAN 1
+#endif
+#endif
+#if defined(AMBRELON_XML_ASAN)
+#include <sanitizer/asan_interface.h>
+#define AMBRELON_XML_POISON(memory, size) ASAN_POISON_MEMORY_REGION(memory, size)
+#define AMBRELON_XML_UNPOISON(memory, size) ASAN_UNPOISON_MEMORY_REGION(memory, size)
+#else
+#define AMBRELON_XML_POISON(memory, size) ((void)(memory), (void)(size))
+#define AMBRELON_XML_UNPOISON(memory, size) ((void)(memory), (void)(size))
+#endif
 
 namespace pal
 {
@@ -146,6 +164,7 @@ bool WidenAscii(const xmlChar* from, size_t count, char16_t* to)
     return true;
 }
 
+// Narrows text of printable ASCII, tabs and line breaks; false at the first other character.
 bool NarrowAscii(const char16_t* from, size_t count, void* into)
 {
     auto* to = static_cast<unsigned char*>(into);
@@ -153,17 +172,21 @@ bool NarrowAscii(const char16_t* from, size_t count, void* into)
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i control = _mm_set1_epi16(0x1F);
     for (; i + 8 <= count; i += 8)
     {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(chars, high), zero)) != 0xFFFF) return false;
+        const __m128i plain =
+            _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(chars, high), zero), _mm_cmpgt_epi16(chars, control));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) break; // the characters one by one from here
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(chars, chars));
     }
 #endif
     for (; i < count; ++i)
     {
-        if (from[i] >= 0x80) return false;
-        to[i] = static_cast<unsigned char>(from[i]);
+        const char16_t c = from[i];
+        if (c >= 0x80 || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')) return false;
+        to[i] = static_cast<unsigned char>(c);
     }
     return true;
 }
@@ -185,7 +208,17 @@ std::string ToXml(std::u16string_view text)
     return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes : pal::ToUtf8(text);
 }
 
-// The text in UTF-8 in memory of libxml2's own, for a node to take over.
+// Text for a text node or an attribute value, without the characters XML does not allow.
+std::string TextToXml(const UnicodeString& value)
+{
+    const std::u16string& text = value.u16();
+    std::string bytes(text.size(), '\0');
+    return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes
+                                                               : pal::ToUtf8(pal::XmlAllowedText(text));
+}
+
+// The text in UTF-8 in memory of libxml2's own, for a node to take over, without the characters
+// XML does not allow.
 xmlChar* XmlCopy(const UnicodeString& text)
 {
     const std::u16string& s = text.u16();
@@ -197,7 +230,7 @@ xmlChar* XmlCopy(const UnicodeString& text)
         return copy;
     }
     xmlFree(copy);
-    const std::string utf8 = pal::ToUtf8(s);
+    const std::string utf8 = pal::ToUtf8(pal::XmlAllowedText(s));
     copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
     if (!copy) throw EOutOfMemory(u"Out of memory");
     return copy;
@@ -248,23 +281,10 @@ std::string ToXml(const UnicodeString& text)
     return ToXml(std::u16string_view(text.u16()));
 }
 
-// Nothing outside the document is ever read: no DTDs, no external entities, no network.
-xmlParserInputPtr RefuseExternal(const char* url, const char*, xmlParserCtxtPtr ctxt)
-{
-    (void)url;
-    (void)ctxt;
-    return nullptr;
-}
-
 void InitLibrary()
 {
     static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       xmlInitParser();
-                       xmlSetExternalEntityLoader(RefuseExternal);
-                   });
+    std::call_once(once, [] { xmlInitParser(); });
 }
 
 bool IsBlank(const xmlChar* s)
@@ -406,30 +426,22 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, bool format)
 class XmlNode;
 
 // Node views and lists come and go by the thousand while a document is built or read: the memory
-// of those that went is kept (up to a limit, per thread) for the next ones. Not with AddressSanitizer,
-// which is to see every view's memory freed.
-#if defined(__SANITIZE_ADDRESS__)
-#define AMBRELON_XML_VIEW_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AMBRELON_XML_VIEW_POOL 0
-#endif
-#endif
-#ifndef AMBRELON_XML_VIEW_POOL
-#define AMBRELON_XML_VIEW_POOL 1
-#endif
-
+// of those that went is kept (up to a limit, per thread) for the next ones. With AddressSanitizer
+// the kept memory is poisoned, so that a view used after it went is still caught.
 class ViewMemory
 {
 public:
     static void* Take(size_t size)
     {
         Pool& pool = s_pool;
-        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && pool.free)
+        if (size <= kBlockSize && pool.free)
         {
             Block* block = pool.free;
+            AMBRELON_XML_UNPOISON(block, sizeof(Block));
             pool.free = block->next;
             --pool.count;
+            // Only what the object uses; the rest of the block stays poisoned.
+            AMBRELON_XML_UNPOISON(block, size);
             return block;
         }
         return ::operator new(size <= kBlockSize ? kBlockSize : size);
@@ -437,13 +449,16 @@ public:
     static void Give(void* memory, size_t size)
     {
         Pool& pool = s_pool;
-        if (AMBRELON_XML_VIEW_POOL && size <= kBlockSize && pool.count < kMaxKept && pool.state != kClosed)
+        if (size <= kBlockSize && pool.count < kMaxKept && pool.state != kClosed)
         {
             if (pool.state == kNoKeeper) s_keeper.Start(pool);
+            AMBRELON_XML_UNPOISON(memory, kBlockSize);
             pool.free = new (memory) Block{pool.free};
             ++pool.count;
+            AMBRELON_XML_POISON(memory, kBlockSize);
             return;
         }
+        AMBRELON_XML_UNPOISON(memory, kBlockSize);
         ::operator delete(memory);
     }
 
@@ -476,7 +491,12 @@ private:
             Pool& pool = s_pool;
             pool.state = kClosed;
             while (pool.free)
-                ::operator delete(std::exchange(pool.free, pool.free->next));
+            {
+                Block* block = pool.free;
+                AMBRELON_XML_UNPOISON(block, kBlockSize);
+                pool.free = block->next;
+                ::operator delete(block);
+            }
             pool.count = 0;
         }
     };
@@ -548,7 +568,7 @@ public:
         }
         if (IsTextElement())
         {
-            xmlNodeSetContent(m_node->children, X(ToXml(value)));
+            xmlNodeSetContent(m_node->children, X(TextToXml(value)));
         }
         else
         {
@@ -630,7 +650,7 @@ public:
             content->parent = reinterpret_cast<xmlNodePtr>(attr);
             attr->children = attr->last = content;
         }
-        else if (!xmlSetProp(m_node, X(ToXml(name)), X(ToXml(*text))))
+        else if (!xmlSetProp(m_node, X(ToXml(name)), X(TextToXml(*text))))
         {
             throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
         }
@@ -678,7 +698,7 @@ private:
         if (m_node->type == XML_TEXT_NODE || m_node->type == XML_CDATA_SECTION_NODE ||
             m_node->type == XML_COMMENT_NODE || m_node->type == XML_PI_NODE)
         {
-            xmlNodeSetContent(m_node, X(ToXml(value)));
+            xmlNodeSetContent(m_node, X(TextToXml(value)));
             ++m_holder->generation;
             return;
         }
@@ -853,20 +873,36 @@ bool Viewed(xmlNodePtr top)
     }
 }
 
-// While a document is parsed. When an element ends (its children all read and still in the
-// cache), its text nodes of white space only are dropped and its namespace declarations checked.
-// For a body reader, the document element is handed over when it starts and its children when
-// they end.
+// While a document is parsed: libxml2's own tree builder, with steps of ours. When an element ends
+// (its children all read and still in the cache), its text nodes of white space only are dropped
+// and its namespace declarations checked. For a body reader, the document element is handed over
+// when it starts and its children when they end; a child the reader drops is taken out of the
+// tree when its next sibling starts or the document element ends, when the tree builder has let
+// go of it.
 class ParseState
 {
 public:
-    ParseState(xmlParserCtxtPtr ctxt, TXMLDocument* document, const TXMLDocument::BodyReader* reader)
-        : m_ctxt(ctxt), m_document(document), m_reader(reader)
+    ParseState(TXMLDocument* document, const TXMLDocument::BodyReader* reader)
+        : m_document(document), m_reader(reader)
     {
-        m_startElement = ctxt->sax->startElementNs;
-        m_endElement = ctxt->sax->endElementNs;
-        if (reader) ctxt->sax->startElementNs = StartElement;
-        ctxt->sax->endElementNs = EndElement;
+    }
+
+    // libxml2's tree builder with the steps of this parse.
+    static xmlSAXHandler Handler()
+    {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        xmlSAXVersion(&sax, 2);
+        sax.startElementNs = StartElement;
+        sax.endElementNs = EndElement;
+        // Errors stay with the parse (its last error) rather than reaching handlers set for the
+        // whole process by other users of libxml2.
+        sax.serror = [](void*, xmlErrorPtr) {};
+        return sax;
+    }
+    void Attach(xmlParserCtxtPtr ctxt)
+    {
+        m_ctxt = ctxt;
         ctxt->_private = this;
     }
 
@@ -887,19 +923,25 @@ private:
                              int attributeCount, int defaulted, const xmlChar** attributes)
     {
         ParseState& state = Of(context);
-        const int depth = state.m_ctxt->nodeNr;
-        state.m_startElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
-                             defaulted, attributes);
-        if (depth == 0 && state.m_ctxt->nodeNr == 1 && state.m_reader->root)
-            state.Hand([&] { state.m_reader->root(state.View(state.m_ctxt->node)); });
+        if (state.m_dropped) state.DropDropped();
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                              defaulted, attributes);
+        // The tree builder appends the new element to its parent.
+        xmlNodePtr element = state.m_open.empty()
+                                 ? xmlDocGetRootElement(state.m_ctxt->myDoc)
+                                 : (state.m_open.back() ? state.m_open.back()->last : nullptr);
+        if (element && element->type != XML_ELEMENT_NODE) element = nullptr;
+        state.m_open.push_back(element);
+        if (state.m_open.size() == 1 && element && state.m_reader && state.m_reader->root)
+            state.Hand([&] { state.m_reader->root(state.View(element)); });
     }
 
     static void EndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
     {
         ParseState& state = Of(context);
-        xmlNodePtr element = state.m_ctxt->node;
-        const int depth = state.m_ctxt->nodeNr;
-        if (element && element->type == XML_ELEMENT_NODE)
+        xmlNodePtr element = state.m_open.empty() ? nullptr : state.m_open.back();
+        if (state.m_open.size() == 1 && state.m_dropped) state.DropDropped();
+        if (element)
         {
             for (xmlNodePtr child = element->children; child;)
             {
@@ -913,12 +955,13 @@ private:
             }
             if (!WritableNamespaces(element)) state.unwritableNamespace = true;
         }
-        state.m_endElement(context, localName, prefix, uri);
-        if (depth == 2 && element && state.m_reader && state.m_reader->child && state.m_ctxt->nodeNr == 1)
+        xmlSAX2EndElementNs(context, localName, prefix, uri);
+        if (!state.m_open.empty()) state.m_open.pop_back();
+        if (state.m_open.size() == 1 && element && state.m_reader && state.m_reader->child)
         {
             bool drop = false;
             state.Hand([&] { drop = state.m_reader->child(state.View(element)); });
-            if (drop && !state.failure) state.Drop(element);
+            if (drop && !state.failure) state.m_dropped = element;
         }
     }
 
@@ -948,54 +991,71 @@ private:
         }
     }
 
-    // Takes a child of the document element out of the tree; it is kept while views of it are held.
-    void Drop(xmlNodePtr element)
+    // Takes the child the reader dropped out of the tree; it is kept while views of it are held.
+    void DropDropped()
     {
+        xmlNodePtr element = std::exchange(m_dropped, nullptr);
+        xmlNodePtr before = element->prev;
+        xmlNodePtr after = element->next;
         xmlUnlinkNode(element);
+        // The texts on either side become one, as they would have been without the element; the
+        // tree builder appends to neither any more.
+        if (before && after && before->type == XML_TEXT_NODE && after->type == XML_TEXT_NODE &&
+            !after->_private)
+            xmlTextMerge(before, after);
         // Without views but this parse's own reference, nothing can point into it.
         if (holder->references > 1 && Viewed(element))
             holder->orphans.push_back(element);
         else
             xmlFreeNode(element);
         ++holder->generation;
-        // The text before it may now be the last child: libxml2 must not append to it at the length
-        // it remembered for another text.
-        m_ctxt->nodemem = 0;
     }
 
-    xmlParserCtxtPtr m_ctxt;
+    xmlParserCtxtPtr m_ctxt = nullptr;
     TXMLDocument* m_document;
     const TXMLDocument::BodyReader* m_reader;
-    startElementNsSAX2Func m_startElement = nullptr;
-    endElementNsSAX2Func m_endElement = nullptr;
+    // The elements open at this point of the markup, the document element first.
+    std::vector<xmlNodePtr> m_open;
+    // A child of the document element that the reader dropped, still in the tree.
+    xmlNodePtr m_dropped = nullptr;
 };
 
-// libxml2's reading from memory, except that the document (well formed or not) is handed over to
-// the caller rather than freed by libxml2, as views of its nodes may already be held.
-xmlDocPtr ParseMemory(xmlParserCtxtPtr ctxt, const char* data, size_t size, const char* encoding)
+// The markup handed to libxml2 as it asks for more.
+struct MemoryInput
 {
-    xmlParserInputBufferPtr buffer =
-        xmlParserInputBufferCreateMem(data, static_cast<int>(size), XML_CHAR_ENCODING_NONE);
-    if (!buffer) throw EOutOfMemory(u"Out of memory");
-    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
-    if (!input)
+    const char* data;
+    size_t left;
+
+    static int Read(void* context, char* buffer, int length)
     {
-        xmlFreeParserInputBuffer(buffer);
-        throw EOutOfMemory(u"Out of memory");
+        auto* input = static_cast<MemoryInput*>(context);
+        const size_t count = std::min(input->left, static_cast<size_t>(length > 0 ? length : 0));
+        std::memcpy(buffer, input->data, count);
+        input->data += count;
+        input->left -= count;
+        return static_cast<int>(count);
     }
-    if (inputPush(ctxt, input) < 0) throw EOutOfMemory(u"Out of memory");
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (encoding)
-    {
-        // As libxml2 does for an encoding given to its readers.
-        xmlFree(const_cast<xmlChar*>(ctxt->encoding));
-        ctxt->encoding = xmlStrdup(X(encoding));
-        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding))
-            xmlSwitchToEncoding(ctxt, handler);
-    }
-    xmlParseDocument(ctxt);
-    return std::exchange(ctxt->myDoc, nullptr);
+    static int Close(void*) { return 0; }
+};
+
+// The encoding the declaration at the start of the markup names, if any.
+std::string DeclaredEncoding(std::string_view markup)
+{
+    if (markup.substr(0, 3) == "\xEF\xBB\xBF") markup.remove_prefix(3);
+    if (markup.substr(0, 5) != "<?xml") return {};
+    markup = markup.substr(0, markup.find("?>"));
+    const size_t name = markup.find("encoding");
+    if (name == std::string_view::npos) return {};
+    const size_t quote = markup.find_first_of("\"'", name);
+    if (quote == std::string_view::npos) return {};
+    const size_t end = markup.find(markup[quote], quote + 1);
+    return end == std::string_view::npos ? std::string()
+                                         : std::string(markup.substr(quote + 1, end - quote - 1));
 }
+
+// Without network access, DTD loading or entity substitution (none of these options is given),
+// within libxml2's size limits; white space between elements is dropped.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 } // namespace
 
@@ -1161,22 +1221,29 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
         m_holder.reset();
     }
     if (size > static_cast<size_t>(kMaxDocumentBytes)) throw EXMLDocError(u"The XML document is too large");
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlCharEncoding encoding = XML_CHAR_ENCODING_NONE;
+    if (forcedEncoding)
+    {
+        encoding = xmlParseCharEncoding(forcedEncoding);
+        if (encoding <= XML_CHAR_ENCODING_NONE)
+            throw EXMLDocError(u"Unsupported encoding \"" + UnicodeString(pal::FromUtf8(forcedEncoding)) +
+                               u"\"");
+    }
+    ParseState state(this, reader);
+    xmlSAXHandler sax = ParseState::Handler();
+    MemoryInput input{data, size};
+    xmlParserCtxtPtr ctxt =
+        xmlCreateIOParserCtxt(&sax, nullptr, MemoryInput::Read, MemoryInput::Close, &input, encoding);
     if (!ctxt) throw EOutOfMemory(u"Out of memory");
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(ctxt, xmlFreeParserCtxt);
-    ParseState state(ctxt, this, reader);
+    // A given encoding holds whatever the declaration says.
+    xmlCtxtUseOptions(ctxt, kParseOptions | (forcedEncoding ? XML_PARSE_IGNORE_ENC : 0));
+    state.Attach(ctxt);
     m_reading = true;
-    xmlDocPtr doc = nullptr;
-    try
-    {
-        doc = ParseMemory(ctxt, data, size, forcedEncoding);
-    }
-    catch (...)
-    {
-        m_reading = false;
-        throw;
-    }
+    xmlParseDocument(ctxt);
     m_reading = false;
+    // The document, well formed or not, is the caller's: views of its nodes may already be held.
+    xmlDocPtr doc = ctxt->myDoc;
     // From here the document is owned by a holder, which views handed over may share.
     XmlDocRef holder = std::move(state.holder);
     if (!holder && doc) holder = XmlDocHolder::Make(doc);
@@ -1207,7 +1274,11 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
     m_holder = std::move(holder);
     m_holder->owner = this;
     if (doc->version) m_version = FromXml(doc->version);
-    m_encoding = doc->encoding ? FromXml(doc->encoding) : UnicodeString();
+    if (doc->encoding)
+        m_encoding = FromXml(doc->encoding);
+    else
+        m_encoding =
+            UnicodeString(pal::FromUtf8(forcedEncoding ? DeclaredEncoding({data, size}) : std::string()));
 }
 
 void TXMLDocument::LoadFromStream(TStream* stream)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -122,11 +123,51 @@ TEST_F(SafeReplaceTest, FailureLeavesTheOldFileWholeAndNoTemporaryFile)
 TEST_F(SafeReplaceTest, ATemporaryNameInTheWayIsSteppedAround)
 {
     Put("f.cfg", "old");
-    ASSERT_EQ(mkdir(L("f.cfg.tmp").c_str(), 0777), 0);
-    Put("f.cfg.tmp1", "someone else's");
+    ASSERT_EQ(mkdir(L("f.cfg.ambrelon.tmp").c_str(), 0777), 0);
+    Put("f.cfg.ambrelon1.tmp", "being written by another save");
     ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
     EXPECT_EQ(Get("f.cfg"), "new");
-    EXPECT_EQ(Get("f.cfg.tmp1"), "someone else's");
+    EXPECT_EQ(Get("f.cfg.ambrelon1.tmp"), "being written by another save");
+    ExpectOnly({"f.cfg", "f.cfg.ambrelon.tmp", "f.cfg.ambrelon1.tmp"});
+}
+
+TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
+{
+    namespace fs = std::filesystem;
+    auto putOld = [this](const std::string& name, const std::string& bytes)
+    {
+        Put(name, bytes);
+        fs::last_write_time(L(name), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    Put("f.cfg", "old");
+    putOld("f.cfg.ambrelon.tmp", "half");
+    putOld("f.cfg.ambrelon7.tmp", "half");
+    // Not ours: other names, another target's temporary, a link.
+    putOld("f.cfg.tmp", "the user's");
+    putOld("f.cfg.ambrelon.tmp.bak", "the user's");
+    putOld("other.cfg.ambrelon.tmp", "half of another file");
+    putOld("linked", "the user's");
+    ASSERT_EQ(symlink(L("linked").c_str(), L("f.cfg.ambrelon3.tmp").c_str()), 0);
+
+    ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
+    EXPECT_EQ(Get("f.cfg"), "new");
+    ExpectOnly({"f.cfg", "f.cfg.tmp", "f.cfg.ambrelon.tmp.bak", "other.cfg.ambrelon.tmp", "linked",
+                "f.cfg.ambrelon3.tmp"});
+
+    // The temporary of a save still at work stays, however old it looks.
+    {
+        pal::SafeReplace running(W("f.cfg"));
+        ASSERT_TRUE(running.Ok());
+        fs::last_write_time(L("f.cfg.ambrelon.tmp"),
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+        ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "other", 5));
+        EXPECT_TRUE(fs::exists(L("f.cfg.ambrelon.tmp")));
+        ASSERT_TRUE(running.Write("first", 5));
+        ASSERT_TRUE(running.Commit());
+    }
+    EXPECT_EQ(Get("f.cfg"), "first");
+    EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon.tmp")));
+    EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon1.tmp")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win32/tests/test_environment.h"
 #include "platform/win32/windows.h"
 
 namespace
@@ -128,6 +129,45 @@ TEST(StrCmpLogicalWTest, NaturalOrderTable)
         const int result = StrCmpLogicalW(c.a, c.b);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << static_cast<int>(&c - cases);
     }
+}
+
+TEST(StrCmpLogicalWTest, FollowsTheCollationOfTheUsersLocale)
+{
+    TestEnvironment env("ambrelon-locale");
+    ASSERT_FALSE(env.Root().empty());
+    env.Set("AMBRELON_LOCAL_APPDATA", env.Root() + "/local");
+    env.Set("AMBRELON_COMMON_APPDATA", env.Root() + "/common");
+    pal::UserLocaleChanged();
+    char16_t name[LOCALE_NAME_MAX_LENGTH];
+    EXPECT_EQ(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 6);
+    EXPECT_EQ(std::u16string(name), u"pl-PL");
+    // Polish: letters with marks are letters of their own after their base letter.
+    EXPECT_LT(StrCmpLogicalW(u"\u0141\u00F3d\u017A", u"Zebra"), 0);
+    EXPECT_LT(StrCmpLogicalW(u"Lublin", u"\u0141\u00F3d\u017A"), 0);
+    EXPECT_GT(StrCmpLogicalW(u"\u0105b", u"ac"), 0);
+    EXPECT_LT(StrCmpLogicalW(u"Plan 9", u"plan 10"), 0);
+    EXPECT_EQ(CompareStringW(LOCALE_USER_DEFAULT, SORT_DIGITSASNUMBERS | NORM_IGNORECASE, u"\u017Baba", -1,
+                             u"zebra", -1),
+              CSTR_GREATER_THAN);
+
+    // The regional settings name another locale: English knows no such letters.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string english = u"en-US";
+    ASSERT_EQ(RegSetValueExW(key, u"LocaleName", 0, REG_SZ, reinterpret_cast<const BYTE*>(english.c_str()),
+                             static_cast<DWORD>((english.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    pal::UserLocaleChanged();
+    EXPECT_EQ(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 6);
+    EXPECT_EQ(std::u16string(name), u"en-US");
+    EXPECT_LT(StrCmpLogicalW(u"\u0105b", u"ac"), 0);
+    EXPECT_LT(StrCmpLogicalW(u"Plan 9", u"plan 10"), 0);
+    EXPECT_EQ(GetUserDefaultLocaleName(name, 3), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    pal::UserLocaleChanged();
 }
 
 TEST(CaseMappingTest, CharUpperAndLower)

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <string>
 #include <vector>
 
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/stream_bytes.h"
 #include "platform/testkit/temp_folder.h"
@@ -562,3 +567,108 @@ TEST_F(XmlFileTest, SavesAndLoadsFiles)
 }
 
 } // namespace
+
+namespace
+{
+
+int g_otherLoads = 0;
+
+xmlParserInputPtr OtherLoader(const char*, const char*, xmlParserCtxtPtr)
+{
+    ++g_otherLoads;
+    return nullptr;
+}
+
+int g_otherErrors = 0;
+
+void OtherErrorHandler(void*, xmlErrorPtr)
+{
+    ++g_otherErrors;
+}
+
+} // namespace
+
+TEST(XmlDocumentTest, LeavesTheSettingsOfOtherLibxml2UsersAlone)
+{
+    // Another plugin of the process set its own entity loader and error handler.
+    xmlExternalEntityLoader previous = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(OtherLoader);
+    xmlSetStructuredErrorFunc(nullptr, OtherErrorHandler);
+    g_otherErrors = 0;
+    g_otherLoads = 0;
+    EXPECT_THROW(Parse("<r><unclosed></r>"), EXMLDocError);
+    // Nothing outside the document is asked for: the options refuse it, not a loader.
+    for (const char* outside : {"<!DOCTYPE r SYSTEM \"missing.dtd\"><r>&undeclared;</r>",
+                                "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><r>&e;</r>"})
+    {
+        try
+        {
+            Parse(outside);
+        }
+        catch (const EXMLDocError&)
+        {
+        }
+    }
+    EXPECT_NO_THROW(Parse("<r>fine</r>"));
+    EXPECT_EQ(xmlGetExternalEntityLoader(), &OtherLoader);
+    EXPECT_EQ(g_otherLoads, 0);
+    EXPECT_EQ(g_otherErrors, 0);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetExternalEntityLoader(previous);
+}
+
+TEST(XmlDocumentTest, CharactersXmlDoesNotAllowAreNeverWritten)
+{
+    struct Case
+    {
+        std::u16string typed;
+        std::u16string kept;
+    } cases[] = {
+        {u"a\u0001b\u001Fc", u"abc"},
+        {u"tab\tline\nreturn\rend", u"tab\tline\nreturn\rend"},
+        {u"x\uFFFEy\uFFFFz", u"xyz"},
+        {std::u16string(u"lone ") + char16_t(0xD800) + u" high", u"lone  high"},
+        {std::u16string(u"lone ") + char16_t(0xDC00) + u" low", u"lone  low"},
+        {u"pair \U0001F600 \u0105", u"pair \U0001F600 \u0105"},
+        {u"\u0008\u000B\u000C", u""},
+        {u"0123456789abcdef\u0002long enough for a block", u"0123456789abcdeflong enough for a block"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(pal::ToUtf8(c.kept));
+        _di_IXMLDocument doc = NewIndentedDocument();
+        _di_IXMLNode root = doc->AddChild(u"r");
+        root->AddChild(u"t")->SetText(c.typed);
+        root->Attributes(u"a") = UnicodeString(c.typed);
+        root->Attributes(u"b") = u"old";
+        root->Attributes(u"b") = UnicodeString(c.typed);
+        _di_IXMLNode text = root->AddChild(u"u");
+        text->SetText(u"first");
+        text->SetText(c.typed);
+        TMemoryStream out;
+        doc->SaveToStream(&out);
+        _di_IXMLDocument back = Parse(StreamBytes(out));
+        _di_IXMLNode r = back->DocumentElement();
+        EXPECT_EQ(r->ChildNodes()->FindNode(u"t")->Text().u16(), c.kept);
+        EXPECT_EQ(r->ChildNodes()->FindNode(u"u")->Text().u16(), c.kept);
+        EXPECT_EQ(static_cast<UnicodeString>(r->Attributes(u"a")).u16(), c.kept);
+        EXPECT_EQ(static_cast<UnicodeString>(r->Attributes(u"b")).u16(), c.kept);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(XmlDocumentTest, KeptViewMemoryServesTheNextViewAndIsPoisonedMeanwhile)
+{
+    _di_IXMLDocument doc = NewXMLDocument();
+    _di_IXMLNode root = doc->AddChild(u"r");
+    const IXMLNode* first = nullptr;
+    {
+        _di_IXMLNode child = root->AddChild(u"a");
+        first = child.get();
+    }
+    EXPECT_TRUE(__asan_address_is_poisoned(first)) << "a view that went is caught when used";
+    _di_IXMLNode again = root->AddChild(u"b");
+    EXPECT_EQ(again.get(), first) << "the kept memory serves the next view";
+    EXPECT_FALSE(__asan_address_is_poisoned(again.get()));
+}
+#endif
