@@ -14,9 +14,27 @@ CommentFile::CommentFile()
 
 CommentFile::~CommentFile() = default;
 
-TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
+namespace
 {
-    if (LoadISO8601)
+
+// The first and the last moment of the four-digit years (the class library's MinDateTime and
+// MaxDateTime): what a document holds is kept within them.
+constexpr double kFirstMoment = -693593.0;
+constexpr double kLastMoment = 2958465.0 + 86399999.0 / 86400000.0;
+
+// A date beyond the four-digit years (to the millisecond) is the nearest moment within them.
+TDateTime WithinYears(TDateTime value)
+{
+    unsigned short year, month, day, hour, minute, second, msec;
+    DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+    if (year > 9999 || (year == 9999 && value.Val > kLastMoment)) return TDateTime(kLastMoment);
+    if (year < 1) return TDateTime(kFirstMoment);
+    return value;
+}
+
+TDateTime Converted(const UnicodeString& text)
+{
+    if (CommentFile::LoadISO8601)
     {
         TDateTime value;
         if (TryISO8601ToDate(text, value, true)) return value;
@@ -30,12 +48,19 @@ TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
     return Now();
 }
 
+} // namespace
+
+TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
+{
+    return WithinYears(Converted(text));
+}
+
 UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)
 {
     // The fields of "yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'" filled directly: every date of a
     // document goes through here.
     unsigned short year, month, day, hour, minute, second, msec;
-    DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+    DecodeDateTime(WithinYears(value), year, month, day, hour, minute, second, msec);
     const struct
     {
         unsigned value;

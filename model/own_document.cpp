@@ -76,7 +76,11 @@ UnicodeString Decimal(int64_t value)
 // The attribute's text; EXMLDocError when the element has no such attribute.
 UnicodeString RequiredAttribute(const _di_IXMLNode& node, std::u16string_view name)
 {
-    return static_cast<UnicodeString>(node->GetAttribute(name));
+    OleVariant attribute = node->GetAttribute(name);
+    if (attribute.IsNull())
+        throw EXMLDocError(u"The attribute \"" + UnicodeString(name) + u"\" of the element \"" +
+                           node->NodeName() + u"\" is missing");
+    return static_cast<UnicodeString>(std::move(attribute));
 }
 
 bool OptionalAttribute(const _di_IXMLNode& node, std::u16string_view name, UnicodeString& value)
@@ -318,7 +322,7 @@ public:
             if (m_commits)
                 m_topics.push_back(std::move(topic));
             else
-                m_store.Topics.push_back(topic.release());
+                m_store.Topics.push_back(std::move(topic));
             return;
         }
         for (int kind = 0; kind < TopicList::Count; ++kind)
@@ -350,7 +354,7 @@ public:
                 }
             m_store.Topics.reserve(m_store.Topics.size() + m_topics.size());
             for (auto& topic : m_topics)
-                m_store.Topics.push_back(topic.release());
+                m_store.Topics.push_back(std::move(topic));
             m_topics.clear();
         }
         RestoreRelatedTopics(m_store, m_first);

@@ -9,13 +9,7 @@
 
 TLCommentFile::TLCommentFile() = default;
 
-TLCommentFile::~TLCommentFile()
-{
-    std::vector<Topic*> topics(Topics.begin(), Topics.end());
-    Topics.clear();
-    for (Topic* topic : topics)
-        delete topic;
-}
+TLCommentFile::~TLCommentFile() = default;
 
 Topic* TLCommentFile::CreateTopic()
 {
@@ -26,18 +20,17 @@ Topic* TLCommentFile::CreateTopic()
     topic->TopicType = DefaultValues[TopicList::TopicType];
     topic->Priority = DefaultValues[TopicList::Priority];
     topic->Stage = DefaultValues[TopicList::Stage];
-    Topics.push_back(topic.get());
-    return topic.release();
+    Topic* created = topic.get();
+    Topics.push_back(std::move(topic));
+    return created;
 }
 
 void TLCommentFile::Remove(TopicVector::const_iterator where)
 {
-    Topic* topic = *where;
-    Topics.erase(where);
+    std::unique_ptr<Topic> topic = Topics.extract(where);
     DeleteImage(topic->Guid);
     // No operation reaches the view state of a deleted topic any more.
     ViewerStates.erase(topic->Guid);
-    delete topic;
 }
 
 void TLCommentFile::DeleteTopic(Topic* topic)
@@ -237,22 +230,17 @@ void TLCommentFile::SortTopics(SortColumn column, SortType direction)
         return;
     }
     if (static_cast<int>(column) < 1 || static_cast<int>(column) > 8) return; // not a key: order kept
-    // The shell's natural order (StrCmpLogicalW): case folded, runs of digits by value. The texts
-    // are folded once per topic rather than in every comparison.
-    Topics.SortByKey(
-        [column](const Topic* topic)
+    // The shell's natural order (StrCmpLogicalW): the collation of the user's locale without regard
+    // to case, runs of digits by value.
+    Topics.Sort(
+        [column, descending](const Topic* a, const Topic* b)
         {
-            std::u16string key = TextKey(topic, column).u16();
-            const auto length = static_cast<DWORD>(key.size());
-            CharUpperBuffW(key.data(), length);
-            CharLowerBuffW(key.data(), length);
-            return key;
-        },
-        [descending](const std::u16string& a, const std::u16string& b)
-        {
-            const int order = CompareStringW(0, SORT_DIGITSASNUMBERS, a.data(), static_cast<int>(a.size()),
-                                             b.data(), static_cast<int>(b.size())) -
-                              CSTR_EQUAL;
+            const std::u16string& x = TextKey(a, column).u16();
+            const std::u16string& y = TextKey(b, column).u16();
+            const int order =
+                CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_DIGITSASNUMBERS, x.data(),
+                               static_cast<int>(x.size()), y.data(), static_cast<int>(y.size())) -
+                CSTR_EQUAL;
             return descending ? order > 0 : order < 0;
         });
 }

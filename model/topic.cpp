@@ -10,7 +10,7 @@ Topic::Topic()
 Topic::~Topic()
 {
     // A topic deleted while a list still holds it leaves the list.
-    if (Guid.m_list) Guid.m_list->remove(this);
+    if (Guid.m_list) Guid.m_list->Abandon(this);
     ViewpointsByGuid.clear();
     CommentsByGuid.clear();
 }

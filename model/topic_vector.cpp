@@ -1,23 +1,31 @@
 #include "model/topic_vector.h"
 
 #include "model/topic.h"
+#include "platform/rtl/exceptions.h"
 
 TopicVector::~TopicVector()
 {
-    for (Topic* topic : m_items)
-        topic->Guid.m_list = nullptr;
+    clear();
 }
 
-void TopicVector::Attach(Topic* topic)
+Topic* TopicVector::Adopt(std::unique_ptr<Topic> topic)
 {
-    m_members.insert(topic);
-    m_byGuid.emplace(topic->Guid.u16(), topic);
-    topic->Guid.m_list = this;
+    if (!topic) throw EListError(u"A null topic cannot be added");
+    if (Contains(topic.get()))
+    {
+        // Two owners of one topic: the list keeps its own, the other lets go.
+        (void)topic.release();
+        throw EListError(u"The topic is already in the list");
+    }
+    Topic* held = topic.get();
+    m_owned.emplace(held, std::move(topic));
+    m_byGuid.emplace(held->Guid.u16(), held);
+    held->Guid.m_list = this;
+    return held;
 }
 
 void TopicVector::Detach(Topic* topic)
 {
-    m_members.erase(topic);
     auto range = m_byGuid.equal_range(topic->Guid.u16());
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == topic)
@@ -40,31 +48,48 @@ void TopicVector::Renamed(Topic* topic, const UnicodeString& from, const Unicode
     m_byGuid.emplace(to.u16(), topic);
 }
 
+void TopicVector::Abandon(Topic* topic)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), topic);
+    if (it != m_items.end()) (void)extract(it).release(); // being deleted already
+}
+
 void TopicVector::reserve(size_t count)
 {
     m_items.reserve(count);
     m_byGuid.reserve(count);
-    m_members.reserve(count);
+    m_owned.reserve(count);
 }
 
-void TopicVector::push_back(Topic* topic)
+void TopicVector::push_back(std::unique_ptr<Topic> topic)
 {
-    if (!topic || Contains(topic)) return;
-    m_items.push_back(topic);
-    Attach(topic);
+    m_items.reserve(m_items.size() + 1);
+    m_items.push_back(Adopt(std::move(topic)));
 }
 
-void TopicVector::insert(const_iterator where, Topic* topic)
+void TopicVector::insert(const_iterator where, std::unique_ptr<Topic> topic)
 {
-    if (!topic || Contains(topic)) return;
-    m_items.insert(where, topic);
-    Attach(topic);
+    const auto at = where - m_items.begin();
+    m_items.reserve(m_items.size() + 1);
+    m_items.insert(m_items.begin() + at, Adopt(std::move(topic)));
+}
+
+std::unique_ptr<Topic> TopicVector::extract(const_iterator where)
+{
+    Topic* topic = *where;
+    m_items.erase(where);
+    Detach(topic);
+    auto owned = m_owned.find(topic);
+    std::unique_ptr<Topic> result = std::move(owned->second);
+    m_owned.erase(owned);
+    return result;
 }
 
 TopicVector::const_iterator TopicVector::erase(const_iterator where)
 {
-    Detach(*where);
-    return m_items.erase(where);
+    const auto at = where - m_items.begin();
+    extract(where).reset();
+    return m_items.begin() + at;
 }
 
 bool TopicVector::remove(Topic* topic)
@@ -81,7 +106,7 @@ void TopicVector::clear()
         topic->Guid.m_list = nullptr;
     m_items.clear();
     m_byGuid.clear();
-    m_members.clear();
+    m_owned.clear();
 }
 
 Topic* TopicVector::Find(const UnicodeString& guid) const

@@ -1,13 +1,13 @@
 #pragma once
-// The ordered topics of a store, with a hash index by GUID and a membership set, so that finding a
-// topic by GUID and checking a topic pointer do not scan the list. The topics are not deleted by
-// the list: the store owns them. Whatever way a GUID is assigned, the index follows it.
+// The ordered topics of a store, which owns them through the list, with a hash index by GUID, so
+// that finding a topic by GUID and checking a topic pointer do not scan the list. The order is
+// handed out as plain pointers. Whatever way a GUID is assigned, the index follows it.
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,53 +36,45 @@ public:
 
     // Room for that many topics in the list and its indexes.
     void reserve(size_t count);
-    // A topic is held at most once: adding one already held does nothing.
-    void push_back(Topic* topic);
-    void insert(const_iterator where, Topic* topic);
+    // Takes the topic over, at the end or before `where`. A topic is held at most once: null or a
+    // topic the list already holds is refused with EListError (and a held topic stays the list's).
+    void push_back(std::unique_ptr<Topic> topic);
+    void insert(const_iterator where, std::unique_ptr<Topic> topic);
+    // Takes the topic out and hands it over.
+    std::unique_ptr<Topic> extract(const_iterator where);
+    // Takes the topic out and deletes it.
     const_iterator erase(const_iterator where);
-    // Takes the first occurrence out; false when the topic is not held.
+    // Deletes the first occurrence; false when the topic is not held.
     bool remove(Topic* topic);
+    // Deletes every topic.
     void clear();
 
     // The first topic (in list order) whose GUID equals the text exactly, or null.
     Topic* Find(const UnicodeString& guid) const;
-    bool Contains(const Topic* topic) const { return m_members.count(const_cast<Topic*>(topic)) != 0; }
+    bool Contains(const Topic* topic) const { return m_owned.count(topic) != 0; }
 
     // Reorders the topics; comparator as for std::sort.
     template <class Less>
     void Sort(Less less);
-    // Reorders the topics by a key made once per topic; less compares two keys.
-    template <class MakeKey, class Less>
-    void SortByKey(MakeKey makeKey, Less less);
 
 private:
     friend class TopicGuid;
+    friend class Topic;
 
-    void Attach(Topic* topic);
+    // Checks and takes over a topic to be added.
+    Topic* Adopt(std::unique_ptr<Topic> topic);
     void Detach(Topic* topic);
     void Renamed(Topic* topic, const UnicodeString& from, const UnicodeString& to);
+    // A held topic that is being deleted by someone else leaves the list.
+    void Abandon(Topic* topic);
 
     std::vector<Topic*> m_items;
     std::unordered_multimap<std::u16string, Topic*> m_byGuid;
-    std::unordered_set<Topic*> m_members;
+    std::unordered_map<const Topic*, std::unique_ptr<Topic>> m_owned;
 };
 
 template <class Less>
 void TopicVector::Sort(Less less)
 {
     std::sort(m_items.begin(), m_items.end(), less);
-}
-
-template <class MakeKey, class Less>
-void TopicVector::SortByKey(MakeKey makeKey, Less less)
-{
-    using Key = decltype(makeKey(static_cast<const Topic*>(nullptr)));
-    std::vector<std::pair<Key, Topic*>> keyed;
-    keyed.reserve(m_items.size());
-    for (Topic* topic : m_items)
-        keyed.emplace_back(makeKey(topic), topic);
-    std::sort(keyed.begin(), keyed.end(),
-              [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        m_items[i] = keyed[i].second;
 }

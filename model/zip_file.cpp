@@ -40,6 +40,17 @@ std::string FoldAscii(std::string_view text)
     return folded;
 }
 
+// The cap on an entry's size by the kind its name tells.
+uint64_t KindCap(std::string_view name)
+{
+    const std::string folded = FoldAscii(
+        name.substr(name.find_last_of('.') == std::string_view::npos ? name.size() : name.find_last_of('.')));
+    for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp", ".gif"})
+        if (folded == picture) return Zip_File::MaxPictureSize;
+    if (folded == ".vs") return Zip_File::MaxViewStateSize;
+    return Zip_File::MaxDocumentSize;
+}
+
 } // namespace
 
 Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
@@ -53,6 +64,36 @@ Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
         count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX)
                     ? INT32_MAX
                     : static_cast<int32_t>(global.number_entry);
+    if (handle && count > 0) FindOverlaps();
+}
+
+// Entries whose compressed data overlap another entry's: several names over one stream would make
+// the reader hold its data several times. An entry is located by where its data start, which
+// minizip tells for an entry opened as it is stored (no inflating).
+void Zip_File::FindOverlaps()
+{
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (int moved = unzGoToFirstFile(handle); moved == UNZ_OK; moved = unzGoToNextFile(handle))
+    {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) continue;
+        const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
+        unzCloseCurrentFile(handle);
+        ranges.emplace_back(at, at + std::max<uint64_t>(info.compressed_size, 1));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1, reach = 0; i < ranges.size(); ++i)
+    {
+        // `reach` is the entry before i whose data reach furthest.
+        if (ranges[reach].second > ranges[i].first)
+        {
+            overlapping.insert(ranges[reach].first);
+            overlapping.insert(ranges[i].first);
+        }
+        if (ranges[i].second > ranges[reach].second) reach = i;
+    }
+    unzGoToFirstFile(handle);
 }
 
 Zip_File::~Zip_File()
@@ -61,9 +102,33 @@ Zip_File::~Zip_File()
     if (handle) unzClose(handle);
 }
 
-bool Zip_File::AcceptCurrent(const unz_file_info64& info) const
+bool Zip_File::AcceptCurrent(const unz_file_info64& info, uint64_t at) const
 {
-    return info.size_filename < NameCapacity && info.uncompressed_size <= maxEntrySize;
+    if (info.size_filename >= NameCapacity || info.uncompressed_size > maxEntrySize) return false;
+    if (info.uncompressed_size > RatioFloor &&
+        info.uncompressed_size / std::max<uint64_t>(info.compressed_size, 1) >= MaxRatio)
+        return false;
+    if (overlapping.count(at)) return false;
+    // What the budget has left: an entry already charged is paid for.
+    return charged.count(at) || info.uncompressed_size <= budget - spent;
+}
+
+// Where the current entry's data start in the archive.
+bool Zip_File::LocateCurrent(uint64_t& at)
+{
+    if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) return false;
+    at = unzGetCurrentFileZStreamPos64(handle);
+    unzCloseCurrentFile(handle);
+    return true;
+}
+
+bool Zip_File::Charge()
+{
+    if (charged.count(offset)) return true;
+    if (size > budget - spent) return false;
+    spent += size;
+    charged.insert(offset);
+    return true;
 }
 
 // Makes the entry minizip stands on current when it is offered; false when it is refused.
@@ -74,12 +139,16 @@ bool Zip_File::LoadCurrent()
     size = 0;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (!AcceptCurrent(info)) return false;
+    // An entry being read stays where it was found.
+    uint64_t at = offset;
+    if ((!open && !LocateCurrent(at)) || !AcceptCurrent(info, at)) return false;
     char stored[NameCapacity];
     if (unzGetCurrentFileInfo64(handle, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     std::string_view view(stored, info.size_filename);
     if (view.find('\0') != std::string_view::npos || !IsHarmlessName(view)) return false;
+    if (info.uncompressed_size > KindCap(view)) return false;
+    offset = at;
     std::memcpy(name, stored, info.size_filename);
     name[info.size_filename] = 0;
     size = info.uncompressed_size;
@@ -139,7 +208,8 @@ bool Zip_File::goto_file(const char* wanted)
     auto it = index.find(FoldAscii(wanted));
     if (it == index.end()) return false;
     if (unzGoToFilePos64(handle, &it->second) != UNZ_OK) return false;
-    return LoadCurrent();
+    // An entry looked for by name is about to be read.
+    return LoadCurrent() && Charge();
 }
 
 bool Zip_File::get_current_file_info()
@@ -151,7 +221,7 @@ bool Zip_File::get_current_file_info()
 bool Zip_File::OpenCurrent(const char* usePassword)
 {
     CloseCurrent();
-    if (!handle || !current) return false;
+    if (!handle || !current || !Charge()) return false;
     int opened = usePassword ? unzOpenCurrentFilePassword(handle, usePassword) : unzOpenCurrentFile(handle);
     if (opened != UNZ_OK) return false;
     open = true;

@@ -1,13 +1,16 @@
 #pragma once
 // Reads a zip archive entry by entry (minizip). Archives come from outside: an entry's name is
 // data, never a path on disk, and an entry is only offered when its name is short and harmless
-// and its declared size within the reader's limit. What is read is checked against the declared
-// size and the CRC; a short, overlong or damaged entry reads as an error. Failures answer false
-// or 0; nothing throws.
+// and its declared size within the reader's limits. The limits keep what an archive can make its
+// reader hold in proportion: a cap per kind of entry, a budget for all entries read from one
+// archive, a most compression ratio, and no entry whose data overlap another's. What is read is
+// checked against the declared size and the CRC; a short, overlong or damaged entry reads as an
+// error. Failures answer false or 0; nothing throws.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <minizip/unzip.h>
@@ -22,6 +25,15 @@ public:
     static constexpr uint64_t DefaultMaxEntrySize = 512ull << 20;
     // Names of this many bytes or more are refused, as they never fit `name`.
     static constexpr unsigned NameCapacity = 260;
+    // Caps on the declared size by kind of entry (told by the name's ending).
+    static constexpr uint64_t MaxPictureSize = 64ull << 20;   // ".png", ".jpg", ".jpeg", ".bmp", ".gif"
+    static constexpr uint64_t MaxViewStateSize = 64ull << 20; // ".vs"
+    static constexpr uint64_t MaxDocumentSize = 256ull << 20; // anything else: markup and texts
+    // What the entries read from one archive may declare together, each entry counted once.
+    static constexpr uint64_t DefaultBudget = 1ull << 30;
+    // An entry above RatioFloor bytes may be at most MaxRatio times as large as its compressed data.
+    static constexpr uint64_t MaxRatio = 200;
+    static constexpr uint64_t RatioFloor = 1ull << 20;
 
     Zip_File(const UnicodeString& path, const char* password);
     ~Zip_File();
@@ -47,11 +59,18 @@ public:
     // Name of the current entry as stored (UTF-8 bytes for archives of this plugin).
     const char* GetName() const { return name; }
     uint64_t GetSize() const { return size; }
-    // The limit that declared entry sizes are checked against for this use of the archive.
+    // The limit that declared entry sizes are checked against for this use of the archive (the
+    // caps by kind apply below it).
     void SetMaxEntrySize(uint64_t limit) { maxEntrySize = limit; }
+    // The budget of this use of the archive.
+    void SetBudget(uint64_t bytes) { budget = bytes; }
 
 private:
-    bool AcceptCurrent(const unz_file_info64& info) const;
+    bool AcceptCurrent(const unz_file_info64& info, uint64_t offset) const;
+    // Charges the current entry to the budget, once; false when it does not fit.
+    bool Charge();
+    bool LocateCurrent(uint64_t& at);
+    void FindOverlaps();
     bool LoadCurrent();
     bool SkipRefused(int moved);
     bool OpenCurrent(const char* usePassword);
@@ -73,6 +92,13 @@ private:
     uLong runningCrc = 0;
     bool failed = false;
     uint64_t maxEntrySize = DefaultMaxEntrySize;
+    uint64_t budget = DefaultBudget;
+    uint64_t spent = 0;
+    // Entries by where their data start: the current one, those charged, those whose data
+    // overlap another entry's.
+    uint64_t offset = 0;
+    std::set<uint64_t> charged;
+    std::set<uint64_t> overlapping;
     // Offered entries by name with ASCII letters folded, made on the first goto_file.
     bool indexed = false;
     std::map<std::string, unz64_file_pos> index;

@@ -554,3 +554,177 @@ TEST(OwnDocument, DateTextsAreThePlatformsFormatting)
                   FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz'Z'", value))
             << value;
 }
+
+TEST(OwnDocument, TextsWithCharactersXmlDoesNotAllowSurviveTheRoundTrip)
+{
+    // Typed or pasted control characters, non-characters and broken surrogate pairs are dropped
+    // when written; the document stays readable and every text keeps the rest.
+    const std::u16string bad = std::u16string(u"\u0001\u001F\uFFFE\uFFFF") + char16_t(0xD800);
+    auto typed = [&bad](const char16_t* text) { return UnicodeString(text + bad + u"!"); };
+    auto kept = [](const char16_t* text) { return UnicodeString(std::u16string(text) + u"!"); };
+
+    TLCommentFile store;
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+    {
+        store.Lists[kind] = {typed(u"value")};
+        store.DefaultValues[kind] = typed(u"default");
+    }
+    Topic* t = store.CreateTopic();
+    t->Guid = typed(u"guid");
+    t->TopicStatus = typed(u"status");
+    t->TopicType = typed(u"type");
+    t->Title = typed(u"title");
+    t->Priority = typed(u"priority");
+    t->Stage = typed(u"stage");
+    t->CreationAuthor = typed(u"author");
+    t->Description = typed(u"description");
+    t->ReferenceLink = typed(u"link");
+    t->Labels = {typed(u"label")};
+    t->ModifiedDate = March4();
+    t->ModifiedAuthor = typed(u"modifier");
+    t->AssignedTo = typed(u"assignee");
+    t->RelatedTopics = {typed(u"related")};
+    t->Tooltip = std::make_unique<Tooltip>();
+    t->Tooltip->IfcGuid = typed(u"ifc");
+    t->Tooltip->Text = typed(u"tip");
+    t->BimSnippet = std::make_unique<BimSnippet>();
+    t->BimSnippet->SnippetType = typed(u"snippet");
+    t->BimSnippet->Reference = typed(u"reference");
+    t->BimSnippet->ReferenceSchema = typed(u"schema");
+    t->DocumentReferences.push_back(
+        std::make_unique<DocumentReference>(typed(u"doc"), typed(u"about"), true));
+    t->DocumentReferences.back()->Guid = typed(u"docguid");
+    Comment* c = store.CreateComment(t);
+    c->Guid = typed(u"cguid");
+    c->Author = typed(u"cauthor");
+    c->CommentText = typed(u"text");
+    c->ModifiedAuthor = typed(u"cmodifier");
+    c->VerbalStatus = typed(u"verbal");
+    c->Status = typed(u"cstatus");
+    c->ReplyToComment = typed(u"reply");
+    c->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    c->Viewpoint->Guid = typed(u"vguid");
+
+    const std::string xml = Save(store);
+    TLCommentFile streamed;
+    ASSERT_TRUE(LoadStream(streamed, xml));
+    TLCommentFile back;
+    ASSERT_NO_THROW(Load(back, xml));
+    for (TLCommentFile* read : {&streamed, &back})
+    {
+        for (int kind = 0; kind < TopicList::Count; ++kind)
+        {
+            EXPECT_EQ(read->Lists[kind], std::vector<UnicodeString>{kept(u"value")}) << kind;
+            EXPECT_EQ(read->DefaultValues[kind], kept(u"default")) << kind;
+        }
+        ASSERT_EQ(read->GetTopicCount(), 1u);
+        const Topic* r = read->GetTopic(0);
+        EXPECT_EQ(UnicodeString(r->Guid), kept(u"guid"));
+        EXPECT_EQ(r->TopicStatus, kept(u"status"));
+        EXPECT_EQ(r->TopicType, kept(u"type"));
+        EXPECT_EQ(r->Title, kept(u"title"));
+        EXPECT_EQ(r->Priority, kept(u"priority"));
+        EXPECT_EQ(r->Stage, kept(u"stage"));
+        EXPECT_EQ(r->CreationAuthor, kept(u"author"));
+        EXPECT_EQ(r->Description, kept(u"description"));
+        EXPECT_EQ(r->ReferenceLink, kept(u"link"));
+        EXPECT_EQ(r->Labels, std::vector<UnicodeString>{kept(u"label")});
+        EXPECT_EQ(r->ModifiedAuthor, kept(u"modifier"));
+        EXPECT_EQ(r->AssignedTo, kept(u"assignee"));
+        EXPECT_EQ(r->RelatedTopics, std::vector<UnicodeString>{kept(u"related")});
+        ASSERT_TRUE(r->Tooltip && r->BimSnippet && r->DocumentReferences.size() == 1 &&
+                    r->Comments.size() == 1);
+        EXPECT_EQ(r->Tooltip->IfcGuid, kept(u"ifc"));
+        EXPECT_EQ(r->Tooltip->Text, kept(u"tip"));
+        EXPECT_EQ(r->BimSnippet->SnippetType, kept(u"snippet"));
+        EXPECT_EQ(r->BimSnippet->Reference, kept(u"reference"));
+        EXPECT_EQ(r->BimSnippet->ReferenceSchema, kept(u"schema"));
+        EXPECT_EQ(r->DocumentReferences[0]->ReferencedDocument, kept(u"doc"));
+        EXPECT_EQ(r->DocumentReferences[0]->Description, kept(u"about"));
+        EXPECT_EQ(r->DocumentReferences[0]->Guid, kept(u"docguid"));
+        const Comment* rc = r->Comments[0].get();
+        EXPECT_EQ(rc->Guid, kept(u"cguid"));
+        EXPECT_EQ(rc->Author, kept(u"cauthor"));
+        EXPECT_EQ(rc->CommentText, kept(u"text"));
+        EXPECT_EQ(rc->ModifiedAuthor, kept(u"cmodifier"));
+        EXPECT_EQ(rc->VerbalStatus, kept(u"verbal"));
+        EXPECT_EQ(rc->Status, kept(u"cstatus"));
+        EXPECT_EQ(rc->ReplyToComment, kept(u"reply"));
+        ASSERT_TRUE(rc->Viewpoint);
+        EXPECT_EQ(rc->Viewpoint->Guid, kept(u"vguid"));
+    }
+}
+
+TEST(OwnDocument, DatesStayWithinTheFourDigitYears)
+{
+    const UnicodeString last = u"9999-12-31T23:59:59.999Z";
+    const UnicodeString first = u"0001-01-01T00:00:00.000Z";
+    // Written: a value that rounds up into year 10000, or lies beyond either end.
+    const struct
+    {
+        double value;
+        const UnicodeString& text;
+    } written[] = {
+        {2958465.9999999999, last}, {2958466.0, last}, {1e7, last}, {-693594.5, first}, {-1e7, first}};
+    for (const auto& w : written)
+        EXPECT_EQ(CommentFile::ConvertFromTDateTime(w.value), w.text) << w.value;
+    EXPECT_EQ(CommentFile::ConvertFromTDateTime(-693593.0), first);
+    EXPECT_EQ(CommentFile::ConvertFromTDateTime(2958465.0 + 86399999.0 / 86400000.0), last);
+
+    // Read: a zone offset that carries the moment past either end.
+    LoadFlags flags(true);
+    EXPECT_EQ(
+        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"9999-12-31T23:30:00-01:00")),
+        last);
+    EXPECT_EQ(
+        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"0001-01-01T00:30:00+01:00")),
+        first);
+
+    // A topic whose date rounded up is written and read back rather than refused.
+    TLCommentFile store;
+    Topic* topic = store.CreateTopic();
+    topic->CreationDate = 2958465.9999999999;
+    topic->DueDate = 3e6;
+    const std::string xml = Save(store);
+    EXPECT_NE(xml.find("<CreationDate>9999-12-31T23:59:59.999Z</CreationDate>"), std::string::npos);
+    TLCommentFile back;
+    ASSERT_TRUE(LoadStream(back, xml));
+    ASSERT_EQ(back.GetTopicCount(), 1u);
+    EXPECT_EQ(CommentFile::ConvertFromTDateTime(back.GetTopic(0)->DueDate), last);
+}
+
+TEST(OwnDocument, AMissingRequiredAttributeNamesItAndItsElement)
+{
+    const std::string date = "<CreationDate>2021-03-04T05:06:07.089Z</CreationDate>";
+    const std::string comment = "<Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>t</Comment>";
+    const struct
+    {
+        std::string topic;
+        const char* attribute;
+        const char* element;
+    } cases[] = {
+        {"<Topic>" + date + "</Topic>", "Guid", "Topic"},
+        {"<Topic Guid=\"g\">" + date + "<Comment>" + comment + "</Comment></Topic>", "Guid", "Comment"},
+        {"<Topic Guid=\"g\">" + date + "<Tooltip X=\"1\" Y=\"2\" Z=\"3\"/></Topic>", "IfcGuid", "Tooltip"},
+        {"<Topic Guid=\"g\">" + date + "<Tooltip IfcGuid=\"\" X=\"1\" Y=\"2\"/></Topic>", "Z", "Tooltip"},
+        {"<Topic Guid=\"g\">" + date + "<RelatedTopic/></Topic>", "Guid", "RelatedTopic"},
+        {"<Topic Guid=\"g\">" + date + "<Comment Guid=\"c\">" + comment + "<Viewpoint/></Comment></Topic>",
+         "Guid", "Viewpoint"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.topic);
+        TLCommentFile store;
+        try
+        {
+            Load(store, "<AMBRELON>" + c.topic + "</AMBRELON>");
+            ADD_FAILURE() << "read without the attribute";
+        }
+        catch (const EXMLDocError& e)
+        {
+            const std::string message = U8(e.Message());
+            EXPECT_NE(message.find(std::string("\"") + c.attribute + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string("\"") + c.element + "\""), std::string::npos) << message;
+        }
+    }
+}

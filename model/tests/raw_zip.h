@@ -18,6 +18,9 @@ struct RawZipEntry
     std::optional<uint32_t> crc;
     std::optional<uint32_t> compressedSize;
     std::optional<uint32_t> uncompressedSize;
+    // An earlier entry whose local header and data this one's directory record points at; the
+    // entry then has no data of its own.
+    std::optional<size_t> dataOf;
 };
 
 inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true,
@@ -57,28 +60,34 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
     };
     const uint32_t dosTime = (10u << 11) | (20u << 5) | 15u; // 10:20:30
     const uint32_t dosDate = (44u << 9) | (3u << 5) | 4u;    // 2024-03-04
-    for (const RawZipEntry& e : entries)
+    std::vector<uint32_t> offsets;
+    for (const RawZipEntry& own : entries)
     {
+        const RawZipEntry& e = own.dataOf ? entries[*own.dataOf] : own;
         std::string body = e.deflate ? DeflateRaw(e.data) : e.data;
         uint32_t crc = e.crc.value_or(static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
         uint32_t csize = e.compressedSize.value_or(static_cast<uint32_t>(body.size()));
         uint32_t usize = e.uncompressedSize.value_or(static_cast<uint32_t>(e.data.size()));
-        uint32_t offset = static_cast<uint32_t>(out.size());
+        uint32_t offset = own.dataOf ? offsets[*own.dataOf] : static_cast<uint32_t>(out.size());
+        offsets.push_back(offset);
         uint32_t method = e.deflate ? 8 : 0;
-        put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, 0);
-        put16(out, method);
-        put16(out, dosTime);
-        put16(out, dosDate);
-        put32(out, crc);
-        put32(out, csize);
-        put32(out, usize);
-        put16(out, static_cast<uint32_t>(e.name.size()));
-        put16(out, 0);
-        out += e.name;
-        out += body;
+        if (!own.dataOf)
+        {
+            put32(out, 0x04034b50);
+            put16(out, 20);
+            put16(out, 0);
+            put16(out, method);
+            put16(out, dosTime);
+            put16(out, dosDate);
+            put32(out, crc);
+            put32(out, csize);
+            put32(out, usize);
+            put16(out, static_cast<uint32_t>(e.name.size()));
+            put16(out, 0);
+            out += e.name;
+            out += body;
+        }
         put32(central, 0x02014b50);
         put16(central, 20);
         put16(central, 20);
@@ -89,14 +98,14 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
         put32(central, crc);
         put32(central, csize);
         put32(central, usize);
-        put16(central, static_cast<uint32_t>(e.name.size()));
+        put16(central, static_cast<uint32_t>(own.name.size()));
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, 0);
         put32(central, offset);
-        central += e.name;
+        central += own.name;
     }
     uint32_t centralAt = static_cast<uint32_t>(out.size());
     out += central;

@@ -7,6 +7,7 @@
 
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_stream.h"
 #include "platform/testkit/png_fixture.h"
 
@@ -104,9 +105,10 @@ TEST_F(StoreTest, FindTopicComparesExactlyAndFollowsGuidChanges)
     m_store.SortTopics(SortColumn::Title, SortType::Ascending);
     EXPECT_EQ(m_store.FindTopic(u"folder-guid"), b);
     // A topic appended from outside is found too, and leaves the index when deleted.
-    auto* read = new Topic;
+    auto owned = std::make_unique<Topic>();
+    Topic* read = owned.get();
     read->Guid = u"read-guid";
-    m_store.Topics.push_back(read);
+    m_store.Topics.push_back(std::move(owned));
     EXPECT_EQ(m_store.FindTopic(u"read-guid"), read);
     m_store.DeleteTopic(read);
     EXPECT_EQ(m_store.FindTopic(u"read-guid"), nullptr);
@@ -348,6 +350,38 @@ TEST_F(StoreTest, EqualKeysCompareFalseBothWays)
     m_store.SortTopics(SortColumn::Title, SortType::Ascending);
     m_store.SortTopics(SortColumn::Title, SortType::Descending);
     EXPECT_EQ(m_store.GetTopicCount(), 200u);
+}
+
+TEST_F(StoreTest, ATopicIsHeldOnceAndAddingItAgainIsRefused)
+{
+    Topic* topic = m_store.CreateTopic();
+    topic->Title = u"kept";
+    // A second owner of a held topic is refused, and the topic stays the store's.
+    EXPECT_THROW(m_store.Topics.push_back(std::unique_ptr<Topic>(topic)), EListError);
+    EXPECT_THROW(m_store.Topics.insert(m_store.Topics.begin(), std::unique_ptr<Topic>(topic)), EListError);
+    EXPECT_THROW(m_store.Topics.push_back(nullptr), EListError);
+    EXPECT_EQ(m_store.GetTopicCount(), 1u);
+    EXPECT_EQ(m_store.FindTopic(topic->Guid), topic);
+    EXPECT_EQ(topic->Title, u"kept");
+    // Taken out, it can be added again, once.
+    std::unique_ptr<Topic> out = m_store.Topics.extract(m_store.Topics.begin());
+    EXPECT_FALSE(m_store.HasTopic(topic));
+    m_store.Topics.push_back(std::move(out));
+    EXPECT_TRUE(m_store.HasTopic(topic));
+    EXPECT_EQ(m_store.GetTopicCount(), 1u);
+}
+
+TEST_F(StoreTest, TextsSortInTheCollationOfTheUsersLocale)
+{
+    // Polish unless the regional settings say otherwise: letters with marks among their base
+    // letters, not after "Z"; digits by value; case ignored.
+    for (const char16_t* title :
+         {u"Zebra", u"\u0141\u00F3d\u017A", u"topic 10", u"Lublin", u"apple", u"Topic 2", u"\u0105b", u"ac"})
+        m_store.CreateTopic()->Title = title;
+    m_store.SortTopics(SortColumn::Title, SortType::Ascending);
+    EXPECT_EQ(Titles(),
+              (std::vector<UnicodeString>{u"ac", u"apple", u"\u0105b", u"Lublin", u"\u0141\u00F3d\u017A",
+                                          u"Topic 2", u"topic 10", u"Zebra"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -218,6 +219,75 @@ TEST(ZipFile, HostileArchivesAreRefused)
         Zip_File zip(U(archive), nullptr);
         EXPECT_FALSE(zip.goto_first_file()) << keep;
         EXPECT_EQ(ReadEntry(zip, "a.txt"), "<missing>") << keep;
+    }
+}
+
+TEST(ZipFile, WhatAnArchiveMakesItsReaderHoldStaysInProportion)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "limits.zip";
+    std::string text(3u << 20, '\0');
+    std::mt19937 random(7);
+    for (char& c : text)
+        c = static_cast<char>('a' + random() % 26);
+    const std::string picture = "\x89PNG picture bytes";
+    auto names = [](Zip_File& zip)
+    {
+        std::vector<std::string> offered;
+        for (bool more = zip.goto_first_file(); more; more = zip.goto_next_file())
+            offered.push_back(zip.GetName());
+        return offered;
+    };
+
+    // Several names over one stream: none of them is offered.
+    RawZipEntry second = Entry("a2.png", "");
+    second.dataOf = 1;
+    RawZipEntry third = Entry("a3.png", "");
+    third.dataOf = 1;
+    WriteFileBytes(archive, BuildRawZip({Entry("good.txt", "good"), Entry("a1.png", picture), second, third,
+                                         Entry("after.vs", "state")}));
+    {
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(names(zip), (std::vector<std::string>{"good.txt", "after.vs"}));
+        EXPECT_FALSE(zip.goto_file("a1.png"));
+        EXPECT_EQ(ReadEntry(zip, "after.vs"), "state");
+    }
+
+    // Above a megabyte, data that inflate more than 200 times are refused.
+    WriteFileBytes(archive,
+                   BuildRawZip({Entry("zeros.xml", std::string(2u << 20, '\0')), Entry("text.xml", text),
+                                Entry("small.xml", std::string(1u << 20, '\0'))}));
+    {
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(names(zip), (std::vector<std::string>{"text.xml", "small.xml"}));
+        EXPECT_TRUE(ReadEntry(zip, "text.xml") == text);
+    }
+
+    // Caps by kind: a declared size too large for a picture or a view state, not for markup (the
+    // entries are last, so that their declared data overlap nothing).
+    for (const auto& [name, offered] : {std::pair{"huge.png", false}, std::pair{"HUGE.JPG", false},
+                                        std::pair{"huge.vs", false}, std::pair{"huge.xml", true}})
+    {
+        SCOPED_TRACE(name);
+        const uint32_t declared = (64u << 20) + 1;
+        WriteFileBytes(archive, BuildRawZip({Entry("good.txt", "good"),
+                                             Entry(name, "short", false, {}, declared, declared)}));
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(names(zip).size(), offered ? 2u : 1u);
+    }
+
+    // A budget for the archive: each entry read counts once, what no longer fits is not offered.
+    WriteFileBytes(
+        archive, BuildRawZip({Entry("one.xml", std::string(60, 'a')), Entry("two.xml", std::string(60, 'b')),
+                              Entry("three.xml", std::string(30, 'c'))}));
+    {
+        Zip_File zip(U(archive), nullptr);
+        zip.SetBudget(100);
+        EXPECT_EQ(ReadEntry(zip, "one.xml"), std::string(60, 'a'));
+        EXPECT_EQ(ReadEntry(zip, "one.xml"), std::string(60, 'a'));
+        EXPECT_EQ(ReadEntry(zip, "two.xml"), "<missing>");
+        EXPECT_EQ(ReadEntry(zip, "three.xml"), std::string(30, 'c'));
+        EXPECT_EQ(ReadEntry(zip, "three.xml"), std::string(30, 'c'));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rtl/format.h"
+#include "platform/xml/xml_chars.h"
 #include "zm/base/base64.h"
 #include "zm/base/mmsm.h"
 #include "zm/base/zm_buff.h"
@@ -133,6 +134,13 @@ void PrintDeclaration()
     WriteText(encd_name[g_encoding]);
     WriteText("\"?>");
     WriteByte('\n');
+}
+
+// Whether a byte of a narrow text may be written: the control characters XML does not allow are
+// dropped (every byte from 0x80 up stands for a character it allows).
+bool IsWritable(unsigned char c)
+{
+    return c >= 0x80 || pal::IsXmlChar(c);
 }
 
 void WriteAttribute(int id, const char* value)
@@ -293,6 +301,7 @@ void xml_txt(const char* text)
             }
             continue;
         }
+        if (!IsWritable(c)) continue;
         WriteByte(static_cast<char>(g_encoding == ENCD_NONE ? c : w1250_to_iso2_tbl[c]));
     }
 }
@@ -427,7 +436,17 @@ void elem_cdata(const char* text)
 {
     BreakAndIndent();
     WriteText("<![CDATA[");
-    WriteText(text);
+    for (const char* p = text; p && *p; ++p)
+    {
+        // A "]]>" in the text would end the section: it is split over two.
+        if (p[0] == ']' && p[1] == ']' && p[2] == '>')
+        {
+            WriteText("]]]]><![CDATA[>");
+            p += 2;
+            continue;
+        }
+        if (IsWritable(static_cast<unsigned char>(*p))) WriteByte(*p);
+    }
     WriteText("]]>");
 }
 

@@ -35,6 +35,32 @@ std::string WriteBody(ENCD_type encoding, const char** names, int count, Body bo
     return Text(buffer).substr(declaration);
 }
 
+TEST(XmlWriter, CharactersXmlDoesNotAllowAreDropped)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"a\x01"
+         "b\x1F"
+         "c",
+         "abc"},
+        {"tab\tline\n", "tab\tline\n"},
+        {"\x08\x0B\x0C", ""},
+        {"\x7F\x81\xB9", "\x7F\x81\xB9"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(WriteBody(ENCD_NONE, nullptr, 0, [&] { xml_txt(c.text); }), c.expected) << c.text;
+        EXPECT_EQ(WriteBody(ENCD_NONE, nullptr, 0, [&] { elem_cdata(c.text); }),
+                  std::string("\n<![CDATA[") + c.expected + "]]>")
+            << c.text;
+    }
+    EXPECT_EQ(WriteBody(ENCD_NONE, nullptr, 0, [&] { elem_cdata("a]]>b"); }),
+              "\n<![CDATA[a]]]]><![CDATA[>b]]>");
+}
+
 TEST(XmlWriter, DeclarationPerEncoding)
 {
     const struct
