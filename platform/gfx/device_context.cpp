@@ -192,14 +192,42 @@ const std::vector<DWORD>& DashPattern(const GdiPen& pen)
 
 } // namespace
 
+void AppendVisibleParts(const cairo_region_t* visible, const RECT& r, std::vector<RECT>* out)
+{
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(visible, &e);
+    const int left = std::max(r.left, e.x), top = std::max(r.top, e.y);
+    const int right = std::min(r.right, e.x + e.width), bottom = std::min(r.bottom, e.y + e.height);
+    if (left >= right || top >= bottom) return;
+    cairo_rectangle_int_t part{left, top, right - left, bottom - top};
+    if (cairo_region_contains_rectangle(visible, &part) == CAIRO_REGION_OVERLAP_IN)
+    {
+        out->push_back(RECT{left, top, right, bottom});
+        return;
+    }
+    CairoRegionPtr pieces(cairo_region_create_rectangle(&part));
+    cairo_region_intersect(pieces.get(), visible);
+    const int n = cairo_region_num_rectangles(pieces.get());
+    for (int i = 0; i < n; ++i)
+    {
+        cairo_region_get_rectangle(pieces.get(), i, &part);
+        out->push_back(RECT{part.x, part.y, part.x + part.width, part.y + part.height});
+    }
+}
+
 void DeviceContext::PlotRuns(const std::vector<RECT>& runs, COLORREF color) const
 {
     if (runs.empty() || m_state.rop2 == R2_NOP) return;
+    CairoRegionPtr visible = VisibleRegion();
+    std::vector<RECT> parts;
+    for (const RECT& r : runs)
+        AppendVisibleParts(visible.get(), r, &parts);
+    if (parts.empty()) return;
     if (m_state.rop2 == R2_COPYPEN || m_state.rop2 == R2_BLACK || m_state.rop2 == R2_WHITE)
     {
         CairoPtr cr = BeginDraw();
         SetSourceColor(cr.get(), m_state.rop2 == R2_BLACK ? 0 : m_state.rop2 == R2_WHITE ? 0xFFFFFF : color);
-        for (const RECT& r : runs)
+        for (const RECT& r : parts)
             cairo_rectangle(cr.get(), r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr.get());
         return;
@@ -208,18 +236,63 @@ void DeviceContext::PlotRuns(const std::vector<RECT>& runs, COLORREF color) cons
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    CairoRegionPtr visible = VisibleRegion();
     const uint32_t pen = ToPixel(color);
-    for (const RECT& r : runs)
+    for (const RECT& r : parts)
         for (int y = r.top; y < r.bottom; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
             for (int x = r.left; x < r.right; ++x)
-            {
-                if (!cairo_region_contains_point(visible.get(), x, y)) continue;
-                auto* px = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x;
-                *px = 0xFF000000u | ApplyRop2(m_state.rop2, pen, *px);
-            }
+                row[x] = 0xFF000000u | ApplyRop2(m_state.rop2, pen, row[x]);
+        }
     cairo_surface_mark_dirty(s);
 }
+
+namespace
+{
+
+// Bresenham's line, as drawn step by step from a with the error term starting at half the major
+// distance, in closed form: step i moves i along the major axis and Minor(i) along the other, so
+// that a long line can be cut to the visible part before any pixel is made.
+struct LineSteps
+{
+    int64_t major = 0, minor = 0;
+
+    int64_t Minor(int64_t i) const
+    {
+        const __int128 c = static_cast<__int128>(i) * minor - major / 2;
+        return c <= 0 ? 0 : static_cast<int64_t>((c + major - 1) / major);
+    }
+    // The first step in [lo, hi) whose minor count reaches k (hi if none).
+    int64_t FirstReaching(int64_t k, int64_t lo, int64_t hi) const
+    {
+        while (lo < hi)
+        {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (Minor(mid) >= k)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+};
+
+// The counts n >= 0 for which start + sign * n lies in [lo, hi).
+void CountsInside(int64_t start, int sign, int64_t lo, int64_t hi, int64_t* first, int64_t* last)
+{
+    if (sign > 0)
+    {
+        *first = lo - start;
+        *last = hi - start;
+    }
+    else
+    {
+        *first = start - hi + 1;
+        *last = start - lo + 1;
+    }
+}
+
+} // namespace
 
 void DeviceContext::PenLine(POINT a, POINT b, int* phase) const
 {
@@ -235,42 +308,77 @@ void DeviceContext::PenLine(POINT a, POINT b, int* phase) const
         StrokePath(cr.get());
         return;
     }
-    // Bresenham along the major axis; the end point is left out.
-    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    // The end point is left out.
+    const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = std::abs(int64_t{b.y} - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    const int steps = std::max(dx, dy);
+    const int64_t steps = std::max(dx, dy);
     const std::vector<DWORD>& dashes = DashPattern(pen);
-    DWORD period = 0;
+    int64_t period = 0;
     for (DWORD d : dashes)
         period += d;
+    const int64_t startPhase = *phase;
+    *phase = period > 0 ? static_cast<int>((startPhase + steps) % period) : 0;
+    if (steps == 0) return;
+
+    const bool xMajor = dx > dy;
+    const LineSteps line{xMajor ? dx : dy, xMajor ? dy : dx};
+    const int64_t majorStart = xMajor ? a.x : a.y, minorStart = xMajor ? a.y : a.x;
+    const int majorSign = xMajor ? sx : sy, minorSign = xMajor ? sy : sx;
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(VisibleRegion().get(), &box);
+    const int64_t majorLo = xMajor ? box.x : box.y, majorHi = majorLo + (xMajor ? box.width : box.height);
+    const int64_t minorLo = xMajor ? box.y : box.x, minorHi = minorLo + (xMajor ? box.height : box.width);
+    int64_t first, last, kFirst, kLast;
+    CountsInside(majorStart, majorSign, majorLo, majorHi, &first, &last);
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, steps);
+    if (first >= last) return;
+    CountsInside(minorStart, minorSign, minorLo, minorHi, &kFirst, &kLast);
+    if (kFirst >= kLast) return;
+    first = line.FirstReaching(kFirst, first, last);
+    last = line.FirstReaching(kLast, first, last);
+
+    // Neighbouring pixels of one row (x-major) or column (y-major) with the same dash state
+    // make one run.
     std::vector<RECT> on, off;
-    int x = a.x, y = a.y;
-    int err = (dx > dy ? dx : -dy) / 2;
-    for (int i = 0; i < steps; ++i)
+    RECT run{};
+    bool runDraw = true, open = false;
+    auto close = [&]
+    {
+        if (open) (runDraw ? on : off).push_back(run);
+        open = false;
+    };
+    for (int64_t i = first; i < last; ++i)
     {
         bool draw = true;
         if (period > 0)
         {
-            DWORD pos = static_cast<DWORD>(*phase) % period;
+            int64_t pos = (startPhase + i) % period;
             size_t k = 0;
-            while (pos >= dashes[k])
+            while (pos >= static_cast<int64_t>(dashes[k]))
                 pos -= dashes[k++];
             draw = (k % 2) == 0;
         }
-        ++*phase;
-        (draw ? on : off).push_back(RECT{x, y, x + 1, y + 1});
-        const int e2 = err;
-        if (e2 > -dx)
+        const int major = static_cast<int>(majorStart + majorSign * i);
+        const int minor = static_cast<int>(minorStart + minorSign * line.Minor(i));
+        const int x = xMajor ? major : minor, y = xMajor ? minor : major;
+        const bool extends = open && draw == runDraw &&
+                             (xMajor ? y == run.top && (x == run.left - 1 || x == run.right)
+                                     : x == run.left && (y == run.top - 1 || y == run.bottom));
+        if (extends)
         {
-            err -= dy;
-            x += sx;
+            run.left = std::min(run.left, x);
+            run.right = std::max(run.right, x + 1);
+            run.top = std::min(run.top, y);
+            run.bottom = std::max(run.bottom, y + 1);
+            continue;
         }
-        if (e2 < dy)
-        {
-            err += dx;
-            y += sy;
-        }
+        close();
+        run = RECT{x, y, x + 1, y + 1};
+        runDraw = draw;
+        open = true;
     }
+    close();
     PlotRuns(on, color);
     // Styled cosmetic pens fill their gaps with the background colour in opaque mode.
     if (m_state.bkMode == OPAQUE && !pen.Geometric()) PlotRuns(off, m_state.bkColor);

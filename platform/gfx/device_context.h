@@ -91,4 +91,7 @@ public:
 
 DeviceContext* LookupDC(HDC hdc);
 
+// Appends the parts of r (device coordinates) that lie in the visible region.
+void AppendVisibleParts(const cairo_region_t* visible, const RECT& r, std::vector<RECT>* out);
+
 } // namespace pal

@@ -68,52 +68,54 @@ void RasterOp(DeviceContext* dc, const RECT& r, cairo_surface_t* src, DWORD rop)
     const int sstride = src ? cairo_image_surface_get_stride(src) : 0;
     if (src) cairo_surface_flush(src);
     CairoRegionPtr visible = dc->VisibleRegion();
+    std::vector<RECT> parts;
+    AppendVisibleParts(visible.get(), r, &parts);
     const uint32_t pat = ToPixel(dc->BrushColor());
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-        {
-            if (!cairo_region_contains_point(visible.get(), x, y)) continue;
-            auto* d = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x;
-            const uint32_t sp = sdata ? reinterpret_cast<const uint32_t*>(
-                                            sdata + static_cast<size_t>(y - r.top) * sstride)[x - r.left]
-                                      : 0;
-            const uint32_t D = *d & 0xFFFFFF, S = sp & 0xFFFFFF;
-            uint32_t out;
-            switch (rop)
+    for (const RECT& part : parts)
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
             {
-            case SRCPAINT:
-                out = S | D;
-                break;
-            case SRCAND:
-                out = S & D;
-                break;
-            case SRCINVERT:
-                out = S ^ D;
-                break;
-            case SRCERASE:
-                out = S & ~D;
-                break;
-            case NOTSRCCOPY:
-                out = ~S;
-                break;
-            case NOTSRCERASE:
-                out = ~(S | D);
-                break;
-            case MERGEPAINT:
-                out = ~S | D;
-                break;
-            case PATINVERT:
-                out = pat ^ D;
-                break;
-            case DSTINVERT:
-                out = ~D;
-                break;
-            default:
-                out = S;
-                break;
+                auto* d = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride) + x;
+                const uint32_t sp = sdata ? reinterpret_cast<const uint32_t*>(
+                                                sdata + static_cast<size_t>(y - r.top) * sstride)[x - r.left]
+                                          : 0;
+                const uint32_t D = *d & 0xFFFFFF, S = sp & 0xFFFFFF;
+                uint32_t out;
+                switch (rop)
+                {
+                case SRCPAINT:
+                    out = S | D;
+                    break;
+                case SRCAND:
+                    out = S & D;
+                    break;
+                case SRCINVERT:
+                    out = S ^ D;
+                    break;
+                case SRCERASE:
+                    out = S & ~D;
+                    break;
+                case NOTSRCCOPY:
+                    out = ~S;
+                    break;
+                case NOTSRCERASE:
+                    out = ~(S | D);
+                    break;
+                case MERGEPAINT:
+                    out = ~S | D;
+                    break;
+                case PATINVERT:
+                    out = pat ^ D;
+                    break;
+                case DSTINVERT:
+                    out = ~D;
+                    break;
+                default:
+                    out = S;
+                    break;
+                }
+                *d = 0xFF000000u | (out & 0xFFFFFF);
             }
-            *d = 0xFF000000u | (out & 0xFFFFFF);
-        }
     cairo_surface_mark_dirty(s);
 }
 
@@ -637,22 +639,27 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect)
     if (!dc || !rect) return FALSE;
     const RECT r = Normalized(dc->ToDevice(*rect));
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-    // Every other pixel of the frame inverted; drawing it twice restores the picture.
+    // Every other pixel of the frame inverted; drawing it twice restores the picture. Only the
+    // visible stretch of each side is walked.
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(dc->VisibleRegion().get(), &box);
     std::vector<RECT> runs;
-    auto add = [&](int x, int y)
+    auto row = [&](int y)
     {
-        if (((x + y) & 1) == 0) runs.push_back(RECT{x, y, x + 1, y + 1});
+        if (y < box.y || y >= box.y + box.height) return;
+        for (int x = std::max(r.left, box.x); x < std::min(r.right, box.x + box.width); ++x)
+            if (((x + y) & 1) == 0) runs.push_back(RECT{x, y, x + 1, y + 1});
     };
-    for (int x = r.left; x < r.right; ++x)
+    auto column = [&](int x)
     {
-        add(x, r.top);
-        if (r.bottom - 1 > r.top) add(x, r.bottom - 1);
-    }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y)
-    {
-        add(r.left, y);
-        if (r.right - 1 > r.left) add(r.right - 1, y);
-    }
+        if (x < box.x || x >= box.x + box.width) return;
+        for (int y = std::max(r.top + 1, box.y); y < std::min(r.bottom - 1, box.y + box.height); ++y)
+            if (((x + y) & 1) == 0) runs.push_back(RECT{x, y, x + 1, y + 1});
+    };
+    row(r.top);
+    if (r.bottom - 1 > r.top) row(r.bottom - 1);
+    column(r.left);
+    if (r.right - 1 > r.left) column(r.right - 1);
     const int rop = dc->m_state.rop2;
     dc->m_state.rop2 = R2_XORPEN;
     dc->PlotRuns(runs, 0xFFFFFF);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/gfx/screen.h"
@@ -479,4 +480,91 @@ TEST(GdiPixels, DeviceCapsOfAMemoryDcAreTheScreens)
     EXPECT_EQ(GetDeviceCaps(s.dc(), VERTRES), 1440);
     pal::SetVirtualDesktopSize(SIZE{1920, 1080});
     EXPECT_EQ(GetDeviceCaps(s.dc(), LOGPIXELSX), 96);
+}
+
+namespace
+{
+// The pixels of a surface, device coordinates from (x0, y0), as rows of '#' (colour) and '.'.
+std::vector<std::string> Pixels(const TestSurface& s, int x0, int y0, int width, int height, COLORREF color)
+{
+    HDC probe = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(probe, s.bitmap());
+    std::vector<std::string> rows;
+    for (int y = y0; y < y0 + height; ++y)
+    {
+        std::string row;
+        for (int x = x0; x < x0 + width; ++x)
+            row += GetPixel(probe, x, y) == color ? '#' : '.';
+        rows.push_back(row);
+    }
+    SelectObject(probe, old);
+    DeleteDC(probe);
+    return rows;
+}
+} // namespace
+
+TEST(GdiPixels, LinesReachingFarOutsideDrawTheSamePixelsAsWhole)
+{
+    // Each line drawn on a small surface (its ends far outside) and on one big enough to hold it
+    // whole: the small one shows exactly the matching part of the big one.
+    struct Case
+    {
+        POINT from, to;
+        int style;
+        int bkMode;
+    };
+    const Case cases[] = {
+        {{-300, -100}, {340, 110}, PS_SOLID, TRANSPARENT}, {{-290, 200}, {330, -150}, PS_DOT, OPAQUE},
+        {{17, -250}, {5, 260}, PS_DASHDOT, OPAQUE},        {{25, 240}, {-15, -230}, PS_SOLID, TRANSPARENT},
+        {{-200, 5}, {300, 25}, PS_DASH, OPAQUE},           {{-100, -97}, {150, 153}, PS_DOT, TRANSPARENT},
+        {{-310, 11}, {299, 11}, PS_DASHDOTDOT, OPAQUE},    {{13, 280}, {13, -260}, PS_DOT, OPAQUE},
+    };
+    constexpr int kSmallW = 40, kSmallH = 30, kShiftX = 320, kShiftY = 270;
+    for (const Case& c : cases)
+    {
+        TestSurface small(kSmallW, kSmallH), big(700, 560);
+        for (const TestSurface* s : {&small, &big})
+        {
+            SetViewportOrgEx(s->dc(), s == &big ? kShiftX : 0, s == &big ? kShiftY : 0, nullptr);
+            HPEN pen = CreatePen(c.style, 1, kBlack);
+            HGDIOBJ old = SelectObject(s->dc(), pen);
+            SetBkMode(s->dc(), c.bkMode);
+            SetBkColor(s->dc(), kGreen);
+            MoveToEx(s->dc(), c.from.x, c.from.y, nullptr);
+            LineTo(s->dc(), c.to.x, c.to.y);
+            SelectObject(s->dc(), old);
+            DeleteObject(pen);
+        }
+        for (COLORREF color : {kBlack, kGreen})
+            EXPECT_EQ(Pixels(small, 0, 0, kSmallW, kSmallH, color),
+                      Pixels(big, kShiftX, kShiftY, kSmallW, kSmallH, color))
+                << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+    }
+}
+
+TEST(GdiPixels, HugeLinesAndFocusRectanglesDrawOnlyTheirVisiblePart)
+{
+    constexpr int kFar = 2000000000;
+    TestSurface s(12, 10);
+    MoveToEx(s.dc(), -kFar, 1, nullptr);
+    LineTo(s.dc(), kFar, 1);
+    MoveToEx(s.dc(), -kFar / 2, -kFar / 2 + 2, nullptr); // 45 degrees through (0, 2)
+    LineTo(s.dc(), kFar / 2, kFar / 2 + 2);
+    EXPECT_EQ(s.Row(1, 0, 12, kBlack), "############");
+    EXPECT_EQ(s.Row(2, 0, 12, kBlack), "#...........");
+    EXPECT_EQ(s.Row(9, 0, 12, kBlack), ".......#....");
+
+    TestSurface focus(12, 10);
+    RECT frame{2, 3, kFar, kFar};
+    DrawFocusRect(focus.dc(), &frame);
+    EXPECT_EQ(focus.Row(3, 0, 12, kBlack), "...#.#.#.#.#");
+    EXPECT_EQ(focus.Column(2, 0, 10, kBlack), "....#.#.#.");
+    EXPECT_EQ(focus.Row(5, 0, 12, kBlack), "............") << "nothing inside";
+    DrawFocusRect(focus.dc(), &frame);
+    EXPECT_EQ(focus.Row(3, 0, 12, kWhite), "############") << "drawn twice, gone";
+
+    TestSurface inverted(12, 10);
+    RECT all{-kFar / 2, -kFar / 2, kFar / 2, kFar / 2};
+    InvertRect(inverted.dc(), &all);
+    EXPECT_EQ(inverted.Row(9, 0, 12, kBlack), "############");
 }
