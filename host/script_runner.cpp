@@ -133,9 +133,6 @@ void ScriptRunner::RunText(const std::string& text, const std::string& baseFolde
         ++number;
         if (line.find('\0') != std::string::npos)
             throw ScriptError(name, number, "this is a binary file, not a script (a NUL byte)");
-        bool valid = true;
-        pal::DecodeCodePage(65001, line, false, &valid);
-        if (!valid) throw ScriptError(name, number, "the line is not UTF-8 text; save the script as UTF-8");
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         try
@@ -328,7 +325,7 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
 
 void ScriptRunner::PrintUsage(std::ostream& out)
 {
-    out << "A session script is UTF-8 text, one command per line:\n"
+    out << "A session script is text (UTF-8; paths may hold other bytes), one command per line:\n"
            "  - words are separated by blanks; \"double quotes\" hold a word with blanks (\\\" and \\\\ inside);\n"
            "  - a line whose first word starts with # is a comment, blank lines are skipped;\n"
            "  - ${NAME} is replaced by the environment variable NAME (an unset one is an error);\n"

@@ -210,13 +210,13 @@ TEST(EndToEnd, LongAndBinaryScriptLinesAreQuotedShortAndEscaped)
     run = RunProgram(TALMORA_PROGRAM, "find \"a\x1b[31mred\"\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "no window 'a\\x1B[31mred'")) << run.output;
-    // A binary file is refused as one; so is text that is not UTF-8.
+    // A binary file is refused as one; bytes that are no UTF-8 are escaped where quoted.
     run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f" "ELF\0\x01\x02\n", 15));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: this is a binary file, not a script")) << run.output;
-    run = RunProgram(TALMORA_PROGRAM, "echo \xB3\xF3" "d\xBF\n");
+    run = RunProgram(TALMORA_PROGRAM, "find \xB3\xF3" "d\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Has(run.output, "session.tls:1: the line is not UTF-8 text")) << run.output;
+    EXPECT_TRUE(Has(run.output, "session.tls:1: no window '\\xB3\\xF3d'")) << run.output;
 }
 
 TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
@@ -238,4 +238,16 @@ TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
     EXPECT_EQ(fs::hard_link_count(dir / "p.tlf"), 1u);
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_FALSE(Has(entry.path().filename().string(), ".tmp")) << entry.path();
+}
+
+TEST(EndToEnd, DemoPrintsTheContextMenuAndTheRedraw)
+{
+    fs::path out = CaseFolder();
+    ProgramRun run = RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_DEMO_OUT='" +
+                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                                TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/demo.tls'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, "\ncontext menu:")) << run.output;
+    EXPECT_TRUE(Has(run.output, "\nredraw 1: ")) << run.output;
+    EXPECT_TRUE(fs::exists(out / "state.json"));
 }
