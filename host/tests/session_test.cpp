@@ -19,7 +19,7 @@
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/common_dialogs.h"
-#include "platform/win32/handle_table.h"
+#include "platform/ui/winuser.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api.h"
 
@@ -452,7 +452,7 @@ TEST_F(SessionTest, MainWindowOwnsTheBoxesAndAnswersComeFromTheScript)
 {
     HWND window = m_host.MainWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(pal::HandleTable::Instance().Lookup(window, pal::HandleKind::Other), nullptr);
+    EXPECT_TRUE(IsWindow(window));
     Run("answer_box no\n");
     EXPECT_EQ(MessageBoxW(window, u"Save?", u"ambrelon.dll", MB_YESNO), IDNO);
     json boxes = Dump()["message_boxes"];
