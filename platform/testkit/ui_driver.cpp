@@ -228,6 +228,11 @@ void ModalScript::OnMenu(std::function<void(HWND window, TMenuItem* root)> answe
     m_menus.push_back(std::move(answer));
 }
 
+void ModalScript::OnWindow(std::function<void(HWND window)> answer)
+{
+    m_windows.push_back(std::move(answer));
+}
+
 void ModalScript::AnswerMessageBox(int answer)
 {
     pal::PushMessageBoxAnswer(answer);
@@ -273,7 +278,20 @@ void ModalScript::Answer(HWND owner)
     }
     TWinControl* control = ::FindControl(owner);
     auto* form = dynamic_cast<TCustomForm*>(control);
-    if (!form) return Fail(u"A modal loop started for a window the test kit does not know", owner);
+    if (!form)
+    {
+        char16_t className[64] = {};
+        GetClassNameW(owner, className, 64);
+        m_asked.push_back(className);
+        if (m_windows.empty())
+            return Fail(UnicodeString(u"A modal loop started for a window of class ") + className +
+                            u" with no scripted answer",
+                        owner);
+        auto answer = std::move(m_windows.front());
+        m_windows.pop_front();
+        answer(owner);
+        return;
+    }
     m_asked.push_back(form->ClassName());
     auto matches = [form](const UnicodeString& key)
     { return key.CompareIC(form->Name()) == 0 || key == form->ClassName(); };
@@ -328,6 +346,7 @@ void ModalScript::Uninstall()
     m_nextForms.clear();
     m_unanswered = {};
     m_menus.clear();
+    m_windows.clear();
     m_fileDialogs.clear();
 }
 

@@ -73,13 +73,19 @@ public:
     void ChooseMenu(const UnicodeString& captionPath);
     // Any answer for the next popup menu (the menu window, the root item).
     void OnMenu(std::function<void(HWND window, TMenuItem* root)> answer);
+    // Answers once for the next modal loop of a window that is neither a class-library menu nor a
+    // form (the component suite's menus): the answer gets the loop's window.
+    void OnWindow(std::function<void(HWND window)> answer);
     // The next message box with several buttons answers this (IDOK, IDYES...).
     void AnswerMessageBox(int answer);
     // The next file dialog chooses this file (empty: Cancel).
     void AnswerFileDialog(const UnicodeString& fileName, int filterIndex = 0);
     void AnswerFileDialog(pal::FileDialogAnswer answer);
     // Answers waiting: one-shot forms, menus, file dialogs.
-    size_t PendingAnswers() const { return m_nextForms.size() + m_menus.size() + m_fileDialogs.size(); }
+    size_t PendingAnswers() const
+    {
+        return m_nextForms.size() + m_menus.size() + m_windows.size() + m_fileDialogs.size();
+    }
 
     // What happens when a loop starts with no answer (or a menu answer names no item): by default
     // EModalNotAnswered is raised. A handler is told what went unanswered and the loop's owner (a
@@ -101,6 +107,7 @@ private:
     std::deque<std::pair<UnicodeString, FormAnswer>> m_nextForms;
     Unanswered m_unanswered;
     std::deque<std::function<void(HWND, TMenuItem*)>> m_menus;
+    std::deque<std::function<void(HWND)>> m_windows;
     std::deque<pal::FileDialogAnswer> m_fileDialogs;
     std::vector<UnicodeString> m_asked;
     InputDriver* m_input = nullptr;
