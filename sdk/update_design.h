@@ -26,7 +26,7 @@ public:
     explicit UpdateDesign(void* pid);
     // Releases the skin; painters that still point here are taken out, so that no button paints
     // through a deleted object.
-    ~UpdateDesign();
+    virtual ~UpdateDesign();
 
     UpdateDesign(const UpdateDesign&) = delete;
     UpdateDesign& operator=(const UpdateDesign&) = delete;
@@ -34,7 +34,7 @@ public:
     // Gives up the held skin and takes a new one of the current theme.
     void skinChanged();
     // A new skin of the current theme's class; the caller owns it.
-    TdxCustomRibbonSkin* getCurrentRibbonSkin();
+    virtual TdxCustomRibbonSkin* getCurrentRibbonSkin();
     UnicodeString getCurrentSkinName();
     UnicodeString getCurrentSkinNameForManager();
     TdxCustomRibbonSkin* skin() const { return m_skin; }
