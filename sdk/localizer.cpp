@@ -1,6 +1,12 @@
 #include "sdk/localizer.h"
 
 #include "platform/controls/combo_box.h"
+#include "platform/dx/dx_bar_button.h"
+#include "platform/dx/dx_bar_manager.h"
+#include "platform/dx/dx_bar_separator.h"
+#include "platform/dx/dx_bar_static.h"
+#include "platform/dx/dx_bar_sub_item.h"
+#include "platform/dx/dx_bars.h"
 #include "platform/dx/dx_ribbon.h"
 #include "sdk/designed_text.h"
 
@@ -34,6 +40,17 @@ void Localizer::setControlCaptionAndHint(vcl::TControlAccess* control)
 void Localizer::setComponentCaptionAndHint(TComponent* component)
 {
     if (!component) return;
+    if (component->ClassIs<TdxBarLargeButton>() || component->ClassIs<TdxBarButton>() ||
+        component->ClassIs<TdxBarSubItem>() || component->ClassIs<TdxBarStatic>())
+        setCaptionAndHint<TdxBarItem>(static_cast<TdxBarItem*>(component));
+    else if (component->ClassIs<TdxBarSeparator>())
+        setCaptionAndHint<TdxBarSeparator>(static_cast<TdxBarSeparator*>(component));
+    else if (component->ClassIs<TdxBarManager>())
+    {
+        TdxBars* bars = static_cast<TdxBarManager*>(component)->Bars();
+        for (int i = 0; i < bars->Count(); ++i)
+            bars->Items(i)->SetCaption(Text(bars->Items(i)->Caption()));
+    }
 }
 
 } // namespace vcl_zm

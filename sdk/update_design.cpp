@@ -1,6 +1,7 @@
 #include "sdk/update_design.h"
 
 #include "platform/dx/cx_look_and_feel.h"
+#include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_skin.h"
 #include "sdk/vcl_zm_window.h"
@@ -263,6 +264,9 @@ void UpdateDesign::updateChildControls(TWinControl* parent)
         else if (auto* windowed = dynamic_cast<TWinControl*>(child))
             updateChildControls(windowed);
     }
+    for (int i = 0; i < parent->ComponentCount(); ++i)
+        if (parent->Components(i)->ClassIs<TdxBarManager>())
+            updateManager(static_cast<TdxBarManager*>(parent->Components(i)));
 }
 
 void UpdateDesign::updatePanel(ZM_Panel* panel)
@@ -317,6 +321,11 @@ void UpdateDesign::updateLookAndFeel(TcxLookAndFeel* lookAndFeel)
 {
     lookAndFeel->SetNativeStyle(false);
     lookAndFeel->SetSkinName(getCurrentSkinName());
+}
+
+void UpdateDesign::updateManager(TdxBarManager* manager)
+{
+    manager->LookAndFeel()->SetSkinName(getCurrentSkinNameForManager());
 }
 
 void UpdateDesign::updateCustomButton(ZM_custom_button* button)

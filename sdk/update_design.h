@@ -9,6 +9,7 @@
 
 class TCanvas;
 class TcxLookAndFeel;
+class TdxBarManager;
 class TdxCustomRibbonSkin;
 class TdxRibbon;
 class ZM_custom_button;
@@ -51,6 +52,7 @@ public:
     void updateGrid(ZM_tree_grid* grid);
     void updateRibbon(TdxRibbon* ribbon);
     void updateLookAndFeel(TcxLookAndFeel* lookAndFeel);
+    void updateManager(TdxBarManager* manager);
     void updateCustomButton(ZM_custom_button* button);
 
 private:

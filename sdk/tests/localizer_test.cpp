@@ -2,6 +2,12 @@
 
 #include "platform/controls/combo_box.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/dx_bar_button.h"
+#include "platform/dx/dx_bar_manager.h"
+#include "platform/dx/dx_bar_separator.h"
+#include "platform/dx/dx_bar_static.h"
+#include "platform/dx/dx_bar_sub_item.h"
+#include "platform/dx/dx_bars.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/testkit/ui_test.h"
 #include "sdk/localizer.h"
@@ -17,6 +23,12 @@ class OwnCombo : public TComboBox
 {
 public:
     using TComboBox::TComboBox;
+};
+
+class OwnButton : public TdxBarButton
+{
+public:
+    using TdxBarButton::TdxBarButton;
 };
 
 class LocalizerTest : public testkit::UiTest
@@ -94,4 +106,46 @@ TEST_F(LocalizerTest, InHouseFormsAskTheLocalizerFirst)
     EXPECT_EQ(dialog->Caption(), u"(empty)");
     // The localizer translated the item; the generic walk then looked up the combo's text.
     EXPECT_EQ(combo->Items()->Strings(0), u"Open");
+}
+
+TEST_F(LocalizerTest, BarItemsAndSeparatorsTranslateTheirCaptionAndHint)
+{
+    fake.texts.insert({{"btn_new", u"New"}, {"hint_new", u"New topic"}, {"grp_view", u"View"}});
+    auto* manager = make<TdxBarManager>(form);
+    auto* own = make<OwnButton>(form);
+    own->SetCaption(u"btn_new");
+    std::vector<TdxBarItem*> items = {make<TdxBarButton>(form), make<TdxBarLargeButton>(form),
+                                      make<TdxBarSubItem>(form), make<TdxBarStatic>(form),
+                                      make<TdxBarSeparator>(form)};
+    for (TdxBarItem* item : items)
+    {
+        item->SetBarManager(manager);
+        item->SetCaption(item->ClassIs<TdxBarSeparator>() ? u"grp_view" : u"btn_new");
+        item->SetHint(u"hint_new");
+        localizer.setComponentCaptionAndHint(item);
+        EXPECT_EQ(item->Caption(), item->ClassIs<TdxBarSeparator>() ? u"View" : u"New")
+            << pal::ToUtf8(item->ClassName().u16());
+        EXPECT_EQ(item->Hint(), u"New topic");
+    }
+    localizer.setComponentCaptionAndHint(own);
+    EXPECT_EQ(own->Caption(), u"btn_new");
+    // Empty captions and hints of items stay empty and are not looked up.
+    fake.keys.clear();
+    auto* empty = make<TdxBarButton>(form);
+    localizer.setComponentCaptionAndHint(empty);
+    auto* separator = make<TdxBarSeparator>(form);
+    localizer.setComponentCaptionAndHint(separator);
+    EXPECT_EQ(empty->Caption(), u"");
+    EXPECT_EQ(separator->Caption(), u"");
+    EXPECT_TRUE(fake.keys.empty());
+}
+
+TEST_F(LocalizerTest, EveryBarCaptionOfAManagerIsLookedUpEvenWhenEmpty)
+{
+    auto* manager = make<TdxBarManager>(form);
+    manager->Bars()->Add()->SetCaption(u"tab_topics");
+    manager->Bars()->Add()->SetCaption(u"");
+    localizer.setComponentCaptionAndHint(manager);
+    EXPECT_EQ(manager->Bars()->Items(0)->Caption(), u"Topics");
+    EXPECT_EQ(manager->Bars()->Items(1)->Caption(), u"(empty)");
 }

@@ -6,6 +6,7 @@
 
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/testkit/ui_test.h"
 #include "sdk/tests/fake_viewer.h"
@@ -71,6 +72,12 @@ class OwnPanel : public ZM_Panel
 {
 public:
     using ZM_Panel::ZM_Panel;
+};
+
+class OwnManager : public TdxBarManager
+{
+public:
+    using TdxBarManager::TdxBarManager;
 };
 
 class OwnButton : public ZM_custom_button
@@ -404,6 +411,9 @@ struct WalkForm
         ownButton = make<OwnButton>(form);
         ownButton->SetParent(form);
         label = add(make<TLabel>(form), form, 0);
+        manager = make<TdxBarManager>(form);
+        ownManager = make<OwnManager>(form);
+        panelManager = make<TdxBarManager>(panel0); // reached through the panel
         window = make<vcl_zm::Window>(plugin);
         window->SetParent(form);
         window->SetTag(1);
@@ -423,6 +433,7 @@ struct WalkForm
     ZM_custom_button* button;
     OwnButton* ownButton;
     TLabel* label;
+    TdxBarManager *manager, *ownManager, *panelManager;
     vcl_zm::Window* window;
 };
 
@@ -436,12 +447,13 @@ TEST_F(UpdateDesignTest, TheWalkRecoloursEachKnownClassAndSkipsSubclasses)
         TBevelType bevel;
         int borderHi; // colour index of a panel's light border
         const char* skinClass;
+        const char16_t* managerSkin;
     };
     const Case cases[] = {
-        {0, bvtDots, 0, "TdxWhiteRibbon2013Skin"},
-        {1, bvtStripes, 4, "TdxBlueRibbonSkin"},
-        {2, bvtStripes, 4, "TdxBlackRibbon2010Skin"},
-        {5, bvtRaised, 4, "TdxWhiteRibbon2013Skin"},
+        {0, bvtDots, 0, "TdxWhiteRibbon2013Skin", u"Office2013LightGray"},
+        {1, bvtStripes, 4, "TdxBlueRibbonSkin", u"Office2007Blue"},
+        {2, bvtStripes, 4, "TdxBlackRibbon2010Skin", u"Office2010Black"},
+        {5, bvtRaised, 4, "TdxWhiteRibbon2013Skin", u"Office2013LightGray"},
     };
     const TEXT_ELEM saved[3] = {default_text_elem[1], default_text_elem[8], default_text_elem[9]};
     for (const Case& c : cases)
@@ -485,6 +497,9 @@ TEST_F(UpdateDesignTest, TheWalkRecoloursEachKnownClassAndSkipsSubclasses)
         EXPECT_EQ(w.ownButton->DropDownWidth(), 10);
         EXPECT_EQ(w.label->Color(), clLime);
         EXPECT_EQ(w.window->Color(), color(1));
+        EXPECT_EQ(w.manager->LookAndFeel()->SkinName(), c.managerSkin);
+        EXPECT_EQ(w.ownManager->LookAndFeel()->SkinName(), u"");
+        EXPECT_EQ(w.panelManager->LookAndFeel()->SkinName(), c.managerSkin);
     }
     default_text_elem[1] = saved[0];
     default_text_elem[8] = saved[1];
