@@ -1,7 +1,7 @@
 // The gallery of the plugin's windows: the picture view with a landscape and a portrait snapshot,
-// and the in-house toolbar buttons painted by the theme in each of the viewer's three themes (at
-// rest, hot, hot on the drop-down part, pressed), written into a folder for a person to look at.
-// Usage: gui_gallery [FOLDER] (default: the build folder's "gallery/gui").
+// the check-box glyph sets of the grids, and the in-house toolbar buttons painted by the theme in each of the
+// viewer's three themes (at rest, hot, hot on the drop-down part, pressed), written into a folder for a
+// person to look at. Usage: gui_gallery [FOLDER] (default: the build folder's "gallery/gui").
 
 #include <cairo.h>
 
@@ -12,10 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "gui/form_checkboxes.h"
 #include "gui/picture_view.h"
 #include "platform/controls/forms.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/gfx/image_list.h"
+#include "platform/gfx/png_io.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
@@ -122,6 +124,7 @@ public:
     void Run()
     {
         PictureViews();
+        CheckboxGlyphs();
         for (int theme : {2, 1, 0})
             ThemedButtons(theme);
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
@@ -194,6 +197,34 @@ private:
             form->Hide();
             delete form;
         }
+    }
+
+    // The four sets (blue, silver, white, black), each on a background of its theme, four times
+    // enlarged: unchecked, checked, unchecked hot, checked hot, grayed.
+    void CheckboxGlyphs()
+    {
+        std::unique_ptr<TFormCheckboxes, TObjectDeleter> glyphs(make<TFormCheckboxes>());
+        const int cell = 22;
+        TBitmap sheet(5 * cell, 4 * cell);
+        const TColor backs[] = {static_cast<TColor>(0xF7E4D5), static_cast<TColor>(0xEEEAE8), clWhite,
+                                static_cast<TColor>(0x383838)};
+        TImageList* sets[] = {glyphs->imagesBlue, glyphs->imagesSilver, glyphs->imagesWhite,
+                              glyphs->imagesBlack};
+        for (int row = 0; row < 4; ++row)
+        {
+            sheet.Canvas()->Brush()->SetColor(backs[row]);
+            sheet.Canvas()->FillRect(TRect(0, row * cell, 5 * cell, (row + 1) * cell));
+            for (int i = 0; i < 5; ++i)
+                sets[row]->Draw(sheet.Canvas(), i * cell + 3, row * cell + 3, i);
+        }
+        const int zoom = 4;
+        TBitmap large(sheet.Width() * zoom, sheet.Height() * zoom);
+        StretchBlt(large.Canvas()->Handle(), 0, 0, large.Width(), large.Height(), sheet.Canvas()->Handle(), 0,
+                   0, sheet.Width(), sheet.Height(), SRCCOPY);
+        const std::filesystem::path file = m_folder / "checkbox_glyphs.png";
+        if (!pal::SaveBitmapAsPng(large.Handle(), UnicodeString(file.u16string())))
+            throw std::runtime_error("cannot write " + file.string());
+        ++m_count;
     }
 
     void ThemedButtons(int theme)
