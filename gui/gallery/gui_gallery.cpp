@@ -19,10 +19,12 @@
 #include "platform/gfx/image_list.h"
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/png_fixture.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 #include "sdk/update_design.h"
 #include "sdk/viewer_api.h"
+#include "zm/controls/gallery/gallery_glyphs.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
 
@@ -98,17 +100,7 @@ std::string Snapshot(int width, int height)
         cairo_fill(cr);
     }
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length)
-        {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return testkit::SurfacePng(surface);
 }
 
 class Gallery
@@ -151,29 +143,7 @@ private:
             throw std::runtime_error("cannot write " + file.string());
         ++m_count;
     }
-    void MakeImages()
-    {
-        m_images = std::make_unique<TImageList>(16, 16);
-        const TColor colors[] = {static_cast<TColor>(0x2E7D32), static_cast<TColor>(0x1565C0),
-                                 static_cast<TColor>(0x0000C0)};
-        for (TColor c : colors)
-        {
-            TBitmap b;
-            b.SetSize(16, 16);
-            TCanvas* canvas = b.Canvas();
-            canvas->Brush()->SetColor(clFuchsia);
-            canvas->FillRect(TRect(0, 0, 16, 16));
-            canvas->Brush()->SetColor(c);
-            canvas->Pen()->SetColor(OffsetColor(c, -60));
-            canvas->Ellipse(1, 1, 15, 15);
-            canvas->Pen()->SetColor(clWhite);
-            canvas->MoveTo(5, 8);
-            canvas->LineTo(11, 8);
-            canvas->MoveTo(8, 5);
-            canvas->LineTo(8, 11);
-            m_images->AddMasked(&b, clFuchsia);
-        }
-    }
+    void MakeImages() { m_images = MakeGalleryGlyphs(); }
 
     void PictureViews()
     {

@@ -12,6 +12,7 @@
 #include "platform/testkit/temp_folder.h"
 #include "sdk/screenshot_sets.h"
 #include "sdk/tests/fake_viewer.h"
+#include "sdk/tests/png_check.h"
 
 namespace
 {
@@ -21,21 +22,6 @@ std::vector<int> Bgr(TBitmap* bitmap, int x, int y)
 {
     auto* row = static_cast<uint8_t*>(bitmap->ScanLine(y));
     return {row[x * 3], row[x * 3 + 1], row[x * 3 + 2]};
-}
-
-// What the independent reader prints for the file and pixels.
-std::string CheckPng(const std::string& file, const std::string& pixels)
-{
-    std::string command = "python3 '" + std::string(AMBRELON_SOURCE_DIR) + "/sdk/tests/png_check.py' '" +
-                          file + "' " + pixels + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 struct Images

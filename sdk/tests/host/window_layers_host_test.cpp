@@ -15,25 +15,12 @@
 #include "host/talmora_host.h"
 #include "platform/controls/forms.h"
 #include "platform/testkit/temp_folder.h"
+#include "sdk/tests/png_check.h"
 
 namespace
 {
 
 const std::string kModel = std::string(AMBRELON_SHARED_DIR) + "/data/ifc/Architectural.ifc";
-
-std::string CheckPng(const std::string& file, const std::string& pixels)
-{
-    std::string command = "python3 '" + std::string(AMBRELON_SOURCE_DIR) + "/sdk/tests/png_check.py' '" +
-                          file + "' " + pixels + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
 
 class WindowLayersHostTest : public ::testing::Test
 {
