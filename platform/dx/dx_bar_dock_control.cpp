@@ -214,7 +214,7 @@ void TdxBarDockControl::ShowLinkHint()
 UnicodeString TdxBarDockControl::ShownHint() const
 {
     return m_hint && m_hint->HandleAllocated() && IsWindowVisible(m_hint->Handle()) ? m_hint->Caption()
-                                                                                      : UnicodeString();
+                                                                                    : UnicodeString();
 }
 
 void TdxBarDockControl::HideLinkHint()

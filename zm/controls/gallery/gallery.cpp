@@ -25,6 +25,7 @@
 #include "platform/ui/uxtheme.h"
 #include "zm/controls/gallery/column_grid_gallery.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
+#include "zm/controls/gallery/dx_gallery.h"
 #include "zm/controls/gallery/gallery_glyphs.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/gallery/tree_grid_gallery.h"
@@ -1178,12 +1179,19 @@ int main(int argc, char** argv)
     pal::SetIdleHandler([]() -> bool { throw std::runtime_error("a message loop waited for input"); });
     try
     {
+        // "zm_gallery FOLDER dx" writes only the component suite's pictures.
+        if (argc > 2 && std::string(argv[2]) == "dx")
+        {
+            SaveDxPictures(folder);
+            return 0;
+        }
         Gallery gallery(folder);
         gallery.Run();
         SavePlanPictures(folder);
         SaveCommonGridPictures(folder);
         SaveTreeGridPictures(folder);
         SaveColumnGridPictures(folder);
+        SaveDxPictures(folder);
     }
     catch (const Exception& e)
     {
