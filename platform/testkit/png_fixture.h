@@ -10,6 +10,22 @@
 namespace testkit
 {
 
+// The surface as PNG bytes, written by cairo; the surface is destroyed.
+inline std::string SurfacePng(cairo_surface_t* surface)
+{
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length)
+        {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
 // Left half opaque red, right half opaque blue.
 inline std::string RedBluePng(int width, int height)
 {
@@ -22,17 +38,7 @@ inline std::string RedBluePng(int width, int height)
     cairo_rectangle(cr, width / 2.0, 0, width / 2.0, height);
     cairo_fill(cr);
     cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length)
-        {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return SurfacePng(surface);
 }
 
 // A PNG signature and header claiming width x height RGBA pixels, then the end chunk: no pixels.

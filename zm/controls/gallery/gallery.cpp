@@ -26,6 +26,7 @@
 #include "zm/controls/gallery/column_grid_gallery.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
 #include "zm/controls/gallery/dx_gallery.h"
+#include "zm/controls/gallery/gallery_glyphs.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/gallery/tree_grid_gallery.h"
 #include "zm/controls/messagedialog.h"
@@ -184,29 +185,7 @@ private:
         control->SetEnabled(true);
     }
 
-    void MakeImages()
-    {
-        m_images = std::make_unique<TImageList>(16, 16);
-        const TColor colors[] = {static_cast<TColor>(0x2E7D32), static_cast<TColor>(0x1565C0),
-                                 static_cast<TColor>(0x0000C0), static_cast<TColor>(0x00A0E0)};
-        for (TColor c : colors)
-        {
-            TBitmap b;
-            b.SetSize(16, 16);
-            TCanvas* canvas = b.Canvas();
-            canvas->Brush()->SetColor(clFuchsia);
-            canvas->FillRect(TRect(0, 0, 16, 16));
-            canvas->Brush()->SetColor(c);
-            canvas->Pen()->SetColor(OffsetColor(c, -60));
-            canvas->Ellipse(1, 1, 15, 15);
-            canvas->Pen()->SetColor(clWhite);
-            canvas->MoveTo(5, 8);
-            canvas->LineTo(11, 8);
-            canvas->MoveTo(8, 5);
-            canvas->LineTo(8, 11);
-            m_images->AddMasked(&b, clFuchsia);
-        }
-    }
+    void MakeImages() { m_images = MakeGalleryGlyphs(); }
 
     // A flat toolbar skin as the application would install it: nothing when normal, a framed light
     // face when hot, a darker one when pressed; the drop-down part gets its arrow and divider.

@@ -1,0 +1,140 @@
+#include "gui/form_checkboxes.h"
+
+#include "zm/controls/zm_standard_grid.h"
+
+namespace
+{
+
+constexpr TColor Rgb(int r, int g, int b)
+{
+    return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+
+TColor Mix(TColor a, TColor b, int percentOfB)
+{
+    auto part = [&](int shift)
+    {
+        const int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+        return (x + (y - x) * percentOfB / 100) << shift;
+    };
+    return static_cast<TColor>(part(0) | part(8) | part(16));
+}
+
+struct GlyphColors
+{
+    TColor border, hotBorder, fillTop, fillBottom, mark;
+};
+
+// The box (13 x 13 in the 16 x 16 glyph) with a vertical gradient, and its mark.
+void DrawGlyph(TCanvas* canvas, const GlyphColors& c, bool hot, int mark)
+{
+    const int s = TFormCheckboxes::GlyphSize;
+    canvas->Brush()->SetColor(clFuchsia);
+    canvas->FillRect(TRect(0, 0, s, s));
+    const TRect box(1, 1, 14, 14);
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+    {
+        canvas->Brush()->SetColor(Mix(c.fillTop, c.fillBottom, (y - box.top) * 100 / box.Height()));
+        canvas->FillRect(TRect(box.left + 1, y, box.right - 1, y + 1));
+    }
+    canvas->Brush()->SetColor(hot ? c.hotBorder : c.border);
+    canvas->FrameRect(box);
+    if (hot)
+    {
+        canvas->Brush()->SetColor(Mix(c.hotBorder, c.fillTop, 50));
+        canvas->FrameRect(TRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
+    }
+    if (mark == 1)
+    {
+        // A check mark two pixels thick.
+        const TPoint points[][3] = {{{4, 7}, {6, 9}, {10, 4}}, {{4, 8}, {6, 10}, {10, 5}}};
+        canvas->Pen()->SetColor(c.mark);
+        canvas->Pen()->SetWidth(1);
+        for (const auto& line : points)
+        {
+            canvas->MoveTo(line[0].x, line[0].y);
+            canvas->LineTo(line[1].x, line[1].y);
+            canvas->LineTo(line[2].x + 1, line[2].y - 1);
+        }
+    }
+    else if (mark == 2)
+    {
+        canvas->Brush()->SetColor(c.mark);
+        canvas->FillRect(TRect(4, 4, 11, 11));
+    }
+}
+
+TImageList* MakeSet(TComponent* owner, const GlyphColors& colors)
+{
+    auto* list = make<TImageList>(owner);
+    list->SetSize(TFormCheckboxes::GlyphSize, TFormCheckboxes::GlyphSize);
+    struct Glyph
+    {
+        bool hot;
+        int mark; // 0 none, 1 check, 2 grayed square
+    };
+    for (Glyph g : {Glyph{false, 0}, Glyph{false, 1}, Glyph{true, 0}, Glyph{true, 1}, Glyph{false, 2}})
+    {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf24bit);
+        bitmap.SetSize(TFormCheckboxes::GlyphSize, TFormCheckboxes::GlyphSize);
+        DrawGlyph(bitmap.Canvas(), colors, g.hot, g.mark);
+        list->AddMasked(&bitmap, clFuchsia);
+    }
+    return list;
+}
+
+} // namespace
+
+TFormCheckboxes::TFormCheckboxes() : TForm(nullptr, 0)
+{
+    SetCaption(u"FormCheckboxes");
+    imagesBlue = MakeSet(this, {Rgb(86, 122, 170), Rgb(232, 164, 48), Rgb(255, 255, 255), Rgb(214, 228, 246),
+                                Rgb(32, 64, 128)});
+    imagesSilver = MakeSet(this, {Rgb(122, 126, 136), Rgb(232, 164, 48), Rgb(252, 252, 252),
+                                  Rgb(222, 225, 230), Rgb(44, 46, 54)});
+    imagesWhite = MakeSet(this, {Rgb(171, 171, 171), Rgb(42, 141, 212), Rgb(255, 255, 255),
+                                 Rgb(242, 242, 242), Rgb(68, 68, 68)});
+    imagesBlack = MakeSet(
+        this, {Rgb(150, 150, 150), Rgb(242, 190, 90), Rgb(78, 78, 78), Rgb(52, 52, 52), Rgb(236, 236, 236)});
+}
+
+TFormCheckboxes::~TFormCheckboxes()
+{
+    TImageList* installed = ZM_standard_grid::CheckboxImages.images;
+    for (TImageList* own : {imagesBlue, imagesSilver, imagesWhite, imagesBlack})
+        if (installed == own) ZM_standard_grid::CheckboxImages = GridCheckboxImages();
+}
+
+TImageList* TFormCheckboxes::getImageList()
+{
+    switch (m_skinType)
+    {
+    case SkinType::blue:
+        return imagesBlue;
+    case SkinType::silver:
+        return imagesSilver;
+    case SkinType::white:
+        return imagesWhite;
+    case SkinType::black:
+        return imagesBlack;
+    }
+    return nullptr;
+}
+
+void TFormCheckboxes::setSkinType(SkinType::Enum type)
+{
+    m_skinType = type;
+    setupGridCheckboxImages();
+}
+
+void TFormCheckboxes::setupGridCheckboxImages()
+{
+    TImageList* list = getImageList();
+    if (!list) return;
+    GridCheckboxImages& images = ZM_standard_grid::CheckboxImages;
+    images.images = list;
+    images.checkedIndex = 1;
+    images.uncheckedIndex = 0;
+    images.grayedIndex = 4;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// TFormCheckboxes: a hidden form holding four sets of check-box glyphs that match the viewer's
+// themes, one of which it installs as the check-box images of every in-house grid.
+
+#include <memory>
+
+#include "platform/controls/forms.h"
+#include "platform/gfx/image_list.h"
+
+namespace SkinType
+{
+enum Enum : int
+{
+    blue = 0,
+    silver = 1,
+    white = 2,
+    black = 3
+};
+} // namespace SkinType
+
+class TFormCheckboxes : public TForm
+{
+public:
+    // Glyphs of each set: 0 unchecked, 1 checked, 2 unchecked hot, 3 checked hot, 4 grayed.
+    static constexpr int GlyphSize = 16;
+
+    TFormCheckboxes();
+    // The grids stop drawing with its lists when they still do.
+    ~TFormCheckboxes() override;
+
+    // Stores the type; for the four sets installs that list in the grids' class-wide check-box
+    // images as {list, checked 1, unchecked 0, grayed 4}. Other values only are stored.
+    void setSkinType(SkinType::Enum type);
+    // Installs the list of the stored type again.
+    void setupGridCheckboxImages();
+    // The list of the stored type; null for another value.
+    TImageList* getImageList();
+    SkinType::Enum skinType() const { return m_skinType; }
+
+    TImageList* imagesBlue;
+    TImageList* imagesSilver;
+    TImageList* imagesWhite;
+    TImageList* imagesBlack;
+
+private:
+    SkinType::Enum m_skinType = SkinType::blue;
+};

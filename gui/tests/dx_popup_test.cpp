@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gui/dx_bar_helpers.h"
+#include "gui/dx_popup.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/dx/dx_ribbon.h"
+#include "platform/dx/dx_ribbon_popup_menu.h"
+#include "platform/dx/dxbar.h"
+#include "platform/testkit/ui_test.h"
+#include "platform/ui/ui_hooks.h"
+#include "zm/controls/zm_standard_grid.h"
+
+namespace
+{
+
+class DxPopupTest : public testkit::UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form = NewForm(400, 300);
+        manager = make<TdxBarManager>(form);
+        menu = make<TdxRibbonPopupMenu>(form);
+        menu->SetBarManager(manager);
+        for (const char16_t* caption : {u"Open", u"Delete"})
+        {
+            auto* button = make<TdxBarButton>(form);
+            button->SetBarManager(manager);
+            button->SetCaption(caption);
+            menu->ItemLinks()->AddItem(button);
+        }
+        ribbon = Add<TdxRibbon>(form, 0, 0, 10, 10);
+        ribbon->SetVisible(false);
+    }
+    // Right-clicks the control at the client point; answers where the suite's menu opened (screen).
+    TPoint RightClickAndDismiss(TControl* control, int x, int y)
+    {
+        TPoint opened(-1, -1);
+        script.OnWindow(
+            [&](HWND window)
+            {
+                RECT r{};
+                GetWindowRect(window, &r);
+                opened = TPoint(r.left, r.top);
+                pal::InjectKey(VK_ESCAPE, true);
+                pal::InjectKey(VK_ESCAPE, false);
+            });
+        input.Click(control, x, y, pal::MouseButton::Right);
+        return opened;
+    }
+
+    TForm* form = nullptr;
+    TdxBarManager* manager = nullptr;
+    TdxRibbonPopupMenu* menu = nullptr;
+    TdxRibbon* ribbon = nullptr;
+};
+
+} // namespace
+
+TEST_F(DxPopupTest, AGridShowsTheSuitesMenuAtTheClickForHeaderAndDataRows)
+{
+    auto* grid = Add<ZM_standard_grid>(form, 20, 20, 300, 200);
+    grid->SetRowCount(6);
+    grid->SetFixedRows(1);
+    auto* popup = make<TdxPopup>(grid, menu, ribbon);
+    EXPECT_EQ(popup->Owner(), form);
+    EXPECT_EQ(menu->Ribbon(), ribbon);
+    form->Show();
+    for (int y : {5, 60})
+    {
+        SCOPED_TRACE(y);
+        const TPoint click = testkit::InputDriver::ScreenPoint(grid, 40, y);
+        EXPECT_EQ(RightClickAndDismiss(grid, 40, y), click);
+        input.Wait(1000);
+    }
+    EXPECT_FALSE(menu->Visible());
+}
+
+TEST_F(DxPopupTest, APlainControlGetsItAsItsPopupMenu)
+{
+    auto* panel = Add<TPanel>(form, 20, 20, 200, 100);
+    auto* edit = Add<TEdit>(panel, 10, 10, 100, 20);
+    auto* popup = make<TdxPopup>(edit, menu, nullptr);
+    EXPECT_EQ(edit->PopupMenu(), popup);
+    EXPECT_EQ(popup->Owner(), form);
+    EXPECT_EQ(TdxPopup::get_parent_form(edit), form);
+    EXPECT_EQ(TdxPopup::get_parent_form(form), form);
+    EXPECT_EQ(menu->Ribbon(), nullptr);
+    form->Show();
+    const TPoint click = testkit::InputDriver::ScreenPoint(edit, 30, 5);
+    EXPECT_EQ(RightClickAndDismiss(edit, 30, 5), click);
+}
+
+TEST_F(DxPopupTest, AControlOnNoFormLeavesItWithoutOwner)
+{
+    std::unique_ptr<TPanel, TObjectDeleter> loose(make<TPanel>(nullptr));
+    std::unique_ptr<TdxPopup, TObjectDeleter> popup(make<TdxPopup>(loose.get(), menu, nullptr));
+    EXPECT_EQ(popup->Owner(), nullptr);
+    EXPECT_EQ(TdxPopup::get_parent_form(loose.get()), nullptr);
+    EXPECT_EQ(TdxPopup::get_parent_form(nullptr), nullptr);
+    loose->SetPopupMenu(nullptr);
+}
+
+TEST_F(DxPopupTest, LinkHelpers)
+{
+    TdxBarItemLinks* links = menu->ItemLinks();
+    auto* named = make<TdxBarButton>(form);
+    named->SetName(u"btnNamed");
+    named->SetBarManager(manager);
+    links->AddItem(named);
+    links->Add(); // a link of no item
+    ASSERT_EQ(links->Count(), 4);
+
+    auto* stranger = make<TdxBarButton>(form);
+    remove_item_link_from_item_links(links, stranger);
+    EXPECT_EQ(links->Count(), 4);
+    remove_item_link_from_item_links(links, links->Items(1)->Item());
+    EXPECT_EQ(links->Count(), 3);
+
+    delete_item_links_without_name(links);
+    ASSERT_EQ(links->Count(), 2);
+    EXPECT_EQ(links->Items(0)->Item(), named);
+    EXPECT_EQ(links->Items(1)->Item(), nullptr);
+
+    const int items = manager->ItemCount();
+    delete_links_with_items(links);
+    EXPECT_EQ(links->Count(), 0);
+    EXPECT_EQ(manager->ItemCount(), items - 1);
+}
