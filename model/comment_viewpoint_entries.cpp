@@ -55,7 +55,8 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
                      [&](Comment& comment, Viewpoint& viewpoint)
                      {
                          viewpoint.pid = pid;
-                         std::vector<uint8_t> picture = ReadEntry(reader, viewpoint.Guid + u".png", kMaxPictureEntry);
+                         std::vector<uint8_t> picture =
+                             ReadEntry(reader, viewpoint.Guid + u".png", kMaxPictureEntry);
                          if (!picture.empty())
                          {
                              auto stream = std::make_unique<TMemoryStream>();
@@ -63,7 +64,8 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
                              stream->SetPosition(0);
                              comment.SetViewpointImage(stream.release());
                          }
-                         std::vector<uint8_t> state = ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
+                         std::vector<uint8_t> state =
+                             ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
                          if (!state.empty())
                              comment.SetViewpointState(new std::vector<uint8_t>(std::move(state)));
                          return true;

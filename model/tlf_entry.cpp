@@ -25,7 +25,8 @@ TlfEntry ReadInto(TLFReader& reader, const UnicodeString& name, uint32_t limit, 
 
 } // namespace
 
-TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, std::vector<uint8_t>& bytes)
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit,
+                      std::vector<uint8_t>& bytes)
 {
     return ReadInto(
         reader, name, limit, bytes, [](std::vector<uint8_t>& v, uint32_t size) { v.assign(size, 0); },

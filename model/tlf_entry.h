@@ -24,5 +24,6 @@ enum class TlfEntry
 
 // The entry's bytes replace the vector's (or the stream's, positioned at 0); on Missing and
 // Damaged the target is left empty.
-TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, std::vector<uint8_t>& bytes);
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit,
+                      std::vector<uint8_t>& bytes);
 TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream);

@@ -78,18 +78,21 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
     begin_control_group(pid);
     btn_topics = look(create_button(pid, group, button_callback),
                       {"btn_topics", "btn_topics.hint", u"btn_topics.png", u"btn_topics_small.png"});
-    btn_new_topic = look(create_button(pid, -1, button_callback), {"btn_new_topic", nullptr, nullptr, nullptr});
-    btn_set_color = look(create_sub_button2(pid, group, false, button_callback),
-                         {"btn_set_color", "btn_set_color.hint", u"btn_set_color.png", u"btn_set_color_small.png"});
+    btn_new_topic =
+        look(create_button(pid, -1, button_callback), {"btn_new_topic", nullptr, nullptr, nullptr});
+    btn_set_color =
+        look(create_sub_button2(pid, group, false, button_callback),
+             {"btn_set_color", "btn_set_color.hint", u"btn_set_color.png", u"btn_set_color_small.png"});
     btn_cutom_no_alpha = item(btn_set_color, "btn_cutom_no_alpha", "btn_cutom_no_alpha.hint");
     btn_custom = item(btn_set_color, "btn_custom", "btn_custom.hint");
     btn_original = item(btn_set_color, "btn_original", "btn_original.hint");
     add_separator(pid, btn_set_color, 0);
     btn_last_selection = item(btn_set_color, "btn_last_selection", "btn_last_selection.hint");
-    btn_default_state = look(create_dropdown_button(pid, group, button_callback),
-                             {"btn_default_state", "btn_default_state.hint", u"btn_default_state.png",
-                              u"btn_default_state.png"});
-    btn_replace_default_state = item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
+    btn_default_state = look(
+        create_dropdown_button(pid, group, button_callback),
+        {"btn_default_state", "btn_default_state.hint", u"btn_default_state.png", u"btn_default_state.png"});
+    btn_replace_default_state =
+        item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
 
     TApplication::HintWindowClass = THintWindowNoShadow::Create;
     RecreateCommentFile();
@@ -183,8 +186,9 @@ void Plugin::SetButtonsState(bool disable)
 
 void Plugin::UpdateTopicButtonCaption()
 {
-    UnicodeString caption = UnicodeString(get_text("btn_topics")) + u" (" +
-                            UnicodeString(std::to_string(comment_file ? comment_file->GetTopicCount() : 0u).c_str()) + u")";
+    UnicodeString caption =
+        UnicodeString(get_text("btn_topics")) + u" (" +
+        UnicodeString(std::to_string(comment_file ? comment_file->GetTopicCount() : 0u).c_str()) + u")";
     set_button_text(pid, btn_topics, caption.c_str(), get_text("btn_topics.hint"));
 }
 
@@ -208,10 +212,10 @@ void Plugin::SetupGridColors(ZM_common_grid* grid)
     default_text_elem[9].backColor = static_cast<TColor>(0xFFFFFF);
     ZM_Colors* colors = grid->Colors();
     const TColor selection = OffsetColor(host(18), 20);
-    const std::pair<int, TColor> palette[] = {
-        {15, host(6)},   {0, host(4)},    {1, host(5)},    {13, host(8)},   {12, host(9)},   {2, host(11)},
-        {3, host(12)},   {4, selection},  {6, selection},  {5, selection},  {7, host(18)},   {9, host(18)},
-        {8, host(18)},   {11, host(7)}};
+    const std::pair<int, TColor> palette[] = {{15, host(6)},  {0, host(4)},   {1, host(5)},  {13, host(8)},
+                                              {12, host(9)},  {2, host(11)},  {3, host(12)}, {4, selection},
+                                              {6, selection}, {5, selection}, {7, host(18)}, {9, host(18)},
+                                              {8, host(18)},  {11, host(7)}};
     for (const auto& [index, color] : palette)
         colors->set_colors(index, color);
 }

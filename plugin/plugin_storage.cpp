@@ -232,7 +232,8 @@ bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
                 ok = WriteEntry(*writer, topic->Guid + u".png", picture->Memory(), picture->Size());
             std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = WriteEntry(*writer, topic->Guid + u".vs", state->data(), static_cast<int64_t>(state->size()));
+                ok = WriteEntry(*writer, topic->Guid + u".vs", state->data(),
+                                static_cast<int64_t>(state->size()));
         }
         if (ok) ok = SaveCommentViewpointEntries(*comment_file, *writer);
     }

@@ -22,7 +22,9 @@ template <class T, class Query>
 std::vector<T> ReadList(Query query)
 {
     std::vector<T> items(query(nullptr, 0));
-    if (!items.empty()) items.resize(std::min<size_t>(items.size(), query(items.data(), static_cast<uint32_t>(items.size()))));
+    if (!items.empty())
+        items.resize(
+            std::min<size_t>(items.size(), query(items.data(), static_cast<uint32_t>(items.size()))));
     return items;
 }
 
@@ -86,10 +88,11 @@ void Plugin::CaptureView(Topic* topic, bool screenshot)
         viewpoint.UpdateState();
         viewpoint.UpdateVisibility();
         viewpoint.UpdateColoring(all_object_ids);
-        viewpoint.Selection =
-            ReadList<uint64_t>([this](uint64_t* ids, uint32_t count) { return get_selected(pid, ids, count); });
-        viewpoint.ClippingPlanes = ReadList<viewer::CuttingPlane>(
-            [this](viewer::CuttingPlane* planes, uint32_t count) { return get_cutting_planes(pid, planes, count); });
+        viewpoint.Selection = ReadList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                 { return get_selected(pid, ids, count); });
+        viewpoint.ClippingPlanes =
+            ReadList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
+                                           { return get_cutting_planes(pid, planes, count); });
         comment->ModifiedAuthor = user.Name;
         comment->ModifiedDate = Now();
     }
@@ -175,7 +178,8 @@ void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
         else if (comment && comment->Viewpoint)
         {
             Viewpoint& shown = *comment->Viewpoint;
-            if (shown.State) set_view_state(pid, 0, shown.State->data(), static_cast<uint32_t>(shown.State->size()));
+            if (shown.State)
+                set_view_state(pid, 0, shown.State->data(), static_cast<uint32_t>(shown.State->size()));
             shown.ApplyVisibility(all_objects_id);
             // The map keeps the colours in ascending order.
             for (const auto& [color, ids] : shown.Coloring)
@@ -184,7 +188,8 @@ void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
             viewer::select(pid, all_objects_id, false);
             select_many(pid, shown.Selection.data(), static_cast<uint32_t>(shown.Selection.size()), 2);
             if (!shown.ClippingPlanes.empty())
-                set_cutting_planes(pid, shown.ClippingPlanes.data(), static_cast<uint32_t>(shown.ClippingPlanes.size()));
+                set_cutting_planes(pid, shown.ClippingPlanes.data(),
+                                   static_cast<uint32_t>(shown.ClippingPlanes.size()));
             for (const viewer::Line& line : shown.Lines)
                 draw_line(pid, &line);
         }
@@ -293,7 +298,8 @@ void Plugin::on_selection_change()
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)
 {
-    state = ReadList<uint8_t>([this](uint8_t* bytes, uint32_t size) { return get_view_state(pid, 0, bytes, size); });
+    state = ReadList<uint8_t>([this](uint8_t* bytes, uint32_t size)
+                              { return get_view_state(pid, 0, bytes, size); });
 }
 
 void Plugin::SetViewState(const std::vector<uint8_t>& state)

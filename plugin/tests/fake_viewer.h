@@ -69,15 +69,19 @@ struct FakeViewer
         { return List(V().viewState, static_cast<uint8_t*>(buffer), size); };
         viewer::p_set_view_state = [](void*, int32_t, const void* buffer, uint32_t size)
         {
-            V().viewState.assign(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
+            V().viewState.assign(static_cast<const uint8_t*>(buffer),
+                                 static_cast<const uint8_t*>(buffer) + size);
             V().Log("set_view_state");
         };
-        viewer::p_get_all_objects = [](void*, uint64_t* buffer, uint32_t count) { return List(V().objects, buffer, count); };
-        viewer::p_get_selected = [](void*, uint64_t* buffer, uint32_t count) { return List(V().selected, buffer, count); };
+        viewer::p_get_all_objects = [](void*, uint64_t* buffer, uint32_t count)
+        { return List(V().objects, buffer, count); };
+        viewer::p_get_selected = [](void*, uint64_t* buffer, uint32_t count)
+        { return List(V().selected, buffer, count); };
         viewer::p_get_cutting_planes = [](void*, viewer::CuttingPlane* buffer, uint32_t count)
         { return List(V().planes, buffer, count); };
         viewer::p_get_unit_factor = [](void*) { return V().unitFactor; };
-        viewer::p_get_object_info2 = [](void*, const uint64_t* ids, viewer::ObjectInfo2* infos, uint32_t count)
+        viewer::p_get_object_info2 =
+            [](void*, const uint64_t* ids, viewer::ObjectInfo2* infos, uint32_t count)
         {
             for (uint32_t i = 0; i < count; ++i)
             {

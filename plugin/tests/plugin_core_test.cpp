@@ -15,8 +15,8 @@
 #include "platform/win32/module.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/fake_viewer.h"
 #include "plugin/tests/legacy_file_writer.h"
+#include "plugin/tests/plugin_fixture.h"
 
 namespace
 {
@@ -28,56 +28,11 @@ uint32_t Pixel(TPngImage& image, int x, int y)
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-HINSTANCE OwnModule()
-{
-    static int anchor;
-    return pal::ModuleFromAddress(&anchor);
-}
-
-class PluginCoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
-        m_viewer.Plant();
-        m_plugin = std::make_unique<Plugin>(OwnModule());
-        m_plugin->RecreateCommentFile();
-        m_plugin->SetUserName(u"anna");
-        pal::ClearShownMessageBoxes();
-    }
-    void TearDown() override
-    {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
-    }
-
-    TLCommentFile& Store() { return *m_plugin->comment_file; }
-    Topic* NewTopic(const UnicodeString& title, const UnicodeString& author = u"anna")
-    {
-        Topic* topic = Store().CreateTopic();
-        topic->Title = title;
-        topic->CreationAuthor = author;
-        return topic;
-    }
-    std::string File(const std::string& name, const std::string& bytes)
-    {
-        std::string path = m_folder.Path() + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-        return path;
-    }
-
-    TempDirectory m_folder{"ambrelon-plugin-core"};
-    FakeViewer m_viewer;
-    std::unique_ptr<Plugin> m_plugin;
-};
-
 } // namespace
 
 // ---- The 3D label ----
 
-TEST_F(PluginCoreTest, LabelTextsAreShortenedAndCutAtTheFirstLineBreak)
+TEST_F(PluginTest, LabelTextsAreShortenedAndCutAtTheFirstLineBreak)
 {
     struct Case
     {
@@ -117,7 +72,7 @@ TEST_F(PluginCoreTest, LabelTextsAreShortenedAndCutAtTheFirstLineBreak)
     EXPECT_EQ(m_viewer.labels.size(), 1u);
 }
 
-TEST_F(PluginCoreTest, AClickPlacesTheRequestedLabelOnly)
+TEST_F(PluginTest, AClickPlacesTheRequestedLabelOnly)
 {
     Topic* topic = NewTopic(u"wall");
     m_viewer.guids[0x100000009] = u"3woirKUVTF1wlWXy6aBfQJ";
@@ -153,7 +108,7 @@ TEST_F(PluginCoreTest, AClickPlacesTheRequestedLabelOnly)
     EXPECT_EQ(m_viewer.Count("message korvane.dll"), 2u);
 }
 
-TEST_F(PluginCoreTest, RemovingALabelMarksTheTopicChanged)
+TEST_F(PluginTest, RemovingALabelMarksTheTopicChanged)
 {
     Topic* topic = NewTopic(u"t");
     topic->Tooltip = std::make_unique<Tooltip>();
@@ -167,7 +122,7 @@ TEST_F(PluginCoreTest, RemovingALabelMarksTheTopicChanged)
 
 // ---- Capture ----
 
-TEST_F(PluginCoreTest, ScreenshotIsAPngWithTheBufferBottomRowFirst)
+TEST_F(PluginTest, ScreenshotIsAPngWithTheBufferBottomRowFirst)
 {
     m_viewer.viewRect = {10, 20, 13, 22};
     // Row 0 (the bottom line): red pixels; row 1 (the top line): blue, green, white.
@@ -193,7 +148,7 @@ TEST_F(PluginCoreTest, ScreenshotIsAPngWithTheBufferBottomRowFirst)
     EXPECT_EQ(m_plugin->GetScreenShot(), nullptr) << "a buffer beyond 32 bits";
 }
 
-TEST_F(PluginCoreTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
+TEST_F(PluginTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
 {
     m_viewer.viewRect = {0, 0, 1, 1};
     m_viewer.picture = {1, 2, 3};
@@ -224,7 +179,7 @@ TEST_F(PluginCoreTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
     EXPECT_FALSE(m_plugin->data_changed);
 }
 
-TEST_F(PluginCoreTest, CaptureIntoTheActiveCommentFillsItsViewpointOnly)
+TEST_F(PluginTest, CaptureIntoTheActiveCommentFillsItsViewpointOnly)
 {
     m_viewer.viewRect = {0, 0, 2, 1};
     m_viewer.picture = {1, 2, 3, 4, 5, 6};
@@ -260,7 +215,7 @@ TEST_F(PluginCoreTest, CaptureIntoTheActiveCommentFillsItsViewpointOnly)
     EXPECT_EQ(m_viewer.calls.back(), "invalidate");
 }
 
-TEST_F(PluginCoreTest, LabelColoursOfTheUnusedFacility)
+TEST_F(PluginTest, LabelColoursOfTheUnusedFacility)
 {
     EXPECT_EQ(Plugin::get_color(1), 0xAFFFAFu);
     EXPECT_EQ(Plugin::get_color(6), 0xAFAFFFu);
@@ -270,7 +225,7 @@ TEST_F(PluginCoreTest, LabelColoursOfTheUnusedFacility)
 
 // ---- Committed status ----
 
-TEST_F(PluginCoreTest, CommittedStatusFollowsAuthorsAndLaterComments)
+TEST_F(PluginTest, CommittedStatusFollowsAuthorsAndLaterComments)
 {
     Topic* own = NewTopic(u"own");
     Topic* foreign = NewTopic(u"foreign", u"carl");
@@ -305,7 +260,7 @@ TEST_F(PluginCoreTest, CommittedStatusFollowsAuthorsAndLaterComments)
     EXPECT_TRUE(own->Committed) << "names are compared exactly";
 }
 
-TEST_F(PluginCoreTest, EmptyUserNameIsUnknownAndRecreatingKeepsTheProjectMark)
+TEST_F(PluginTest, EmptyUserNameIsUnknownAndRecreatingKeepsTheProjectMark)
 {
     m_plugin->SetUserName(u"");
     EXPECT_EQ(m_plugin->user.Name, u"unknown");
@@ -338,7 +293,7 @@ viewer::PluginMessage Message(int32_t type, uint64_t p1 = 0, uint64_t p2 = 0, ui
 
 } // namespace
 
-TEST_F(PluginCoreTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopics)
+TEST_F(PluginTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopics)
 {
     viewer::PluginMessage create = Message(1);
     m_plugin->on_plugin_message(u"a.dll", &create);
@@ -350,7 +305,8 @@ TEST_F(PluginCoreTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopic
 
     const char16_t* title = u"From B";
     const char16_t* description = u"made by b";
-    viewer::PluginMessage createB = Message(1, reinterpret_cast<uint64_t>(title), reinterpret_cast<uint64_t>(description));
+    viewer::PluginMessage createB =
+        Message(1, reinterpret_cast<uint64_t>(title), reinterpret_cast<uint64_t>(description));
     m_plugin->on_plugin_message(u"b.dll", &createB);
     Topic* fromB = reinterpret_cast<Topic*>(createB.payload1);
     EXPECT_EQ(fromB->Title, u"From B");
@@ -394,7 +350,7 @@ TEST_F(PluginCoreTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopic
 
 // ---- Dialogs hold back what deletes topics ----
 
-TEST_F(PluginCoreTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
+TEST_F(PluginTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
 {
     viewer::PluginMessage create = Message(1);
     m_plugin->on_plugin_message(u"a.dll", &create);
@@ -440,7 +396,7 @@ legacy::Annotation Annotation(const std::u16string& title, const std::u16string&
 
 } // namespace
 
-TEST_F(PluginCoreTest, LegacyFileBecomesTopicsWithLabelsAndDiscussions)
+TEST_F(PluginTest, LegacyFileBecomesTopicsWithLabelsAndDiscussions)
 {
     m_viewer.guids[0x100000005] = u"1xS3BCk291UvhgP2dvNsgp";
     m_viewer.unitFactor = 0.001;
@@ -479,7 +435,7 @@ TEST_F(PluginCoreTest, LegacyFileBecomesTopicsWithLabelsAndDiscussions)
     EXPECT_TRUE(m_plugin->data_changed);
 }
 
-TEST_F(PluginCoreTest, LegacyVersionTwoKeepsThePointsAsStored)
+TEST_F(PluginTest, LegacyVersionTwoKeepsThePointsAsStored)
 {
     m_viewer.unitFactor = 0.001;
     const std::string file = File("v2.comments", legacy::Writer::File(2, {Annotation(u"a", u"b")}));
@@ -488,7 +444,7 @@ TEST_F(PluginCoreTest, LegacyVersionTwoKeepsThePointsAsStored)
     EXPECT_EQ(Store().GetTopic(0)->Tooltip->X, 1000);
 }
 
-TEST_F(PluginCoreTest, BadLegacyFilesImportNothingAndChangeNothing)
+TEST_F(PluginTest, BadLegacyFilesImportNothingAndChangeNothing)
 {
     legacy::Annotation a = Annotation(u"a", u"b");
     a.texts = {{u"x", u"y"}};
@@ -556,7 +512,8 @@ TEST_F(PluginCoreTest, BadLegacyFilesImportNothingAndChangeNothing)
         load_old_comments(UnicodeString(file.c_str()), m_plugin.get(), &Store());
         ASSERT_EQ(Store().GetTopicCount(), 0u) << size;
     }
-    load_old_comments(UnicodeString((m_folder.Path() + "/missing.comments").c_str()), m_plugin.get(), &Store());
+    load_old_comments(UnicodeString((m_folder.Path() + "/missing.comments").c_str()), m_plugin.get(),
+                      &Store());
     EXPECT_EQ(Store().GetTopicCount(), 0u);
     const std::string empty = File("none.comments", header.substr(0, 8) + std::string(4, '\0'));
     load_old_comments(UnicodeString(empty.c_str()), m_plugin.get(), &Store());
