@@ -1,5 +1,7 @@
 #include "plugin/plugin.h"
 
+#include <utility>
+
 #include "model/topic.h"
 #include "platform/controls/forms.h"
 #include "plugin/hint_window_no_shadow.h"
@@ -94,7 +96,7 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
     btn_replace_default_state =
         item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
 
-    TApplication::HintWindowClass = THintWindowNoShadow::Create;
+    m_previousHintWindowClass = std::exchange(TApplication::HintWindowClass, THintWindowNoShadow::Create);
     RecreateCommentFile();
     {
         TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
@@ -115,6 +117,9 @@ void Plugin::on_plugin_unload()
     if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
     m_deferred.clear();
     m_pendingStore.reset();
+    // The class lives in this library, which may be unloaded before the application ends.
+    if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
+        TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
 }
 
 void Plugin::on_gui_colors_change()

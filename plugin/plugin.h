@@ -11,6 +11,7 @@
 #include "model/file_format.h"
 #include "model/tl_comment_file.h"
 #include "model/user.h"
+#include "platform/controls/controls.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
@@ -165,6 +166,7 @@ private:
     // The error box of the storage operations.
     void ShowError(const char* key);
 
+    THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     // A model load that came while a dialog was open: the store read from it and the model's
