@@ -221,6 +221,11 @@ void ModalScript::OnMenu(std::function<void(HWND window, TMenuItem* root)> answe
     m_menus.push_back(std::move(answer));
 }
 
+void ModalScript::OnWindow(std::function<void(HWND window)> answer)
+{
+    m_windows.push_back(std::move(answer));
+}
+
 void ModalScript::AnswerMessageBox(int answer)
 {
     pal::PushMessageBoxAnswer(answer);
@@ -248,7 +253,19 @@ void ModalScript::Answer(HWND owner)
     }
     TWinControl* control = ::FindControl(owner);
     auto* form = dynamic_cast<TCustomForm*>(control);
-    if (!form) throw EModalNotAnswered(u"A modal loop started for a window the test kit does not know");
+    if (!form)
+    {
+        char16_t className[64] = {};
+        GetClassNameW(owner, className, 64);
+        m_asked.push_back(className);
+        if (m_windows.empty())
+            throw EModalNotAnswered(UnicodeString(u"A modal loop started for a window of class ") +
+                                    className + u" with no scripted answer");
+        auto answer = std::move(m_windows.front());
+        m_windows.pop_front();
+        answer(owner);
+        return;
+    }
     m_asked.push_back(form->ClassName());
     auto it = m_forms.find(form->Name());
     if (it == m_forms.end()) it = m_forms.find(form->ClassName());
@@ -284,6 +301,7 @@ void ModalScript::Uninstall()
     m_installed = false;
     m_forms.clear();
     m_menus.clear();
+    m_windows.clear();
     m_fileDialogs.clear();
 }
 

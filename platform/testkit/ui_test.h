@@ -80,6 +80,9 @@ public:
     void ChooseMenu(const UnicodeString& captionPath);
     // Any answer for the next popup menu (the menu window, the root item).
     void OnMenu(std::function<void(HWND window, TMenuItem* root)> answer);
+    // Answers once for the next modal loop of a window that is neither a class-library menu nor a
+    // form (the component suite's menus): the answer gets the loop's window.
+    void OnWindow(std::function<void(HWND window)> answer);
     // The next message box with several buttons answers this (IDOK, IDYES...).
     void AnswerMessageBox(int answer);
     // The next file dialog chooses this file (empty: Cancel).
@@ -95,6 +98,7 @@ private:
     void Answer(HWND owner);
     std::map<UnicodeString, FormAnswer> m_forms;
     std::deque<std::function<void(HWND, TMenuItem*)>> m_menus;
+    std::deque<std::function<void(HWND)>> m_windows;
     std::deque<pal::FileDialogAnswer> m_fileDialogs;
     std::vector<UnicodeString> m_asked;
     InputDriver* m_input = nullptr;

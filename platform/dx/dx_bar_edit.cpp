@@ -1,0 +1,54 @@
+#include "platform/dx/dx_bar_edit.h"
+
+void TdxBarEdit::SetWidth(int value)
+{
+    if (value < 0 || value == m_width) return;
+    m_width = value;
+    Changed();
+}
+
+void TdxBarEdit::SetMaxLength(int value)
+{
+    m_maxLength = value < 0 ? 0 : value;
+}
+
+void TdxBarEdit::SetText(const UnicodeString& value)
+{
+    m_text = m_maxLength > 0 && value.Length() > m_maxLength ? value.SubString(1, m_maxLength) : value;
+    m_curText = m_text;
+    Changed();
+}
+
+void TdxBarEdit::SetCurText(const UnicodeString& value)
+{
+    UnicodeString text =
+        m_maxLength > 0 && value.Length() > m_maxLength ? value.SubString(1, m_maxLength) : value;
+    if (text == m_curText) return;
+    m_curText = text;
+    Changed();
+    if (OnCurChange) OnCurChange(this);
+}
+
+void TdxBarEdit::StartEditing()
+{
+    if (m_editing || !Enabled()) return;
+    m_editing = true;
+    m_curText = m_text;
+    Changed();
+}
+
+void TdxBarEdit::EndEditing(bool accept)
+{
+    if (!m_editing) return;
+    m_editing = false;
+    if (!accept)
+    {
+        m_curText = m_text;
+        Changed();
+        return;
+    }
+    const bool differs = m_curText != m_text;
+    m_text = m_curText;
+    Changed();
+    if (differs && OnChange) OnChange(this);
+}

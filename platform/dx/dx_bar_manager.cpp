@@ -1,0 +1,87 @@
+#include "platform/dx/dx_bar_manager.h"
+
+#include <algorithm>
+
+#include "platform/controls/forms.h"
+#include "platform/dx/dx_bar_item.h"
+#include "platform/dx/dx_bars.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+TdxBarManager::TdxBarManager(TComponent* owner)
+    : TComponent(owner), m_lookAndFeel(std::make_unique<TcxLookAndFeel>()), m_font(std::make_unique<TFont>()),
+      m_bars(std::make_unique<TdxBars>(this))
+{
+    if (Screen) m_font->Assign(Screen->MenuFont());
+    m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*) { Changed(); };
+}
+
+TdxBarManager::~TdxBarManager()
+{
+    m_bars.reset();
+    // Items of other owners outlive the manager.
+    for (TdxBarItem* item : std::vector<TdxBarItem*>(m_items))
+        if (item->Owner() != this) item->m_manager = nullptr;
+    m_items.clear();
+}
+
+void TdxBarManager::SetImages(TCustomImageList* value)
+{
+    if (m_images) m_images->RemoveFreeNotification(this);
+    m_images = value;
+    if (m_images) m_images->FreeNotification(this);
+    Changed();
+}
+
+void TdxBarManager::SetLargeImages(TCustomImageList* value)
+{
+    if (m_largeImages) m_largeImages->RemoveFreeNotification(this);
+    m_largeImages = value;
+    if (m_largeImages) m_largeImages->FreeNotification(this);
+    Changed();
+}
+
+TdxBarItem* TdxBarManager::Items(int index) const
+{
+    if (index < 0 || index >= ItemCount())
+        throw EListError(u"List index out of bounds (" + IntToStr(index) + u")");
+    return m_items[static_cast<size_t>(index)];
+}
+
+void TdxBarManager::EndUpdate()
+{
+    if (m_updates > 0 && --m_updates == 0 && m_changedWhileHeld)
+    {
+        m_changedWhileHeld = false;
+        Changed();
+    }
+}
+
+void TdxBarManager::Changed()
+{
+    if (m_updates > 0)
+    {
+        m_changedWhileHeld = true;
+        return;
+    }
+    for (pal::DxBarView* view : std::vector<pal::DxBarView*>(m_views))
+        view->ManagerChanged();
+}
+
+void TdxBarManager::AddView(pal::DxBarView* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void TdxBarManager::RemoveView(pal::DxBarView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void TdxBarManager::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == m_images) m_images = nullptr;
+    if (component == m_largeImages) m_largeImages = nullptr;
+}

@@ -1,0 +1,343 @@
+#include "platform/dx/dx_bar_painter.h"
+
+#include <algorithm>
+
+#include "platform/dx/dx_bar_button.h"
+#include "platform/dx/dx_bar_edit.h"
+#include "platform/dx/dx_bar_item_link.h"
+#include "platform/dx/dx_bar_separator.h"
+#include "platform/dx/dx_bar_static.h"
+#include "platform/dx/dx_bar_sub_item.h"
+
+namespace pal
+{
+namespace
+{
+constexpr int kArrowPart = 12;
+constexpr int kSubArrow = 18;
+constexpr int kBarHeight = 22;
+
+TdxBarLargeButton* Large(TdxBarItem* item)
+{
+    return dynamic_cast<TdxBarLargeButton*>(item);
+}
+
+// The glyph list and index of an item (large buttons take their large glyph when there is one).
+TCustomImageList* Glyph(const DxLinkLook& look, TdxBarItem* item, int& index)
+{
+    if (TdxBarLargeButton* large = Large(item); large && look.largeImages && large->LargeImageIndex() >= 0 &&
+                                                large->LargeImageIndex() < look.largeImages->Count())
+    {
+        index = large->LargeImageIndex();
+        return look.largeImages;
+    }
+    index = item->ImageIndex();
+    if (look.images && index >= 0 && index < look.images->Count()) return look.images;
+    return nullptr;
+}
+
+bool Checked(TdxBarItem* item)
+{
+    auto* button = dynamic_cast<TdxBarButton*>(item);
+    return button && button->ButtonStyle() == bsChecked && button->Down();
+}
+
+bool DropDown(TdxBarItem* item)
+{
+    auto* button = dynamic_cast<TdxBarButton*>(item);
+    return button && button->ButtonStyle() == bsDropDown;
+}
+
+void PrepareFont(TCanvas* canvas, const DxLinkLook& look, bool bold)
+{
+    if (look.font) canvas->Font()->Assign(look.font);
+    if (bold) canvas->Font()->SetStyle(TFontStyles{fsBold});
+}
+
+void Text(TCanvas* canvas, TRect r, const UnicodeString& text, TColor color, UINT format)
+{
+    canvas->Font()->SetColor(color);
+    canvas->Brush()->SetStyle(bsClear);
+    std::u16string t = text.u16();
+    DrawTextW(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r, format | DT_NOPREFIX);
+}
+} // namespace
+
+int DxMenuGutter(const DxLinkLook& look)
+{
+    return std::max(look.images ? look.images->Width() : 16, 16) + 8;
+}
+
+bool DxSelectable(TdxBarItemLink* link)
+{
+    TdxBarItem* item = link->Item();
+    return item && link->IsShown() && !dynamic_cast<TdxBarSeparator*>(item) &&
+           !dynamic_cast<TdxBarStatic*>(item);
+}
+
+int DxGroupLineSize(DxPlace place)
+{
+    return place == DxPlace::Bar ? 6 : 7;
+}
+
+void DxDrawGroupLine(HDC dc, const DxLinkLook& look, const TRect& rect, DxPlace place)
+{
+    if (place == DxPlace::Bar)
+        look.skin->DrawItemSeparator(dc, TRect(rect.left, rect.top + 3, rect.right, rect.bottom - 3), false,
+                                     look.accent);
+    else
+        look.skin->DrawMenuSeparator(dc, rect, DxMenuGutter(look));
+}
+
+TRect DxDropArrowPart(const TRect& rect)
+{
+    return TRect(rect.right - kArrowPart, rect.top, rect.right, rect.bottom);
+}
+
+TSize DxLinkSize(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, DxPlace place)
+{
+    TdxBarItem* item = link->Item();
+    if (!item) return TSize(0, 0);
+    PrepareFont(canvas, look, dynamic_cast<TdxBarSeparator*>(item) != nullptr);
+    const int textW = item->Caption().IsEmpty() ? 0 : canvas->TextWidth(item->Caption());
+    const int textH = canvas->TextHeight(u"Mg");
+    int glyphIndex = -1;
+    TCustomImageList* glyph = Glyph(look, item, glyphIndex);
+    const int glyphW = glyph ? glyph->Width() : 0, glyphH = glyph ? glyph->Height() : 0;
+
+    if (auto* separator = dynamic_cast<TdxBarSeparator*>(item))
+    {
+        const bool caption = separator->ShowCaption() && textW > 0;
+        if (place == DxPlace::Menu) return TSize(textW + 16, caption ? textH + 8 : 7);
+        return TSize(caption ? textW + 14 : 6, kBarHeight);
+    }
+    if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
+    {
+        const int label = textW > 0 ? textW + 8 : 0;
+        if (place == DxPlace::Menu) return TSize(DxMenuGutter(look) + 6 + label + edit->Width() + 8, 24);
+        return TSize(4 + label + edit->Width() + 2, kBarHeight);
+    }
+    if (place == DxPlace::Menu)
+    {
+        const int gutter = DxMenuGutter(look);
+        if (Large(item))
+        {
+            const int box = std::max(gutter, glyphW + 10);
+            return TSize(box + 8 + textW + 24, std::max(std::max(glyphH + 8, textH + 8), 38));
+        }
+        int w = gutter + 8 + textW + 24;
+        if (dynamic_cast<TdxBarSubItem*>(item)) w += kSubArrow;
+        return TSize(w, std::max(std::max(glyphH + 6, textH + 8), 22));
+    }
+    if (Large(item))
+    {
+        const int w = std::max(glyphW, textW) + 12;
+        return TSize(std::max(w, 40), std::max(glyphH, 16) + textH + 12);
+    }
+    auto* button = dynamic_cast<TdxBarButton*>(item);
+    const bool showCaption =
+        textW > 0 && (!glyph || (button && button->PaintStyle() != psStandard) ||
+                      dynamic_cast<TdxBarSubItem*>(item) || dynamic_cast<TdxBarStatic*>(item));
+    int w = 6 + (glyph ? glyphW : 0) + (glyph && showCaption ? 4 : 0) + (showCaption ? textW + 2 : 0) + 4;
+    if (DropDown(item) || dynamic_cast<TdxBarSubItem*>(item)) w += kArrowPart;
+    if (dynamic_cast<TdxBarStatic*>(item)) w = textW + 10;
+    return TSize(std::max(w, kBarHeight), std::max(kBarHeight, glyphH + 6));
+}
+
+TRect DxEditBox(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, const TRect& rect,
+                DxPlace place)
+{
+    auto* edit = dynamic_cast<TdxBarEdit*>(link->Item());
+    if (!edit) return TRect();
+    PrepareFont(canvas, look, false);
+    const int textW = edit->Caption().IsEmpty() ? 0 : canvas->TextWidth(edit->Caption()) + 8;
+    const int left =
+        place == DxPlace::Menu ? rect.left + DxMenuGutter(look) + 6 + textW : rect.left + 4 + textW;
+    const int right =
+        place == DxPlace::Menu ? std::max(left + edit->Width(), rect.right - 8) : left + edit->Width();
+    return TRect(left, rect.top + 2, std::min(right, rect.right - 2), rect.bottom - 2);
+}
+
+void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, const TRect& rect,
+                DxPlace place, const DxLinkState& state)
+{
+    TdxBarItem* item = link->Item();
+    if (!item || rect.IsEmpty()) return;
+    HDC dc = canvas->Handle();
+    TdxCustomRibbonSkin* skin = look.skin;
+    const DxSkinColors& c = skin->Colors();
+    const bool enabled = item->Enabled();
+    const bool checked = Checked(item);
+    const bool menu = place == DxPlace::Menu;
+    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+
+    // Group captions.
+    if (auto* separator = dynamic_cast<TdxBarSeparator*>(item))
+    {
+        const bool caption = separator->ShowCaption() && !item->Caption().IsEmpty();
+        if (menu)
+        {
+            if (!caption)
+            {
+                skin->DrawMenuSeparator(dc, rect, DxMenuGutter(look));
+                return;
+            }
+            skin->DrawGroupCaption(dc, rect);
+            PrepareFont(canvas, look, true);
+            Text(canvas, TRect(rect.left + 8, rect.top, rect.right - 4, rect.bottom), item->Caption(),
+                 c.groupCaptionText, line);
+            return;
+        }
+        skin->DrawItemSeparator(dc, TRect(rect.left, rect.top + 3, rect.left + 6, rect.bottom - 3), false,
+                                look.accent);
+        if (caption)
+        {
+            PrepareFont(canvas, look, true);
+            Text(canvas, TRect(rect.left + 8, rect.top, rect.right, rect.bottom), item->Caption(), c.barText,
+                 line);
+        }
+        return;
+    }
+
+    PrepareFont(canvas, look, false);
+    int glyphIndex = -1;
+    TCustomImageList* glyph = Glyph(look, item, glyphIndex);
+    const bool selectable = DxSelectable(link);
+    int faceState = DXBAR_NORMAL;
+    if (selectable && state.hot)
+        faceState = enabled ? (state.pressed ? DXBAR_PRESSED : DXBAR_HOT) : DXBAR_ACTIVEDISABLED;
+    if (state.dropped) faceState = DXBAR_PRESSED;
+
+    if (menu)
+    {
+        const int gutter = DxMenuGutter(look);
+        const bool large = Large(item) != nullptr;
+        const int box = large ? std::max(gutter, (glyph ? glyph->Width() : 0) + 10) : gutter;
+        TRect face(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+        if (faceState != DXBAR_NORMAL && !dynamic_cast<TdxBarEdit*>(item))
+            skin->DrawMenuItem(dc, face, faceState);
+        const TColor textColor = !enabled ? c.menuDisabledText
+                                 : faceState == DXBAR_HOT || faceState == DXBAR_PRESSED
+                                     ? (skin->Kind() == DxSkinKind::Dark ? c.barHotText : c.menuText)
+                                     : c.menuText;
+        const TRect glyphBox(rect.left + 2, rect.top + 1, rect.left + 2 + box - 2, rect.bottom - 1);
+        if (checked)
+        {
+            if (glyph)
+                skin->DrawCheck(dc, glyphBox, false, enabled);
+            else
+                skin->DrawCheck(dc,
+                                TRect(glyphBox.CenterPoint().x - 9, glyphBox.CenterPoint().y - 9,
+                                      glyphBox.CenterPoint().x + 9, glyphBox.CenterPoint().y + 9),
+                                false, enabled);
+        }
+        if (glyph)
+            glyph->Draw(canvas, glyphBox.left + (glyphBox.Width() - glyph->Width()) / 2,
+                        glyphBox.top + (glyphBox.Height() - glyph->Height()) / 2, glyphIndex, enabled);
+        const int textLeft = rect.left + box + 8;
+        if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
+        {
+            TRect boxRect = DxEditBox(canvas, look, link, rect, place);
+            Text(canvas, TRect(textLeft, rect.top, boxRect.left - 4, rect.bottom), item->Caption(), textColor,
+                 line);
+            skin->DrawEditFrame(dc, boxRect, state.hot || edit->Editing());
+            PrepareFont(canvas, look, false);
+            Text(canvas, TRect(boxRect.left + 3, boxRect.top, boxRect.right - 3, boxRect.bottom),
+                 edit->Editing() ? edit->CurText() : edit->Text(), enabled ? c.editText : c.menuDisabledText,
+                 DT_SINGLELINE | DT_VCENTER);
+            if (edit->Editing())
+            {
+                const int caretX =
+                    std::min(boxRect.left + 3 + canvas->TextWidth(edit->CurText()), boxRect.right - 3);
+                DxFillRect(dc, TRect(caretX, boxRect.top + 3, caretX + 1, boxRect.bottom - 3), c.editText);
+            }
+            return;
+        }
+        Text(canvas, TRect(textLeft, rect.top, rect.right - kSubArrow, rect.bottom), item->Caption(),
+             textColor, line);
+        if (dynamic_cast<TdxBarSubItem*>(item))
+            skin->DrawArrowRight(dc, TRect(rect.right - kSubArrow, rect.top, rect.right - 6, rect.bottom),
+                                 enabled);
+        return;
+    }
+
+    // On a bar.
+    if (dynamic_cast<TdxBarStatic*>(item))
+    {
+        Text(canvas, TRect(rect.left + 5, rect.top, rect.right, rect.bottom), item->Caption(),
+             enabled ? c.barText : c.barDisabledText, line);
+        return;
+    }
+    if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
+    {
+        TRect boxRect = DxEditBox(canvas, look, link, rect, place);
+        Text(canvas, TRect(rect.left + 4, rect.top, boxRect.left, rect.bottom), item->Caption(),
+             enabled ? c.barText : c.barDisabledText, line);
+        skin->DrawEditFrame(dc, boxRect, state.hot || edit->Editing());
+        Text(canvas, TRect(boxRect.left + 3, boxRect.top, boxRect.right - 3, boxRect.bottom),
+             edit->Editing() ? edit->CurText() : edit->Text(), enabled ? c.editText : c.barDisabledText,
+             DT_SINGLELINE | DT_VCENTER);
+        if (edit->Editing())
+        {
+            const int caretX =
+                std::min(boxRect.left + 3 + canvas->TextWidth(edit->CurText()), boxRect.right - 3);
+            DxFillRect(dc, TRect(caretX, boxRect.top + 3, caretX + 1, boxRect.bottom - 3), c.editText);
+        }
+        return;
+    }
+    // Buttons and sub-items: the face, then glyph, caption and arrow.
+    const bool split = DropDown(item);
+    if (checked && enabled)
+        faceState = faceState == DXBAR_HOT       ? DXBAR_HOTCHECK
+                    : faceState == DXBAR_PRESSED ? DXBAR_PRESSED
+                                                 : DXBAR_CHECKED;
+    if (checked && !enabled) faceState = DXBAR_ACTIVEDISABLED;
+    if (split && faceState != DXBAR_NORMAL && faceState != DXBAR_ACTIVEDISABLED)
+    {
+        TRect arrow = DxDropArrowPart(rect), main(rect.left, rect.top, arrow.left, rect.bottom);
+        int mainState = state.arrowHot && !state.dropped ? DXBAR_ACTIVE : faceState;
+        int arrowState = state.dropped    ? DXBAR_PRESSED
+                         : state.arrowHot ? (state.pressed ? DXBAR_PRESSED : DXBAR_HOT)
+                                          : DXBAR_ACTIVE;
+        if (checked && !state.arrowHot) mainState = faceState;
+        skin->DrawSmallButtonDropButtonMainPart(dc, main, mainState, look.accent);
+        skin->DrawSmallButtonDropButtonArrowPart(dc, arrow, arrowState, look.accent);
+    }
+    else if (Large(item))
+        skin->DrawLargeButton(dc, rect, faceState, look.accent);
+    else
+        skin->DrawSmallButton(dc, rect, faceState, look.accent);
+
+    const bool onFace = faceState != DXBAR_NORMAL && faceState != DXBAR_ACTIVEDISABLED;
+    const TColor textColor = !enabled ? c.barDisabledText : onFace ? c.barHotText : c.barText;
+    const int arrowW = split || dynamic_cast<TdxBarSubItem*>(item) ? kArrowPart : 0;
+    if (Large(item))
+    {
+        const int textH = canvas->TextHeight(u"Mg");
+        if (glyph)
+            glyph->Draw(canvas, rect.left + (rect.Width() - glyph->Width()) / 2, rect.top + 4, glyphIndex,
+                        enabled);
+        Text(canvas, TRect(rect.left + 2, rect.bottom - textH - 5, rect.right - 2, rect.bottom - 3),
+             item->Caption(), textColor, DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS);
+        return;
+    }
+    int x = rect.left + 5;
+    if (glyph)
+    {
+        glyph->Draw(canvas, x, rect.top + (rect.Height() - glyph->Height()) / 2, glyphIndex, enabled);
+        x += glyph->Width() + 4;
+    }
+    auto* button = dynamic_cast<TdxBarButton*>(item);
+    const bool showCaption = !glyph || (button && button->PaintStyle() != psStandard) || !button;
+    if (showCaption && !item->Caption().IsEmpty())
+        Text(canvas, TRect(x, rect.top, rect.right - arrowW - 2, rect.bottom), item->Caption(), textColor,
+             line);
+    if (arrowW)
+    {
+        TRect a = DxDropArrowPart(rect);
+        const int ax = (a.left + a.right - 5) / 2, ay = (a.top + a.bottom - 3) / 2;
+        skin->DrawArrowDown(dc, TRect(ax, ay, ax + 5, ay + 4),
+                            enabled ? (onFace ? DXBAR_HOT : DXBAR_NORMAL) : DXBAR_DISABLED, look.accent);
+    }
+}
+} // namespace pal

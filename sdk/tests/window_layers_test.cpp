@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/dx/dx_png_image.h"
+#include "platform/dx/dx_ribbon_skin.h"
+#include "platform/dx/dxcore.h"
+#include "platform/testkit/temp_folder.h"
+#include "platform/testkit/ui_test.h"
+#include "platform/win32/message_box.h"
+#include "sdk/localizer.h"
+#include "sdk/tests/fake_viewer.h"
+#include "sdk/tests/window_plugin.h"
+#include "sdk/update_design.h"
+#include "sdk/vcl_zm_window.h"
+#include "zm/base/zm_localization.h"
+#include "zm/controls/zm_column_grid.h"
+#include "zm/controls/zm_standard_grid.h"
+
+namespace
+{
+
+// A window that counts its destructions and theme changes.
+class CountingWindow : public vcl::Window
+{
+public:
+    explicit CountingWindow(vcl::PluginBase* plugin) : vcl::Window(plugin, 0) {}
+    ~CountingWindow() override { ++destroyed; }
+    void onGuiColorsChange(bool touch) override
+    {
+        vcl::Window::onGuiColorsChange(touch);
+        touches.push_back(touch);
+    }
+    std::vector<bool> touches;
+    static inline int destroyed = 0;
+};
+
+class WindowLayersTest : public testkit::UiTest
+{
+protected:
+    void SetUp() override
+    {
+        testkit::UiTest::SetUp();
+        CountingWindow::destroyed = 0;
+    }
+    FakeViewer fake;
+    WindowPlugin plugin;
+};
+
+} // namespace
+
+TEST_F(WindowLayersTest, TheRegisterKeepsOneEntryPerWindowAndNoNull)
+{
+    auto* a = make<CountingWindow>(&plugin);
+    auto* b = make<CountingWindow>(&plugin);
+    plugin.registerWindow(nullptr);
+    plugin.registerWindow(a);
+    plugin.registerWindow(a);
+    plugin.registerWindow(b);
+    EXPECT_EQ(plugin.windows.size(), 2u);
+    EXPECT_EQ(plugin.windows.count(nullptr), 0u);
+    plugin.unregisterWindow(b);
+    plugin.unregisterWindow(b);
+    EXPECT_EQ(plugin.windows.size(), 1u);
+    b->Free();
+    plugin.on_plugin_unload();
+    EXPECT_EQ(CountingWindow::destroyed, 2);
+    EXPECT_TRUE(plugin.windows.empty());
+}
+
+TEST_F(WindowLayersTest, UnloadDestroysTheRegisteredWindowsOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        plugin.registerWindow(make<CountingWindow>(&plugin));
+    // A window destroyed before unload leaves the register by itself.
+    auto* early = make<CountingWindow>(&plugin);
+    plugin.registerWindow(early);
+    early->Free();
+    EXPECT_EQ(plugin.windows.size(), 3u);
+    plugin.on_plugin_unload();
+    EXPECT_EQ(CountingWindow::destroyed, 4);
+    EXPECT_TRUE(plugin.windows.empty());
+    plugin.on_plugin_unload();
+    EXPECT_EQ(CountingWindow::destroyed, 4);
+}
+
+TEST_F(WindowLayersTest, AThemeChangeAsksForTouchModeOnceAndRecoloursEveryWindow)
+{
+    std::vector<CountingWindow*> windows;
+    for (int i = 0; i < 3; ++i)
+    {
+        windows.push_back(make<CountingWindow>(&plugin));
+        plugin.registerWindow(windows.back());
+    }
+    fake.touch = true;
+    fake.colors[1] = 0x336699;
+    fake.log.clear();
+    plugin.vcl::PluginBase::on_gui_colors_change();
+    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "is_touch_mode"), 1);
+    for (CountingWindow* w : windows)
+    {
+        EXPECT_EQ(w->touches, std::vector<bool>{true});
+        EXPECT_EQ(w->Color(), static_cast<TColor>(0x336699));
+    }
+    plugin.on_plugin_unload();
+}
+
+TEST_F(WindowLayersTest, AUsersCopyOverridesTheShippedFile)
+{
+    TempDirectory folder("ambrelon-files");
+    const std::u16string root = pal::FromUtf8(folder.Path());
+    plugin.data_dir = root + u"/data/";
+    plugin.user_dir = root + u"/user/";
+    std::filesystem::create_directories(folder.Path() + "/data");
+    std::filesystem::create_directories(folder.Path() + "/user");
+    for (const char* file : {"/data/both.cfg", "/user/both.cfg", "/data/shipped.cfg"})
+        std::ofstream(folder.Path() + file) << "x";
+    std::filesystem::create_symlink(folder.Path() + "/data/shipped.cfg", folder.Path() + "/user/linked.cfg");
+    std::filesystem::create_symlink(folder.Path() + "/nowhere", folder.Path() + "/user/dangling.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(u"both.cfg"), root + u"/user/both.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(u"shipped.cfg"), root + u"/data/shipped.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(u"linked.cfg"), root + u"/user/linked.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(u"dangling.cfg"), root + u"/data/dangling.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(u"missing.cfg"), root + u"/data/missing.cfg");
+    EXPECT_EQ(plugin.getUserOrDefaultFile(nullptr), u"");
+    EXPECT_EQ(plugin.getDefaultFile(u"both.cfg"), root + u"/data/both.cfg");
+    EXPECT_EQ(plugin.getDefaultFile(nullptr), u"");
+}
+
+TEST_F(WindowLayersTest, MessageBoxesShowTheTextOfTheKeyUnderThePluginsName)
+{
+    fake.texts = {{"ask_delete", u"Delete?"}, {"saved", u"Saved."}};
+    pal::ClearShownMessageBoxes();
+    plugin.message_box("saved", MB_OK | MB_ICONINFORMATION);
+    for (int answer : {IDYES, IDNO})
+    {
+        script.AnswerMessageBox(answer);
+        EXPECT_EQ(plugin.confirm_message("ask_delete"), answer == IDYES);
+    }
+    const auto& shown = pal::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, u"Saved.");
+    EXPECT_EQ(shown[0].caption, u"test.dll");
+    EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(shown[1].text, u"Delete?");
+    EXPECT_EQ(shown[1].type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+}
+
+TEST_F(WindowLayersTest, LoadingSetsUpTextsTheSuiteAndTheTwoHelpers)
+{
+    fake.texts = {{"grid.print", u"Drukuj"}};
+    const int started = pal::DxInitializeCount();
+    ZM_column_grid::EnableColumnLocalization = false;
+    EXPECT_EQ(plugin.getText("grid.print"), u"");
+    plugin.on_plugin_load(&plugin, false, nullptr);
+    EXPECT_TRUE(ZM_column_grid::EnableColumnLocalization);
+    EXPECT_EQ(pal::DxInitializeCount(), started + 1);
+    ASSERT_NE(vcl_zm::Window::updateDesign, nullptr);
+    ASSERT_NE(vcl_zm::Window::localizer, nullptr);
+    EXPECT_EQ(vcl_zm::Window::localizer->pid(), &plugin);
+    EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"Drukuj");
+    EXPECT_EQ(plugin.getText("grid.print"), u"Drukuj");
+    std::unique_ptr<TdxPNGImage> shot(plugin.getScreenShotAsPng(8, 6));
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), 8);
+
+    plugin.on_plugin_unload();
+    EXPECT_EQ(vcl_zm::Window::updateDesign, nullptr);
+    EXPECT_EQ(vcl_zm::Window::localizer, nullptr);
+    EXPECT_EQ(pal::DxInitializeCount(), started);
+    // The hook stays and answers empty texts without a localizer.
+    EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"");
+    EXPECT_EQ(plugin.getText("grid.print"), u"");
+}
+
+TEST_F(WindowLayersTest, AStartTwiceAndOneEndLeavesTheSuiteRunning)
+{
+    const int started = pal::DxInitializeCount();
+    plugin.on_plugin_load(&plugin, false, nullptr);
+    dxInitialize(); // the plugin object starts it once more
+    plugin.on_plugin_unload();
+    EXPECT_EQ(pal::DxInitializeCount(), started + 1);
+    dxFinalize();
+    EXPECT_EQ(pal::DxInitializeCount(), started);
+}
+
+TEST_F(WindowLayersTest, AThemeChangeReachesGridsSkinAndWindows)
+{
+    plugin.on_plugin_load(&plugin, false, nullptr);
+    auto* window = make<CountingWindow>(&plugin);
+    for (int theme : {2, 1, 0})
+    {
+        SCOPED_TRACE(theme);
+        fake.theme = theme;
+        fake.touch = theme == 2;
+        plugin.on_gui_colors_change();
+        EXPECT_EQ(ZM_standard_grid::touchMode, theme == 2);
+        EXPECT_EQ(vcl_zm::Window::updateDesign->skin()->Kind(), theme == 2   ? pal::DxSkinKind::Dark
+                                                                : theme == 1 ? pal::DxSkinKind::Blue
+                                                                             : pal::DxSkinKind::White);
+        EXPECT_TRUE(window->touches.empty()); // not registered
+    }
+    plugin.registerWindow(window);
+    plugin.on_gui_colors_change();
+    EXPECT_EQ(window->touches.size(), 1u);
+    plugin.on_plugin_unload();
+    EXPECT_EQ(CountingWindow::destroyed, 1);
+    ZM_standard_grid::touchMode = false;
+}

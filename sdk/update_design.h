@@ -1,0 +1,66 @@
+#pragma once
+// The look of the in-house controls after the viewer's theme: one ribbon skin of the current
+// theme, whose button painters paint every in-house toolbar button, and the re-colouring of a
+// whole form from the viewer's interface colours (panels, splitters, tree grids, the suite's page
+// and tab controls, ribbons and bar managers). One per process.
+
+#include "platform/controls/forms.h"
+#include "platform/rtl/ustring.h"
+
+class TCanvas;
+class TcxLookAndFeel;
+class TdxCustomRibbonSkin;
+class TdxRibbon;
+class ZM_custom_button;
+class ZM_Panel;
+class ZM_splitter;
+class ZM_tree_grid;
+
+namespace vcl_zm
+{
+
+class UpdateDesign
+{
+public:
+    // Installs the three button painters and takes the skin of the current theme.
+    explicit UpdateDesign(void* pid);
+    // Releases the skin; painters that still point here are taken out, so that no button paints
+    // through a deleted object.
+    virtual ~UpdateDesign();
+
+    UpdateDesign(const UpdateDesign&) = delete;
+    UpdateDesign& operator=(const UpdateDesign&) = delete;
+
+    // Gives up the held skin and takes a new one of the current theme.
+    void skinChanged();
+    // A new skin of the current theme's class; the caller owns it.
+    virtual TdxCustomRibbonSkin* getCurrentRibbonSkin();
+    UnicodeString getCurrentSkinName();
+    UnicodeString getCurrentSkinNameForManager();
+    TdxCustomRibbonSkin* skin() const { return m_skin; }
+
+    void customButtonOnDrawNormal(ZM_custom_button* button, TCanvas* canvas);
+    void customButtonOnDrawHover(ZM_custom_button* button, TCanvas* canvas);
+    void customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canvas);
+    void customButtonDrawArrow(ZM_custom_button* button, TCanvas* canvas);
+
+    void updateForm(TForm* form);
+    void updateChildControls(TWinControl* parent);
+    void updatePanel(ZM_Panel* panel);
+    void updateSplitter(ZM_splitter* splitter);
+    void updateGrid(ZM_tree_grid* grid);
+    void updateRibbon(TdxRibbon* ribbon);
+    void updateLookAndFeel(TcxLookAndFeel* lookAndFeel);
+    void updateCustomButton(ZM_custom_button* button);
+
+private:
+    TColor GuiColor(int index);
+    // The viewer's theme read as 2 (dark), 1 (blue) or anything else (white).
+    int Theme();
+    void ReleaseSkin();
+
+    void* m_pid;
+    TdxCustomRibbonSkin* m_skin = nullptr;
+};
+
+} // namespace vcl_zm

@@ -1,0 +1,43 @@
+#pragma once
+// The plugin layer for class-library windows: a register of the plugin's windows (destroyed at
+// unload, re-coloured on theme changes), message boxes keyed by text keys, and file lookups in
+// which a user's copy overrides the file shipped with the plugin.
+
+#include <set>
+
+#include "platform/rtl/ustring.h"
+#include "sdk/cpp_plugin_base.h"
+
+namespace vcl
+{
+
+class Window;
+
+class PluginBase : public cpp::PluginBase
+{
+public:
+    PluginBase(HINSTANCE module, const UnicodeString& name);
+    ~PluginBase() override;
+
+    // Null is ignored; a window registered twice is kept once.
+    void registerWindow(Window* w);
+    void unregisterWindow(Window* w);
+
+    void on_plugin_unload() override;
+    void on_gui_colors_change() override;
+
+    // get_user_data_file(name) when that file exists, else get_file(name); "" for null.
+    UnicodeString getUserOrDefaultFile(const char16_t* name);
+    // get_file(name); "" for null.
+    UnicodeString getDefaultFile(const char16_t* name);
+
+    // The application's message box with get_text(key), captioned with the plugin's name.
+    void message_box(const char* key, unsigned flags);
+    // The same with a question and Yes/No: true for Yes.
+    bool confirm_message(const char* key);
+
+    // Ordered by address; not owned until unload.
+    std::set<Window*> windows;
+};
+
+} // namespace vcl
