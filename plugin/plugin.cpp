@@ -4,6 +4,8 @@
 
 #include "model/topic.h"
 #include "platform/controls/forms.h"
+#include "platform/dx/cx_resource_strings.h"
+#include "platform/dx/dxcore.h"
 #include "plugin/hint_window_no_shadow.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
@@ -96,6 +98,18 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
     btn_replace_default_state =
         item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
 
+    // The colour dialog of the suite speaks the viewer's language.
+    dxInitialize();
+    const std::pair<const char*, TResStringRec*> colorDialogTexts[] = {
+        {"ColorDialogCancel", &sdxColorDialogCancel},
+        {"ColorDialogDefineCustomColor", &sdxColorDialogDefineCustomColor},
+        {"ColorDialogAddToCustomColors", &sdxColorDialogAddToCustomColors},
+        {"ColorDialogBasicColors", &sdxColorDialogBasicColors},
+        {"ColorDialogCustomColors", &sdxColorDialogCustomColors},
+        {"ColorDialogCaption", &sdxColorDialogCaption}};
+    for (const auto& [key, resource] : colorDialogTexts)
+        cxSetResourceString(resource, get_text(key));
+
     m_previousHintWindowClass = std::exchange(TApplication::HintWindowClass, THintWindowNoShadow::Create);
     RecreateCommentFile();
     {
@@ -120,6 +134,10 @@ void Plugin::on_plugin_unload()
     // The class lives in this library, which may be unloaded before the application ends.
     if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
         TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
+    dxFinalize();
+    // The layers below let go of their windows, theme and localizer too: the library may be
+    // unloaded (and is, in the stand-in viewer) before the process ends.
+    PluginBaseClass::on_plugin_unload();
 }
 
 void Plugin::on_gui_colors_change()

@@ -15,7 +15,7 @@
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
-#include "sdk/cpp_plugin_base.h"
+#include "sdk/vcl_zm_plugin_base.h"
 
 class TLFReader;
 class TLFWriter;
@@ -24,7 +24,7 @@ class ZM_Panel;
 class ZM_splitter;
 
 // The class the plugin object builds on.
-using PluginBaseClass = cpp::PluginBase;
+using PluginBaseClass = vcl_zm::PluginBase;
 
 class Plugin : public PluginBaseClass
 {

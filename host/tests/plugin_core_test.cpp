@@ -15,6 +15,9 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
+#include "platform/controls/forms.h"
+#include "platform/dx/cx_resource_strings.h"
+#include "platform/dx/dxcore.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "plugin/tests/legacy_file_writer.h"
@@ -135,6 +138,17 @@ TEST_F(PluginCoreHostTest, RibbonGroupButtonsAndStates)
     // Clearing the model leaves the plugin as it was.
     Run("close\n");
     EXPECT_TRUE(Button("btn_set_color").enabled);
+
+    // The suite's colour dialog speaks the viewer's language; hints have no shadow.
+    EXPECT_EQ(cxGetResourceString(&sdxColorDialogDefineCustomColor), u"Define custom colours >>");
+    EXPECT_EQ(pal::DxInitializeCount(), 2);
+    TObjectPtr<THintWindow> hint(TApplication::HintWindowClass(nullptr));
+    EXPECT_EQ(hint->ClassName(), u"THintWindowNoShadow");
+    hint.reset();
+    m_host.UnloadPlugins();
+    EXPECT_EQ(pal::DxInitializeCount(), 0);
+    hint.reset(TApplication::HintWindowClass(nullptr));
+    EXPECT_EQ(hint->ClassName(), u"THintWindow") << "the library's class is not left behind";
 }
 
 TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForByte)
