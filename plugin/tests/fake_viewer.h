@@ -136,6 +136,7 @@ struct FakeViewer
         };
         viewer::p_get_loaded_ifc_path = [](void*) { return V().loadedPath.c_str(); };
         viewer::p_file_was_added = [](void*) { return V().fileAdded; };
+        viewer::p_get_gui_color = [](void*, int32_t index) { return 0x010203 * (index + 1); };
         viewer::p_enable_button = [](void*, int32_t, bool) {};
         viewer::p_set_button_text = [](void*, int32_t, const char16_t*, const char16_t*) {};
     }
