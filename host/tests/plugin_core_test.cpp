@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -327,4 +329,23 @@ TEST_F(PluginCoreHostTest, DamagedEntriesInAProjectAreReported)
     EXPECT_EQ(boxes[1].owner, m_host.MainWindow());
     EXPECT_TRUE(Caption(u"Topics (0)"));
     EXPECT_FALSE(m_host.needSave);
+}
+
+TEST_F(PluginCoreHostTest, TheExampleSessionRuns)
+{
+    const fs::path out = CaseFolder();
+    setenv("AMBRELON_PLUGIN", AMBRELON_PLUGIN_PATH, 1);
+    setenv("AMBRELON_DEMO_OUT", out.c_str(), 1);
+    setenv("AMBRELON_SHARED_DIR", kShared.c_str(), 1);
+    m_runner.RunFile(AMBRELON_SOURCE_DIR "/examples/topics.tls");
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    EXPECT_TRUE(Button("btn_set_color").enabled);
+    const auto entries = EntriesOf(out / "architectural.TLF", "ambrelon/");
+    EXPECT_EQ(entries.size(), 5u);
+    const std::string xml(entries.at("ambrelon/comments.xml").begin(),
+                          entries.at("ambrelon/comments.xml").end());
+    EXPECT_NE(xml.find("Without the door"), std::string::npos);
+    EXPECT_EQ(xml.find("Temporary"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "topics-state.json"));
+    EXPECT_TRUE(fs::exists(out / "architectural.png"));
 }
