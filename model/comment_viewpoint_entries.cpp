@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "model/comment.h"
+#include "model/tlf_entry.h"
 #include "model/topic.h"
 
 namespace
@@ -21,14 +22,11 @@ bool WriteEntry(TLFWriter& writer, const UnicodeString& name, void* data, int64_
     return writer.begin_write_tlf(name.c_str()) && writer.write_tlf(data, static_cast<uint32_t>(size));
 }
 
-// The whole entry, or nothing when it is missing, empty or comes back short.
-std::vector<uint8_t> ReadEntry(TLFReader& reader, const UnicodeString& name)
+// The whole entry, or nothing when it is missing, empty, too large or comes back short.
+std::vector<uint8_t> ReadEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit)
 {
-    if (!reader.begin_read_tlf(name.c_str())) return {};
-    std::vector<uint8_t> bytes(reader.get_tlf_size());
-    if (bytes.empty()) return {};
-    int32_t got = reader.read_tlf(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    if (got < 0 || static_cast<size_t>(got) != bytes.size()) return {};
+    std::vector<uint8_t> bytes;
+    ReadTlfEntry(reader, name, limit, bytes);
     return bytes;
 }
 
@@ -57,7 +55,8 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
                      [&](Comment& comment, Viewpoint& viewpoint)
                      {
                          viewpoint.pid = pid;
-                         std::vector<uint8_t> picture = ReadEntry(reader, viewpoint.Guid + u".png");
+                         std::vector<uint8_t> picture =
+                             ReadEntry(reader, viewpoint.Guid + u".png", kMaxPictureEntry);
                          if (!picture.empty())
                          {
                              auto stream = std::make_unique<TMemoryStream>();
@@ -65,7 +64,8 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
                              stream->SetPosition(0);
                              comment.SetViewpointImage(stream.release());
                          }
-                         std::vector<uint8_t> state = ReadEntry(reader, viewpoint.Guid + u".vs");
+                         std::vector<uint8_t> state =
+                             ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
                          if (!state.empty())
                              comment.SetViewpointState(new std::vector<uint8_t>(std::move(state)));
                          return true;

@@ -5,6 +5,8 @@
 
 // A new GUID: 36 upper-case characters in the registry form, without braces.
 UnicodeString CreateGuidString();
+// Whether the text has the shape of such a GUID: 8-4-4-4-12 hexadecimal digits of either case.
+bool IsGuidShape(const UnicodeString& text);
 // "%.6lf" with '.' whatever the locale (1.5 gives "1.500000").
 UnicodeString ToStr(double value);
 // "%d".

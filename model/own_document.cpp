@@ -32,7 +32,9 @@ void RequireOwnDocument(const FileFormat& format)
 // An element name as the XML layer takes it, made once per name rather than per element.
 const UnicodeString& Tag(const char16_t* name)
 {
-    thread_local std::unordered_map<const char16_t*, UnicodeString> names;
+    // Documents are written on the viewer's one user-interface thread. (A thread_local with a
+    // destructor would keep the plugin library loaded until the process ends.)
+    static std::unordered_map<const char16_t*, UnicodeString> names;
     auto found = names.find(name);
     if (found == names.end()) found = names.emplace(name, UnicodeString(name)).first;
     return found->second;

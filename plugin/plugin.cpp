@@ -1,5 +1,291 @@
 #include "plugin/plugin.h"
 
+#include <utility>
+
+#include "model/topic.h"
+#include "platform/controls/forms.h"
+#include "platform/dx/cx_resource_strings.h"
+#include "platform/dx/dxcore.h"
+#include "plugin/hint_window_no_shadow.h"
+#include "plugin/topics_window.h"
+#include "plugin/user_settings.h"
+#include "sdk/viewer_api.h"
+#include "zm/controls/text_elem.h"
+#include "zm/controls/zm_common_grid.h"
+#include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_panel.h"
+#include "zm/controls/zm_splitter.h"
+
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
-Plugin::Plugin(HINSTANCE module) : cpp::PluginBase(module, u"ambrelon.dll") {}
+TopicsWindow* frm_topics = nullptr;
+PluginWindow* frm_color = nullptr;
+
+namespace
+{
+
+// A ribbon button's texts and pictures; null keys and files are left out.
+struct ButtonLook
+{
+    const char* caption;
+    const char* hint;
+    const char16_t* image;
+    const char16_t* smallImage;
+};
+
+} // namespace
+
+Plugin::Plugin(HINSTANCE module) : PluginBaseClass(module, u"ambrelon.dll")
+{
+    default_config.reset(make<DefaultConfig>(DefaultCfgPath()));
+}
+
+Plugin::~Plugin()
+{
+    // Writes "default.cfg" back; the store and the windows went at unload.
+    default_config.reset();
+}
+
+void Plugin::get_plugin_info(viewer::PluginInfo* info)
+{
+    PluginBaseClass::get_plugin_info(info);
+    info->name = u"Ambrelon";
+    info->description = u"Add, view and share annotations to IFC file.";
+}
+
+void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
+{
+    PluginBaseClass::on_plugin_load(hostPid, flag, window);
+    const int32_t group = create_group(pid, 0, get_text("grp_comments"));
+
+    auto look = [this](int32_t id, const ButtonLook& look)
+    {
+        set_button_text(pid, id, get_text(look.caption), look.hint ? get_text(look.hint) : nullptr);
+        if (look.image) set_button_image(pid, id, get_file(look.image).c_str());
+        if (look.smallImage) set_button_small_image(pid, id, get_file(look.smallImage).c_str());
+        return id;
+    };
+    auto item = [&](int32_t parent, const char* caption, const char* hint)
+    {
+        int32_t id = look(create_button(pid, -1, button_callback), {caption, hint, nullptr, nullptr});
+        add_button(pid, parent, id);
+        return id;
+    };
+
+    btn_user = look(create_button(pid, group, button_callback),
+                    {"btn_user", "btn_user.hint", u"btn_user.png", u"btn_user_small.png"});
+    btn_import_export = look(create_sub_button(pid, group, false),
+                             {"btn_import_export", "btn_import_export.hint", u"btn_import_export.png",
+                              u"btn_import_export_small.png"});
+    btn_load = item(btn_import_export, "btn_load", "btn_load.hint");
+    btn_save = item(btn_import_export, "btn_save", "btn_save.hint");
+    begin_control_group(pid);
+    btn_topics = look(create_button(pid, group, button_callback),
+                      {"btn_topics", "btn_topics.hint", u"btn_topics.png", u"btn_topics_small.png"});
+    btn_new_topic =
+        look(create_button(pid, -1, button_callback), {"btn_new_topic", nullptr, nullptr, nullptr});
+    btn_set_color =
+        look(create_sub_button2(pid, group, false, button_callback),
+             {"btn_set_color", "btn_set_color.hint", u"btn_set_color.png", u"btn_set_color_small.png"});
+    btn_cutom_no_alpha = item(btn_set_color, "btn_cutom_no_alpha", "btn_cutom_no_alpha.hint");
+    btn_custom = item(btn_set_color, "btn_custom", "btn_custom.hint");
+    btn_original = item(btn_set_color, "btn_original", "btn_original.hint");
+    add_separator(pid, btn_set_color, 0);
+    btn_last_selection = item(btn_set_color, "btn_last_selection", "btn_last_selection.hint");
+    btn_default_state = look(
+        create_dropdown_button(pid, group, button_callback),
+        {"btn_default_state", "btn_default_state.hint", u"btn_default_state.png", u"btn_default_state.png"});
+    btn_replace_default_state =
+        item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
+
+    // The colour dialog of the suite speaks the viewer's language.
+    dxInitialize();
+    const std::pair<const char*, TResStringRec*> colorDialogTexts[] = {
+        {"ColorDialogCancel", &sdxColorDialogCancel},
+        {"ColorDialogDefineCustomColor", &sdxColorDialogDefineCustomColor},
+        {"ColorDialogAddToCustomColors", &sdxColorDialogAddToCustomColors},
+        {"ColorDialogBasicColors", &sdxColorDialogBasicColors},
+        {"ColorDialogCustomColors", &sdxColorDialogCustomColors},
+        {"ColorDialogCaption", &sdxColorDialogCaption}};
+    for (const auto& [key, resource] : colorDialogTexts)
+        cxSetResourceString(resource, get_text(key));
+
+    m_previousHintWindowClass = std::exchange(TApplication::HintWindowClass, THintWindowNoShadow::Create);
+    RecreateCommentFile();
+    {
+        TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
+        SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
+    }
+    for (int32_t id : {btn_topics, btn_set_color, btn_default_state, btn_save, btn_load})
+        enable_button(pid, id, false);
+    UpdateTopicButtonCaption();
+}
+
+void Plugin::on_plugin_unload()
+{
+    // The topics window points into the store: it goes first.
+    if (frm_topics) std::exchange(frm_topics, nullptr)->Destroy();
+    active_topic = nullptr;
+    label_pos_requested = false;
+    comment_file.reset();
+    if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
+    m_deferred.clear();
+    m_pendingStore.reset();
+    // The class lives in this library, which may be unloaded before the application ends.
+    if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
+        TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
+    dxFinalize();
+    // The layers below let go of their windows, theme and localizer too: the library may be
+    // unloaded (and is, in the stand-in viewer) before the process ends.
+    PluginBaseClass::on_plugin_unload();
+}
+
+void Plugin::on_gui_colors_change()
+{
+    PluginBaseClass::on_gui_colors_change();
+    if (frm_topics) frm_topics->update_gui_colors();
+}
+
+std::unique_ptr<TLCommentFile> Plugin::NewCommentFile() const
+{
+    auto store = std::make_unique<TLCommentFile>();
+    default_config->CopyTo(*store);
+    return store;
+}
+
+void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
+{
+    active_topic = nullptr;
+    label_pos_requested = false;
+    comment_file = std::move(store);
+}
+
+void Plugin::RecreateCommentFile()
+{
+    ReplaceCommentFile(NewCommentFile());
+    data_changed = false;
+}
+
+UnicodeString Plugin::DefaultCfgPath() const
+{
+    return get_user_data_file(u"default.cfg");
+}
+
+UnicodeString Plugin::UserCfgPath() const
+{
+    return get_user_data_file(u"user.cfg");
+}
+
+void Plugin::SetUserName(const UnicodeString& name)
+{
+    user.Name = name.IsEmpty() ? UnicodeString(u"unknown") : name;
+}
+
+void Plugin::DataWasChanged(bool changed)
+{
+    DataWasChanged(changed, changed ? active_topic : nullptr);
+}
+
+void Plugin::DataWasChanged(bool changed, Topic* edited)
+{
+    need_save_tlf(pid, changed);
+    data_changed = changed;
+    if (changed && edited) edited->Modified = true;
+}
+
+void Plugin::DisableKorvane()
+{
+    viewer::PluginMessage message{};
+    send_plugin_massage(pid, u"korvane.dll", &message);
+}
+
+void Plugin::SetButtonsState(bool disable)
+{
+    const bool enable = !disable && get_all_objects(pid, nullptr, 0) > 0;
+    for (int32_t id : {btn_topics, btn_set_color, btn_default_state, btn_save, btn_load})
+        enable_button(pid, id, enable);
+    UpdateTopicButtonCaption();
+}
+
+void Plugin::UpdateTopicButtonCaption()
+{
+    UnicodeString caption =
+        UnicodeString(get_text("btn_topics")) + u" (" +
+        UnicodeString(std::to_string(comment_file ? comment_file->GetTopicCount() : 0u).c_str()) + u")";
+    set_button_text(pid, btn_topics, caption.c_str(), get_text("btn_topics.hint"));
+}
+
+bool Plugin::IsDarkTheme()
+{
+    return get_gui_color(pid, 6) == 0xC1C1C1;
+}
+
+bool Plugin::IsWhiteTheme()
+{
+    return get_gui_color(pid, 6) == 0xFFFFFF;
+}
+
+void Plugin::SetupGridColors(ZM_common_grid* grid)
+{
+    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
+    grid->SetColor(host(6));
+    default_text_elem[1].backColor = host(1);
+    default_text_elem[8].backColor = host(6);
+    default_text_elem[1].fontColor = host(10);
+    default_text_elem[9].backColor = static_cast<TColor>(0xFFFFFF);
+    ZM_Colors* colors = grid->Colors();
+    const TColor selection = OffsetColor(host(18), 20);
+    const std::pair<int, TColor> palette[] = {{15, host(6)},  {0, host(4)},   {1, host(5)},  {13, host(8)},
+                                              {12, host(9)},  {2, host(11)},  {3, host(12)}, {4, selection},
+                                              {6, selection}, {5, selection}, {7, host(18)}, {9, host(18)},
+                                              {8, host(18)},  {11, host(7)}};
+    for (const auto& [index, color] : palette)
+        colors->set_colors(index, color);
+}
+
+void Plugin::SetupPanelColors(ZM_Panel* panel)
+{
+    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
+    const int tag = panel->Tag();
+    if (tag >= 1 && tag <= 3)
+        panel->SetColor(host(tag));
+    else if (tag == -1)
+        panel->SetParentColor(true);
+    else if (tag != -2)
+        panel->SetColor(host(0));
+    panel->set_colors(1, IsWhiteTheme() ? host(0) : host(4));
+    panel->set_colors(0, host(5));
+}
+
+void Plugin::SetupSplitterColors(ZM_splitter* splitter)
+{
+    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
+    splitter->SetColor(host(1));
+    splitter->setColorBorderHi(host(0));
+    splitter->setColorBorderLo(host(5));
+}
+
+Plugin::ModalScope::ModalScope(Plugin& plugin) : m_plugin(plugin)
+{
+    ++m_plugin.m_modalDepth;
+}
+
+Plugin::ModalScope::~ModalScope()
+{
+    if (--m_plugin.m_modalDepth > 0) return;
+    // What waited runs in the order it came; it may itself open a dialog and defer again.
+    while (m_plugin.m_modalDepth == 0 && !m_plugin.m_deferred.empty())
+    {
+        std::function<void()> action = std::move(m_plugin.m_deferred.front());
+        m_plugin.m_deferred.erase(m_plugin.m_deferred.begin());
+        action();
+    }
+}
+
+void Plugin::RunOrDefer(std::function<void()> action)
+{
+    if (m_modalDepth > 0)
+        m_deferred.push_back(std::move(action));
+    else
+        action();
+}

@@ -23,3 +23,9 @@ export AMBRELON_COMMON_APPDATA="$out/common"
 export AMBRELON_SHARED_DIR="${AMBRELON_SHARED_DIR:-$root/../shared}"
 "$build/host/talmora" "$root/examples/demo.tls"
 echo "== the viewer's state is in $out/state.json"
+if [ -f "$AMBRELON_SHARED_DIR/data/ifc/Architectural.ifc" ]; then
+  "$build/host/talmora" "$root/examples/topics.tls"
+  echo "== the topics session's state is in $out/topics-state.json"
+else
+  echo "== examples/topics.tls skipped: no shared models under $AMBRELON_SHARED_DIR"
+fi

@@ -89,7 +89,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
                                                  "dump " +
                                                      dump.string() + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(Has(run.output, "plugin ambrelon.so: ambrelon.dll (api 5.36)")) << run.output;
+    EXPECT_TRUE(Has(run.output, "plugin ambrelon.so: Ambrelon (api 5.36)")) << run.output;
     EXPECT_TRUE(Has(run.output, "registered events: on_measure_change on_model_load")) << run.output;
     EXPECT_TRUE(Has(run.output, "model Architectural.ifc:")) << run.output;
     const nlohmann::json state = ReadJson(dump);

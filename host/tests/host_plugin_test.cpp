@@ -75,7 +75,7 @@ TEST_F(HostPluginTest, LoadsThePluginAndRecordsItsRegistrations)
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
     EXPECT_EQ(plugin.version.major_version, 5);
     EXPECT_EQ(plugin.version.minor_version, 36);
-    EXPECT_EQ(*plugin.info.name, u"ambrelon.dll");
+    EXPECT_EQ(*plugin.info.name, u"Ambrelon");
     std::filesystem::path so(AMBRELON_PLUGIN_PATH);
     EXPECT_EQ(pal::ToUtf8(*plugin.info.dataFolder), so.parent_path().string() + "/ambrelon_data/");
     EXPECT_EQ(plugin.registered, kPluginEvents);
@@ -230,10 +230,10 @@ TEST_F(HostPluginTest, PluginMessagesReachFakesAndPlugins)
     ASSERT_EQ(m_host.fakeInboxes["korvane.dll"].size(), 1u);
     EXPECT_EQ(m_host.fakeInboxes["korvane.dll"][0].sender, "ambrelon.so");
     EXPECT_FALSE(send_plugin_massage(&plugin, u"nobody.dll", &message));
-    // The plain plugin leaves requests as they came.
-    message.type = 3;
+    // The plugin leaves requests it does not know as they came.
+    message.type = 4;
     EXPECT_TRUE(m_host.SendMessage("korvane.dll", "ambrelon.dll", &message));
-    EXPECT_EQ(message.type, 3);
+    EXPECT_EQ(message.type, 4);
 }
 
 TEST_F(HostPluginTest, ScriptErrorsNameLineAndReason)
@@ -325,18 +325,20 @@ void OfferContextItem()
 
 TEST_F(HostPluginTest, RibbonAndContextMenuItemsAreClickedByTextKey)
 {
+    // Keys that the plugin's own ribbon does not show.
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
     void* pid = &plugin;
     g_ribbonPid = pid;
+    const std::u16string topicsCaption = std::u16string(plugin.texts.Text("text.add")) + u" (3)";
     int32_t group = create_group(pid, 0, u"Topics");
     int32_t holder = create_sub_button(pid, group, false);
     int32_t item = create_button(pid, -1, CountClick);
-    set_button_text(pid, item, plugin.texts.Text("btn_load"), nullptr);
+    set_button_text(pid, item, plugin.texts.Text("btn_ok"), nullptr);
     add_button(pid, holder, item);
     add_separator(pid, holder, 0);
     begin_control_group(pid);
     int32_t topics = create_button(pid, group, CountClick);
-    set_button_text(pid, topics, u"Topics (3)", plugin.texts.Text("btn_topics.hint"));
+    set_button_text(pid, topics, topicsCaption.c_str(), plugin.texts.Text("btn_topics.hint"));
     EXPECT_EQ(create_button(pid, 999, CountClick), 0);
     EXPECT_EQ(m_host.buttons[holder].items, (std::vector<int32_t>{item, 0}));
     EXPECT_EQ(m_host.groups[group].controlGroups, 2);
@@ -346,32 +348,33 @@ TEST_F(HostPluginTest, RibbonAndContextMenuItemsAreClickedByTextKey)
     talmora::ScriptRunner runner(m_host, m_out);
     g_contextItem = item;
     g_offered = item;
-    runner.RunText("click btn_load\ncontext btn_load\n", "/", "ribbon.tls");
+    runner.RunText("click btn_ok\ncontext btn_ok\n", "/", "ribbon.tls");
     EXPECT_EQ(g_clicks, 2);
     EXPECT_EQ(m_host.contextMenu, std::vector<int32_t>{item});
     g_contextItem = topics;
-    runner.RunText("click btn_topics\n", "/", "ribbon.tls");
+    runner.RunText("click text.add\n", "/", "ribbon.tls");
     EXPECT_EQ(g_clicks, 3);
-    EXPECT_THROW(runner.RunText("context btn_topics\n", "/", "ribbon.tls"), talmora::ScriptError);
+    EXPECT_THROW(runner.RunText("context text.add\n", "/", "ribbon.tls"), talmora::ScriptError);
 
     enable_button(pid, topics, false);
     try
     {
-        runner.RunText("click btn_topics\n", "/", "ribbon.tls");
+        runner.RunText("click text.add\n", "/", "ribbon.tls");
         FAIL();
     }
     catch (const talmora::ScriptError& e)
     {
-        EXPECT_EQ(std::string(e.what()), "ribbon.tls:1: the item 'Topics (3)' is disabled");
+        EXPECT_EQ(std::string(e.what()),
+                  "ribbon.tls:1: the item '" + pal::ToUtf8(topicsCaption) + "' is disabled");
     }
     try
     {
-        runner.RunText("click btn_user\n", "/", "ribbon.tls");
+        runner.RunText("click btn_cancel\n", "/", "ribbon.tls");
         FAIL();
     }
     catch (const talmora::ScriptError& e)
     {
-        EXPECT_EQ(std::string(e.what()), "ribbon.tls:1: no ribbon item shows the text of key 'btn_user'");
+        EXPECT_EQ(std::string(e.what()), "ribbon.tls:1: no ribbon item shows the text of key 'btn_cancel'");
     }
 }
 
@@ -391,7 +394,7 @@ TEST(PluginLibrary, AttachAndDetachWithoutLoad)
     ASSERT_TRUE(info && dragEnter && dragOver && drop);
     viewer::PluginInfo record{};
     info(&record);
-    EXPECT_EQ(std::u16string(record.name), u"ambrelon.dll");
+    EXPECT_EQ(std::u16string(record.name), u"Ambrelon");
     EXPECT_EQ(dragEnter("model.ifc", 5, 6), 0);
     EXPECT_EQ(dragOver(1, 2, 3), 0);
     EXPECT_EQ(drop("model.ifc", 1, 2, 3), 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "zm/base/smp_tree.h"
@@ -29,11 +30,20 @@ struct DeleteObserver
     void* context;
 };
 
-// Never freed: nodes of static trees may be deleted after other statics are gone.
+// A plain pointer, valid while the library is loaded: nodes of static trees may be deleted after
+// other statics are gone, and then find no list.
+std::vector<DeleteObserver>* g_observers = nullptr;
+
+// Frees the list when the library's statics go (also when a plugin library is unloaded).
+struct ObserverListOwner
+{
+    ~ObserverListOwner() { delete std::exchange(g_observers, nullptr); }
+} g_observerListOwner;
+
 std::vector<DeleteObserver>& DeleteObservers()
 {
-    static auto* observers = new std::vector<DeleteObserver>;
-    return *observers;
+    if (!g_observers) g_observers = new std::vector<DeleteObserver>;
+    return *g_observers;
 }
 
 } // namespace
@@ -56,9 +66,12 @@ Smp_Node::~Smp_Node()
 {
     // By index, without a copy: deleting a large tree stays cheap. Observers do not remove one
     // another while they are told.
-    const auto& observers = DeleteObservers();
-    for (size_t i = 0; i < observers.size(); ++i)
-        observers[i].observer(this, observers[i].context);
+    if (g_observers)
+    {
+        const auto& observers = *g_observers;
+        for (size_t i = 0; i < observers.size(); ++i)
+            observers[i].observer(this, observers[i].context);
+    }
     // Leaves first, without recursion, so that deep branches cannot exhaust the stack.
     Smp_Node* n = m_first_child;
     while (n)

@@ -1,0 +1,351 @@
+// The plugin object in the host, in this process: its ribbon, topics made by plugin messages and
+// through the operations the topics window calls (the probe library), the 3D label, and the
+// plugin's entries saved into a project and read back byte for byte.
+
+#include <gtest/gtest.h>
+
+#include "host/tests/test_folder.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/script_runner.h"
+#include "host/talmora_host.h"
+#include "host/tlf_file.h"
+#include "platform/controls/forms.h"
+#include "platform/dx/cx_resource_strings.h"
+#include "platform/dx/dxcore.h"
+#include "platform/rtl/codepage.h"
+#include "platform/win32/message_box.h"
+#include "plugin/tests/legacy_file_writer.h"
+
+using talmora::Talmora;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kShared = AMBRELON_SHARED_DIR;
+const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
+const std::string kMep = kShared + "/data/ifc/MEP.ifc";
+const char* const kDoor = "3woirKUVTF1wlWXy6aBfQJ";
+
+// The entries of a project file below a folder.
+std::map<std::string, std::vector<uint8_t>> EntriesOf(const fs::path& project, const std::string& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> entries;
+    for (const auto& [name, bytes] : talmora::TlfFile::Read(project.string()).entries)
+        if (name.rfind(folder, 0) == 0) entries[name] = bytes;
+    return entries;
+}
+
+class PluginCoreHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kArchitectural) || !fs::exists(kMep))
+            GTEST_SKIP() << "shared models not found under " << kShared;
+        KeepSettingsInTestFolder();
+        pal::ClearShownMessageBoxes();
+        m_host.AddFakePlugin("korvane.dll");
+    }
+    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
+    const talmora::RibbonButton& Button(const std::string& key)
+    {
+        std::string error;
+        const int32_t id = m_host.FindButtonByKey(key, false, &error);
+        EXPECT_NE(id, 0) << error;
+        return m_host.buttons[id];
+    }
+    const talmora::RibbonButton* Caption(const std::u16string& caption)
+    {
+        for (const auto& [id, button] : m_host.buttons)
+            if (button.caption == caption) return &button;
+        return nullptr;
+    }
+    template <class F>
+    F Probe(const char* name)
+    {
+        void* handle = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr);
+        F function = handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
+        if (handle) dlclose(handle);
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+    size_t Notices() const { return m_host.fakeInboxes.at("korvane.dll").size(); }
+
+    std::ostringstream m_out;
+    Talmora m_host{m_out};
+    talmora::ScriptRunner m_runner{m_host, m_out};
+};
+
+} // namespace
+
+TEST_F(PluginCoreHostTest, RibbonGroupButtonsAndStates)
+{
+    talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    EXPECT_EQ(*plugin.info.name, u"Ambrelon");
+    EXPECT_EQ(*plugin.info.description, u"Add, view and share annotations to IFC file.");
+    ASSERT_EQ(m_host.groups.size(), 1u);
+    EXPECT_EQ(m_host.groups.begin()->second.caption, u"Topics");
+    EXPECT_EQ(m_host.groups.begin()->second.controlGroups, 2);
+
+    const talmora::RibbonButton* topics = Caption(u"Topics (0)");
+    ASSERT_TRUE(topics);
+    EXPECT_FALSE(topics->enabled);
+    EXPECT_EQ(topics->hint, u"Show the topics of the model");
+    EXPECT_TRUE(pal::ToUtf8(topics->image).ends_with("ambrelon_data/btn_topics.png"));
+    EXPECT_TRUE(pal::ToUtf8(topics->smallImage).ends_with("ambrelon_data/btn_topics_small.png"));
+    const talmora::RibbonButton& user = Button("btn_user");
+    EXPECT_TRUE(user.enabled);
+    EXPECT_EQ(user.kind, "button");
+    const talmora::RibbonButton& importExport = Button("btn_import_export");
+    EXPECT_EQ(importExport.kind, "sub");
+    ASSERT_EQ(importExport.items.size(), 2u);
+    EXPECT_EQ(m_host.buttons[importExport.items[0]].caption, u"Load...");
+    EXPECT_FALSE(m_host.buttons[importExport.items[0]].enabled);
+    EXPECT_FALSE(m_host.buttons[importExport.items[1]].enabled);
+    const talmora::RibbonButton& color = Button("btn_set_color");
+    EXPECT_EQ(color.kind, "sub2");
+    EXPECT_FALSE(color.enabled);
+    ASSERT_EQ(color.items.size(), 5u);
+    EXPECT_EQ(color.items[3], 0) << "the separator before the last selection";
+    EXPECT_EQ(m_host.buttons[color.items[0]].caption, u"Colour...");
+    EXPECT_EQ(m_host.buttons[color.items[4]].caption, u"Last selection");
+    const talmora::RibbonButton& view = Button("btn_default_state");
+    EXPECT_EQ(view.kind, "dropdown");
+    EXPECT_EQ(view.image, view.smallImage);
+    ASSERT_EQ(view.items.size(), 1u);
+    const talmora::RibbonButton* newTopic = Caption(u"New topic");
+    ASSERT_TRUE(newTopic);
+    EXPECT_EQ(newTopic->group, -1);
+    EXPECT_EQ(newTopic->parent, 0) << "offered only in the context menu";
+    EXPECT_FALSE(newTopic->hasHint);
+
+    Run("open " + kArchitectural + "\n");
+    for (const char* key : {"btn_set_color", "btn_default_state"})
+        EXPECT_TRUE(Button(key).enabled) << key;
+    EXPECT_TRUE(m_host.buttons[importExport.items[0]].enabled);
+    ASSERT_TRUE(Caption(u"Topics (0)"));
+    EXPECT_TRUE(Caption(u"Topics (0)")->enabled);
+    EXPECT_FALSE(m_host.needSave);
+
+    // Clearing the model leaves the plugin as it was.
+    Run("close\n");
+    EXPECT_TRUE(Button("btn_set_color").enabled);
+
+    // The suite's colour dialog speaks the viewer's language; hints have no shadow.
+    EXPECT_EQ(cxGetResourceString(&sdxColorDialogDefineCustomColor), u"Define custom colours >>");
+    EXPECT_EQ(pal::DxInitializeCount(), 2);
+    TObjectPtr<THintWindow> hint(TApplication::HintWindowClass(nullptr));
+    EXPECT_EQ(hint->ClassName(), u"THintWindowNoShadow");
+    hint.reset();
+    m_host.UnloadPlugins();
+    EXPECT_EQ(pal::DxInitializeCount(), 0);
+    hint.reset(TApplication::HintWindowClass(nullptr));
+    EXPECT_EQ(hint->ClassName(), u"THintWindow") << "the library's class is not left behind";
+}
+
+TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForByte)
+{
+    const fs::path dir = CaseFolder();
+    Run("plugin " AMBRELON_PLUGIN_PATH "\n"
+        "open " +
+        kArchitectural +
+        "\n"
+        "select " +
+        kDoor +
+        "\n"
+        "message planner.dll ambrelon.dll 1 \"Door too narrow\" \"Check the escape route\"\n"
+        "message planner.dll ambrelon.dll 2 last " +
+        kDoor +
+        " #77\n"
+        "message planner.dll ambrelon.dll 1\n"
+        "message other.dll ambrelon.dll 1 \"Not for long\"\n");
+    EXPECT_TRUE(Caption(u"Topics (0)")) << "the count changes only with a refresh";
+    EXPECT_TRUE(m_host.needSave);
+    Run("message other.dll ambrelon.dll 0\n");
+    EXPECT_EQ(m_host.lastReply->type, 1);
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    Run("message planner.dll ambrelon.dll 2 999 " + std::string(kDoor) + "\n");
+    EXPECT_EQ(m_host.lastReply->type, 2);
+    EXPECT_EQ(m_host.screenshots.size(), 3u) << "one snapshot per topic made";
+
+    // A foreign plugin's entry in the project stays as it was.
+    const fs::path first = dir / "first.TLF";
+    Run("save_project " + first.string() + "\n");
+    EXPECT_FALSE(m_host.needSave);
+    talmora::TlfFile file = talmora::TlfFile::Read(first.string());
+    file.entries["korvane/notes.bin"] = {1, 2, 3, 0, 255};
+    file.Write(first.string());
+    const auto saved = EntriesOf(first, "ambrelon/");
+    ASSERT_EQ(saved.size(), 5u) << "comments.xml and a picture and a view state per topic";
+    const std::string xml(saved.at("ambrelon/comments.xml").begin(), saved.at("ambrelon/comments.xml").end());
+    EXPECT_NE(xml.find("Door too narrow"), std::string::npos);
+    EXPECT_NE(xml.find("Check the escape route"), std::string::npos);
+    EXPECT_EQ(xml.find("Not for long"), std::string::npos);
+
+    const fs::path second = dir / "second.TLF";
+    Run("open " + first.string() + "\nsave_project " + second.string() + "\n");
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    EXPECT_EQ(EntriesOf(second, "ambrelon/"), saved);
+    EXPECT_EQ(EntriesOf(second, "korvane/"), EntriesOf(first, "korvane/"));
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+
+    // Tags are not stored: after reopening, the planner's request deletes nothing.
+    Run("message planner.dll ambrelon.dll 0\n");
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+
+    // A model that is not a project brings no topics.
+    Run("open " + kMep + "\n");
+    EXPECT_TRUE(Caption(u"Topics (0)"));
+}
+
+TEST_F(PluginCoreHostTest, CommentViewpointsLabelsAndViewsThroughTheProbe)
+{
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    auto newTopic = Probe<void* (*)()>("probe_new_topic");
+    auto newComment = Probe<void (*)(int32_t)>("probe_new_comment");
+    auto show = Probe<void (*)(int32_t, bool)>("probe_show_topic");
+    auto beginLabel = Probe<void (*)(int32_t)>("probe_begin_label");
+    auto count = Probe<uint32_t (*)()>("probe_topic_count");
+    Run("open " + kArchitectural + "\nselect " + kDoor + "\n");
+    newTopic();
+    Run("hide " + std::string(kDoor) + "\nclip 0 0 1 0 0 2500\n");
+    newComment(0);
+    EXPECT_EQ(m_host.screenshots.size(), 2u);
+
+    // The label: asked for, then placed by the next click in the view, then drawn by every draw.
+    const size_t before = Notices();
+    beginLabel(0);
+    EXPECT_EQ(Notices(), before) << "the active topic is not shown again";
+    Run("click_view " + std::string(kDoor) + " 1.25 2.5 3.75\ndraw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    const talmora::DrawnLabel& label = m_host.labels[0];
+    EXPECT_EQ(label.id, m_host.ObjectIdOfGuid(kDoor));
+    EXPECT_EQ(label.x, 1.25);
+    EXPECT_EQ(label.title, u"New topic");
+    EXPECT_EQ(label.color, 0xAFFFFFu);
+    EXPECT_TRUE(label.duringDraw);
+    Run("click_view none 9 9 9\ndraw\n");
+    EXPECT_EQ(m_host.labels[0].x, 1.25) << "a click without a request moves nothing";
+
+    // The comment's viewpoint is shown again: hidden door, clipping plane; the notice comes first.
+    Run("show all\nclip none\n");
+    show(0, true);
+    EXPECT_EQ(Notices(), before + 1);
+    EXPECT_EQ(m_host.View().planes.size(), 1u);
+    EXPECT_TRUE(m_host.redrawPending);
+
+    const fs::path first = CaseFolder() / "first.TLF";
+    const fs::path second = CaseFolder() / "second.TLF";
+    Run("save_project " + first.string() + "\nopen " + first.string() + "\nsave_project " + second.string() +
+        "\n");
+    EXPECT_EQ(count(), 1u);
+    const auto saved = EntriesOf(first, "ambrelon/");
+    EXPECT_EQ(saved.size(), 5u) << "document, the topic's picture and state, the comment's picture and state";
+    EXPECT_EQ(EntriesOf(second, "ambrelon/"), saved);
+    Run("draw\n");
+    EXPECT_TRUE(m_host.labels.empty()) << "no topic is active after a load";
+    show(0, false);
+    Run("draw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_EQ(m_host.labels[0].x, 1.25);
+}
+
+TEST_F(PluginCoreHostTest, LegacyFileInAModelInMillimetres)
+{
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kArchitectural + "\n");
+    ASSERT_EQ(m_host.UnitFactor(), 0.001);
+    legacy::Annotation a;
+    a.title = u"Old note";
+    a.author = u"ewa";
+    a.texts = {{u"the first words", u"ewa"}, {u"a reply", u"tom"}};
+    a.object = m_host.ObjectIdOfGuid(kDoor);
+    a.x = 1000;
+    a.camera[0] = 5;
+    a.camera[9] = 1;
+    a.ids = {a.object};
+    const fs::path file = CaseFolder() / "Architectural.ifc.comments";
+    std::ofstream(file, std::ios::binary) << legacy::Writer::File(1, {a});
+    const std::vector<uint8_t> viewBefore = m_host.View().Serialize();
+    Probe<void (*)(const char16_t*)>("probe_import_legacy")(pal::FromUtf8(file.string()).c_str());
+    EXPECT_EQ(Probe<uint32_t (*)()>("probe_topic_count")(), 1u);
+    EXPECT_TRUE(Caption(u"Topics (1)"));
+    EXPECT_TRUE(m_host.needSave);
+    EXPECT_EQ(m_host.View().Serialize(), viewBefore) << "the user's view is back";
+    Probe<void (*)(int32_t, bool)>("probe_show_topic")(0, false);
+    Run("draw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_host.labels[0].x, 1.0);
+    EXPECT_EQ(m_host.labels[0].id, a.object);
+    EXPECT_EQ(m_host.labels[0].text, u"the first words");
+}
+
+TEST_F(PluginCoreHostTest, EventsThatDeleteTopicsWaitForAnOpenDialog)
+{
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    auto count = Probe<uint32_t (*)()>("probe_topic_count");
+    auto dialog = Probe<void (*)(bool)>("probe_dialog");
+    Run("open " + kArchitectural + "\nmessage planner.dll ambrelon_probe.dll 1\n");
+    ASSERT_EQ(count(), 1u);
+    dialog(true);
+    Run("message planner.dll ambrelon_probe.dll 0\nopen " + kMep + "\n");
+    EXPECT_EQ(m_host.lastReply->type, 1);
+    EXPECT_EQ(count(), 1u);
+    dialog(false);
+    EXPECT_EQ(count(), 0u);
+    EXPECT_TRUE(Caption(u"Topics (0)"));
+}
+
+TEST_F(PluginCoreHostTest, DamagedEntriesInAProjectAreReported)
+{
+    const fs::path dir = CaseFolder();
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
+        "\nmessage planner.dll ambrelon.dll 1\nsave_project " + (dir / "good.TLF").string() + "\n");
+    talmora::TlfFile file = talmora::TlfFile::Read((dir / "good.TLF").string());
+    std::vector<uint8_t>& xml = file.entries["ambrelon/comments.xml"];
+    std::string text(xml.begin(), xml.end());
+    text.replace(text.find("Version=\"2\""), 11, "Version=\"3\"");
+    xml.assign(text.begin(), text.end());
+    file.Write((dir / "newer.TLF").string());
+    xml.resize(xml.size() / 2);
+    file.Write((dir / "cut.TLF").string());
+
+    Run("open " + (dir / "newer.TLF").string() + "\nopen " + (dir / "cut.TLF").string() + "\n");
+    const auto& boxes = pal::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, u"The topics were saved by a newer version of Ambrelon and cannot be read.");
+    EXPECT_EQ(boxes[1].text, u"The file could not be loaded.");
+    EXPECT_EQ(boxes[1].caption, u"Ambrelon");
+    EXPECT_EQ(boxes[1].owner, m_host.MainWindow());
+    EXPECT_TRUE(Caption(u"Topics (0)"));
+    EXPECT_FALSE(m_host.needSave);
+}
+
+TEST_F(PluginCoreHostTest, TheExampleSessionRuns)
+{
+    const fs::path out = CaseFolder();
+    setenv("AMBRELON_PLUGIN", AMBRELON_PLUGIN_PATH, 1);
+    setenv("AMBRELON_DEMO_OUT", out.c_str(), 1);
+    setenv("AMBRELON_SHARED_DIR", kShared.c_str(), 1);
+    m_runner.RunFile(AMBRELON_SOURCE_DIR "/examples/topics.tls");
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    EXPECT_TRUE(Button("btn_set_color").enabled);
+    const auto entries = EntriesOf(out / "architectural.TLF", "ambrelon/");
+    EXPECT_EQ(entries.size(), 5u);
+    const std::string xml(entries.at("ambrelon/comments.xml").begin(),
+                          entries.at("ambrelon/comments.xml").end());
+    EXPECT_NE(xml.find("Without the door"), std::string::npos);
+    EXPECT_EQ(xml.find("Temporary"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "topics-state.json"));
+    EXPECT_TRUE(fs::exists(out / "architectural.png"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Reading one named entry whole, with a size limit per kind of entry: a size above the limit, or
+// fewer bytes than the reader announced, make the entry damaged rather than a huge allocation or
+// a block of zeros.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/tlf_reader.h"
+#include "platform/rtl/memory_stream.h"
+#include "platform/rtl/ustring.h"
+
+// The largest entries read, per kind.
+constexpr uint32_t kMaxDocumentEntry = 512u << 20;
+constexpr uint32_t kMaxPictureEntry = 64u << 20;
+constexpr uint32_t kMaxViewStateEntry = 64u << 20;
+
+enum class TlfEntry
+{
+    Missing,
+    Damaged,
+    Read
+};
+
+// The entry's bytes replace the vector's (or the stream's, positioned at 0); on Missing and
+// Damaged the target is left empty.
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit,
+                      std::vector<uint8_t>& bytes);
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream);

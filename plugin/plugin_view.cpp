@@ -1,0 +1,327 @@
+// Topics and the 3D view: capture into a topic, showing a stored view, the active topic's label.
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "model/topic.h"
+#include "platform/dx/dx_png_image.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/rtl/date_time.h"
+#include "plugin/plugin.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+constexpr uint32_t kLabelColor = 0xAFFFFF;
+constexpr int kLabelTextLength = 25;
+
+// The viewer's list of the count-first kind: count with a null buffer, then the items.
+template <class T, class Query>
+std::vector<T> ReadList(Query query)
+{
+    std::vector<T> items(query(nullptr, 0));
+    if (!items.empty())
+        items.resize(
+            std::min<size_t>(items.size(), query(items.data(), static_cast<uint32_t>(items.size()))));
+    return items;
+}
+
+UnicodeString Shortened(const UnicodeString& text)
+{
+    return text.Length() > kLabelTextLength ? text.SubString(1, kLabelTextLength) + u"..." : text;
+}
+
+// The description up to its first line break, "..." marking that there was more.
+UnicodeString FirstLine(const UnicodeString& text)
+{
+    const std::u16string& s = text.u16();
+    size_t end = s.find_first_of(u"\n\r");
+    if (end == std::u16string::npos) return text;
+    return UnicodeString(s.substr(0, end)) + u"...";
+}
+
+} // namespace
+
+Topic* Plugin::CreateAndUpdateTopic()
+{
+    Topic* topic = comment_file->CreateTopic();
+    topic->CreationAuthor = user.Name;
+    topic->Title = get_text("new_topic_title");
+    CaptureNewTopic(topic, true);
+    active_topic = topic;
+    label_pos_requested = false;
+    return topic;
+}
+
+void Plugin::UpdateTopic(Topic* topic, bool screenshot)
+{
+    if (!topic) return;
+    CaptureView(topic, screenshot);
+    DataWasChanged(true, topic);
+}
+
+void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
+{
+    if (!topic) return;
+    CaptureView(topic, screenshot);
+    DataWasChanged(true, nullptr);
+}
+
+void Plugin::CaptureView(Topic* topic, bool screenshot)
+{
+    Comment* comment = topic->GetActiveComment();
+    if (screenshot)
+    {
+        if (comment)
+        {
+            if (!comment->Viewpoint) comment->Viewpoint = std::make_unique<Viewpoint>(pid);
+            comment->SetViewpointImage(GetScreenShot());
+        }
+        else
+            comment_file->SetImageForTopic(topic, GetScreenShot());
+    }
+    if (comment && comment->Viewpoint)
+    {
+        Viewpoint& viewpoint = *comment->Viewpoint;
+        viewpoint.UpdateState();
+        viewpoint.UpdateVisibility();
+        viewpoint.UpdateColoring(all_object_ids);
+        viewpoint.Selection = ReadList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                 { return get_selected(pid, ids, count); });
+        viewpoint.ClippingPlanes =
+            ReadList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
+                                           { return get_cutting_planes(pid, planes, count); });
+        comment->ModifiedAuthor = user.Name;
+        comment->ModifiedDate = Now();
+    }
+    else if (!comment)
+        comment_file->SetViewerStateForTopic(topic, GetViewerState());
+}
+
+Comment* Plugin::CreateCommentForTopic(Topic* topic)
+{
+    Comment* comment = comment_file->CreateComment(topic);
+    if (!comment) return nullptr;
+    comment->Author = user.Name;
+    comment->CommentText = get_text("new_comment");
+    comment->TopicGuid = topic->Guid;
+    return comment;
+}
+
+TMemoryStream* Plugin::GetScreenShot()
+{
+    RECT rect{};
+    get_view_rect(pid, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return nullptr;
+    const long long size = static_cast<long long>(width) * height * 3;
+    if (size > INT_MAX) return nullptr;
+    std::vector<uint8_t> buffer;
+    try
+    {
+        buffer.resize(static_cast<size_t>(size));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    set_screenshot_style(pid, 0);
+    if (!render_screenshot(pid, width, height, buffer.data())) return nullptr;
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(width, height);
+    const size_t stride = static_cast<size_t>(width) * 3;
+    // The viewer's first row is the picture's bottom line; its pixels are red, green, blue.
+    for (int row = 0; row < height; ++row)
+    {
+        const uint8_t* from = buffer.data() + stride * row;
+        uint8_t* to = static_cast<uint8_t*>(bitmap.ScanLine(height - 1 - row));
+        for (size_t x = 0; x < stride; x += 3)
+        {
+            to[x] = from[x + 2];
+            to[x + 1] = from[x + 1];
+            to[x + 2] = from[x];
+        }
+    }
+    std::vector<uint8_t>().swap(buffer);
+    std::unique_ptr<TdxPNGImage> png(TdxPNGImage::CreateFromBitmap(&bitmap));
+    auto stream = std::make_unique<TMemoryStream>();
+    png->SaveToStream(stream.get());
+    return stream.release();
+}
+
+void Plugin::NoticeAndRedraw()
+{
+    DisableKorvane();
+    invalidate(pid);
+}
+
+void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
+{
+    active_topic = topic;
+    label_pos_requested = false;
+    if (topic)
+    {
+        UpdateLabel();
+        Comment* comment = topic->GetActiveComment();
+        if (!viewpoint)
+        {
+            std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
+            if (state && !state->empty())
+                set_view_state(pid, 0, state->data(), static_cast<uint32_t>(state->size()));
+            comment_file->ReleaseViewerState(state);
+        }
+        else if (comment && comment->Viewpoint)
+        {
+            Viewpoint& shown = *comment->Viewpoint;
+            if (shown.State)
+                set_view_state(pid, 0, shown.State->data(), static_cast<uint32_t>(shown.State->size()));
+            shown.ApplyVisibility(all_objects_id);
+            // The map keeps the colours in ascending order.
+            for (const auto& [color, ids] : shown.Coloring)
+                for (uint64_t id : ids)
+                    set_object_color(pid, id, color, true);
+            viewer::select(pid, all_objects_id, false);
+            select_many(pid, shown.Selection.data(), static_cast<uint32_t>(shown.Selection.size()), 2);
+            if (!shown.ClippingPlanes.empty())
+                set_cutting_planes(pid, shown.ClippingPlanes.data(),
+                                   static_cast<uint32_t>(shown.ClippingPlanes.size()));
+            for (const viewer::Line& line : shown.Lines)
+                draw_line(pid, &line);
+        }
+    }
+    NoticeAndRedraw();
+}
+
+void Plugin::SetViewFromTopic(Topic* topic)
+{
+    ShowViewOf(topic, false);
+}
+
+void Plugin::SetViewerFromActiveComment(Topic* topic)
+{
+    ShowViewOf(topic, true);
+}
+
+void Plugin::BeginUpdateTooltipPos(Topic* topic)
+{
+    if (topic == active_topic)
+        invalidate(pid);
+    else
+        SetViewFromTopic(topic);
+    label_pos_requested = topic != nullptr;
+}
+
+void Plugin::UpdateTooltip(Topic* topic, bool show)
+{
+    if (topic == active_topic)
+    {
+        UpdateLabel();
+        invalidate(pid);
+    }
+    else if (show)
+        SetViewFromTopic(topic);
+    label_pos_requested = false;
+}
+
+void Plugin::RemoveTooltip(Topic* topic)
+{
+    if (!topic) return;
+    topic->Tooltip.reset();
+    if (topic == active_topic)
+    {
+        UpdateLabel();
+        invalidate(pid);
+    }
+    else
+        SetViewFromTopic(topic);
+    label_pos_requested = false;
+    DataWasChanged(true, topic);
+}
+
+void Plugin::UpdateLabel()
+{
+    if (!active_topic || !active_topic->Tooltip) return;
+    const Tooltip& label = *active_topic->Tooltip;
+    label_info.style = 1;
+    label_info.bottom = label.Bottom ? 1 : 0;
+    label_info.color = kLabelColor;
+    if (!label.Text.IsEmpty())
+    {
+        label_title = UnicodeString();
+        label_text = label.Text;
+    }
+    else
+    {
+        label_title = active_topic->Title;
+        label_text = FirstLine(active_topic->Description);
+    }
+    label_title = Shortened(label_title);
+    label_text = Shortened(label_text);
+    label_info.title = label_title.c_str();
+    label_info.text = label_text.c_str();
+    label_info.id = calculate_object_id(pid, AnsiString(label.IfcGuid).c_str());
+    label_info.x = label.X;
+    label_info.y = label.Y;
+    label_info.z = label.Z;
+}
+
+void Plugin::on_draw()
+{
+    if (active_topic && active_topic->Tooltip) draw_label(pid, &label_info);
+}
+
+void Plugin::on_hover() {}
+
+void Plugin::on_selection_change()
+{
+    if (!active_topic || !label_pos_requested) return;
+    viewer::RelativePos* position = reinterpret_cast<viewer::RelativePos*>(&label_info.id);
+    if (!get_clicked_pos(pid, position)) return;
+    if (!active_topic->Tooltip) active_topic->Tooltip = std::make_unique<Tooltip>();
+    Tooltip& label = *active_topic->Tooltip;
+    label.X = label_info.x;
+    label.Y = label_info.y;
+    label.Z = label_info.z;
+    viewer::ObjectInfo2 info{};
+    const uint64_t id = label_info.id;
+    get_object_info2(pid, &id, &info, 1);
+    label.IfcGuid = info.guid ? UnicodeString(info.guid) : UnicodeString();
+    UpdateLabel();
+    label_pos_requested = false;
+    DataWasChanged(true, active_topic);
+}
+
+void Plugin::GetViewState(std::vector<uint8_t>& state)
+{
+    state = ReadList<uint8_t>([this](uint8_t* bytes, uint32_t size)
+                              { return get_view_state(pid, 0, bytes, size); });
+}
+
+void Plugin::SetViewState(const std::vector<uint8_t>& state)
+{
+    if (!state.empty()) set_view_state(pid, 0, state.data(), static_cast<uint32_t>(state.size()));
+}
+
+std::vector<uint8_t>* Plugin::GetViewerState()
+{
+    auto state = std::make_unique<std::vector<uint8_t>>();
+    GetViewState(*state);
+    return state->empty() ? nullptr : state.release();
+}
+
+void Plugin::GetLastSelected()
+{
+    last_selection =
+        ReadList<uint64_t>([this](uint64_t* ids, uint32_t count) { return get_selected(pid, ids, count); });
+}
+
+uint32_t Plugin::get_color(int32_t index)
+{
+    static const uint32_t colors[] = {0xAFFFAF, 0xFFF9AE, 0xFFCEAF, 0xFFAED2, 0xE2AEFF, 0xAFAFFF};
+    return index >= 1 && index <= 6 ? colors[index - 1] : kLabelColor;
+}

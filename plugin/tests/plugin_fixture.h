@@ -1,0 +1,61 @@
+#pragma once
+// The plugin object on a fake viewer, with an empty store, settings in a folder of the test's own
+// and the user "anna".
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "model/topic.h"
+#include "platform/testkit/temp_folder.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/module.h"
+#include "plugin/plugin.h"
+#include "plugin/tests/fake_viewer.h"
+
+inline HINSTANCE OwnModule()
+{
+    static int anchor;
+    return pal::ModuleFromAddress(&anchor);
+}
+
+class PluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
+        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
+        m_viewer.Plant();
+        m_plugin = std::make_unique<Plugin>(OwnModule());
+        m_plugin->RecreateCommentFile();
+        m_plugin->SetUserName(u"anna");
+        pal::ClearShownMessageBoxes();
+    }
+    void TearDown() override
+    {
+        m_plugin->on_plugin_unload();
+        m_plugin.reset();
+    }
+
+    TLCommentFile& Store() { return *m_plugin->comment_file; }
+    Topic* NewTopic(const UnicodeString& title, const UnicodeString& author = u"anna")
+    {
+        Topic* topic = Store().CreateTopic();
+        topic->Title = title;
+        topic->CreationAuthor = author;
+        return topic;
+    }
+    std::string File(const std::string& name, const std::string& bytes)
+    {
+        std::string path = m_folder.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    TempDirectory m_folder{"ambrelon-plugin-core"};
+    FakeViewer m_viewer;
+    std::unique_ptr<Plugin> m_plugin;
+};

@@ -1,0 +1,293 @@
+// The plugin's entries: written and read back through the own container and through named entries
+// kept in memory, with damaged, refused and oversized entries.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "model/file_tlf_reader.h"
+#include "model/file_tlf_writer.h"
+#include "model/tlf_entry.h"
+#include "plugin/tests/plugin_fixture.h"
+
+namespace
+{
+
+// Named entries in memory; a reader and a writer at once, with faults on demand.
+struct MemoryEntries : TLFReader, TLFWriter
+{
+    std::map<std::u16string, std::vector<uint8_t>> entries;
+    std::vector<std::u16string> order;
+    std::u16string current;
+    int writesBeforeFailure = -1;
+    std::u16string announceHuge; // this entry claims a size beyond every limit
+    std::u16string comeShort;    // this entry's read gives half of it
+
+    bool begin_read_tlf(const char16_t* name) override
+    {
+        current = name;
+        return entries.count(current) != 0;
+    }
+    uint32_t get_tlf_size() override
+    {
+        return current == announceHuge ? 0xFFFFFFF0u : static_cast<uint32_t>(entries[current].size());
+    }
+    int32_t read_tlf(void* buffer, uint32_t size) override
+    {
+        const std::vector<uint8_t>& bytes = entries[current];
+        uint32_t n = std::min<uint32_t>(size, static_cast<uint32_t>(bytes.size()));
+        if (current == comeShort) n /= 2;
+        std::copy(bytes.begin(), bytes.begin() + n, static_cast<uint8_t*>(buffer));
+        return static_cast<int32_t>(n);
+    }
+    bool begin_write_tlf(const char16_t* name) override
+    {
+        if (writesBeforeFailure == 0) return false;
+        current = name;
+        order.push_back(current);
+        return true;
+    }
+    bool write_tlf(void* buffer, uint32_t size) override
+    {
+        if (writesBeforeFailure == 0) return false;
+        if (writesBeforeFailure > 0) --writesBeforeFailure;
+        const uint8_t* p = static_cast<const uint8_t*>(buffer);
+        entries[current].assign(p, p + size);
+        return true;
+    }
+    std::string Text(const std::u16string& name)
+    {
+        return std::string(entries[name].begin(), entries[name].end());
+    }
+};
+
+std::unique_ptr<TMemoryStream> Picture(uint8_t seed)
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    std::vector<uint8_t> bytes(300, seed);
+    stream->Write(bytes.data(), static_cast<int>(bytes.size()));
+    return stream;
+}
+
+class PluginStorageTest : public PluginTest
+{
+protected:
+    // Three topics: a full one, one without picture and view state, one with an empty view state.
+    void Fill()
+    {
+        Topic* full = NewTopic(u"full");
+        full->Description = u"with everything";
+        full->Tooltip = std::make_unique<Tooltip>();
+        full->Tooltip->X = 2.5;
+        full->Tooltip->IfcGuid = u"3woirKUVTF1wlWXy6aBfQJ";
+        Store().SetImageForTopic(full, Picture(1).release());
+        Store().SetViewerStateForTopic(full, new std::vector<uint8_t>{1, 2, 3});
+        Comment* comment = m_plugin->CreateCommentForTopic(full);
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        comment->SetViewpointImage(Picture(2).release());
+        comment->SetViewpointState(new std::vector<uint8_t>{7, 7});
+        comment->Viewpoint->Selection = {0x100000004};
+        NewTopic(u"bare");
+        Topic* empty = NewTopic(u"empty state");
+        Store().SetViewerStateForTopic(empty, new std::vector<uint8_t>());
+    }
+};
+
+} // namespace
+
+TEST_F(PluginStorageTest, EntriesGoOutAndComeBackWhole)
+{
+    Fill();
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    Topic* full = Store().GetTopic(0);
+    const std::u16string viewpoint = full->Comments[0]->Viewpoint->Guid.u16();
+    EXPECT_EQ(saved.order, (std::vector<std::u16string>{u"comments.xml", full->Guid.u16() + u".png",
+                                                        full->Guid.u16() + u".vs", viewpoint + u".png",
+                                                        viewpoint + u".vs"}));
+    const std::string xml = saved.Text(u"comments.xml");
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<AMBRELON Version=\"2\">"), std::string::npos) << xml;
+
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&saved));
+    ASSERT_EQ(Store().GetTopicCount(), 3u);
+    full = Store().GetTopic(0);
+    EXPECT_EQ(full->Tooltip->X, 2.5);
+    EXPECT_EQ(Store().GetImageForTopic(full)->Size(), 300);
+    EXPECT_EQ(*Store().GetViewerStateForTopic(full), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Store().GetViewerStateForTopic(Store().GetTopic(2)), nullptr);
+    Comment* comment = full->Comments[0].get();
+    ASSERT_TRUE(comment->Viewpoint);
+    EXPECT_EQ(*comment->Viewpoint->State, (std::vector<uint8_t>{7, 7}));
+    EXPECT_EQ(comment->Viewpoint->Selection, (std::vector<uint64_t>{0x100000004}));
+
+    // Written again, every entry has the same bytes.
+    MemoryEntries again;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&again));
+    EXPECT_EQ(again.entries, saved.entries);
+}
+
+TEST_F(PluginStorageTest, OwnContainerHoldsTheSameEntries)
+{
+    Fill();
+    const UnicodeString path = UnicodeString((m_folder.Path() + "/topics.comments2").c_str());
+    {
+        FileTLFWriter writer(path, Plugin::TlfSubDirectory, true);
+        ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+    }
+    MemoryEntries direct;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&direct));
+    FileTLFReader reader(path, Plugin::TlfSubDirectory);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    ASSERT_EQ(names.size(), direct.entries.size());
+    for (const auto& [name, bytes] : direct.entries)
+    {
+        std::vector<uint8_t> read;
+        ASSERT_EQ(ReadTlfEntry(reader, name, kMaxDocumentEntry, read), TlfEntry::Read);
+        EXPECT_EQ(read, bytes);
+    }
+}
+
+TEST_F(PluginStorageTest, RefusedAndDamagedDocumentsLeaveTheStoreAsItWas)
+{
+    Fill();
+    MemoryEntries good;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&good));
+    const std::string xml = good.Text(u"comments.xml");
+    auto withDocument = [&](const std::string& text)
+    {
+        MemoryEntries entries = good;
+        entries.entries[u"comments.xml"].assign(text.begin(), text.end());
+        return entries;
+    };
+    auto replaced = [&](const std::string& from, const std::string& to)
+    {
+        std::string text = xml;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    MemoryEntries huge = good;
+    huge.announceHuge = u"comments.xml";
+    MemoryEntries shortRead = good;
+    shortRead.comeShort = u"comments.xml";
+    struct Case
+    {
+        const char* name;
+        MemoryEntries entries;
+        const char16_t* box;
+    } cases[] = {
+        {"version 3", withDocument(replaced("Version=\"2\"", "Version=\"3\"")), u"invalid_version"},
+        {"version not a number", withDocument(replaced("Version=\"2\"", "Version=\"two\"")), u"load_error"},
+        {"malformed markup", withDocument(xml.substr(0, xml.size() / 2)), u"load_error"},
+        {"larger than any document", huge, u"load_error"},
+        {"shorter than announced", shortRead, u"load_error"},
+    };
+    const unsigned before = Store().GetTopicCount();
+    Topic* kept = Store().GetTopic(0);
+    for (Case& c : cases)
+    {
+        pal::ClearShownMessageBoxes();
+        EXPECT_FALSE(m_plugin->LoadCommentsFromTLF(&c.entries)) << c.name;
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.box) << c.name;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].caption, u"Ambrelon");
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].type, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(Store().GetTopicCount(), before) << c.name;
+        EXPECT_EQ(Store().GetTopic(0), kept) << c.name;
+    }
+
+    // Without a document nothing is read and nothing said.
+    pal::ClearShownMessageBoxes();
+    MemoryEntries none;
+    EXPECT_TRUE(m_plugin->LoadCommentsFromTLF(&none));
+    EXPECT_EQ(Store().GetTopicCount(), 0u);
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+}
+
+TEST_F(PluginStorageTest, ADocumentWithoutVersionIsReadWithLocaleFormats)
+{
+    Fill();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    std::string xml = entries.Text(u"comments.xml");
+    xml.replace(xml.find(" Version=\"2\""), 12, "");
+    entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    EXPECT_FALSE(CommentFile::LoadISO8601);
+    EXPECT_FALSE(CommentFile::LoadDotFloat);
+    EXPECT_EQ(Store().GetTopicCount(), 3u);
+}
+
+TEST_F(PluginStorageTest, TopicGuidsThatAreNoGuidsAreRefused)
+{
+    Fill();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    const std::string guid = pal::ToUtf8(Store().GetTopic(1)->Guid.u16());
+    std::string xml = entries.Text(u"comments.xml");
+    xml.replace(xml.find(guid), guid.size(), "../../../etc/passwd");
+    entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    EXPECT_EQ(Store().GetTopic(0)->Title, u"full");
+    EXPECT_EQ(Store().GetTopic(1)->Title, u"empty state");
+}
+
+TEST_F(PluginStorageTest, OversizedOrShortPicturesAreLeftOutAndReadingGoesOn)
+{
+    Fill();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    const std::u16string guid = Store().GetTopic(0)->Guid.u16();
+    entries.announceHuge = guid + u".png";
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
+    EXPECT_TRUE(Store().GetViewerStateForTopic(Store().GetTopic(0)));
+    entries.announceHuge.clear();
+    entries.comeShort = guid + u".vs";
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    EXPECT_TRUE(Store().GetImageForTopic(Store().GetTopic(0)));
+    EXPECT_EQ(Store().GetViewerStateForTopic(Store().GetTopic(0)), nullptr);
+}
+
+TEST_F(PluginStorageTest, ViewpointsSharingAGuidEachKeepTheirOwnEntries)
+{
+    Fill();
+    Topic* full = Store().GetTopic(0);
+    Comment* second = m_plugin->CreateCommentForTopic(full);
+    second->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    second->SetViewpointImage(Picture(9).release());
+    const UnicodeString shared = full->Comments[0]->Viewpoint->Guid;
+    second->Viewpoint->Guid = shared;
+    full->ViewpointsByGuid[shared] = full->Comments[0]->Viewpoint.get();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    EXPECT_NE(second->Viewpoint->Guid, shared) << "the second became a copy under a GUID of its own";
+    EXPECT_EQ(full->ViewpointsByGuid.at(shared), full->Comments[0]->Viewpoint.get());
+    EXPECT_EQ(full->ViewpointsByGuid.at(second->Viewpoint->Guid), second->Viewpoint.get());
+
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    full = Store().GetTopic(0);
+    ASSERT_EQ(full->Comments.size(), 2u);
+    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[0]->GetViewpointImage()->Memory())[0], 2);
+    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[1]->GetViewpointImage()->Memory())[0], 9);
+}
+
+TEST_F(PluginStorageTest, AFailedWriteIsReportedOnce)
+{
+    Fill();
+    for (int writes : {0, 1, 2, 4})
+    {
+        pal::ClearShownMessageBoxes();
+        MemoryEntries entries;
+        entries.writesBeforeFailure = writes;
+        EXPECT_FALSE(m_plugin->SaveCommentsToTLF(&entries)) << writes;
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"save_error");
+    }
+}

@@ -1,0 +1,88 @@
+// The plugin library with a few more entry points, for the host's in-process tests: they reach
+// the operations that the topics window and the commands call.
+
+#include "model/topic.h"
+#include "plugin/legacy_comments.h"
+#include "plugin/plugin.h"
+#include "sdk/dll_entry.h"
+
+namespace
+{
+
+Plugin* ThePlugin()
+{
+    return dynamic_cast<Plugin*>(plugin);
+}
+
+Topic* TopicAt(int32_t index)
+{
+    Plugin* p = ThePlugin();
+    return p && p->comment_file && index >= 0 ? p->comment_file->GetTopic(static_cast<uint32_t>(index))
+                                              : nullptr;
+}
+
+Plugin::ModalScope* g_dialog = nullptr;
+
+} // namespace
+
+extern "C"
+{
+    AMBRELON_EXPORT uint32_t probe_topic_count()
+    {
+        Plugin* p = ThePlugin();
+        return p && p->comment_file ? p->comment_file->GetTopicCount() : 0;
+    }
+
+    AMBRELON_EXPORT Topic* probe_topic(int32_t index)
+    {
+        return TopicAt(index);
+    }
+
+    AMBRELON_EXPORT Topic* probe_new_topic()
+    {
+        return ThePlugin()->CreateAndUpdateTopic();
+    }
+
+    // A new comment of the user on the topic, made active, with the view captured into it.
+    AMBRELON_EXPORT void probe_new_comment(int32_t index)
+    {
+        Topic* topic = TopicAt(index);
+        if (!topic) return;
+        topic->ActiveComment = ThePlugin()->CreateCommentForTopic(topic);
+        ThePlugin()->UpdateTopic(topic, true);
+    }
+
+    AMBRELON_EXPORT void probe_show_topic(int32_t index, bool viewpoint)
+    {
+        if (viewpoint)
+            ThePlugin()->SetViewerFromActiveComment(TopicAt(index));
+        else
+            ThePlugin()->SetViewFromTopic(TopicAt(index));
+    }
+
+    AMBRELON_EXPORT void probe_begin_label(int32_t index)
+    {
+        ThePlugin()->BeginUpdateTooltipPos(TopicAt(index));
+    }
+
+    AMBRELON_EXPORT void probe_import_legacy(const char16_t* file)
+    {
+        Plugin* p = ThePlugin();
+        p->RecreateCommentFile();
+        load_old_comments(file, p, p->comment_file.get());
+        p->UpdateTopicButtonCaption();
+    }
+
+    AMBRELON_EXPORT void probe_dialog(bool open)
+    {
+        if (open && !g_dialog)
+            g_dialog = new Plugin::ModalScope(*ThePlugin());
+        else if (!open && g_dialog)
+            delete std::exchange(g_dialog, nullptr);
+    }
+
+    AMBRELON_EXPORT bool probe_data_changed()
+    {
+        return ThePlugin()->data_changed;
+    }
+}
