@@ -1,5 +1,6 @@
 #include "host/ifc_model.h"
 
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -27,26 +28,55 @@ std::vector<uint32_t> RefListArg(const StepEntity& entity, size_t index)
     return refs;
 }
 
-double LengthUnitFactor(const StepFile& file, uint32_t assignment)
+// Metres per unit of an IfcSIUnit or IfcConversionBasedUnit (through its IfcMeasureWithUnit,
+// which may rest on another unit); nothing for anything else or a chain deeper than depth.
+std::optional<double> MetresPerUnit(const StepFile& file, uint32_t unitId, int depth)
 {
     static const std::map<std::string, double> kPrefixes = {
         {"EXA", 1e18},  {"PETA", 1e15},  {"TERA", 1e12},   {"GIGA", 1e9},   {"MEGA", 1e6},   {"KILO", 1e3},
         {"HECTO", 1e2}, {"DECA", 1e1},   {"DECI", 1e-1},   {"CENTI", 1e-2}, {"MILLI", 1e-3}, {"MICRO", 1e-6},
         {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
+    if (depth <= 0) return std::nullopt;
+    std::optional<StepEntity> unit = file.Find(unitId);
+    if (!unit) return std::nullopt;
+    if (unit->type == "IFCSIUNIT")
+    {
+        if (unit->args.size() < 4) return std::nullopt;
+        if (unit->args[2].kind != StepValue::Kind::Enum) return 1.0;
+        auto prefix = kPrefixes.find(unit->args[2].text);
+        return prefix == kPrefixes.end() ? std::nullopt : std::optional<double>(prefix->second);
+    }
+    // IfcConversionBasedUnit (and its IFC4 subtype with an offset): dimensions, type, name, factor.
+    if (unit->type != "IFCCONVERSIONBASEDUNIT" && unit->type != "IFCCONVERSIONBASEDUNITWITHOFFSET")
+        return std::nullopt;
+    if (unit->args.size() < 4 || unit->args[3].kind != StepValue::Kind::Ref) return std::nullopt;
+    std::optional<StepEntity> measure = file.Find(unit->args[3].ref);
+    if (!measure || measure->type != "IFCMEASUREWITHUNIT" || measure->args.size() < 2) return std::nullopt;
+    const StepValue* value = &measure->args[0];
+    if (value->kind == StepValue::Kind::Typed && value->items.size() == 1) value = &value->items[0];
+    double amount = value->kind == StepValue::Kind::Real      ? value->real
+                    : value->kind == StepValue::Kind::Integer ? static_cast<double>(value->integer)
+                                                              : 0.0;
+    if (!(amount > 0) || !std::isfinite(amount) || measure->args[1].kind != StepValue::Kind::Ref)
+        return std::nullopt;
+    std::optional<double> base = MetresPerUnit(file, measure->args[1].ref, depth - 1);
+    if (!base) return std::nullopt;
+    return amount * *base;
+}
+
+// The length unit of a unit assignment, in metres; 1.0 when it names none that can be read.
+double LengthUnitFactor(const StepFile& file, uint32_t assignment)
+{
     std::optional<StepEntity> entity = file.Find(assignment);
     if (!entity) return 1.0;
     for (uint32_t unitId : RefListArg(*entity, 0))
     {
         std::optional<StepEntity> unit = file.Find(unitId);
-        if (!unit || unit->type != "IFCSIUNIT" || unit->args.size() < 4 ||
-            unit->args[1].kind != StepValue::Kind::Enum || unit->args[1].text != "LENGTHUNIT")
+        if (!unit || unit->args.size() < 2 || unit->args[1].kind != StepValue::Kind::Enum ||
+            unit->args[1].text != "LENGTHUNIT")
             continue;
-        if (unit->args[2].kind == StepValue::Kind::Enum)
-        {
-            auto prefix = kPrefixes.find(unit->args[2].text);
-            if (prefix != kPrefixes.end()) return prefix->second;
-        }
-        return 1.0;
+        // A damaged file may chain conversions forever; a few levels are all a real one needs.
+        return MetresPerUnit(file, unitId, 8).value_or(1.0);
     }
     return 1.0;
 }
@@ -160,6 +190,12 @@ IfcModel IfcModel::FromStep(const StepFile& file, const std::string& path, uint3
             products.push_back(instance.id);
     }
     if (project == 0) throw StepError(0, "the model has no IfcProject");
+    // The project's own assignment (UnitsInContext); a file whose project names none falls back
+    // to the first assignment in the file.
+    if (std::optional<StepEntity> entity = file.Find(project);
+        entity && entity->args.size() > 8 && entity->args[8].kind == StepValue::Kind::Ref &&
+        file.TypeOf(entity->args[8].ref) == "IFCUNITASSIGNMENT")
+        unitAssignment = entity->args[8].ref;
     model.m_unitFactor = LengthUnitFactor(file, unitAssignment);
 
     std::map<uint32_t, std::vector<uint32_t>> children;

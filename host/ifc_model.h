@@ -36,7 +36,9 @@ public:
 
     const std::string& Path() const { return m_path; }
     uint64_t ProjectId() const { return m_project; }
-    // Metres per length unit of the model (IfcSIUnit LENGTHUNIT with its prefix); 1.0 when unnamed.
+    // Metres per length unit of the model: the length unit of the project's own unit assignment,
+    // an IfcSIUnit with its prefix or a conversion-based unit (feet, inches) through its measure;
+    // 1.0 when none can be read.
     double UnitFactor() const { return m_unitFactor; }
     // In the order of the decomposition: the project first, each object before its children.
     const std::vector<IfcObject>& Objects() const { return m_objects; }

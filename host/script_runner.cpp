@@ -71,6 +71,39 @@ std::vector<std::string> SplitScriptLine(const std::string& line)
     return words;
 }
 
+ScriptRunner::ScriptRunner(Talmora& host, std::ostream& out)
+    : m_host(host), m_out(out), m_windows(std::make_unique<WindowDriver>(host.MainWindow(), host.ViewWindow()))
+{
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+std::string QuotableText(const std::string& text, size_t limit)
+{
+    bool valid = true;
+    pal::DecodeCodePage(65001, text, false, &valid);
+    size_t end = std::min(text.size(), limit);
+    // Not in the middle of a character.
+    if (valid)
+        while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    std::string out;
+    for (size_t i = 0; i < end; ++i)
+    {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || (!valid && c >= 0x80))
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+        else
+            out += static_cast<char>(c);
+    }
+    if (end < text.size()) out += "... (" + std::to_string(text.size()) + " bytes in all)";
+    return out;
+}
+
 void ScriptRunner::RunFile(const std::string& path)
 {
     std::error_code error;
@@ -81,7 +114,9 @@ void ScriptRunner::RunFile(const std::string& path)
     if (!in) throw ScriptError(path, 0, "cannot read '" + path + "'");
     std::stringstream text;
     text << in.rdbuf();
-    RunText(text.str(), std::filesystem::path(path).parent_path().string(), path);
+    // Relative paths of the script are its folder's, whatever the current folder is; a plugin's
+    // path then reaches the loader with a folder, never as a bare name it would search for.
+    RunText(text.str(), std::filesystem::absolute(path, error).parent_path().lexically_normal().string(), path);
 }
 
 void ScriptRunner::RunText(const std::string& text, const std::string& baseFolder, const std::string& name)
@@ -96,6 +131,11 @@ void ScriptRunner::RunText(const std::string& text, const std::string& baseFolde
     while (std::getline(in, line))
     {
         ++number;
+        if (line.find('\0') != std::string::npos)
+            throw ScriptError(name, number, "this is a binary file, not a script (a NUL byte)");
+        bool valid = true;
+        pal::DecodeCodePage(65001, line, false, &valid);
+        if (!valid) throw ScriptError(name, number, "the line is not UTF-8 text; save the script as UTF-8");
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         try
@@ -108,8 +148,12 @@ void ScriptRunner::RunText(const std::string& text, const std::string& baseFolde
         }
         catch (const std::exception& e)
         {
-            throw ScriptError(name, number, e.what());
+            std::string failure = m_windows->TakeFailure();
+            throw ScriptError(name, number, QuotableText(failure.empty() ? e.what() : failure, 400));
         }
+        // A modal form, menu or file dialog that the script did not answer was closed to go on.
+        std::string failure = m_windows->TakeFailure();
+        if (!failure.empty()) throw ScriptError(name, number, QuotableText(failure, 400));
     }
 }
 
@@ -221,7 +265,9 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"raw_message", 3, 6, "SENDER TARGET TYPE [P1 [P2 [P3]]]", "a plugin message with raw numbers",
          &R::RawMessage},
         {"event", 1, 1, "NAME", "fire a registered event (on_hover, on_measure_change, ...)", &R::Event},
-        {"pump", 0, 0, "", "run a pending redraw", &R::Pump},
+        {"pump", 0, 1, "[MS]",
+         "run the window system's queue to idle and a pending redraw; MS moves its clock on (timers fire)",
+         &R::Pump},
         {"draw", 0, 0, "", "redraw now", &R::Draw},
         {"clicked_pos", 4, 4, "GUID|none X Y Z", "the point the next get_clicked_pos reports",
          &R::ClickedPos},
@@ -252,8 +298,27 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
         {"clear_overlay", 0, 0, "", "remove the lines and labels drawn outside a draw", &R::ClearOverlay},
         {"answer_box", 1, 1, "ok|cancel|yes|no|abort|retry|ignore|N",
          "the answer of the next message box with a choice", &R::AnswerBox},
-        {"answer_file", 1, SIZE_MAX, "PATH...|cancel", "the answer of the next open or save dialog",
-         &R::AnswerFile},
+        {"answer_file", 1, SIZE_MAX, "[filter N] PATH...|cancel",
+         "the answer of the next open or save dialog; N chooses the file type (from 1)", &R::AnswerFile},
+        {"answer_form", 3, SIZE_MAX, "CLASS|NAME [set CONTROL VALUE]... press BUTTON|RESULT",
+         "answer the next modal form: set controls (text, on/off, item or #N, YYYY-MM-DD), press a button "
+         "by name or modal result (ok, cancel, yes, no...)",
+         &R::AnswerForm},
+        {"answer_menu", 1, 1, "ITEM[/SUBITEM...]",
+         "choose in the next popup menu the item of that caption or text key; \"\" dismisses it",
+         &R::AnswerMenu},
+        {"find", 1, 1, "WINDOW", "print the window or control the path finds", &R::FindWindow},
+        {"click_control", 1, 3, "WINDOW [X Y]", "left click at a point of the control (its centre)",
+         &R::ClickControl},
+        {"double_click", 1, 3, "WINDOW [X Y]", "double click at a point of the control (its centre)",
+         &R::ClickControl},
+        {"right_click", 1, 3, "WINDOW [X Y]", "right click at a point of the control (its centre)",
+         &R::ClickControl},
+        {"focus", 1, 1, "WINDOW", "give the control the focus", &R::Focus},
+        {"type", 1, 1, "TEXT", "type the text (any Unicode) into the focused control", &R::Type},
+        {"key", 1, SIZE_MAX, "KEY...", "press keys with modifiers: enter, esc, tab, f2, ctrl+a, shift+f10, alt+down...",
+         &R::Key},
+        {"snapshot", 2, 2, "WINDOW FILE", "write the window or control as a PNG file", &R::Snapshot},
         {"screenshot", 1, 1, "PATH", "write the 3D view as a PNG file", &R::Screenshot},
         {"echo", 0, SIZE_MAX, "TEXT...", "print the text", &R::Echo},
         {"dump", 0, 1, "[PATH]", "the state as JSON, to the output or a file", &R::Dump},
@@ -263,7 +328,20 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
 
 void ScriptRunner::PrintUsage(std::ostream& out)
 {
-    out << "Commands of a session script, one per line:\n";
+    out << "A session script is UTF-8 text, one command per line:\n"
+           "  - words are separated by blanks; \"double quotes\" hold a word with blanks (\\\" and \\\\ inside);\n"
+           "  - a line whose first word starts with # is a comment, blank lines are skipped;\n"
+           "  - ${NAME} is replaced by the environment variable NAME (an unset one is an error);\n"
+           "  - relative paths are taken from the script's own folder, not the current one;\n"
+           "  - objects are named by their GlobalId, ribbon and menu items by the key of their text;\n"
+           "  - WINDOW is a path of steps separated by /: a top-level form (or main, the viewer's main\n"
+           "    window, or view, its 3D view), then controls below it; a step matches a Name, else a\n"
+           "    caption (& ignored), else a class name, e.g. TopicForm/OkButton or \"Topics/Add topic\";\n"
+           "  - a modal form, popup menu or file dialog needs its answer given before the line that opens\n"
+           "    it (answer_form, answer_menu, answer_file, answer_box); one without an answer is closed and\n"
+           "    the script fails at that line.\n"
+           "The script stops at the first failing line (exit code 1, file:line: reason on stderr).\n\n"
+           "Commands:\n";
     for (const ScriptCommand& command : Commands())
     {
         std::string head = std::string(command.name) + (*command.usage ? " " : "") + command.usage;
@@ -435,14 +513,109 @@ void ScriptRunner::Event(const ScriptWords& words)
     m_host.FireEvent(words[1]);
 }
 
-void ScriptRunner::Pump(const ScriptWords&)
+void ScriptRunner::Pump(const ScriptWords& words)
 {
+    long long milliseconds = words.size() > 1 ? Integer(words[1]) : 0;
+    if (milliseconds < 0 || milliseconds > 24LL * 3600 * 1000)
+        throw std::invalid_argument("pump takes 0 to 86400000 ms, not " + words[1]);
+    m_host.Pump(static_cast<uint64_t>(milliseconds));
+}
+
+void ScriptRunner::AnswerForm(const ScriptWords& words)
+{
+    std::vector<std::pair<std::string, std::string>> sets;
+    size_t i = 2;
+    while (i + 2 < words.size() && words[i] == "set")
+    {
+        sets.emplace_back(words[i + 1], words[i + 2]);
+        i += 3;
+    }
+    if (i + 2 != words.size() || words[i] != "press")
+        throw std::invalid_argument("usage: answer_form CLASS|NAME [set CONTROL VALUE]... press BUTTON|RESULT");
+    m_windows->AnswerForm(words[1], std::move(sets), words[i + 1]);
+}
+
+void ScriptRunner::AnswerMenu(const ScriptWords& words)
+{
+    // Each step is a caption, or the key of a text of a loaded plugin.
+    std::u16string path;
+    size_t start = 0;
+    const std::string& spec = words[1];
+    while (!spec.empty() && start <= spec.size())
+    {
+        size_t slash = spec.find('/', start);
+        if (slash == std::string::npos) slash = spec.size();
+        std::string step = spec.substr(start, slash - start);
+        std::u16string caption = pal::FromUtf8(step);
+        for (const auto& plugin : m_host.Plugins())
+            if (plugin->texts.Has(step))
+            {
+                caption = plugin->texts.Text(step);
+                break;
+            }
+        if (!path.empty() || start > 0) path += u'/';
+        path += caption;
+        start = slash + 1;
+    }
+    m_windows->AnswerMenu(path);
+}
+
+void ScriptRunner::FindWindow(const ScriptWords& words)
+{
+    m_out << "found " << WindowDriver::Describe(m_windows->Find(words[1])) << "\n";
+}
+
+void ScriptRunner::ClickControl(const ScriptWords& words)
+{
+    if (words.size() == 3) throw std::invalid_argument("usage: " + words[0] + " WINDOW [X Y]");
+    WindowDriver::Target target = m_windows->Find(words[1]);
+    int x = -1, y = -1;
+    if (words.size() == 4)
+    {
+        long long px = Integer(words[2]), py = Integer(words[3]);
+        if (std::llabs(px) > 65536 || std::llabs(py) > 65536) throw std::invalid_argument("point out of range");
+        x = static_cast<int>(px);
+        y = static_cast<int>(py);
+    }
+    if (words[0] == "double_click")
+        m_windows->DoubleClick(target, x, y);
+    else
+        m_windows->Click(target, x, y, words[0] == "right_click" ? pal::MouseButton::Right : pal::MouseButton::Left);
     m_host.Pump();
+}
+
+void ScriptRunner::Focus(const ScriptWords& words)
+{
+    m_windows->Focus(m_windows->Find(words[1]));
+}
+
+void ScriptRunner::Type(const ScriptWords& words)
+{
+    m_windows->Type(pal::FromUtf8(words[1]));
+    m_host.Pump();
+}
+
+void ScriptRunner::Key(const ScriptWords& words)
+{
+    for (size_t i = 1; i < words.size(); ++i)
+        m_windows->Keys(words[i]);
+    m_host.Pump();
+}
+
+void ScriptRunner::Snapshot(const ScriptWords& words)
+{
+    WindowDriver::Target target = m_windows->Find(words[1]);
+    m_host.Pump();
+    std::string path = PathOf(words[2]);
+    if (!m_windows->Snapshot(target, path)) throw std::invalid_argument("cannot write '" + path + "'");
+    m_out << "window " << words[1] << " written to " << path << "\n";
 }
 
 void ScriptRunner::Draw(const ScriptWords&)
 {
     m_host.Draw();
+    m_out << "redraw " << m_host.drawCount << ": " << m_host.labels.size() << " labels, " << m_host.lines.size()
+          << " lines\n";
 }
 
 void ScriptRunner::ClickedPos(const ScriptWords& words)
@@ -614,12 +787,21 @@ void ScriptRunner::AnswerBox(const ScriptWords& words)
 void ScriptRunner::AnswerFile(const ScriptWords& words)
 {
     pal::FileDialogAnswer answer;
-    if (words.size() == 2 && words[1] == "cancel")
+    size_t first = 1;
+    if (words.size() > 3 && words[1] == "filter")
+    {
+        long long index = Integer(words[2]);
+        if (index < 1 || index > 64) throw std::invalid_argument("no file type " + words[2] + " (from 1)");
+        answer.filterIndex = static_cast<DWORD>(index);
+        first = 3;
+    }
+    if (words.size() == first + 1 && words[first] == "cancel")
         answer.cancel = true;
     else
-        for (size_t i = 1; i < words.size(); ++i)
+        for (size_t i = first; i < words.size(); ++i)
             answer.paths.push_back(pal::FromUtf8(PathOf(words[i])));
-    pal::PushFileDialogAnswer(std::move(answer));
+    if (!answer.cancel && answer.paths.empty()) throw std::invalid_argument("usage: answer_file [filter N] PATH...|cancel");
+    m_windows->AnswerFile(std::move(answer));
 }
 
 void ScriptRunner::Screenshot(const ScriptWords& words)

@@ -2,15 +2,19 @@
 // The line-based scripts that drive the stand-in Talmora: one command per line, words separated by
 // blanks, "double quotes" around words with blanks, ${NAME} replaced by the environment variable,
 // '#' starting a comment line. Paths are taken relative to the script's folder. The commands, with
-// their usage, are the table ScriptRunner::Commands(); `talmora --help` prints it.
+// their usage, are the table ScriptRunner::Commands(); `talmora --help` prints it with the syntax.
+// A script is UTF-8 text: one with NUL bytes or other encodings is refused, and what an error
+// quotes of a line is cut short and escaped.
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/talmora_host.h"
+#include "host/window_driver.h"
 
 namespace talmora
 {
@@ -41,7 +45,8 @@ struct ScriptCommand
 class ScriptRunner
 {
 public:
-    ScriptRunner(Talmora& host, std::ostream& out) : m_host(host), m_out(out) {}
+    ScriptRunner(Talmora& host, std::ostream& out);
+    ~ScriptRunner();
 
     // Runs the script file; ScriptError (file, line, reason) at the first failing line.
     void RunFile(const std::string& path);
@@ -72,6 +77,14 @@ private:
     void RawMessage(const ScriptWords& words);
     void Event(const ScriptWords& words);
     void Pump(const ScriptWords& words);
+    void AnswerForm(const ScriptWords& words);
+    void AnswerMenu(const ScriptWords& words);
+    void FindWindow(const ScriptWords& words);
+    void ClickControl(const ScriptWords& words);
+    void Focus(const ScriptWords& words);
+    void Type(const ScriptWords& words);
+    void Key(const ScriptWords& words);
+    void Snapshot(const ScriptWords& words);
     void Draw(const ScriptWords& words);
     void ClickedPos(const ScriptWords& words);
     void ClickView(const ScriptWords& words);
@@ -101,7 +114,12 @@ private:
     std::ostream& m_out;
     std::string m_base;
     uint64_t m_lastHandle = 0;
+    std::unique_ptr<WindowDriver> m_windows;
 };
+
+// A piece of script text as an error message may quote it: at most limit bytes, with control
+// characters, quotes and bytes that are no UTF-8 escaped.
+std::string QuotableText(const std::string& text, size_t limit = 200);
 
 // Splits a script line into words; throws std::invalid_argument for an unclosed quote or an
 // unknown ${NAME}.

@@ -12,9 +12,12 @@
 #include "host/step_file.h"
 #include "host/tlf_file.h"
 #include "host/view_renderer.h"
+#include "host/window_driver.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/common_dialogs.h"
-#include "platform/win32/handle_table.h"
+#include "platform/controls/forms.h"
+#include "platform/testkit/ui_driver.h"
+#include "platform/ui/ui_hooks.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api_list.h"
 
@@ -119,11 +122,8 @@ uint32_t TypeColor(const std::string& type)
     return kPalette[std::hash<std::string>{}(type) % (sizeof kPalette / sizeof kPalette[0])];
 }
 
-// The marker a main window handle stands for until the window system gives the viewer a window.
-struct MainWindowMarker
-{
-    Talmora* host;
-};
+// The 3D view in screen coordinates at the start: below the ribbon, right of the side panels.
+constexpr RECT kInitialViewRect{240, 160, 1040, 760};
 
 // Class-library colours (0x00BBGGRR) of the three themes: white, blue, black.
 const int32_t kThemeColors[3][19] = {
@@ -149,15 +149,22 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
     m_view.camera.up = {0.0, 0.0, 1.0};
     m_view.camera.zoom = 1.0;
     m_view.camera.fov = 60;
-    m_mainWindow = static_cast<HWND>(
-        pal::HandleTable::Instance().Add(pal::HandleKind::Other, new MainWindowMarker{this}));
+    // The plugins' forms need the class library's application; a host in a process that has one
+    // (a test) uses it.
+    m_ownsApplication = !Application;
+    pal::EnsureApplication();
+    // Timers, double clicks and the plugins' tick counts all run on the window system's clock,
+    // which only the script moves on.
+    pal::SetTicksFollowClock(true);
+    m_windows = std::make_unique<HostWindows>(
+        kInitialViewRect, [this](uint32_t width, uint32_t height, uint8_t* rgb) { RenderView(width, height, rgb); });
 }
 
 Talmora::~Talmora()
 {
     UnloadPlugins();
-    delete static_cast<MainWindowMarker*>(
-        pal::HandleTable::Instance().Remove(m_mainWindow, pal::HandleKind::Other));
+    m_windows.reset();
+    if (m_ownsApplication) pal::ShutdownApplication();
 }
 
 LoadedPlugin* Talmora::PluginOfPid(void* pid)
@@ -166,8 +173,11 @@ LoadedPlugin* Talmora::PluginOfPid(void* pid)
     return LivePlugins().count(plugin) ? plugin : nullptr;
 }
 
-LoadedPlugin& Talmora::LoadPlugin(const std::string& path)
+LoadedPlugin& Talmora::LoadPlugin(const std::string& given)
 {
+    // With a folder in it, so that the loader never searches its library path for a bare name.
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(given, error).lexically_normal().string();
     for (const auto& loaded : m_plugins)
         if (SameFile(loaded->path, path) || PluginKey(loaded->file) == PluginKey(path))
             throw HostError("plugin '" + path + "' is already loaded (as '" + loaded->path + "')");
@@ -221,7 +231,7 @@ LoadedPlugin& Talmora::LoadPlugin(const std::string& path)
     { return text ? std::optional<std::u16string>(text) : std::nullopt; };
     p->info = {field(info.name),    field(info.company),     field(info.web_page),
                field(info.contact), field(info.description), field(info.data_dir)};
-    e.on_plugin_load(p, false, m_mainWindow);
+    e.on_plugin_load(p, false, MainWindow());
 
     auto text = [](const std::optional<std::u16string>& value) { return pal::ToUtf8(value.value_or(u"")); };
     m_log << "plugin " << p->file << ": " << text(p->info.name) << " (api " << p->version.major_version << "."
@@ -333,6 +343,23 @@ void Talmora::LoadModelFile(const std::string& path, bool add)
     m_models.push_back(std::move(scene));
 }
 
+void Talmora::RemoveModelsFrom(size_t first)
+{
+    if (first >= m_models.size()) return;
+    std::set<uint64_t> gone;
+    for (size_t i = first; i < m_models.size(); ++i)
+        for (const IfcObject& o : m_models[i].model->Objects())
+        {
+            gone.insert(o.id);
+            auto guid = m_byGuid.find(o.guid);
+            if (guid != m_byGuid.end() && guid->second == o.id) m_byGuid.erase(guid);
+            m_objects.erase(o.id);
+        }
+    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [&](uint64_t id) { return gone.count(id) != 0; }),
+                  m_order.end());
+    m_models.erase(m_models.begin() + static_cast<std::ptrdiff_t>(first), m_models.end());
+}
+
 void Talmora::CloseModel()
 {
     if (m_models.empty()) return;
@@ -362,13 +389,29 @@ void Talmora::OpenProject(const std::string& path, bool add)
         throw HostError("cannot read project '" + path + "': " + e.what());
     }
     if (project.modelPaths.empty()) throw HostError("cannot read project '" + path + "': it holds no model");
-    if (!add) CloseModel();
+    // Paths are stored absolute; those of older files are taken from the project's folder.
+    std::vector<std::string> modelPaths;
     for (const std::string& stored : project.modelPaths)
     {
-        // Paths are stored absolute; those of older files are taken from the project's folder.
         std::filesystem::path modelPath = stored;
         if (modelPath.is_relative()) modelPath = std::filesystem::path(path).parent_path() / modelPath;
-        LoadModelFile(modelPath.string(), add);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(modelPath, error))
+            throw HostError("cannot open project '" + path + "': its model '" + modelPath.string() + "' is missing");
+        modelPaths.push_back(modelPath.string());
+    }
+    if (!add) CloseModel();
+    // A model that cannot be read takes the project's other models out again: nothing half-loaded.
+    const size_t first = m_models.size();
+    try
+    {
+        for (const std::string& modelPath : modelPaths)
+            LoadModelFile(modelPath, add);
+    }
+    catch (...)
+    {
+        RemoveModelsFrom(first);
+        throw;
     }
     if (!add) ZoomTo(kAllObjectsId);
     for (auto& [name, data] : project.entries)
@@ -522,11 +565,22 @@ void Talmora::Draw()
         throw;
     }
     m_drawing = false;
+    m_windows->InvalidateView();
 }
 
-void Talmora::Pump()
+void Talmora::Pump(uint64_t milliseconds)
 {
+    testkit::InputDriver input;
+    input.Pump();
     if (redrawPending) Draw();
+    if (milliseconds) input.Wait(milliseconds);
+    if (redrawPending) Draw();
+    input.Pump();
+}
+
+void Talmora::SetViewRect(const RECT& rect)
+{
+    m_windows->PlaceView(rect);
 }
 
 void Talmora::ChangeColors()
@@ -757,10 +811,22 @@ std::vector<uint64_t> Talmora::Expand(uint64_t id) const
     return out;
 }
 
+void Talmora::RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const
+{
+    Overlay overlay;
+    for (const DrawnLine& l : lines)
+        overlay.lines.push_back({{l.line.start.x, l.line.start.y, l.line.start.z},
+                                 {l.line.end.x, l.line.end.y, l.line.end.z},
+                                 l.line.color});
+    for (const DrawnLabel& l : labels)
+        overlay.labels.push_back({l.id, {l.x, l.y, l.z}, l.color, l.title, l.text, l.bottom != 0});
+    ViewRenderer::Render(m_view, SceneItems(m_order, m_objects), overlay, width, height, buffer);
+}
+
 bool Talmora::RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer)
 {
     if (!buffer || width == 0 || height == 0 || width > 16384 || height > 16384) return false;
-    ViewRenderer::Render(m_view, SceneItems(m_order, m_objects), width, height, buffer);
+    RenderView(width, height, buffer);
     screenshots.push_back({width, height, screenshotStyle, Checksum(buffer, size_t(width) * height * 3)});
     return true;
 }
@@ -808,12 +874,13 @@ void Talmora::DumpJson(std::ostream& out) const
     };
     json.BeginObject();
     json.Value("language", m_language);
-    json.Value("main_window", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(m_mainWindow)));
+    json.Value("main_window", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(MainWindow())));
+    const RECT viewRect = ViewRect();
     json.BeginArray("view_rect")
-        .Value("", m_viewRect.left)
-        .Value("", m_viewRect.top)
-        .Value("", m_viewRect.right)
-        .Value("", m_viewRect.bottom)
+        .Value("", viewRect.left)
+        .Value("", viewRect.top)
+        .Value("", viewRect.right)
+        .Value("", viewRect.bottom)
         .EndArray();
     json.BeginArray("plugins");
     for (const auto& plugin : m_plugins)
@@ -844,6 +911,10 @@ void Talmora::DumpJson(std::ostream& out) const
     json.EndArray();
     json.Value("object_count", static_cast<uint64_t>(m_order.size()));
     json.Value("unit_factor", UnitFactor());
+    json.BeginArray("unit_factors"); // per model, in the order loaded
+    for (const SceneModel& model : m_models)
+        json.Value("", model.model->UnitFactor());
+    json.EndArray();
     json.BeginArray("objects");
     for (uint64_t id : m_order)
     {
@@ -978,7 +1049,7 @@ void Talmora::DumpJson(std::ostream& out) const
             .Value("text", box.text)
             .Value("type", static_cast<uint64_t>(box.type))
             .Value("answer", box.answer)
-            .Value("owned_by_main_window", box.owner == m_mainWindow)
+            .Value("owned_by_main_window", box.owner == MainWindow())
             .EndObject();
     json.EndArray();
     json.BeginArray("file_dialogs");
@@ -991,7 +1062,9 @@ void Talmora::DumpJson(std::ostream& out) const
             .Value("file_name", dialog.fileName)
             .Value("cancelled", dialog.answer.cancel);
         WriteValues(json, "paths", dialog.answer.paths);
-        json.Value("owned_by_main_window", dialog.owner == m_mainWindow).EndObject();
+        json.Value("filter_index", static_cast<uint64_t>(dialog.answer.filterIndex));
+        json.Value("owner", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(dialog.owner)));
+        json.Value("owned_by_main_window", dialog.owner == MainWindow()).EndObject();
     }
     json.EndArray();
 
@@ -1027,6 +1100,7 @@ void Talmora::DumpJson(std::ostream& out) const
     }
     json.EndArray();
     json.EndObject();
+    WindowDriver::WriteWindows(json, MainWindow());
     WriteValues(json, "item_commands", itemCommands);
     WriteValues(json, "calls", m_calls);
     json.EndObject();

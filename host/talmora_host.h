@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_windows.h"
 #include "host/ifc_model.h"
 #include "host/text_table.h"
 #include "host/view_state.h"
@@ -188,7 +189,10 @@ public:
     // object (if any) the selection; the plugins hear of the selection change.
     void ClickInView(const viewer::RelativePos& pos);
     void Draw();
-    void Pump();
+    // Runs the window system's queue to idle as the viewer's message loop would (posted messages,
+    // input, timers due, paints) and a pending redraw; with a time, moves the window system's clock
+    // on by it, firing the timers that fall due in order.
+    void Pump(uint64_t milliseconds = 0);
     void ChangeColors();
     void ClickButton(int32_t id);
     std::vector<int32_t> BuildContextMenu();
@@ -211,7 +215,8 @@ public:
     void SetGuiColor(int32_t index, int32_t color);
     void SetTouchMode(bool on) { m_touchMode = on; }
     void SetClickedPos(const viewer::RelativePos& pos) { clickedPos = pos; }
-    void SetViewRect(const RECT& rect) { m_viewRect = rect; }
+    // Moves the 3D view window; the main window grows to hold it.
+    void SetViewRect(const RECT& rect);
 
     void DumpJson(std::ostream& out) const;
     void Log(const std::string& call) { m_calls.push_back(call); }
@@ -227,11 +232,17 @@ public:
     std::vector<uint64_t> Expand(uint64_t id) const;
     ViewState& View() { return m_view; }
     const ViewState& View() const { return m_view; }
-    const RECT& ViewRect() const { return m_viewRect; }
-    // The main window the plugins' dialogs and message boxes belong to. A handle of the
-    // platform's table until the window system gives the viewer a real top-level window.
-    HWND MainWindow() const { return m_mainWindow; }
+    // The 3D view's window rectangle on the screen.
+    RECT ViewRect() const { return m_windows->ViewRect(); }
+    // The main window the plugins' dialogs and message boxes belong to: a top-level window of the
+    // window system with the 3D view as its child.
+    HWND MainWindow() const { return m_windows->Main(); }
+    HWND ViewWindow() const { return m_windows->View(); }
     bool RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer);
+    // The picture of the view with the overlay, as the view window shows it; records nothing.
+    void RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const;
+    // Metres per length unit of the model the question concerns. The viewer answers for the
+    // first model loaded, whatever the others use; 1.0 without a model.
     double UnitFactor() const;
     bool Drawing() const { return m_drawing; }
 
@@ -290,6 +301,7 @@ private:
     void LoadModelFile(const std::string& path, bool add);
     void OpenProject(const std::string& path, bool add);
     void DropDrawnDuringDraw();
+    void RemoveModelsFrom(size_t first);
 
     std::ostream& m_log;
     std::vector<std::unique_ptr<LoadedPlugin>> m_plugins;
@@ -298,9 +310,8 @@ private:
     std::vector<uint64_t> m_order;
     std::map<std::string, uint64_t> m_byGuid;
     ViewState m_view;
-    // The 3D view in screen coordinates: below the ribbon, right of the side panels.
-    RECT m_viewRect{240, 160, 1040, 760};
-    HWND m_mainWindow = nullptr;
+    bool m_ownsApplication = false;
+    std::unique_ptr<HostWindows> m_windows;
     std::u16string m_language = u"en";
     bool m_touchMode = false;
     int32_t m_theme = 0;

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/rtl/codepage.h"
+#include "platform/win32/safe_replace.h"
+
 namespace talmora
 {
 
@@ -123,8 +126,8 @@ void TlfFile::Write(const std::string& path) const
         out.append(reinterpret_cast<const char*>(data.data()), data.size());
         PutU32(out, Crc(data));
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush())
+    // Replaced whole or not at all: a failed save keeps the project that was there.
+    if (!pal::ReplaceFileContents(pal::FromUtf8(path), out.data(), out.size()))
         throw TlfError("cannot write project file '" + path + "'");
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+#include "platform/gfx/wingdi.h"
 
 namespace talmora
 {
@@ -79,6 +82,155 @@ Frame FrameOf(const viewer::DirectionCamera& camera)
     return f;
 }
 
+// Points of the scene to picture coordinates (y from the top) and their depth along the view.
+class Projector
+{
+public:
+    Projector(const viewer::DirectionCamera& camera, uint32_t width, uint32_t height)
+        : m_camera(camera), m_frame(FrameOf(camera)), m_width(width), m_height(height),
+          m_perspective(camera.fov > 0),
+          m_focal(m_perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0) : 0),
+          m_perUnit(height * (camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1.0))
+    {
+    }
+    const Frame& View() const { return m_frame; }
+
+    struct Point
+    {
+        double x, y, depth, scale;
+    };
+    // Nothing for a point behind the camera or numbers that make no picture.
+    std::optional<Point> Project(const Vector3d& point) const
+    {
+        Vector3d v = Sub(point, m_camera.view_point);
+        double depth = Dot(v, m_frame.forward);
+        double scale = m_perspective ? (depth > 0.05 ? m_focal / depth : 0) : m_perUnit;
+        if (scale <= 0 || !std::isfinite(scale)) return std::nullopt;
+        Point p{m_width / 2.0 + Dot(v, m_frame.right) * scale, m_height / 2.0 - Dot(v, m_frame.up) * scale, depth,
+                scale};
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.depth)) return std::nullopt;
+        return p;
+    }
+
+private:
+    viewer::DirectionCamera m_camera;
+    Frame m_frame;
+    double m_width, m_height;
+    bool m_perspective;
+    double m_focal, m_perUnit;
+};
+
+// Keeps a coordinate within reach of the picture, so that cairo gets no absurd numbers.
+double Near(double v, double size)
+{
+    return std::clamp(v, -4.0 * size - 1000.0, 5.0 * size + 1000.0);
+}
+
+// The overlay is drawn with the platform's GDI, as the viewer's own drawing code would: pens,
+// brushes and text in a 32-bit bitmap that takes the scene's pixels and gives them back.
+void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, const ViewState& view,
+                 const Projector& projector, uint32_t width, uint32_t height, uint8_t* buffer)
+{
+    if (overlay.lines.empty() && overlay.labels.empty()) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits)
+    {
+        if (bitmap) DeleteObject(bitmap);
+        return;
+    }
+    auto* pixels = static_cast<uint32_t*>(bits);
+    auto rowOf = [&](uint32_t y) { return buffer + size_t(height - 1 - y) * width * 3; }; // bottom row first
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* in = rowOf(y);
+        for (uint32_t x = 0; x < width; ++x)
+            pixels[size_t(y) * width + x] =
+                0xFF000000u | uint32_t(in[x * 3]) << 16 | uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
+    }
+    GdiFlush();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+
+    for (const OverlayLine& line : overlay.lines)
+    {
+        auto a = projector.Project(line.start), b = projector.Project(line.end);
+        if (!a || !b) continue;
+        HPEN pen = CreatePen(PS_SOLID, 2, line.color & 0xFFFFFF);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        MoveToEx(dc, int(std::lround(Near(a->x, width))), int(std::lround(Near(a->y, height))), nullptr);
+        LineTo(dc, int(std::lround(Near(b->x, width))), int(std::lround(Near(b->y, height))));
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+    }
+
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, black);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    for (const OverlayLabel& label : overlay.labels)
+    {
+        // On the object's cube when it is drawn: the pictures place objects on a grid of their own.
+        Vector3d anchor = label.at;
+        for (const SceneItem& item : items)
+            if (item.id == label.id && view.ValueOf(item.id) != 0)
+            {
+                anchor = {item.centre.x, item.centre.y, item.centre.z + ViewRenderer::kCubeSize / 2};
+                break;
+            }
+        auto p = projector.Project(anchor);
+        if (!p) continue;
+        const int x = int(std::lround(Near(p->x, width))), y = int(std::lround(Near(p->y, height)));
+        SIZE titleSize{}, textSize{};
+        GetTextExtentPoint32W(dc, label.title.c_str(), int(label.title.size()), &titleSize);
+        GetTextExtentPoint32W(dc, label.text.c_str(), int(label.text.size()), &textSize);
+        const int lineHeight = std::max<int>(titleSize.cy, 13);
+        const int boxWidth = std::max(titleSize.cx, textSize.cx) + 8;
+        const int boxHeight = (label.text.empty() ? 1 : 2) * lineHeight + 4;
+        const int boxTop = label.bottom ? y + 10 : y - 10 - boxHeight;
+        // A stem from the marker to the box, the marker, the box with the two texts.
+        MoveToEx(dc, x, y, nullptr);
+        LineTo(dc, x, label.bottom ? boxTop : boxTop + boxHeight);
+        HBRUSH fill = CreateSolidBrush(label.color & 0xFFFFFF);
+        HGDIOBJ oldBrush = SelectObject(dc, fill);
+        Ellipse(dc, x - 4, y - 4, x + 5, y + 5);
+        Rectangle(dc, x - boxWidth / 2, boxTop, x - boxWidth / 2 + boxWidth, boxTop + boxHeight);
+        SelectObject(dc, oldBrush);
+        DeleteObject(fill);
+        TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2, label.title.c_str(), int(label.title.size()));
+        if (!label.text.empty())
+            TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2 + lineHeight, label.text.c_str(), int(label.text.size()));
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(black);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    GdiFlush();
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        uint8_t* out = rowOf(y);
+        const uint32_t* in = pixels + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
+            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
+            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
+        }
+    }
+    DeleteObject(bitmap);
+}
+
 } // namespace
 
 std::vector<SceneItem> ViewRenderer::Layout(const std::vector<uint64_t>& ids,
@@ -126,11 +278,11 @@ viewer::DirectionCamera ViewRenderer::Fit(const viewer::DirectionCamera& camera,
     return fitted;
 }
 
-void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
-                          uint32_t height, uint8_t* buffer)
+void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& items, const Overlay& overlay,
+                          uint32_t width, uint32_t height, uint8_t* buffer)
 {
-    const viewer::DirectionCamera& camera = view.camera;
-    const Frame f = FrameOf(camera);
+    const Projector projector(view.camera, width, height);
+    const Frame& f = projector.View();
     // Background: shaded by the view direction, lighter towards the bottom.
     const Rgb sky{110 + f.forward.x * 60, 150 + f.forward.y * 60, 200 + f.forward.z * 50};
     // Pixel (x, y) of the picture, y from the top; the buffer holds the bottom row first.
@@ -161,10 +313,6 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
         const SceneItem* item;
     };
     std::vector<Placed> placed;
-    const bool perspective = camera.fov > 0;
-    const double focal =
-        perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0) : 0;
-    const double perUnit = height * (camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1.0);
     for (const SceneItem& item : items)
     {
         if (view.ValueOf(item.id) == 0) continue;
@@ -172,16 +320,10 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
         for (const viewer::CuttingPlane& plane : view.planes)
             if (Dot(Sub(item.centre, plane.location), plane.direction) < 0) clipped = true;
         if (clipped) continue;
-        Vector3d v = Sub(item.centre, camera.view_point);
-        double depth = Dot(v, f.forward);
-        double scale = perspective ? (depth > 0.05 ? focal / depth : 0) : perUnit;
-        if (scale <= 0 || !std::isfinite(scale)) continue;
-        Placed p{depth, width / 2.0 + Dot(v, f.right) * scale, height / 2.0 - Dot(v, f.up) * scale,
-                 kCubeSize / 2.0 * scale, &item};
+        auto point = projector.Project(item.centre);
         // A camera of absurd numbers shows nothing rather than drawing at undefined places.
-        if (!std::isfinite(p.depth) || !std::isfinite(p.sx) || !std::isfinite(p.sy) || !std::isfinite(p.half))
-            continue;
-        placed.push_back(p);
+        if (!point || !std::isfinite(kCubeSize / 2.0 * point->scale)) continue;
+        placed.push_back({point->depth, point->x, point->y, kCubeSize / 2.0 * point->scale, &item});
     }
     // Far objects first, so that near ones cover them.
     std::stable_sort(placed.begin(), placed.end(),
@@ -211,6 +353,7 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
                 put(x, y, pixel);
             }
     }
+    DrawOverlay(overlay, items, view, projector, width, height, buffer);
 }
 
 } // namespace talmora

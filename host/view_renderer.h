@@ -7,8 +7,14 @@
 // opposite to their direction; assigned colours are blended over the background by their alpha; selected
 // objects get a yellow frame. The background shades with the view direction and its top row is red, so that a
 // picture shows which way up it is.
+//
+// Over the scene come the 3D lines and labels plugins draw: a line between its two points seen
+// through the camera, a label as a marker on its object (on the object's cube when the object is
+// drawn, else at its point) with a box holding its title and text above it (below for a bottom
+// label), in the label's colour.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/view_state.h"
@@ -23,6 +29,28 @@ struct SceneItem
     uint32_t baseColor = 0; // red bits 0-7, green 8-15, blue 16-23
 };
 
+struct OverlayLine
+{
+    viewer::Vector3d start{}, end{};
+    uint32_t color = 0; // red bits 0-7, green 8-15, blue 16-23; drawn opaque
+};
+
+struct OverlayLabel
+{
+    uint64_t id = 0;
+    viewer::Vector3d at{};
+    uint32_t color = 0; // red bits 0-7, green 8-15, blue 16-23
+    std::u16string title;
+    std::u16string text;
+    bool bottom = false;
+};
+
+struct Overlay
+{
+    std::vector<OverlayLine> lines;
+    std::vector<OverlayLabel> labels;
+};
+
 class ViewRenderer
 {
 public:
@@ -35,8 +63,8 @@ public:
     static viewer::DirectionCamera Fit(const viewer::DirectionCamera& camera,
                                        const std::vector<SceneItem>& items);
     // width x height x 3 bytes, red, green, blue, the bottom row first.
-    static void Render(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
-                       uint32_t height, uint8_t* buffer);
+    static void Render(const ViewState& view, const std::vector<SceneItem>& items, const Overlay& overlay,
+                       uint32_t width, uint32_t height, uint8_t* buffer);
 };
 
 } // namespace talmora

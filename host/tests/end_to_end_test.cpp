@@ -144,9 +144,98 @@ TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
 {
     ProgramRun help = RunCommand(std::string("'") + TALMORA_PROGRAM + "' --help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(Has(help.output, "  answer_file PATH...|cancel")) << help.output;
+    EXPECT_TRUE(Has(help.output, "  answer_file [filter N] PATH...|cancel")) << help.output;
     EXPECT_TRUE(Has(help.output, "  view_rect WIDTH HEIGHT [LEFT TOP]")) << help.output;
+    // The syntax before the commands: comments, quoting, variables, relative paths, window paths.
+    for (const char* part : {"is a comment", "\"double quotes\"", "${NAME}", "script's own folder",
+                             "WINDOW is a path", "answer_form CLASS|NAME [set CONTROL VALUE]... press"})
+        EXPECT_TRUE(Has(help.output, part)) << part << "\n" << help.output;
     ProgramRun folder = RunCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_TRUE(Has(folder.output, "not a file")) << folder.output;
+}
+
+TEST(EndToEnd, WindowsOfAPluginAreDrivenByTheExampleScript)
+{
+    // The example session: a form owned by the main window, a modal form answered, Polish text
+    // typed, a popup-menu item chosen, a timer run, a save dialog's file type, snapshots, the dump.
+    fs::path out = CaseFolder();
+    ProgramRun run = RunCommand("AMBRELON_WINDOW_PROBE='" + std::string(WINDOW_PROBE_PATH) + "' AMBRELON_DEMO_OUT='" +
+                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                                TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/windows.tls'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, "found TOwnedForm 'ProbeForm'")) << run.output;
+    EXPECT_TRUE(Has(run.output, "text 'ok: Pęknięcie ściany urgent=1 status=Open'")) << run.output;
+    EXPECT_TRUE(Has(run.output, "'NoteEdit' at 10,10 200x24 visible enabled text 'Zażółć gęślą jaźń'"))
+        << run.output;
+    EXPECT_TRUE(Has(run.output, "text 'menu Red'")) << run.output;
+    EXPECT_TRUE(Has(run.output, "text 'ticks 2'")) << run.output;
+    EXPECT_TRUE(Has(run.output, "text 'saved type 3'")) << run.output;
+    EXPECT_TRUE(fs::file_size(out / "probe-form.png") > 0);
+    EXPECT_TRUE(fs::file_size(out / "main-window.png") > 0);
+    const nlohmann::json state = ReadJson(out / "windows.json");
+    ASSERT_TRUE(state.is_object());
+    bool formListed = false;
+    for (const nlohmann::json& window : state["windows"])
+        if (window.value("name", "") == "ProbeForm")
+        {
+            formListed = true;
+            EXPECT_EQ(window["owned_by_main_window"], true);
+            EXPECT_GE(window["controls"].size(), 6u);
+        }
+    EXPECT_TRUE(formListed) << state["windows"].dump(1);
+    EXPECT_EQ(state["file_dialogs"][0]["filter_index"], 3);
+}
+
+TEST(EndToEnd, RelativePluginPathIsTheScriptsFolders)
+{
+    // Run from the script's own folder, with the plugin beside it named without a folder.
+    fs::path dir = CaseFolder();
+    fs::copy_file(WINDOW_PROBE_PATH, dir / "window_probe.so", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "session.tls", std::ios::trunc) << "plugin window_probe.so\n";
+    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() +
+                                "' '" + TALMORA_PROGRAM + "' session.tls");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, "plugin window_probe.so:")) << run.output;
+}
+
+TEST(EndToEnd, LongAndBinaryScriptLinesAreQuotedShortAndEscaped)
+{
+    ProgramRun run = RunProgram(TALMORA_PROGRAM, "echo one\n" + std::string(1 << 20, 'x') + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.output, "session.tls:2: unknown command 'xxx")) << run.output.substr(0, 500);
+    EXPECT_TRUE(Has(run.output, "bytes in all)")) << run.output.substr(0, 500);
+    EXPECT_LT(run.output.size(), 1000u);
+    // Control characters are escaped, not written raw.
+    run = RunProgram(TALMORA_PROGRAM, "find \"a\x1b[31mred\"\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.output, "no window 'a\\x1B[31mred'")) << run.output;
+    // A binary file is refused as one; so is text that is not UTF-8.
+    run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f" "ELF\0\x01\x02\n", 15));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.output, "session.tls:2: this is a binary file, not a script")) << run.output;
+    run = RunProgram(TALMORA_PROGRAM, "echo \xB3\xF3" "d\xBF\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.output, "session.tls:1: the line is not UTF-8 text")) << run.output;
+}
+
+TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
+{
+    // A reader holding the old project (here: a second link to it) keeps the old file whole; the
+    // save writes a new file and renames it over the old name.
+    fs::path dir = CaseFolder();
+    fs::remove(dir / "p.tlf");
+    fs::remove(dir / "old.tlf");
+    std::string script = "open " AMBRELON_SOURCE_DIR "/examples/models/small-house.ifc\nsave_project " +
+                         (dir / "p.tlf").string() + "\n";
+    ASSERT_EQ(RunProgram(TALMORA_PROGRAM, script).exitCode, 0);
+    fs::create_hard_link(dir / "p.tlf", dir / "old.tlf");
+    const std::string before = ReadFile(dir / "old.tlf");
+    ProgramRun run = RunProgram(TALMORA_PROGRAM, script + "select 0Hi0jK2lM4nO6pQ8rS0tU2\nsave_project " +
+                                                     (dir / "p.tlf").string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(dir / "old.tlf"), before);
+    EXPECT_EQ(fs::hard_link_count(dir / "p.tlf"), 1u);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(Has(entry.path().filename().string(), ".tmp")) << entry.path();
 }

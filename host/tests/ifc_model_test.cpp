@@ -221,3 +221,81 @@ TEST(IfcModel, DamagedInput)
         }
     }
 }
+
+namespace
+{
+
+// A model whose project names the unit assignment #20; units are the lines given.
+std::string ModelWithUnits(const std::string& units, const std::string& projectUnits = "#20")
+{
+    return "ISO-10303-21;\nHEADER;\nENDSEC;\nDATA;\n"
+           "#1=IFCPROJECT('0Pr1oJ2eC3tX4yZ5aB6cD7',$,'p',$,$,$,$,$," +
+           projectUnits + ");\n" + units + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+} // namespace
+
+TEST(IfcModel, UnitFactorIsTheProjectsLengthUnitInMetres)
+{
+    struct Case
+    {
+        const char* name;
+        std::string units;
+        double factor;
+    };
+    const Case cases[] = {
+        {"metre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1.0},
+        {"millimetre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 0.001},
+        {"centimetre after an angle unit",
+         "#9=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n#10=IFCSIUNIT(*,.LENGTHUNIT.,.CENTI.,.METRE.);\n"
+         "#20=IFCUNITASSIGNMENT((#9,#10));\n",
+         0.01},
+        {"kilometre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.KILO.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1000.0},
+        {"feet on metres",
+         "#10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(0.3048),#10);\n"
+         "#12=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n#13=IFCCONVERSIONBASEDUNIT(#12,.LENGTHUNIT.,'FOOT',#11);\n"
+         "#20=IFCUNITASSIGNMENT((#13));\n",
+         0.3048},
+        {"inches on millimetres",
+         "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(25.4),#10);\n"
+         "#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'INCH',#11);\n#20=IFCUNITASSIGNMENT((#13));\n",
+         0.0254},
+        {"the project's assignment, not the first in the file",
+         "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#6=IFCUNITASSIGNMENT((#5));\n"
+         "#10=IFCSIUNIT(*,.LENGTHUNIT.,.DECI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n",
+         0.1},
+        {"no length unit", "#10=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1.0},
+        {"a conversion without a measure",
+         "#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'FOOT',$);\n#20=IFCUNITASSIGNMENT((#13));\n", 1.0},
+        {"a conversion that refers to itself",
+         "#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(2.0),#13);\n#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'LOOP',#11);\n"
+         "#20=IFCUNITASSIGNMENT((#13));\n",
+         1.0},
+        {"a negative factor",
+         "#10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(-3.0),#10);\n"
+         "#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'ODD',#11);\n#20=IFCUNITASSIGNMENT((#13));\n",
+         1.0},
+    };
+    for (const Case& c : cases)
+    {
+        IfcModel model = IfcModel::FromStep(talmora::StepFile::Parse(ModelWithUnits(c.units)), "m.ifc", 1);
+        EXPECT_DOUBLE_EQ(model.UnitFactor(), c.factor) << c.name;
+    }
+    // A project that names no assignment falls back to the first one in the file.
+    IfcModel model = IfcModel::FromStep(
+        talmora::StepFile::Parse(ModelWithUnits(
+            "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", "$")),
+        "m.ifc", 1);
+    EXPECT_DOUBLE_EQ(model.UnitFactor(), 0.001);
+}
+
+TEST(IfcModel, SharedModelsNameTheirUnits)
+{
+    if (!std::filesystem::exists(SharedModel("IfcPile_01.ifc")))
+        GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
+    // Architectural.ifc declares metres and millimetres; its project assigns millimetres.
+    EXPECT_DOUBLE_EQ(IfcModel::Load(SharedModel("Architectural.ifc"), 1).UnitFactor(), 0.001);
+    EXPECT_DOUBLE_EQ(IfcModel::Load(SharedModel("MEP.ifc"), 1).UnitFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(IfcModel::Load(SharedModel("Estructura.ifc"), 1).UnitFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(IfcModel::Load(SharedModel("IfcPile_01.ifc"), 1).UnitFactor(), 0.001);
+}

@@ -14,120 +14,20 @@
 //       Snapshot(form, u"edit_typed");                    // AMBRELON_TEST_OUTPUT/<suite>/edit_typed.png
 //   }
 
-#include <deque>
-#include <functional>
-#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
 
-#include "platform/controls/controls.h"
-#include "platform/controls/forms.h"
-#include "platform/controls/menus.h"
 #include "platform/gfx/font_engine.h"
-#include "platform/ui/ui_hooks.h"
-#include "platform/win32/common_dialogs.h"
+#include "platform/testkit/ui_driver.h"
 
 namespace testkit
 {
-
-// Input through the window system's injected-input queue, pumped by the application after each
-// step (so dialog keys, shortcuts and OnMessage see it as they would see a user's input).
-class InputDriver
-{
-public:
-    // Points are client coordinates of the control; (-1, -1) is its centre.
-    void MoveTo(TControl* control, int x = -1, int y = -1);
-    void Down(TControl* control, int x = -1, int y = -1, pal::MouseButton button = pal::MouseButton::Left);
-    void Up(TControl* control, int x = -1, int y = -1, pal::MouseButton button = pal::MouseButton::Left);
-    void Click(TControl* control, int x = -1, int y = -1, pal::MouseButton button = pal::MouseButton::Left);
-    // Two clicks within the double-click time (the clock does not move between them).
-    void DoubleClick(TControl* control, int x = -1, int y = -1);
-    // Press at from, move in steps, release at to (client coordinates of the control).
-    void Drag(TControl* control, TPoint from, TPoint to, int steps = 4);
-    // Wheel notches (positive: away from the user) over the control.
-    void Wheel(TControl* control, int notches);
-    // Screen-coordinate forms.
-    void MoveToScreen(TPoint screen);
-    void ClickScreen(TPoint screen, pal::MouseButton button = pal::MouseButton::Left);
-
-    void KeyDown(UINT vk);
-    void KeyUp(UINT vk);
-    // A key stroke with modifiers held (ssShift, ssCtrl, ssAlt).
-    void Press(UINT vk, TShiftState shift = TShiftState());
-    // Any text: US-layout characters as key strokes, the rest as typed characters.
-    void Type(std::u16string_view text);
-
-    // Moves the clock on, firing the timers that fall due in order, pumping after each.
-    void Wait(uint64_t milliseconds);
-    // Handles everything there is to do now (through the application's message processing).
-    void Pump();
-
-    static TPoint ScreenPoint(TControl* control, int x, int y);
-};
-
-// Scripted answers for modal loops. A form's answer runs inside its modal loop once it is shown;
-// it may use the input driver or set ModalResult. A popup menu's answer chooses an item.
-class ModalScript
-{
-public:
-    using FormAnswer = std::function<void(TCustomForm* form)>;
-    // For forms of that component name or class name (the name first); used for every such form
-    // (until replaced).
-    void OnForm(const UnicodeString& classOrName, FormAnswer answer);
-    // Answers once for the next popup menu: the item whose caption path ("Edit/Copy", hotkey
-    // markers ignored) is clicked through the input driver; an empty path dismisses the menu.
-    void ChooseMenu(const UnicodeString& captionPath);
-    // Any answer for the next popup menu (the menu window, the root item).
-    void OnMenu(std::function<void(HWND window, TMenuItem* root)> answer);
-    // The next message box with several buttons answers this (IDOK, IDYES...).
-    void AnswerMessageBox(int answer);
-    // The next file dialog chooses this file (empty: Cancel).
-    void AnswerFileDialog(const UnicodeString& fileName, int filterIndex = 0);
-
-    // Installs the modal-start handler; uninstalled on destruction.
-    void Install(InputDriver* input);
-    void Uninstall();
-    // Menus and forms that asked for an answer, in order (class names, "menu").
-    const std::vector<UnicodeString>& Asked() const { return m_asked; }
-
-private:
-    void Answer(HWND owner);
-    std::map<UnicodeString, FormAnswer> m_forms;
-    std::deque<std::function<void(HWND, TMenuItem*)>> m_menus;
-    std::deque<pal::FileDialogAnswer> m_fileDialogs;
-    std::vector<UnicodeString> m_asked;
-    InputDriver* m_input = nullptr;
-    bool m_installed = false;
-};
-
-// The control named name among the components owned by root and the controls it parents
-// (depth first), or null.
-TControl* FindControlByName(TComponent* root, const UnicodeString& name);
-template <class T>
-T* Find(TComponent* root, const UnicodeString& name)
-{
-    return dynamic_cast<T*>(FindControlByName(root, name));
-}
 
 // The folder for PNGs of a suite (created): AMBRELON_TEST_OUTPUT/<suite>.
 UnicodeString OutputFolder(const UnicodeString& suite);
 // Writes the control as it is on screen (pump first) as OutputFolder(suite)/name.png; answers the path.
 UnicodeString SavePng(TControl* control, const UnicodeString& suite, const UnicodeString& name);
-// The colour of a screen pixel of the control (client coordinates), as 0x00BBGGRR.
-TColor PixelAt(TControl* control, int x, int y);
-// Writes a rectangle of the screen (pump first) as a PNG file; false when it cannot be written.
-bool SaveScreenPng(const TRect& screenRect, const UnicodeString& fileName);
-
-// A new control of class T, owned and parented by parent, at the given bounds.
-template <class T>
-T* AddControl(TWinControl* parent, int left, int top, int width, int height)
-{
-    T* c = make<T>(parent);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
 
 // The fixture: a clean window system and application per test, the fixed-metrics fonts (every
 // glyph 7 px wide, lines 13 px high) unless realFonts(), a script installed, and a loud failure
