@@ -662,12 +662,13 @@ private:
             XEvent ev;
             XNextEvent(m_dpy, &ev);
             if (XFilterEvent(&ev, None)) continue;
-            // Only the last of a run of pointer motions matters.
-            if (ev.type == MotionNotify)
+            // Only the last of a run of pointer motions matters (a run: nothing else between them).
+            while (ev.type == MotionNotify && XEventsQueued(m_dpy, QueuedAlready) > 0)
             {
                 XEvent next;
-                while (XCheckTypedWindowEvent(m_dpy, ev.xmotion.window, MotionNotify, &next))
-                    ev = next;
+                XPeekEvent(m_dpy, &next);
+                if (next.type != MotionNotify || next.xmotion.window != ev.xmotion.window) break;
+                XNextEvent(m_dpy, &ev);
             }
             Handle(ev);
         }

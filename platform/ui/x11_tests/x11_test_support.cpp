@@ -115,6 +115,33 @@ unsigned long Tester::AtomOf(const char* name)
     return XInternAtom(Dpy(m_dpy), name, False);
 }
 
+unsigned long Tester::FindWindow(const std::string& title)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return 0;
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    for (unsigned i = 0; i < count && !found; ++i)
+        for (const char* property : {"_NET_WM_NAME", "WM_NAME"})
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], XInternAtom(dpy, property, False), 0, 1024, False,
+                                   AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                data && format == 8 && (type == utf8 || type == XA_STRING) &&
+                std::string(reinterpret_cast<const char*>(data), items) == title)
+                found = children[i];
+            if (data) XFree(data);
+            if (found) break;
+        }
+    if (children) XFree(children);
+    return found;
+}
+
 int Tester::ScreenWidth()
 {
     return DisplayWidth(Dpy(m_dpy), DefaultScreen(Dpy(m_dpy)));
