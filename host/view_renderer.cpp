@@ -89,7 +89,8 @@ public:
     Projector(const viewer::DirectionCamera& camera, uint32_t width, uint32_t height)
         : m_camera(camera), m_frame(FrameOf(camera)), m_width(width), m_height(height),
           m_perspective(camera.fov > 0),
-          m_focal(m_perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0) : 0),
+          m_focal(m_perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0)
+                                : 0),
           m_perUnit(height * (camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1.0))
     {
     }
@@ -106,8 +107,8 @@ public:
         double depth = Dot(v, m_frame.forward);
         double scale = m_perspective ? (depth > 0.05 ? m_focal / depth : 0) : m_perUnit;
         if (scale <= 0 || !std::isfinite(scale)) return std::nullopt;
-        Point p{m_width / 2.0 + Dot(v, m_frame.right) * scale, m_height / 2.0 - Dot(v, m_frame.up) * scale, depth,
-                scale};
+        Point p{m_width / 2.0 + Dot(v, m_frame.right) * scale, m_height / 2.0 - Dot(v, m_frame.up) * scale,
+                depth, scale};
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.depth)) return std::nullopt;
         return p;
     }
@@ -119,6 +120,36 @@ private:
     bool m_perspective;
     double m_focal, m_perUnit;
 };
+
+// The squares the items show as on the picture (centre, half side), far ones first, so that near
+// ones cover them.
+struct Placed
+{
+    double depth, sx, sy, half;
+    const SceneItem* item;
+};
+
+std::vector<Placed> Place(const ViewState& view, const std::vector<SceneItem>& items,
+                          const Projector& projector)
+{
+    std::vector<Placed> placed;
+    for (const SceneItem& item : items)
+    {
+        if (view.ValueOf(item.id) == 0) continue;
+        bool clipped = false;
+        for (const viewer::CuttingPlane& plane : view.planes)
+            if (Dot(Sub(item.centre, plane.location), plane.direction) < 0) clipped = true;
+        if (clipped) continue;
+        auto point = projector.Project(item.centre);
+        // A camera of absurd numbers shows nothing rather than drawing at undefined places.
+        if (!point || !std::isfinite(ViewRenderer::kCubeSize / 2.0 * point->scale)) continue;
+        placed.push_back(
+            {point->depth, point->x, point->y, ViewRenderer::kCubeSize / 2.0 * point->scale, &item});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    return placed;
+}
 
 // Keeps a coordinate within reach of the picture, so that cairo gets no absurd numbers.
 double Near(double v, double size)
@@ -208,7 +239,8 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
         DeleteObject(fill);
         TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2, label.title.c_str(), int(label.title.size()));
         if (!label.text.empty())
-            TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2 + lineHeight, label.text.c_str(), int(label.text.size()));
+            TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2 + lineHeight, label.text.c_str(),
+                     int(label.text.size()));
     }
     SelectObject(dc, oldPen);
     DeleteObject(black);
@@ -307,27 +339,7 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
             put(x, y, row);
     }
 
-    struct Placed
-    {
-        double depth, sx, sy, half;
-        const SceneItem* item;
-    };
-    std::vector<Placed> placed;
-    for (const SceneItem& item : items)
-    {
-        if (view.ValueOf(item.id) == 0) continue;
-        bool clipped = false;
-        for (const viewer::CuttingPlane& plane : view.planes)
-            if (Dot(Sub(item.centre, plane.location), plane.direction) < 0) clipped = true;
-        if (clipped) continue;
-        auto point = projector.Project(item.centre);
-        // A camera of absurd numbers shows nothing rather than drawing at undefined places.
-        if (!point || !std::isfinite(kCubeSize / 2.0 * point->scale)) continue;
-        placed.push_back({point->depth, point->x, point->y, kCubeSize / 2.0 * point->scale, &item});
-    }
-    // Far objects first, so that near ones cover them.
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+    const std::vector<Placed> placed = Place(view, items, projector);
     for (const Placed& p : placed)
     {
         auto colored = view.colors.find(p.item->id);
@@ -354,6 +366,15 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
             }
     }
     DrawOverlay(overlay, items, view, projector, width, height, buffer);
+}
+
+uint64_t ViewRenderer::ObjectAt(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
+                                uint32_t height, int x, int y)
+{
+    const std::vector<Placed> placed = Place(view, items, Projector(view.camera, width, height));
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+        if (std::abs(x - it->sx) <= it->half && std::abs(y - it->sy) <= it->half) return it->item->id;
+    return 0;
 }
 
 } // namespace talmora

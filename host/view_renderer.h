@@ -65,6 +65,9 @@ public:
     // width x height x 3 bytes, red, green, blue, the bottom row first.
     static void Render(const ViewState& view, const std::vector<SceneItem>& items, const Overlay& overlay,
                        uint32_t width, uint32_t height, uint8_t* buffer);
+    // The object drawn at a pixel of such a picture (the nearest one there), 0 for the background.
+    static uint64_t ObjectAt(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
+                             uint32_t height, int x, int y);
 };
 
 } // namespace talmora

@@ -11,6 +11,8 @@ packages=(
   zip unzip python3 libxlsxwriter-dev
   libcups2
   nlohmann-json3-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxtst-dev
+  xvfb xauth x11-xkb-utils xclip
 )
 missing=()
 for p in "${packages[@]}"; do

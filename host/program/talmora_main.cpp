@@ -3,19 +3,27 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/window_app.h"
 
 int main(int argc, char** argv)
 {
     const char* program = argc > 0 ? argv[0] : "talmora";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {
-        std::cout << "usage: " << program << " SCRIPT\n\n";
+        std::cout << "usage: " << program << " SCRIPT\n       " << program << " --window ...\n\n";
+        talmora::WindowApp::PrintUsage(std::cout);
+        std::cout << "\n";
         talmora::ScriptRunner::PrintUsage(std::cout);
         return 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--window") == 0)
+        return talmora::WindowApp::Main(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                        std::cerr);
     if (argc != 2 || argv[1][0] == '-')
     {
         std::cerr << "usage: " << program << " SCRIPT (" << program << " --help lists the commands)\n";

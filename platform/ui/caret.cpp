@@ -48,6 +48,18 @@ void DrawCaretOverlay(cairo_t* cr, POINT screenOrigin)
     cairo_restore(cr);
 }
 
+bool CaretScreenRect(RECT* rect, HWND* owner)
+{
+    const CaretState& c = Caret();
+    Window* w = FindWindowObject(c.owner);
+    if (!w || c.hideCount > 0 || !IsVisible(w)) return false;
+    const POINT o = ClientScreenOrigin(w);
+    const RECT client{o.x, o.y, o.x + w->ClientWidth(), o.y + w->ClientHeight()};
+    const RECT caret{o.x + c.pos.x, o.y + c.pos.y, o.x + c.pos.x + c.width, o.y + c.pos.y + c.height};
+    if (owner) *owner = c.owner;
+    return IntersectRect(rect, &client, &caret) != FALSE;
+}
+
 } // namespace pal
 
 using namespace pal;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/rtl/codepage.h"
+#include "platform/ui/display_backend.h"
 #include "platform/ui/window.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel.h"
@@ -35,6 +36,7 @@ struct ClipboardState
     HWND owner = nullptr;
     std::map<UINT, HGLOBAL> data;
     std::set<UINT> synthesized;
+    bool changed = false; // emptied since opened: the display hears of it on closing
 };
 
 ClipboardState& Clip()
@@ -171,6 +173,14 @@ BOOL OpenClipboard(HWND owner)
     }
     c.open = true;
     c.opener = owner;
+    // What another program put on a real display's clipboard replaces ours.
+    if (std::optional<std::u16string> text = Display().ForeignClipboardText())
+    {
+        FreeAll();
+        c.owner = nullptr;
+        if (HGLOBAL h = MakeBlock(text->c_str(), (text->size() + 1) * sizeof(char16_t)))
+            c.data[CF_UNICODETEXT] = h;
+    }
     return TRUE;
 }
 
@@ -184,6 +194,17 @@ BOOL CloseClipboard()
     }
     c.open = false;
     c.opener = nullptr;
+    if (c.changed)
+    {
+        c.changed = false;
+        const auto it = c.data.find(CF_UNICODETEXT);
+        const auto ansi = c.data.find(CF_TEXT);
+        std::u16string text = it != c.data.end()     ? UnicodeOf(it->second)
+                              : ansi != c.data.end() ? DecodeCodePage(CP_SYSTEM_ANSI, AnsiOf(ansi->second))
+                                                     : std::u16string();
+        const bool hasText = it != c.data.end() || ansi != c.data.end();
+        Display().ClipboardChanged(hasText ? &text : nullptr);
+    }
     return TRUE;
 }
 
@@ -197,6 +218,7 @@ BOOL EmptyClipboard()
     }
     FreeAll();
     c.owner = c.opener;
+    c.changed = true;
     return TRUE;
 }
 
@@ -217,6 +239,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     auto it = c.data.find(format);
     if (it != c.data.end() && it->second != data) GlobalFree(it->second);
     c.data[format] = data;
+    c.changed = true;
     // A text made from the other form goes when that form is set anew.
     c.synthesized.erase(format);
     const UINT other = format == CF_TEXT ? CF_UNICODETEXT : format == CF_UNICODETEXT ? CF_TEXT : 0;

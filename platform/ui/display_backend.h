@@ -7,6 +7,8 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/ui/winuser.h"
 
@@ -33,6 +35,11 @@ public:
     // Answers true when something arrived (it was queued through the Inject* calls) or when the
     // clock moved on; false when nothing can ever arrive (the headless backend without a deadline).
     virtual bool Wait(uint64_t deadlineMs) = 0;
+    // The clipboard got new contents here (text: its Unicode text, null when it holds none).
+    virtual void ClipboardChanged(const std::u16string* text) { (void)text; }
+    // The text another program holds on the display's clipboard; nothing when this process holds
+    // it or nothing can be read, and the window system's own contents stand.
+    virtual std::optional<std::u16string> ForeignClipboardText() { return std::nullopt; }
 };
 
 // The backend in use (headless until another is installed). Installing takes ownership; null

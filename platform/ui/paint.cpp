@@ -253,11 +253,20 @@ HDC MakeWindowDC(Window* w, bool wholeWindow, bool clipChildren, const cairo_reg
 namespace
 {
 
-void Flush(Window* w)
+// The display hears of the changed part of the top-level surface (all of it when not known).
+void Flush(Window* w, const cairo_region_t* changed = nullptr)
 {
     Window* root = RootOf(w);
-    if (root && root->IsTopLevel() && root->surface)
-        Display().Flush(root->hwnd, RECT{0, 0, root->Width(), root->Height()});
+    if (!root || !root->IsTopLevel() || !root->surface) return;
+    RECT area{0, 0, root->Width(), root->Height()};
+    if (changed)
+    {
+        if (cairo_region_is_empty(changed)) return;
+        cairo_rectangle_int_t e;
+        cairo_region_get_extents(changed, &e);
+        area = {e.x, e.y, e.x + e.width, e.y + e.height};
+    }
+    Display().Flush(root->hwnd, area);
 }
 
 void SendEraseNow(Window* w)
@@ -509,8 +518,11 @@ int ReleaseDC(HWND, HDC hdc)
     if (it == WindowDcs().end()) return 0;
     HWND owner = it->second;
     WindowDcs().erase(it);
+    CairoRegionPtr drawable;
+    if (DeviceContext* dc = LookupDC(hdc); dc && dc->m_metaClip)
+        drawable.reset(cairo_region_copy(dc->m_metaClip.get()));
     DeleteDC(hdc);
-    if (Window* w = FindWindowObject(owner)) Flush(w);
+    if (Window* w = FindWindowObject(owner)) Flush(w, drawable.get());
     return 1;
 }
 
@@ -676,7 +688,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT
         CairoRegionPtr visible = SurfaceVisibleRegion(w, false, (w->style & WS_CLIPCHILDREN) != 0);
         invalid = ShiftPixels(*root->surface, Offset(area, c.x, c.y), visible.get(), dx, dy);
         cairo_region_translate(invalid.get(), -c.x, -c.y);
-        Flush(w);
+        Flush(w, visible.get());
     }
     // What was already due for repainting moves with the pixels.
     if (w->update)

@@ -287,6 +287,9 @@ void CheckHover();
 // Caret (caret.cpp).
 void CaretWindowDestroyed(HWND hwnd);
 void DrawCaretOverlay(cairo_t* cr, POINT screenOrigin);
+// Where the caret shows (screen coordinates, within its window's client area) and its window;
+// false when hidden.
+bool CaretScreenRect(RECT* rect, HWND* owner = nullptr);
 
 // Defaults (def_window_proc.cpp).
 int DefaultHitTest(Window* w, POINT screen);

@@ -1,0 +1,543 @@
+#include "host/window_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "host/script_runner.h"
+#include "host/view_renderer.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/codepage.h"
+#include "platform/ui/display_backend.h"
+#include "platform/ui/ui_hooks.h"
+#include "platform/ui/x11_display.h"
+
+namespace talmora
+{
+
+namespace
+{
+
+WindowApp* s_app = nullptr; // one viewer window per process
+
+using viewer::Vector3d;
+
+Vector3d Add(const Vector3d& a, const Vector3d& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vector3d Sub(const Vector3d& a, const Vector3d& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector3d Scale(const Vector3d& a, double f)
+{
+    return {a.x * f, a.y * f, a.z * f};
+}
+double Dot(const Vector3d& a, const Vector3d& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector3d Cross(const Vector3d& a, const Vector3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// Rodrigues' rotation of v about the unit axis.
+Vector3d Rotate(const Vector3d& v, const Vector3d& axis, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    return Add(Add(Scale(v, c), Scale(Cross(axis, v), s)), Scale(axis, Dot(axis, v) * (1 - c)));
+}
+Vector3d Unit(const Vector3d& v)
+{
+    const double length = std::sqrt(Dot(v, v));
+    return length > 1e-12 ? Scale(v, 1.0 / length) : v;
+}
+
+// Radians of turn per pixel dragged.
+constexpr double kOrbitPerPixel = 0.01;
+// How far a press may move and still be a click.
+constexpr int kClickSlop = 3;
+
+// The host's lists: the count, then a buffer of that size.
+std::vector<uint64_t> AllObjects(const Talmora& host)
+{
+    std::vector<uint64_t> ids(host.AllObjects(nullptr, 0));
+    if (!ids.empty()) ids.resize(host.AllObjects(ids.data(), static_cast<uint32_t>(ids.size())));
+    return ids;
+}
+
+std::u16string StatusText(const Talmora& host)
+{
+    std::vector<uint64_t> selected(host.Selected(nullptr, 0));
+    if (!selected.empty())
+        selected.resize(host.Selected(selected.data(), static_cast<uint32_t>(selected.size())));
+    if (host.Models().empty()) return u"No model open";
+    if (selected.empty()) return u"Nothing selected";
+    std::u16string text = pal::FromUtf8(std::to_string(selected.size())) + u" selected";
+    if (const HostObject* o = host.Object(selected.front()))
+        text += u": " + o->name + u" (" + o->type + u")" + (selected.size() > 1 ? u", ..." : u"");
+    return text;
+}
+
+} // namespace
+
+void WindowApp::PrintUsage(std::ostream& out)
+{
+    out << "  --window [MODEL] [--plugin LIB]... [--script FILE]\n"
+           "      the viewer in a window on the X display ($DISPLAY): the plugins loaded, the model\n"
+           "      opened and the session script run in it; ends when the window is closed\n";
+}
+
+int WindowApp::Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string model, script;
+    std::vector<std::string> plugins;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& a = args[i];
+        if ((a == "--plugin" || a == "--script") && i + 1 < args.size())
+            (a == "--plugin" ? plugins.emplace_back() : script) = args[++i];
+        else if (!a.empty() && a[0] != '-' && model.empty())
+            model = a;
+        else
+        {
+            err << "talmora --window: unexpected '" << a << "'\n";
+            PrintUsage(err);
+            return 2;
+        }
+    }
+    std::string error;
+    // Before any window exists: the windows are made on the display in use.
+    if (!pal::UseX11Display(&error))
+    {
+        err << "talmora --window: cannot show the viewer's window: " << error << "\n";
+        return 2;
+    }
+    int code = 0;
+    try
+    {
+        Talmora host(out);
+        for (const std::string& plugin : plugins)
+            host.LoadPlugin(plugin);
+        WindowApp app(host);
+        if (!model.empty()) host.OpenFile(model, false);
+        if (!script.empty())
+        {
+            ScriptRunner runner(host, out);
+            try
+            {
+                runner.RunFile(script);
+            }
+            catch (const std::exception& e)
+            {
+                // The window stays for the person to see where the session stopped.
+                err << e.what() << "\n";
+                app.m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+                code = 1;
+            }
+        }
+        const int closed = app.Run();
+        code = code ? code : closed;
+    }
+    catch (const std::exception& e)
+    {
+        err << e.what() << "\n";
+        code = 1;
+    }
+    pal::SetDisplayBackend(nullptr);
+    return code;
+}
+
+WindowApp::WindowApp(Talmora& host) : m_host(host), m_main(host.MainWindow()), m_view(host.ViewWindow())
+{
+    s_app = this;
+    m_mainProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowApp::MainProc)));
+    m_viewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowApp::ViewProc)));
+    m_ribbon = make<TPanel>(nullptr);
+    m_ribbon->SetParentWindow(m_main);
+    m_ribbon->SetShowCaption(false);
+    m_status = make<TPanel>(nullptr);
+    m_status->SetParentWindow(m_main);
+    m_status->SetAlignment(taLeftJustify);
+    m_status->SetBevelOuter(bvLowered);
+    m_ticker = make<TTimer>(nullptr);
+    m_ticker->SetInterval(100);
+    m_ticker->SetOnTimer(
+        [this](TObject*)
+        {
+            UpdateRibbon();
+            UpdateStatus();
+            if (m_host.drawCount != m_drawsSeen)
+            {
+                m_drawsSeen = m_host.drawCount;
+                ViewChanged();
+            }
+        });
+    SetWindowPos(m_main, nullptr, 40, 40, 1200, 800, SWP_NOZORDER);
+    Layout();
+    UpdateRibbon();
+    UpdateStatus();
+    ShowWindow(m_main, SW_SHOW);
+    SetForegroundWindow(m_main);
+}
+
+WindowApp::~WindowApp()
+{
+    delete m_ticker;
+    delete m_menu;
+    m_buttons.clear();
+    delete m_ribbon;
+    delete m_status;
+    if (IsWindow(m_view)) SetWindowLongPtrW(m_view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_viewProc));
+    if (IsWindow(m_main)) SetWindowLongPtrW(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_mainProc));
+    s_app = nullptr;
+}
+
+int WindowApp::Run()
+{
+    for (;;)
+    {
+        m_host.Pump();
+        pal::PumpUntilIdle();
+        int code = 0;
+        if (pal::QuitRequested(&code))
+        {
+            pal::ClearQuit();
+            return code;
+        }
+        // The application's own processing takes WM_QUIT off the queue.
+        if (Application && Application->Terminated()) return 0;
+        WaitMessage();
+    }
+}
+
+void WindowApp::Layout()
+{
+    RECT client;
+    GetClientRect(m_main, &client);
+    const int width = client.right, height = client.bottom;
+    m_ribbon->SetBounds(0, 0, width, kRibbonHeight);
+    m_status->SetBounds(0, std::max(kRibbonHeight, height - kStatusHeight), width, kStatusHeight);
+    SetWindowPos(m_view, nullptr, 0, kRibbonHeight, width,
+                 std::max(1, height - kRibbonHeight - kStatusHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    ViewChanged();
+}
+
+std::string WindowApp::RibbonSignature() const
+{
+    std::string s;
+    for (const auto& [id, group] : m_host.groups)
+        s += "g" + std::to_string(id) + pal::ToUtf8(group.caption) + "\n";
+    for (const auto& [id, button] : m_host.buttons)
+        s += "b" + std::to_string(id) + ":" + std::to_string(button.group) + button.kind +
+             (button.enabled ? "+" : "-") + pal::ToUtf8(button.caption) + "\n";
+    return s;
+}
+
+void WindowApp::UpdateRibbon()
+{
+    const std::string signature = RibbonSignature();
+    if (signature == m_ribbonShown) return;
+    m_ribbonShown = signature;
+    m_buttons.clear();
+    while (m_ribbon->ControlCount() > 0)
+        delete m_ribbon->Controls(m_ribbon->ControlCount() - 1);
+    int x = kGroupGap;
+    for (const auto& [groupId, group] : m_host.groups)
+    {
+        std::vector<const RibbonButton*> shown;
+        for (const auto& [id, button] : m_host.buttons)
+            if (button.group == groupId && (button.kind == "button" || button.kind == "dropdown"))
+                shown.push_back(&button);
+        const int width =
+            std::max<int>(kButtonWidth + 12, static_cast<int>(shown.size()) * (kButtonWidth + 4) + 8);
+        TGroupBox* box = make<TGroupBox>(m_ribbon);
+        box->SetParent(m_ribbon);
+        box->SetBounds(x, 2, width, kRibbonHeight - 6);
+        box->SetCaption(group.caption);
+        int bx = 6;
+        for (const RibbonButton* b : shown)
+        {
+            TButton* button = make<TButton>(box);
+            button->SetParent(box);
+            button->SetBounds(bx, 24, kButtonWidth, kButtonHeight);
+            button->SetCaption(b->caption);
+            button->SetEnabled(b->enabled);
+            if (b->hasHint)
+            {
+                button->SetHint(b->hint);
+                button->SetShowHint(true);
+            }
+            const int32_t id = b->id;
+            button->OnClick = [this, id](TObject*) { RunButton(id); };
+            m_buttons.push_back({id, b->caption, button});
+            bx += kButtonWidth + 4;
+        }
+        x += width + kGroupGap;
+    }
+}
+
+void WindowApp::UpdateStatus()
+{
+    const UnicodeString text = u" " + StatusText(m_host);
+    if (m_status->Caption() != text) m_status->SetCaption(text);
+    // The title names the model open.
+    std::u16string title = u"Talmora";
+    if (!m_host.Models().empty())
+        title +=
+            u" - " + pal::FromUtf8(std::filesystem::path(m_host.Models().front().path).filename().string());
+    WCHAR shown[512] = {};
+    GetWindowTextW(m_main, shown, 512);
+    if (title != shown) SetWindowTextW(m_main, title.c_str());
+}
+
+bool WindowApp::ButtonRect(const std::u16string& caption, RECT* screen) const
+{
+    for (const Shown& b : m_buttons)
+    {
+        if (b.caption != caption) continue;
+        const TPoint origin = b.control->ClientToScreen(TPoint(0, 0));
+        *screen = RECT{origin.x, origin.y, origin.x + b.control->Width(), origin.y + b.control->Height()};
+        return true;
+    }
+    return false;
+}
+
+void WindowApp::RunButton(int32_t id)
+{
+    try
+    {
+        m_host.ClickButton(id);
+    }
+    catch (const std::exception& e)
+    {
+        m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+    }
+    ViewChanged();
+}
+
+void WindowApp::ViewChanged()
+{
+    InvalidateRect(m_view, nullptr, FALSE);
+}
+
+uint64_t WindowApp::ObjectAt(POINT client) const
+{
+    RECT r;
+    GetClientRect(m_view, &r);
+    const std::vector<uint64_t> ids = AllObjects(m_host);
+    return ViewRenderer::ObjectAt(m_host.View(), ViewRenderer::Layout(ids, {}),
+                                  static_cast<uint32_t>(r.right), static_cast<uint32_t>(r.bottom), client.x,
+                                  client.y);
+}
+
+Vector3d WindowApp::Pivot() const
+{
+    const std::vector<uint64_t> ids = AllObjects(m_host);
+    Vector3d pivot{0, 0, 0};
+    const std::vector<SceneItem> items = ViewRenderer::Layout(ids, {});
+    for (const SceneItem& item : items)
+        pivot = Add(pivot, Scale(item.centre, 1.0 / static_cast<double>(items.size())));
+    return pivot;
+}
+
+void WindowApp::Orbit(int dx, int dy)
+{
+    const Vector3d pivot = Pivot();
+    viewer::DirectionCamera& camera = m_host.View().camera;
+    const Vector3d worldUp{0, 0, 1};
+    Vector3d offset = Sub(camera.view_point, pivot);
+    Vector3d direction = Unit(camera.direction);
+    Vector3d up = Unit(camera.up);
+    const double yaw = -dx * kOrbitPerPixel;
+    offset = Rotate(offset, worldUp, yaw);
+    direction = Rotate(direction, worldUp, yaw);
+    up = Rotate(up, worldUp, yaw);
+    const Vector3d right = Unit(Cross(direction, up));
+    const double pitch = -dy * kOrbitPerPixel;
+    const Vector3d pitched = Rotate(direction, right, pitch);
+    // Never over the top: the view keeps its way up.
+    if (std::abs(Dot(pitched, worldUp)) < 0.98)
+    {
+        offset = Rotate(offset, right, pitch);
+        direction = pitched;
+        up = Rotate(up, right, pitch);
+    }
+    camera.view_point = Add(pivot, offset);
+    camera.direction = direction;
+    camera.up = up;
+    ViewChanged();
+}
+
+void WindowApp::Zoom(int notches)
+{
+    viewer::DirectionCamera& camera = m_host.View().camera;
+    if (camera.fov > 0)
+    {
+        // A tenth of the way to the middle of the scene per notch.
+        const Vector3d pivot = Pivot();
+        const double distance = std::max(1.0, Dot(Sub(pivot, camera.view_point), Unit(camera.direction)));
+        camera.view_point = Add(camera.view_point, Scale(Unit(camera.direction), distance * 0.1 * notches));
+    }
+    else
+        camera.zoom *= std::pow(1.1, notches);
+    ViewChanged();
+}
+
+void WindowApp::ShowContextMenu(POINT screen)
+{
+    std::vector<int32_t> ids;
+    try
+    {
+        ids = m_host.BuildContextMenu();
+    }
+    catch (const std::exception& e)
+    {
+        m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+    }
+    delete m_menu;
+    m_menu = make<TPopupMenu>(nullptr);
+    auto add = [this](const std::u16string& caption, std::function<void()> action)
+    {
+        TMenuItem* item = make<TMenuItem>(m_menu);
+        item->SetCaption(caption);
+        if (action) item->OnClick = [action](TObject*) { action(); };
+        m_menu->Items()->Add(item);
+    };
+    add(u"Zoom to fit",
+        [this]
+        {
+            m_host.ZoomTo(kAllObjectsId);
+            ViewChanged();
+        });
+    if (!ids.empty()) add(u"-", nullptr);
+    for (int32_t id : ids)
+    {
+        auto it = m_host.buttons.find(id);
+        if (id == 0 || it == m_host.buttons.end())
+            add(u"-", nullptr);
+        else
+            add(it->second.caption, [this, id] { RunButton(id); });
+    }
+    m_menu->Popup(screen.x, screen.y);
+}
+
+LRESULT CALLBACK WindowApp::MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowApp* app = s_app;
+    if (!app) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message)
+    {
+    case WM_CLOSE:
+        // Closing the main window ends the program; the host takes the windows down.
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOUSEWHEEL:
+    {
+        // The wheel goes to the focused window; over the view it zooms.
+        RECT view;
+        GetWindowRect(app->m_view, &view);
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (PtInRect(&view, p))
+        {
+            app->Zoom(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+            return 0;
+        }
+        break;
+    }
+    case WM_GETMINMAXINFO:
+    {
+        const LRESULT r = CallWindowProcW(app->m_mainProc, hwnd, message, wParam, lParam);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, 480);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, kRibbonHeight + kStatusHeight + 160);
+        return r;
+    }
+    case WM_SIZE:
+    {
+        const LRESULT r = CallWindowProcW(app->m_mainProc, hwnd, message, wParam, lParam);
+        if (wParam != SIZE_MINIMIZED) app->Layout();
+        return r;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(app->m_mainProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowApp::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowApp* app = s_app;
+    return app ? app->OnViewMessage(hwnd, message, wParam, lParam)
+               : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT WindowApp::OnViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message)
+    {
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        SetCapture(hwnd);
+        m_dragging = true;
+        m_dragged = false;
+        m_dragFrom = p;
+        return 0;
+    case WM_MOUSEMOVE:
+        if (m_dragging && (wParam & MK_LBUTTON))
+        {
+            const int dx = p.x - m_dragFrom.x, dy = p.y - m_dragFrom.y;
+            if (!m_dragged && std::abs(dx) <= kClickSlop && std::abs(dy) <= kClickSlop) return 0;
+            m_dragged = true;
+            m_dragFrom = p;
+            Orbit(dx, dy);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (!m_dragging) return 0;
+        m_dragging = false;
+        ReleaseCapture();
+        if (!m_dragged)
+        {
+            viewer::RelativePos pos{};
+            pos.id = ObjectAt(p);
+            try
+            {
+                m_host.ClickInView(pos);
+            }
+            catch (const std::exception& e)
+            {
+                m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+            }
+            ViewChanged();
+            UpdateStatus();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        break;
+    case WM_MOUSEWHEEL:
+        Zoom(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+        return 0;
+    case WM_CONTEXTMENU:
+    {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (screen.x == -1 && screen.y == -1) GetCursorPos(&screen);
+        ShowContextMenu(screen);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(m_viewProc, hwnd, message, wParam, lParam);
+}
+
+} // namespace talmora

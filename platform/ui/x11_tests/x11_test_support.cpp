@@ -1,0 +1,187 @@
+// The tests' own connection to the X server.
+
+#include "platform/ui/x11_tests/x11_test_support.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+namespace x11test
+{
+
+namespace
+{
+
+::Display* Dpy(void* p)
+{
+    return static_cast<::Display*>(p);
+}
+
+} // namespace
+
+Tester::Tester() : m_dpy(XOpenDisplay(nullptr)) {}
+
+Tester::~Tester()
+{
+    if (m_dpy) XCloseDisplay(Dpy(m_dpy));
+}
+
+void Tester::MoveTo(POINT p)
+{
+    XTestFakeMotionEvent(Dpy(m_dpy), -1, p.x, p.y, CurrentTime);
+    XSync(Dpy(m_dpy), False);
+}
+
+void Tester::Button(unsigned button, bool down)
+{
+    XTestFakeButtonEvent(Dpy(m_dpy), button, down ? True : False, CurrentTime);
+    XSync(Dpy(m_dpy), False);
+}
+
+void Tester::Click(POINT p, unsigned button)
+{
+    MoveTo(p);
+    Button(button, true);
+    Button(button, false);
+}
+
+void Tester::Key(unsigned long keySym, bool down)
+{
+    XTestFakeKeyEvent(Dpy(m_dpy), XKeysymToKeycode(Dpy(m_dpy), keySym), down ? True : False, CurrentTime);
+    XSync(Dpy(m_dpy), False);
+}
+
+void Tester::Stroke(unsigned long keySym, const std::vector<unsigned long>& modifiers)
+{
+    for (unsigned long m : modifiers)
+        Key(m, true);
+    Key(keySym, true);
+    Key(keySym, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        Key(*it, false);
+}
+
+bool Tester::Viewable(unsigned long window)
+{
+    XWindowAttributes attrs{};
+    return window && XGetWindowAttributes(Dpy(m_dpy), window, &attrs) && attrs.map_state == IsViewable;
+}
+
+bool Tester::OverrideRedirect(unsigned long window)
+{
+    XWindowAttributes attrs{};
+    return window && XGetWindowAttributes(Dpy(m_dpy), window, &attrs) && attrs.override_redirect;
+}
+
+void Tester::Move(unsigned long window, int x, int y)
+{
+    XMoveWindow(Dpy(m_dpy), window, x, y);
+    XSync(Dpy(m_dpy), False);
+}
+
+void Tester::RequestClose(unsigned long window)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(Dpy(m_dpy), "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy(m_dpy), "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Dpy(m_dpy), window, False, NoEventMask, &ev);
+    XSync(Dpy(m_dpy), False);
+}
+
+unsigned long Tester::Property(unsigned long window, const char* name, const char* typeName)
+{
+    const Atom type = XInternAtom(Dpy(m_dpy), typeName, False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    unsigned long value = 0;
+    if (XGetWindowProperty(Dpy(m_dpy), window, XInternAtom(Dpy(m_dpy), name, False), 0, 1, False, type,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+unsigned long Tester::AtomOf(const char* name)
+{
+    return XInternAtom(Dpy(m_dpy), name, False);
+}
+
+unsigned long Tester::FindWindow(const std::string& title)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return 0;
+    const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+    for (unsigned i = 0; i < count && !found; ++i)
+        for (const char* property : {"_NET_WM_NAME", "WM_NAME"})
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], XInternAtom(dpy, property, False), 0, 1024, False,
+                                   AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                data && format == 8 && (type == utf8 || type == XA_STRING) &&
+                std::string(reinterpret_cast<const char*>(data), items) == title)
+                found = children[i];
+            if (data) XFree(data);
+            if (found) break;
+        }
+    if (children) XFree(children);
+    return found;
+}
+
+int Tester::ScreenWidth()
+{
+    return DisplayWidth(Dpy(m_dpy), DefaultScreen(Dpy(m_dpy)));
+}
+
+int Tester::ScreenHeight()
+{
+    return DisplayHeight(Dpy(m_dpy), DefaultScreen(Dpy(m_dpy)));
+}
+
+std::vector<uint32_t> Tester::Capture(unsigned long window, int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(Dpy(m_dpy), window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool Tester::SaveScreenPng(const std::string& fileName)
+{
+    const int width = ScreenWidth(), height = ScreenHeight();
+    const std::vector<uint32_t> pixels =
+        Capture(RootWindow(Dpy(m_dpy), DefaultScreen(Dpy(m_dpy))), width, height);
+    if (pixels.empty()) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const int stride = cairo_image_surface_get_stride(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y)
+        std::copy(pixels.begin() + static_cast<ptrdiff_t>(y) * width,
+                  pixels.begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                  reinterpret_cast<uint32_t*>(data + y * stride));
+    cairo_surface_mark_dirty(surface);
+    const bool written = cairo_surface_write_to_png(surface, fileName.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+} // namespace x11test

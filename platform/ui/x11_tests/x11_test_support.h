@@ -1,0 +1,126 @@
+#pragma once
+// Support for tests on a real X server: a second connection that plays the user and the window
+// manager (XTEST input, moves, close requests, captures), pumping while the server answers, and
+// commands run while the window system keeps serving the display.
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/display_backend.h"
+#include "platform/ui/ui_hooks.h"
+#include "platform/ui/x11_display.h"
+
+namespace x11test
+{
+
+// Why a test cannot run here, or empty when an X display is there.
+inline std::string MissingDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "no X display (DISPLAY is not set): the X11 display tests need an X server such as Xvfb";
+    return {};
+}
+
+// Whether the X server is the tests' own (started for them), so that they may change its
+// keyboard layout.
+inline bool OwnServer()
+{
+    const char* own = std::getenv("AMBRELON_OWN_X_SERVER");
+    return own && std::string(own) == "1";
+}
+
+// Pumps the window system and waits on the display until done() or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        pal::X11Sync();
+        pal::PumpUntilIdle();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        if (pal::QueueIdle()) pal::Display().Wait(pal::ClockNow() + 20);
+    }
+}
+
+// Pumps for a while: what the server sends back (exposures, configure events) is handled.
+inline void Settle(int milliseconds = 150)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > until; }, milliseconds + 1000);
+}
+
+// Runs a shell command while the window system keeps serving the display (a command that asks
+// our windows for something, like the clipboard); answers its standard output.
+inline std::string RunWhilePumping(const std::string& command, int* status = nullptr)
+{
+    auto result = std::async(std::launch::async,
+                             [command]
+                             {
+                                 std::string out;
+                                 FILE* pipe = popen(command.c_str(), "r");
+                                 if (!pipe) return std::make_pair(-1, out);
+                                 char buffer[4096];
+                                 size_t n;
+                                 while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                                     out.append(buffer, n);
+                                 return std::make_pair(pclose(pipe), out);
+                             });
+    PumpUntil([&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+              10000);
+    auto [code, out] = result.get();
+    if (status) *status = code;
+    return out;
+}
+
+// The second connection: the user's hands and the window manager. Kept apart from Xlib's headers,
+// whose names (Screen, Time) the class library's headers also use.
+class Tester
+{
+public:
+    Tester();
+    ~Tester();
+    Tester(const Tester&) = delete;
+    Tester& operator=(const Tester&) = delete;
+
+    bool Connected() const { return m_dpy != nullptr; }
+
+    void MoveTo(POINT p);
+    void Button(unsigned button, bool down);
+    void Click(POINT p, unsigned button = 1);
+    // Keys by their key symbols (X11/keysym.h).
+    void Key(unsigned long keySym, bool down);
+    // A key pressed with modifiers held (in order, released in reverse).
+    void Stroke(unsigned long keySym, const std::vector<unsigned long>& modifiers = {});
+
+    bool Viewable(unsigned long window);
+    bool OverrideRedirect(unsigned long window);
+    // The window manager's requests.
+    void Move(unsigned long window, int x, int y);
+    void RequestClose(unsigned long window);
+
+    // A property of a window holding one atom or window ("ATOM", "WINDOW"); 0 when absent.
+    unsigned long Property(unsigned long window, const char* name, const char* type);
+    unsigned long AtomOf(const char* name);
+    // A top-level window of the screen by its title (_NET_WM_NAME or WM_NAME), 0 when none.
+    unsigned long FindWindow(const std::string& title);
+    int ScreenWidth();
+    int ScreenHeight();
+    // The pixels of a window (0x00RRGGBB, row by row); empty when it cannot be read.
+    std::vector<uint32_t> Capture(unsigned long window, int width, int height);
+    // The whole screen as a PNG file.
+    bool SaveScreenPng(const std::string& fileName);
+
+private:
+    void* m_dpy;
+};
+
+} // namespace x11test
