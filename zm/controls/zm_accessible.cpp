@@ -22,7 +22,7 @@ Accessible::Accessible() : family(std::make_shared<std::vector<Accessible*>>(1, 
 
 Accessible::~Accessible()
 {
-    family->erase(std::find(family->begin(), family->end(), this));
+    std::erase(*family, this);
     set_handle(nullptr);
 }
 

@@ -16,6 +16,17 @@ namespace
 
 class LayoutTest : public testkit::UiTest
 {
+protected:
+    // A 400 x 200 form with a panel 120 wide on the left and a splitter beside it.
+    TSplitter* LeftPanelAndSplitter(TPanel*& left)
+    {
+        TForm* form = NewForm(400, 200);
+        left = Add<TPanel>(form, 0, 0, 120, 200);
+        left->SetAlign(alLeft);
+        TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
+        splitter->SetAlign(alLeft);
+        return splitter;
+    }
 };
 
 TEST_F(LayoutTest, AlignmentFillsTheClientAreaInOrderWithMargins)
@@ -102,11 +113,9 @@ TEST_F(LayoutTest, ConstraintsBoundTheSize)
 
 TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
 {
-    TForm* form = NewForm(400, 200);
-    TPanel* left = Add<TPanel>(form, 0, 0, 120, 200);
-    left->SetAlign(alLeft);
-    TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
-    splitter->SetAlign(alLeft);
+    TPanel* left = nullptr;
+    TSplitter* splitter = LeftPanelAndSplitter(left);
+    auto* form = static_cast<TForm*>(splitter->Parent());
     splitter->SetMinSize(40);
     TPanel* rest = Add<TPanel>(form, 200, 0, 10, 10);
     rest->SetAlign(alClient);
@@ -137,11 +146,9 @@ TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
 // for the time of the drag and gives its handler back afterwards.
 TEST_F(LayoutTest, EscapeCancelsASplitterDrag)
 {
-    TForm* form = NewForm(400, 200);
-    TPanel* left = Add<TPanel>(form, 0, 0, 120, 200);
-    left->SetAlign(alLeft);
-    TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
-    splitter->SetAlign(alLeft);
+    TPanel* left = nullptr;
+    TSplitter* splitter = LeftPanelAndSplitter(left);
+    auto* form = static_cast<TForm*>(splitter->Parent());
     TEdit* edit = Add<TEdit>(form, 200, 10, 100, 21);
     std::vector<WORD> keys;
     edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
