@@ -102,6 +102,19 @@ void SetMouseControl(TControl* control)
     }
 }
 
+void HoverOver(TControl* under)
+{
+    TControl* capture = GetCapture() ? GetCaptureControl() : nullptr;
+    SetMouseControl(!capture || under == capture ? under : nullptr);
+}
+
+void HoverAtCursor()
+{
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    HoverOver(FindDragTarget(TPoint(p.x, p.y), false));
+}
+
 void ForgetControl(TControl* control)
 {
     if (g_captureControl == control) g_captureControl = nullptr;
@@ -148,6 +161,7 @@ LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (!Application) throw;
         Application->HandleException(control);
     }
+    if (message == WM_CAPTURECHANGED) HoverAtCursor();
     if (message == WM_NCDESTROY)
     {
         map.erase(hwnd);

@@ -24,6 +24,11 @@ void SetCaptureControlRaw(TControl* control);
 // Moves CM_MOUSEENTER/CM_MOUSELEAVE along as the mouse reaches a new control (null: none).
 void SetMouseControl(TControl* control);
 TControl* MouseControl();
+// The pointer is over under: it takes the hover, except that while the mouse is captured only
+// the capturing control can hold it (as the class library's idle tracking does).
+void HoverOver(TControl* under);
+// The same for the control under the cursor now: the capture has just ended.
+void HoverAtCursor();
 // Registers a window class unless one of that name exists (the window system may have been reset
 // since it was last registered).
 void EnsureWindowClass(const char16_t* name, WNDPROC proc, UINT style = 0, LPCWSTR cursor = IDC_ARROW);

@@ -854,6 +854,14 @@ protected:
     }
     // Layout of the children against rect.
     void DoAlign(TAlign align, TRect& rect, TControl* control);
+    // The parent form lets go of this control and what it parents as focus or active control.
+    void RemoveFocus();
+    // A mouse move at pos (client coordinates): the hover goes to the control under it.
+    void NoteHover(const TPoint& pos);
+    // Takes the bounds the window has now; realigns and resizes when the client size changed.
+    void FollowWindow();
+    // Realign and Resize for a new client size.
+    void ClientSizeChanged();
 
     HWND m_handle = nullptr;
     HWND m_parentWindow = nullptr;
@@ -864,6 +872,8 @@ protected:
     bool m_showing = false;
     int m_alignLevel = 0;
     bool m_realignPending = false;
+    // The client size of the last Resize: WM_SIZE without a change makes none.
+    TPoint m_announcedClientSize{-1, -1};
     TBorderWidth m_borderWidth = 0;
     bool m_doubleBuffered = false;
     bool m_ctl3D = true;

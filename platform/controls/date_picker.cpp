@@ -7,11 +7,14 @@
 #include <cmath>
 #include <string_view>
 
-// The drop-down month calendar: a title row with the month and arrows, then six weeks.
+// The drop-down month calendar: a title row with the month and arrows, a row of weekday names,
+// then six weeks.
 class TPickerCalendar : public TCustomControl
 {
 public:
     static constexpr int CellW = 24, CellH = 18;
+    static constexpr int FirstWeekRow = 2; // below the title and the weekday names
+    static constexpr int FullWidth = 7 * CellW + 2, FullHeight = (FirstWeekRow + 6) * CellH + 2;
     explicit TPickerCalendar(TDateTimePicker* picker) : TCustomControl(nullptr), m_picker(picker)
     {
         DecodeDate(picker->Date(), m_year, m_month, m_day);
@@ -51,6 +54,19 @@ protected:
         c->TextOut((Width() - c->TextWidth(title)) / 2, 2, title);
         c->TextOut(4, 2, u"<");
         c->TextOut(Width() - 4 - c->TextWidth(u">"), 2, u">");
+        // Weekday names, Monday first (the names start with Sunday), shortened to two letters
+        // without a closing full stop so that they fit their cells.
+        c->Brush()->SetColor(clWindow);
+        for (int col = 0; col < 7; ++col)
+        {
+            UnicodeString name = FormatSettings.ShortDayNames[(col + 1) % 7];
+            if (name.Length() > 2) name = name.SubString(1, 2);
+            if (name.Length() == 2 && name[2] == u'.') name = name.SubString(1, 1);
+            const TRect cell(1 + col * CellW, 1 + CellH, 1 + (col + 1) * CellW, 1 + 2 * CellH - 1);
+            c->TextRect(cell, cell.left + (CellW - c->TextWidth(name)) / 2, cell.top + 1, name);
+        }
+        c->Brush()->SetColor(clGrayText);
+        c->FillRect(TRect(4, 2 * CellH, Width() - 4, 2 * CellH + 1));
         unsigned short y, m, d;
         DecodeDate(m_picker->Date(), y, m, d);
         for (int row = 0; row < 6; ++row)
@@ -59,8 +75,8 @@ protected:
                 TDateTime day = CellDate(row, col);
                 unsigned short dy, dm, dd;
                 DecodeDate(day, dy, dm, dd);
-                TRect cell(1 + col * CellW, 1 + (row + 1) * CellH, 1 + (col + 1) * CellW,
-                           1 + (row + 2) * CellH);
+                TRect cell(1 + col * CellW, 1 + (row + FirstWeekRow) * CellH, 1 + (col + 1) * CellW,
+                           1 + (row + FirstWeekRow + 1) * CellH);
                 bool selected = dy == y && dm == m && dd == d;
                 c->Brush()->SetColor(selected ? clHighlight : clWindow);
                 c->FillRect(cell);
@@ -81,7 +97,7 @@ protected:
             if (x >= Width() - CellW) ShowMonth(1);
             return;
         }
-        int row = (y - 1) / CellH - 1, col = (x - 1) / CellW;
+        int row = (y - 1) / CellH - FirstWeekRow, col = (x - 1) / CellW;
         if (row < 0 || row > 5 || col < 0 || col > 6) return;
         TDateTimePicker* picker = m_picker;
         TDateTime day = CellDate(row, col);
@@ -356,8 +372,12 @@ void TDateTimePicker::SetDroppedDown(bool value)
         if (!form || HasSpin()) return;
         if (OnDropDown) OnDropDown(this);
         auto* calendar = new TPickerCalendar(this);
+        // The calendar lies on the form: kept inside it, above the field when there is no room below.
+        const int w = TPickerCalendar::FullWidth, h = TPickerCalendar::FullHeight;
         TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
-        calendar->SetBounds(at.x, at.y, 7 * TPickerCalendar::CellW + 2, 7 * TPickerCalendar::CellH + 2);
+        if (at.y + h > form->ClientHeight() && at.y - Height() - h >= 0) at.y -= Height() + h;
+        at.x = std::max(0, std::min(at.x, form->ClientWidth() - w));
+        calendar->SetBounds(at.x, at.y, w, h);
         calendar->SetParent(form);
         calendar->BringToFront();
         m_calendar = calendar;
@@ -555,6 +575,14 @@ void TDateTimePicker::WndProc(TMessage& message)
         break;
     }
     TCustomControl::WndProc(message);
+}
+
+int TDateTimePicker::FullTextWidth()
+{
+    constexpr int kEdges = 2 * 2, kSpare = 2; // the sunken edge on both sides, a gap before the button
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(Font());
+    return kEdges + TextLeft() + measure.Canvas()->TextWidth(DisplayText()) + kSpare + ButtonWidth();
 }
 
 int TDateTimePicker::ButtonWidth() const

@@ -389,7 +389,32 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner)
 
 TSplitter::~TSplitter()
 {
+    ReturnKeyHandler();
     ReleaseLineDC();
+}
+
+void TSplitter::Notification(TComponent* component, TOperation operation)
+{
+    TGraphicControl::Notification(component, operation);
+    if (operation == opRemove && component == m_keyControl) m_keyControl = nullptr;
+}
+
+void TSplitter::FocusKeyDown(TObject* sender, WORD& key, TShiftState shift)
+{
+    if (key == VK_ESCAPE)
+        StopSizing();
+    else if (m_keyControlHandler)
+        m_keyControlHandler(sender, key, shift);
+}
+
+void TSplitter::ReturnKeyHandler()
+{
+    if (!m_keyControl) return;
+    TWinControl* control = m_keyControl;
+    m_keyControl = nullptr;
+    control->RemoveFreeNotification(this);
+    control->OnKeyDown = std::move(m_keyControlHandler); // may be the handler running now: moved last
+    m_keyControlHandler = nullptr;
 }
 
 const pal::PropertyTable& TSplitter::StaticProperties()
@@ -615,6 +640,13 @@ void TSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         AllocateLineDC();
         DrawLine();
     }
+    if (TCustomForm* form = GetParentForm(this); form && form->ActiveControl() && !m_keyControl)
+    {
+        m_keyControl = form->ActiveControl();
+        m_keyControl->FreeNotification(this);
+        m_keyControlHandler = m_keyControl->OnKeyDown;
+        m_keyControl->OnKeyDown = TKeyEvent(this, &TSplitter::FocusKeyDown);
+    }
 }
 
 void TSplitter::MouseMove(TShiftState shift, int x, int y)
@@ -678,6 +710,7 @@ void TSplitter::StopSizing()
     if (m_lineVisible) DrawLine();
     m_control = nullptr;
     ReleaseLineDC();
+    ReturnKeyHandler();
 }
 
 // ---- TTimer --------------------------------------------------------------------------------------

@@ -206,8 +206,13 @@ protected:
     virtual void StopSizing();
     TControl* FindControl();
     void RequestAlign() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // During a drag the focused control's key handler is the splitter's: Esc ends the drag, other
+    // keys go on to the control's own handler.
+    void FocusKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    void ReturnKeyHandler();
     void CalcSplitSize(int x, int y, int& newSize, int& split);
     void UpdateControlSize();
     void DrawLine();
@@ -231,6 +236,8 @@ private:
     HBRUSH m_prevBrush = nullptr;
     int m_lineX = 0;
     int m_lineY = 0;
+    TWinControl* m_keyControl = nullptr;
+    TKeyEvent m_keyControlHandler;
 };
 
 // ---- Timer -------------------------------------------------------------------------------------

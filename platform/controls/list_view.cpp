@@ -334,6 +334,7 @@ void TCustomListView::SetStateImages(TCustomImageList* value)
 {
     if (value == m_stateImages) return;
     m_stateImages = value;
+    if (value) value->FreeNotification(this);
     ItemsChanged();
 }
 
@@ -341,12 +342,16 @@ void TCustomListView::SetSmallImages(TCustomImageList* value)
 {
     if (value == m_smallImages) return;
     m_smallImages = value;
+    if (value) value->FreeNotification(this);
     ItemsChanged();
 }
 
 void TCustomListView::Notification(TComponent* component, TOperation operation)
 {
     TCustomControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == m_stateImages) SetStateImages(nullptr);
+    if (component == m_smallImages) SetSmallImages(nullptr);
 }
 
 int TCustomListView::TextHeight()

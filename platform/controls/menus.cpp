@@ -323,6 +323,18 @@ TMenu::~TMenu()
     m_items->Free();
 }
 
+void TMenu::SetImages(TCustomImageList* value)
+{
+    m_images = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == m_images) m_images = nullptr;
+}
+
 TMenuItem* TMenu::FindItemByShortCut(TShortCut shortCut) const
 {
     std::function<TMenuItem*(TMenuItem*)> find = [&](TMenuItem* parent) -> TMenuItem*

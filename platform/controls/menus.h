@@ -162,13 +162,16 @@ public:
     // The root item; the menu's entries are its children.
     TMenuItem* Items() const { return m_items; }
     TCustomImageList* Images() const { return m_images; }
-    void SetImages(TCustomImageList* value) { m_images = value; }
+    void SetImages(TCustomImageList* value);
     bool OwnerDraw() const { return m_ownerDraw; }
     void SetOwnerDraw(bool value) { m_ownerDraw = value; }
     // The item with the shortcut among the enabled visible items (depth first), or null.
     TMenuItem* FindItemByShortCut(TShortCut shortCut) const;
     // Runs the item of a key's shortcut; true when one ran.
     bool IsShortCut(WORD key, TShiftState shift);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TMenuItem* m_items;

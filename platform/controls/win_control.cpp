@@ -22,6 +22,10 @@ TWinControl* TWinControl::CreateParented(HWND parentWindow)
 
 TWinControl::~TWinControl()
 {
+    // A control deleted without Free has had no BeforeDestruction: it is marked as going and the
+    // form lets go of it (and of what it parents) before anything below goes.
+    Destroying();
+    RemoveFocus();
     // ~TControl takes this control out of its parent's controls, but by then it is no windowed
     // control any more: the tab order has to let go of it here.
     if (m_parent)
@@ -46,6 +50,11 @@ TWinControl::~TWinControl()
 void TWinControl::BeforeDestruction()
 {
     TControl::BeforeDestruction();
+    RemoveFocus();
+}
+
+void TWinControl::RemoveFocus()
+{
     if (TCustomForm* form = GetParentForm(this, false))
         if (form != this) form->DefocusControl(this, true);
 }
@@ -169,6 +178,11 @@ void TWinControl::CreateHandle()
     for (TControl* c : m_controls)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && w->m_handle)
             SetWindowPos(w->m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The window's frame (scroll bars, a border of its own) may leave another client area than
+    // the one announced before there was a window.
+    const TRect client = ClientRect();
+    if (m_announcedClientSize.x >= 0 && TPoint(client.Width(), client.Height()) != m_announcedClientSize)
+        ClientSizeChanged();
 }
 
 void TWinControl::DestroyHandle()
@@ -377,11 +391,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
             m_width = w;
             m_height = h;
             RequestAlign();
-            if (sized)
-            {
-                Realign();
-                if (!ComponentState().Contains(csLoading)) Resize();
-            }
+            if (sized) ClientSizeChanged();
         }
         return;
     }
@@ -391,11 +401,7 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     m_width = w;
     m_height = h;
     RequestAlign();
-    if (sized)
-    {
-        Realign();
-        if (!ComponentState().Contains(csLoading)) Resize();
-    }
+    if (sized) ClientSizeChanged();
 }
 
 void TWinControl::DisableAlign()
@@ -872,6 +878,42 @@ bool TWinControl::DoKeyPress(TMessage& message)
     return DoKeyEvent(message, WM_CHAR);
 }
 
+void TWinControl::NoteHover(const TPoint& pos)
+{
+    if (m_handle && GetCapture() == m_handle)
+    {
+        pal::HoverOver(FindDragTarget(ClientToScreen(pos), false)); // anywhere, not only here
+        return;
+    }
+    TControl* child = ControlAtPos(pos, false);
+    pal::HoverOver(child && !child->IsWindowed() ? child : this);
+}
+
+void TWinControl::FollowWindow()
+{
+    if (m_controlState.Contains(csCreating) || !m_handle) return;
+    RECT r;
+    GetWindowRect(m_handle, &r);
+    if (GetWindowLongW(m_handle, GWL_STYLE) & WS_CHILD)
+        MapWindowPoints(nullptr, GetParent(m_handle), reinterpret_cast<POINT*>(&r), 2);
+    const TRect nr(r);
+    if (nr != BoundsRect())
+    {
+        UpdateBoundsRectRaw(nr);
+        RequestAlign();
+    }
+    const TRect client = ClientRect();
+    if (TPoint(client.Width(), client.Height()) != m_announcedClientSize) ClientSizeChanged();
+}
+
+void TWinControl::ClientSizeChanged()
+{
+    const TRect client = ClientRect();
+    m_announcedClientSize = TPoint(client.Width(), client.Height());
+    Realign();
+    if (!ComponentState().Contains(csLoading)) Resize();
+}
+
 bool TWinControl::IsControlMouseMsg(TMessage& message)
 {
     TControl* target = nullptr;
@@ -884,7 +926,6 @@ bool TWinControl::IsControlMouseMsg(TMessage& message)
         target = ControlAtPos(TPoint(message.XPos(), message.YPos()), false);
     if (!target || target->IsWindowed()) return false;
     int x = message.XPos() - target->m_left, y = message.YPos() - target->m_top;
-    if (message.Msg == WM_MOUSEMOVE) pal::SetMouseControl(target);
     message.Result = target->Perform(message.Msg, message.WParam, MAKELPARAM(x, y));
     return true;
 }
@@ -932,10 +973,13 @@ void TWinControl::WndProc(TMessage& message)
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
+        if (message.Msg == WM_MOUSEMOVE) NoteHover(TPoint(message.XPos(), message.YPos()));
         if (IsControlMouseMsg(message)) return;
-        if (message.Msg == WM_MOUSEMOVE) pal::SetMouseControl(this);
         break;
     case WM_SETFOCUS:
+        // A control on its way out (the window system hands the focus of a destroyed child to
+        // its parent) does not become the form's focused control again.
+        if (ComponentState().Contains(csDestroying)) break;
         if (TCustomForm* form = GetParentForm(this))
             if (!form->SetFocusedControl(this)) return;
         break;
@@ -951,25 +995,14 @@ void TWinControl::WndProc(TMessage& message)
         return;
     }
     case WM_WINDOWPOSCHANGED:
-    {
-        DefaultHandler(message);
-        if (m_controlState.Contains(csCreating) || !m_handle) return;
-        RECT r;
-        GetWindowRect(m_handle, &r);
-        if (GetWindowLongW(m_handle, GWL_STYLE) & WS_CHILD)
-            MapWindowPoints(nullptr, GetParent(m_handle), reinterpret_cast<POINT*>(&r), 2);
-        TRect nr(r);
-        if (nr == BoundsRect()) return;
-        bool sized = nr.Width() != m_width || nr.Height() != m_height;
-        UpdateBoundsRectRaw(nr);
-        RequestAlign();
-        if (sized)
-        {
-            Realign();
-            if (!ComponentState().Contains(csLoading)) Resize();
-        }
+        DefaultHandler(message); // WM_SIZE comes from here when the client area changed
+        FollowWindow();
         return;
-    }
+    case WM_SIZE:
+        // Also sent when only the frame changed (scroll bars, borders): the client area did.
+        DefaultHandler(message);
+        FollowWindow();
+        return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (DoKeyDown(message)) return;

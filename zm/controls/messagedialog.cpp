@@ -87,14 +87,14 @@ class MessageBoxAccessible : public ZM::Accessible
 {
 public:
     explicit MessageBoxAccessible(Tdlg_message* form) : m_form(form) {}
+
+protected:
     // The box is going: readers that still hold the object get an empty name from now on.
-    void Detach()
+    void detach() override
     {
         m_form = nullptr;
         set_handle(nullptr);
     }
-
-protected:
     ZM::Accessible* create_new_instance() override
     {
         auto* copy = new MessageBoxAccessible(m_form);
@@ -167,7 +167,7 @@ Tdlg_message::~Tdlg_message()
     m_lines.clear();
     if (m_accessible)
     {
-        static_cast<MessageBoxAccessible*>(m_accessible)->Detach();
+        m_accessible->detach_all();
         m_accessible->Release();
     }
 }
@@ -439,16 +439,31 @@ void Tdlg_message::FormShow(TObject*)
 }
 
 // The check box's caption is measured in the screen font, which may be wider than the one the
-// form was laid out for: the box grows into the free room left of the buttons.
+// form was laid out for. The box takes the room left of the buttons when its whole caption fits
+// there, else a row of its own below them: it never lies under a button.
 void Tdlg_message::FitDontShowBox()
 {
+    constexpr int kGap = 8;
     int free = ClientWidth();
+    int buttonsBottom = 0;
     for (auto& button : m_buttons)
+    {
         free = std::min(free, button->Left());
+        buttonsBottom = std::max(buttonsBottom, button->Top() + button->Height());
+    }
     Canvas()->Font()->Assign(check_dont_show->Font());
     const int needed = Canvas()->TextWidth(check_dont_show->Caption()) + 24;
-    const int room = free - 8 - check_dont_show->Left();
-    check_dont_show->SetWidth(std::max(check_dont_show->Width(), std::min(needed, room)));
+    const int left = check_dont_show->Left();
+    const int room = free - kGap - left;
+    if (needed <= room)
+    {
+        check_dont_show->SetWidth(std::min(std::max(check_dont_show->Width(), needed), room));
+        return;
+    }
+    const int top = buttonsBottom + kGap / 2;
+    check_dont_show->SetBounds(left, top, std::min(needed, pnl_btns->Width() - 2 * left),
+                               check_dont_show->Height());
+    pnl_btns->SetHeight(top + check_dont_show->Height() + kGap);
 }
 
 int MessageBoxZM(const char16_t* text, const char16_t* caption, int flags, const char16_t* extraCaptions,

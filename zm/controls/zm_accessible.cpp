@@ -18,11 +18,18 @@ void SetI4(VARIANT* v, LONG value)
 
 } // namespace
 
-Accessible::Accessible() = default;
+Accessible::Accessible() : family(std::make_shared<std::vector<Accessible*>>(1, this)) {}
 
 Accessible::~Accessible()
 {
+    std::erase(*family, this);
     set_handle(nullptr);
+}
+
+void Accessible::detach_all()
+{
+    for (Accessible* member : *family)
+        member->detach();
 }
 
 bool Accessible::child_exists(int)
@@ -294,6 +301,9 @@ HRESULT Accessible::Clone(IEnumVARIANT** copy)
     Accessible* other = create_new_instance();
     if (!other) return E_OUTOFMEMORY;
     other->enumPosition = enumPosition;
+    other->family->clear();
+    other->family = family;
+    family->push_back(other);
     *copy = static_cast<IEnumVARIANT*>(other);
     return S_OK;
 }

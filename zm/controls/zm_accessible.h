@@ -4,6 +4,9 @@
 // IEnumVARIANT, hands the window-level questions to the system's standard object of the client
 // area and leaves the questions about the children to subclasses.
 
+#include <memory>
+#include <vector>
+
 #include "platform/ui/oleacc.h"
 #include "platform/win32/windows.h"
 
@@ -62,6 +65,9 @@ public:
 
     // Releases the standard object and, for a window, makes the one of its client area.
     void set_handle(HWND hwnd);
+    // The control is going while readers may still hold this object or clones of it (and clones
+    // of those): every one of them lets go of the control.
+    void detach_all();
     int EnumPosition() const { return enumPosition; }
 
 protected:
@@ -77,12 +83,17 @@ protected:
     // Whether a number up to the child count stands for a child that can be asked about; the
     // count may cover numbers that address nothing.
     virtual bool child_exists(int id);
+    // Lets go of the control: from now on the object answers as one without a window.
+    virtual void detach() { set_handle(nullptr); }
 
     IAccessible* stdAccessible = nullptr;
     int refCount = 1;
     int enumPosition = 0;
 
 private:
+    // The object and its clones, alive, as one group: they all stand for the same control.
+    std::shared_ptr<std::vector<Accessible*>> family;
+
     // A VT_I4 child id from 0 to the child count that stands for a child.
     bool ValidChild(const VARIANT& child);
 };

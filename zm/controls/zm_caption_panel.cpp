@@ -128,7 +128,14 @@ void ZM_CaptionPanel::set_colors(ZM_Colors* colors)
 void ZM_CaptionPanel::SetImages(TImageList* images)
 {
     m_images = images;
+    if (images) images->FreeNotification(this);
     Invalidate();
+}
+
+void ZM_CaptionPanel::Notification(TComponent* component, TOperation operation)
+{
+    TPanel::Notification(component, operation);
+    if (operation == opRemove && component == m_images) SetImages(nullptr);
 }
 
 void ZM_CaptionPanel::Loaded()

@@ -50,6 +50,7 @@ public:
 
 protected:
     void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
     void Paint() override;
 
 private:

@@ -23,8 +23,8 @@ public:
     TColor get_color(int index) const { return m_colors[index]; }
     // Takes effect at the next entry or exit.
     void set_color(int index, TColor color);
-    void set_insert_mode(bool insert) override { m_insertMode = insert; }
-    bool InsertMode() const override { return m_insertMode; }
+    void set_insert_mode(bool insert) { m_insertMode = insert; }
+    bool InsertMode() const { return m_insertMode; }
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
 
@@ -49,7 +49,8 @@ private:
     ZM_grid_capability m_capability{this};
 };
 
-class ZM_date_picker : public TDateTimePicker, public ZM_insert_mode_control
+// Not one of the edits the form-wide typing-mode switch reaches: the picker keeps its own mode.
+class ZM_date_picker : public TDateTimePicker
 {
 public:
     explicit ZM_date_picker(TComponent* owner) : TDateTimePicker(owner) {}
@@ -63,8 +64,8 @@ public:
     TColor get_color(int index) const { return m_colors[index]; }
     void set_color(int index, TColor color);
     // Stored only: typing in the picker does not depend on it.
-    void set_insert_mode(bool insert) override { m_insertMode = insert; }
-    bool InsertMode() const override { return m_insertMode; }
+    void set_insert_mode(bool insert) { m_insertMode = insert; }
+    bool InsertMode() const { return m_insertMode; }
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
 

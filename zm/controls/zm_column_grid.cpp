@@ -60,7 +60,7 @@ ZM_column_grid::~ZM_column_grid()
     WriteColumnsToConfig();
     if (accessible)
     {
-        accessible->grid_destroyed();
+        accessible->detach_all();
         accessible->Release();
     }
     for (TWinControl* editor : handedEditors)

@@ -271,6 +271,7 @@ void ZM_custom_button::setImageList(TCustomImageList* value)
 {
     if (value == m_imageList) return;
     m_imageList = value;
+    if (value) value->FreeNotification(this);
     AdjustSize();
     Invalidate();
 }
@@ -295,6 +296,7 @@ void ZM_custom_button::setMenuItem(TMenuItem* value)
 void ZM_custom_button::Notification(TComponent* component, TOperation operation)
 {
     if (operation == opRemove && component == m_menuItem) m_menuItem = nullptr;
+    if (operation == opRemove && component == m_imageList) setImageList(nullptr);
     TSpeedButton::Notification(component, operation);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/winuser.h"
 #include "zm/base/smp_node.h"
 #include "zm/controls/zm_colors.h"
 #include "zm/controls/zm_static.h"
@@ -11,6 +12,13 @@ void FastFillRect(HDC hdc, const TRect& rect, TColor color)
 {
     SetBkColor(hdc, static_cast<COLORREF>(ColorToRGB(color)));
     ExtTextOutW(hdc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &rect, u"", 0, nullptr);
+}
+
+void TakeBorderOffClient(WPARAM calcValidRects, LPARAM params, int borderWidth)
+{
+    if (!calcValidRects || !params) return;
+    RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(params)->rgrc[0];
+    InflateRect(&r, -borderWidth, -borderWidth);
 }
 
 void FastFillRect(TCanvas* canvas, const TRect& rect, TColor color)

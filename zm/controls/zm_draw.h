@@ -19,6 +19,9 @@ void FastHorzLine(HDC hdc, int x1, int y, int x2, TColor color);
 // Fills (x, y1, x + 1, y2).
 void FastVertLine(TCanvas* canvas, int x, int y1, int y2, TColor color);
 void FastVertLine(HDC hdc, int x, int y1, int y2, TColor color);
+// WM_NCCALCSIZE of a control whose BorderWidth is a frame of its window, as in the class library:
+// after the default handling the border comes off the proposed client area.
+void TakeBorderOffClient(WPARAM calcValidRects, LPARAM params, int borderWidth);
 // A one-pixel frame as four fills.
 void DrawRectangle(HDC hdc, const TRect& rect, TColor color);
 // A filled diamond with the current pen and brush.

@@ -257,6 +257,10 @@ void ZM_editors_grid::setEditorRect(TRect rect)
         combo->set_combo_height(rect.Height() - 6);
         return;
     }
+    // A date in a narrow column: the picker reaches past the cell rather than hide the end of the
+    // date under its drop button.
+    if (auto* picker = dynamic_cast<ZM_date_picker*>(editor))
+        rect.right = std::max<int>(rect.right, rect.left + picker->FullTextWidth());
     editor->SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
 }
 

@@ -97,7 +97,7 @@ BSTR GridAccessible::get_name(int id)
 namespace ZM
 {
 
-void GridAccessible::grid_destroyed()
+void GridAccessible::detach()
 {
     grid = nullptr;
     set_handle(nullptr);

@@ -16,9 +16,6 @@ public:
     explicit GridAccessible(ZM_column_grid* grid);
 
     ZM_column_grid* Grid() const { return grid; }
-    // The grid is going while clients may still hold the object: from now on it has no children
-    // and answers no window-level questions.
-    void grid_destroyed();
 
 protected:
     Accessible* create_new_instance() override;
@@ -30,6 +27,8 @@ protected:
     // Numbers of the count that address no cell (a column part beyond the columns, the row past
     // the last one) are not children: the application has no data for them.
     bool child_exists(int id) override;
+    // Without the grid the object has no children and answers no window-level questions.
+    void detach() override;
 
     ZM_column_grid* grid;
     int lastColumn = 0;

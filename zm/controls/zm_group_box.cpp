@@ -63,5 +63,7 @@ void ZM_GroupBox::Paint()
     RECT text{8, 0, Width() - 8, h};
     SetBkMode(canvas->Handle(), OPAQUE);
     SetBkColor(canvas->Handle(), ColorToRGB(Color()));
+    // Disabled, the caption is greyed as in the class library's group box.
+    SetTextColor(canvas->Handle(), ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
     DrawTextW(canvas->Handle(), Caption().c_str(), -1, &text, DT_SINGLELINE | DT_LEFT | DT_TOP);
 }

@@ -143,6 +143,7 @@ void TPlan::setImages(TCustomImageList* value)
 {
     if (value == m_images) return;
     m_images = value;
+    if (value) value->FreeNotification(this);
     RepaintAll();
 }
 
@@ -150,6 +151,7 @@ void TPlan::setCheckImages(TCustomImageList* value)
 {
     if (value == m_checkImages) return;
     m_checkImages = value;
+    if (value) value->FreeNotification(this);
     RepaintAll();
 }
 
@@ -166,6 +168,8 @@ void TPlan::Notification(TComponent* component, TOperation operation)
     if (operation != opRemove) return;
     for (TPopupMenu*& popup : m_popups)
         if (popup == component) popup = nullptr;
+    if (component == m_images) setImages(nullptr);
+    if (component == m_checkImages) setCheckImages(nullptr);
 }
 
 void TPlan::onColorsChange(TObject*)
@@ -395,21 +399,21 @@ int TPlan::TextWidth(const UnicodeString& text)
 
 int TPlan::WeekdayIndex(int day) const
 {
-    if (m_startDate.Val != 0) return DayOfTheWeek(TDateTime(m_startDate.Val + day)) - 1;
+    if (m_startDate.Val != 0) return DayOfTheWeek(DateOfDay(m_startDate, day)) - 1;
     return day % 7;
 }
 
 bool TPlan::IsFirstOfMonth(int day) const
 {
     if (m_startDate.Val == 0) return day % 28 == 0;
-    return DayOf(TDateTime(m_startDate.Val + day)) == 1;
+    return DayOf(DateOfDay(m_startDate, day)) == 1;
 }
 
 bool TPlan::IsFirstOfQuarter(int day) const
 {
     if (m_startDate.Val == 0) return day % 84 == 0;
     unsigned short yy, mm, dd;
-    TDateTime(m_startDate.Val + day).DecodeDate(&yy, &mm, &dd);
+    DateOfDay(m_startDate, day).DecodeDate(&yy, &mm, &dd);
     return dd == 1 && (mm - 1) % 3 == 0;
 }
 
@@ -541,6 +545,7 @@ void TPlan::DrawHeader(TCanvas* canvas)
 {
     bool first = true;
     const int h = headerHeight();
+    m_columnButton = TRect(); // none while every column is hidden
     for (int i = 0; i < m_columnsObject->Count(); ++i)
     {
         TColumn* c = m_columnsObject->getItem(i);

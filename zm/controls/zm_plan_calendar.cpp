@@ -1,5 +1,6 @@
 #include "zm/controls/zm_plan_calendar.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 
@@ -77,17 +78,19 @@ UnicodeString NumberedName(int n, TDateTextFormat format, TextId shortText, Text
     }
 }
 
-TDateTime At(const TDateTime& start, int day)
-{
-    return TDateTime(start.Val + day);
-}
-
 int Weekday(const TDateTime& date)
 {
     return DayOfTheWeek(date); // Monday 1 ... Sunday 7
 }
 
 } // namespace
+
+TDateTime DateOfDay(const TDateTime& start, int day)
+{
+    static const double first = TDateTime(1, 1, 1).Val;
+    static const double last = TDateTime(9999, 12, 31).Val;
+    return TDateTime(std::clamp(start.Val + day, first, last));
+}
 
 bool IsDateSet(const TDateTime& date)
 {
@@ -96,34 +99,34 @@ bool IsDateSet(const TDateTime& date)
 
 int DayOfWeek(const TDateTime& start, int day)
 {
-    if (start.Val != 0) return Weekday(At(start, day)) - 1;
+    if (start.Val != 0) return Weekday(DateOfDay(start, day)) - 1;
     return day % 7;
 }
 
 bool IsLastDayOfWeek(const TDateTime& start, int day)
 {
-    if (start.Val != 0) return Weekday(At(start, day)) == 7;
+    if (start.Val != 0) return Weekday(DateOfDay(start, day)) == 7;
     return day % 7 == 6;
 }
 
 bool IsLastDayOfMonth(const TDateTime& start, int day)
 {
     if (start.Val == 0) return (day + 1) % 28 == 0;
-    return DayOf(At(start, day + 1)) == 1;
+    return DayOf(DateOfDay(start, day + 1)) == 1;
 }
 
 bool IsLastDayOfQuarter(const TDateTime& start, int day)
 {
     if (start.Val == 0) return (day + 1) % 84 == 0;
     unsigned short y, m, d;
-    At(start, day + 1).DecodeDate(&y, &m, &d);
+    DateOfDay(start, day + 1).DecodeDate(&y, &m, &d);
     return d == 1 && (m - 1) % 3 == 0;
 }
 
 UnicodeString DayName(const TDateTime& start, int day, TDateTextFormat format)
 {
     UnicodeString name =
-        Text(static_cast<TextId>(static_cast<int>(TextId::day_mo) + Weekday(At(start, day)) - 1));
+        Text(static_cast<TextId>(static_cast<int>(TextId::day_mo) + Weekday(DateOfDay(start, day)) - 1));
     switch (format)
     {
     case dtfLong:
@@ -138,7 +141,7 @@ UnicodeString DayName(const TDateTime& start, int day, TDateTextFormat format)
 
 UnicodeString WeekOfYear(const TDateTime& start, int day)
 {
-    TDateTime d = At(start, day);
+    TDateTime d = DateOfDay(start, day);
     TDateTime jan1 = EncodeDate(YearOf(d), 1, 1);
     int n = static_cast<int>(d.Val - jan1.Val);
     return IntText(n / 7 + 1);
@@ -169,19 +172,19 @@ UnicodeString WeekName(const TDateTime& start, int day, TDateTextFormat format, 
     default:
         return UnicodeString();
     }
-    return FormatDateTime(pattern, At(start, day));
+    return FormatDateTime(pattern, DateOfDay(start, day));
 }
 
 UnicodeString MonthName(const TDateTime& start, int day, TDateTextFormat format, bool numbered)
 {
     if (numbered)
     {
-        const int n = MonthsBetween(At(start, day), start) + 1;
+        const int n = MonthsBetween(DateOfDay(start, day), start) + 1;
         return NumberedName(n, format, TextId::schedule_month_no_short, TextId::schedule_month_no_long,
                             false);
     }
     unsigned short y, m, d;
-    At(start, day).DecodeDate(&y, &m, &d);
+    DateOfDay(start, day).DecodeDate(&y, &m, &d);
     UnicodeString name = Text(static_cast<TextId>(static_cast<int>(TextId::month_january) + m - 1));
     switch (format)
     {
@@ -200,12 +203,12 @@ UnicodeString QuarterName(const TDateTime& start, int day, TDateTextFormat forma
 {
     if (numbered)
     {
-        const int q = MonthsBetween(At(start, day), start) / 3 + 1;
+        const int q = MonthsBetween(DateOfDay(start, day), start) / 3 + 1;
         return NumberedName(q, format, TextId::schedule_quarter_no_short, TextId::schedule_quarter_no_long,
                             false);
     }
     unsigned short y, m, d;
-    At(start, day).DecodeDate(&y, &m, &d);
+    DateOfDay(start, day).DecodeDate(&y, &m, &d);
     UnicodeString numeral = Text(static_cast<TextId>(static_cast<int>(TextId::number_first) + (m - 1) / 3));
     switch (format)
     {

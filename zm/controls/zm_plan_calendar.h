@@ -18,6 +18,9 @@ enum TDateTextFormat
 };
 
 bool IsDateSet(const TDateTime& date);
+// The date of a day counted from start, held within the calendar (0001-01-01 to 9999-12-31): the
+// days beyond are shown as its first or last day, so painting near the ends never raises.
+TDateTime DateOfDay(const TDateTime& start, int day);
 // Monday 0 ... Sunday 6.
 int DayOfWeek(const TDateTime& start, int day);
 bool IsLastDayOfWeek(const TDateTime& start, int day);

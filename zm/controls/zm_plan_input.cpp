@@ -126,6 +126,10 @@ void TPlan::WndProc(TMessage& message)
         TCustomControl::WndProc(message);
         NcPaint();
         return;
+    case WM_NCCALCSIZE:
+        TCustomControl::WndProc(message);
+        TakeBorderOffClient(message.WParam, message.LParam, BorderWidth());
+        return;
     case WM_KILLFOCUS:
     case WM_MOUSELEAVE:
         ReleaseHint();
@@ -740,7 +744,11 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
     editor->OnKeyPress = TKeyPressEvent(this, &TPlan::editorKeyPress);
     static_cast<TControl*>(editor)->SetParent(this);
     editor->SetTabStop(false);
-    editor->SetBounds(column->left, y(row->index), column->Width() - 1, rowHeight() - 1);
+    int width = column->Width() - 1;
+    // A date in a narrow column: the picker reaches past the column rather than hide the end of
+    // the date under its drop button.
+    if (editor == m_datePicker) width = std::max(width, m_datePicker->FullTextWidth());
+    editor->SetBounds(column->left, y(row->index), width, rowHeight() - 1);
     m_activeEditor = editor;
     editor->SetVisible(true);
     if (editor->CanFocus()) editor->SetFocus();

@@ -652,11 +652,7 @@ void ZM_standard_grid::WndProc(TMessage& message)
     case WM_NCCALCSIZE:
         // The class library's BorderWidth is a frame of the window: the border is painted there.
         TStringGrid::WndProc(message);
-        if (message.WParam)
-        {
-            RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(message.LParam)->rgrc[0];
-            InflateRect(&r, -BorderWidth(), -BorderWidth());
-        }
+        TakeBorderOffClient(message.WParam, message.LParam, BorderWidth());
         return;
     case WM_NCPAINT:
         if (m_showBorder)
@@ -982,24 +978,59 @@ bool ZM_standard_grid::checkRow(int row, bool value)
     m_checkBits->SetBits(row, value);
     m_checkCount += value ? 1 : -1;
     if (OnCheckRowChanged) OnCheckRowChanged(this, row, !value);
-    InvalidateRow(row);
+    if (!m_checkingRows) InvalidateRow(row);
     return true;
+}
+
+bool ZM_standard_grid::checkRows(int first, int last, bool value)
+{
+    first = std::max(first, 0);
+    last = std::min(last, m_checkBits->Size() - 1);
+    bool changed = false;
+    for (int row = first; row <= last; ++row)
+    {
+        // As checkRow does, without a repaint per row.
+        const bool was = m_useChecks && m_checkBits->Bits(row);
+        if (was == value) continue;
+        m_checkBits->SetBits(row, value);
+        m_checkCount += value ? 1 : -1;
+        changed = true;
+        if (OnCheckRowChanged) OnCheckRowChanged(this, row, was);
+    }
+    if (changed) Invalidate();
+    return changed;
+}
+
+bool ZM_standard_grid::checkRowsOneByOne(int first, int last, bool value)
+{
+    bool changed = false;
+    m_checkingRows = true;
+    try
+    {
+        for (int row = first; row <= last; ++row)
+            changed |= checkRow(row, value);
+    }
+    catch (...)
+    {
+        m_checkingRows = false;
+        Invalidate();
+        throw;
+    }
+    m_checkingRows = false;
+    if (changed) Invalidate();
+    return changed;
 }
 
 void ZM_standard_grid::ClearChecks()
 {
-    bool changed = false;
-    for (int row = 0; row < RowCount(); ++row)
-        changed |= checkRow(row, false);
+    const bool changed = checkRows(0, RowCount() - 1, false);
     m_checkCount = 0;
     if (changed && OnCheckChanged) OnCheckChanged(this, {0, RowCount() - 1});
 }
 
 void ZM_standard_grid::CheckAll()
 {
-    bool changed = false;
-    for (int row = FixedRows(); row < RowCount(); ++row)
-        changed |= checkRow(row, true);
+    const bool changed = checkRows(FixedRows(), RowCount() - 1, true);
     m_checkCount = RowCount() - FixedRows();
     if (changed && OnCheckChanged) OnCheckChanged(this, {0, RowCount() - 1});
 }

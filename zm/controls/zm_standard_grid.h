@@ -221,6 +221,9 @@ public:
     virtual int calculateCellWidth(const UnicodeString& text, int fontIndex);
     virtual bool checkRow(int row, bool value);
     virtual bool getChecks(int row);
+    // Every row from first to last marked or cleared at once: one change of the marks and one
+    // repaint (OnCheckRowChanged still hears about each row); true when any row changed.
+    virtual bool checkRows(int first, int last, bool value);
 
     // ---- Cells
     TRect BoxRect(int left, int top, int right, int bottom)
@@ -268,6 +271,9 @@ public:
     void SetCheckOnly(int row);
     void SetCheckAdd(int row);
     void SetCheckUpTo(int row);
+    // checkRows through checkRow, one row after the other, with one repaint: for grids that keep
+    // marks of their own beside the grid's.
+    bool checkRowsOneByOne(int first, int last, bool value);
     void invokeOnCheckboxClickEvent(int col, int row, GridCheckboxButton button);
     void invokeOnLinkClickEvent(int col, int row);
     static GridCheckboxButton mouseButtonToGridCheckboxButton(TMouseButton button);
@@ -369,6 +375,8 @@ private:
 
     std::unique_ptr<TBits> m_checkBits;
     int m_checkCount = 0;
+    // checkRows is at work: the rows are repainted together afterwards.
+    bool m_checkingRows = false;
     int m_checkAnchor = 0;
     int m_pressedRow = -1;
     int m_rowAtPress = 0;

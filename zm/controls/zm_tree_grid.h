@@ -68,6 +68,11 @@ public:
     void drawCellBackground() override;
     void invokeCellDataEvent() override;
     bool checkRow(int row, bool checked) override;
+    // Every row's node takes its mark too.
+    bool checkRows(int first, int last, bool checked) override
+    {
+        return checkRowsOneByOne(first, last, checked);
+    }
     void setEditorRect(TRect rect) override;
     int countGridRows() override;
     using ZM_common_grid::sort;

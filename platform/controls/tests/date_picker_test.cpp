@@ -109,14 +109,40 @@ TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)
         ++closeUps;
         atCloseUp = picker->DisplayText();
     };
+    // Below the title and the weekday names.
     TPoint cell =
-        testkit::InputDriver::ScreenPoint(picker, 1 + 4 * cw + 5, picker->Height() + 1 + 2 * ch + 5);
+        testkit::InputDriver::ScreenPoint(picker, 1 + 4 * cw + 5, picker->Height() + 1 + 3 * ch + 5);
     input.ClickScreen(cell);
     EXPECT_FALSE(picker->DroppedDown());
     EXPECT_EQ(picker->DisplayText(), u"09.02.2024");
     EXPECT_EQ(atCloseUp, u"09.02.2024") << "the chosen day is set before OnCloseUp";
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 2);
+}
+
+// Dropped at the right edge of the form the calendar moves left to stay whole: its right border
+// shows. Under the title a row names the weekdays, Monday first.
+TEST_F(DatePickerTest, TheCalendarStaysOnTheFormAndNamesTheWeekdays)
+{
+    FormatSettings.ShortDayNames = {u"N", u"P", u"W", u"Ś", u"C", u"Pt", u"S"};
+    picker->SetBounds(200, 10, 90, 21);
+    input.Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    Snapshot(form, u"date_picker_calendar_right");
+    const int cw = 24, ch = 18, width = 7 * cw + 2, height = 8 * ch + 2;
+    const int left = form->ClientWidth() - width, top = picker->Top() + picker->Height();
+    const TColor frame = static_cast<TColor>(ColorToRGB(clWindowFrame));
+    EXPECT_EQ(testkit::PixelAt(form, left + width - 1, top + 60), frame);
+    EXPECT_EQ(testkit::PixelAt(form, left, top + 60), frame);
+    EXPECT_EQ(testkit::PixelAt(form, left + 60, top + height - 1), frame);
+    // Something is written in the first cell of the weekday row ("P"), nothing in the window colour
+    // beyond the calendar's bottom edge belongs to it.
+    int written = 0;
+    for (int y = top + 1 + ch; y < top + 1 + 2 * ch - 1; ++y)
+        for (int x = left + 1; x < left + 1 + cw; ++x)
+            written += testkit::PixelAt(form, x, y) != static_cast<TColor>(ColorToRGB(clWindow));
+    EXPECT_GT(written, 0);
+    input.Press(VK_ESCAPE);
 }
 
 TEST_F(DatePickerTest, TimeKindWithAFormatOfItsOwn)
@@ -163,7 +189,7 @@ TEST_F(DatePickerTest, TheCheckBoxTogglesBySpaceAndClickAndGuardsTheValue)
     ASSERT_TRUE(picker->DroppedDown());
     int cw = 24, ch = 18; // 1 Feb 2024 is the Thursday of the first row
     input.ClickScreen(
-        testkit::InputDriver::ScreenPoint(picker, 1 + 3 * cw + 5, picker->Height() + 1 + ch + 5));
+        testkit::InputDriver::ScreenPoint(picker, 1 + 3 * cw + 5, picker->Height() + 1 + 2 * ch + 5));
     EXPECT_TRUE(picker->Checked());
     EXPECT_EQ(picker->DisplayText(), u"01.02.2024");
     EXPECT_EQ(changes, 5);

@@ -1,6 +1,9 @@
 // Alignment, anchors, constraints, splitter dragging, timers, double clicks, painting of the
 // standard controls, buttons and actions.
 
+#include <string>
+#include <vector>
+
 #include "platform/controls/actnlist.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/extctrls.h"
@@ -13,6 +16,17 @@ namespace
 
 class LayoutTest : public testkit::UiTest
 {
+protected:
+    // A 400 x 200 form with a panel 120 wide on the left and a splitter beside it.
+    TSplitter* LeftPanelAndSplitter(TPanel*& left)
+    {
+        TForm* form = NewForm(400, 200);
+        left = Add<TPanel>(form, 0, 0, 120, 200);
+        left->SetAlign(alLeft);
+        TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
+        splitter->SetAlign(alLeft);
+        return splitter;
+    }
 };
 
 TEST_F(LayoutTest, AlignmentFillsTheClientAreaInOrderWithMargins)
@@ -49,6 +63,40 @@ TEST_F(LayoutTest, AlignmentFillsTheClientAreaInOrderWithMargins)
     Snapshot(form, u"aligned_panels");
 }
 
+// Resize follows the client area, not only the window: a scroll bar showing or going away is a
+// new client size too.
+TEST_F(LayoutTest, ResizeFollowsEveryClientSizeChange)
+{
+    struct Sized : TCustomControl
+    {
+        using TCustomControl::TCustomControl;
+        void Resize() override
+        {
+            sizes.push_back(TPoint(ClientWidth(), ClientHeight()));
+            TCustomControl::Resize();
+        }
+        std::vector<TPoint> sizes;
+    };
+    TForm* form = NewForm(300, 200);
+    auto* c = Add<Sized>(form, 10, 10, 200, 100);
+    TPanel* child = Add<TPanel>(c, 0, 0, 10, 10);
+    child->SetAlign(alRight);
+    form->Show();
+    input.Pump();
+    c->sizes.clear();
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    ShowScrollBar(c->Handle(), SB_VERT, TRUE);
+    ASSERT_EQ(c->sizes.size(), 1u);
+    EXPECT_EQ(c->sizes.back(), TPoint(200 - bar, 100));
+    EXPECT_EQ(child->Left(), 200 - bar - 10) << "realigned against the new client area";
+    ShowScrollBar(c->Handle(), SB_VERT, FALSE);
+    ASSERT_EQ(c->sizes.size(), 2u);
+    EXPECT_EQ(c->sizes.back(), TPoint(200, 100));
+    c->SetWidth(150); // the window itself: one Resize
+    EXPECT_EQ(c->sizes.size(), 3u);
+    EXPECT_EQ(c->sizes.back(), TPoint(150, 100));
+}
+
 TEST_F(LayoutTest, ConstraintsBoundTheSize)
 {
     TForm* form = NewForm(400, 300);
@@ -65,11 +113,9 @@ TEST_F(LayoutTest, ConstraintsBoundTheSize)
 
 TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
 {
-    TForm* form = NewForm(400, 200);
-    TPanel* left = Add<TPanel>(form, 0, 0, 120, 200);
-    left->SetAlign(alLeft);
-    TSplitter* splitter = Add<TSplitter>(form, 120, 0, 5, 200);
-    splitter->SetAlign(alLeft);
+    TPanel* left = nullptr;
+    TSplitter* splitter = LeftPanelAndSplitter(left);
+    auto* form = static_cast<TForm*>(splitter->Parent());
     splitter->SetMinSize(40);
     TPanel* rest = Add<TPanel>(form, 200, 0, 10, 10);
     rest->SetAlign(alClient);
@@ -94,6 +140,38 @@ TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
     input.Drag(splitter, TPoint(2, 100), TPoint(2 - 1000, 100));
     EXPECT_EQ(left->Width(), 0);
     Snapshot(form, u"splitter_snapped");
+}
+
+// Esc during a drag ends it without resizing: the splitter listens to the focused control's keys
+// for the time of the drag and gives its handler back afterwards.
+TEST_F(LayoutTest, EscapeCancelsASplitterDrag)
+{
+    TPanel* left = nullptr;
+    TSplitter* splitter = LeftPanelAndSplitter(left);
+    auto* form = static_cast<TForm*>(splitter->Parent());
+    TEdit* edit = Add<TEdit>(form, 200, 10, 100, 21);
+    std::vector<WORD> keys;
+    edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+    int moved = 0;
+    splitter->OnMoved = [&](TObject*) { ++moved; };
+    form->Show();
+    input.Pump();
+    ASSERT_TRUE(edit->Focused());
+    input.Down(splitter, 2, 100);
+    input.MoveTo(splitter, 42, 100);
+    input.Press(VK_SHIFT); // other keys still reach the control's own handler
+    input.Press(VK_ESCAPE);
+    input.MoveTo(splitter, 62, 100);
+    input.Up(splitter, 62, 100);
+    EXPECT_EQ(left->Width(), 120);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_SHIFT}));
+    input.Press(VK_ESCAPE); // after the drag the handler has it again
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_SHIFT, VK_ESCAPE}));
+    Snapshot(form, u"splitter_cancelled");
+    // A drag without Esc still resizes.
+    input.Drag(splitter, TPoint(2, 100), TPoint(32, 100));
+    EXPECT_EQ(left->Width(), 150);
 }
 
 TEST_F(LayoutTest, ASplitterOnTheRightResizesTheRightNeighbour)
@@ -228,6 +306,43 @@ TEST_F(StandardControlsTest, CheckBoxesRadioButtonsAndSpeedButtons)
     input.Drag(plain, TPoint(5, 5), TPoint(60, 5));
     EXPECT_EQ(plainClicks, 0);
     Snapshot(form, u"buttons");
+}
+
+// The hover follows the pointer while a button holds the mouse and again once it lets go: only the
+// capturing control is entered during a drag, the one under the pointer afterwards.
+TEST_F(StandardControlsTest, HoverFollowsThePointerThroughAndAfterACapture)
+{
+    TForm* form = NewForm(200, 100);
+    TSpeedButton* button = Add<TSpeedButton>(form, 10, 10, 23, 22);
+    TSpeedButton* other = Add<TSpeedButton>(form, 100, 10, 23, 22);
+    button->SetFlat(true);
+    std::vector<std::string> events;
+    button->OnMouseEnter = [&](TObject*) { events.push_back("enter"); };
+    button->OnMouseLeave = [&](TObject*) { events.push_back("leave"); };
+    form->Show();
+    input.MoveTo(button, 5, 5);
+    input.Down(button, 5, 5);
+    input.MoveTo(form, 150, 80); // dragged off, still captured
+    EXPECT_FALSE(button->MouseInControl());
+    input.MoveTo(button, 6, 6); // and back
+    EXPECT_TRUE(button->MouseInControl());
+    input.MoveTo(other, 5, 5);
+    EXPECT_FALSE(other->MouseInControl()) << "not entered while the first button holds the mouse";
+    input.Up(other, 5, 5);
+    EXPECT_TRUE(other->MouseInControl()) << "entered once the capture ends";
+    EXPECT_FALSE(button->MouseInControl());
+    input.MoveTo(button, 5, 5);
+    EXPECT_TRUE(button->MouseInControl());
+    EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave", "enter", "leave", "enter"}));
+    // Released off every control: moving back onto the button enters it again.
+    input.Down(button, 5, 5);
+    input.MoveTo(form, 150, 80);
+    input.Up(form, 150, 80);
+    EXPECT_FALSE(button->MouseInControl());
+    input.MoveTo(button, 5, 5);
+    EXPECT_TRUE(button->MouseInControl());
+    button->OnMouseEnter = nullptr;
+    button->OnMouseLeave = nullptr;
 }
 
 TEST_F(StandardControlsTest, PanelsLabelsAndBevelsPaintTheClassicLook)

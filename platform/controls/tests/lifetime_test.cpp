@@ -54,6 +54,43 @@ TEST_F(LifetimeTest, FreeingFocusedAndCapturingControlsLeavesNothingBehind)
     EXPECT_EQ(form->ControlCount(), 0);
 }
 
+// A plain delete does what Free does: the form lets go of the focused control (or of the panel
+// holding it) before the control is gone.
+TEST_F(LifetimeTest, DeletingAFocusedControlIsAsSafeAsFreeingIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool nested; // the focused edit sits in the panel that goes
+        bool useDelete;
+    };
+    for (const Case& c : {Case{"free edit", false, false}, Case{"delete edit", false, true},
+                          Case{"free panel", true, false}, Case{"delete panel", true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        TForm* form = NewForm(200, 100);
+        TPanel* panel = Add<TPanel>(form, 10, 40, 100, 40);
+        TEdit* edit = Add<TEdit>(c.nested ? static_cast<TWinControl*>(panel) : form, 5, 5, 80, 21);
+        TEdit* other = Add<TEdit>(form, 120, 10, 60, 21);
+        form->Show();
+        edit->SetFocus();
+        input.Pump();
+        ASSERT_TRUE(edit->Focused());
+        TWinControl* going = c.nested ? static_cast<TWinControl*>(panel) : edit;
+        if (c.useDelete)
+            delete going;
+        else
+            going->Free();
+        EXPECT_EQ(form->ActiveControl(), nullptr);
+        input.Press(VK_TAB);
+        input.Type(u"x");
+        other->SetFocus();
+        EXPECT_TRUE(other->Focused());
+        form->Free();
+        input.Pump();
+    }
+}
+
 TEST_F(LifetimeTest, AbsurdGeometryIsClampedNotOverflowed)
 {
     TForm* form = NewForm(200, 100);

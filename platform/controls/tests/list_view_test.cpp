@@ -256,3 +256,26 @@ TEST_F(ListViewTest, CustomSortReordersItems)
     EXPECT_EQ(list->Items()->Item(0)->Data(), reinterpret_cast<void*>(4));
     EXPECT_EQ(list->Items()->Item(4)->Data(), reinterpret_cast<void*>(0));
 }
+
+// Image lists freed while the list uses them: the list lets go of them and paints without.
+TEST_F(ListViewTest, FreedImageListsAreDroppedFromTheList)
+{
+    list->SetStateImages(nullptr);
+    const int plain = list->ItemHeight();
+    auto* small = new TImageList(40, 40);
+    auto* checks = new TImageList(16, 16);
+    TBitmap b(16, 16);
+    checks->Add(&b, nullptr);
+    list->SetSmallImages(small);
+    list->SetStateImages(checks);
+    Fill(3);
+    EXPECT_EQ(list->ItemHeight(), 41);
+    small->Free();
+    checks->Free();
+    EXPECT_EQ(list->SmallImages(), nullptr);
+    EXPECT_EQ(list->StateImages(), nullptr);
+    EXPECT_EQ(list->ItemHeight(), plain);
+    list->Invalidate();
+    pal::PumpUntilIdle();
+    EXPECT_EQ(list->Items()->Item(0)->DisplayRect(drIcon).Width(), 0);
+}

@@ -1,6 +1,7 @@
 // The cost of a standard grid follows what is in view: painting, a page down and moving the
 // current row timed for 100 and for 1,000,000 rows, with the ratio of the two (goal: at most
-// 1.5). Built with the tests, run by hand:  grid_benchmark [repeats]
+// 1.5); then marking and clearing every one of the 1,000,000 rows. Built with the tests, run by
+// hand:  grid_benchmark [repeats]
 
 #include <chrono>
 #include <cstdio>
@@ -98,6 +99,12 @@ int main(int argc, char** argv)
         small, large, repeats, [](ZM_standard_grid* g, int i) { g->SelectRow(1 + (i * 7) % 60); }, a, b);
     line("move the current row", a, b);
     std::printf("worst ratio %.2f (goal: at most 1.5)\n", worst);
+    // Marking every row is a pass over the marks, so it grows with the rows: shown per row.
+    large->setUseChecks(true);
+    const double all = Time(large, [](ZM_standard_grid* g) { g->CheckAll(); });
+    const double none = Time(large, [](ZM_standard_grid* g) { g->ClearChecks(); });
+    std::printf("check all %8.3f ms, clear all %8.3f ms (1,000,000 rows: %.1f and %.1f ns per row)\n", all,
+                none, all * 1e6 / 1000000, none * 1e6 / 1000000);
     pal::ShutdownApplication();
     return worst <= 1.5 ? 0 : 1;
 }

@@ -469,6 +469,7 @@ private:
         combo->SetDroppedDown(true);
         Save(form, "editor_combo_dropped");
         picker->SetFocus();
+        form->SetClientHeight(240); // room for the whole calendar below the field
         picker->SetDroppedDown(true);
         Save(form, "editor_date_picker_calendar");
         Close(form);
@@ -959,6 +960,10 @@ private:
             {"zm_message_five", u"Wybierz jedną z pięciu odpowiedzi.", MB_OK, u"A|B|C|D", false},
             {"zm_message_dont_show", u"Zmiany zostaną zapisane przy zamknięciu.", MB_OK | MB_ICONINFORMATION,
              nullptr, true},
+            {"zm_message_dont_show_yesno", u"Czy zapisać zmiany w projekcie?", MB_YESNO | MB_ICONQUESTION,
+             nullptr, true},
+            {"zm_message_dont_show_yesnocancel", u"Czy zapisać zmiany w projekcie?",
+             MB_YESNOCANCEL | MB_ICONQUESTION, nullptr, true},
             {"zm_message_error", u"Nie można zapisać pliku.", MB_OK | MB_ICONERROR, nullptr, false},
             {"zm_message_warning_shield", u"Zmiana wymaga uprawnień administratora.",
              MB_OKCANCEL | MB_ICONWARNING, u"~Zmień ustawienia", false},

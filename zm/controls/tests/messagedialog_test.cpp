@@ -198,6 +198,57 @@ TEST_F(MessageBoxZMTest, TheDontShowBoxWidensTheFormAndReportsItsState)
     }
 }
 
+// The check box never lies under a button: it takes the room left of the buttons when its caption
+// fits there, else a row of its own below them; its whole caption shows either way.
+TEST_F(MessageBoxZMTest, TheDontShowBoxStaysClearOfTheButtons)
+{
+    struct Case
+    {
+        int flags;
+        const char16_t* extra;
+        bool ownRow;
+    } cases[] = {
+        {MB_OK, nullptr, false},         {MB_YESNO, nullptr, true}, // 7-pixel glyphs: the caption needs more
+                                                                    // room than is left
+        {MB_YESNOCANCEL, nullptr, true}, {MB_OKCANCEL, u"Raz|Dwa", true}, {MB_OK, u"A|B|C|D", true},
+    };
+    auto overlap = [](const TRect& a, const TRect& b)
+    { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        ++index;
+        bool dontShow = false;
+        Show(u"Krótko", c.flags | MB_ICONQUESTION, c.extra, nullptr, &dontShow,
+             [&](Tdlg_message* box)
+             {
+                 TCheckBox* check = box->check_dont_show;
+                 const TRect r = check->BoundsRect();
+                 int buttonsBottom = 0;
+                 for (int i = 0; i < box->ButtonCount(); ++i)
+                 {
+                     const TRect b = box->Button(i)->BoundsRect();
+                     EXPECT_FALSE(overlap(r, b)) << "button " << i;
+                     EXPECT_GE(b.left - 8, c.ownRow ? 0 : r.right) << "button " << i;
+                     buttonsBottom = std::max(buttonsBottom, b.bottom);
+                 }
+                 if (c.ownRow)
+                 {
+                     EXPECT_GE(r.top, buttonsBottom);
+                 }
+                 EXPECT_GE(r.Width(), check->Caption().Length() * 7 + 24) << "the caption shows whole";
+                 EXPECT_GE(r.left, 0);
+                 EXPECT_LE(r.right, box->pnl_btns->Width());
+                 EXPECT_LE(r.bottom, box->pnl_btns->Height());
+                 input.Click(check, 5, 10);
+                 Snapshot(box, u"dont_show_" + IntToStr(index));
+                 input.Press(VK_ESCAPE);
+             });
+        EXPECT_TRUE(dontShow);
+    }
+}
+
 TEST_F(MessageBoxZMTest, TextLinesAndWidths)
 {
     Show(u"Jedna linia\n\n", MB_OK, nullptr, nullptr, nullptr,
@@ -369,6 +420,41 @@ TEST_F(MessageBoxZMTest, AScreenReaderGetsTheMessageAsTheWindowsName)
     ASSERT_NE(m_kept, nullptr);
     EXPECT_EQ(pal::AccessibilityRecorder::Read(m_kept, CHILDID_SELF).name, u"");
     m_kept->Release();
+}
+
+TEST_F(MessageBoxZMTest, ClonesOfTheReadersObjectOutliveTheBox)
+{
+    IEnumVARIANT* clone = nullptr;
+    IEnumVARIANT* cloneOfClone = nullptr;
+    Show(u"Plik zapisany.", MB_OK, nullptr, nullptr, nullptr,
+         [&](Tdlg_message* box)
+         {
+             void* object = nullptr;
+             ASSERT_EQ(AccessibleObjectFromWindow(box->Handle(), OBJID_CLIENT, IID_IAccessible, &object),
+                       S_OK);
+             auto* accessible = static_cast<IAccessible*>(object);
+             IEnumVARIANT* enumerator = nullptr;
+             ASSERT_EQ(accessible->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator)),
+                       S_OK);
+             ASSERT_EQ(enumerator->Clone(&clone), S_OK);
+             ASSERT_EQ(clone->Clone(&cloneOfClone), S_OK);
+             enumerator->Release();
+             accessible->Release();
+             input.Press(VK_RETURN);
+         });
+    // Only the clones are left: they answer as a box without a window.
+    for (IEnumVARIANT* kept : {clone, cloneOfClone})
+    {
+        ASSERT_NE(kept, nullptr);
+        IAccessible* reader = nullptr;
+        ASSERT_EQ(kept->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&reader)), S_OK);
+        EXPECT_EQ(pal::AccessibilityRecorder::Read(reader, CHILDID_SELF).name, u"");
+        IEnumVARIANT* late = nullptr;
+        ASSERT_EQ(kept->Clone(&late), S_OK);
+        late->Release();
+        reader->Release();
+        kept->Release();
+    }
 }
 
 TEST_F(MessageBoxZMTest, ActivationIsAnnouncedToAReader)

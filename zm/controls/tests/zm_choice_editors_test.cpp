@@ -6,6 +6,7 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/zm_choice_editors.h"
+#include "zm/controls/zm_insert_mode.h"
 
 namespace
 {
@@ -88,6 +89,18 @@ TEST_F(ZmChoiceEditors, ComboOverwriteTypingInTheEditPart)
     input.Type(u"ż");
     EXPECT_EQ(combo->Text(), u"ażc");
     EXPECT_EQ(combo->SelStart(), 2);
+}
+
+// The form-wide switch reaches the combo box but leaves the date field as it is.
+TEST_F(ZmChoiceEditors, TheTypingModeSwitchLeavesThePickerAlone)
+{
+    set_insert_mode(form, false);
+    EXPECT_FALSE(combo->InsertMode());
+    EXPECT_TRUE(picker->InsertMode());
+    picker->set_insert_mode(false); // its own setter still stores the mode
+    set_insert_mode(form, true);
+    EXPECT_TRUE(combo->InsertMode());
+    EXPECT_FALSE(picker->InsertMode());
 }
 
 TEST_F(ZmChoiceEditors, PickerEscRestoresTheDateAndSetsAbortedEnterMovesOn)

@@ -323,3 +323,14 @@ TEST_F(ZmCustomButton, SeparatorsAndGlyphs)
 }
 
 } // namespace
+
+TEST_F(ZmCustomButton, AFreedImageListIsDropped)
+{
+    ZM_custom_button* b = Button();
+    form->Show();
+    input.Pump();
+    images.reset();
+    EXPECT_EQ(b->ImageList(), nullptr);
+    b->Invalidate();
+    input.Pump();
+}

@@ -533,9 +533,15 @@ TEST_F(EditorsGridTest, ADatePickerOverACell)
     texts[{3, 1}] = u"2024-05-17";
     texts[{3, 2}] = u"nie data";
     ShowGrid(3, 1);
+    grid->SetColWidths(3, 60);
     input.Press(VK_RETURN);
     ASSERT_TRUE(picker->Visible());
     EXPECT_EQ(picker->Date(), EncodeDate(2024, 5, 17));
+    // A narrow column: the picker reaches past the cell so that the whole date shows beside its
+    // drop button (sunken edges, the text's left margin, the text, the button).
+    const int needed = 2 + 4 + 7 * picker->DisplayText().Length() + GetSystemMetrics(SM_CXVSCROLL) + 2;
+    EXPECT_GE(picker->Width(), needed);
+    EXPECT_EQ(picker->Left(), grid->CellRect(3, 1).left - 1);
     input.Press(VK_UP);
     EXPECT_TRUE(picker->Visible()) << "Up changes the date and stays";
     EXPECT_NE(picker->Date(), EncodeDate(2024, 5, 17));

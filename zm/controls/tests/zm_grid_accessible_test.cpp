@@ -403,3 +403,31 @@ TEST_F(GridAccessibleTest, AGridFromStaticTablesIsReadByColumnCaptions)
 }
 
 } // namespace
+
+TEST_F(GridAccessibleTest, ClonesOfTheGridsObjectOutliveTheGrid)
+{
+    auto* own = Add<ZM_common_grid>(form, 10, 220, 200, 60);
+    own->SetColCount(2);
+    own->SetRowCount(3);
+    void* found = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(own->Handle(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, &found),
+        S_OK);
+    auto* reader = static_cast<IAccessible*>(found);
+    IEnumVARIANT* e = nullptr;
+    ASSERT_EQ(reader->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e)), S_OK);
+    IEnumVARIANT* copy = nullptr;
+    ASSERT_EQ(e->Clone(&copy), S_OK);
+    e->Release();
+    reader->Release();
+    own->Free();
+    // The clone no longer reaches the grid: no children, an empty name.
+    IAccessible* late = nullptr;
+    ASSERT_EQ(copy->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&late)), S_OK);
+    LONG children = -1;
+    EXPECT_EQ(late->get_accChildCount(&children), S_OK);
+    EXPECT_EQ(children, 0);
+    EXPECT_EQ(pal::AccessibilityRecorder::Read(late, CHILDID_SELF).name, u"");
+    late->Release();
+    copy->Release();
+}

@@ -72,6 +72,33 @@ TEST_F(GroupBoxTest, FrameCaptionAndPlainFace)
         EXPECT_EQ(testkit::PixelAt(box, p.x, p.y), kFace) << p.x << "," << p.y;
 }
 
+// A disabled box greys its caption; an enabled one writes it in the font's colour.
+TEST_F(GroupBoxTest, ADisabledBoxGreysItsCaption)
+{
+    TForm* form = NewForm(300, 200);
+    ZM_GroupBox* box = ColoredBox(form);
+    box->SetCaption(u"WWWW");
+    box->Font()->SetColor(clBlack);
+    form->Show();
+    input.Pump();
+    auto count = [&](TColor colour)
+    {
+        int n = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 8; x < 8 + 4 * 7; ++x)
+                n += testkit::PixelAt(box, x, y) == colour;
+        return n;
+    };
+    const TColor grey = static_cast<TColor>(ColorToRGB(clGrayText));
+    EXPECT_GT(count(clBlack), 0);
+    EXPECT_EQ(count(grey), 0);
+    box->SetEnabled(false);
+    input.Pump();
+    Snapshot(form, u"group_box_disabled");
+    EXPECT_EQ(count(clBlack), 0);
+    EXPECT_GT(count(grey), 0);
+}
+
 TEST_F(GroupBoxTest, LabelGroupRowsSkipHiddenItemsAndFollowTheFont)
 {
     TForm* form = NewForm(400, 300);

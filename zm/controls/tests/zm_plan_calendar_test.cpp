@@ -171,6 +171,35 @@ TEST(PlanCalendar, QuarterNames)
     EXPECT_EQ(QuarterName(kNone, 183, dtfLong, true), u"3. kwartał");
 }
 
+// Days past 9999-12-31 (a chart starting near the end of the calendar) are shown as that last day:
+// the texts of a paint never raise.
+TEST(PlanCalendar, DaysPastTheEndOfTheCalendarShowItsLastDay)
+{
+    const TDateTime start(9999, 12, 20);
+    const TDateTime last(9999, 12, 31);
+    for (int day : {11, 12, 40, 400, 1000000})
+    {
+        SCOPED_TRACE(day);
+        for (TDateTextFormat f : {dtfNumber, dtfShort, dtfMedium, dtfLong})
+        {
+            EXPECT_EQ(DayName(start, day, f), DayName(last, 0, f));
+            EXPECT_EQ(WeekName(start, day, f, false), WeekName(last, 0, f, false));
+            EXPECT_EQ(MonthName(start, day, f, false), MonthName(last, 0, f, false));
+            EXPECT_EQ(QuarterName(start, day, f, false), QuarterName(last, 0, f, false));
+            EXPECT_NO_THROW(MonthName(start, day, f, true));
+            EXPECT_NO_THROW(QuarterName(start, day, f, true));
+        }
+        EXPECT_EQ(WeekOfYear(start, day), WeekOfYear(last, 0));
+        EXPECT_NO_THROW(DayOfWeek(start, day));
+        EXPECT_FALSE(IsLastDayOfMonth(start, day));
+        EXPECT_FALSE(IsLastDayOfQuarter(start, day));
+    }
+    EXPECT_EQ(DateOfDay(start, 11).Val, last.Val);
+    EXPECT_EQ(DateOfDay(start, 400).Val, last.Val);
+    EXPECT_EQ(DateOfDay(TDateTime(1, 1, 3), -5).Val, TDateTime(1, 1, 1).Val);
+    EXPECT_EQ(MonthName(start, 11, dtfLong, false), MonthName(last, 0, dtfLong, false));
+}
+
 TEST(PlanCalendar, TranslatedTextsAndFaultyFormats)
 {
     ScopedTexts texts({{"schedule.week_no_short", u"wk %d"},

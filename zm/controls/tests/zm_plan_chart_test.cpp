@@ -351,9 +351,10 @@ TEST_F(PlanChart, DateColumnsAreEditedWithADatePicker)
     ASSERT_EQ(plan->ActiveEditor(), picker);
     Key(VK_F4);
     ASSERT_TRUE(picker->DroppedDown());
-    // March 2024 starts on a Friday: the second week row is 4 .. 10 March, Friday the 8th.
+    // March 2024 starts on a Friday: the second week row (below the title and the weekday names)
+    // is 4 .. 10 March, Friday the 8th.
     input.ClickScreen(
-        testkit::InputDriver::ScreenPoint(picker, 1 + 4 * 24 + 5, picker->Height() + 1 + 2 * 18 + 5));
+        testkit::InputDriver::ScreenPoint(picker, 1 + 4 * 24 + 5, picker->Height() + 1 + 3 * 18 + 5));
     EXPECT_FALSE(plan->ActiveEditor());
     ASSERT_EQ(dates.size(), 1u);
     EXPECT_EQ(dates[0], EncodeDate(2024, 3, 8).Val);
@@ -630,4 +631,74 @@ TEST_F(PlanChart, NumberEditorRefusalAndUnchangedValues)
     Key(VK_TAB);
     EXPECT_EQ(numbers, (std::vector<int>{12, 12}));
     EXPECT_FALSE(plan->ActiveEditor());
+}
+
+TEST_F(PlanChart, FreedImageListsAreDroppedByTheChart)
+{
+    auto* images = new TImageList(16, 16);
+    auto* checks = new TImageList(16, 16);
+    TBitmap b(16, 16);
+    images->Add(&b, nullptr);
+    checks->Add(&b, nullptr);
+    plan->setImages(images);
+    plan->setCheckImages(checks);
+    BuildHouse();
+    Show();
+    images->Free();
+    checks->Free();
+    EXPECT_EQ(plan->Images(), nullptr);
+    EXPECT_EQ(plan->CheckImages(), nullptr);
+    plan->Invalidate();
+    input.Pump();
+    // The same list as both is let go of once.
+    auto* both = new TImageList(16, 16);
+    plan->setImages(both);
+    plan->setCheckImages(both);
+    plan->setImages(nullptr);
+    both->Free();
+    EXPECT_EQ(plan->CheckImages(), nullptr);
+}
+
+// The stored client size is the window's client area: the border of BorderWidth and the scroll
+// bars are off it, and it follows the bars as they come and go.
+TEST_F(PlanChart, TheStoredClientSizeFollowsTheBorderAndTheScrollBars)
+{
+    auto client = [&]
+    {
+        RECT r;
+        GetClientRect(plan->Handle(), &r);
+        return r;
+    };
+    auto barsWidth = [&](int style, int metric)
+    { return (GetWindowLongW(plan->Handle(), GWL_STYLE) & style) ? GetSystemMetrics(metric) : 0; };
+    BuildHouse();
+    Show(400);
+    RECT r = client();
+    EXPECT_EQ(plan->clientWidth(), r.right);
+    EXPECT_EQ(plan->clientHeight(), r.bottom);
+    EXPECT_EQ(r.right, plan->Width() - 2 - barsWidth(WS_VSCROLL, SM_CXVSCROLL));
+    EXPECT_EQ(r.bottom, plan->Height() - 2 - barsWidth(WS_HSCROLL, SM_CYHSCROLL));
+    EXPECT_NE(barsWidth(WS_HSCROLL, SM_CYHSCROLL), 0) << "400 days do not fit";
+    plan->getDays().setEnd(10);
+    plan->getDays().Update();
+    input.Pump();
+    r = client();
+    EXPECT_EQ(barsWidth(WS_HSCROLL, SM_CYHSCROLL), 0) << "10 days fit";
+    EXPECT_EQ(plan->clientWidth(), r.right);
+    EXPECT_EQ(plan->clientHeight(), r.bottom);
+}
+
+TEST_F(PlanChart, AChartStartingAtTheEndOfTheCalendarPaintsWithoutError)
+{
+    BuildHouse();
+    plan->setStartDate(TDateTime(9999, 12, 20));
+    Show(400);
+    for (int width : {3, 8, 12, 19, 30})
+    {
+        SCOPED_TRACE(width);
+        plan->getDays().setWidth(width); // days, weeks, months and quarters on the axis
+        plan->Invalidate();
+        input.Pump();
+    }
+    SUCCEED() << "no error box from the paint handler";
 }

@@ -134,3 +134,22 @@ TEST_F(PlanColumnDialog, LinkedColumnsFollowAndCaptionsShowOnOneLine)
     EXPECT_FALSE(plan->Columns()->getItem(2)->Visible());
     EXPECT_EQ(plan->gridWidth(), 150);
 }
+
+TEST_F(PlanColumnDialog, WithEveryColumnHiddenThereIsNoButtonToClick)
+{
+    int opened = 0;
+    script.OnForm(u"TColumnDialog",
+                  [&](TCustomForm* f)
+                  {
+                      ++opened;
+                      f->Close();
+                  });
+    Click(5, 20);
+    ASSERT_EQ(opened, 1) << "the button works while a column shows";
+    for (int i = 0; i < plan->Columns()->Count(); ++i)
+        plan->Columns()->getItem(i)->setVisible(false);
+    plan->Invalidate();
+    input.Pump();
+    Click(5, 20);
+    EXPECT_EQ(opened, 1);
+}

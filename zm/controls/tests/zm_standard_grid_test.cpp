@@ -595,3 +595,68 @@ TEST(GridChildIds, KeepTheRuleAndDoNotOverflow)
 }
 
 } // namespace
+
+namespace
+{
+// Counts the repaints asked for, row by row and whole.
+class CountingGrid : public ZM_standard_grid
+{
+public:
+    using ZM_standard_grid::ZM_standard_grid;
+    void InvalidateRow(int row) override
+    {
+        ++rowRepaints;
+        ZM_standard_grid::InvalidateRow(row);
+    }
+    void Invalidate() override
+    {
+        ++repaints;
+        ZM_standard_grid::Invalidate();
+    }
+    int rowRepaints = 0;
+    int repaints = 0;
+};
+} // namespace
+
+// Ctrl+A and clearing on a grid of a million rows: one change of the marks and one repaint, not a
+// repaint per row.
+TEST_F(StandardGridTest, CheckingAndClearingAllRowsIsOneBulkChange)
+{
+    auto* big = Add<CountingGrid>(form, 10, 10, 300, 200);
+    big->SetColCount(2);
+    big->SetRowCount(1000000);
+    big->setUseChecks(true);
+    std::vector<std::pair<int, int>> ranges;
+    big->OnCheckChanged = [&](TObject*, TRange r) { ranges.push_back({r.first, r.last}); };
+    form->Show();
+    big->SetFocus();
+    input.Pump();
+    big->rowRepaints = big->repaints = 0;
+    input.Press('A', TShiftState() << ssCtrl);
+    EXPECT_EQ(big->CheckCount(), 999999);
+    EXPECT_TRUE(big->getChecks(1));
+    EXPECT_TRUE(big->getChecks(999999));
+    EXPECT_FALSE(big->getChecks(0)) << "the fixed row is no data row";
+    EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 999999}}));
+    EXPECT_EQ(big->rowRepaints, 0);
+    EXPECT_LE(big->repaints, 3) << "the marks and the view updated after them";
+    big->rowRepaints = big->repaints = 0;
+    big->ClearChecks();
+    EXPECT_EQ(big->CheckCount(), 0);
+    EXPECT_FALSE(big->getChecks(999999));
+    EXPECT_EQ(big->rowRepaints, 0);
+    EXPECT_EQ(big->repaints, 1);
+    big->ClearChecks(); // nothing marked: no change
+    EXPECT_EQ(ranges.size(), 2u);
+    // A handler of single rows still hears about each.
+    int rowEvents = 0;
+    big->OnCheckRowChanged = [&](TObject*, int, bool previous)
+    {
+        ++rowEvents;
+        EXPECT_FALSE(previous);
+    };
+    big->SetRowCount(10);
+    big->CheckAll();
+    EXPECT_EQ(rowEvents, 9);
+    EXPECT_EQ(big->CheckCount(), 9);
+}
