@@ -25,6 +25,7 @@ constexpr double kLastMoment = 2958465.0 + 86399999.0 / 86400000.0;
 // A date beyond the four-digit years (to the millisecond) is the nearest moment within them.
 TDateTime WithinYears(TDateTime value)
 {
+    if (value.Val >= kFirstMoment && value.Val <= kLastMoment) return value; // nearly always
     unsigned short year, month, day, hour, minute, second, msec;
     DecodeDateTime(value, year, month, day, hour, minute, second, msec);
     if (year > 9999 || (year == 9999 && value.Val > kLastMoment)) return TDateTime(kLastMoment);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/own_document.h"
@@ -563,6 +566,45 @@ TEST(OwnDocument, TextsWithCharactersXmlDoesNotAllowSurviveTheRoundTrip)
     auto typed = [&bad](const char16_t* text) { return UnicodeString(text + bad + u"!"); };
     auto kept = [](const char16_t* text) { return UnicodeString(std::u16string(text) + u"!"); };
 
+    // Every text of a topic and its parts, reached in a store of one topic with one of each part.
+    auto topic = [](TLCommentFile& store) -> Topic& { return *store.GetTopic(0); };
+    auto comment = [&topic](TLCommentFile& store) -> Comment& { return *topic(store).Comments[0]; };
+    using Text = std::function<UnicodeString&(TLCommentFile&)>;
+    const std::vector<std::pair<const char16_t*, Text>> texts = {
+        {u"status", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).TopicStatus; }},
+        {u"type", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).TopicType; }},
+        {u"title", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Title; }},
+        {u"priority", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Priority; }},
+        {u"stage", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Stage; }},
+        {u"author", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).CreationAuthor; }},
+        {u"description", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Description; }},
+        {u"link", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).ReferenceLink; }},
+        {u"label", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Labels.at(0); }},
+        {u"modifier", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).ModifiedAuthor; }},
+        {u"assignee", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).AssignedTo; }},
+        {u"related", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).RelatedTopics.at(0); }},
+        {u"ifc", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Tooltip->IfcGuid; }},
+        {u"tip", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).Tooltip->Text; }},
+        {u"snippet", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).BimSnippet->SnippetType; }},
+        {u"reference", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).BimSnippet->Reference; }},
+        {u"schema", [&](TLCommentFile& s) -> UnicodeString& { return topic(s).BimSnippet->ReferenceSchema; }},
+        {u"doc",
+         [&](TLCommentFile& s) -> UnicodeString&
+         { return topic(s).DocumentReferences.at(0)->ReferencedDocument; }},
+        {u"about",
+         [&](TLCommentFile& s) -> UnicodeString& { return topic(s).DocumentReferences.at(0)->Description; }},
+        {u"docguid",
+         [&](TLCommentFile& s) -> UnicodeString& { return topic(s).DocumentReferences.at(0)->Guid; }},
+        {u"cguid", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).Guid; }},
+        {u"cauthor", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).Author; }},
+        {u"text", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).CommentText; }},
+        {u"cmodifier", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).ModifiedAuthor; }},
+        {u"verbal", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).VerbalStatus; }},
+        {u"cstatus", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).Status; }},
+        {u"reply", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).ReplyToComment; }},
+        {u"vguid", [&](TLCommentFile& s) -> UnicodeString& { return comment(s).Viewpoint->Guid; }},
+    };
+
     TLCommentFile store;
     for (int kind = 0; kind < TopicList::Count; ++kind)
     {
@@ -571,39 +613,15 @@ TEST(OwnDocument, TextsWithCharactersXmlDoesNotAllowSurviveTheRoundTrip)
     }
     Topic* t = store.CreateTopic();
     t->Guid = typed(u"guid");
-    t->TopicStatus = typed(u"status");
-    t->TopicType = typed(u"type");
-    t->Title = typed(u"title");
-    t->Priority = typed(u"priority");
-    t->Stage = typed(u"stage");
-    t->CreationAuthor = typed(u"author");
-    t->Description = typed(u"description");
-    t->ReferenceLink = typed(u"link");
-    t->Labels = {typed(u"label")};
     t->ModifiedDate = March4();
-    t->ModifiedAuthor = typed(u"modifier");
-    t->AssignedTo = typed(u"assignee");
-    t->RelatedTopics = {typed(u"related")};
+    t->Labels.resize(1);
+    t->RelatedTopics.resize(1);
     t->Tooltip = std::make_unique<Tooltip>();
-    t->Tooltip->IfcGuid = typed(u"ifc");
-    t->Tooltip->Text = typed(u"tip");
     t->BimSnippet = std::make_unique<BimSnippet>();
-    t->BimSnippet->SnippetType = typed(u"snippet");
-    t->BimSnippet->Reference = typed(u"reference");
-    t->BimSnippet->ReferenceSchema = typed(u"schema");
-    t->DocumentReferences.push_back(
-        std::make_unique<DocumentReference>(typed(u"doc"), typed(u"about"), true));
-    t->DocumentReferences.back()->Guid = typed(u"docguid");
-    Comment* c = store.CreateComment(t);
-    c->Guid = typed(u"cguid");
-    c->Author = typed(u"cauthor");
-    c->CommentText = typed(u"text");
-    c->ModifiedAuthor = typed(u"cmodifier");
-    c->VerbalStatus = typed(u"verbal");
-    c->Status = typed(u"cstatus");
-    c->ReplyToComment = typed(u"reply");
-    c->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    c->Viewpoint->Guid = typed(u"vguid");
+    t->DocumentReferences.push_back(std::make_unique<DocumentReference>());
+    store.CreateComment(t)->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    for (const auto& [name, text] : texts)
+        text(store) = typed(name);
 
     const std::string xml = Save(store);
     TLCommentFile streamed;
@@ -618,40 +636,12 @@ TEST(OwnDocument, TextsWithCharactersXmlDoesNotAllowSurviveTheRoundTrip)
             EXPECT_EQ(read->DefaultValues[kind], kept(u"default")) << kind;
         }
         ASSERT_EQ(read->GetTopicCount(), 1u);
-        const Topic* r = read->GetTopic(0);
-        EXPECT_EQ(UnicodeString(r->Guid), kept(u"guid"));
-        EXPECT_EQ(r->TopicStatus, kept(u"status"));
-        EXPECT_EQ(r->TopicType, kept(u"type"));
-        EXPECT_EQ(r->Title, kept(u"title"));
-        EXPECT_EQ(r->Priority, kept(u"priority"));
-        EXPECT_EQ(r->Stage, kept(u"stage"));
-        EXPECT_EQ(r->CreationAuthor, kept(u"author"));
-        EXPECT_EQ(r->Description, kept(u"description"));
-        EXPECT_EQ(r->ReferenceLink, kept(u"link"));
-        EXPECT_EQ(r->Labels, std::vector<UnicodeString>{kept(u"label")});
-        EXPECT_EQ(r->ModifiedAuthor, kept(u"modifier"));
-        EXPECT_EQ(r->AssignedTo, kept(u"assignee"));
-        EXPECT_EQ(r->RelatedTopics, std::vector<UnicodeString>{kept(u"related")});
-        ASSERT_TRUE(r->Tooltip && r->BimSnippet && r->DocumentReferences.size() == 1 &&
-                    r->Comments.size() == 1);
-        EXPECT_EQ(r->Tooltip->IfcGuid, kept(u"ifc"));
-        EXPECT_EQ(r->Tooltip->Text, kept(u"tip"));
-        EXPECT_EQ(r->BimSnippet->SnippetType, kept(u"snippet"));
-        EXPECT_EQ(r->BimSnippet->Reference, kept(u"reference"));
-        EXPECT_EQ(r->BimSnippet->ReferenceSchema, kept(u"schema"));
-        EXPECT_EQ(r->DocumentReferences[0]->ReferencedDocument, kept(u"doc"));
-        EXPECT_EQ(r->DocumentReferences[0]->Description, kept(u"about"));
-        EXPECT_EQ(r->DocumentReferences[0]->Guid, kept(u"docguid"));
-        const Comment* rc = r->Comments[0].get();
-        EXPECT_EQ(rc->Guid, kept(u"cguid"));
-        EXPECT_EQ(rc->Author, kept(u"cauthor"));
-        EXPECT_EQ(rc->CommentText, kept(u"text"));
-        EXPECT_EQ(rc->ModifiedAuthor, kept(u"cmodifier"));
-        EXPECT_EQ(rc->VerbalStatus, kept(u"verbal"));
-        EXPECT_EQ(rc->Status, kept(u"cstatus"));
-        EXPECT_EQ(rc->ReplyToComment, kept(u"reply"));
-        ASSERT_TRUE(rc->Viewpoint);
-        EXPECT_EQ(rc->Viewpoint->Guid, kept(u"vguid"));
+        const Topic& r = *read->GetTopic(0);
+        EXPECT_EQ(UnicodeString(r.Guid), kept(u"guid"));
+        ASSERT_TRUE(r.Tooltip && r.BimSnippet && r.DocumentReferences.size() == 1 && r.Labels.size() == 1 &&
+                    r.RelatedTopics.size() == 1 && r.Comments.size() == 1 && r.Comments[0]->Viewpoint);
+        for (const auto& [name, text] : texts)
+            EXPECT_EQ(text(*read), kept(name)) << pal::ToUtf8(name);
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include <unicode/ucol.h>
-
+#include "platform/rtl/collation.h"
 #include "platform/rtl/wcrt.h"
 
 namespace
@@ -38,57 +37,17 @@ int CompareFolded(const std::u16string& a, const std::u16string& b, Fold fold)
 
 // The user's collation, as the original platform's CompareString gives it: Polish rules
 // (a < ą < b, lower case before upper case). Secondary strength ignores case only.
-class Collation
-{
-public:
-    explicit Collation(UCollationStrength strength)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        m_collator = ucol_open("pl", &status);
-        if (U_FAILURE(status))
-        {
-            if (m_collator) ucol_close(m_collator);
-            m_collator = nullptr;
-            return;
-        }
-        ucol_setStrength(m_collator, strength);
-    }
-    ~Collation()
-    {
-        if (m_collator) ucol_close(m_collator);
-    }
-    Collation(const Collation&) = delete;
-    Collation& operator=(const Collation&) = delete;
-
-    // -1, 0, 1; nullopt when no collator could be opened.
-    std::optional<int> Compare(const std::u16string& a, const std::u16string& b) const
-    {
-        if (!m_collator) return std::nullopt;
-        switch (ucol_strcoll(m_collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                             static_cast<int32_t>(b.size())))
-        {
-        case UCOL_LESS:
-            return -1;
-        case UCOL_GREATER:
-            return 1;
-        default:
-            return 0;
-        }
-    }
-
-private:
-    UCollator* m_collator = nullptr;
-};
+using pal::Collation;
 
 const Collation& CaseInsensitiveCollation()
 {
-    static const Collation c(UCOL_SECONDARY);
+    static const Collation c("pl", UCOL_SECONDARY);
     return c;
 }
 
 const Collation& CaseSensitiveCollation()
 {
-    static const Collation c(UCOL_TERTIARY);
+    static const Collation c("pl", UCOL_TERTIARY);
     return c;
 }
 

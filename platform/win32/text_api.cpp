@@ -7,10 +7,10 @@
 #include <string>
 
 #include <unicode/uchar.h>
-#include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/collation.h"
 #include "platform/rtl/wcrt.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/registry.h"
@@ -136,63 +136,40 @@ std::u16string UserLocaleName()
 
 std::atomic<unsigned> g_localeGeneration{0};
 
-// The collators of the user's locale that compare runs of digits by value, one pair per thread
+// The collations of the user's locale that compare runs of digits by value, one pair per thread
 // (ICU collators are not shared between threads), made again after the locale changed.
 class NaturalCollation
 {
 public:
-    // -1, 0 or 1; nullopt when ICU has no collator for the locale.
     static std::optional<int> Compare(std::u16string_view a, std::u16string_view b, bool foldCase)
     {
-        thread_local NaturalCollation collation;
-        if (collation.m_generation != g_localeGeneration.load() || !collation.m_made) collation.Make();
-        UCollator* collator = (foldCase ? collation.m_caseless : collation.m_cased).get();
-        if (!collator) return std::nullopt;
-        switch (ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                             static_cast<int32_t>(b.size())))
-        {
-        case UCOL_LESS:
-            return -1;
-        case UCOL_GREATER:
-            return 1;
-        default:
-            return 0;
-        }
+        thread_local std::unique_ptr<NaturalCollation> collation;
+        const unsigned generation = g_localeGeneration.load();
+        if (!collation || collation->m_generation != generation)
+            collation = std::make_unique<NaturalCollation>(generation);
+        return (foldCase ? collation->m_caseless : collation->m_cased).Compare(a, b);
+    }
+
+    explicit NaturalCollation(unsigned generation)
+        : m_generation(generation), m_caseless(Locale().c_str(), UCOL_SECONDARY, true),
+          m_cased(Locale().c_str(), UCOL_TERTIARY, true)
+    {
     }
 
 private:
-    struct Close
+    // The ICU locale id of the user's locale.
+    static std::string Locale()
     {
-        void operator()(UCollator* collator) const { ucol_close(collator); }
-    };
-    using Collator = std::unique_ptr<UCollator, Close>;
-
-    void Make()
-    {
-        m_generation = g_localeGeneration.load();
-        m_made = true;
         char locale[ULOC_FULLNAME_CAPACITY] = {};
         UErrorCode status = U_ZERO_ERROR;
         uloc_forLanguageTag(pal::ToUtf8(UserLocaleName()).c_str(), locale, sizeof locale, nullptr, &status);
-        if (U_FAILURE(status) || !locale[0]) std::strcpy(locale, "pl_PL");
-        // Secondary strength tells accents apart but not case.
-        m_caseless = Open(locale, UCOL_SECONDARY);
-        m_cased = Open(locale, UCOL_TERTIARY);
-    }
-    static Collator Open(const char* locale, UCollationStrength strength)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        Collator collator(ucol_open(locale, &status));
-        if (U_FAILURE(status)) return nullptr;
-        ucol_setStrength(collator.get(), strength);
-        ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        return U_FAILURE(status) ? nullptr : std::move(collator);
+        return U_FAILURE(status) || !locale[0] ? std::string("pl_PL") : std::string(locale);
     }
 
-    unsigned m_generation = 0;
-    bool m_made = false;
-    Collator m_caseless;
-    Collator m_cased;
+    unsigned m_generation;
+    // Secondary strength tells accents apart but not case.
+    pal::Collation m_caseless;
+    pal::Collation m_cased;
 };
 
 // Natural order in the user's locale; without a collator, by code units with digits by value.

@@ -324,11 +324,11 @@ TEST_F(MmsmTest, FailedSaveKeepsTheOldFile)
     mmsm_lwrite(h, 0, "new content", 11);
     // The new file beside the old one cannot be made: the save fails, the old file stays.
     for (int i = 0; i < 100; ++i)
-        Put(i ? "s.tmp" + std::to_string(i) : "s.tmp", "");
+        Put("s.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp", "");
     EXPECT_FALSE(mmsm_save_file(h));
     EXPECT_TRUE(mmsm_is_dirty(h));
     EXPECT_EQ(Get("s"), "old");
-    std::remove(L("s.tmp").c_str());
+    std::remove(L("s.ambrelon.tmp").c_str());
     EXPECT_TRUE(mmsm_save_file(h));
     EXPECT_EQ(Get("s"), "new content");
     mmsm_close(h);

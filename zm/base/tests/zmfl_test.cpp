@@ -255,14 +255,14 @@ TEST_F(ZmflTest, ReplaceContentsKeepsTheOldFileUntilTheNewOneIsWhole)
     ASSERT_GE(h, 0);
     EXPECT_TRUE(zmfl_replace_contents(h, "new", 3));
     EXPECT_EQ(Get("r"), "new");
-    EXPECT_FALSE(Exists("r.tmp"));
+    EXPECT_FALSE(Exists("r.ambrelon.tmp"));
     // The handle stands on the new file.
     char buf[4] = {};
     EXPECT_EQ(zmfl_lread(h, 0, buf, 3), 3);
     EXPECT_STREQ(buf, "new");
     // When the new file cannot be made the old one stays as it is.
     for (int i = 0; i < 100; ++i)
-        Put(i ? "r.tmp" + std::to_string(i) : "r.tmp", "");
+        Put("r.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp", "");
     EXPECT_FALSE(zmfl_replace_contents(h, "lost", 4));
     EXPECT_EQ(Get("r"), "new");
     zmfl_close(h);
