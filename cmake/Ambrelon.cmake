@@ -18,11 +18,13 @@ function(ambrelon_library_sources out dir)
 endfunction()
 
 # Precompiled headers. Nearly all of a translation unit's text is the C++ library and the
-# platform's class-library headers (tests add GoogleTest), so each kind of unit reuses one header
-# compiled once: the product's from a small library, the tests' from a small program, each built
-# with the flags of the units that reuse it. ccache caches units built with them only when its
+# platform's class-library headers (tests add GoogleTest), so each kind of unit can reuse one
+# header compiled once: the product's from a small library, the tests' from a small program, each
+# built with the flags of the units that reuse it. Off by default: in the sanitizer build with
+# debug information the time goes into code generation, and loading the large precompiled headers
+# cost more than the parsing they saved. ccache caches units built with them only when its
 # sloppiness allows pch_defines and time_macros (scripts/test.sh sets that).
-option(AMBRELON_PCH "Compile the common headers once (precompiled headers)" ON)
+option(AMBRELON_PCH "Compile the common headers once (precompiled headers)" OFF)
 set(AMBRELON_PRODUCT_PCH_HEADERS
     <algorithm> <functional> <map> <memory> <string> <vector>
     "${PROJECT_SOURCE_DIR}/platform/rtl/classes.h" "${PROJECT_SOURCE_DIR}/platform/rtl/sysutils.h")
@@ -41,33 +43,29 @@ function(ambrelon_pch_source out name)
   set(${out} "${_src}" PARENT_SCOPE)
 endfunction()
 
-function(ambrelon_use_product_pch target)
+# Has target reuse the precompiled header of its kind (product or test).
+function(ambrelon_reuse_pch target kind)
   if(NOT AMBRELON_PCH)
     return()
   endif()
-  if(NOT TARGET ambrelon_product_pch)
-    ambrelon_pch_source(_src product "// Carries the product's precompiled header.")
-    add_library(ambrelon_product_pch OBJECT "${_src}")
-    target_include_directories(ambrelon_product_pch PRIVATE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(ambrelon_product_pch PRIVATE Threads::Threads)
-    target_precompile_headers(ambrelon_product_pch PRIVATE ${AMBRELON_PRODUCT_PCH_HEADERS})
+  set(_carrier ambrelon_${kind}_pch)
+  if(NOT TARGET ${_carrier})
+    ambrelon_pch_source(_src ${kind} "int main() { return 0; } // carries a precompiled header")
+    if(kind STREQUAL "test")
+      # An executable, so that its code model (PIE) is that of the test programs.
+      add_executable(${_carrier} "${_src}")
+      target_link_libraries(${_carrier} PRIVATE ambrelon-platform GTest::gtest)
+      ambrelon_test_definitions(${_carrier})
+      set(_headers ${AMBRELON_TEST_PCH_HEADERS})
+    else()
+      add_library(${_carrier} OBJECT "${_src}")
+      target_link_libraries(${_carrier} PRIVATE Threads::Threads)
+      set(_headers ${AMBRELON_PRODUCT_PCH_HEADERS})
+    endif()
+    target_include_directories(${_carrier} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_precompile_headers(${_carrier} PRIVATE ${_headers})
   endif()
-  target_precompile_headers(${target} REUSE_FROM ambrelon_product_pch)
-endfunction()
-
-function(ambrelon_use_test_pch target)
-  if(NOT AMBRELON_PCH)
-    return()
-  endif()
-  if(NOT TARGET ambrelon_test_pch)
-    ambrelon_pch_source(_src test "int main() { return 0; } // carries the tests' precompiled header")
-    add_executable(ambrelon_test_pch "${_src}")
-    target_include_directories(ambrelon_test_pch PRIVATE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(ambrelon_test_pch PRIVATE ambrelon-platform GTest::gtest)
-    ambrelon_test_definitions(ambrelon_test_pch)
-    target_precompile_headers(ambrelon_test_pch PRIVATE ${AMBRELON_TEST_PCH_HEADERS})
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ambrelon_test_pch)
+  target_precompile_headers(${target} REUSE_FROM ${_carrier})
 endfunction()
 
 # A static library of the plugin's own code, from the .cpp files of the calling folder.
@@ -77,7 +75,7 @@ function(ambrelon_module name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${M_DEPS})
-  ambrelon_use_product_pch(${name})
+  ambrelon_reuse_pch(${name} product)
 endfunction()
 
 function(ambrelon_test_definitions name)
@@ -106,7 +104,7 @@ function(ambrelon_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
-  ambrelon_use_test_pch(${name})
+  ambrelon_reuse_pch(${name} test)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
