@@ -17,6 +17,57 @@ function(ambrelon_library_sources out dir)
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers. Nearly all of a translation unit's text is the C++ library and the
+# platform's class-library headers (tests add GoogleTest), so each kind of unit can reuse one
+# header compiled once: the product's from a small library, the tests' from a small program, each
+# built with the flags of the units that reuse it. Off by default: in the sanitizer build with
+# debug information the time goes into code generation, and loading the large precompiled headers
+# cost more than the parsing they saved. ccache caches units built with them only when its
+# sloppiness allows pch_defines and time_macros (scripts/test.sh sets that).
+option(AMBRELON_PCH "Compile the common headers once (precompiled headers)" OFF)
+set(AMBRELON_PRODUCT_PCH_HEADERS
+    <algorithm> <functional> <map> <memory> <string> <vector>
+    "${PROJECT_SOURCE_DIR}/platform/rtl/classes.h" "${PROJECT_SOURCE_DIR}/platform/rtl/sysutils.h")
+set(AMBRELON_TEST_PCH_HEADERS
+    ${AMBRELON_PRODUCT_PCH_HEADERS} <filesystem> <fstream> <gtest/gtest.h>
+    "${PROJECT_SOURCE_DIR}/platform/win32/windows.h" "${PROJECT_SOURCE_DIR}/platform/gfx/graphics.h"
+    "${PROJECT_SOURCE_DIR}/platform/controls/forms.h" "${PROJECT_SOURCE_DIR}/platform/controls/stdctrls.h"
+    "${PROJECT_SOURCE_DIR}/platform/controls/menus.h")
+
+# The one-unit target whose precompiled header the others reuse (made on first use).
+function(ambrelon_pch_source out name)
+  set(_src "${PROJECT_BINARY_DIR}/pch/${name}.cpp")
+  if(NOT EXISTS "${_src}")
+    file(WRITE "${_src}" "${ARGN}\n")
+  endif()
+  set(${out} "${_src}" PARENT_SCOPE)
+endfunction()
+
+# Has target reuse the precompiled header of its kind (product or test).
+function(ambrelon_reuse_pch target kind)
+  if(NOT AMBRELON_PCH)
+    return()
+  endif()
+  set(_carrier ambrelon_${kind}_pch)
+  if(NOT TARGET ${_carrier})
+    ambrelon_pch_source(_src ${kind} "int main() { return 0; } // carries a precompiled header")
+    if(kind STREQUAL "test")
+      # An executable, so that its code model (PIE) is that of the test programs.
+      add_executable(${_carrier} "${_src}")
+      target_link_libraries(${_carrier} PRIVATE ambrelon-platform GTest::gtest)
+      ambrelon_test_definitions(${_carrier})
+      set(_headers ${AMBRELON_TEST_PCH_HEADERS})
+    else()
+      add_library(${_carrier} OBJECT "${_src}")
+      target_link_libraries(${_carrier} PRIVATE Threads::Threads)
+      set(_headers ${AMBRELON_PRODUCT_PCH_HEADERS})
+    endif()
+    target_include_directories(${_carrier} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_precompile_headers(${_carrier} PRIVATE ${_headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_carrier})
+endfunction()
+
 # A static library of the plugin's own code, from the .cpp files of the calling folder.
 function(ambrelon_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
@@ -24,6 +75,14 @@ function(ambrelon_module name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+  ambrelon_reuse_pch(${name} product)
+endfunction()
+
+function(ambrelon_test_definitions name)
+  target_compile_definitions(${name} PRIVATE
+    AMBRELON_SHARED_DIR="${AMBRELON_SHARED_DIR}"
+    AMBRELON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    AMBRELON_TEST_OUTPUT="${PROJECT_BINARY_DIR}/test-output")
 endfunction()
 
 # One GoogleTest program from every .cpp of <folder>/tests, registered with CTest.
@@ -44,10 +103,8 @@ function(ambrelon_test name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    AMBRELON_SHARED_DIR="${AMBRELON_SHARED_DIR}"
-    AMBRELON_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    AMBRELON_TEST_OUTPUT="${PROJECT_BINARY_DIR}/test-output")
+  ambrelon_test_definitions(${name})
+  ambrelon_reuse_pch(${name} test)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

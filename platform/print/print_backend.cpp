@@ -104,7 +104,7 @@ class CupsJob : public PrintJob
 public:
     CupsJob(CupsLibrary& cups, const PrinterDescription& printer, const std::u16string& title, int copies)
         : m_cups(cups), m_printer(ToUtf8(printer.name)), m_title(ToUtf8(title)), m_copies(copies),
-          m_dpi(printer.dpi > 0 ? printer.dpi : 300)
+          m_dpi(printer.dpi > 0 ? printer.dpi : kDefaultPrinterDpi)
     {
         const char* tmp = std::getenv("TMPDIR");
         m_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ambrelon-print-XXXXXX";
@@ -115,7 +115,8 @@ public:
             return;
         }
         close(fd);
-        m_pdf = cairo_pdf_surface_create(m_path.c_str(), 595, 842);
+        m_pdf = cairo_pdf_surface_create(m_path.c_str(), TenthsMmToPixels(kPaperA4.width, kPdfPointsPerInch),
+                                         TenthsMmToPixels(kPaperA4.height, kPdfPointsPerInch));
     }
     ~CupsJob() override
     {
@@ -125,7 +126,7 @@ public:
     void AddPage(cairo_surface_t* page) override
     {
         if (!m_pdf) return;
-        const double scale = 72.0 / m_dpi;
+        const double scale = static_cast<double>(kPdfPointsPerInch) / m_dpi;
         cairo_pdf_surface_set_size(m_pdf, cairo_image_surface_get_width(page) * scale,
                                    cairo_image_surface_get_height(page) * scale);
         cairo_t* cr = cairo_create(m_pdf);
@@ -235,8 +236,8 @@ PrinterDescription DescribeCupsDestination(const std::string& name, const std::s
     const std::string media = option("media");
     if (media.find("etter") != std::string::npos) // Letter or na_letter_...
     {
-        p.pageWidth = 2550;
-        p.pageHeight = 3300;
+        p.pageWidth = TenthsMmToPixels(kPaperLetter.width, p.dpi);
+        p.pageHeight = TenthsMmToPixels(kPaperLetter.height, p.dpi);
     }
     return p;
 }

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,24 @@
 
 namespace pal
 {
+
+// Paper sizes, portrait, in tenths of a millimetre.
+struct PaperSize
+{
+    int width;
+    int height;
+};
+constexpr PaperSize kPaperA4{2100, 2970};     // 210 x 297 mm
+constexpr PaperSize kPaperLetter{2159, 2794}; // 8.5 x 11 in
+constexpr int kDefaultPrinterDpi = 300;
+constexpr int kPdfPointsPerInch = 72;
+
+// A length in tenths of a millimetre as whole device pixels at dpi (rounded to the nearest).
+constexpr int TenthsMmToPixels(int tenths, int dpi)
+{
+    constexpr int64_t kTenthsPerInch = 254;
+    return static_cast<int>((int64_t{tenths} * dpi * 2 + kTenthsPerInch) / (2 * kTenthsPerInch));
+}
 
 struct PrinterDescription
 {
@@ -25,10 +44,10 @@ struct PrinterDescription
     DWORD status = 0;     // PRINTER_STATUS_* bits
     DWORD attributes = 0; // PRINTER_ATTRIBUTE_* bits
     DWORD jobs = 0;
-    int dpi = 300;
-    // The printable page in pixels at dpi, portrait (A4 at 300 DPI by default).
-    int pageWidth = 2480;
-    int pageHeight = 3508;
+    int dpi = kDefaultPrinterDpi;
+    // The printable page in pixels at dpi, portrait (A4 by default).
+    int pageWidth = TenthsMmToPixels(kPaperA4.width, kDefaultPrinterDpi);
+    int pageHeight = TenthsMmToPixels(kPaperA4.height, kDefaultPrinterDpi);
 };
 
 // One document on its way to a printer: pages are handed over as they are finished.

@@ -229,6 +229,7 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    RequireUiThread("SendMessageW");
     if (hwnd == HWND_BROADCAST)
     {
         std::vector<HWND> tops;
@@ -251,6 +252,7 @@ BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    RequireUiThread("PostMessageW");
     if (hwnd == HWND_BROADCAST)
     {
         for (Window* t : Desktop()->children)
@@ -264,6 +266,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    RequireUiThread("PostThreadMessageW");
     if (threadId != GetCurrentThreadId())
     {
         SetLastError(ERROR_INVALID_PARAMETER);

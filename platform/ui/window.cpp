@@ -3,6 +3,8 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -19,6 +21,7 @@ UiState& Ui()
     static UiState* state = []
     {
         auto* s = new UiState;
+        s->thread = GetCurrentThreadId();
         s->monitors = {{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}};
         auto* d = new Window;
         d->style = WS_VISIBLE | WS_CLIPCHILDREN;
@@ -26,11 +29,23 @@ UiState& Ui()
         d->client = RECT{0, 0, 1920, 1080};
         d->text = u"";
         d->serial = 0;
+        d->thread = s->thread;
         d->hwnd = static_cast<HWND>(HandleTable::Instance().Add(HandleKind::Window, d));
         s->desktop = d;
         return s;
     }();
     return *state;
+}
+
+void RequireUiThread(const char* call)
+{
+    const DWORD uiThread = Ui().thread;
+    if (GetCurrentThreadId() == uiThread) return;
+    std::fprintf(
+        stderr, "%s called from thread %lu: the window system serves only the user-interface thread %lu\n",
+        call, static_cast<unsigned long>(GetCurrentThreadId()), static_cast<unsigned long>(uiThread));
+    std::fflush(stderr);
+    std::abort();
 }
 
 Window* FindWindowObject(HWND hwnd)
@@ -378,6 +393,7 @@ void UnlinkWindow(Window* w);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
 {
+    RequireUiThread("CreateWindowExW");
     UiState& ui = Ui();
     WindowClass* cls = FindClass(className);
     if (!cls)
@@ -430,6 +446,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
 
     auto* w = new Window;
+    w->thread = GetCurrentThreadId();
     w->cls = cls;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
@@ -865,9 +882,10 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
-    if (!FindWindowObject(hwnd)) return 0;
+    const Window* w = FindWindowObject(hwnd);
+    if (!w) return 0;
     if (processId) *processId = GetCurrentProcessId();
-    return GetCurrentThreadId();
+    return w->thread;
 }
 
 HWND GetLastActivePopup(HWND hwnd)

@@ -72,6 +72,7 @@ struct Window
     bool inPaintSet = false;
     bool paintCalled = false;           // BeginPaint since the last WM_PAINT was dispatched
     std::shared_ptr<GdiBitmap> surface; // top-level windows: their pixels, window-sized
+    DWORD thread = 0;                   // the creating thread
 
     ScrollBarState hbar;
     ScrollBarState vbar;
@@ -163,6 +164,7 @@ struct SystemTracker
 
 struct UiState
 {
+    DWORD thread = 0; // the user-interface thread: the one that first used the window system
     Window* desktop = nullptr;
     std::vector<WindowClass*> classes;
     std::set<Window*, PaintOrder> paintSet;
@@ -228,6 +230,9 @@ inline int ClampSize(long long v)
 
 // The window behind a live handle, or null (and ERROR_INVALID_WINDOW_HANDLE).
 Window* LookupWindow(HWND hwnd);
+// Stops the program with a message naming the call unless it comes from the user-interface
+// thread (see winuser.h).
+void RequireUiThread(const char* call);
 // Without touching the last error.
 Window* FindWindowObject(HWND hwnd);
 Window* Desktop();

@@ -5,6 +5,10 @@
 //
 // One user-interface thread: every function here is meant to be called from it. Window handles come
 // from the platform's handle table, so a destroyed window's handle fails like an invalid one.
+// Unlike the original, where any thread may own windows, SendMessageW to another thread's window
+// runs on that thread and PostMessageW works from any thread, the stand-in keeps one unlocked queue
+// for the thread that first used the window system: creating a window, sending or posting from any
+// other thread stops the program with a message instead of racing.
 
 #include "platform/gfx/wingdi.h"
 #include "platform/win32/shell.h"

@@ -302,7 +302,29 @@ TEST(CupsDestination, StatesBecomeSpoolerStatusBits)
     EXPECT_EQ(p.attributes, DWORD{PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_LOCAL |
                                   PRINTER_ATTRIBUTE_DEFAULT | PRINTER_ATTRIBUTE_SHARED});
     EXPECT_EQ(p.pageWidth, 2550);
-    EXPECT_EQ(pal::DescribeCupsDestination("lp", "", false, {}).port, u"lp");
+    EXPECT_EQ(p.pageHeight, 3300);
+    const pal::PrinterDescription plain = pal::DescribeCupsDestination("lp", "", false, {});
+    EXPECT_EQ(plain.port, u"lp");
+    EXPECT_EQ(plain.pageWidth, 2480) << "A4 at 300 DPI";
+    EXPECT_EQ(plain.pageHeight, 3508);
+}
+
+TEST(PaperSizes, InDevicePixelsAtTheResolution)
+{
+    struct Case
+    {
+        pal::PaperSize paper;
+        int dpi, width, height;
+    };
+    const Case cases[] = {
+        {pal::kPaperA4, 300, 2480, 3508}, {pal::kPaperLetter, 300, 2550, 3300}, {pal::kPaperA4, 72, 595, 842},
+        {pal::kPaperA4, 600, 4961, 7016}, {pal::kPaperLetter, 96, 816, 1056},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(pal::TenthsMmToPixels(c.paper.width, c.dpi), c.width) << c.dpi;
+        EXPECT_EQ(pal::TenthsMmToPixels(c.paper.height, c.dpi), c.height) << c.dpi;
+    }
 }
 
 } // namespace
