@@ -89,7 +89,8 @@ public:
     Projector(const viewer::DirectionCamera& camera, uint32_t width, uint32_t height)
         : m_camera(camera), m_frame(FrameOf(camera)), m_width(width), m_height(height),
           m_perspective(camera.fov > 0),
-          m_focal(m_perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0) : 0),
+          m_focal(m_perspective ? (height / 2.0) / std::tan(std::clamp(camera.fov, 1, 179) * M_PI / 360.0)
+                                : 0),
           m_perUnit(height * (camera.zoom > 0 && std::isfinite(camera.zoom) ? camera.zoom : 1.0))
     {
     }
@@ -106,8 +107,8 @@ public:
         double depth = Dot(v, m_frame.forward);
         double scale = m_perspective ? (depth > 0.05 ? m_focal / depth : 0) : m_perUnit;
         if (scale <= 0 || !std::isfinite(scale)) return std::nullopt;
-        Point p{m_width / 2.0 + Dot(v, m_frame.right) * scale, m_height / 2.0 - Dot(v, m_frame.up) * scale, depth,
-                scale};
+        Point p{m_width / 2.0 + Dot(v, m_frame.right) * scale, m_height / 2.0 - Dot(v, m_frame.up) * scale,
+                depth, scale};
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.depth)) return std::nullopt;
         return p;
     }
@@ -146,15 +147,7 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
         if (bitmap) DeleteObject(bitmap);
         return;
     }
-    auto* pixels = static_cast<uint32_t*>(bits);
-    auto rowOf = [&](uint32_t y) { return buffer + size_t(height - 1 - y) * width * 3; }; // bottom row first
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* in = rowOf(y);
-        for (uint32_t x = 0; x < width; ++x)
-            pixels[size_t(y) * width + x] =
-                0xFF000000u | uint32_t(in[x * 3]) << 16 | uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
-    }
+    ViewRenderer::ToPixels(buffer, width, height, static_cast<uint8_t*>(bits), size_t(width) * 4);
     GdiFlush();
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
@@ -208,7 +201,8 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
         DeleteObject(fill);
         TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2, label.title.c_str(), int(label.title.size()));
         if (!label.text.empty())
-            TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2 + lineHeight, label.text.c_str(), int(label.text.size()));
+            TextOutW(dc, x - boxWidth / 2 + 4, boxTop + 2 + lineHeight, label.text.c_str(),
+                     int(label.text.size()));
     }
     SelectObject(dc, oldPen);
     DeleteObject(black);
@@ -217,17 +211,7 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     GdiFlush();
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        uint8_t* out = rowOf(y);
-        const uint32_t* in = pixels + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
-        }
-    }
+    ViewRenderer::FromPixels(static_cast<const uint8_t*>(bits), size_t(width) * 4, width, height, buffer);
     DeleteObject(bitmap);
 }
 
@@ -354,6 +338,34 @@ void ViewRenderer::Render(const ViewState& view, const std::vector<SceneItem>& i
             }
     }
     DrawOverlay(overlay, items, view, projector, width, height, buffer);
+}
+
+void ViewRenderer::ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels,
+                            size_t stride)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* in = rgb + size_t(height - 1 - y) * width * 3; // the picture's bottom row first
+        auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
+        for (uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | uint32_t(in[x * 3]) << 16 | uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
+    }
+}
+
+void ViewRenderer::FromPixels(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height,
+                              uint8_t* rgb)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        uint8_t* out = rgb + size_t(height - 1 - y) * width * 3;
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * stride);
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
+            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
+            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
+        }
+    }
 }
 
 } // namespace talmora

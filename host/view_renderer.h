@@ -65,6 +65,12 @@ public:
     // width x height x 3 bytes, red, green, blue, the bottom row first.
     static void Render(const ViewState& view, const std::vector<SceneItem>& items, const Overlay& overlay,
                        uint32_t width, uint32_t height, uint8_t* buffer);
+
+    // A picture of Render to opaque 32-bit pixels 0xAARRGGBB, the top row first, rows stride
+    // bytes apart (a bitmap's or a cairo surface's), and back.
+    static void ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels, size_t stride);
+    static void FromPixels(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height,
+                           uint8_t* rgb);
 };
 
 } // namespace talmora
