@@ -49,6 +49,15 @@ ProgramRun RunProgram(const std::string& program, const std::string& script)
                       program + "' '" + scriptPath.string() + "'");
 }
 
+// An example script of examples/, its plugin in the variable it reads, its output into out.
+ProgramRun RunExample(const char* example, const char* pluginVariable, const std::string& plugin,
+                      const fs::path& out)
+{
+    return RunCommand(std::string(pluginVariable) + "='" + plugin + "' AMBRELON_DEMO_OUT='" + out.string() +
+                      "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" + TALMORA_PROGRAM +
+                      "' '" + AMBRELON_SOURCE_DIR + "/examples/" + example + "'");
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -160,9 +169,7 @@ TEST(EndToEnd, WindowsOfAPluginAreDrivenByTheExampleScript)
     // The example session: a form owned by the main window, a modal form answered, Polish text
     // typed, a popup-menu item chosen, a timer run, a save dialog's file type, snapshots, the dump.
     fs::path out = CaseFolder();
-    ProgramRun run = RunCommand("AMBRELON_WINDOW_PROBE='" + std::string(WINDOW_PROBE_PATH) + "' AMBRELON_DEMO_OUT='" +
-                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
-                                TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/windows.tls'");
+    ProgramRun run = RunExample("windows.tls", "AMBRELON_WINDOW_PROBE", WINDOW_PROBE_PATH, out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "found TOwnedForm 'ProbeForm'")) << run.output;
     EXPECT_TRUE(Has(run.output, "text 'ok: Pęknięcie ściany urgent=1 status=Open'")) << run.output;
@@ -182,6 +189,13 @@ TEST(EndToEnd, WindowsOfAPluginAreDrivenByTheExampleScript)
             formListed = true;
             EXPECT_EQ(window["owned_by_main_window"], true);
             EXPECT_GE(window["controls"].size(), 6u);
+            for (const nlohmann::json& control : window["controls"])
+            {
+                if (control["name"] == "Grid")
+                {
+                    EXPECT_EQ(control["current_cell"], nlohmann::json::parse("[2, 3]"));
+                }
+            }
         }
     EXPECT_TRUE(formListed) << state["windows"].dump(1);
     EXPECT_EQ(state["file_dialogs"][0]["filter_index"], 3);
@@ -193,8 +207,8 @@ TEST(EndToEnd, RelativePluginPathIsTheScriptsFolders)
     fs::path dir = CaseFolder();
     fs::copy_file(WINDOW_PROBE_PATH, dir / "window_probe.so", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "session.tls", std::ios::trunc) << "plugin window_probe.so\n";
-    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() +
-                                "' '" + TALMORA_PROGRAM + "' session.tls");
+    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" +
+                                (dir / "local").string() + "' '" + TALMORA_PROGRAM + "' session.tls");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "plugin window_probe.so:")) << run.output;
 }
@@ -211,10 +225,13 @@ TEST(EndToEnd, LongAndBinaryScriptLinesAreQuotedShortAndEscaped)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "no window 'a\\x1B[31mred'")) << run.output;
     // A binary file is refused as one; bytes that are no UTF-8 are escaped where quoted.
-    run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f" "ELF\0\x01\x02\n", 15));
+    run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f"
+                                                  "ELF\0\x01\x02\n",
+                                                  15));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: this is a binary file, not a script")) << run.output;
-    run = RunProgram(TALMORA_PROGRAM, "find \xB3\xF3" "d\n");
+    run = RunProgram(TALMORA_PROGRAM, "find \xB3\xF3"
+                                      "d\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:1: no window '\\xB3\\xF3d'")) << run.output;
 }
@@ -243,9 +260,7 @@ TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
 TEST(EndToEnd, DemoPrintsTheContextMenuAndTheRedraw)
 {
     fs::path out = CaseFolder();
-    ProgramRun run = RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_DEMO_OUT='" +
-                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
-                                TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/demo.tls'");
+    ProgramRun run = RunExample("demo.tls", "AMBRELON_PLUGIN", AMBRELON_PLUGIN_PATH, out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "\ncontext menu:")) << run.output;
     EXPECT_TRUE(Has(run.output, "\nredraw 1: ")) << run.output;
