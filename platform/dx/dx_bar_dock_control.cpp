@@ -114,8 +114,9 @@ void TdxBarDockControl::Layout()
                 m_groupLines.emplace_back(x, y + kRowPadding, x + w, y + kRowPadding + height);
                 x += w;
             }
-            row[i].first->SetItemRect(
-                TRect(x, y + kRowPadding, x + row[i].second.cx, y + kRowPadding + height));
+            // Small items sit centred in a row that a large button makes taller.
+            const int h = std::min<int>(row[i].second.cy, height), top = y + kRowPadding + (height - h) / 2;
+            row[i].first->SetItemRect(TRect(x, top, x + row[i].second.cx, top + h));
             m_links.push_back(row[i].first);
             x += row[i].second.cx;
         }

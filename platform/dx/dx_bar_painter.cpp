@@ -58,8 +58,12 @@ void Text(TCanvas* canvas, TRect r, const UnicodeString& text, TColor color, UIN
 {
     canvas->Font()->SetColor(color);
     canvas->Brush()->SetStyle(bsClear);
+    HDC dc = canvas->Handle();
+    // Set on the context too: text is drawn straight through it.
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(color)));
     std::u16string t = text.u16();
-    DrawTextW(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r, format | DT_NOPREFIX);
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, format | DT_NOPREFIX);
 }
 } // namespace
 
