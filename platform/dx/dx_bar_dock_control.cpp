@@ -59,6 +59,12 @@ void TdxBarDockControl::AddBar(TdxBar* bar)
 void TdxBarDockControl::RemoveBar(TdxBar* bar)
 {
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+    // The manager may be going: without bars the control no longer listens to it.
+    if (m_bars.empty() && m_manager)
+    {
+        m_manager->RemoveView(this);
+        m_manager = nullptr;
+    }
     BarsChanged();
 }
 
