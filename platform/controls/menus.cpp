@@ -701,28 +701,9 @@ void RegisterMenuClass()
 }
 } // namespace
 
-namespace
-{
-std::vector<std::function<bool(MSG&)>>& OtherFilters()
-{
-    static std::vector<std::function<bool(MSG&)>> filters;
-    return filters;
-}
-} // namespace
-
-void AddMenuMessageFilter(std::function<bool(MSG&)> filter)
-{
-    OtherFilters().push_back(std::move(filter));
-}
-
 bool MenuFilterMessage(MSG& msg)
 {
-    if (OpenMenus().empty())
-    {
-        for (auto& filter : OtherFilters())
-            if (filter(msg)) return true;
-        return false;
-    }
+    if (OpenMenus().empty()) return false;
     return HandleKey(*OpenMenus().back(), msg);
 }
 

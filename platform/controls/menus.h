@@ -3,7 +3,6 @@
 // menu items. A popup menu is a top-level popup window of its own drawn by this unit; Popup runs a
 // modal loop until the menu closes and only then runs the chosen item's click.
 
-#include <functional>
 #include <vector>
 
 #include "platform/controls/controls.h"
@@ -226,9 +225,6 @@ HWND OpenPopupMenuWindow();
 // While a popup menu is open, keyboard messages are its own (whichever loop retrieved them);
 // true when the message was taken. The application's message processing calls it first.
 bool MenuFilterMessage(MSG& msg);
-// Menus of other units (the component suite's) add their own filter, asked when no menu of this
-// unit is open.
-void AddMenuMessageFilter(std::function<bool(MSG&)> filter);
 // The item rectangle of a visible item in the open popup window (client coordinates).
 TRect PopupMenuItemRect(HWND menuWindow, TMenuItem* item);
 // The item whose children a popup window shows, or null for another window.

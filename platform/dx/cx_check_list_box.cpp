@@ -46,6 +46,9 @@ protected:
                        DxBlend(mark, c.editBack, 50));
         canvas->Font()->SetColor(!enabled ? c.menuDisabledText : selected ? c.selectionText : c.editText);
         canvas->Brush()->SetStyle(bsClear);
+        dc = canvas->Handle();
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(canvas->Font()->Color())));
         std::u16string text = item->Text().u16();
         TRect tr(box.right + 6, rect.top, rect.right - 2, rect.bottom);
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
@@ -158,8 +161,10 @@ TcxCheckListBox::TcxCheckListBox(TComponent* owner)
     m_list->SetParent(this);
     m_list->SetAlign(alClient);
     m_list->SetTabStop(true);
+    m_list->SetColor(m_lookAndFeel->Skin()->Colors().editBack);
     m_lookAndFeel->OnChanged = [this](TcxLookAndFeel*)
     {
+        m_list->SetColor(m_lookAndFeel->Skin()->Colors().editBack);
         Invalidate();
         m_list->Invalidate();
     };

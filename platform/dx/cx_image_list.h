@@ -18,7 +18,7 @@ public:
     // Adds the picture's images (a strip of the list's height is split); answers the first index,
     // -1 for an empty picture or one of another height.
     int AddPng(TPngImage* png);
-    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true) override;
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
 
 private:
     bool m_alphaBlending = true;

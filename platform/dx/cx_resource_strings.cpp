@@ -14,7 +14,7 @@ TResStringRec sdxColorDialogHex{u"sdxColorDialogHex", u"Hex:"};
 TResStringRec sdxColorDialogRed{u"sdxColorDialogRed", u"Red:"};
 TResStringRec sdxColorDialogGreen{u"sdxColorDialogGreen", u"Green:"};
 TResStringRec sdxColorDialogBlue{u"sdxColorDialogBlue", u"Blue:"};
-TResStringRec sdxColorDialogPreview{u"sdxColorDialogPreview", u"Color|Solid"};
+TResStringRec sdxColorDialogPreview{u"sdxColorDialogPreview", u"Original / New"};
 TResStringRec sdxColorComboBoxCustom{u"sdxColorComboBoxCustom", u"Custom..."};
 
 namespace

@@ -161,9 +161,13 @@ void TcxCustomTabControl::Paint()
                              pal::DxBlend(c.tabBack, c.tabBorder, 70), c.rounded);
         }
         canvas->Font()->SetColor(Enabled() ? c.tabText : c.menuDisabledText);
-        UnicodeString text = TabCaption(i);
-        TRect tr(r.left, r.top + (active ? 0 : 2), r.right, r.bottom);
-        canvas->TextRect(tr, text, TTextFormat{tfCenter, tfVerticalCenter, tfSingleLine});
+        const std::u16string text = TabCaption(i).u16();
+        RECT tr{r.left, r.top + (active ? 0 : 2), r.right, r.bottom};
+        dc = canvas->Handle();
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(Enabled() ? c.tabText : c.menuDisabledText)));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (active && Focused())
         {
             TRect f(r.left + 3, r.top + 3, r.right - 3, r.bottom - 2);

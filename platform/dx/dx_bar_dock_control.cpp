@@ -59,6 +59,12 @@ void TdxBarDockControl::AddBar(TdxBar* bar)
 void TdxBarDockControl::RemoveBar(TdxBar* bar)
 {
     m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+    // The manager may be going: without bars the control no longer listens to it.
+    if (m_bars.empty() && m_manager)
+    {
+        m_manager->RemoveView(this);
+        m_manager = nullptr;
+    }
     BarsChanged();
 }
 
@@ -114,8 +120,9 @@ void TdxBarDockControl::Layout()
                 m_groupLines.emplace_back(x, y + kRowPadding, x + w, y + kRowPadding + height);
                 x += w;
             }
-            row[i].first->SetItemRect(
-                TRect(x, y + kRowPadding, x + row[i].second.cx, y + kRowPadding + height));
+            // Small items sit centred in a row that a large button makes taller.
+            const int h = std::min<int>(row[i].second.cy, height), top = y + kRowPadding + (height - h) / 2;
+            row[i].first->SetItemRect(TRect(x, top, x + row[i].second.cx, top + h));
             m_links.push_back(row[i].first);
             x += row[i].second.cx;
         }

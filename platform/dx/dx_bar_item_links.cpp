@@ -56,7 +56,7 @@ bool TdxBarItemLink::IsShown() const
 TdxBarItemLinks::~TdxBarItemLinks()
 {
     OnChange = nullptr;
-    m_updates = 1;
+    m_lock.Begin();
     Clear();
 }
 
@@ -119,21 +119,12 @@ TdxBarItemLink* TdxBarItemLinks::FindByItem(const TdxBarItem* item) const
 
 void TdxBarItemLinks::EndUpdate()
 {
-    if (m_updates > 0 && --m_updates == 0 && m_changedWhileHeld)
-    {
-        m_changedWhileHeld = false;
-        Changed();
-    }
+    if (m_lock.End()) Changed();
 }
 
 void TdxBarItemLinks::Changed()
 {
-    if (m_updates > 0)
-    {
-        m_changedWhileHeld = true;
-        return;
-    }
-    if (OnChange) OnChange();
+    if (m_lock.Change() && OnChange) OnChange();
 }
 
 void TdxBarItemLinks::Forget(TdxBarItemLink* link)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dx/dx_bar_item_link.h"
+#include "platform/dx/dx_update_lock.h"
 
 class TdxBarItem;
 
@@ -29,7 +30,7 @@ public:
     // The first link of the item, or null.
     TdxBarItemLink* FindByItem(const TdxBarItem* item) const;
 
-    void BeginUpdate() { ++m_updates; }
+    void BeginUpdate() { m_lock.Begin(); }
     void EndUpdate();
     void Changed();
 
@@ -39,6 +40,5 @@ private:
     friend class TdxBarItemLink;
     void Forget(TdxBarItemLink* link);
     std::vector<TdxBarItemLink*> m_links;
-    int m_updates = 0;
-    bool m_changedWhileHeld = false;
+    pal::DxUpdateLock m_lock;
 };

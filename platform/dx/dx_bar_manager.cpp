@@ -50,20 +50,12 @@ TdxBarItem* TdxBarManager::Items(int index) const
 
 void TdxBarManager::EndUpdate()
 {
-    if (m_updates > 0 && --m_updates == 0 && m_changedWhileHeld)
-    {
-        m_changedWhileHeld = false;
-        Changed();
-    }
+    if (m_lock.End()) Changed();
 }
 
 void TdxBarManager::Changed()
 {
-    if (m_updates > 0)
-    {
-        m_changedWhileHeld = true;
-        return;
-    }
+    if (!m_lock.Change()) return;
     for (pal::DxBarView* view : std::vector<pal::DxBarView*>(m_views))
         view->ManagerChanged();
 }

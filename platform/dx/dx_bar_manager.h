@@ -9,6 +9,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/dx/cx_look_and_feel.h"
+#include "platform/dx/dx_update_lock.h"
 
 class TdxBarItem;
 class TdxBars;
@@ -46,9 +47,9 @@ public:
     TdxBarItem* Items(int index) const;
     TdxBars* Bars() const { return m_bars.get(); }
 
-    void BeginUpdate() { ++m_updates; }
+    void BeginUpdate() { m_lock.Begin(); }
     void EndUpdate();
-    bool IsUpdateLocked() const { return m_updates > 0; }
+    bool IsUpdateLocked() const { return m_lock.Held(); }
     // Every view lays out and repaints (now, or at the last EndUpdate).
     void Changed();
 
@@ -68,6 +69,5 @@ private:
     bool m_showHint = true;
     std::vector<TdxBarItem*> m_items;
     std::vector<pal::DxBarView*> m_views;
-    int m_updates = 0;
-    bool m_changedWhileHeld = false;
+    pal::DxUpdateLock m_lock;
 };

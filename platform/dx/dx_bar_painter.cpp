@@ -58,8 +58,34 @@ void Text(TCanvas* canvas, TRect r, const UnicodeString& text, TColor color, UIN
 {
     canvas->Font()->SetColor(color);
     canvas->Brush()->SetStyle(bsClear);
+    HDC dc = canvas->Handle();
+    // Set on the context too: text is drawn straight through it.
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(color)));
     std::u16string t = text.u16();
-    DrawTextW(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r, format | DT_NOPREFIX);
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, format | DT_NOPREFIX);
+}
+
+// An edit item: its caption from captionLeft, its box with the text (and the caret while editing).
+void DrawEdit(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, TdxBarEdit* edit,
+              const TRect& rect, DxPlace place, bool hot, int captionLeft, TColor captionColor)
+{
+    const DxSkinColors& c = look.skin->Colors();
+    HDC dc = canvas->Handle();
+    const TRect boxRect = DxEditBox(canvas, look, link, rect, place);
+    Text(canvas, TRect(captionLeft, rect.top, boxRect.left - 4, rect.bottom), edit->Caption(), captionColor,
+         DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    look.skin->DrawEditFrame(dc, boxRect, hot || edit->Editing());
+    PrepareFont(canvas, look, false);
+    const TColor textColor =
+        !edit->Enabled() ? (place == DxPlace::Menu ? c.menuDisabledText : c.barDisabledText) : c.editText;
+    Text(canvas, TRect(boxRect.left + 3, boxRect.top, boxRect.right - 3, boxRect.bottom),
+         edit->Editing() ? edit->CurText() : edit->Text(), textColor, DT_SINGLELINE | DT_VCENTER);
+    if (edit->Editing())
+    {
+        const int caretX = std::min(boxRect.left + 3 + canvas->TextWidth(edit->CurText()), boxRect.right - 3);
+        DxFillRect(dc, TRect(caretX, boxRect.top + 3, caretX + 1, boxRect.bottom - 3), c.editText);
+    }
 }
 } // namespace
 
@@ -237,20 +263,7 @@ void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, c
         const int textLeft = rect.left + box + 8;
         if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
         {
-            TRect boxRect = DxEditBox(canvas, look, link, rect, place);
-            Text(canvas, TRect(textLeft, rect.top, boxRect.left - 4, rect.bottom), item->Caption(), textColor,
-                 line);
-            skin->DrawEditFrame(dc, boxRect, state.hot || edit->Editing());
-            PrepareFont(canvas, look, false);
-            Text(canvas, TRect(boxRect.left + 3, boxRect.top, boxRect.right - 3, boxRect.bottom),
-                 edit->Editing() ? edit->CurText() : edit->Text(), enabled ? c.editText : c.menuDisabledText,
-                 DT_SINGLELINE | DT_VCENTER);
-            if (edit->Editing())
-            {
-                const int caretX =
-                    std::min(boxRect.left + 3 + canvas->TextWidth(edit->CurText()), boxRect.right - 3);
-                DxFillRect(dc, TRect(caretX, boxRect.top + 3, caretX + 1, boxRect.bottom - 3), c.editText);
-            }
+            DrawEdit(canvas, look, link, edit, rect, place, state.hot, textLeft, textColor);
             return;
         }
         Text(canvas, TRect(textLeft, rect.top, rect.right - kSubArrow, rect.bottom), item->Caption(),
@@ -270,19 +283,8 @@ void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, c
     }
     if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
     {
-        TRect boxRect = DxEditBox(canvas, look, link, rect, place);
-        Text(canvas, TRect(rect.left + 4, rect.top, boxRect.left, rect.bottom), item->Caption(),
-             enabled ? c.barText : c.barDisabledText, line);
-        skin->DrawEditFrame(dc, boxRect, state.hot || edit->Editing());
-        Text(canvas, TRect(boxRect.left + 3, boxRect.top, boxRect.right - 3, boxRect.bottom),
-             edit->Editing() ? edit->CurText() : edit->Text(), enabled ? c.editText : c.barDisabledText,
-             DT_SINGLELINE | DT_VCENTER);
-        if (edit->Editing())
-        {
-            const int caretX =
-                std::min(boxRect.left + 3 + canvas->TextWidth(edit->CurText()), boxRect.right - 3);
-            DxFillRect(dc, TRect(caretX, boxRect.top + 3, caretX + 1, boxRect.bottom - 3), c.editText);
-        }
+        DrawEdit(canvas, look, link, edit, rect, place, state.hot, rect.left + 4,
+                 enabled ? c.barText : c.barDisabledText);
         return;
     }
     // Buttons and sub-items: the face, then glyph, caption and arrow.

@@ -25,28 +25,8 @@ TdxAlphaColor Basic(int index)
     const double h = hues[col] / 60.0, s = sat[row], v = val[row];
     const int i = static_cast<int>(h) % 6;
     const double f = h - std::floor(h), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double r = 0, g = 0, b = 0;
-    switch (i)
-    {
-    case 0:
-        r = v, g = t, b = p;
-        break;
-    case 1:
-        r = q, g = v, b = p;
-        break;
-    case 2:
-        r = p, g = v, b = t;
-        break;
-    case 3:
-        r = p, g = q, b = v;
-        break;
-    case 4:
-        r = t, g = p, b = v;
-        break;
-    default:
-        r = v, g = p, b = q;
-        break;
-    }
+    const double rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+    const double r = rgb[i][0], g = rgb[i][1], b = rgb[i][2];
     auto byte = [](double x) { return static_cast<uint32_t>(std::lround(std::clamp(x, 0.0, 1.0) * 255)); };
     return 0xFF000000u | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }

@@ -24,7 +24,8 @@ constexpr DxFace kGlossChecked{Rgb(0xC2, 0xA2, 0x5A), Rgb(0xFD, 0xE6, 0xB2), Rgb
 constexpr DxFace kGlossHotChecked{Rgb(0xB8, 0x90, 0x4C), Rgb(0xFC, 0xD2, 0x8C), Rgb(0xFB, 0xC0, 0x6A),
                                   Rgb(0xF8, 0xA8, 0x3C), Rgb(0xFB, 0xC8, 0x6A), Rgb(0xFE, 0xE8, 0xC0)};
 
-DxSkinColors DarkColors()
+// What the two glossy skins share: the faces and the rounded corners.
+DxSkinColors GlossColors()
 {
     DxSkinColors c{};
     c.hot = kGlossHot;
@@ -32,6 +33,13 @@ DxSkinColors DarkColors()
     c.pressed = kGlossPressed;
     c.checked = kGlossChecked;
     c.hotChecked = kGlossHotChecked;
+    c.rounded = true;
+    return c;
+}
+
+DxSkinColors DarkColors()
+{
+    DxSkinColors c = GlossColors();
     c.disabledBorder = Rgb(0x80, 0x80, 0x80);
     c.barTop = Rgb(0x5E, 0x5E, 0x5E);
     c.barBottom = Rgb(0x42, 0x42, 0x42);
@@ -62,18 +70,12 @@ DxSkinColors DarkColors()
     c.tabText = Rgb(0xF0, 0xF0, 0xF0);
     c.selection = Rgb(0xF8, 0xCB, 0x5E);
     c.selectionText = Rgb(0x20, 0x20, 0x20);
-    c.rounded = true;
     return c;
 }
 
 DxSkinColors BlueColors()
 {
-    DxSkinColors c{};
-    c.hot = kGlossHot;
-    c.active = kGlossActive;
-    c.pressed = kGlossPressed;
-    c.checked = kGlossChecked;
-    c.hotChecked = kGlossHotChecked;
+    DxSkinColors c = GlossColors();
     c.disabledBorder = Rgb(0xA8, 0xBE, 0xD5);
     c.barTop = Rgb(0xE3, 0xEF, 0xFF);
     c.barBottom = Rgb(0xC0, 0xD8, 0xF3);
@@ -104,7 +106,6 @@ DxSkinColors BlueColors()
     c.tabText = Rgb(0x15, 0x42, 0x8B);
     c.selection = Rgb(0xFF, 0xE0, 0x8F);
     c.selectionText = Rgb(0x00, 0x15, 0x6E);
-    c.rounded = true;
     return c;
 }
 

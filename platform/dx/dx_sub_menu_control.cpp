@@ -494,11 +494,6 @@ TdxBarItemLink* Track(const DxMenuRequest& request, MenuWindow* parent, bool sel
     return m.chosen;
 }
 
-bool FilterForOpenMenus(MSG& msg)
-{
-    if (OpenMenus().empty()) return false;
-    return HandleKey(*OpenMenus().back(), msg);
-}
 } // namespace
 
 TSize DxLayoutMenu(const DxMenuRequest& request)
@@ -508,9 +503,6 @@ TSize DxLayoutMenu(const DxMenuRequest& request)
 
 TdxBarItemLink* DxTrackMenu(const DxMenuRequest& request)
 {
-    // Keys retrieved by any loop while a menu is open are the menu's.
-    static const bool installed = (AddMenuMessageFilter(FilterForOpenMenus), true);
-    (void)installed;
     return Track(request, nullptr, false, nullptr);
 }
 

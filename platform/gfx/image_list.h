@@ -47,7 +47,7 @@ public:
     void Clear();
     // Copies image index into the bitmap (pf32bit with alpha); false for a bad index.
     bool GetBitmap(int index, TBitmap* bitmap);
-    virtual void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
 
     TNotifyEvent OnChange;
 

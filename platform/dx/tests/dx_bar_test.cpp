@@ -224,3 +224,21 @@ TEST_F(DxBarTest, DeletingAnItemTakesItsLinksAway)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(DxBarTest, TheManagerMayGoBeforeItsDockControl)
+{
+    BarForm b(NewForm(400, 120), u"Office2007Blue");
+    b.Link(b.Item<TdxBarButton>(u"A"));
+    b.form->Show();
+    input.Pump();
+    delete b.manager;
+    EXPECT_EQ(b.dock->BarCount(), 0);
+    EXPECT_EQ(b.dock->BarManager(), nullptr);
+    input.MoveTo(b.dock);
+    input.Pump();
+}
+
+} // namespace

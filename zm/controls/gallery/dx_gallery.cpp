@@ -1,7 +1,8 @@
 // Pictures of the component suite for a person to look at, side by side in the three skins (dark,
 // blue, white): a table of every bar item kind in the normal, hot, pressed, checked and disabled
 // states; a bar on a form with a hot and a pressed button; an open popup menu with a group caption,
-// a sub-menu and an edit item. Part of the gallery program (zm_gallery).
+// a sub-menu and an edit item; the colour dialog with and without alpha; a page control holding a
+// check list box. Part of the gallery program (zm_gallery).
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +10,10 @@
 #include <string>
 
 #include "platform/controls/forms.h"
+#include "platform/dx/cxchecklistbox.h"
+#include "platform/dx/cxpc.h"
 #include "platform/dx/dxbar.h"
+#include "platform/dx/dxcolordialog.h"
 #include "platform/dx/dxgdiplusclasses.h"
 #include "platform/dx/dxribbon.h"
 #include "platform/gfx/bitmap.h"
@@ -350,6 +354,75 @@ void SaveMenus(const std::filesystem::path& folder)
     script.Uninstall();
 }
 
+// The colour dialog with and without alpha: a half-transparent colour and a few custom colours.
+void SaveColorDialogs(const std::filesystem::path& folder)
+{
+    testkit::InputDriver input;
+    testkit::ModalScript script;
+    script.Install(&input);
+    for (bool alpha : {true, false})
+    {
+        auto dlg = MakeOwned<TdxColorDialog>(nullptr);
+        dlg->Options()->SetAllowEditAlpha(alpha);
+        dlg->SetColor(0x802E7BD6u);
+        dlg->CustomColors()->Add(u"ColorA=FF3C14DC");
+        dlg->CustomColors()->Add(u"ColorB=8000A5FF");
+        dlg->CustomColors()->Add(u"ColorC=FF32CD32");
+        script.OnForm(u"TdxColorDialogForm",
+                      [&](TCustomForm* f)
+                      {
+                          input.Click(static_cast<TControl*>(f->FindComponent(u"Basic13")));
+                          RECT wr;
+                          GetWindowRect(f->Handle(), &wr);
+                          SaveRect(TRect(wr),
+                                   folder / (alpha ? "dx_color_dialog_alpha.png" : "dx_color_dialog.png"));
+                          f->SetModalResult(mrCancel);
+                      });
+        dlg->Execute();
+    }
+    script.Uninstall();
+}
+
+// A page control and a check list box in each skin.
+void SaveListsAndTabs(const std::filesystem::path& folder)
+{
+    for (int s = 0; s < 3; ++s)
+    {
+        TForm* form = TForm::CreateNew(Application);
+        form->SetPosition(poDesigned);
+        form->SetBounds(100, 100, 100, 100);
+        form->SetClientSize(TPoint(360, 260));
+        form->SetCaption(u"Etykiety");
+        auto* pages = testkit::AddControl<TcxPageControl>(form, 0, 0, 360, 260);
+        pages->SetAlign(alClient);
+        pages->LookAndFeel()->SetSkinName(kSkins[s]);
+        for (const char16_t* caption : {u"Etykiety", u"Powiązane tematy", u"Dokumenty"})
+        {
+            auto* page = make<TcxTabSheet>(form);
+            page->SetCaption(caption);
+            page->SetPageControl(pages);
+        }
+        auto* list = testkit::AddControl<TcxCheckListBox>(pages->Pages(0), 12, 12, 300, 180);
+        list->SetAlign(alClient);
+        list->LookAndFeel()->SetSkinName(kSkins[s]);
+        const char16_t* labels[] = {u"Architektura", u"Konstrukcja", u"Instalacje sanitarne",
+                                    u"Elektryka",    u"Kolizja",     u"Do sprawdzenia",
+                                    u"pilne"};
+        for (const char16_t* l : labels)
+            list->Items()->Add()->SetText(l);
+        list->Items()->Items(1)->SetChecked(true);
+        list->Items()->Items(4)->SetChecked(true);
+        list->Items()->Items(5)->SetState(cbsGrayed);
+        list->Items()->Items(6)->SetEnabled(false);
+        list->SetItemIndex(2);
+        form->Show();
+        pal::PumpUntilIdle();
+        const std::filesystem::path file = folder / ("dx_check_list_" + std::string(kSkinFiles[s]) + ".png");
+        Report(pal::SaveSnapshotPng(pages->Handle(), file.u16string()), file);
+        form->Free();
+    }
+}
+
 } // namespace
 
 void SaveDxPictures(const std::filesystem::path& folder)
@@ -357,4 +430,6 @@ void SaveDxPictures(const std::filesystem::path& folder)
     SaveStateTable(folder);
     SaveBars(folder);
     SaveMenus(folder);
+    SaveColorDialogs(folder);
+    SaveListsAndTabs(folder);
 }
