@@ -64,9 +64,9 @@ void DrawGlyph(TCanvas* canvas, const GlyphColors& c, bool hot, int mark)
     }
 }
 
-TImageList* MakeSet(TComponent* owner, const GlyphColors& colors)
+TcxImageList* MakeSet(TComponent* owner, const GlyphColors& colors)
 {
-    auto* list = make<TImageList>(owner);
+    auto* list = make<TcxImageList>(owner);
     list->SetSize(TFormCheckboxes::GlyphSize, TFormCheckboxes::GlyphSize);
     struct Glyph
     {
@@ -106,7 +106,7 @@ TFormCheckboxes::~TFormCheckboxes()
         if (installed == own) ZM_standard_grid::CheckboxImages = GridCheckboxImages();
 }
 
-TImageList* TFormCheckboxes::getImageList()
+TcxImageList* TFormCheckboxes::getImageList()
 {
     switch (m_skinType)
     {
@@ -130,7 +130,7 @@ void TFormCheckboxes::setSkinType(SkinType::Enum type)
 
 void TFormCheckboxes::setupGridCheckboxImages()
 {
-    TImageList* list = getImageList();
+    TcxImageList* list = getImageList();
     if (!list) return;
     GridCheckboxImages& images = ZM_standard_grid::CheckboxImages;
     images.images = list;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/controls/forms.h"
-#include "platform/gfx/image_list.h"
+#include "platform/dx/cx_image_list.h"
 
 namespace SkinType
 {
@@ -34,13 +34,13 @@ public:
     // Installs the list of the stored type again.
     void setupGridCheckboxImages();
     // The list of the stored type; null for another value.
-    TImageList* getImageList();
+    TcxImageList* getImageList();
     SkinType::Enum skinType() const { return m_skinType; }
 
-    TImageList* imagesBlue;
-    TImageList* imagesSilver;
-    TImageList* imagesWhite;
-    TImageList* imagesBlack;
+    TcxImageList* imagesBlue;
+    TcxImageList* imagesSilver;
+    TcxImageList* imagesWhite;
+    TcxImageList* imagesBlack;
 
 private:
     SkinType::Enum m_skinType = SkinType::blue;

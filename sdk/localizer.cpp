@@ -1,6 +1,8 @@
 #include "sdk/localizer.h"
 
 #include "platform/controls/combo_box.h"
+#include "platform/dx/cx_color_combo_box.h"
+#include "platform/dx/cx_tab_control.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_bar_separator.h"
@@ -22,12 +24,22 @@ void Localizer::setControlCaptionAndHint(vcl::TControlAccess* control)
 {
     if (!control) return;
     // Counts are read again after each replacement: a list that changes meanwhile is followed.
-    if (control->ClassIs<TdxRibbon>())
+    if (control->ClassIs<TcxTabControl>())
+    {
+        TcxTabs* tabs = static_cast<TcxTabControl*>(control)->Tabs();
+        for (int i = 0; i < tabs->Count(); ++i)
+            tabs->Tabs(i)->SetCaption(Text(tabs->Tabs(i)->Caption()));
+    }
+    else if (control->ClassIs<TdxRibbon>())
     {
         auto* ribbon = static_cast<TdxRibbon*>(control);
         for (int i = 0; i < ribbon->TabCount(); ++i)
             ribbon->Tabs(i)->SetCaption(Text(ribbon->Tabs(i)->Caption()));
         ribbon->ApplicationButton()->SetText(Text(ribbon->ApplicationButton()->Text()));
+    }
+    else if (control->ClassIs<TcxColorComboBox>())
+    {
+        if (!control->Hint().IsEmpty()) control->SetHint(Text(control->Hint()));
     }
     else if (control->ClassIs<TComboBox>())
     {

@@ -1,6 +1,7 @@
 #include "sdk/update_design.h"
 
 #include "platform/dx/cx_look_and_feel.h"
+#include "platform/dx/cx_tab_control.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_skin.h"
@@ -255,6 +256,10 @@ void UpdateDesign::updateChildControls(TWinControl* parent)
             updateSplitter(static_cast<ZM_splitter*>(child));
         else if (child->ClassIs<ZM_tree_grid>())
             updateGrid(static_cast<ZM_tree_grid*>(child));
+        else if (child->ClassIs<TcxPageControl>())
+            updatePageControl(static_cast<TcxPageControl*>(child));
+        else if (child->ClassIs<TcxTabControl>())
+            updateTabControl(static_cast<TcxTabControl*>(child));
         else if (child->ClassIs<TdxRibbon>())
             updateRibbon(static_cast<TdxRibbon*>(child));
         else if (auto* window = dynamic_cast<vcl_zm::Window*>(child))
@@ -310,6 +315,19 @@ void UpdateDesign::updateGrid(ZM_tree_grid* grid)
         elements[1].fontColor = GuiColor(10);
     }
     grid->UpdateFrame();
+}
+
+void UpdateDesign::updatePageControl(TcxPageControl* pageControl)
+{
+    updateLookAndFeel(pageControl->LookAndFeel());
+    for (int i = 0; i < pageControl->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(pageControl->Controls(i))) updateChildControls(child);
+}
+
+void UpdateDesign::updateTabControl(TcxTabControl* tabControl)
+{
+    updateLookAndFeel(tabControl->LookAndFeel());
+    updateChildControls(tabControl);
 }
 
 void UpdateDesign::updateRibbon(TdxRibbon* ribbon)

@@ -2,13 +2,16 @@
 // The look of the in-house controls after the viewer's theme: one ribbon skin of the current
 // theme, whose button painters paint every in-house toolbar button, and the re-colouring of a
 // whole form from the viewer's interface colours (panels, splitters, tree grids, the suite's page
-// and tab controls, ribbons and bar managers). One per process.
+// and tab controls, ribbons and bar managers), matching exact classes: a subclass is only walked. One per
+// process.
 
 #include "platform/controls/forms.h"
 #include "platform/rtl/ustring.h"
 
 class TCanvas;
 class TcxLookAndFeel;
+class TcxPageControl;
+class TcxTabControl;
 class TdxBarManager;
 class TdxCustomRibbonSkin;
 class TdxRibbon;
@@ -50,6 +53,9 @@ public:
     void updatePanel(ZM_Panel* panel);
     void updateSplitter(ZM_splitter* splitter);
     void updateGrid(ZM_tree_grid* grid);
+    // The look and feel, then the controls on each page (the pages themselves are not matched).
+    void updatePageControl(TcxPageControl* pageControl);
+    void updateTabControl(TcxTabControl* tabControl);
     void updateRibbon(TdxRibbon* ribbon);
     void updateLookAndFeel(TcxLookAndFeel* lookAndFeel);
     void updateManager(TdxBarManager* manager);

@@ -44,7 +44,8 @@ void PluginBase::on_plugin_load(void* pid, bool flag, HWND window)
 void PluginBase::on_gui_colors_change()
 {
     ZM_standard_grid::touchMode = is_touch_mode(pid);
-    Window::updateDesign->skinChanged();
+    // Before load or after unload there is no design updater to take the skin.
+    if (Window::updateDesign) Window::updateDesign->skinChanged();
     vcl::PluginBase::on_gui_colors_change();
 }
 

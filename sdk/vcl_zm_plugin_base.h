@@ -19,7 +19,6 @@ public:
     ~PluginBase() override;
 
     void on_plugin_load(void* pid, bool flag, HWND window) override;
-    // Needs on_plugin_load to have run: the design updater is used without a test.
     void on_gui_colors_change() override;
     void on_plugin_unload() override;
 

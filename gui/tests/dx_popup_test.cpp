@@ -6,6 +6,7 @@
 #include "gui/dx_popup.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/cx_image_list.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_popup_menu.h"
 #include "platform/dx/dxbar.h"
@@ -130,4 +131,44 @@ TEST_F(DxPopupTest, LinkHelpers)
     delete_links_with_items(links);
     EXPECT_EQ(links->Count(), 0);
     EXPECT_EQ(manager->ItemCount(), items - 1);
+}
+
+TEST_F(DxPopupTest, AFastDrawLeavesOutHalfTransparentPixelsAndKeepsTheBlending)
+{
+    TcxImageList images(4, 1);
+    TBitmap strip;
+    strip.SetPixelFormat(pf32bit);
+    strip.SetSize(4, 1);
+    strip.SetAlphaFormat(afDefined);
+    // Opaque red, then red at 60 % and at 40 % opacity (premultiplied), then clear.
+    auto* row = static_cast<uint32_t*>(strip.ScanLine(0));
+    row[0] = 0xFFFF0000u;
+    row[1] = 0x99990000u;
+    row[2] = 0x66660000u;
+    row[3] = 0x00000000u;
+    strip.SetAlphaFormat(afPremultiplied);
+    ASSERT_EQ(images.Add(&strip, nullptr), 0);
+    auto draw = [&](bool fast)
+    {
+        TBitmap target(4, 1);
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect(0, 0, 4, 1));
+        if (fast)
+            fast_draw_image(&images, target.Canvas(), 0, 0, 0, true);
+        else
+            images.Draw(target.Canvas(), 0, 0, 0, true);
+        return std::vector<TColor>{target.Canvas()->Pixels(0, 0), target.Canvas()->Pixels(1, 0),
+                                   target.Canvas()->Pixels(2, 0), target.Canvas()->Pixels(3, 0)};
+    };
+    const std::vector<TColor> blended = draw(false);
+    const std::vector<TColor> fast = draw(true);
+    EXPECT_TRUE(images.AlphaBlending());
+    EXPECT_EQ(fast[0], clRed);
+    EXPECT_EQ(fast[1], clRed);
+    EXPECT_EQ(fast[2], clWhite);
+    EXPECT_EQ(fast[3], clWhite);
+    EXPECT_NE(blended[1], clRed);
+    images.SetAlphaBlending(false);
+    fast_draw_image(&images, TBitmap(4, 1).Canvas(), 0, 0, 0, true);
+    EXPECT_FALSE(images.AlphaBlending());
 }

@@ -2,6 +2,8 @@
 
 #include "platform/controls/combo_box.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/cx_color_combo_box.h"
+#include "platform/dx/cx_tab_control.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_bar_separator.h"
@@ -23,6 +25,12 @@ class OwnCombo : public TComboBox
 {
 public:
     using TComboBox::TComboBox;
+};
+
+class OwnTabs : public TcxTabControl
+{
+public:
+    using TcxTabControl::TcxTabControl;
 };
 
 class OwnButton : public TdxBarButton
@@ -148,4 +156,35 @@ TEST_F(LocalizerTest, EveryBarCaptionOfAManagerIsLookedUpEvenWhenEmpty)
     localizer.setComponentCaptionAndHint(manager);
     EXPECT_EQ(manager->Bars()->Items(0)->Caption(), u"Topics");
     EXPECT_EQ(manager->Bars()->Items(1)->Caption(), u"(empty)");
+}
+
+TEST_F(LocalizerTest, TabTitlesAreLookedUpEvenWhenEmpty)
+{
+    auto* tabs = Add<TcxTabControl>(form, 0, 0, 300, 100);
+    tabs->Tabs()->Add(u"tab_topics");
+    tabs->Tabs()->Add(u"");
+    tabs->Tabs()->Add(u"tab_views");
+    auto* own = Add<OwnTabs>(form, 0, 100, 300, 100);
+    own->Tabs()->Add(u"tab_topics");
+    localizer.setControlCaptionAndHint(tabs);
+    localizer.setControlCaptionAndHint(own);
+    EXPECT_EQ(tabs->Tabs()->Tabs(0)->Caption(), u"Topics");
+    EXPECT_EQ(tabs->Tabs()->Tabs(1)->Caption(), u"(empty)");
+    EXPECT_EQ(tabs->Tabs()->Tabs(2)->Caption(), u"Views");
+    EXPECT_EQ(own->Tabs()->Tabs(0)->Caption(), u"tab_topics");
+}
+
+TEST_F(LocalizerTest, AColourComboTranslatesOnlyAHintItHas)
+{
+    fake.texts.insert({"hint_colour", u"Colour of the label"});
+    auto* combo = Add<TcxColorComboBox>(form, 0, 0, 120, 20);
+    const int items = combo->Items()->Count();
+    localizer.setControlCaptionAndHint(combo);
+    EXPECT_EQ(combo->Hint(), u"");
+    EXPECT_TRUE(fake.keys.empty());
+    combo->SetHint(u"hint_colour");
+    localizer.setControlCaptionAndHint(combo);
+    EXPECT_EQ(combo->Hint(), u"Colour of the label");
+    EXPECT_EQ(combo->Items()->Count(), items);
+    EXPECT_EQ(fake.keys, std::vector<std::string>{"hint_colour"});
 }

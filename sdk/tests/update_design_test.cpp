@@ -6,6 +6,7 @@
 
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/cx_tab_control.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/testkit/ui_test.h"
@@ -72,6 +73,12 @@ class OwnPanel : public ZM_Panel
 {
 public:
     using ZM_Panel::ZM_Panel;
+};
+
+class OwnPages : public TcxPageControl
+{
+public:
+    using TcxPageControl::TcxPageControl;
 };
 
 class OwnManager : public TdxBarManager
@@ -284,6 +291,16 @@ struct WalkForm
         ownButton = make<OwnButton>(form);
         ownButton->SetParent(form);
         label = add(make<TLabel>(form), form, 0);
+        pages = add(make<TcxPageControl>(form), form, 0);
+        auto* sheet = make<TcxTabSheet>(form);
+        sheet->SetPageControl(pages);
+        onPage = add(make<ZM_Panel>(form), sheet, 0);
+        tabs = add(make<TcxTabControl>(form), form, 0);
+        onTabs = add(make<ZM_Panel>(form), tabs, 0);
+        ownPages = add(make<OwnPages>(form), form, 0);
+        auto* ownSheet = make<TcxTabSheet>(form);
+        ownSheet->SetPageControl(ownPages);
+        onOwnPage = add(make<ZM_Panel>(form), ownSheet, 0);
         manager = make<TdxBarManager>(form);
         ownManager = make<OwnManager>(form);
         panelManager = make<TdxBarManager>(panel0); // reached through the panel
@@ -307,6 +324,10 @@ struct WalkForm
     OwnButton* ownButton;
     TLabel* label;
     TdxBarManager *manager, *ownManager, *panelManager;
+    TcxPageControl* pages;
+    TcxTabControl* tabs;
+    OwnPages* ownPages;
+    ZM_Panel *onPage, *onTabs, *onOwnPage;
     vcl_zm::Window* window;
 };
 
@@ -371,6 +392,15 @@ TEST_F(UpdateDesignTest, TheWalkRecoloursEachKnownClassAndSkipsSubclasses)
         EXPECT_EQ(w.label->Color(), clLime);
         EXPECT_EQ(w.window->Color(), color(1));
         EXPECT_EQ(w.manager->LookAndFeel()->SkinName(), c.managerSkin);
+        for (TcxCustomTabControl* tabbed : std::initializer_list<TcxCustomTabControl*>{w.pages, w.tabs})
+        {
+            EXPECT_FALSE(tabbed->LookAndFeel()->NativeStyle());
+            EXPECT_EQ(tabbed->LookAndFeel()->SkinName(), design.getCurrentSkinName());
+        }
+        EXPECT_TRUE(w.ownPages->LookAndFeel()->NativeStyle());
+        EXPECT_EQ(w.onPage->Color(), color(0));
+        EXPECT_EQ(w.onTabs->Color(), color(0));
+        EXPECT_EQ(w.onOwnPage->Color(), color(0));
         EXPECT_EQ(w.ownManager->LookAndFeel()->SkinName(), u"");
         EXPECT_EQ(w.panelManager->LookAndFeel()->SkinName(), c.managerSkin);
     }

@@ -186,6 +186,19 @@ TEST_F(WindowLayersTest, AStartTwiceAndOneEndLeavesTheSuiteRunning)
     EXPECT_EQ(pal::DxInitializeCount(), started);
 }
 
+TEST_F(WindowLayersTest, AThemeChangeBeforeLoadOrAfterUnloadOnlyReachesTheGridsAndWindows)
+{
+    auto* window = make<CountingWindow>(&plugin);
+    plugin.registerWindow(window);
+    fake.touch = true;
+    plugin.on_gui_colors_change();
+    EXPECT_TRUE(ZM_standard_grid::touchMode);
+    EXPECT_EQ(window->touches.size(), 1u);
+    plugin.on_plugin_unload();
+    plugin.on_gui_colors_change();
+    ZM_standard_grid::touchMode = false;
+}
+
 TEST_F(WindowLayersTest, AThemeChangeReachesGridsSkinAndWindows)
 {
     plugin.on_plugin_load(&plugin, false, nullptr);
