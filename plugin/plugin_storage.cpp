@@ -17,6 +17,7 @@
 #include "platform/xml/xml_document.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
+#include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
 namespace
@@ -114,11 +115,8 @@ void Plugin::on_model_load()
     if (!store) store = NewCommentFile();
     m_pendingStore = std::move(store);
     m_pendingProject = project;
-    m_pendingObjects.assign(get_all_objects(pid, nullptr, 0), 0);
-    if (!m_pendingObjects.empty())
-        m_pendingObjects.resize(std::min<size_t>(
-            m_pendingObjects.size(),
-            get_all_objects(pid, m_pendingObjects.data(), static_cast<uint32_t>(m_pendingObjects.size()))));
+    m_pendingObjects = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                { return get_all_objects(pid, ids, count); });
     RunOrDefer(
         [this]
         {

@@ -9,6 +9,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/rtl/date_time.h"
 #include "plugin/plugin.h"
+#include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
 namespace
@@ -16,17 +17,6 @@ namespace
 
 constexpr uint32_t kLabelColor = 0xAFFFFF;
 constexpr int kLabelTextLength = 25;
-
-// The viewer's list of the count-first kind: count with a null buffer, then the items.
-template <class T, class Query>
-std::vector<T> ReadList(Query query)
-{
-    std::vector<T> items(query(nullptr, 0));
-    if (!items.empty())
-        items.resize(
-            std::min<size_t>(items.size(), query(items.data(), static_cast<uint32_t>(items.size()))));
-    return items;
-}
 
 UnicodeString Shortened(const UnicodeString& text)
 {
@@ -88,11 +78,11 @@ void Plugin::CaptureView(Topic* topic, bool screenshot)
         viewpoint.UpdateState();
         viewpoint.UpdateVisibility();
         viewpoint.UpdateColoring(all_object_ids);
-        viewpoint.Selection = ReadList<uint64_t>([this](uint64_t* ids, uint32_t count)
-                                                 { return get_selected(pid, ids, count); });
+        viewpoint.Selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                       { return get_selected(pid, ids, count); });
         viewpoint.ClippingPlanes =
-            ReadList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
-                                           { return get_cutting_planes(pid, planes, count); });
+            ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
+                                                 { return get_cutting_planes(pid, planes, count); });
         comment->ModifiedAuthor = user.Name;
         comment->ModifiedDate = Now();
     }
@@ -298,8 +288,8 @@ void Plugin::on_selection_change()
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)
 {
-    state = ReadList<uint8_t>([this](uint8_t* bytes, uint32_t size)
-                              { return get_view_state(pid, 0, bytes, size); });
+    state = ReadViewerList<uint8_t>([this](uint8_t* bytes, uint32_t size)
+                                    { return get_view_state(pid, 0, bytes, size); });
 }
 
 void Plugin::SetViewState(const std::vector<uint8_t>& state)
@@ -316,8 +306,8 @@ std::vector<uint8_t>* Plugin::GetViewerState()
 
 void Plugin::GetLastSelected()
 {
-    last_selection =
-        ReadList<uint64_t>([this](uint64_t* ids, uint32_t count) { return get_selected(pid, ids, count); });
+    last_selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                              { return get_selected(pid, ids, count); });
 }
 
 uint32_t Plugin::get_color(int32_t index)

@@ -30,6 +30,7 @@ struct FakeViewer
     std::vector<std::string> calls;
     std::vector<LabelInfo> labels;
     std::map<std::string, std::u16string> texts;
+    std::map<int32_t, bool> enabled;
 
     static FakeViewer*& Current()
     {
@@ -137,7 +138,7 @@ struct FakeViewer
         viewer::p_get_loaded_ifc_path = [](void*) { return V().loadedPath.c_str(); };
         viewer::p_file_was_added = [](void*) { return V().fileAdded; };
         viewer::p_get_gui_color = [](void*, int32_t index) { return 0x010203 * (index + 1); };
-        viewer::p_enable_button = [](void*, int32_t, bool) {};
+        viewer::p_enable_button = [](void*, int32_t id, bool enabled) { V().enabled[id] = enabled; };
         viewer::p_set_button_text = [](void*, int32_t, const char16_t*, const char16_t*) {};
     }
 

@@ -17,6 +17,7 @@
 #include "plugin/plugin.h"
 #include "plugin/tests/legacy_file_writer.h"
 #include "plugin/tests/plugin_fixture.h"
+#include "zm/controls/zm_panel.h"
 
 namespace
 {
@@ -519,4 +520,53 @@ TEST_F(PluginTest, BadLegacyFilesImportNothingAndChangeNothing)
     load_old_comments(UnicodeString(empty.c_str()), m_plugin.get(), &Store());
     EXPECT_EQ(Store().GetTopicCount(), 0u);
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{4, 4}));
+}
+
+// ---- Buttons and colours ----
+
+TEST_F(PluginTest, ModelDependentButtonsFollowTheObjectsOnly)
+{
+    m_plugin->btn_topics = 5;
+    m_plugin->btn_set_color = 7;
+    m_plugin->btn_default_state = 12;
+    m_plugin->btn_save = 4;
+    m_plugin->btn_load = 3;
+    NewTopic(u"a topic does not count");
+    m_plugin->SetButtonsState(false);
+    EXPECT_EQ(m_viewer.enabled,
+              (std::map<int32_t, bool>{{3, false}, {4, false}, {5, false}, {7, false}, {12, false}}));
+    m_viewer.objects = {0x100000001};
+    m_plugin->SetButtonsState(false);
+    EXPECT_EQ(m_viewer.enabled[5], true);
+    EXPECT_EQ(m_viewer.enabled[3], true);
+    m_plugin->SetButtonsState(true);
+    EXPECT_EQ(m_viewer.enabled[12], false);
+}
+
+TEST_F(PluginTest, PanelColoursFollowTheTag)
+{
+    struct Case
+    {
+        int tag;
+        bool colourChanged;
+        TColor colour;
+    } cases[] = {{1, true, TColor(0x010203 * 2)},
+                 {3, true, TColor(0x010203 * 4)},
+                 {0, true, TColor(0x010203)},
+                 {-2, false, TColor(0)}};
+    for (const Case& c : cases)
+    {
+        TObjectPtr<ZM_Panel> panel(make<ZM_Panel>(nullptr));
+        panel->SetColor(TColor(0x123456));
+        panel->SetTag(c.tag);
+        m_plugin->SetupPanelColors(panel.get());
+        EXPECT_EQ(panel->Color(), c.colourChanged ? c.colour : TColor(0x123456)) << c.tag;
+        EXPECT_EQ(panel->ColorBorderLo(), TColor(0x010203 * 6)) << c.tag;
+        EXPECT_EQ(panel->ColorBorderHi(), TColor(0x010203 * 5)) << c.tag;
+    }
+    TObjectPtr<ZM_Panel> inner(make<ZM_Panel>(nullptr));
+    inner->SetTag(-1);
+    m_plugin->SetupPanelColors(inner.get());
+    EXPECT_TRUE(inner->ParentColor());
+    EXPECT_FALSE(m_plugin->IsDarkTheme());
 }

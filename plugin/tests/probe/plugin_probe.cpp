@@ -2,6 +2,7 @@
 // the operations that the topics window and the commands call.
 
 #include "model/topic.h"
+#include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
 #include "sdk/dll_entry.h"
@@ -79,6 +80,13 @@ extern "C"
             g_dialog = new Plugin::ModalScope(*ThePlugin());
         else if (!open && g_dialog)
             delete std::exchange(g_dialog, nullptr);
+    }
+
+    // The user dialog, modal, as the user command shows it.
+    AMBRELON_EXPORT int probe_user_dialog()
+    {
+        TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(ThePlugin()));
+        return dialog->ShowModal();
     }
 
     AMBRELON_EXPORT bool probe_data_changed()
