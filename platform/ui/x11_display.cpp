@@ -180,6 +180,9 @@ struct Top
     std::u16string title;
 };
 
+class X11Display;
+X11Display* Installed = nullptr; // the one installed, while it lives
+
 class X11Display final : public DisplayBackend
 {
 public:
@@ -210,6 +213,7 @@ public:
 
     ~X11Display() override
     {
+        if (Installed == this) Installed = nullptr;
         std::vector<HWND> tops;
         for (auto& [hwnd, top] : m_tops)
             tops.push_back(hwnd);
@@ -1125,8 +1129,6 @@ private:
     std::optional<std::string> m_clipboardText;
 };
 
-X11Display* Installed = nullptr;
-
 } // namespace
 
 bool UseX11Display(std::string* error, const char* displayName)
@@ -1157,7 +1159,7 @@ bool UseX11Display(std::string* error, const char* displayName)
 
 bool X11DisplayInUse()
 {
-    return Installed && &Display() == Installed;
+    return Installed && &Display() == static_cast<DisplayBackend*>(Installed);
 }
 
 unsigned long X11WindowOf(HWND topLevel)
