@@ -239,7 +239,9 @@ extern "C"
             }
             host.View().SetValue(ids[i], ValueOfVisible(visible));
         }
-        // The one exception the viewer lets out of its API: objects the model does not have.
+        // The one exception the viewer lets out of its API: objects the model does not have. It
+        // comes after the known objects were changed; a plugin must rely neither on that order nor
+        // on the opposite one.
         if (missing)
             throw std::runtime_error("set_visible_many_objects: " + std::to_string(missing) +
                                      " objects are not in the model");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/view_renderer.h"
 #include "platform/gfx/wingdi.h"
 
 namespace talmora
@@ -70,7 +71,8 @@ void HostWindows::PlaceView(const RECT& viewRect)
     const int frameLeft = origin.x - window.left, frameTop = origin.y - window.top;
     const int frameRight = (window.right - window.left) - frameLeft - client.right;
     const int frameBottom = (window.bottom - window.top) - frameTop - client.bottom;
-    RECT wanted{std::min<LONG>(origin.x, viewRect.left - kMargin), std::min<LONG>(origin.y, viewRect.top - kMargin),
+    RECT wanted{std::min<LONG>(origin.x, viewRect.left - kMargin),
+                std::min<LONG>(origin.y, viewRect.top - kMargin),
                 std::max<LONG>(origin.x + client.right, viewRect.right + kMargin),
                 std::max<LONG>(origin.y + client.bottom, viewRect.bottom + kMargin)};
     if (wanted.left != origin.x || wanted.top != origin.y || wanted.right != origin.x + client.right ||
@@ -132,14 +134,7 @@ void HostWindows::PaintView(HWND hwnd)
         HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (bitmap && bits)
         {
-            auto* out = static_cast<uint32_t*>(bits);
-            for (uint32_t y = 0; y < height; ++y)
-            {
-                const uint8_t* row = rgb.data() + size_t(height - 1 - y) * width * 3; // bottom row first
-                for (uint32_t x = 0; x < width; ++x)
-                    out[size_t(y) * width + x] = 0xFF000000u | uint32_t(row[x * 3]) << 16 |
-                                                 uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
-            }
+            ViewRenderer::ToPixels(rgb.data(), width, height, static_cast<uint8_t*>(bits), size_t(width) * 4);
             GdiFlush();
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, bitmap);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/view_renderer.h"
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/common_dialogs.h"
@@ -72,7 +73,8 @@ std::vector<std::string> SplitScriptLine(const std::string& line)
 }
 
 ScriptRunner::ScriptRunner(Talmora& host, std::ostream& out)
-    : m_host(host), m_out(out), m_windows(std::make_unique<WindowDriver>(host.MainWindow(), host.ViewWindow()))
+    : m_host(host), m_out(out),
+      m_windows(std::make_unique<WindowDriver>(host.MainWindow(), host.ViewWindow()))
 {
 }
 
@@ -116,7 +118,8 @@ void ScriptRunner::RunFile(const std::string& path)
     text << in.rdbuf();
     // Relative paths of the script are its folder's, whatever the current folder is; a plugin's
     // path then reaches the loader with a folder, never as a bare name it would search for.
-    RunText(text.str(), std::filesystem::absolute(path, error).parent_path().lexically_normal().string(), path);
+    RunText(text.str(), std::filesystem::absolute(path, error).parent_path().lexically_normal().string(),
+            path);
 }
 
 void ScriptRunner::RunText(const std::string& text, const std::string& baseFolder, const std::string& name)
@@ -133,9 +136,6 @@ void ScriptRunner::RunText(const std::string& text, const std::string& baseFolde
         ++number;
         if (line.find('\0') != std::string::npos)
             throw ScriptError(name, number, "this is a binary file, not a script (a NUL byte)");
-        bool valid = true;
-        pal::DecodeCodePage(65001, line, false, &valid);
-        if (!valid) throw ScriptError(name, number, "the line is not UTF-8 text; save the script as UTF-8");
         size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
         try
@@ -316,8 +316,8 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
          &R::ClickControl},
         {"focus", 1, 1, "WINDOW", "give the control the focus", &R::Focus},
         {"type", 1, 1, "TEXT", "type the text (any Unicode) into the focused control", &R::Type},
-        {"key", 1, SIZE_MAX, "KEY...", "press keys with modifiers: enter, esc, tab, f2, ctrl+a, shift+f10, alt+down...",
-         &R::Key},
+        {"key", 1, SIZE_MAX, "KEY...",
+         "press keys with modifiers: enter, esc, tab, f2, ctrl+a, shift+f10, alt+down...", &R::Key},
         {"snapshot", 2, 2, "WINDOW FILE", "write the window or control as a PNG file", &R::Snapshot},
         {"screenshot", 1, 1, "PATH", "write the 3D view as a PNG file", &R::Screenshot},
         {"echo", 0, SIZE_MAX, "TEXT...", "print the text", &R::Echo},
@@ -328,8 +328,9 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
 
 void ScriptRunner::PrintUsage(std::ostream& out)
 {
-    out << "A session script is UTF-8 text, one command per line:\n"
-           "  - words are separated by blanks; \"double quotes\" hold a word with blanks (\\\" and \\\\ inside);\n"
+    out << "A session script is text (UTF-8; paths may hold other bytes), one command per line:\n"
+           "  - words are separated by blanks; \"double quotes\" hold a word with blanks (\\\" and \\\\ "
+           "inside);\n"
            "  - a line whose first word starts with # is a comment, blank lines are skipped;\n"
            "  - ${NAME} is replaced by the environment variable NAME (an unset one is an error);\n"
            "  - relative paths are taken from the script's own folder, not the current one;\n"
@@ -338,8 +339,9 @@ void ScriptRunner::PrintUsage(std::ostream& out)
            "    window, or view, its 3D view), then controls below it; a step matches a Name, else a\n"
            "    caption (& ignored), else a class name, e.g. TopicForm/OkButton or \"Topics/Add topic\";\n"
            "  - a modal form, popup menu or file dialog needs its answer given before the line that opens\n"
-           "    it (answer_form, answer_menu, answer_file, answer_box); one without an answer is closed and\n"
-           "    the script fails at that line.\n"
+           "    it (answer_form, answer_menu, answer_file); one without an answer is closed and the script\n"
+           "    fails at that line; a message box with a choice needs answer_box, else the session ends\n"
+           "    (exit code 72).\n"
            "The script stops at the first failing line (exit code 1, file:line: reason on stderr).\n\n"
            "Commands:\n";
     for (const ScriptCommand& command : Commands())
@@ -531,7 +533,8 @@ void ScriptRunner::AnswerForm(const ScriptWords& words)
         i += 3;
     }
     if (i + 2 != words.size() || words[i] != "press")
-        throw std::invalid_argument("usage: answer_form CLASS|NAME [set CONTROL VALUE]... press BUTTON|RESULT");
+        throw std::invalid_argument(
+            "usage: answer_form CLASS|NAME [set CONTROL VALUE]... press BUTTON|RESULT");
     m_windows->AnswerForm(words[1], std::move(sets), words[i + 1]);
 }
 
@@ -573,14 +576,16 @@ void ScriptRunner::ClickControl(const ScriptWords& words)
     if (words.size() == 4)
     {
         long long px = Integer(words[2]), py = Integer(words[3]);
-        if (std::llabs(px) > 65536 || std::llabs(py) > 65536) throw std::invalid_argument("point out of range");
+        if (std::llabs(px) > 65536 || std::llabs(py) > 65536)
+            throw std::invalid_argument("point out of range");
         x = static_cast<int>(px);
         y = static_cast<int>(py);
     }
     if (words[0] == "double_click")
         m_windows->DoubleClick(target, x, y);
     else
-        m_windows->Click(target, x, y, words[0] == "right_click" ? pal::MouseButton::Right : pal::MouseButton::Left);
+        m_windows->Click(target, x, y,
+                         words[0] == "right_click" ? pal::MouseButton::Right : pal::MouseButton::Left);
     m_host.Pump();
 }
 
@@ -614,8 +619,8 @@ void ScriptRunner::Snapshot(const ScriptWords& words)
 void ScriptRunner::Draw(const ScriptWords&)
 {
     m_host.Draw();
-    m_out << "redraw " << m_host.drawCount << ": " << m_host.labels.size() << " labels, " << m_host.lines.size()
-          << " lines\n";
+    m_out << "redraw " << m_host.drawCount << ": " << m_host.labels.size() << " labels, "
+          << m_host.lines.size() << " lines\n";
 }
 
 void ScriptRunner::ClickedPos(const ScriptWords& words)
@@ -800,7 +805,8 @@ void ScriptRunner::AnswerFile(const ScriptWords& words)
     else
         for (size_t i = first; i < words.size(); ++i)
             answer.paths.push_back(pal::FromUtf8(PathOf(words[i])));
-    if (!answer.cancel && answer.paths.empty()) throw std::invalid_argument("usage: answer_file [filter N] PATH...|cancel");
+    if (!answer.cancel && answer.paths.empty())
+        throw std::invalid_argument("usage: answer_file [filter N] PATH...|cancel");
     m_windows->AnswerFile(std::move(answer));
 }
 
@@ -816,15 +822,8 @@ void ScriptRunner::Screenshot(const ScriptWords& words)
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(width), static_cast<int>(height)));
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* row = rgb.data() + size_t(height - 1 - y) * width * 3; // the buffer's bottom row first
-        auto* out = reinterpret_cast<uint32_t*>(data + size_t(y) * static_cast<size_t>(stride));
-        for (uint32_t x = 0; x < width; ++x)
-            out[x] =
-                0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
-    }
+    ViewRenderer::ToPixels(rgb.data(), width, height, data,
+                           static_cast<size_t>(cairo_image_surface_get_stride(surface.get())));
     cairo_surface_mark_dirty(surface.get());
     std::string path = PathOf(words[1]);
     if (!pal::SavePngFile(surface.get(), UnicodeString(pal::FromUtf8(path))))

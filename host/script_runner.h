@@ -3,8 +3,8 @@
 // blanks, "double quotes" around words with blanks, ${NAME} replaced by the environment variable,
 // '#' starting a comment line. Paths are taken relative to the script's folder. The commands, with
 // their usage, are the table ScriptRunner::Commands(); `talmora --help` prints it with the syntax.
-// A script is UTF-8 text: one with NUL bytes or other encodings is refused, and what an error
-// quotes of a line is cut short and escaped.
+// A script is text: one with NUL bytes is refused as binary, and what an error quotes of a line is
+// cut short and escaped (control characters, and bytes that are no UTF-8).
 
 #include <cstdint>
 #include <memory>

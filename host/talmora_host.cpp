@@ -13,11 +13,11 @@
 #include "host/tlf_file.h"
 #include "host/view_renderer.h"
 #include "host/window_driver.h"
-#include "platform/rtl/codepage.h"
-#include "platform/win32/common_dialogs.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/codepage.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/ui_hooks.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api_list.h"
 
@@ -156,8 +156,9 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
     // Timers, double clicks and the plugins' tick counts all run on the window system's clock,
     // which only the script moves on.
     pal::SetTicksFollowClock(true);
-    m_windows = std::make_unique<HostWindows>(
-        kInitialViewRect, [this](uint32_t width, uint32_t height, uint8_t* rgb) { RenderView(width, height, rgb); });
+    m_windows =
+        std::make_unique<HostWindows>(kInitialViewRect, [this](uint32_t width, uint32_t height, uint8_t* rgb)
+                                      { RenderView(width, height, rgb); });
 }
 
 Talmora::~Talmora()
@@ -259,9 +260,29 @@ void Talmora::UnloadPlugins()
         for (auto it = groups.begin(); it != groups.end();)
             it = it->second.owner == p ? groups.erase(it) : std::next(it);
         LivePlugins().erase(p);
+        CloseFormsOf(p);
         void* handle = p->handle;
         m_plugins.pop_back();
         dlclose(handle);
+    }
+}
+
+void Talmora::CloseFormsOf(LoadedPlugin* plugin)
+{
+    // Forms whose class the plugin's code defines cannot outlive it: the application would free
+    // them after the library is gone. The plugin should have freed them; the host does it instead.
+    Dl_info pluginInfo{};
+    if (!Screen || !dladdr(reinterpret_cast<void*>(plugin->exports.on_plugin_load), &pluginInfo)) return;
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    {
+        TCustomForm* form = Screen->Forms(i);
+        Dl_info formInfo{};
+        // The form's dynamic type lives where its virtual table is.
+        if (!dladdr(*reinterpret_cast<void**>(form), &formInfo) || formInfo.dli_fbase != pluginInfo.dli_fbase)
+            continue;
+        m_log << "plugin " << plugin->file << " left the form '" << form->Name().utf8() << "' open; freed\n";
+        form->Free();
+        if (i > Screen->FormCount()) i = Screen->FormCount();
     }
 }
 
@@ -355,8 +376,9 @@ void Talmora::RemoveModelsFrom(size_t first)
             if (guid != m_byGuid.end() && guid->second == o.id) m_byGuid.erase(guid);
             m_objects.erase(o.id);
         }
-    m_order.erase(std::remove_if(m_order.begin(), m_order.end(), [&](uint64_t id) { return gone.count(id) != 0; }),
-                  m_order.end());
+    m_order.erase(
+        std::remove_if(m_order.begin(), m_order.end(), [&](uint64_t id) { return gone.count(id) != 0; }),
+        m_order.end());
     m_models.erase(m_models.begin() + static_cast<std::ptrdiff_t>(first), m_models.end());
 }
 
@@ -397,7 +419,8 @@ void Talmora::OpenProject(const std::string& path, bool add)
         if (modelPath.is_relative()) modelPath = std::filesystem::path(path).parent_path() / modelPath;
         std::error_code error;
         if (!std::filesystem::is_regular_file(modelPath, error))
-            throw HostError("cannot open project '" + path + "': its model '" + modelPath.string() + "' is missing");
+            throw HostError("cannot open project '" + path + "': its model '" + modelPath.string() +
+                            "' is missing");
         modelPaths.push_back(modelPath.string());
     }
     if (!add) CloseModel();
@@ -875,13 +898,7 @@ void Talmora::DumpJson(std::ostream& out) const
     json.BeginObject();
     json.Value("language", m_language);
     json.Value("main_window", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(MainWindow())));
-    const RECT viewRect = ViewRect();
-    json.BeginArray("view_rect")
-        .Value("", viewRect.left)
-        .Value("", viewRect.top)
-        .Value("", viewRect.right)
-        .Value("", viewRect.bottom)
-        .EndArray();
+    WriteRect(json, "view_rect", ViewRect());
     json.BeginArray("plugins");
     for (const auto& plugin : m_plugins)
     {

@@ -302,6 +302,7 @@ private:
     void OpenProject(const std::string& path, bool add);
     void DropDrawnDuringDraw();
     void RemoveModelsFrom(size_t first);
+    void CloseFormsOf(LoadedPlugin* plugin);
 
     std::ostream& m_log;
     std::vector<std::unique_ptr<LoadedPlugin>> m_plugins;

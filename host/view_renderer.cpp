@@ -177,15 +177,7 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
         if (bitmap) DeleteObject(bitmap);
         return;
     }
-    auto* pixels = static_cast<uint32_t*>(bits);
-    auto rowOf = [&](uint32_t y) { return buffer + size_t(height - 1 - y) * width * 3; }; // bottom row first
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* in = rowOf(y);
-        for (uint32_t x = 0; x < width; ++x)
-            pixels[size_t(y) * width + x] =
-                0xFF000000u | uint32_t(in[x * 3]) << 16 | uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
-    }
+    ViewRenderer::ToPixels(buffer, width, height, static_cast<uint8_t*>(bits), size_t(width) * 4);
     GdiFlush();
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
@@ -249,17 +241,7 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     GdiFlush();
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        uint8_t* out = rowOf(y);
-        const uint32_t* in = pixels + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
-            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
-            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
-        }
-    }
+    ViewRenderer::FromPixels(static_cast<const uint8_t*>(bits), size_t(width) * 4, width, height, buffer);
     DeleteObject(bitmap);
 }
 
@@ -375,6 +357,34 @@ uint64_t ViewRenderer::ObjectAt(const ViewState& view, const std::vector<SceneIt
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         if (std::abs(x - it->sx) <= it->half && std::abs(y - it->sy) <= it->half) return it->item->id;
     return 0;
+}
+
+void ViewRenderer::ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels,
+                            size_t stride)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* in = rgb + size_t(height - 1 - y) * width * 3; // the picture's bottom row first
+        auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * stride);
+        for (uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | uint32_t(in[x * 3]) << 16 | uint32_t(in[x * 3 + 1]) << 8 | in[x * 3 + 2];
+    }
+}
+
+void ViewRenderer::FromPixels(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height,
+                              uint8_t* rgb)
+{
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        uint8_t* out = rgb + size_t(height - 1 - y) * width * 3;
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * stride);
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            out[x * 3] = static_cast<uint8_t>(in[x] >> 16);
+            out[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
+            out[x * 3 + 2] = static_cast<uint8_t>(in[x]);
+        }
+    }
 }
 
 } // namespace talmora

@@ -68,6 +68,12 @@ public:
     // The object drawn at a pixel of such a picture (the nearest one there), 0 for the background.
     static uint64_t ObjectAt(const ViewState& view, const std::vector<SceneItem>& items, uint32_t width,
                              uint32_t height, int x, int y);
+
+    // A picture of Render to opaque 32-bit pixels 0xAARRGGBB, the top row first, rows stride
+    // bytes apart (a bitmap's or a cairo surface's), and back.
+    static void ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels, size_t stride);
+    static void FromPixels(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height,
+                           uint8_t* rgb);
 };
 
 } // namespace talmora

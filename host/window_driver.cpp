@@ -149,7 +149,8 @@ void SetControl(TControl* control, const std::string& value)
     else if (auto* list = dynamic_cast<TCustomListBox*>(control))
     {
         int index = itemOf(list->Items());
-        if (index < 0) throw std::invalid_argument("'" + Utf8(control->Name()) + "' has no item '" + value + "'");
+        if (index < 0)
+            throw std::invalid_argument("'" + Utf8(control->Name()) + "' has no item '" + value + "'");
         list->SetItemIndex(index);
     }
     else if (auto* picker = dynamic_cast<TDateTimePicker*>(control))
@@ -160,8 +161,8 @@ void SetControl(TControl* control, const std::string& value)
         if (std::sscanf(value.c_str(), "%4u-%2u-%2u%c", &year, &month, &day, &rest) != 3 ||
             !TryEncodeDate(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
                            static_cast<unsigned short>(day), date))
-            throw std::invalid_argument("'" + Utf8(control->Name()) + "' takes a date YYYY-MM-DD, not '" + value +
-                                        "'");
+            throw std::invalid_argument("'" + Utf8(control->Name()) + "' takes a date YYYY-MM-DD, not '" +
+                                        value + "'");
         picker->SetDate(date);
     }
     else
@@ -175,12 +176,12 @@ struct KeyName
 };
 
 const KeyName kKeys[] = {
-    {"enter", VK_RETURN},   {"return", VK_RETURN}, {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE},
-    {"tab", VK_TAB},        {"space", VK_SPACE},   {"backspace", VK_BACK}, {"delete", VK_DELETE},
-    {"del", VK_DELETE},     {"insert", VK_INSERT}, {"ins", VK_INSERT},     {"home", VK_HOME},
-    {"end", VK_END},        {"pageup", VK_PRIOR},  {"pgup", VK_PRIOR},     {"pagedown", VK_NEXT},
-    {"pgdn", VK_NEXT},      {"left", VK_LEFT},     {"right", VK_RIGHT},    {"up", VK_UP},
-    {"down", VK_DOWN},      {"apps", VK_APPS},     {"menu", VK_APPS},
+    {"enter", VK_RETURN}, {"return", VK_RETURN}, {"esc", VK_ESCAPE},     {"escape", VK_ESCAPE},
+    {"tab", VK_TAB},      {"space", VK_SPACE},   {"backspace", VK_BACK}, {"delete", VK_DELETE},
+    {"del", VK_DELETE},   {"insert", VK_INSERT}, {"ins", VK_INSERT},     {"home", VK_HOME},
+    {"end", VK_END},      {"pageup", VK_PRIOR},  {"pgup", VK_PRIOR},     {"pagedown", VK_NEXT},
+    {"pgdn", VK_NEXT},    {"left", VK_LEFT},     {"right", VK_RIGHT},    {"up", VK_UP},
+    {"down", VK_DOWN},    {"apps", VK_APPS},     {"menu", VK_APPS},
 };
 
 UINT KeyOf(const std::string& name)
@@ -267,8 +268,10 @@ WindowDriver::Target WindowDriver::FindFrom(const Target& start, const std::vect
         {
             // The viewer's own windows: their children by caption or class.
             HWND found = nullptr;
-            for (HWND child = GetWindow(at.window, GW_CHILD); child && !found; child = GetWindow(child, GW_HWNDNEXT))
-                if (WindowText(child) == wanted || ClassOf(child) == wanted || (child == m_view && step == "view"))
+            for (HWND child = GetWindow(at.window, GW_CHILD); child && !found;
+                 child = GetWindow(child, GW_HWNDNEXT))
+                if (WindowText(child) == wanted || ClassOf(child) == wanted ||
+                    (child == m_view && step == "view"))
                     found = child;
             if (!found) throw std::invalid_argument("no window '" + step + "' in '" + path + "'");
             at.window = found;
@@ -342,7 +345,8 @@ void WindowDriver::Focus(const Target& target)
 {
     auto* control = dynamic_cast<TWinControl*>(target.control);
     if (!control) throw std::invalid_argument("only a windowed control of a form takes the focus");
-    if (!control->CanFocus()) throw std::invalid_argument("'" + Utf8(control->Name()) + "' cannot take the focus");
+    if (!control->CanFocus())
+        throw std::invalid_argument("'" + Utf8(control->Name()) + "' cannot take the focus");
     control->SetFocus();
     m_input.Pump();
 }
@@ -393,16 +397,17 @@ void WindowDriver::Pump(uint64_t milliseconds)
 int WindowDriver::ModalResultOf(const std::string& word)
 {
     static const std::pair<const char*, int> kResults[] = {
-        {"ok", mrOk},       {"cancel", mrCancel}, {"abort", mrAbort}, {"retry", mrRetry},
-        {"ignore", mrIgnore}, {"yes", mrYes},     {"no", mrNo},       {"close", mrClose},
-        {"all", mrAll},     {"notoall", mrNoToAll}, {"yestoall", mrYesToAll}};
+        {"ok", mrOk},           {"cancel", mrCancel},    {"abort", mrAbort},
+        {"retry", mrRetry},     {"ignore", mrIgnore},    {"yes", mrYes},
+        {"no", mrNo},           {"close", mrClose},      {"all", mrAll},
+        {"notoall", mrNoToAll}, {"yestoall", mrYesToAll}};
     for (const auto& [name, result] : kResults)
         if (word == name) return result;
     return -1;
 }
 
-void WindowDriver::AnswerForm(const std::string& classOrName, std::vector<std::pair<std::string, std::string>> sets,
-                              const std::string& press)
+void WindowDriver::AnswerForm(const std::string& classOrName,
+                              std::vector<std::pair<std::string, std::string>> sets, const std::string& press)
 {
     m_script.OnNextForm(
         UnicodeString(pal::FromUtf8(classOrName)),
@@ -420,13 +425,17 @@ void WindowDriver::AnswerForm(const std::string& classOrName, std::vector<std::p
                 const int result = ModalResultOf(press);
                 if (!button && result >= 0)
                     for (TControl* c : below)
-                        if (auto* b = dynamic_cast<TButton*>(c); b && b->ModalResult() == result && b->Visible())
+                        if (auto* b = dynamic_cast<TButton*>(c);
+                            b && b->ModalResult() == result && b->Visible())
                             button = b;
                 if (button)
                 {
                     if (!button->Visible() || !button->Enabled())
                         throw std::invalid_argument("the button '" + press + "' is not visible and enabled");
                     m_input.Click(button);
+                    // A form that stays open (its check refused the answer) would wait for a user.
+                    if (form->ModalResult() == mrNone)
+                        throw std::invalid_argument("pressing '" + press + "' left the form open");
                 }
                 else if (result >= 0)
                     form->SetModalResult(result);
@@ -466,7 +475,12 @@ void WriteControl(JsonWriter& json, TControl* c)
     json.BeginObject();
     json.Value("name", c->Name().u16()).Value("class", c->ClassName().u16());
     TRect b = c->BoundsRect();
-    json.BeginArray("bounds").Value("", b.left).Value("", b.top).Value("", b.Width()).Value("", b.Height()).EndArray();
+    json.BeginArray("bounds")
+        .Value("", b.left)
+        .Value("", b.top)
+        .Value("", b.Width())
+        .Value("", b.Height())
+        .EndArray();
     json.Value("visible", c->Visible()).Value("enabled", c->Enabled()).Value("text", c->Caption().u16());
     if (auto* check = dynamic_cast<TCustomCheckBox*>(c)) json.Value("checked", check->Checked());
     if (auto* combo = dynamic_cast<TCustomComboBox*>(c)) json.Value("item_index", combo->ItemIndex());
@@ -486,6 +500,16 @@ void WriteControl(JsonWriter& json, TControl* c)
 }
 
 } // namespace
+
+void WriteRect(JsonWriter& json, const char* key, const RECT& rect)
+{
+    json.BeginArray(key)
+        .Value("", rect.left)
+        .Value("", rect.top)
+        .Value("", rect.right)
+        .Value("", rect.bottom);
+    json.EndArray();
+}
 
 void WindowDriver::WriteWindows(JsonWriter& json, HWND mainWindow)
 {
@@ -507,7 +531,7 @@ void WindowDriver::WriteWindows(JsonWriter& json, HWND mainWindow)
         json.BeginObject();
         json.Value("handle", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(hwnd)));
         json.Value("class", ClassOf(hwnd)).Value("caption", WindowText(hwnd));
-        json.BeginArray("rect").Value("", r.left).Value("", r.top).Value("", r.right).Value("", r.bottom).EndArray();
+        WriteRect(json, "rect", r);
         json.Value("visible", IsWindowVisible(hwnd) != 0).Value("enabled", IsWindowEnabled(hwnd) != 0);
         HWND owner = GetWindow(hwnd, GW_OWNER);
         json.Value("owned_by_main_window", owner != nullptr && owner == mainWindow);
@@ -528,12 +552,7 @@ void WindowDriver::WriteWindows(JsonWriter& json, HWND mainWindow)
                 RECT cr{};
                 GetWindowRect(child, &cr);
                 json.BeginObject().Value("class", ClassOf(child)).Value("caption", WindowText(child));
-                json.BeginArray("rect")
-                    .Value("", cr.left)
-                    .Value("", cr.top)
-                    .Value("", cr.right)
-                    .Value("", cr.bottom)
-                    .EndArray();
+                WriteRect(json, "rect", cr);
                 json.Value("visible", IsWindowVisible(child) != 0).EndObject();
             }
             json.EndArray();

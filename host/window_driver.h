@@ -77,7 +77,8 @@ public:
     static int ModalResultOf(const std::string& word);
 
 private:
-    Target FindFrom(const Target& start, const std::vector<std::string>& steps, const std::string& path) const;
+    Target FindFrom(const Target& start, const std::vector<std::string>& steps,
+                    const std::string& path) const;
     void Fail(const std::string& what, HWND owner);
 
     HWND m_main;
@@ -86,5 +87,8 @@ private:
     testkit::ModalScript m_script;
     std::vector<std::string> m_failures;
 };
+
+// A screen rectangle as [left, top, right, bottom].
+void WriteRect(JsonWriter& json, const char* key, const RECT& rect);
 
 } // namespace talmora

@@ -160,9 +160,10 @@ TEST(EndToEnd, WindowsOfAPluginAreDrivenByTheExampleScript)
     // The example session: a form owned by the main window, a modal form answered, Polish text
     // typed, a popup-menu item chosen, a timer run, a save dialog's file type, snapshots, the dump.
     fs::path out = CaseFolder();
-    ProgramRun run = RunCommand("AMBRELON_WINDOW_PROBE='" + std::string(WINDOW_PROBE_PATH) + "' AMBRELON_DEMO_OUT='" +
-                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
-                                TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/windows.tls'");
+    ProgramRun run =
+        RunCommand("AMBRELON_WINDOW_PROBE='" + std::string(WINDOW_PROBE_PATH) + "' AMBRELON_DEMO_OUT='" +
+                   out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                   TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/windows.tls'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "found TOwnedForm 'ProbeForm'")) << run.output;
     EXPECT_TRUE(Has(run.output, "text 'ok: Pęknięcie ściany urgent=1 status=Open'")) << run.output;
@@ -193,8 +194,8 @@ TEST(EndToEnd, RelativePluginPathIsTheScriptsFolders)
     fs::path dir = CaseFolder();
     fs::copy_file(WINDOW_PROBE_PATH, dir / "window_probe.so", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "session.tls", std::ios::trunc) << "plugin window_probe.so\n";
-    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() +
-                                "' '" + TALMORA_PROGRAM + "' session.tls");
+    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" +
+                                (dir / "local").string() + "' '" + TALMORA_PROGRAM + "' session.tls");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "plugin window_probe.so:")) << run.output;
 }
@@ -210,13 +211,16 @@ TEST(EndToEnd, LongAndBinaryScriptLinesAreQuotedShortAndEscaped)
     run = RunProgram(TALMORA_PROGRAM, "find \"a\x1b[31mred\"\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "no window 'a\\x1B[31mred'")) << run.output;
-    // A binary file is refused as one; so is text that is not UTF-8.
-    run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f" "ELF\0\x01\x02\n", 15));
+    // A binary file is refused as one; bytes that are no UTF-8 are escaped where quoted.
+    run = RunProgram(TALMORA_PROGRAM, std::string("echo one\n\x7f"
+                                                  "ELF\0\x01\x02\n",
+                                                  15));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: this is a binary file, not a script")) << run.output;
-    run = RunProgram(TALMORA_PROGRAM, "echo \xB3\xF3" "d\xBF\n");
+    run = RunProgram(TALMORA_PROGRAM, "find \xB3\xF3"
+                                      "d\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Has(run.output, "session.tls:1: the line is not UTF-8 text")) << run.output;
+    EXPECT_TRUE(Has(run.output, "session.tls:1: no window '\\xB3\\xF3d'")) << run.output;
 }
 
 TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
@@ -238,4 +242,17 @@ TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
     EXPECT_EQ(fs::hard_link_count(dir / "p.tlf"), 1u);
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_FALSE(Has(entry.path().filename().string(), ".tmp")) << entry.path();
+}
+
+TEST(EndToEnd, DemoPrintsTheContextMenuAndTheRedraw)
+{
+    fs::path out = CaseFolder();
+    ProgramRun run =
+        RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_DEMO_OUT='" +
+                   out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                   TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/demo.tls'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Has(run.output, "\ncontext menu:")) << run.output;
+    EXPECT_TRUE(Has(run.output, "\nredraw 1: ")) << run.output;
+    EXPECT_TRUE(fs::exists(out / "state.json"));
 }

@@ -245,30 +245,36 @@ TEST(IfcModel, UnitFactorIsTheProjectsLengthUnitInMetres)
     };
     const Case cases[] = {
         {"metre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1.0},
-        {"millimetre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 0.001},
+        {"millimetre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n",
+         0.001},
         {"centimetre after an angle unit",
          "#9=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n#10=IFCSIUNIT(*,.LENGTHUNIT.,.CENTI.,.METRE.);\n"
          "#20=IFCUNITASSIGNMENT((#9,#10));\n",
          0.01},
-        {"kilometre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.KILO.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1000.0},
+        {"kilometre", "#10=IFCSIUNIT(*,.LENGTHUNIT.,.KILO.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n",
+         1000.0},
         {"feet on metres",
          "#10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(0.3048),#10);\n"
-         "#12=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n#13=IFCCONVERSIONBASEDUNIT(#12,.LENGTHUNIT.,'FOOT',#11);\n"
+         "#12=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);\n#13=IFCCONVERSIONBASEDUNIT(#12,.LENGTHUNIT.,'FOOT',#"
+         "11);\n"
          "#20=IFCUNITASSIGNMENT((#13));\n",
          0.3048},
         {"inches on millimetres",
-         "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(25.4),#10);\n"
+         "#10=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#11=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(25.4),#10);"
+         "\n"
          "#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'INCH',#11);\n#20=IFCUNITASSIGNMENT((#13));\n",
          0.0254},
         {"the project's assignment, not the first in the file",
          "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#6=IFCUNITASSIGNMENT((#5));\n"
          "#10=IFCSIUNIT(*,.LENGTHUNIT.,.DECI.,.METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n",
          0.1},
-        {"no length unit", "#10=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n", 1.0},
+        {"no length unit", "#10=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n#20=IFCUNITASSIGNMENT((#10));\n",
+         1.0},
         {"a conversion without a measure",
          "#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'FOOT',$);\n#20=IFCUNITASSIGNMENT((#13));\n", 1.0},
         {"a conversion that refers to itself",
-         "#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(2.0),#13);\n#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'LOOP',#11);\n"
+         "#11=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(2.0),#13);\n#13=IFCCONVERSIONBASEDUNIT(*,.LENGTHUNIT.,'LOOP'"
+         ",#11);\n"
          "#20=IFCUNITASSIGNMENT((#13));\n",
          1.0},
         {"a negative factor",

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/tests/test_folder.h"
+#include "host/tests/script_session.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +18,8 @@
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/ui/winuser.h"
 #include "platform/win32/common_dialogs.h"
-#include "platform/win32/handle_table.h"
 #include "platform/win32/message_box.h"
 #include "sdk/viewer_api.h"
 
@@ -47,7 +47,7 @@ const char* const kShedModel =
     "#9=IFCLOCALPLACEMENT($,$);\n"
     "ENDSEC;\nEND-ISO-10303-21;\n";
 
-class SessionTest : public ::testing::Test
+class SessionTest : public ScriptSession
 {
 protected:
     void SetUp() override
@@ -57,30 +57,6 @@ protected:
         pal::ClearMessageBoxAnswers();
         pal::ClearShownFileDialogs();
         pal::ClearFileDialogAnswers();
-    }
-
-    // Runs script lines; relative paths are taken from the test's folder.
-    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
-
-    // The reason a script fails with, empty when it runs.
-    std::string Failure(const std::string& script)
-    {
-        try
-        {
-            Run(script);
-        }
-        catch (const talmora::ScriptError& e)
-        {
-            return e.what();
-        }
-        return "";
-    }
-
-    json Dump()
-    {
-        std::ostringstream out;
-        m_host.DumpJson(out);
-        return json::parse(out.str());
     }
 
     void* Pid() { return m_host.Plugins().front().get(); }
@@ -93,10 +69,6 @@ protected:
         EXPECT_TRUE(render_screenshot(Pid(), 200, 150, rgb.data()));
         return rgb;
     }
-
-    std::ostringstream m_out;
-    Talmora m_host{m_out};
-    talmora::ScriptRunner m_runner{m_host, m_out};
 };
 
 std::vector<std::string> Strings(const json& list)
@@ -452,7 +424,7 @@ TEST_F(SessionTest, MainWindowOwnsTheBoxesAndAnswersComeFromTheScript)
 {
     HWND window = m_host.MainWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(pal::HandleTable::Instance().Lookup(window, pal::HandleKind::Other), nullptr);
+    EXPECT_TRUE(IsWindow(window));
     Run("answer_box no\n");
     EXPECT_EQ(MessageBoxW(window, u"Save?", u"ambrelon.dll", MB_YESNO), IDNO);
     json boxes = Dump()["message_boxes"];

@@ -51,7 +51,8 @@ std::set<std::string> ComponentGuids(const fs::path& archive)
 TEST(SharedBcf, ComponentsOfTheArchivesResolveAgainstTheirModels)
 {
     const fs::path shared = AMBRELON_SHARED_DIR;
-    if (!fs::exists(shared / "data/bcf/2.1/ComponentSelection.bcf") || !fs::exists(shared / "data/ifc/Estructura.ifc"))
+    if (!fs::exists(shared / "data/bcf/2.1/ComponentSelection.bcf") ||
+        !fs::exists(shared / "data/ifc/Estructura.ifc"))
         GTEST_SKIP() << "shared BCF archives or models not found under " << AMBRELON_SHARED_DIR;
     KeepSettingsInTestFolder();
     struct Case

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/tests/test_folder.h"
+#include "host/tests/script_session.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,35 +31,13 @@ namespace fs = std::filesystem;
 const std::string kHouse = std::string(AMBRELON_SOURCE_DIR) + "/examples/models/small-house.ifc";
 const char* const kNorthWall = "0Hi0jK2lM4nO6pQ8rS0tU2";
 
-class WindowSessionTest : public ::testing::Test
+class WindowSessionTest : public ScriptSession
 {
 protected:
     void SetUp() override
     {
         KeepSettingsInTestFolder();
         pal::ClearShownFileDialogs();
-    }
-
-    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
-
-    std::string Failure(const std::string& script)
-    {
-        try
-        {
-            Run(script);
-        }
-        catch (const talmora::ScriptError& e)
-        {
-            return e.what();
-        }
-        return "";
-    }
-
-    json Dump()
-    {
-        std::ostringstream out;
-        m_host.DumpJson(out);
-        return json::parse(out.str());
     }
 
     // The probe plugin with its form open.
@@ -72,10 +50,6 @@ protected:
         Run("find " + path + "\n");
         return m_out.str();
     }
-
-    std::ostringstream m_out;
-    talmora::Talmora m_host{m_out};
-    talmora::ScriptRunner m_runner{m_host, m_out};
 };
 
 // The window in the dump's list with that name, or null.
@@ -172,7 +146,7 @@ TEST_F(WindowSessionTest, PathsFindFormsAndControlsByNameCaptionOrClass)
 {
     OpenProbeForm();
     EXPECT_TRUE(Has(Found("ProbeForm"), "found TOwnedForm")) << m_out.str();
-    EXPECT_TRUE(Has(Found("Probe/Ask..."), "'AskButton'")) << m_out.str();      // captions, & ignored
+    EXPECT_TRUE(Has(Found("Probe/Ask..."), "'AskButton'")) << m_out.str();     // captions, & ignored
     EXPECT_TRUE(Has(Found("probeform/TStringGrid"), "'Grid'")) << m_out.str(); // a class name
     EXPECT_TRUE(Has(Found("main/view"), "TalmoraView3D")) << m_out.str();
     EXPECT_TRUE(Has(Failure("find ProbeForm/NoSuchButton\n"), "no control 'NoSuchButton'"));
@@ -186,7 +160,8 @@ TEST_F(WindowSessionTest, ModalFormIsAnsweredBySettingControlsAndPressingAButton
     Run("answer_form AskForm set TitleEdit \"Pęknięcie\" set UrgentCheck on set StatusCombo Closed press "
         "OkButton\n"
         "click_control ProbeForm/AskButton\n");
-    EXPECT_TRUE(Has(Found("ProbeForm/ResultLabel"), "text 'ok: Pęknięcie urgent=1 status=Closed'")) << m_out.str();
+    EXPECT_TRUE(Has(Found("ProbeForm/ResultLabel"), "text 'ok: Pęknięcie urgent=1 status=Closed'"))
+        << m_out.str();
     // By class name and modal result; the item by its index.
     Run("answer_form TOwnedForm set StatusCombo #1 press cancel\n"
         "raw_message tester window_probe.so 101\n");
@@ -204,15 +179,20 @@ TEST_F(WindowSessionTest, UnansweredOrMisansweredModalFormFailsTheLineLoudly)
     // The form was cancelled, so the plugin went on.
     EXPECT_TRUE(Has(Found("ProbeForm/ResultLabel"), "'cancel: ")) << m_out.str();
 
-    failure = Failure("answer_form AskForm set NoSuchEdit x press ok\nraw_message tester window_probe.so 101\n");
+    failure =
+        Failure("answer_form AskForm set NoSuchEdit x press ok\nraw_message tester window_probe.so 101\n");
     EXPECT_TRUE(Has(failure, "session.tls:2:")) << failure;
     EXPECT_TRUE(Has(failure, "no control 'NoSuchEdit'")) << failure;
-    failure = Failure("answer_form AskForm set UrgentCheck maybe press ok\nraw_message tester window_probe.so 101\n");
+    failure = Failure(
+        "answer_form AskForm set UrgentCheck maybe press ok\nraw_message tester window_probe.so 101\n");
     EXPECT_TRUE(Has(failure, "takes on or off")) << failure;
-    failure = Failure("answer_form AskForm set StatusCombo Lost press ok\nraw_message tester window_probe.so 101\n");
+    failure = Failure(
+        "answer_form AskForm set StatusCombo Lost press ok\nraw_message tester window_probe.so 101\n");
     EXPECT_TRUE(Has(failure, "no item 'Lost'")) << failure;
     failure = Failure("answer_form AskForm press NoButton\nraw_message tester window_probe.so 101\n");
     EXPECT_TRUE(Has(failure, "no button 'NoButton'")) << failure;
+    failure = Failure("answer_form AskForm press TitleEdit\nraw_message tester window_probe.so 101\n");
+    EXPECT_TRUE(Has(failure, "pressing 'TitleEdit' left the form open")) << failure;
     EXPECT_TRUE(Has(Failure("answer_form AskForm set TitleEdit\n"), "usage: answer_form"));
     EXPECT_TRUE(Has(Failure("answer_form AskForm set A b\n"), "usage: answer_form"));
 }
@@ -385,7 +365,8 @@ TEST_F(WindowSessionTest, LabelsAndLinesAreDrawnIntoPicturesAndTheView)
     size_t labelPixels = 0;
     for (int y = 0; y < vh; ++y)
         for (int x = 0; x < vw; ++x)
-            if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == 0xFFFFAF) ++labelPixels;
+            if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF) == 0xFFFFAF)
+                ++labelPixels;
     EXPECT_GT(labelPixels, 200u);
 }
 
@@ -428,4 +409,17 @@ TEST_F(WindowSessionTest, UnitFactorIsTheFirstModelsInAMixedScene)
     EXPECT_DOUBLE_EQ(model["unit_factors"][1].get<double>(), 0.001);
     Run("open " + kHouse + "\nadd feet.ifc\n");
     EXPECT_DOUBLE_EQ(get_unit_factor(pid), 0.001);
+}
+
+TEST_F(WindowSessionTest, FormsAPluginLeftOpenAreFreedBeforeItsLibraryGoes)
+{
+    OpenProbeForm();
+    Run("raw_message tester window_probe.so 103\n");
+    ASSERT_FALSE(WindowNamed(Dump(), "LeftOpenForm").is_null());
+    Run("unload\n");
+    EXPECT_TRUE(Has(m_out.str(), "plugin window_probe.so left the form 'LeftOpenForm' open; freed"))
+        << m_out.str();
+    json state = Dump();
+    EXPECT_TRUE(WindowNamed(state, "LeftOpenForm").is_null());
+    EXPECT_TRUE(WindowNamed(state, "ProbeForm").is_null()); // freed by the plugin itself
 }

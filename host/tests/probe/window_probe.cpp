@@ -1,7 +1,7 @@
 // A small plugin for the host's tests with windows of the class library: plugin messages open a
 // form owned by the viewer's main window (an edit, a grid, a popup menu, a timer), a modal form
 // with an edit, a check box and a combo box, and a save dialog with four file types. What the user
-// did shows in the form's label "ResultLabel".
+// did shows in the form's label "ResultLabel". Message 103 opens a form that the plugin forgets.
 
 #include <memory>
 
@@ -71,6 +71,14 @@ public:
         case 102:
             Save();
             break;
+        case 103:
+        {
+            // A form the plugin never frees.
+            TForm* form = make<TOwnedForm>(host_window);
+            form->SetName(u"LeftOpenForm");
+            form->Show();
+            break;
+        }
         default:
             return;
         }
@@ -131,8 +139,8 @@ private:
     void Ask()
     {
         auto free = [](TOwnedForm* f) { f->Free(); };
-        std::unique_ptr<TOwnedForm, decltype(free)> form(make<TOwnedForm>(m_form ? m_form->Handle() : host_window),
-                                                        free);
+        std::unique_ptr<TOwnedForm, decltype(free)> form(
+            make<TOwnedForm>(m_form ? m_form->Handle() : host_window), free);
         form->SetName(u"AskForm");
         form->SetCaption(u"Ask");
         form->SetBounds(350, 250, 300, 200);
