@@ -291,17 +291,21 @@ public:
 
     void Restacked(HWND hwnd) override
     {
-        auto it = m_tops.find(hwnd);
         const Window* desktop = Desktop();
-        if (it == m_tops.end() || !it->second.mapped || !desktop) return;
-        // Only the top of the stack is told: under a window manager the frames, not our windows, are
-        // the siblings that could be restacked.
+        if (!m_tops.count(hwnd) || !desktop) return;
+        // The window and those above it in the window system's order (its owned windows among
+        // them) are raised bottom to top: under a window manager the frames, not our windows, are
+        // siblings, so raising is all that can be asked.
+        std::vector<::Window> raise;
         for (const Window* t : desktop->children)
         {
-            if (!(t->style & WS_VISIBLE) || !m_tops.count(t->hwnd)) continue;
-            if (t->hwnd == hwnd) XRaiseWindow(m_dpy, it->second.xid);
-            break;
+            auto it = m_tops.find(t->hwnd);
+            if ((t->style & WS_VISIBLE) && it != m_tops.end() && it->second.mapped)
+                raise.push_back(it->second.xid);
+            if (t->hwnd == hwnd) break;
         }
+        for (auto it = raise.rbegin(); it != raise.rend(); ++it)
+            XRaiseWindow(m_dpy, *it);
     }
 
     void Destroyed(HWND hwnd) override
