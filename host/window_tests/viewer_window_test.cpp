@@ -154,7 +154,7 @@ TEST_F(ViewerWindowTest, TheRibbonRunsThePluginsCallbacksAndTheViewAnswersTheMou
         EXPECT_EQ(m_tester->Property(probe, "_NET_WM_WINDOW_TYPE", "ATOM"),
                   m_tester->AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"));
         host.Draw();
-        x11test::Settle(300);
+        x11test::Settle(1000);
         const fs::path shot = m_folder / "viewer_in_a_window.png";
         EXPECT_TRUE(m_tester->SaveScreenPng(shot.string()));
         host.UnloadPlugins();

@@ -180,6 +180,9 @@ struct Top
     std::u16string title;
 };
 
+class X11Display;
+X11Display* Installed = nullptr; // the one installed, while it lives
+
 class X11Display final : public DisplayBackend
 {
 public:
@@ -210,6 +213,7 @@ public:
 
     ~X11Display() override
     {
+        if (Installed == this) Installed = nullptr;
         std::vector<HWND> tops;
         for (auto& [hwnd, top] : m_tops)
             tops.push_back(hwnd);
@@ -287,17 +291,21 @@ public:
 
     void Restacked(HWND hwnd) override
     {
-        auto it = m_tops.find(hwnd);
         const Window* desktop = Desktop();
-        if (it == m_tops.end() || !it->second.mapped || !desktop) return;
-        // Only the top of the stack is told: under a window manager the frames, not our windows, are
-        // the siblings that could be restacked.
+        if (!m_tops.count(hwnd) || !desktop) return;
+        // The window and those above it in the window system's order (its owned windows among
+        // them) are raised bottom to top: under a window manager the frames, not our windows, are
+        // siblings, so raising is all that can be asked.
+        std::vector<::Window> raise;
         for (const Window* t : desktop->children)
         {
-            if (!(t->style & WS_VISIBLE) || !m_tops.count(t->hwnd)) continue;
-            if (t->hwnd == hwnd) XRaiseWindow(m_dpy, it->second.xid);
-            break;
+            auto it = m_tops.find(t->hwnd);
+            if ((t->style & WS_VISIBLE) && it != m_tops.end() && it->second.mapped)
+                raise.push_back(it->second.xid);
+            if (t->hwnd == hwnd) break;
         }
+        for (auto it = raise.rbegin(); it != raise.rend(); ++it)
+            XRaiseWindow(m_dpy, *it);
     }
 
     void Destroyed(HWND hwnd) override
@@ -1125,8 +1133,6 @@ private:
     std::optional<std::string> m_clipboardText;
 };
 
-X11Display* Installed = nullptr;
-
 } // namespace
 
 bool UseX11Display(std::string* error, const char* displayName)
@@ -1157,7 +1163,7 @@ bool UseX11Display(std::string* error, const char* displayName)
 
 bool X11DisplayInUse()
 {
-    return Installed && &Display() == Installed;
+    return Installed && &Display() == static_cast<DisplayBackend*>(Installed);
 }
 
 unsigned long X11WindowOf(HWND topLevel)

@@ -4,6 +4,9 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/gdi_objects.h"
@@ -292,6 +295,43 @@ TEST_F(X11DisplayTest, TheClipboardGoesBetweenTwoWindowsAndToOtherPrograms)
     to->SetText(u"");
     X().Stroke(XK_v, {XK_Control_L});
     EXPECT_TRUE(PumpUntil([&] { return to->Text() == u"zażółć"; })) << pal::ToUtf8(to->Text().c_str());
+}
+
+TEST_F(X11DisplayTest, TimersAndPostedMessagesComeFromTheEventLoopWithoutBusyWaiting)
+{
+    TForm* form = NewForm(200, 100);
+    ShowOnScreen(form);
+    HWND hwnd = form->Handle();
+    SetTimer(hwnd, 7, 200, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
+    MSG msg{};
+    do
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    while (msg.message != WM_TIMER);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    KillTimer(hwnd, 7);
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_GE(waited, std::chrono::milliseconds(150));
+    // Waiting is sleeping on the connection, not spinning.
+    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.1);
+    PostMessageW(hwnd, WM_USER + 5, 1, 2);
+    do
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    while (msg.message != WM_USER + 5);
+    EXPECT_EQ(msg.lParam, 2);
+}
+
+TEST_F(X11DisplayTest, MinimisedWindowsLeaveTheScreenAndComeBack)
+{
+    TForm* form = NewForm(200, 100);
+    ShowOnScreen(form);
+    const unsigned long xid = pal::X11WindowOf(form->Handle());
+    ShowWindow(form->Handle(), SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil([&] { return !X().Viewable(xid); }));
+    ShowWindow(form->Handle(), SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return X().Viewable(xid); }));
+    EXPECT_FALSE(IsIconic(form->Handle()));
 }
 
 TEST_F(X11DisplayTest, TheScreenIsTheServers)
