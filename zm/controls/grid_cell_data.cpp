@@ -2,8 +2,8 @@
 
 #include "zm/controls/zm_colors.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_standard_grid.h"
 
-GridCellServices* (*GridCellData::ServicesOf)(ZM_standard_grid* grid) = nullptr;
 TEXT_ELEM* GridCellData::DefaultTextElemTable = default_text_elem;
 
 GridCellData::GridCellData()
@@ -13,6 +13,13 @@ GridCellData::GridCellData()
 
 void GridCellData::init(ZM_standard_grid* g, int c, int r, const TRect& cellRect, TGridDrawState state)
 {
+    init(g, g, c, r, cellRect, state);
+}
+
+void GridCellData::init(GridCellServices* s, ZM_standard_grid* g, int c, int r, const TRect& cellRect,
+                        TGridDrawState state)
+{
+    services = s;
     col = c;
     colId = c;
     row = r;

@@ -90,7 +90,13 @@ struct GridCellData
     TGridDrawState drawState;
     ZM_standard_grid* grid = nullptr;
 
+    // What the record asks of its grid; set by init, null without a grid.
+    GridCellServices* services = nullptr;
+
     void init(ZM_standard_grid* grid, int col, int row, const TRect& rect, TGridDrawState drawState);
+    // The same with services other than the grid's own (a grid's stand-in).
+    void init(GridCellServices* services, ZM_standard_grid* grid, int col, int row, const TRect& rect,
+              TGridDrawState drawState);
     void initCellState();
     void initCellType();
     void initTextFormat();
@@ -117,14 +123,11 @@ struct GridCellData
     void CheckIsTextLink();
     void InvokeCustomEditor();
 
-    // The services of a grid, installed by the grid unit; null until then (the record then works
-    // as one without a grid).
-    static GridCellServices* (*ServicesOf)(ZM_standard_grid* grid);
     // The text elements of records without a grid (the default table).
     static TEXT_ELEM* DefaultTextElemTable;
 
 private:
-    GridCellServices* Services() const { return grid && ServicesOf ? ServicesOf(grid) : nullptr; }
+    GridCellServices* Services() const { return services; }
 };
 
 // Cell measuring.

@@ -1,6 +1,6 @@
 #pragma once
-// What a cell record asks of its grid. The standard grid implements it and installs
-// GridCellData::ServicesOf, which turns a grid pointer into these services.
+// What a cell record asks of its grid. The standard grid implements it; each record keeps the
+// services of the grid it was made for.
 
 #include "platform/gfx/graphics.h"
 #include "zm/controls/text_elem.h"

@@ -1,5 +1,6 @@
 #include "zm/controls/zm_common_grid.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/controls/forms.h"
@@ -8,8 +9,6 @@ int ZM_common_grid::m_ref_count = 0;
 ZM_FONT* ZM_common_grid::DefFonts = nullptr;
 TEXT_ELEM* ZM_common_grid::DefElems = default_text_elem;
 ZM_HintWindow* ZM_common_grid::m_hint = nullptr;
-ZM_common_grid* ZM_common_grid::m_sort_grid = nullptr;
-int ZM_common_grid::m_sort_col_id = -1;
 
 // ---- Class-wide fonts and hint window ----------------------------------------------------------
 
@@ -78,7 +77,6 @@ ZM_common_grid::ZM_common_grid(TComponent* owner) : ZM_column_grid(owner)
 
 ZM_common_grid::~ZM_common_grid()
 {
-    if (m_sort_grid == this) m_sort_grid = nullptr;
     // The bases must not reach the shared fonts once they are gone.
     if (fontTable == DefFonts) fontTable = nullptr;
     if (--m_ref_count == 0) deinitialize_static_variables();
@@ -142,18 +140,24 @@ void ZM_common_grid::sort(int colId)
 
 void ZM_common_grid::sort()
 {
-    m_sort_grid = this;
     m_sort_col_id = get_col_id(SortColNumber());
 }
 
-int ZM_common_grid::sort_col_proc(const void* a, const void* b)
+int ZM_common_grid::sort_col_proc(void* item1, void* item2) const
 {
-    ZM_common_grid* grid = m_sort_grid;
-    if (!grid || !grid->OnSortCol) return 0;
-    int r =
-        grid->OnSortCol(grid, m_sort_col_id, *static_cast<void* const*>(a), *static_cast<void* const*>(b));
-    if (grid->SortColType() != sctUp) return r;
+    if (!OnSortCol) return 0;
+    const int r = OnSortCol(const_cast<ZM_common_grid*>(this), m_sort_col_id, item1, item2);
+    if (SortColType() != sctUp) return r;
     return r == INT_MIN ? INT_MAX : -r;
+}
+
+void ZM_common_grid::sortItems(size_t first, size_t last)
+{
+    last = std::min(last, items.size());
+    if (first >= last) return;
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(first),
+                     items.begin() + static_cast<std::ptrdiff_t>(last),
+                     [this](void* a, void* b) { return sort_col_proc(a, b) < 0; });
 }
 
 // ---- Mouse, focus and the hint -----------------------------------------------------------------

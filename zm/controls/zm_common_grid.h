@@ -25,8 +25,6 @@ public:
     static ZM_FONT* DefFonts; // DEFAULT_FONT_ELEM_COUNT entries while a common grid lives
     static TEXT_ELEM* DefElems;
     static ZM_HintWindow* m_hint;
-    static ZM_common_grid* m_sort_grid;
-    static int m_sort_col_id;
 
     // The application's item of each row (index = grid row); the grid only reads it.
     std::vector<void*> items;
@@ -45,12 +43,17 @@ public:
     virtual int countGridRows() { return RowCount(); }
     // A click on the sorted column flips the direction; another column becomes the sorted one.
     virtual void sort(int colId);
-    // Makes this grid and its sorted column the ones sort_col_proc compares for.
+    // Takes the sorted column's id as the one sort_col_proc compares by.
     virtual void sort();
 
-    // qsort comparator over pointers to row items: OnSortCol of m_sort_grid, reversed when that
-    // grid sorts upwards.
-    static int sort_col_proc(const void* a, const void* b);
+    // Compares two row items by the sorted column: OnSortCol, reversed when the grid sorts
+    // upwards. Each grid answers for itself, so sorts of several grids may run nested; sorting
+    // code captures the grid in its comparator (see sortItems).
+    int sort_col_proc(void* item1, void* item2) const;
+    // The column id handed to OnSortCol (-1 before the first sort).
+    int SortColIdForCompare() const { return m_sort_col_id; }
+    // Orders items[first, last) by sort_col_proc, keeping equal items in their order.
+    void sortItems(size_t first, size_t last);
     // A table entry from a font description: the font, its line height and average char width.
     static void SetZmFont(ZM_FONT* table, const FONTS_ELEM& record, int index);
     static void initialize_static_variables();
@@ -70,4 +73,5 @@ protected:
 
 private:
     int m_additionalsRows = 0;
+    int m_sort_col_id = -1;
 };

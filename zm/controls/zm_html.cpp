@@ -40,20 +40,74 @@ const HtmlTag kTags[] = {
 };
 constexpr int kTagCount = sizeof kTags / sizeof kTags[0];
 
-// The text colour stack, shared by all calls and emptied at the start of each.
-COLORREF g_colorStack[12];
-int g_colorCount = 0;
-
-void PushColor(HDC hdc)
+// Font style bits of a word; a combination indexes the call's fonts.
+enum HtmlStyle : int
 {
-    if (g_colorCount < 12) g_colorStack[g_colorCount++] = GetTextColor(hdc);
+    styleBold = 1,
+    styleItalic = 2,
+    styleUnderline = 4,
+    styleSuperscript = 8,
+    styleSubscript = 16,
+    styleCombinations = 32
+};
+
+// The style bit a token switches on and off; 0 for tokens that are not styles.
+int StyleOf(HtmlToken token)
+{
+    switch (token)
+    {
+    case tokBold:
+        return styleBold;
+    case tokItalic:
+        return styleItalic;
+    case tokUnderline:
+        return styleUnderline;
+    case tokSuperscript:
+        return styleSuperscript;
+    case tokSubscript:
+        return styleSubscript;
+    default:
+        return 0;
+    }
 }
 
-void PopColor(HDC hdc)
+// Text and background of the highlight tags (hl, sl, mk).
+constexpr COLORREF kHighlightText = 0xFFFFFF;
+constexpr COLORREF kHlBackground = 0x78D838;
+constexpr COLORREF kSlBackground = 0xC40FFF;
+constexpr COLORREF kMkBackground = 0xFFC000;
+
+// Super- and subscripts are set in a slightly smaller font and shifted by a quarter line.
+constexpr double kScriptFontScale = 0.92;
+constexpr int kScriptShiftDivisor = 4;
+
+// The colour of a font tag is read from a fixed place: after "<font", exactly one separating
+// character, and "color=".
+constexpr const char16_t* kColorAttribute = u"color=";
+
+// Text colours saved by font and highlight tags during one call.
+class ColorStack
 {
-    // On an empty stack the bottom entry is used as it stands.
-    SetTextColor(hdc, g_colorCount > 0 ? g_colorStack[--g_colorCount] : g_colorStack[0]);
-}
+public:
+    static constexpr int kCapacity = 12;
+
+    // The bottom entry starts as the call's text colour: a stray closing tag restores it.
+    explicit ColorStack(HDC hdc) { m_colors[0] = GetTextColor(hdc); }
+
+    void Push(HDC hdc)
+    {
+        if (m_count < kCapacity) m_colors[m_count++] = GetTextColor(hdc);
+    }
+    void Pop(HDC hdc)
+    {
+        // On an empty stack the bottom entry is used as it stands.
+        SetTextColor(hdc, m_count > 0 ? m_colors[--m_count] : m_colors[0]);
+    }
+
+private:
+    COLORREF m_colors[kCapacity];
+    int m_count = 0;
+};
 
 bool IsSpace(char16_t c)
 {
@@ -62,7 +116,7 @@ bool IsSpace(char16_t c)
 
 char16_t Lower(char16_t c)
 {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
 bool StartsWithNoCase(const WCHAR* text, int at, int length, const char16_t* prefix)
@@ -104,8 +158,8 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
     if (length < 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
 
     const int saved = SaveDC(hdc);
-    g_colorCount = 0;
-    HFONT fonts[32] = {};
+    ColorStack colors(hdc);
+    HFONT fonts[styleCombinations] = {};
     fonts[0] = static_cast<HFONT>(GetCurrentObject(hdc, OBJ_FONT));
     LOGFONTW base{};
     GetObjectW(fonts[0], sizeof base, &base);
@@ -150,10 +204,11 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
             if (!fonts[style])
             {
                 LOGFONTW lf = base;
-                lf.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
-                lf.lfItalic = (style & 2) ? 1 : 0;
-                lf.lfUnderline = (style & 4) ? 1 : 0;
-                if (style & (8 | 16)) lf.lfHeight = static_cast<LONG>(lf.lfHeight * 0.92);
+                lf.lfWeight = (style & styleBold) ? FW_BOLD : FW_NORMAL;
+                lf.lfItalic = (style & styleItalic) ? 1 : 0;
+                lf.lfUnderline = (style & styleUnderline) ? 1 : 0;
+                if (style & (styleSuperscript | styleSubscript))
+                    lf.lfHeight = static_cast<LONG>(lf.lfHeight * kScriptFontScale);
                 fonts[style] = CreateFontIndirectW(&lf);
             }
             SelectObject(hdc, fonts[style]);
@@ -190,14 +245,14 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
                 r.bottom = top - d - y;
             }
             UINT f = wordFlags;
-            if (style & 8) r.top -= d / 4;
-            if (style & 16)
+            if (style & styleSuperscript) r.top -= d / kScriptShiftDivisor;
+            if (style & styleSubscript)
             {
-                r.bottom += d / 4;
+                r.bottom += d / kScriptShiftDivisor;
                 f |= DT_SINGLELINE | DT_BOTTOM;
             }
             DrawTextW(hdc, word, n, &r, f);
-            if (pending && (style & 4) && w >= s)
+            if (pending && (style & styleUnderline) && w >= s)
             {
                 // Underlining runs across the gap.
                 RECT gap = r;
@@ -268,23 +323,9 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
             i = tagEnd;
             if (!endTag)
             {
+                style |= StyleOf(tag->token);
                 switch (tag->token)
                 {
-                case tokBold:
-                    style |= 1;
-                    break;
-                case tokItalic:
-                    style |= 2;
-                    break;
-                case tokUnderline:
-                    style |= 4;
-                    break;
-                case tokSuperscript:
-                    style |= 8;
-                    break;
-                case tokSubscript:
-                    style |= 16;
-                    break;
                 case tokLineBreak:
                     if (!singleLine)
                     {
@@ -300,61 +341,43 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
                     }
                     break;
                 case tokColor:
-                    // The attribute starts at the seventh character of the tag: after the name
-                    // and exactly one separating character.
-                    if (StartsWithNoCase(text, start + 6, length, u"color="))
+                {
+                    const int attribute =
+                        j + static_cast<int>(std::char_traits<char16_t>::length(tag->name)) + 1;
+                    if (StartsWithNoCase(text, attribute, length, kColorAttribute))
                     {
-                        int p = start + 12;
+                        int p =
+                            attribute + static_cast<int>(std::char_traits<char16_t>::length(kColorAttribute));
                         if (p < length && (text[p] == u'"' || text[p] == u'\'')) ++p;
                         if (p < length && text[p] == u'#') ++p;
                         const int r = HexDigit(text, p, length) * 16 + HexDigit(text, p + 1, length);
                         const int g = HexDigit(text, p + 2, length) * 16 + HexDigit(text, p + 3, length);
                         const int b = HexDigit(text, p + 4, length) * 16 + HexDigit(text, p + 5, length);
-                        PushColor(hdc);
+                        colors.Push(hdc);
                         SetTextColor(hdc, RGB(r, g, b));
                     }
                     break;
+                }
                 case tokHighlight:
                 {
                     const char16_t first = Lower(text[j]);
-                    const COLORREF back = first == u'h' ? 0x78D838 : first == u's' ? 0xC40FFF : 0xFFC000;
-                    SetBkColor(hdc, back);
+                    SetBkColor(hdc, first == u'h'   ? kHlBackground
+                                    : first == u's' ? kSlBackground
+                                                    : kMkBackground);
                     SetBkMode(hdc, OPAQUE);
-                    PushColor(hdc);
-                    SetTextColor(hdc, 0xFFFFFF);
+                    colors.Push(hdc);
+                    SetTextColor(hdc, kHighlightText);
                     break;
                 }
+                default:
+                    break;
                 }
             }
             else
             {
-                switch (tag->token)
-                {
-                case tokBold:
-                    style &= ~1;
-                    break;
-                case tokItalic:
-                    style &= ~2;
-                    break;
-                case tokUnderline:
-                    style &= ~4;
-                    break;
-                case tokSuperscript:
-                    style &= ~8;
-                    break;
-                case tokSubscript:
-                    style &= ~16;
-                    break;
-                case tokColor:
-                    PopColor(hdc);
-                    break;
-                case tokHighlight:
-                    SetBkMode(hdc, TRANSPARENT);
-                    PopColor(hdc);
-                    break;
-                default:
-                    break;
-                }
+                style &= ~StyleOf(tag->token);
+                if (tag->token == tokHighlight) SetBkMode(hdc, TRANSPARENT);
+                if (tag->token == tokColor || tag->token == tokHighlight) colors.Pop(hdc);
             }
             if (tag->block || hadPending) skipSpaces();
             continue;
@@ -367,7 +390,7 @@ int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
     }
 
     RestoreDC(hdc, saved);
-    for (int k = 1; k < 32; ++k)
+    for (int k = 1; k < styleCombinations; ++k)
         if (fonts[k]) DeleteObject(fonts[k]);
 
     if (measure && rect)

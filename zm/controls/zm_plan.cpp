@@ -873,7 +873,7 @@ void TPlan::DrawWork(TCanvas* canvas, const TWork& work)
     const int L = b.left, T = b.top, R = b.right, Bo = b.bottom;
     const bool selected = &work == m_selectedWork;
     HDC dc;
-    if (work.kind == 1)
+    if (work.kind == wkSummary)
     {
         if (work.IsMilestone()) return;
         const int t2 = T + 3, a = Bo - 6, r = R - 1;

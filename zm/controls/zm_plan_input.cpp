@@ -278,7 +278,7 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
         }
         if (button == mbRight && m_mouseState == msIdle)
         {
-            if (w && w->kind == 0 && m_popups[peWork])
+            if (w && w->kind == wkNormal && m_popups[peWork])
                 Popup(peWork, x, y, false);
             else if (col)
                 Popup(peGrid, x, y, false);
@@ -298,9 +298,9 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
         if (button == mbLeft && !col && !readOnly && m_selectedWork)
         {
             const int handle = row->GetHandlesFromCursor(x, hw, maSelected);
-            if (handle != 3)
+            if (handle != hhNothing)
             {
-                if (changed || handle == 2)
+                if (changed || handle == hhInside)
                 {
                     const TDays& d = *m_days;
                     const int begin = m_selectedWork->begin;
@@ -317,7 +317,7 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
                 m_mouseState = msLink;
                 m_linkHandle = handle;
                 m_linkStartRow = m_linkRow = row->index;
-                m_linkStartDay = m_linkDay = handle == 0 ? hw->begin : hw->end;
+                m_linkStartDay = m_linkDay = handle == hhStart ? hw->begin : hw->end;
                 m_snapped = false;
                 InvalidateRect(x - 10, y - 10, x + 10, y + 10);
                 return;
@@ -360,10 +360,10 @@ void TPlan::UpdateLinkDay(int x, int y, bool snap)
     if (!GetCol(x) && row)
     {
         const int h = row->GetHandlesFromCursor(x, w, maLinking);
-        if (h == 0 || h == 1)
+        if (IsHandle(h))
         {
             m_snapped = true;
-            m_linkDay = h == 0 ? w->begin : w->end;
+            m_linkDay = h == hhStart ? w->begin : w->end;
         }
     }
 }
@@ -425,12 +425,12 @@ void TPlan::MouseMove(TShiftState shift, int x, int y)
         {
             TWork* w = nullptr;
             const int handle = row->GetHandlesFromCursor(x, w, maSelected);
-            if (handle == 2)
+            if (handle == hhInside)
             {
                 SetCursor(crSizeWE);
                 return;
             }
-            if (handle == 0 || handle == 1)
+            if (IsHandle(handle))
             {
                 SetCursor(crHandPoint);
                 return;
@@ -527,7 +527,7 @@ void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
         {
             TWork* w = nullptr;
             const int h = row->GetHandlesFromCursor(cx(m_linkDay), w, maDrop);
-            if ((h == 0 || h == 1) && OnSetLink && m_selectedWork && w != m_selectedWork)
+            if (IsHandle(h) && OnSetLink && m_selectedWork && w != m_selectedWork)
                 OnSetLink(this, m_selectedWork, static_cast<TLinkType>(m_linkHandle), w,
                           static_cast<TLinkType>(h));
         }

@@ -42,7 +42,7 @@ TWork* TRow::GetWorkFromCursor(int x)
 int TRow::GetNearestWork(int x, int& distance, TWork*& work, bool selectedOnly)
 {
     TPlanCore* plan = rows->plan;
-    int code = 3;
+    int code = hhNothing;
     distance = INT_MAX;
     work = nullptr;
     for (TWork& w : works)
@@ -53,14 +53,14 @@ int TRow::GetNearestWork(int x, int& distance, TWork*& work, bool selectedOnly)
         {
             distance = ds;
             work = &w;
-            code = 0;
+            code = hhStart;
         }
         int de = std::abs(plan->cx(w.end) - x);
         if (de < distance)
         {
             distance = de;
             work = &w;
-            code = 1;
+            code = hhEnd;
         }
     }
     return code;
@@ -71,17 +71,22 @@ int TRow::GetHandlesFromCursor(int x, TWork*& work, TMouseAction action)
     TPlanCore* plan = rows->plan;
     int distance = 0;
     int code = GetNearestWork(x, distance, work, action == maSelected);
-    if (code == 3) return 3;
+    if (code == hhNothing) return hhNothing;
     const int l = plan->cx(work->begin), r = plan->cx(work->end);
+    // Pixels from a handle that still grab it: wide while linking, a third of a short bar.
+    constexpr int kLinkingTolerance = 60;
+    constexpr int kHandleTolerance = 20;
+    constexpr int kShortBar = 60;
+    constexpr int kShortBarParts = 3;
     int tolerance;
     if (action == maLinking)
-        tolerance = 60;
+        tolerance = kLinkingTolerance;
     else
-        tolerance = work->IsMilestone() || r - l > 60 ? 20 : (r - l) / 3;
-    if (work->kind != 1 && distance < tolerance) return code;
-    if (l < x && x < r) return 2;
+        tolerance = work->IsMilestone() || r - l > kShortBar ? kHandleTolerance : (r - l) / kShortBarParts;
+    if (work->kind != wkSummary && distance < tolerance) return code;
+    if (l < x && x < r) return hhInside;
     work = nullptr;
-    return 3;
+    return hhNothing;
 }
 
 bool TRow::getVisible() const
@@ -111,7 +116,7 @@ void TRow::InvalidateGantt()
 bool TRow::HasNormalWork() const
 {
     for (const TWork& w : works)
-        if (w.kind == 0) return true;
+        if (w.kind == wkNormal) return true;
     return false;
 }
 

@@ -20,9 +20,9 @@ public:
     // The first work whose begin or end is the point's day.
     TWork* GetWork(const TLinkPoint& point);
     TWork* GetWorkFromCursor(int x);
-    // 0 a start edge, 1 an end edge, 3 none (distance INT_MAX, work null).
+    // hhStart, hhEnd, or hhNothing (distance INT_MAX, work null).
     int GetNearestWork(int x, int& distance, TWork*& work, bool selectedOnly);
-    // 0 start handle, 1 end handle, 2 inside the bar, 3 nothing.
+    // A THandleHit.
     int GetHandlesFromCursor(int x, TWork*& work, TMouseAction action);
     bool getVisible() const;
     int getTop() const;

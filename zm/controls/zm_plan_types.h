@@ -32,6 +32,27 @@ enum THandleType
     htEnd = 1
 };
 
+// The answers of the handle hit tests: a handle (as THandleType), inside the bar, or nothing.
+enum THandleHit : int
+{
+    hhStart = htStart,
+    hhEnd = htEnd,
+    hhInside = 2,
+    hhNothing = 3
+};
+
+inline bool IsHandle(int hit)
+{
+    return hit == hhStart || hit == hhEnd;
+}
+
+// A work's kind: a summary bar has no handles.
+enum TWorkKind : int
+{
+    wkNormal = 0,
+    wkSummary = 1
+};
+
 // What a handle hit test looks for: any work (a dragged link is dropped), the selected work only
 // (mouse down, idle cursor), any work with a wide tolerance (a link is being dragged).
 enum TMouseAction
@@ -55,7 +76,7 @@ struct TWork
     int begin;
     int end;
     TColor color;
-    int kind = 0; // 0 normal, 1 summary
+    int kind = wkNormal; // TWorkKind
     TRow* row = nullptr;
     void* data = nullptr;
     int earliestStart = 0;

@@ -40,11 +40,6 @@ void DrawArrowPixels(HDC hdc, int x, int y, const uint8_t* rows, TColor color)
             if (rows[r] & (0x40 >> c)) SetPixel(hdc, x + c, y + r, color);
 }
 
-GridCellServices* ServicesOfGrid(ZM_standard_grid* grid)
-{
-    return grid;
-}
-
 } // namespace
 
 LONG GridChildId(int row, int col)
@@ -94,7 +89,6 @@ SortArrows::~SortArrows()
 
 ZM_standard_grid::ZM_standard_grid(TComponent* owner) : TStringGrid(owner)
 {
-    GridCellData::ServicesOf = ServicesOfGrid;
     SetDefaultDrawing(false);
     SetBorderStyle(bsNone);
     SetBorderWidth(1);

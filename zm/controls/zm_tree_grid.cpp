@@ -225,10 +225,12 @@ void ZM_tree_grid::sort()
     ZM_common_grid::sort();
     Smp_Node* root = getRoot();
     if (!root) return;
+    const SMP_LESS less = [this](const Smp_Node* a, const Smp_Node* b)
+    { return sort_col_proc(const_cast<Smp_Node*>(a), const_cast<Smp_Node*>(b)) < 0; };
     if (root->m_tree)
-        root->m_tree->sort(sort_col_proc);
+        root->m_tree->sort_stable(less);
     else
         // Like the tree's sort: the branch of every top node, the top nodes keeping their order.
         for (Smp_Node* r = root; r; r = r->m_next)
-            r->sort_branch(sort_col_proc, true);
+            r->sort_branch_stable(less, true);
 }

@@ -55,7 +55,7 @@ public:
     void sort() override
     {
         ZM_common_grid::sort();
-        std::qsort(items.data() + FixedRows(), items.size() - FixedRows(), sizeof(void*), sort_col_proc);
+        sortItems(static_cast<size_t>(FixedRows()), items.size());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "zm/controls/grid_cell_data.h"
 #include "zm/controls/tests/dc_fixture.h"
 #include "zm/controls/zm_colors.h"
+#include "zm/controls/zm_standard_grid.h"
 
 namespace
 {
@@ -34,19 +35,11 @@ public:
     std::vector<int> widths{50, 60, 70};
     int currentRow = 3;
     int64_t invoked = -1;
-
-    ZM_standard_grid* AsGrid() { return reinterpret_cast<ZM_standard_grid*>(this); }
 };
 
 class CellData : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        GridCellData::ServicesOf = [](ZM_standard_grid* g) -> GridCellServices*
-        { return reinterpret_cast<FakeGrid*>(g); };
-    }
-    void TearDown() override { GridCellData::ServicesOf = nullptr; }
     FakeGrid m_grid;
 };
 
@@ -99,7 +92,7 @@ TEST_F(CellData, InitFromTheDrawState)
         GridCellData d;
         d.text = u"old";
         d.fontSize = 9;
-        d.init(m_grid.AsGrid(), 2, c.row, TRect(1, 2, 3, 4), c.state);
+        d.init(&m_grid, nullptr, 2, c.row, TRect(1, 2, 3, 4), c.state);
         EXPECT_EQ(d.stateFlags, c.flags);
         EXPECT_EQ(d.cellType, c.type);
         EXPECT_EQ(d.colId, 2);
@@ -183,7 +176,7 @@ TEST_F(CellData, ColoursByStateInOrder)
     own[9].backColor = clAqua;
     m_grid.table = own;
     GridCellData g;
-    g.init(m_grid.AsGrid(), 0, 1, TRect(), TGridDrawState());
+    g.init(&m_grid, nullptr, 0, 1, TRect(), TGridDrawState());
     g.UpdateFontAndColors();
     EXPECT_EQ(g.textElem.backColor, clAqua);
 }
@@ -191,7 +184,7 @@ TEST_F(CellData, ColoursByStateInOrder)
 TEST_F(CellData, ErrorColourFontAndEditor)
 {
     GridCellData d;
-    d.init(m_grid.AsGrid(), 0, 1, TRect(), TGridDrawState());
+    d.init(&m_grid, nullptr, 0, 1, TRect(), TGridDrawState());
     d.UpdateFontAndColors();
     d.AddStateFlag(0x80);
     m_grid.colors.set_colors(ZM_Colors::ErrorColor, clFuchsia);
@@ -222,7 +215,7 @@ TEST_F(CellData, ErrorColourFontAndEditor)
 TEST_F(CellData, EmptyTextMergedCellsAndLinks)
 {
     GridCellData d;
-    d.init(m_grid.AsGrid(), 1, 3, TRect(5, 5, 20, 20), TGridDrawState());
+    d.init(&m_grid, nullptr, 1, 3, TRect(5, 5, 20, 20), TGridDrawState());
     d.text2 = u"second";
     d.SetEmptyText(u"No rows");
     EXPECT_EQ(d.rect.left, 0);
@@ -234,12 +227,12 @@ TEST_F(CellData, EmptyTextMergedCellsAndLinks)
     EXPECT_TRUE(d.IsTextFlag(DT_CENTER | DT_WORDBREAK));
 
     GridCellData m;
-    m.init(m_grid.AsGrid(), 1, 3, TRect(), TGridDrawState());
+    m.init(&m_grid, nullptr, 1, 3, TRect(), TGridDrawState());
     m_grid.focused = true;
     m.SetMergedCell(true);
     EXPECT_EQ(m.stateFlags, 0x20 | 0x01 | 0x02);
     GridCellData n;
-    n.init(m_grid.AsGrid(), 1, 4, TRect(), TGridDrawState());
+    n.init(&m_grid, nullptr, 1, 4, TRect(), TGridDrawState());
     n.SetMergedCell(true);
     EXPECT_EQ(n.stateFlags, 0x20);
 
@@ -304,4 +297,23 @@ TEST(CellMeasuring, HeightsWidthsAndHelpers)
     EXPECT_FALSE(PointInGridRect(2, 5, g));
     EXPECT_EQ(set_visible_3_image_index(VISIBLE_3_MIXED), 2);
     EXPECT_EQ(set_visible_3_image_index(static_cast<VISIBLE_3_type>(7)), 3);
+}
+
+TEST_F(CellData, RecordsKeepTheServicesTheyWereMadeWithWhileGridsComeAndGo)
+{
+    m_grid.rowSelect = true;
+    m_grid.focused = true;
+    GridCellData d;
+    d.init(&m_grid, nullptr, 0, 1, TRect(), TGridDrawState() << gdSelected);
+    auto* real = make<ZM_standard_grid>(nullptr);
+    d.initCellState();
+    EXPECT_EQ(d.stateFlags, GCS_SELECTED | GCS_FOCUSED) << "still the stand-in's answers";
+    EXPECT_EQ(d.services, &m_grid);
+
+    GridCellData own;
+    own.init(real, 0, 1, TRect(), TGridDrawState() << gdSelected);
+    EXPECT_EQ(own.services, static_cast<GridCellServices*>(real));
+    EXPECT_EQ(own.grid, real);
+    EXPECT_EQ(own.stateFlags, GCS_SELECTED) << "a grid without focus";
+    real->Free();
 }

@@ -84,7 +84,7 @@ public:
     {
         ZM_common_grid::sort();
         ++sorts;
-        std::qsort(items.data() + FixedRows(), items.size() - FixedRows(), sizeof(void*), sort_col_proc);
+        sortItems(static_cast<size_t>(FixedRows()), items.size());
     }
     int countGridRows() override { return rowsToCount >= 0 ? rowsToCount : ZM_common_grid::countGridRows(); }
     int sorts = 0;
@@ -151,8 +151,7 @@ TEST_F(CommonGridSort, HeaderClicksSortFlipTheDirectionAndMoveTheArrow)
     EXPECT_EQ(grid->SortColNumber(), 2);
     EXPECT_EQ(grid->SortColType(), sctUp) << "another column keeps the direction";
     EXPECT_EQ(Column(2), (std::vector<UnicodeString>{u"4", u"3", u"2", u"1"}));
-    EXPECT_EQ(ZM_common_grid::m_sort_grid, grid);
-    EXPECT_EQ(ZM_common_grid::m_sort_col_id, 2);
+    EXPECT_EQ(grid->SortColIdForCompare(), 2);
 }
 
 TEST_F(CommonGridSort, ClicksSortByTheColumnIdAfterReordering)
@@ -202,21 +201,57 @@ TEST_F(CommonGridSort, RefusedUnassignedButtonAndEdgeClicksDoNotSort)
     EXPECT_EQ(grid->SortColNumber(), -1);
 }
 
-TEST_F(CommonGridSort, TheComparatorReversesForUpwardSortingAndIsNeutralWithoutAGrid)
+TEST_F(CommonGridSort, TheComparatorReversesForUpwardSortingAndIsNeutralWithoutAnEvent)
 {
     void* a = &topics[0];
     void* b = &topics[1];
     grid->setSortColId(2);
     grid->sort();
-    EXPECT_GT(ZM_common_grid::sort_col_proc(&a, &b), 0);
+    EXPECT_GT(grid->sort_col_proc(a, b), 0);
     grid->setSortColType(sctUp);
-    EXPECT_LT(ZM_common_grid::sort_col_proc(&a, &b), 0);
+    EXPECT_LT(grid->sort_col_proc(a, b), 0);
     grid->OnSortCol = [](TObject*, int, void*, void*) { return INT_MIN; };
-    EXPECT_GT(ZM_common_grid::sort_col_proc(&a, &b), 0) << "no overflow reversing the smallest answer";
-    grid->Free();
-    grid = nullptr;
-    EXPECT_EQ(ZM_common_grid::m_sort_grid, nullptr) << "a destroyed grid is not compared for";
-    EXPECT_EQ(ZM_common_grid::sort_col_proc(&a, &b), 0);
+    EXPECT_GT(grid->sort_col_proc(a, b), 0) << "no overflow reversing the smallest answer";
+    grid->OnSortCol = nullptr;
+    EXPECT_EQ(grid->sort_col_proc(a, b), 0);
+}
+
+TEST_F(CommonGridSort, GridsSortingInsideAnotherGridsSortKeepTheirOwnColumnAndDirection)
+{
+    // A second grid sorts by priority upwards while the first one is in the middle of sorting
+    // by title downwards: each comparison still goes to the grid that sorts.
+    auto* other = Add<SortingGrid>(form, 10, 220, 300, 100);
+    INIT_GRID otherInit = gridfix::MakeInit();
+    other->init_grid(&otherInit, gridfix::kColumns);
+    Topic more[3] = {{u"C", 1}, {u"A", 3}, {u"B", 2}};
+    other->items = {nullptr, &more[0], &more[1], &more[2]};
+    other->OnSortCol = [&](TObject* sender, int colId, void* a, void* b)
+    {
+        EXPECT_EQ(sender, other);
+        EXPECT_EQ(colId, 2);
+        return static_cast<Topic*>(a)->priority - static_cast<Topic*>(b)->priority;
+    };
+    other->setSortColId(2);
+    other->setSortColType(sctUp);
+    bool nested = false;
+    auto byTitle = grid->OnSortCol;
+    grid->OnSortCol = [&](TObject* sender, int colId, void* a, void* b)
+    {
+        if (!nested)
+        {
+            nested = true;
+            other->sort();
+        }
+        EXPECT_EQ(sender, grid);
+        EXPECT_EQ(colId, 1);
+        return byTitle(sender, colId, a, b);
+    };
+    grid->setSortColId(1);
+    grid->setSortColType(sctDown);
+    grid->sort();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(sorting->items, (std::vector<void*>{nullptr, &topics[3], &topics[1], &topics[0], &topics[2]}));
+    EXPECT_EQ(other->items, (std::vector<void*>{nullptr, &more[1], &more[2], &more[0]}));
 }
 
 TEST_F(CommonGridSort, RecountingKeepsOneBodyRowAndTheCurrentRowInside)

@@ -118,6 +118,18 @@ TEST_F(Html, ThirteenNestedColours)
     EXPECT_EQ(m_runs[1].color, RGB(1, 1, 1));    // popping past the bottom keeps the bottom colour
 }
 
+TEST_F(Html, AStrayClosingTagFallsBackToThisCallsColourNotAnEarlierOnes)
+{
+    SetTextColor(m_dc.dc(), RGB(9, 9, 9));
+    Draw(u"<font color=#FF0000>a</font>", {0, 0, 100, 100});
+    SetTextColor(m_dc.dc(), RGB(0, 0, 255));
+    Draw(u"</font>b <hl>c</hl></hl> d", {0, 0, 100, 100});
+    ASSERT_EQ(m_runs.size(), 3u);
+    EXPECT_EQ(m_runs[0].color, RGB(0, 0, 255));
+    EXPECT_EQ(m_runs[1].color, RGB(255, 255, 255));
+    EXPECT_EQ(m_runs[2].color, RGB(0, 0, 255));
+}
+
 TEST_F(Html, LineBreaksParagraphsAndSingleLine)
 {
     EXPECT_EQ(Draw(u"a<br>b", {0, 0, 100, 100}), 10);

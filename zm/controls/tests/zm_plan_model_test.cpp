@@ -228,27 +228,27 @@ TEST(PlanWorks, HitTestsOfWorksAndHandles)
 
     TWork* hit = nullptr;
     int distance = 0;
-    EXPECT_EQ(row->GetNearestWork(160, distance, hit, false), 0);
+    EXPECT_EQ(row->GetNearestWork(160, distance, hit, false), hhStart);
     EXPECT_EQ(hit, a);
     EXPECT_EQ(distance, 2);
-    EXPECT_EQ(row->GetNearestWork(380, distance, hit, false), 1);
+    EXPECT_EQ(row->GetNearestWork(380, distance, hit, false), hhEnd);
     EXPECT_EQ(hit, sum);
-    EXPECT_EQ(row->GetNearestWork(380, distance, hit, true), 1); // only the selected work
+    EXPECT_EQ(row->GetNearestWork(380, distance, hit, true), hhEnd); // only the selected work
     EXPECT_EQ(hit, a);
     // Handles of the selected work: 20 pixels for a bar wider than 60.
-    EXPECT_EQ(row->GetHandlesFromCursor(170, hit, maSelected), 0);
-    EXPECT_EQ(row->GetHandlesFromCursor(260, hit, maSelected), 1);
-    EXPECT_EQ(row->GetHandlesFromCursor(215, hit, maSelected), 2);
-    EXPECT_EQ(row->GetHandlesFromCursor(300, hit, maSelected), 3);
+    EXPECT_EQ(row->GetHandlesFromCursor(170, hit, maSelected), hhStart);
+    EXPECT_EQ(row->GetHandlesFromCursor(260, hit, maSelected), hhEnd);
+    EXPECT_EQ(row->GetHandlesFromCursor(215, hit, maSelected), hhInside);
+    EXPECT_EQ(row->GetHandlesFromCursor(300, hit, maSelected), hhNothing);
     EXPECT_EQ(hit, nullptr);
     // A summary work never reports a handle, only its inside.
-    EXPECT_EQ(row->GetHandlesFromCursor(312, hit, maDrop), 2);
+    EXPECT_EQ(row->GetHandlesFromCursor(312, hit, maDrop), hhInside);
     EXPECT_EQ(hit, sum);
     // While linking the tolerance is 60.
-    EXPECT_EQ(row->GetHandlesFromCursor(455, hit, maLinking), 0);
+    EXPECT_EQ(row->GetHandlesFromCursor(455, hit, maLinking), hhStart);
     EXPECT_EQ(hit, ms);
     // Nothing selected in another row: no candidate.
-    EXPECT_EQ(p.Row(1)->GetHandlesFromCursor(170, hit, maSelected), 3);
+    EXPECT_EQ(p.Row(1)->GetHandlesFromCursor(170, hit, maSelected), hhNothing);
 }
 
 TEST(PlanWorks, EqualDistancesFavourTheFirstAndTheStart)
@@ -259,11 +259,11 @@ TEST(PlanWorks, EqualDistancesFavourTheFirstAndTheStart)
     TWork* b = row->AddWork(4, 6, clBlue);
     TWork* hit = nullptr;
     int distance = 0;
-    EXPECT_EQ(row->GetNearestWork(p.core.cx(4), distance, hit, false), 1); // a's end before b's start
+    EXPECT_EQ(row->GetNearestWork(p.core.cx(4), distance, hit, false), hhEnd); // a's end before b's start
     EXPECT_EQ(hit, a);
     TRow* row2 = p.Row(1);
     TWork* c = row2->AddWork(4, 4, clBlue);
-    EXPECT_EQ(row2->GetNearestWork(p.core.cx(4), distance, hit, false), 0);
+    EXPECT_EQ(row2->GetNearestWork(p.core.cx(4), distance, hit, false), hhStart);
     EXPECT_EQ(hit, c);
     EXPECT_EQ(row->GetWork(TLinkPoint{ltStart, 4}), a);
     EXPECT_EQ(row->GetWork(TLinkPoint{ltStart, 6}), b);
