@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/dx/cx_alpha_bitmap.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png_image.h"
@@ -10,8 +11,9 @@
 int TcxImageList::AddPng(TPngImage* png)
 {
     if (!png || png->Empty() || png->Height() != Height() || png->Width() < Width()) return -1;
-    TBitmap bitmap;
-    bitmap.Assign(png);
+    // Drawn over a transparent 32-bit bitmap, the picture keeps its alpha.
+    TcxAlphaBitmap bitmap(png->Width(), png->Height());
+    bitmap.Canvas()->Draw(0, 0, png);
     return Add(&bitmap, nullptr);
 }
 
