@@ -1,5 +1,9 @@
 #include "gui/filter.h"
 
+#include <string_view>
+
+#include <unicode/utf16.h>
+
 #include "model/topic.h"
 #include "plugin/plugin.h"
 
@@ -14,9 +18,24 @@ constexpr char16_t kEscaped[] = uR"(\\$0)";
 constexpr char16_t kBlanks[] = uR"([ \t\x{A0}])";
 constexpr char16_t kAnyBlank[] = uR"([\\s\\x{A0}])";
 
-bool Search(const WideRegex& regex, const char16_t* first, const char16_t* last)
+// The expressions search UTF-32 text through plain pointers, much faster than through Boost's
+// UTF-16 iterators. An unpaired surrogate stays as it is.
+void AppendWide(std::wstring& out, const UnicodeString& text)
 {
-    return boost::u32regex_search(first, last, regex);
+    const char16_t* s = text.c_str();
+    int32_t n = text.Length();
+    for (int32_t i = 0; i < n;)
+    {
+        UChar32 c;
+        U16_NEXT(s, i, n, c);
+        out.push_back(static_cast<wchar_t>(c));
+    }
+}
+
+bool Search(const WideRegex& regex, const std::wstring& text,
+            boost::match_flag_type flags = boost::match_default)
+{
+    return boost::u32regex_search(text.data(), text.data() + text.size(), regex, flags);
 }
 
 } // namespace
@@ -75,18 +94,32 @@ void Filter::RebuildVector()
     }
 }
 
-bool Filter::Found(const UnicodeString& text) const
+bool Filter::Found(const WideRegex& regex, const UnicodeString& text)
 {
-    return Search(*searchRegex, text.c_str(), text.c_str() + text.Length());
+    m_text.clear();
+    AppendWide(m_text, text);
+    return Search(regex, m_text);
 }
 
 bool Filter::IsMatched(Topic* topic)
 {
-    if (hideClosed && Search(*closedRegex, topic->TopicStatus.c_str(),
-                             topic->TopicStatus.c_str() + topic->TopicStatus.Length()))
-        return false;
+    if (hideClosed && Found(*closedRegex, topic->TopicStatus)) return false;
     if (searchText.IsEmpty()) return true;
 
+    // One search over the ticked fields, each ended by a NUL that nothing in the expression matches
+    // (dots are told to skip it); only a search text holding a NUL needs a search per field.
+    const bool joined =
+        std::u16string_view(searchText.c_str(), searchText.Length()).find(u'\0') == std::u16string_view::npos;
+    bool anyField = false;
+    m_text.clear();
+    auto take = [&](const UnicodeString& text)
+    {
+        anyField = true;
+        if (!joined) return Found(*searchRegex, text);
+        AppendWide(m_text, text);
+        m_text.push_back(L'\0');
+        return false;
+    };
     const std::pair<bool, const UnicodeString*> fields[] = {
         {searchInTitle, &topic->Title},           {searchInDescription, &topic->Description},
         {searchInAuthor, &topic->CreationAuthor}, {searchInStatus, &topic->TopicStatus},
@@ -94,13 +127,17 @@ bool Filter::IsMatched(Topic* topic)
         {searchInStage, &topic->Stage},
     };
     for (const auto& [on, text] : fields)
-        if (on && Found(*text)) return true;
-    return searchInLabels && MatchRegexStringList(topic->Labels);
+        if (on && take(*text)) return true;
+    if (searchInLabels)
+        for (const UnicodeString& label : topic->Labels)
+            if (take(label)) return true;
+    return joined && anyField &&
+           Search(*searchRegex, m_text, boost::match_default | boost::match_not_dot_null);
 }
 
 bool Filter::MatchRegexStringList(const std::vector<UnicodeString>& list)
 {
     for (const UnicodeString& text : list)
-        if (Found(text)) return true;
+        if (Found(*searchRegex, text)) return true;
     return false;
 }

@@ -61,5 +61,8 @@ public:
     std::vector<Topic*> topics;
 
 private:
-    bool Found(const UnicodeString& text) const;
+    bool Found(const WideRegex& regex, const UnicodeString& text);
+
+    // The text being searched, kept to spare an allocation per topic.
+    std::wstring m_text;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ UnicodeString Words(unsigned seed, int count)
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Processor time of this thread: on a busy machine closer to the cost on a core of its own.
+double ThreadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 } // namespace
@@ -71,21 +80,26 @@ int main(int argc, char** argv)
 
     Filter filter(&plugin);
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     size_t visible = 0;
     for (int r = 0; r < repeats; ++r)
     {
         // Alternate texts so that every repeat compiles a new expression.
         filter.searchText = r % 2 ? u"wall*crack door" : u"wall*crack doo";
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = ThreadMilliseconds();
         filter.CreateRegex();
         filter.RebuildVector();
         times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        cpuTimes.push_back(ThreadMilliseconds() - cpuStart);
         visible = filter.topics.size();
     }
     std::sort(times.begin(), times.end());
-    std::printf("search \"wall*crack door\" over %u topics: median %.2f ms, best %.2f ms (%zu visible, %d "
-                "repeats)\n",
-                kTopics, times[times.size() / 2], times.front(), visible, repeats);
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    std::printf("search \"wall*crack door\" over %u topics (%zu visible, %d repeats): wall median %.2f ms, "
+                "best %.2f ms; processor median %.2f ms, best %.2f ms\n",
+                kTopics, visible, repeats, times[times.size() / 2], times.front(),
+                cpuTimes[cpuTimes.size() / 2], cpuTimes.front());
     plugin.on_plugin_unload();
     return 0;
 }

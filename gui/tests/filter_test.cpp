@@ -178,6 +178,22 @@ TEST_F(FilterTest, LooksOnlyInTheTickedFields)
     }
 }
 
+TEST_F(FilterTest, AMatchStaysWithinOneField)
+{
+    Topic* topic = NewTopic(u"wall");
+    topic->Description = u"crack";
+    topic->Labels = {u"door", u"frame"};
+    Filter filter(m_plugin.get());
+    EXPECT_TRUE(Search(filter, u"wall*crack").empty());
+    EXPECT_TRUE(Search(filter, u"door?frame").empty());
+    EXPECT_TRUE(Search(filter, u"door frame").empty());
+    EXPECT_EQ(Search(filter, u"fra*").size(), 1u);
+    // A search text holding a NUL is looked for field by field.
+    topic->Stage = UnicodeString(u"x\0y", 3);
+    EXPECT_EQ(Search(filter, UnicodeString(u"x\0y", 3)).size(), 1u);
+    EXPECT_TRUE(Search(filter, UnicodeString(u"k\0d", 3)).empty());
+}
+
 TEST_F(FilterTest, EveryFlagOffHidesAllTopicsForAnyText)
 {
     NewTopic(u"wall");
