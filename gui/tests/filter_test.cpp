@@ -2,45 +2,20 @@
 // hiding closed topics, over topics made in the plugin's own store.
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "gui/filter.h"
 #include "model/topic.h"
-#include "platform/testkit/temp_folder.h"
-#include "platform/win32/module.h"
 #include "plugin/plugin.h"
+#include "plugin/tests/plugin_fixture.h"
 
 namespace
 {
 
-HINSTANCE OwnModule()
-{
-    static int anchor;
-    return pal::ModuleFromAddress(&anchor);
-}
-
-class FilterTest : public ::testing::Test
+class FilterTest : public PluginTest
 {
 protected:
-    void SetUp() override
+    Topic* TopicWith(const UnicodeString& title, const UnicodeString& status = u"Open")
     {
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
-        m_plugin = std::make_unique<Plugin>(OwnModule());
-        m_plugin->RecreateCommentFile();
-    }
-    void TearDown() override
-    {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
-    }
-
-    Topic* NewTopic(const UnicodeString& title, const UnicodeString& status = u"Open")
-    {
-        Topic* topic = m_plugin->comment_file->CreateTopic();
-        topic->Title = title;
+        Topic* topic = NewTopic(title);
         topic->TopicStatus = status;
         return topic;
     }
@@ -59,9 +34,6 @@ protected:
                            &filter.searchInStage, &filter.searchInLabels})
             *flag = on;
     }
-
-    TempDirectory m_folder{"ambrelon-filter"};
-    std::unique_ptr<Plugin> m_plugin;
 };
 
 struct MatchCase
@@ -111,7 +83,7 @@ TEST_F(FilterTest, MatchesTheTitleAsTheSearchTextSays)
     Filter filter(m_plugin.get());
     for (const MatchCase& c : kMatchCases)
     {
-        Topic* topic = NewTopic(c.title);
+        Topic* topic = TopicWith(c.title);
         filter.searchText = c.search;
         filter.CreateRegex();
         EXPECT_EQ(filter.IsMatched(topic), c.found) << "search \"" << UnicodeString(c.search).utf8()
@@ -121,9 +93,9 @@ TEST_F(FilterTest, MatchesTheTitleAsTheSearchTextSays)
 
 TEST_F(FilterTest, EmptySearchShowsEveryTopicInStoreOrder)
 {
-    Topic* first = NewTopic(u"first");
-    Topic* second = NewTopic(u"", u"Closed");
-    Topic* third = NewTopic(u"third");
+    Topic* first = TopicWith(u"first");
+    Topic* second = TopicWith(u"", u"Closed");
+    Topic* third = TopicWith(u"third");
     Filter filter(m_plugin.get());
     EXPECT_EQ(filter.topics, (std::vector<Topic*>{first, second, third}));
     EXPECT_EQ(Search(filter, u"*"), (std::vector<Topic*>{first, second, third}));
@@ -131,10 +103,10 @@ TEST_F(FilterTest, EmptySearchShowsEveryTopicInStoreOrder)
 
 TEST_F(FilterTest, HideClosedHidesEveryStatusContainingClose)
 {
-    Topic* open = NewTopic(u"crack", u"Open");
-    NewTopic(u"crack", u"Closed");
-    NewTopic(u"crack", u"CLOSE pending");
-    Topic* reopened = NewTopic(u"crack", u"Reopened");
+    Topic* open = TopicWith(u"crack", u"Open");
+    TopicWith(u"crack", u"Closed");
+    TopicWith(u"crack", u"CLOSE pending");
+    Topic* reopened = TopicWith(u"crack", u"Reopened");
     Filter filter(m_plugin.get());
     filter.hideClosed = true;
     EXPECT_EQ(Search(filter, u"crack"), (std::vector<Topic*>{open, reopened}));
@@ -145,7 +117,7 @@ TEST_F(FilterTest, HideClosedHidesEveryStatusContainingClose)
 
 TEST_F(FilterTest, LooksOnlyInTheTickedFields)
 {
-    Topic* topic = NewTopic(u"");
+    Topic* topic = TopicWith(u"");
     topic->Description = u"description";
     topic->CreationAuthor = u"author";
     topic->TopicStatus = u"status";
@@ -180,7 +152,7 @@ TEST_F(FilterTest, LooksOnlyInTheTickedFields)
 
 TEST_F(FilterTest, AMatchStaysWithinOneField)
 {
-    Topic* topic = NewTopic(u"wall");
+    Topic* topic = TopicWith(u"wall");
     topic->Description = u"crack";
     topic->Labels = {u"door", u"frame"};
     Filter filter(m_plugin.get());
@@ -196,7 +168,7 @@ TEST_F(FilterTest, AMatchStaysWithinOneField)
 
 TEST_F(FilterTest, EveryFlagOffHidesAllTopicsForAnyText)
 {
-    NewTopic(u"wall");
+    TopicWith(u"wall");
     Filter filter(m_plugin.get());
     AllFlags(filter, false);
     EXPECT_TRUE(Search(filter, u"wall").empty());
@@ -206,7 +178,7 @@ TEST_F(FilterTest, EveryFlagOffHidesAllTopicsForAnyText)
 
 TEST_F(FilterTest, TopicWithoutLabelsNeverMatchesOnLabelsAlone)
 {
-    NewTopic(u"wall");
+    TopicWith(u"wall");
     Filter filter(m_plugin.get());
     AllFlags(filter, false);
     filter.searchInLabels = true;
