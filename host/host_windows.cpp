@@ -123,15 +123,8 @@ void HostWindows::PaintView(HWND hwnd)
     {
         std::vector<uint8_t> rgb(size_t(width) * height * 3);
         m_renderer(width, height, rgb.data());
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = static_cast<LONG>(width);
-        info.bmiHeader.biHeight = -static_cast<LONG>(height);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bitmap = ViewRenderer::CreateTopDownBitmap(dc, width, height, &bits);
         if (bitmap && bits)
         {
             ViewRenderer::ToPixels(rgb.data(), width, height, static_cast<uint8_t*>(bits), size_t(width) * 4);

@@ -163,15 +163,8 @@ void DrawOverlay(const Overlay& overlay, const std::vector<SceneItem>& items, co
                  const Projector& projector, uint32_t width, uint32_t height, uint8_t* buffer)
 {
     if (overlay.lines.empty() && overlay.labels.empty()) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = ViewRenderer::CreateTopDownBitmap(nullptr, width, height, &bits);
     if (!bitmap || !bits)
     {
         if (bitmap) DeleteObject(bitmap);
@@ -357,6 +350,19 @@ uint64_t ViewRenderer::ObjectAt(const ViewState& view, const std::vector<SceneIt
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         if (std::abs(x - it->sx) <= it->half && std::abs(y - it->sy) <= it->half) return it->item->id;
     return 0;
+}
+
+HBITMAP ViewRenderer::CreateTopDownBitmap(HDC dc, uint32_t width, uint32_t height, void** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    *bits = nullptr;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 void ViewRenderer::ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/view_state.h"
+#include "platform/win32/win_types.h"
 
 namespace talmora
 {
@@ -74,6 +75,9 @@ public:
     static void ToPixels(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* pixels, size_t stride);
     static void FromPixels(const uint8_t* pixels, size_t stride, uint32_t width, uint32_t height,
                            uint8_t* rgb);
+    // A top-down 32-bit DIB section of that size for dc (null: the screen's), with its pixels in
+    // bits; null when it cannot be made.
+    static HBITMAP CreateTopDownBitmap(HDC dc, uint32_t width, uint32_t height, void** bits);
 };
 
 } // namespace talmora

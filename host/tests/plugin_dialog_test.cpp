@@ -32,6 +32,8 @@ protected:
         KeepSettingsInTestFolder();
         m_host = std::make_unique<talmora::Talmora>(m_out);
         m_runner = std::make_unique<talmora::ScriptRunner>(*m_host, m_out);
+        // The runner answers modal loops from its script; here the test answers them itself.
+        script.Install(&input);
         m_host->AddFakePlugin("korvane.dll");
         m_host->LoadPlugin(AMBRELON_PROBE_PATH);
     }
