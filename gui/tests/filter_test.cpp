@@ -1,11 +1,11 @@
 // The topics window's search: wildcards, escaping, blanks, letter case, the fields looked in and
 // hiding closed topics, over topics made in the plugin's own store.
 
-#include <gtest/gtest.h>
 #include "gui/filter.h"
 #include "model/topic.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/plugin_fixture.h"
+#include <gtest/gtest.h>
 
 namespace
 {

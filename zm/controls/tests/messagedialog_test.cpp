@@ -208,9 +208,12 @@ TEST_F(MessageBoxZMTest, TheDontShowBoxStaysClearOfTheButtons)
         const char16_t* extra;
         bool ownRow;
     } cases[] = {
-        {MB_OK, nullptr, false},         {MB_YESNO, nullptr, true}, // 7-pixel glyphs: the caption needs more
-                                                                    // room than is left
-        {MB_YESNOCANCEL, nullptr, true}, {MB_OKCANCEL, u"Raz|Dwa", true}, {MB_OK, u"A|B|C|D", true},
+        {MB_OK, nullptr, false},
+        {MB_YESNO, nullptr, true}, // 7-pixel glyphs: the caption needs more
+                                   // room than is left
+        {MB_YESNOCANCEL, nullptr, true},
+        {MB_OKCANCEL, u"Raz|Dwa", true},
+        {MB_OK, u"A|B|C|D", true},
     };
     auto overlap = [](const TRect& a, const TRect& b)
     { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; };
