@@ -14,16 +14,8 @@ UnicodeString CreateGuidString()
 
 bool IsGuidShape(const UnicodeString& text)
 {
-    const std::u16string& s = text.u16();
-    if (s.size() != 36) return false;
-    for (size_t i = 0; i < s.size(); ++i)
-    {
-        const char16_t c = s[i];
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (dash ? c != u'-' : !hex) return false;
-    }
-    return true;
+    // The registry text without braces: the parser also takes braced text, the shape does not.
+    return text.u16().size() == 36 && pal::GuidFromText(text.u16(), nullptr);
 }
 
 UnicodeString ToStr(double value)
