@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "model/tlf_reader.h"
+#include "model/zip_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 
-// The largest entries read, per kind.
+// The largest entries read, per kind; pictures and view states as in the zip containers.
 constexpr uint32_t kMaxDocumentEntry = 512u << 20;
-constexpr uint32_t kMaxPictureEntry = 64u << 20;
-constexpr uint32_t kMaxViewStateEntry = 64u << 20;
+constexpr uint32_t kMaxPictureEntry = Zip_File::MaxPictureSize;
+constexpr uint32_t kMaxViewStateEntry = Zip_File::MaxViewStateSize;
 
 enum class TlfEntry
 {
