@@ -56,6 +56,14 @@ DialogButtons NewDialogButtons(TForm* form, int height)
     return b;
 }
 
+TColor TextColorOn(TColor background)
+{
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(background));
+    const uint32_t luma =
+        ((rgb & 0xFF) * 299 + ((rgb >> 8) & 0xFF) * 587 + ((rgb >> 16) & 0xFF) * 114) / 1000;
+    return luma < 128 ? clWhite : clWindowText;
+}
+
 void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel)
 {
     if (vcl_zm::Window::updateDesign) vcl_zm::Window::updateDesign->updateLookAndFeel(lookAndFeel);

@@ -39,5 +39,8 @@ struct DialogButtons
 };
 DialogButtons NewDialogButtons(TForm* form, int height);
 
+// Black text on a light background, white on a dark one.
+TColor TextColorOn(TColor background);
+
 // The suite's controls take the skin of the viewer's theme, when the theme's painter is there.
 void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel);

@@ -153,6 +153,7 @@ void TEditDocumentReference::UpdateGuiColors()
 {
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelEdit})
         m_plugin->SetupPanelColors(panel);
+    IsExternal->Font()->SetColor(TextColorOn(panelEdit->Color()));
 }
 
 void TEditDocumentReference::FormShow(TObject*)
