@@ -30,16 +30,19 @@ ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name,
     return panel;
 }
 
-DialogButtons NewDialogButtons(TForm* form, int height)
+DialogButtons NewDialogButtons(TForm* form, int height, bool withLine)
 {
     DialogButtons b{};
     const int clientWidth = form->ClientWidth(), clientHeight = form->ClientHeight();
     b.bottom = NewPanel(form, form, u"panelBottom", alBottom, 2);
     b.bottom->SetBounds(0, clientHeight - height, clientWidth, height);
     b.bottom->SetBorderWidth(5);
-    b.line = NewPanel(form, form, u"panelLine", alBottom, 0);
-    b.line->SetBounds(0, clientHeight - height - 2, clientWidth, 2);
-    b.line->SetBevelOuter(bvLowered);
+    if (withLine)
+    {
+        b.line = NewPanel(form, form, u"panelLine", alBottom, 0);
+        b.line->SetBounds(0, clientHeight - height - 2, clientWidth, 2);
+        b.line->SetBevelOuter(bvLowered);
+    }
 
     const int inner = height - 10;
     b.buttons = NewPanel(form, b.bottom, u"panelButtons", alRight, -1);
