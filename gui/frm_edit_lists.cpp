@@ -330,6 +330,8 @@ void Tfrm_edit_lists::BuildControls()
     buttonDown->SetAction(actionMoveDown);
     buttonSeparator = button(panelLeft, u"buttonSeparator", TRect(5, 61, 34, 69), alTop, -1);
     buttonSeparator->setSeparator(true);
+    // A line across the column of buttons.
+    buttonSeparator->SetVertical(true);
     buttonSeparator->SetBounds(5, 61, 29, 8);
     buttonDefault = button(panelLeft, u"buttonDefault", TRect(5, 69, 34, 97), alTop, GlyphSetAsDefault);
     buttonDefault->SetPopupMenu(popup);
@@ -386,6 +388,10 @@ void Tfrm_edit_lists::UpdateGuiColors()
     plugin->SetupGridColors(grid);
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelLine, panelLeft})
         plugin->SetupPanelColors(panel);
+    // The captions on the bottom panel in the viewer's text colour, readable in the dark theme too.
+    const auto text = static_cast<TColor>(get_gui_color(pid, 10));
+    for (ZM_custom_button* b : {buttonAdd, buttonRemove})
+        b->Font()->SetColor(text);
 }
 
 void Tfrm_edit_lists::FormShow(TObject*)
@@ -468,8 +474,32 @@ void Tfrm_edit_lists::SetupGrid()
     INIT_GRID init{3, 2, ColName, 1, kFixedRows, "EditLists", true};
     grid->init_grid(&init, columns);
     grid->setShowButtonAndMenu(false);
+    FitHeaders();
     grid->setColEditors(ColName, editor);
     RefreshGrid();
+}
+
+UnicodeString Tfrm_edit_lists::HeaderText(const UnicodeString& caption)
+{
+    const char16_t* text = get_text(pid, AnsiString(caption).c_str());
+    return text ? UnicodeString(text) : UnicodeString();
+}
+
+void Tfrm_edit_lists::FitHeaders()
+{
+    // The widths were chosen for the viewer's own font; a wider face must not break the headers.
+    TEXT_ELEM* table = grid->textElemTable ? grid->textElemTable : GridCellData::DefaultTextElemTable;
+    ZM_FONT* font = table ? grid->getZmFont(table[1].fontIndex) : nullptr;
+    if (!font || !font->font) return;
+    TBitmap scratch(1, 1);
+    scratch.Canvas()->Font()->Assign(font->font);
+    for (int id : {ColNo, ColDefault})
+    {
+        if (grid->getColHidden(id)) continue;
+        const int need = scratch.Canvas()->TextWidth(HeaderText(grid->Columns()->Items(id)->Caption())) +
+                         2 * font->charWidth;
+        if (need > grid->getColWidths(grid->get_col_nr(id))) grid->set_width(id, need);
+    }
 }
 
 void Tfrm_edit_lists::RefreshGrid()
@@ -506,8 +536,7 @@ void Tfrm_edit_lists::gridCellOnData(TObject*, GridCellData& cell)
 {
     if (cell.row < kFixedRows)
     {
-        const char16_t* text = get_text(pid, AnsiString(cell.text).c_str());
-        cell.text = text ? UnicodeString(text) : UnicodeString();
+        cell.text = HeaderText(cell.text);
         return;
     }
     const int r = EntryOf(cell.row);

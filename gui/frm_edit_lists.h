@@ -97,6 +97,10 @@ public:
 
 private:
     void BuildControls();
+    // The header text of a column caption: the viewer's text for it.
+    UnicodeString HeaderText(const UnicodeString& caption);
+    // Widens the fixed columns whose header text would not fit.
+    void FitHeaders();
     // Closes an open name editor first, so that its text lands on the entry it was opened on;
     // false when the editor refused to close (an empty or duplicate name).
     bool FinishEditing();

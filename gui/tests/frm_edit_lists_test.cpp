@@ -60,6 +60,10 @@ protected:
         setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
         m_viewer.Plant();
         m_viewer.viewRect = {100, 100, 900, 700};
+        // The headers as the viewer's English table has them; other texts answer their keys.
+        m_viewer.texts["column_no"] = u"No.";
+        m_viewer.texts["column_name"] = u"Name";
+        m_viewer.texts["column_def_value"] = u"Default";
         NewPlugin();
         pal::ClearShownMessageBoxes();
     }
@@ -145,8 +149,11 @@ TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
             EXPECT_EQ(d->ClientHeight(), 270);
             EXPECT_EQ(d->Left(), (100 + 900 - d->Width()) / 2) << "centred on the 3D view";
             EXPECT_EQ(d->grid->RowCount(), 5);
-            EXPECT_EQ(Shown(d, 0, 0), u"column_no");
-            EXPECT_EQ(Shown(d, 2, 0), u"column_def_value");
+            EXPECT_EQ(Shown(d, 0, 0), u"No.");
+            EXPECT_EQ(Shown(d, 2, 0), u"Default");
+            // Every glyph of the test font is 7 pixels wide: both headers are wider than designed.
+            EXPECT_EQ(d->grid->getColWidths(0), 3 * 7 + 2 * 7) << "widened to its header text";
+            EXPECT_EQ(d->grid->getColWidths(2), 7 * 7 + 2 * 7);
             EXPECT_EQ(Shown(d, 0, 3), u"3");
             EXPECT_EQ(Shown(d, 1, 2), u"In Progress");
             EXPECT_EQ(d->defaultIndex, 0) << "the store's default, Open";
