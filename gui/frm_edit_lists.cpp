@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "gui/form_checkboxes.h"
 #include "model/default_config.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/sysutils.h"
@@ -392,6 +393,16 @@ void Tfrm_edit_lists::UpdateGuiColors()
     const auto text = static_cast<TColor>(get_gui_color(pid, 10));
     for (ZM_custom_button* b : {buttonAdd, buttonRemove})
         b->Font()->SetColor(text);
+    // Opened without the topics window, which gives the grids their check boxes, the dialog
+    // brings the set of the viewer's theme.
+    if (!ZM_standard_grid::CheckboxImages.images || m_checkboxes)
+    {
+        if (!m_checkboxes) m_checkboxes.reset(make<TFormCheckboxes>());
+        const int theme = get_gui_theme(pid);
+        m_checkboxes->setSkinType(theme == 1   ? SkinType::blue
+                                  : theme == 2 ? SkinType::black
+                                               : SkinType::white);
+    }
 }
 
 void Tfrm_edit_lists::FormShow(TObject*)

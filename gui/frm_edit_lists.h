@@ -3,6 +3,7 @@
 // entries added, removed and moved, the list kept as the user's own default list or the built-in
 // list brought back. OK hands the edited list and its default to the store.
 
+#include <memory>
 #include <vector>
 
 #include "model/comment_file.h"
@@ -14,6 +15,7 @@
 #include "zm/controls/grid_cell_data.h"
 
 class Plugin;
+class TFormCheckboxes;
 class ZM_common_grid;
 class ZM_custom_button;
 class ZM_line_edit;
@@ -110,4 +112,6 @@ private:
 
     // The editor's last exit was refused (and said why).
     bool m_nameRefused = false;
+    // Check-box glyphs of its own while no window of the plugin has installed any.
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> m_checkboxes;
 };

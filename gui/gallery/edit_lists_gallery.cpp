@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "gui/form_checkboxes.h"
 #include "gui/frm_edit_lists.h"
 #include "platform/controls/menus.h"
 #include "platform/rtl/codepage.h"
@@ -81,11 +80,9 @@ public:
         static int anchor;
         m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
         m_plugin->RecreateCommentFile();
-        m_checkboxes.reset(make<TFormCheckboxes>());
         static const char* const names[] = {"white", "blue", "dark"};
         for (int theme : {2, 1, 0})
             ThemePictures(theme, names[theme]);
-        m_checkboxes.reset();
         m_plugin.reset();
         viewer::p_get_gui_color = keptColor;
         viewer::p_get_gui_theme = keptTheme;
@@ -97,10 +94,6 @@ private:
     void ThemePictures(int theme, const std::string& name)
     {
         g_theme = theme;
-        // The viewer's themes 1, 0 and 2 take the blue, white and black check boxes.
-        m_checkboxes->setSkinType(theme == 1   ? SkinType::blue
-                                  : theme == 2 ? SkinType::black
-                                               : SkinType::white);
         vcl_zm::UpdateDesign design(nullptr);
         const std::string prefix = "edit_lists_" + name + "_";
 
@@ -180,7 +173,6 @@ private:
     testkit::ModalScript& m_script;
     TempDirectory m_settings{"ambrelon-gallery"};
     std::unique_ptr<Plugin> m_plugin;
-    std::unique_ptr<TFormCheckboxes, TObjectDeleter> m_checkboxes;
     int m_count = 0;
 };
 

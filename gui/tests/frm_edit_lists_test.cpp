@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/form_checkboxes.h"
 #include "gui/frm_edit_lists.h"
 #include "model/default_config.h"
 #include "model/topic.h"
@@ -20,13 +20,14 @@
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/win32/message_box.h"
-#include "platform/win32/module.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_fixture.h"
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_edits.h"
 #include "zm/controls/zm_panel.h"
+#include "zm/controls/zm_standard_grid.h"
 
 void PrintTo(const UnicodeString& text, std::ostream* os)
 {
@@ -56,8 +57,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
+        UseSettingsFolders(m_folder.Path());
         m_viewer.Plant();
         m_viewer.viewRect = {100, 100, 900, 700};
         // The headers as the viewer's English table has them; other texts answer their keys.
@@ -72,12 +72,7 @@ protected:
         ClosePlugin();
         UiTest::TearDown();
     }
-    void NewPlugin()
-    {
-        static int anchor;
-        m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
-        m_plugin->RecreateCommentFile();
-    }
+    void NewPlugin() { m_plugin = NewPluginObject(); }
     // The plugin goes as at the viewer's end: "default.cfg" is written.
     void ClosePlugin()
     {
@@ -499,6 +494,42 @@ TEST_F(EditListsTest, TheKindsWithoutTextsOfTheirOwnGetNamesThatTheEditorAccepts
             input.Press(VK_RETURN);
         });
     EXPECT_EQ(Store().Lists[TopicList::UserIdType], (Entries{u"1", u"2"}));
+}
+
+TEST_F(EditListsTest, OpenedAloneItBringsTheCheckBoxesOfTheViewersTheme)
+{
+    viewer::p_get_gui_theme = [](void*) { return 2; };
+    ASSERT_EQ(ZM_standard_grid::CheckboxImages.images, nullptr);
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            TImageList* images = ZM_standard_grid::CheckboxImages.images;
+            ASSERT_NE(images, nullptr);
+            // An unchecked box of the black set is dark inside; the other sets' are light.
+            const TRect cell = d->grid->CellRect(d->grid->get_col_nr(2), 2);
+            input.Pump();
+            int dark = 0;
+            for (int y = cell.top; y < cell.bottom; ++y)
+                for (int x = cell.left; x < cell.right; ++x)
+                {
+                    const TColor c = testkit::PixelAt(d->grid, x, y);
+                    dark += (c & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && ((c >> 16) & 0xFF) < 0x60;
+                }
+            EXPECT_GT(dark, 50);
+            input.Press(VK_ESCAPE);
+        });
+    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, nullptr) << "gone with the dialog";
+
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> window(make<TFormCheckboxes>());
+    window->setSkinType(SkinType::blue);
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists*)
+        {
+            EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, window->imagesBlue)
+                << "the window's set is kept";
+            input.Press(VK_ESCAPE);
+        });
+    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, window->imagesBlue);
 }
 
 TEST_F(EditListsTest, OwnedByAWindowItIsCentredOnIt)
