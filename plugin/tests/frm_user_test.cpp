@@ -16,6 +16,7 @@
 #include "plugin/frm_user.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_fixture.h"
 #include "plugin/user_settings.h"
 
 namespace
@@ -27,12 +28,9 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
+        UseSettingsFolders(m_folder.Path());
         m_viewer.Plant();
-        static int anchor;
-        m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
-        m_plugin->RecreateCommentFile();
+        m_plugin = NewPluginObject();
         m_viewer.viewRect = {100, 100, 700, 500};
     }
     void TearDown() override

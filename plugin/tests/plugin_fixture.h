@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "model/topic.h"
 #include "platform/testkit/temp_folder.h"
@@ -21,16 +22,29 @@ inline HINSTANCE OwnModule()
     return pal::ModuleFromAddress(&anchor);
 }
 
+// The plugin's settings folders below a folder of the test's own.
+inline void UseSettingsFolders(const std::string& folder)
+{
+    setenv("AMBRELON_LOCAL_APPDATA", (folder + "/local").c_str(), 1);
+    setenv("AMBRELON_COMMON_APPDATA", (folder + "/common").c_str(), 1);
+}
+
+// The plugin object with an empty store, its default lists read from the settings folder.
+inline std::unique_ptr<Plugin> NewPluginObject()
+{
+    auto plugin = std::make_unique<Plugin>(OwnModule());
+    plugin->RecreateCommentFile();
+    return plugin;
+}
+
 class PluginTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
+        UseSettingsFolders(m_folder.Path());
         m_viewer.Plant();
-        m_plugin = std::make_unique<Plugin>(OwnModule());
-        m_plugin->RecreateCommentFile();
+        m_plugin = NewPluginObject();
         m_plugin->SetUserName(u"anna");
         pal::ClearShownMessageBoxes();
     }
