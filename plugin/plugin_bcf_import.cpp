@@ -608,7 +608,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             }
             else
             {
-                record.fov = FieldOfView(Number(RequiredChildText(camera, u"FieldOfView")));
+                record.fov = FieldOfView(FromStr(RequiredChildText(camera, u"FieldOfView")));
                 record.zoom = 1.0;
             }
             set_direction_camera(pid, &record);
@@ -716,8 +716,9 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         reader->get_file_list(entries);
         // Entries the zip reader would not offer (unsafe names, sizes beyond its caps, a
         // compression ratio of a bomb, overlapping data) make the archive untrustworthy.
-        if (entries.empty() || reader->get_entry_count() != static_cast<int32_t>(entries.size()))
-            throw BcfRefused{entries.empty() ? "load_error" : "bcf_damaged_archive"};
+        if (reader->get_entry_count() != static_cast<int32_t>(entries.size()))
+            throw BcfRefused{"bcf_damaged_archive"};
+        if (entries.empty()) throw BcfRefused{"load_error"};
         UnicodeString version;
         if (ReadVersionText(*reader, entries, version) && IsLaterVersion(version))
             throw BcfRefused{"bcf_unsupported_version"};
