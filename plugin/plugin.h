@@ -17,10 +17,12 @@
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class FileTLFReader;
 class LogFile;
+class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
 class Viewpoint;
@@ -142,6 +144,32 @@ public:
                                const UnicodeString& guid);
     void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
+    // ---- BCF export (plugin_bcf_export.cpp) ----
+    // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
+    // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
+    // stays as it was and the answer is false.
+    bool ExportBCF(const UnicodeString& path, FileFormat format);
+    // The export into the writer's archive, in the writer's format; false after a reported
+    // failure, which also abandons the writer's archive.
+    bool SaveBCF(FileTLFWriter* writer, int, bool);
+    void SaveBcfVersion(FileTLFWriter* writer);
+    void SaveBCF_ExtensionFile(FileTLFWriter* writer);
+    void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
+                                            std::vector<UnicodeString>& values);
+    void SaveBcfProject(FileTLFWriter* writer);
+    void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
+                                 Topic* topic);
+    // A comment viewpoint's document.
+    void CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer, const UnicodeString& name,
+                      FileFormat format);
+    // A topic's own "viewpoint.bcfv"; `guid` names it in BCF 2.1.
+    void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
+                    const UnicodeString& name, const UnicodeString& guid, FileFormat format);
+    void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
+    void AddViewSetupHintsNode(_di_IXMLNode& components);
+    // The viewer's camera and clipping planes, in metres.
+    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic);
+    void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
     // ---- Messages of other plugins (plugin_messages.cpp) ----
     void DeleteTopicsWithPluginTag(int64_t tag);
@@ -195,6 +223,11 @@ private:
     bool LoadDocument(TLCommentFile& store, TMemoryStream* stream);
     // The error box of the storage operations.
     void ShowError(const char* key);
+    struct BcfModelFiles;
+    void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
+    void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
+                      Topic* topic);
+    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format);
 
     // The BCF import's markup procedure; false when the markup failed.
     bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,

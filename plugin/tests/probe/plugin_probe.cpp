@@ -97,6 +97,12 @@ extern "C"
         return dialog->ShowModal();
     }
 
+    // The BCF export into the file, in the format (1 BCF 1.0, 2 BCF 2.1, 3 BCF 2.0).
+    AMBRELON_EXPORT bool probe_export_bcf(const char16_t* path, int32_t format)
+    {
+        return ThePlugin()->ExportBCF(path, static_cast<FileFormat>(format));
+    }
+
     AMBRELON_EXPORT bool probe_data_changed()
     {
         return ThePlugin()->data_changed;
