@@ -798,6 +798,16 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 continue;
             failed = !LoadBCF_ViewpointFile(reader, topic, entry, log, u"0") || failed;
         }
+        // A markup viewpoint of the topic's own file that no comment took is the topic's own view,
+        // which the topic holds already (its snapshot and captured view).
+        for (Topic* topic : comment_file->Topics)
+            std::erase_if(topic->LooseViewpoints,
+                          [&](const std::unique_ptr<Viewpoint>& loose)
+                          {
+                              if (loose->ViewpointFile.LowerCase() != u"viewpoint.bcfv") return false;
+                              topic->ViewpointsByGuid.erase(loose->Guid);
+                              return true;
+                          });
         // A markup may name its topic by anything: only GUIDs are kept.
         std::vector<Topic*> misnamed;
         for (Topic* topic : comment_file->Topics)

@@ -82,6 +82,16 @@ extern "C"
         ThePlugin()->LoadBCF(&reader);
     }
 
+    AMBRELON_EXPORT TLCommentFile* probe_store()
+    {
+        return ThePlugin()->comment_file.get();
+    }
+
+    AMBRELON_EXPORT bool probe_missing_guids()
+    {
+        return ThePlugin()->missing_guids;
+    }
+
     AMBRELON_EXPORT void probe_dialog(bool open)
     {
         if (open && !g_dialog)
