@@ -393,6 +393,11 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
                                "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><VisualizationInfo><Components><Component "
                                "IfcGuid=\"&b;\"/></Components></VisualizationInfo>";
     const std::string visinfo = Visinfo("", Perspective(0, 0, 0, "60"));
+    // The same declaration in UTF-16, where no byte search finds it.
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
+                              "<VisualizationInfo>&a;</VisualizationInfo>"))
+        wide += std::string{c, '\0'};
     struct Case
     {
         const char* what;
@@ -424,6 +429,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         {"entities",
          {Entry(kTopic + "/snapshot.png", kPng), Entry(kTopic + "/viewpoint.bcfv", entity)},
          u"bcf_damaged_archive"},
+        {"entities in UTF-16", {Entry(kTopic + "/viewpoint.bcfv", wide)}, u"bcf_damaged_archive"},
         {"entities in the version",
          {Entry("bcf.version", "<!DOCTYPE Version [<!ENTITY v \"2.1\">]><Version VersionId=\"&v;\"/>")},
          u"bcf_damaged_archive"},
