@@ -86,6 +86,8 @@ public:
     // Not owning.
     std::map<UnicodeString, Viewpoint*> ViewpointsByGuid;
     std::map<UnicodeString, Comment*> CommentsByGuid;
+    // Viewpoints a BCF import read that no comment took (ViewpointsByGuid points to them too).
+    std::vector<std::unique_ptr<::Viewpoint>> LooseViewpoints;
 
 private:
     void SaveToBcf10Node(const _di_IXMLNode& node);
