@@ -113,6 +113,46 @@ TEST_F(PluginCommandsHostTest, OriginalColoursAndTheLastSelection)
     EXPECT_FALSE(m_host.needSave) << "colours and selections mark nothing";
 }
 
+TEST_F(PluginCommandsHostTest, ColourDialogsColourTheSelection)
+{
+    Run("open " + kArchitectural + "\nselect " + kDoor +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm set Red 17 set Green 34 set Blue 51 set Alpha 128 press OK\n"
+        "click btn_custom\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kDoor)), 0x80332211u) << "red in the lowest byte, alpha kept";
+    EXPECT_TRUE(m_host.View().selected.empty());
+
+    // Without alpha: opaque; a cancelled dialog changes nothing and keeps the last selection.
+    Run("select " + std::string(kWall) +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm set Red 255 set Green 0 set Blue 0 press OK\nclick "
+        "btn_cutom_no_alpha\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kWall)), 0xFF0000FFu);
+    Run("select " + std::string(kDoor) +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm press Cancel\nclick btn_custom\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kDoor)), 0x80332211u);
+    EXPECT_EQ(m_host.View().selected, std::vector<uint64_t>{Id(kDoor)});
+    Run("select none\nclick btn_last_selection\n");
+    EXPECT_EQ(m_host.View().selected, std::vector<uint64_t>{Id(kWall)});
+    EXPECT_FALSE(m_host.needSave);
+
+    // The dialogs' custom colours are kept in the user folder when the plugin goes.
+    auto paletteFiles = []
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(TestFolder() / "local"))
+            if (entry.path().filename() == "CustomColors.dat" ||
+                entry.path().filename() == "CustomColors_transparent.dat")
+                found.push_back(entry.path());
+        return found;
+    };
+    for (const fs::path& file : paletteFiles())
+        fs::remove(file);
+    Run("unload\n");
+    EXPECT_EQ(paletteFiles().size(), 2u);
+}
+
 TEST_F(PluginCommandsHostTest, DefaultViewIsShownAndReplaced)
 {
     Run("open " + kArchitectural + "\n");
