@@ -80,6 +80,8 @@ public:
     // 0 for the user's topics; the hash of the name of the plugin that made it otherwise.
     int64_t PluginTag = 0;
     std::unique_ptr<TdxPNGImage> Thumbnail;
+    // The snapshot held could not be made into a thumbnail; it is not tried again.
+    bool ThumbnailFailed = false;
     std::vector<std::unique_ptr<Comment>> Comments;
     std::vector<uint64_t> Components;
     Comment* ActiveComment = nullptr;

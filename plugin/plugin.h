@@ -49,6 +49,8 @@ public:
     void on_hover() override;
     void on_draw() override;
     void on_plugin_message(const char16_t* sender, viewer::PluginMessage* message) override;
+    void on_context_menu() override;
+    void on_button_click(int32_t id) override;
 
     // ---- The object (plugin.cpp) ----
     void RecreateCommentFile();
@@ -107,6 +109,14 @@ public:
     std::vector<uint8_t>* GetViewerState();
     void GetLastSelected();
     static uint32_t get_color(int32_t index);
+
+    // ---- Commands (plugin_commands.cpp) ----
+    // Opens the topics window or brings it to the front, with the topic selected when not null.
+    void ShowFormTopics(Topic* topic);
+    // The load and save commands with their dialogs; false when the user declined a question, so
+    // that the command's final step is skipped.
+    bool LoadCommand();
+    bool SaveCommand();
 
     // ---- The plugin's entries (plugin_storage.cpp) ----
     // Reads the entries into a store of their own, which replaces the current one; after a
@@ -207,6 +217,12 @@ public:
     bool missing_guids = false;
 
 private:
+    // The colour commands: the dialog with alpha or the one without, then the selection step.
+    void SetColorOfSelection(bool alpha);
+    // Keeps the selected objects as the last selection and clears the selection.
+    void KeepAndClearSelection();
+    void ShowDefaultView();
+    void ShowUserDialog();
     // Captures the view into the topic without marking anything.
     void CaptureView(Topic* topic, bool screenshot);
     // Sends the sibling notice, then redraws.
