@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/frm_topics.h"
+#include "model/own_document.h"
 #include "model/topic.h"
 #include "platform/dx/cx_image_list.h"
 #include "platform/rtl/date_time.h"
@@ -106,10 +107,8 @@ BimSnippet& SnippetOf(Topic& topic)
 
 UnicodeString GetGuid(UnicodeString text)
 {
-    const int p = text.Pos(u"(");
-    // A text without "(" is a bare GUID: kept whole (not cut by its last character).
-    if (p == 0) return text;
-    return text.SubString(p + 1, text.Length() - p - 1);
+    // "title (GUID)" with any title, or a bare GUID kept whole.
+    return RelatedTopicGuid(text);
 }
 
 bool Tfrm_topics::CanEditCell(int colId, int row)
@@ -338,7 +337,7 @@ void Tfrm_topics::editTitleOnExit(TObject*, bool&)
     if (plugin->comment_file)
         for (uint32_t i = 0; i < plugin->comment_file->GetTopicCount(); ++i)
             for (UnicodeString& related : plugin->comment_file->GetTopic(i)->RelatedTopics)
-                if (GetGuid(related) == guid) related = reference;
+                if (SameText(GetGuid(related), guid)) related = reference;
     currentTopic->Title = title;
     TopicEdited(true);
 }

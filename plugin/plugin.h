@@ -113,8 +113,8 @@ public:
     // ---- Commands (plugin_commands.cpp) ----
     // Opens the topics window or brings it to the front, with the topic selected when not null.
     void ShowFormTopics(Topic* topic);
-    // The load and save commands with their dialogs; false when the user declined a question, so
-    // that the command's final step is skipped.
+    // The load and save commands with their dialogs (plugin_file_commands.cpp); false when the
+    // user declined a question, so that the command's final step is skipped.
     bool LoadCommand();
     bool SaveCommand();
 
@@ -239,6 +239,13 @@ private:
     bool LoadDocument(TLCommentFile& store, TMemoryStream* stream);
     // The error box of the storage operations.
     void ShowError(const char* key);
+    // The plugin's question on the viewer's window: true for Yes.
+    bool AskYesNo(const UnicodeString& text);
+    // The load command's reading of the chosen file (the legacy file comes from the model's path).
+    void LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath);
+    // The save command's writing for the dialog's name and filter index; false when the user
+    // declined to overwrite.
+    bool SaveFile(const UnicodeString& chosenName, int filterIndex);
     struct BcfModelFiles;
     void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
     void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,

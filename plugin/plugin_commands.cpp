@@ -7,6 +7,7 @@
 #include "platform/dx/dx_color_dialog.h"
 #include "plugin/color_window.h"
 #include "plugin/frm_user.h"
+#include "plugin/hour_glass.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
@@ -15,19 +16,6 @@
 
 namespace
 {
-
-// The hourglass while a window is made; the previous cursor comes back on every way out.
-class HourGlass
-{
-public:
-    HourGlass() : m_previous(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-    ~HourGlass() { Screen->SetCursor(m_previous); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    TCursor m_previous;
-};
 
 // The dialog's alpha colour (A R G B) as the viewer takes it (A B G R).
 uint32_t ViewerColor(TdxAlphaColor color)
