@@ -16,6 +16,7 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "model/topic.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
@@ -108,6 +109,8 @@ protected:
     void ClickCell(TStringGrid* grid, int col, int row, bool twice = false)
     {
         const TRect r = grid->CellRect(col, row);
+        // Clicks of earlier steps are no part of this one.
+        input.Wait(1000);
         if (twice)
             input.DoubleClick(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
         else
@@ -216,4 +219,88 @@ TEST_F(TopicsWindowPictures, TheWindowInTheThreeThemes)
         input.Pump();
         Snapshot(window, UnicodeString(u"topics_theme_") + UnicodeString(std::to_string(theme).c_str()));
     }
+}
+
+TEST_F(TopicsWindowTest, TheTitleEditorRenamesTheTopicAndItsRelatedReferences)
+{
+    Topic* a = NewTopic(u"Old title");
+    Topic* b = NewTopic(u"Other");
+    b->RelatedTopics = {u"Old title (" + a->Guid + u")", u"Something else (abc)"};
+    a->RelatedTopics = {u"x (" + a->Guid + u")"};
+    ASSERT_NE(OpenWindow(), nullptr);
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    ASSERT_EQ(Current(), a);
+    EXPECT_EQ(a->ModifiedDate.Val, 0) << "showing a topic is no edit";
+    ClickCell(Grid(u"gridInfo"), 1, 0, true);
+    auto* editor = Control<TCustomMemo>(u"editTitle");
+    ASSERT_TRUE(editor->Visible());
+    input.Press('A', TShiftState() << ssCtrl);
+    input.Type(u"New title");
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(a->Title, u"New title");
+    EXPECT_EQ(b->RelatedTopics[0], u"New title (" + a->Guid + u")");
+    EXPECT_EQ(b->RelatedTopics[1], u"Something else (abc)");
+    EXPECT_EQ(a->RelatedTopics[0], u"New title (" + a->Guid + u")");
+    EXPECT_NE(a->ModifiedDate.Val, 0);
+    EXPECT_EQ(a->ModifiedAuthor, a->CreationAuthor);
+    // The stamp is taken once per edit: showing the topic again keeps it.
+    a->ModifiedDate = TDateTime(1.5);
+    ClickCell(Grid(u"gridTopics"), 1, 1);
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    EXPECT_EQ(a->ModifiedDate.Val, 1.5);
+    EXPECT_EQ(b->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsWindowTest, ACommittedTopicOffersOnlyItsStatus)
+{
+    Topic* topic = NewTopic(u"Committed");
+    topic->Committed = true;
+    topic->TopicStatus = u"Open";
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    ClickCell(info, 1, 0, true);
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+    input.Press(VK_ESCAPE);
+    ClickCell(info, 1, 3, true);
+    auto* combo = Control<TCustomComboBox>(u"comboStatus");
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->DroppedDown());
+    const int closed = combo->Items()->IndexOf(u"Closed");
+    ASSERT_GT(closed, 0);
+    for (int i = combo->ItemIndex(); i < closed; ++i)
+        input.Press(VK_DOWN);
+    input.Press(VK_RETURN);
+    input.Pump();
+    EXPECT_EQ(topic->TopicStatus, u"Closed");
+    EXPECT_TRUE(Control<TControl>(u"buttonAddComment")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonRemoveTopic")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonReplaceView")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonTooltip")->Enabled());
+}
+
+TEST_F(TopicsWindowTest, EscapeInAValueListKeepsTheFieldAndTheEmptyItemEmptiesIt)
+{
+    Topic* topic = NewTopic(u"Types");
+    topic->TopicType = u"Issue";
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    auto* combo = Control<TCustomComboBox>(u"comboType");
+    ClickCell(info, 1, 2, true);
+    ASSERT_TRUE(combo->Visible());
+    input.Press(VK_DOWN);
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(combo->Visible());
+    input.Pump();
+    EXPECT_EQ(topic->TopicType, u"Issue");
+    EXPECT_EQ(topic->ModifiedDate.Val, 0);
+    ClickCell(info, 3, 4);
+    ClickCell(info, 1, 2, true);
+    ASSERT_TRUE(combo->Visible());
+    for (int i = combo->ItemIndex(); i > 0; --i)
+        input.Press(VK_UP);
+    input.Press(VK_RETURN);
+    input.Pump();
+    EXPECT_EQ(topic->TopicType, u"");
+    EXPECT_NE(topic->ModifiedDate.Val, 0);
 }
