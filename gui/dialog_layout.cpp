@@ -30,16 +30,19 @@ ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name,
     return panel;
 }
 
-DialogButtons NewDialogButtons(TForm* form, int height)
+DialogButtons NewDialogButtons(TForm* form, int height, bool withLine)
 {
     DialogButtons b{};
     const int clientWidth = form->ClientWidth(), clientHeight = form->ClientHeight();
     b.bottom = NewPanel(form, form, u"panelBottom", alBottom, 2);
     b.bottom->SetBounds(0, clientHeight - height, clientWidth, height);
     b.bottom->SetBorderWidth(5);
-    b.line = NewPanel(form, form, u"panelLine", alBottom, 0);
-    b.line->SetBounds(0, clientHeight - height - 2, clientWidth, 2);
-    b.line->SetBevelOuter(bvLowered);
+    if (withLine)
+    {
+        b.line = NewPanel(form, form, u"panelLine", alBottom, 0);
+        b.line->SetBounds(0, clientHeight - height - 2, clientWidth, 2);
+        b.line->SetBevelOuter(bvLowered);
+    }
 
     const int inner = height - 10;
     b.buttons = NewPanel(form, b.bottom, u"panelButtons", alRight, -1);
@@ -54,6 +57,14 @@ DialogButtons NewDialogButtons(TForm* form, int height)
     b.cancel->SetCancel(true);
     b.cancel->SetModalResult(mrCancel);
     return b;
+}
+
+TColor TextColorOn(TColor background)
+{
+    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(background));
+    const uint32_t luma =
+        ((rgb & 0xFF) * 299 + ((rgb >> 8) & 0xFF) * 587 + ((rgb >> 16) & 0xFF) * 114) / 1000;
+    return luma < 128 ? clWhite : clWindowText;
 }
 
 void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel)

@@ -27,8 +27,8 @@ T* NewDialogControl(TComponent* owner, TWinControl* parent, const char16_t* name
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, int tag);
 
 // The bottom of a dialog: panelBottom (tag 2, border 5, the given height) with panelButtons
-// (tag -1, right) holding buttonOk (default, OK) and buttonCancel (cancel, Cancel), and the
-// two-pixel lowered panelLine above it.
+// (tag -1, right) holding buttonOk (default, OK) and buttonCancel (cancel, Cancel), and, when
+// asked for, the two-pixel lowered panelLine above it (else line is null).
 struct DialogButtons
 {
     ZM_Panel* line;
@@ -37,7 +37,10 @@ struct DialogButtons
     TButton* ok;
     TButton* cancel;
 };
-DialogButtons NewDialogButtons(TForm* form, int height);
+DialogButtons NewDialogButtons(TForm* form, int height, bool withLine);
+
+// Black text on a light background, white on a dark one.
+TColor TextColorOn(TColor background);
 
 // The suite's controls take the skin of the viewer's theme, when the theme's painter is there.
 void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel);

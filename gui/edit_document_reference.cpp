@@ -66,9 +66,11 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
     OnShow = [this](TObject* sender) { FormShow(sender); };
     images = MakeButtonImages();
 
-    panelBottom = NewPanel(this, this, u"panelBottom", alBottom, 2);
-    panelBottom->SetBounds(0, 461 - 42, 441, 42);
-    panelBottom->SetBorderWidth(5);
+    const DialogButtons bottom = NewDialogButtons(this, 42, false);
+    panelBottom = bottom.bottom;
+    panelButtons = bottom.buttons;
+    buttonOk = bottom.ok;
+    buttonCancel = bottom.cancel;
     panelMain = NewPanel(this, this, u"panelMain", alClient, 0);
     panelEdit = NewPanel(this, panelMain, u"panelEdit", alClient, -1);
 
@@ -111,21 +113,19 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
     buttonRemove = button(u"buttonRemove", 39, 1);
     buttonRemove->OnClick = [this](TObject* sender) { buttonRemoveClick(sender); };
 
-    panelButtons = NewPanel(this, panelBottom, u"panelButtons", alRight, -1);
-    panelButtons->SetBounds(441 - 5 - 162, 5, 162, 32);
-    buttonOk = NewDialogControl<TButton>(this, panelButtons, u"buttonOk", 0, 4, 75, 25);
-    buttonOk->SetDefault(true);
-    buttonOk->SetModalResult(mrOk);
-    buttonCancel = NewDialogControl<TButton>(this, panelButtons, u"buttonCancel", 81, 4, 75, 25);
-    buttonCancel->SetCancel(true);
-    buttonCancel->SetModalResult(mrCancel);
-
     for (const auto& reference : *references)
     {
         m_references.push_back(std::make_unique<DocumentReference>(*reference));
         ReferencedDocumentList->Items()->Add(reference->ReferencedDocument);
     }
     Localization();
+}
+
+TEditDocumentReference::~TEditDocumentReference()
+{
+    // The buttons outlive the image list, which is no component to tell them.
+    buttonAdd->setImageList(nullptr);
+    buttonRemove->setImageList(nullptr);
 }
 
 int TEditDocumentReference::ShowModal()
@@ -153,6 +153,7 @@ void TEditDocumentReference::UpdateGuiColors()
 {
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelEdit})
         m_plugin->SetupPanelColors(panel);
+    IsExternal->Font()->SetColor(TextColorOn(panelEdit->Color()));
 }
 
 void TEditDocumentReference::FormShow(TObject*)

@@ -28,6 +28,7 @@ public:
     static bool execute(TForm* owner, Plugin* plugin, DocumentReferences* references);
 
     TEditDocumentReference(TForm* owner, Plugin* plugin, DocumentReferences* references);
+    ~TEditDocumentReference() override;
 
     // Events that delete or replace topics wait while the dialog is open.
     int ShowModal() override;

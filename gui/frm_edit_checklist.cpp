@@ -33,7 +33,7 @@ Tfrm_edit_checklist::Tfrm_edit_checklist(TComponent* owner, Plugin* plugin,
     checkList->Margins()->SetBounds(12, 12, 12, 12);
     checkList->SetAlignWithMargins(true);
 
-    DialogButtons buttons = NewDialogButtons(this, 37);
+    DialogButtons buttons = NewDialogButtons(this, 37, true);
     panelLine = buttons.line;
     panelBottom = buttons.bottom;
     panelButtons = buttons.buttons;

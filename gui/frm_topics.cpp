@@ -145,6 +145,10 @@ ZM_combo* NewCombo(TComponent* owner, TWinControl* parent, const char16_t* name)
     return combo;
 }
 
+// The plugin object makes the window through this when it is first opened.
+[[maybe_unused]] const bool g_registered =
+    (NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
+
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------------------

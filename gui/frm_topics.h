@@ -57,6 +57,7 @@ public:
     void UpdateView() override;
     void SelectTopic(Topic* topic) override;
     void update_gui_colors() override;
+    TForm* Form() override { return this; }
 
     // ---- Published controls
     ZM_Panel* panelTopics;

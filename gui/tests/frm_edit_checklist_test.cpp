@@ -164,3 +164,17 @@ TEST_F(CheckListTest, LaidOutAndColouredAsTheViewerSays)
             input.Click(form->buttonCancel);
         });
 }
+
+TEST_F(CheckListTest, RunsWithoutAnOwnerWindow)
+{
+    script.OnNextForm(u"frm_edit_checklist",
+                      [&](TCustomForm* form)
+                      {
+                          auto* dialog = static_cast<Tfrm_edit_checklist*>(form);
+                          EXPECT_EQ(dialog->Owner(), nullptr);
+                          Tick(dialog, 0);
+                          input.Click(dialog->buttonOk);
+                      });
+    EXPECT_TRUE(Tfrm_edit_checklist::Execute(nullptr, m_plugin.get(), {u"Wall"}, m_topic->Labels, false));
+    EXPECT_EQ(m_topic->Labels, (Texts{u"Wall"}));
+}

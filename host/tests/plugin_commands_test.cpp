@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
+#include <dlfcn.h>
 
-#include "host/script_runner.h"
-#include "host/talmora_host.h"
+#include <filesystem>
+
+#include "host/tests/script_session.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
+#include "platform/controls/forms.h"
+#include "platform/ui/winuser.h"
 #include "platform/win32/message_box.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +26,7 @@ const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
 const char* const kWall = "1BGpia0iv9cfH1lqT0_P80";
 const char* const kWindow = "3fk360iVDEdvsphxoNSy5M";
 
-class PluginCommandsHostTest : public ::testing::Test
+class PluginCommandsHostTest : public ScriptSession
 {
 protected:
     void SetUp() override
@@ -35,25 +37,20 @@ protected:
         m_host.AddFakePlugin("korvane.dll");
         Run("plugin " AMBRELON_PLUGIN_PATH "\n");
     }
-    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
-    std::string Failure(const std::string& script)
-    {
-        try
-        {
-            Run(script);
-        }
-        catch (const std::exception& e)
-        {
-            return e.what();
-        }
-        return "";
-    }
     const talmora::RibbonButton& Button(const std::string& key)
     {
         std::string error;
         const int32_t id = m_host.FindButtonByKey(key, false, &error);
         EXPECT_NE(id, 0) << error;
         return m_host.buttons[id];
+    }
+    // The plugin's forms of that name (the class library is one for the host and the plugin).
+    static std::vector<TCustomForm*> Forms(const char16_t* name)
+    {
+        std::vector<TCustomForm*> forms;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Name() == name) forms.push_back(Screen->Forms(i));
+        return forms;
     }
     uint64_t Id(const char* guid) { return m_host.ObjectIdOfGuid(guid); }
     size_t Notices() const { return m_host.fakeInboxes.at("korvane.dll").size(); }
@@ -65,10 +62,6 @@ protected:
         const std::vector<uint8_t>& xml = file.entries.at("ambrelon/comments.xml");
         return std::string(xml.begin(), xml.end());
     }
-
-    std::ostringstream m_out;
-    talmora::Talmora m_host{m_out};
-    talmora::ScriptRunner m_runner{m_host, m_out};
 };
 
 } // namespace
@@ -183,11 +176,9 @@ TEST_F(PluginCommandsHostTest, ContextMenuItemMakesATopic)
     EXPECT_EQ(m_host.screenshots.size(), shots + 1) << "the topic takes a snapshot";
     EXPECT_TRUE(m_host.needSave);
     ASSERT_NE(m_out.str().find("click btn_new_topic"), std::string::npos);
-    std::string error;
-    EXPECT_NE(m_host.FindButtonByKey("btn_topics", false, &error), 0);
-    EXPECT_EQ(m_host.buttons[m_host.FindButtonByKey("btn_topics", false, &error)].caption, u"Topics (1)");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
     Run("context btn_new_topic\n");
-    EXPECT_EQ(m_host.buttons[m_host.FindButtonByKey("btn_topics", false, &error)].caption, u"Topics (2)");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
     const std::string xml = SavedDocument();
     EXPECT_NE(xml.find("New topic"), std::string::npos);
 }
@@ -206,4 +197,59 @@ TEST_F(PluginCommandsHostTest, UserDialogNamesTheAuthorOfNewTopics)
     const std::string xml = SavedDocument();
     EXPECT_EQ(xml.find("Other"), std::string::npos);
     EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+}
+
+TEST_F(PluginCommandsHostTest, TopicsWindowOpensOnceAndComesBack)
+{
+    Run("open " + kArchitectural + "\nclick btn_topics\npump\n");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    TCustomForm* window = Forms(u"frm_topics")[0];
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(Screen->Cursor(), crDefault) << "the hourglass is gone";
+
+    // Minimized: restored, not made again.
+    window->SetWindowState(wsMinimized);
+    Run("click btn_topics\npump\n");
+    EXPECT_EQ(Forms(u"frm_topics"), std::vector<TCustomForm*>{window});
+    EXPECT_EQ(window->WindowState(), wsNormal);
+
+    // Closed by the user: shown again.
+    window->Close();
+    Run("pump\n");
+    EXPECT_FALSE(window->Visible());
+    Run("click btn_topics\npump\n");
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(GetTopWindow(nullptr), window->Handle());
+
+    // A new topic from the context menu is selected in the open window, which counts it.
+    Run("select " + std::string(kDoor) + "\ncontext btn_new_topic\npump\n");
+    EXPECT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_NE(m_out.str().find("click btn_new_topic"), std::string::npos);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    Run("find frm_topics/panelTopicsText\n");
+    EXPECT_NE(m_out.str().find("Topics (1)"), std::string::npos) << m_out.str();
+
+    // The plugin's unload takes the window with it.
+    Run("unload\n");
+    EXPECT_TRUE(Forms(u"frm_topics").empty());
+}
+
+TEST_F(PluginCommandsHostTest, NewTopicFromTheContextMenuOpensTheWindowOnIt)
+{
+    // The probe library is the plugin with entry points that name its topics.
+    Run("unload\nplugin " AMBRELON_PROBE_PATH "\nopen " + kArchitectural + "\nclick btn_topics\n");
+    void* library = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto topicAt = reinterpret_cast<void* (*)(int32_t)>(dlsym(library, "probe_topic"));
+    auto current = reinterpret_cast<void* (*)()>(dlsym(library, "probe_current_topic"));
+    dlclose(library);
+    ASSERT_TRUE(topicAt && current);
+    for (int32_t made = 0; made < 2; ++made)
+    {
+        Run("select " + std::string(kDoor) + "\ncontext btn_new_topic\npump\n");
+        ASSERT_NE(topicAt(made), nullptr);
+        EXPECT_EQ(current(), topicAt(made)) << "the new topic is the one shown";
+    }
+    EXPECT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
 }
