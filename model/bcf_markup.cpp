@@ -183,8 +183,9 @@ void Comment::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format
         if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"sv))
             ReplyToComment = RequiredAttribute(reply, u"Guid"sv);
     }
+    // Tools write an empty Viewpoint element for a comment without one.
     if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"sv))
-        ViewpointGuid = RequiredAttribute(viewpoint, u"Guid"sv);
+        OptionalAttribute(viewpoint, u"Guid"sv, ViewpointGuid);
     OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, BcfDateTime);
     ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
 }

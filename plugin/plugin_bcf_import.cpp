@@ -304,21 +304,6 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
     return std::find(ids.begin(), ids.end(), 0u) != ids.end();
 }
 
-uint64_t ObjectOf(void* pid, const UnicodeString& ifcGuid)
-{
-    return ::calculate_object_id(pid, AnsiString(ifcGuid).c_str());
-}
-
-// The object ids of the elements' IfcGuid attributes; elements without one are passed over.
-std::vector<uint64_t> ObjectsOf(void* pid, const std::vector<_di_IXMLNode>& components)
-{
-    std::vector<uint64_t> ids;
-    UnicodeString guid;
-    for (const _di_IXMLNode& component : components)
-        if (Attribute(component, u"IfcGuid", guid)) ids.push_back(ObjectOf(pid, guid));
-    return ids;
-}
-
 } // namespace
 
 Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
@@ -460,9 +445,8 @@ void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, co
     _di_IXMLNode visibility = Child(components, u"Visibility");
     if (!visibility) return;
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
-    std::vector<_di_IXMLNode> exceptions;
-    if (_di_IXMLNode list = Child(visibility, u"Exceptions")) exceptions = Elements(list);
-    viewpoint->Exceptions = ObjectsOf(pid, exceptions);
+    _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
+    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions) : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
     bool value = false;
@@ -477,7 +461,7 @@ void Plugin::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, con
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
-    const std::vector<uint64_t> ids = ObjectsOf(pid, Elements(selection));
+    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection);
     viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
 }
 
@@ -519,7 +503,6 @@ bool Plugin::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& fol
         else if (name == u"Index")
         {
             viewpoint->Index = StrToInt(child->Text().Trim());
-            Viewpoint::index = viewpoint->Index;
         }
     }
     return failed;
@@ -538,10 +521,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
         const FileFormat format = reader->format;
         if (format != FileFormat::Bcf_2_1 && format != FileFormat::Bcf_2_0 && components)
         {
-            std::vector<_di_IXMLNode> listed;
-            for (const _di_IXMLNode& component : Elements(components))
-                if (component->NodeNameView() == u"Component") listed.push_back(component);
-            const std::vector<uint64_t> ids = ObjectsOf(pid, listed);
+            const std::vector<uint64_t> ids = Viewpoint(pid).LoadComponentIds(components);
             topic->Components.insert(topic->Components.end(), ids.begin(), ids.end());
         }
         SetViewState(default_view_state);
@@ -563,10 +543,14 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
                 visibility = components && Child(components, u"Visibility");
                 LoadVisibilityNode(components, topic, guid);
                 LoadSelectionNode(components, topic, guid);
+                viewpoint->LoadLinesNode(document);
+                if (components) viewpoint->LoadColoringNode(components);
             }
             else
             {
+                if (components) viewpoint->LoadComponentsNode_2_0(components);
                 visibility = !viewpoint->Exceptions.empty();
+                viewpoint->LoadLinesNode(document);
             }
             // The visibility is shown now, so that the view captured below holds it (also a default
             // without exceptions, which the stored lists alone would not restore).

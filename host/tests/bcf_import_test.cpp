@@ -243,10 +243,11 @@ TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
     EXPECT_EQ(viewpoint.Image->Size(), 43748);
     EXPECT_EQ(U8(viewpoint.SnapshotFile), "Snapshot_8dc86298-9737-40b4-a448-98a9e953293a.png");
     ASSERT_TRUE(viewpoint.State);
-    // The captured view holds the viewpoint's camera (metres in a model of metres) and planes.
+    // The captured view holds the viewpoint's camera (metres, the model's millimetres) and planes.
+    ASSERT_DOUBLE_EQ(m_host.UnitFactor(), 0.001);
     auto state = talmora::ViewState::Parse(viewpoint.State->data(), viewpoint.State->size());
     ASSERT_TRUE(state);
-    EXPECT_NEAR(state->camera.view_point.x, 12.2088897788292, 1e-9);
+    EXPECT_NEAR(state->camera.view_point.x, 12208.8897788292, 1e-6);
     EXPECT_EQ(state->camera.fov, 60);
     ASSERT_EQ(state->planes.size(), 2u);
     EXPECT_DOUBLE_EQ(state->planes[0].direction.z, -1.0);

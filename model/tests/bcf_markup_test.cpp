@@ -396,8 +396,6 @@ TEST_F(BcfMarkup, CommentReadFailures)
         "<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Comment>c</Comment></Comment>",
         "<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author></Comment>",
         "<Comment "
-        "Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author><Comment>c</Comment><Viewpoint/></Comment>",
-        "<Comment "
         "Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author><Comment>c</Comment><Topic/></Comment>",
     };
     for (const char* xml : cases)
@@ -406,6 +404,13 @@ TEST_F(BcfMarkup, CommentReadFailures)
         Comment comment;
         EXPECT_ANY_THROW(comment.LoadFromXMLNode(Parse(xml), FileFormat::Bcf_2_0));
     }
+    // An empty Viewpoint element, as tools write it for a comment without one, names none.
+    Comment comment;
+    comment.LoadFromXMLNode(Parse("<Comment "
+                                  "Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author><Comment>c</"
+                                  "Comment><Viewpoint/></Comment>"),
+                            FileFormat::Bcf_2_0);
+    EXPECT_TRUE(comment.ViewpointGuid.IsEmpty());
 }
 
 // The elements written into a whole markup document pass the official schema of their version.

@@ -462,3 +462,159 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         m_plugin->active_topic = nullptr;
     }
 }
+
+namespace
+{
+
+std::string Markup(const std::string& guid, const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid +
+           "\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+           "</CreationAuthor></Topic>" +
+           body + "</Markup>";
+}
+
+std::string CommentOn(const std::string& guid, const std::string& viewpoint)
+{
+    return "<Comment Guid=\"" + guid +
+           "\"><Date>2021-03-04T05:06:07Z</Date><Author>jan</Author><Comment>text</Comment>" +
+           (viewpoint.empty() ? "" : "<Viewpoint Guid=\"" + viewpoint + "\"/>") + "</Comment>";
+}
+
+std::string ViewpointsOf(const std::string& guid, const std::string& file, const std::string& snapshot,
+                         const std::string& index = "")
+{
+    return "<Viewpoints Guid=\"" + guid + "\"><Viewpoint>" + file + "</Viewpoint><Snapshot>" + snapshot +
+           "</Snapshot>" + (index.empty() ? "" : "<Index>" + index + "</Index>") + "</Viewpoints>";
+}
+
+const std::string kSecondViewpoint = "21dd4807-e9af-439e-a980-04d913a6b1ce";
+
+} // namespace
+
+TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
+{
+    const std::string markup =
+        Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                           CommentOn("c0000000-0000-4000-8000-000000000002", "") +
+                           CommentOn("c0000000-0000-4000-8000-000000000003", kViewpoint) +
+                           ViewpointsOf(kViewpoint, "viewpoint.bcfv", "snapshot.png", "3") +
+                           ViewpointsOf(kSecondViewpoint, "Viewpoint_2.bcfv", "Snapshot_2.png", "5"));
+    const std::string selection = "<Components><Selection><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/>"
+                                  "</Selection></Components>";
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup),
+                    Entry(kTopic + "/viewpoint.bcfv", Visinfo(selection, Perspective(1, 2, 3, "50"))),
+                    Entry(kTopic + "/snapshot.png", kPng),
+                    Entry(kTopic + "/Viewpoint_2.bcfv", Visinfo("", Orthogonal(0, 0, 0, "2")))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), 3u);
+    ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+    Viewpoint& viewpoint = *topic->Comments[0]->Viewpoint;
+    EXPECT_EQ(viewpoint.Guid, UnicodeString(pal::FromUtf8(kViewpoint)));
+    EXPECT_EQ(viewpoint.Selection, (std::vector<uint64_t>{0x100000002}));
+    EXPECT_EQ(viewpoint.Index, 3);
+    EXPECT_EQ(viewpoint.ViewpointFile, u"viewpoint.bcfv");
+    ASSERT_TRUE(viewpoint.Image);
+    EXPECT_EQ(viewpoint.SnapshotFile, u"snapshot.png");
+    ASSERT_TRUE(viewpoint.State);
+    EXPECT_FALSE(topic->Comments[1]->Viewpoint);
+    // A viewpoint has one owner.
+    EXPECT_FALSE(topic->Comments[2]->Viewpoint);
+    EXPECT_EQ(topic->CommentsByGuid.size(), 3u);
+    // The viewpoint no comment names stays with the topic, with its own Index and no picture.
+    ASSERT_EQ(topic->LooseViewpoints.size(), 1u);
+    EXPECT_EQ(topic->LooseViewpoints[0]->Index, 5);
+    EXPECT_FALSE(topic->LooseViewpoints[0]->Image);
+    // The topic's own "viewpoint.bcfv", named by the markup, is applied once.
+    EXPECT_EQ(m_recorded.cameras.size(), 2u);
+    EXPECT_EQ(topic->ViewpointsByGuid.count(u"0"), 0u);
+    EXPECT_NE(Store().GetImageForTopic(topic), nullptr);
+}
+
+TEST_F(BcfImportTest, Bcf1MarkupTakesTheFirstCommentForTheTopic)
+{
+    const std::string markup =
+        "<Markup><Topic Guid=\"" + kTopic +
+        "\"><Title>Wall</Title><Priority>High</Priority>"
+        "</Topic><Comment Guid=\"c1\"><Date>2020-01-02T03:04:05Z</Date><Author>ewa</Author>"
+        "<Comment>The wall is too thin</Comment><Topic Guid=\"" +
+        kTopic + "\"/></Comment>" + ViewpointsOf(kViewpoint, "viewpoint.bcfv", "snapshot.png") + "</Markup>";
+    Import(Archive({Entry(kTopic + "/markup.bcf", markup)}));
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Title, u"Wall");
+    EXPECT_TRUE(topic->Priority != u"High");
+    EXPECT_EQ(topic->CreationAuthor, u"ewa");
+    EXPECT_EQ(topic->Description, u"The wall is too thin");
+    EXPECT_TRUE(topic->Comments.empty());
+    EXPECT_TRUE(topic->CommentsByGuid.empty());
+    // BCF 1.0 has no markup viewpoints.
+    EXPECT_TRUE(topic->ViewpointsByGuid.empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::string markup;
+        size_t comments;
+    } cases[] = {
+        {"malformed", "<Markup><Topic Guid=\"" + kTopic + "\">", 0},
+        {"comment without author",
+         Markup(kTopic, CommentOn("c1", "") +
+                            "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date><Comment>x"
+                            "</Comment></Comment>" +
+                            CommentOn("c3", "")),
+         2},
+        {"viewpoints without Guid",
+         Markup(kTopic, CommentOn("c1", "") +
+                            "<Viewpoints><Viewpoint>v.bcfv</Viewpoint>"
+                            "</Viewpoints>" +
+                            CommentOn("c2", "")),
+         1},
+        {"empty Viewpoint", Markup(kTopic, ViewpointsOf(kViewpoint, "", "s.png")), 0},
+        {"Index no integer", Markup(kTopic, ViewpointsOf(kViewpoint, "v.bcfv", "s.png", "two")), 0},
+    };
+    for (const Case& c : cases)
+    {
+        Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", c.markup),
+                        Entry(kOther + "/markup.bcf", Markup(kOther, CommentOn("c9", "")))}));
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"})) << c.what;
+        ASSERT_EQ(Store().GetTopicCount(), 2u) << c.what;
+        Topic* topic = Store().FindTopic(pal::FromUtf8(kTopic));
+        ASSERT_TRUE(topic) << c.what;
+        EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
+        EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
+{
+    Import(Archive(
+        {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", Markup("../../evil", "")),
+         Entry(kOther + "/markup.bcf", Markup(kOther, ViewpointsOf("../x", "v.bcfv", "s.png") +
+                                                          ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
+         Entry(kOther + "/v.bcfv", Visinfo("", ""))}));
+    ASSERT_EQ(Store().GetTopicCount(), 1u);
+    Topic* topic = Store().GetTopic(0);
+    EXPECT_EQ(topic->Guid, UnicodeString(pal::FromUtf8(kOther)));
+    EXPECT_EQ(topic->ViewpointsByGuid.size(), 1u);
+    const std::string log = Log();
+    EXPECT_NE(log.find("bcf_folder_refused \"../../evil\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_viewpoint_refused \"../x\""), std::string::npos) << log;
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
+}
+
+TEST_F(BcfImportTest, AMarkupGuidOtherThanItsFolderMakesASecondTopic)
+{
+    Import(Archive({Entry("bcf.version", Version("2.0")), Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
+                    Entry(kTopic + "/snapshot.png", kPng)}));
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    EXPECT_EQ(Store().GetTopic(0)->Guid, UnicodeString(pal::FromUtf8(kOther)));
+    EXPECT_EQ(Store().GetTopic(1)->Guid, UnicodeString(pal::FromUtf8(kTopic)));
+    EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
+    EXPECT_NE(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+}
