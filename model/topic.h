@@ -34,8 +34,11 @@ public:
     Topic(const Topic&) = delete;
     Topic& operator=(const Topic&) = delete;
 
+    // Format 0 is the own topics document; 1 to 3 the BCF markup's Topic element.
     virtual void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
     virtual void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // The BCF 2.1 and 2.0 Topic element (formats 2 and 3).
+    void SaveToXMLNode_2(_di_IXMLNode node, const FileFormat& format);
     // The Components element and its Component children.
     void saveComponentsToXml(_di_IXMLNode node);
     void loadComponentsFromXml(_di_IXMLNode node);
@@ -83,4 +86,10 @@ public:
     // Not owning.
     std::map<UnicodeString, Viewpoint*> ViewpointsByGuid;
     std::map<UnicodeString, Comment*> CommentsByGuid;
+    // Viewpoints a BCF import read that no comment took (ViewpointsByGuid points to them too).
+    std::vector<std::unique_ptr<::Viewpoint>> LooseViewpoints;
+
+private:
+    void SaveToBcf10Node(const _di_IXMLNode& node);
+    void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
 };

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "model/default_config.h"
@@ -18,6 +20,8 @@
 #include "platform/xml/xml_intf.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
+class FileTLFReader;
+class LogFile;
 class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
@@ -116,6 +120,30 @@ public:
     void UpdateCommitedStatus();
     static void ThrowIfFalse(bool value);
 
+    // ---- BCF import (plugin_bcf_import.cpp) ----
+    // Replaces the topics with those of a BCF archive (1.0, 2.0 or 2.1) opened with an empty
+    // entry prefix, applying its viewpoints to the view and capturing them back; reports to the
+    // user itself. An archive refused as a whole (unsafe or damaged entries, a version it cannot
+    // read, topics inside an extra folder) changes nothing.
+    void LoadBCF(FileTLFReader* reader);
+    // The archive's format: 2 (BCF 2.1), 3 (BCF 2.0), else 1 (BCF 1.0).
+    int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    // Project texts and value lists of "project.bcfp" and its extension schema.
+    bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    void LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node);
+    void SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values);
+    bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
+    // Related-topic GUIDs that name a topic of the store become "title (GUID)".
+    void UpdateRealatedTopics();
+    bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    // True when the last viewpoint file the element names failed.
+    bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic,
+                          FileTLFReader* reader, LogFile& log);
+    // False when the file could not be read or applied; true also when it does not exist.
+    bool LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry, LogFile& log,
+                               const UnicodeString& guid);
+    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
+    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
     // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
@@ -200,6 +228,15 @@ private:
     void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
                       Topic* topic);
     void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format);
+
+    // The BCF import's markup procedure; false when the markup failed.
+    bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
+                        const UnicodeString& entry, LogFile& log);
+    // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
+    Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
+
+    // The import under way: per topic, the viewpoint files already applied (lower case).
+    std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;

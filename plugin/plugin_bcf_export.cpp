@@ -232,6 +232,10 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
         for (const auto& comment : topic->Comments)
             if (Viewpoint* viewpoint = comment->GetViewpoint(); viewpoint && IsGuidShape(viewpoint->Guid))
                 viewpoints.push_back(viewpoint);
+    // Viewpoints an import read that no comment took travel on with the topic.
+    if (bcf2)
+        for (const auto& loose : topic->LooseViewpoints)
+            if (IsGuidShape(loose->Guid)) viewpoints.push_back(loose.get());
 
     {
         _di_IXMLDocument document = NewBcfDocument();
@@ -309,8 +313,8 @@ void Plugin::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFo
     // without picture names no snapshot.
     AddText(node, u"Viewpoint", u"viewpoint_" + viewpoint->Guid + u".bcfv");
     AddText(node, u"Snapshot", viewpoint->Image ? u"snapshot_" + viewpoint->Guid + u".png" : UnicodeString());
-    if (format == FileFormat::Bcf_2_1 && Viewpoint::index != 0)
-        AddText(node, u"Index", ToStr(Viewpoint::index));
+    if (format == FileFormat::Bcf_2_1 && viewpoint->Index != 0)
+        AddText(node, u"Index", ToStr(viewpoint->Index));
 }
 
 void Plugin::SaveBcfVersion(FileTLFWriter* writer)

@@ -1,6 +1,7 @@
 // The plugin library with a few more entry points, for the host's in-process tests: they reach
 // the operations that the topics window and the commands call.
 
+#include "model/file_tlf_reader.h"
 #include "model/topic.h"
 #include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"
@@ -72,6 +73,23 @@ extern "C"
         p->RecreateCommentFile();
         load_old_comments(file, p, p->comment_file.get());
         p->UpdateTopicButtonCaption();
+    }
+
+    // The BCF archive read as the load command reads it.
+    AMBRELON_EXPORT void probe_import_bcf(const char16_t* file)
+    {
+        FileTLFReader reader(file, u"");
+        ThePlugin()->LoadBCF(&reader);
+    }
+
+    AMBRELON_EXPORT TLCommentFile* probe_store()
+    {
+        return ThePlugin()->comment_file.get();
+    }
+
+    AMBRELON_EXPORT bool probe_missing_guids()
+    {
+        return ThePlugin()->missing_guids;
     }
 
     AMBRELON_EXPORT void probe_dialog(bool open)
