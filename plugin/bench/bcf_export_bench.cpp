@@ -116,6 +116,7 @@ struct Result
     size_t bytes = 0;
     double plugin = 1e300;
     double floor = 1e300;
+    double writer = 1e300;
 };
 
 // The export, best of the rounds, and the floor: the same entries' bytes through zlib's deflate
@@ -135,9 +136,9 @@ bool Measure(unsigned count, int rounds, const std::filesystem::path& folder, Re
     }
 
     std::vector<std::vector<uint8_t>> entries;
+    std::vector<UnicodeString> names;
     {
         FileTLFReader reader(path, u"");
-        std::vector<UnicodeString> names;
         reader.get_file_list(names);
         for (const UnicodeString& name : names)
         {
@@ -173,6 +174,18 @@ bool Measure(unsigned count, int rounds, const std::filesystem::path& folder, Re
         deflateEnd(&stream);
         result.floor = std::min(result.floor, Milliseconds(start));
     }
+    // The same entries through the archive writer alone.
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        FileTLFWriter writer(path, FileFormat::Bcf_2_1, u"", true);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!writer.begin_write_tlf(names[i].c_str()) ||
+                !writer.write_tlf(entries[i].data(), static_cast<uint32_t>(entries[i].size())))
+                return false;
+        if (!writer.finish()) return false;
+        result.writer = std::min(result.writer, Milliseconds(start));
+    }
     plugin.on_plugin_unload();
     return true;
 }
@@ -202,9 +215,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const double ratio = result.plugin / result.floor;
-        std::printf("%5u topics, %zu entries, %.1f MB: export %8.1f ms, deflate alone %8.1f ms, ratio %.2f "
-                    "(at most 1.15)\n",
-                    topics, result.entries, result.bytes / 1048576.0, result.plugin, result.floor, ratio);
+        std::printf(
+            "%5u topics, %zu entries, %.1f MB: export %8.1f ms, archive writer alone %8.1f ms, deflate "
+            "alone %8.1f ms, ratio %.2f (at most 1.15)\n",
+            topics, result.entries, result.bytes / 1048576.0, result.plugin, result.writer, result.floor,
+            ratio);
         within = within && ratio <= 1.15;
     }
     std::filesystem::remove_all(folder);
