@@ -145,7 +145,8 @@ void Comment::SaveToBcfNode(const _di_IXMLNode& node, const Topic* topic, const 
     const bool v10 = format == FileFormat::Bcf_1_0;
     const bool v20 = format == FileFormat::Bcf_2_0;
     node->Attributes(u"Guid") = Guid;
-    if (v20) AddText(node, u"VerbalStatus", VerbalStatus);
+    // An empty verbal status is left out: the archive's extension schema restricts the values.
+    if (v20 && !VerbalStatus.IsEmpty()) AddText(node, u"VerbalStatus", VerbalStatus);
     if (v10 || v20) AddText(node, u"Status", Status);
     AddText(node, u"Date", BcfDateText(Date));
     AddText(node, u"Author", Author);

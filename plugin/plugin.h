@@ -154,8 +154,10 @@ public:
     bool SaveBCF(FileTLFWriter* writer, int, bool);
     void SaveBcfVersion(FileTLFWriter* writer);
     void SaveBCF_ExtensionFile(FileTLFWriter* writer);
+    // One value list as a simple type restricting `base` (empty: the type itself, redefined).
     void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
-                                            std::vector<UnicodeString>& values);
+                                            std::vector<UnicodeString>& values,
+                                            const UnicodeString& base = {});
     void SaveBcfProject(FileTLFWriter* writer);
     void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
                                  Topic* topic);

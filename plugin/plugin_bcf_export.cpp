@@ -131,6 +131,18 @@ UnicodeString FileNameOf(const UnicodeString& path)
     return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
 }
 
+// The child naming an entry gets the entry's name, made at that position when missing.
+void NameEntry(const _di_IXMLNode& node, const char16_t* child, int position, const UnicodeString& entry)
+{
+    _di_IXMLNode element = node->ChildNodes()->FindNode(UnicodeString(child));
+    if (!element)
+    {
+        if (entry.IsEmpty()) return;
+        element = node->AddChild(UnicodeString(child), position);
+    }
+    element->SetText(entry);
+}
+
 std::string Printable(const UnicodeString& text)
 {
     std::string out;
@@ -308,13 +320,12 @@ void Plugin::AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat 
 void Plugin::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format)
 {
     _di_IXMLNode node = root->AddChild(u"Viewpoints");
-    SetAttr(node, u"Guid", viewpoint->Guid);
+    viewpoint->SaveToXMLNode(node, format);
     // The entries are named from the viewpoint's GUID whatever names it was read with; a viewpoint
     // without picture names no snapshot.
-    AddText(node, u"Viewpoint", u"viewpoint_" + viewpoint->Guid + u".bcfv");
-    AddText(node, u"Snapshot", viewpoint->Image ? u"snapshot_" + viewpoint->Guid + u".png" : UnicodeString());
-    if (format == FileFormat::Bcf_2_1 && viewpoint->Index != 0)
-        AddText(node, u"Index", ToStr(viewpoint->Index));
+    NameEntry(node, u"Viewpoint", 0, u"viewpoint_" + viewpoint->Guid + u".bcfv");
+    NameEntry(node, u"Snapshot", 1,
+              viewpoint->Image ? u"snapshot_" + viewpoint->Guid + u".png" : UnicodeString());
 }
 
 void Plugin::SaveBcfVersion(FileTLFWriter* writer)
@@ -334,6 +345,7 @@ void Plugin::SaveBcfVersion(FileTLFWriter* writer)
 
 void Plugin::SaveBCF_ExtensionFile(FileTLFWriter* writer)
 {
+    const FileFormat format = writer->get_file_format();
     _di_IXMLDocument document = NewBcfDocument();
     // A schema that redefines the markup schema's open types with the store's value lists.
     _di_IXMLNode root = document->AddChild(u"xs:schema");
@@ -343,18 +355,25 @@ void Plugin::SaveBCF_ExtensionFile(FileTLFWriter* writer)
     for (int list = 0; list < TopicList::Count; ++list)
     {
         std::vector<UnicodeString> values = comment_file->Lists[list];
-        SaveToXmlSimpleTypeWithEnumeration(redefine, kListTypes[list], values);
+        // Only types of the markup schema can be redefined; the others (the snippet types, and
+        // the stages in BCF 2.0) are types of their own beside it.
+        const bool inMarkup =
+            list != TopicList::SnippetType && (list != TopicList::Stage || format != FileFormat::Bcf_2_0);
+        if (inMarkup)
+            SaveToXmlSimpleTypeWithEnumeration(redefine, kListTypes[list], values);
+        else
+            SaveToXmlSimpleTypeWithEnumeration(root, kListTypes[list], values, u"xs:string");
     }
     WriteDocument(*writer, u"extensions.xsd", document);
 }
 
 void Plugin::SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
-                                                std::vector<UnicodeString>& values)
+                                                std::vector<UnicodeString>& values, const UnicodeString& base)
 {
     _di_IXMLNode simpleType = parent->AddChild(u"xs:simpleType");
     SetAttr(simpleType, u"name", type);
     _di_IXMLNode restriction = simpleType->AddChild(u"xs:restriction");
-    SetAttr(restriction, u"base", type);
+    SetAttr(restriction, u"base", base.IsEmpty() ? type : base);
     for (const UnicodeString& value : values)
         SetAttr(restriction->AddChild(u"xs:enumeration"), u"value", value);
 }
@@ -447,9 +466,13 @@ void Plugin::AddComponentsNode(_di_IXMLDocument& document, Topic*, Viewpoint* vi
     if (format == FileFormat::Bcf_2_1)
     {
         AddViewSetupHintsNode(components);
-        // BCF 2.1 requires Visibility; without exceptions it states the default alone.
-        _di_IXMLNode visibility = components->AddChild(u"Visibility");
-        SetAttr(visibility, u"DefaultVisibility", viewpoint->DefaultVisibility != 0 ? u"true" : u"false");
+        viewpoint->SaveSelectionToComponentsNode(components);
+        viewpoint->SaveVisibilityToComponentsNode(components);
+        viewpoint->SaveColoringToComponentsNode(components);
+    }
+    else if (format == FileFormat::Bcf_2_0)
+    {
+        viewpoint->SaveComponentsNode_2_0(components);
     }
 }
 

@@ -334,7 +334,7 @@ TEST_F(BcfMarkup, CommentElementOfEachVersion)
     EXPECT_EQ(xml(FileFormat::Bcf_1_0), head + "<Status>Error</Status>" + body + topicChild + "</Comment>");
     EXPECT_EQ(xml(FileFormat::Bcf_2_1), head + body + viewpoint + modified + "</Comment>");
     EXPECT_EQ(xml(FileFormat::Bcf_2_0),
-              head + "<VerbalStatus></VerbalStatus><Status>Error</Status>" + body + topicChild + viewpoint +
+              head + "<Status>Error</Status>" + body + topicChild + viewpoint +
                   "<ReplyToComment Guid=\"99999999-0000-0000-0000-000000000000\"/>" + modified +
                   "</Comment>");
 
