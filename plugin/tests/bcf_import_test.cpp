@@ -634,6 +634,7 @@ struct RecordingWindow : TopicsWindow
     }
     void SelectTopic(Topic*) override {}
     void update_gui_colors() override {}
+    TForm* Form() override { return nullptr; }
     void Destroy() override {}
 };
 
