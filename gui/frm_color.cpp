@@ -18,6 +18,10 @@ TdxColorDialog* NewColorDialog(TComponent* owner, const char16_t* name, bool alp
     return dialog;
 }
 
+// The plugin object makes the holder through this on its first colour command.
+[[maybe_unused]] const bool g_registered = (
+    NewColorWindow = [](Plugin* plugin) -> ColorWindow* { return make<Tfrm_color>(plugin); }, true);
+
 } // namespace
 
 Tfrm_color::Tfrm_color(Plugin* plugin) : TForm(nullptr, 0), m_plugin(plugin)
@@ -47,6 +51,11 @@ Tfrm_color::~Tfrm_color()
 void Tfrm_color::Destroy()
 {
     Free();
+}
+
+TdxColorDialog* Tfrm_color::ColorDialog(bool alpha)
+{
+    return alpha ? dlg : dlg_transparent;
 }
 
 Tfrm_color* Tfrm_color::Instance(Plugin* plugin)

@@ -5,11 +5,11 @@
 
 #include "platform/controls/forms.h"
 #include "platform/dx/dx_color_dialog.h"
-#include "plugin/plugin_window.h"
+#include "plugin/color_window.h"
 
 class Plugin;
 
-class Tfrm_color : public TForm, public PluginWindow
+class Tfrm_color : public TForm, public ColorWindow
 {
 public:
     // A form without owner; loads both custom palettes (a file that cannot be read gives an empty
@@ -19,6 +19,7 @@ public:
     ~Tfrm_color() override;
 
     void Destroy() override;
+    TdxColorDialog* ColorDialog(bool alpha) override;
 
     // The holder in frm_color, made on first use.
     static Tfrm_color* Instance(Plugin* plugin);

@@ -27,6 +27,7 @@ public:
     Comment(const Comment&) = delete;
     Comment& operator=(const Comment&) = delete;
 
+    // Format 0 is the own topics document; 1 to 3 the Comment element of a BCF markup.
     void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
     // `topic` is the topic the comment belongs to.
     void SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format);
@@ -54,4 +55,8 @@ public:
     UnicodeString ReplyToComment;
     std::unique_ptr<::Viewpoint> Viewpoint;
     UnicodeString ViewpointGuid;
+
+private:
+    void SaveToBcfNode(const _di_IXMLNode& node, const Topic* topic, const FileFormat& format);
+    void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
 };

@@ -23,6 +23,8 @@ public:
 
     // Every entry's full name (prefix included), in archive order.
     void get_file_list(std::vector<UnicodeString>& names);
+    // How many entries the archive holds, those the zip reader refuses included.
+    int32_t get_entry_count() const { return zip ? zip->GetCount() : 0; }
     FileFormat get_file_format() const { return format; }
 
     // The BCF import sets the version it finds.

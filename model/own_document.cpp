@@ -1,7 +1,6 @@
 #include "model/own_document.h"
 
 #include <charconv>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,11 +9,13 @@
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "model/xml_element.h"
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/xml/xml_document.h"
 
 using namespace std::literals;
+using namespace xml_element;
 
 namespace
 {
@@ -23,41 +24,9 @@ namespace
 const char16_t* const ListElements[TopicList::Count] = {
     u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"Label", u"SnippetType", u"UserIdType"};
 
-void RequireOwnDocument(const FileFormat& format)
-{
-    // The BCF flavours of these elements belong to the markup reader and writer.
-    if (format != FileFormat::OwnDocument) throw EXMLDocError(u"Element format not supported here");
-}
-
-// An element name as the XML layer takes it, made once per name rather than per element.
-const UnicodeString& Tag(const char16_t* name)
-{
-    // Documents are written on the viewer's one user-interface thread. (A thread_local with a
-    // destructor would keep the plugin library loaded until the process ends.)
-    static std::unordered_map<const char16_t*, UnicodeString> names;
-    auto found = names.find(name);
-    if (found == names.end()) found = names.emplace(name, UnicodeString(name)).first;
-    return found->second;
-}
-
-void AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
-{
-    parent->AddChild(Tag(name))->SetText(text);
-}
-
-void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
-{
-    if (!text.IsEmpty()) AddText(parent, name, text);
-}
-
 UnicodeString DateText(TDateTime value)
 {
     return CommentFile::ConvertFromTDateTime(value);
-}
-
-UnicodeString BoolText(bool value)
-{
-    return value ? u"true" : u"false";
 }
 
 UnicodeString Hex8(uint32_t value)
@@ -66,120 +35,6 @@ UnicodeString Hex8(uint32_t value)
     for (int i = 7; i >= 0; --i, value >>= 4)
         text[i] = u"0123456789ABCDEF"[value & 15];
     return UnicodeString(std::move(text));
-}
-
-UnicodeString Decimal(int64_t value)
-{
-    char text[24];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    return UnicodeString(std::u16string(text, end));
-}
-
-// The attribute's text; EXMLDocError when the element has no such attribute.
-UnicodeString RequiredAttribute(const _di_IXMLNode& node, std::u16string_view name)
-{
-    OleVariant attribute = node->GetAttribute(name);
-    if (attribute.IsNull())
-        throw EXMLDocError(u"The attribute \"" + UnicodeString(name) + u"\" of the element \"" +
-                           node->NodeName() + u"\" is missing");
-    return static_cast<UnicodeString>(std::move(attribute));
-}
-
-bool OptionalAttribute(const _di_IXMLNode& node, std::u16string_view name, UnicodeString& value)
-{
-    OleVariant attribute = node->GetAttribute(name);
-    if (attribute.IsNull()) return false;
-    value = static_cast<UnicodeString>(std::move(attribute));
-    return true;
-}
-
-bool BoolAttribute(const _di_IXMLNode& node, std::u16string_view name)
-{
-    UnicodeString text;
-    return OptionalAttribute(node, name, text) && StrToBool(text);
-}
-
-// The child elements of one element with their names, read in one pass, so that looking up the
-// many optional children of a topic or comment needs no further walk through the XML layer.
-class Children
-{
-public:
-    using Element = std::pair<std::u16string_view, _di_IXMLNode>;
-
-    Children(const _di_IXMLNodeList& list)
-    {
-        const int count = list->Count();
-        // The few children of most elements are kept in place, without an allocation.
-        if (count > static_cast<int>(kKeptInPlace)) m_more.reserve(count);
-        for (int i = 0; i < count; ++i)
-        {
-            _di_IXMLNode child = list->Get(i);
-            if (child->NodeType() != ntElement) continue;
-            const std::u16string_view name = child->NodeNameView();
-            if (m_more.capacity())
-                m_more.emplace_back(name, std::move(child));
-            else
-                m_inPlace[m_count++] = Element(name, std::move(child));
-        }
-    }
-    // The first child element of that name, or null.
-    const _di_IXMLNode* Find(std::u16string_view name) const
-    {
-        for (const auto& [elementName, node] : Elements())
-            if (elementName == name) return &node;
-        return nullptr;
-    }
-    // In document order.
-    std::span<const Element> Elements() const
-    {
-        return m_more.capacity() ? std::span<const Element>(m_more)
-                                 : std::span<const Element>(m_inPlace, m_count);
-    }
-
-private:
-    static constexpr size_t kKeptInPlace = 24;
-    Element m_inPlace[kKeptInPlace];
-    size_t m_count = 0;
-    std::vector<Element> m_more;
-};
-
-_di_IXMLNode FindChild(const Children& children, std::u16string_view name)
-{
-    const _di_IXMLNode* found = children.Find(name);
-    return found ? *found : nullptr;
-}
-
-// The text of the first child of that name, when there is one.
-bool ChildText(const Children& children, std::u16string_view name, UnicodeString& text)
-{
-    const _di_IXMLNode* child = children.Find(name);
-    if (!child) return false;
-    text = (*child)->Text();
-    return true;
-}
-
-UnicodeString RequiredChildText(const Children& children, std::u16string_view name)
-{
-    UnicodeString text;
-    if (!ChildText(children, name, text))
-        throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" not found");
-    return text;
-}
-
-// A required date: the element must be there and not empty.
-TDateTime RequiredDate(const Children& children, std::u16string_view name)
-{
-    UnicodeString text = RequiredChildText(children, name);
-    if (text.IsEmpty()) throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" is empty");
-    return CommentFile::ConvertToTDateTime(text);
-}
-
-bool OptionalDate(const Children& children, std::u16string_view name, TDateTime& value)
-{
-    UnicodeString text;
-    if (!ChildText(children, name, text)) return false;
-    value = CommentFile::ConvertToTDateTime(text);
-    return true;
 }
 
 // A signed 64-bit decimal integer; 0 for anything else.
@@ -419,7 +274,8 @@ Topic::Topic(_di_IXMLNode node, const FileFormat& format) : Topic()
 
 void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
-    RequireOwnDocument(format);
+    if (format == FileFormat::Bcf_1_0) return SaveToBcf10Node(node);
+    if (format != FileFormat::OwnDocument) return SaveToXMLNode_2(node, format);
     node->Attributes(u"Guid") = static_cast<const UnicodeString&>(Guid);
     if (!TopicStatus.IsEmpty()) node->Attributes(u"TopicStatus") = TopicStatus;
     if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
@@ -454,25 +310,11 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
+    if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
     Children children = node->ChildNodes();
-    RequireOwnDocument(format);
     Guid = RequiredAttribute(node, u"Guid"sv);
-    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
-    OptionalAttribute(node, u"TopicType"sv, TopicType);
     ChildText(children, u"Title"sv, Title);
-    CreationDate = RequiredDate(children, u"CreationDate"sv);
-    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
-    ChildText(children, u"Description"sv, Description);
-    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
-    ChildText(children, u"Priority"sv, Priority);
-    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
-    ChildText(children, u"AssignedTo"sv, AssignedTo);
-    ChildText(children, u"Stage"sv, Stage);
-    UnicodeString index;
-    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index);
-    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate);
-    OptionalDate(children, u"DueDate"sv, DueDate);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
+    LoadFields(node, children, CommentFile::ConvertToTDateTime);
 
     size_t comments = 0, labels = 0;
     for (const auto& element : children.Elements())
@@ -511,6 +353,25 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
         if (comment->Viewpoint) ViewpointsByGuid[comment->Viewpoint->Guid] = comment->Viewpoint.get();
 }
 
+void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate)
+{
+    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
+    OptionalAttribute(node, u"TopicType"sv, TopicType);
+    CreationDate = RequiredDate(children, u"CreationDate"sv, readDate);
+    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
+    ChildText(children, u"Description"sv, Description);
+    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
+    ChildText(children, u"Priority"sv, Priority);
+    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
+    ChildText(children, u"AssignedTo"sv, AssignedTo);
+    ChildText(children, u"Stage"sv, Stage);
+    UnicodeString index;
+    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
+    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate);
+    OptionalDate(children, u"DueDate"sv, DueDate, readDate);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
+}
+
 void Topic::saveComponentsToXml(_di_IXMLNode node)
 {
     if (Components.empty()) return;
@@ -534,9 +395,9 @@ Comment::Comment(_di_IXMLNode node, const FileFormat& format) : Comment()
     Committed = false;
 }
 
-void Comment::SaveToXMLNode(_di_IXMLNode node, Topic*, const FileFormat& format)
+void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format)
 {
-    RequireOwnDocument(format);
+    if (format != FileFormat::OwnDocument) return SaveToBcfNode(node, topic, format);
     node->Attributes(u"Guid") = Guid;
     AddText(node, u"Date", DateText(Date));
     AddText(node, u"Author", Author);
@@ -557,15 +418,15 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic*, const FileFormat& format)
 
 void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
+    if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
     Children children = node->ChildNodes();
-    RequireOwnDocument(format);
     Guid = RequiredAttribute(node, u"Guid"sv);
-    Date = RequiredDate(children, u"Date"sv);
+    Date = RequiredDate(children, u"Date"sv, CommentFile::ConvertToTDateTime);
     Author = RequiredChildText(children, u"Author"sv);
     CommentText = RequiredChildText(children, u"Comment"sv);
     // Without them the comment keeps the time it was made (for the reading constructor: now).
     ModifiedAuthor = UnicodeString();
-    if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate))
+    if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, CommentFile::ConvertToTDateTime))
         ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
     ChildText(children, u"VerbalStatus"sv, VerbalStatus);
     ChildText(children, u"Status"sv, Status);

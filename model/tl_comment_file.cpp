@@ -138,7 +138,11 @@ void TLCommentFile::SetImageForTopic(Topic* topic, TMemoryStream* stream)
         return;
     }
     // A new snapshot makes the cached thumbnail stale.
-    if (GetImageForTopic(topic) != stream) topic->Thumbnail.reset();
+    if (GetImageForTopic(topic) != stream)
+    {
+        topic->Thumbnail.reset();
+        topic->ThumbnailFailed = false;
+    }
     Put(Images, topic->Guid, stream);
 }
 
@@ -159,7 +163,11 @@ void TLCommentFile::ReleaseViewerState(std::vector<uint8_t>*) {}
 void TLCommentFile::DeleteImage(const UnicodeString& guid)
 {
     if (Images.erase(guid) == 0) return;
-    if (Topic* topic = Topics.Find(guid)) topic->Thumbnail.reset();
+    if (Topic* topic = Topics.Find(guid))
+    {
+        topic->Thumbnail.reset();
+        topic->ThumbnailFailed = false;
+    }
 }
 
 TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)
@@ -167,9 +175,10 @@ TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)
     if (!topic) return nullptr;
     if (topic->Thumbnail) return topic->Thumbnail.get();
     TMemoryStream* stream = GetImageForTopic(topic);
-    if (!stream || height <= 0) return nullptr;
+    if (!stream || height <= 0 || topic->ThumbnailFailed) return nullptr;
     // A snapshot that cannot be read, or whose thumbnail would be absurd, leaves the topic without
-    // one; the next call tries again.
+    // one until it gets another snapshot: the list asks at every paint and must not decode again.
+    topic->ThumbnailFailed = true;
     try
     {
         stream->SetPosition(0);
@@ -183,10 +192,11 @@ TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)
         image.StretchDraw(bitmap.Canvas(), TRect(0, 0, static_cast<int>(width), height), 255);
         topic->Thumbnail.reset(TdxPNGImage::CreateFromBitmap(&bitmap));
     }
-    catch (const Exception&)
+    catch (const std::exception&)
     {
         return nullptr;
     }
+    topic->ThumbnailFailed = false;
     return topic->Thumbnail.get();
 }
 

@@ -17,6 +17,7 @@
 #include "model/file_format.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
+#include "model/xml_element.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
@@ -34,8 +35,11 @@ public:
     Topic(const Topic&) = delete;
     Topic& operator=(const Topic&) = delete;
 
+    // Format 0 is the own topics document; 1 to 3 the BCF markup's Topic element.
     virtual void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
     virtual void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // The BCF 2.1 and 2.0 Topic element (formats 2 and 3).
+    void SaveToXMLNode_2(_di_IXMLNode node, const FileFormat& format);
     // The Components element and its Component children.
     void saveComponentsToXml(_di_IXMLNode node);
     void loadComponentsFromXml(_di_IXMLNode node);
@@ -77,10 +81,22 @@ public:
     // 0 for the user's topics; the hash of the name of the plugin that made it otherwise.
     int64_t PluginTag = 0;
     std::unique_ptr<TdxPNGImage> Thumbnail;
+    // The snapshot held could not be made into a thumbnail; it is not tried again.
+    bool ThumbnailFailed = false;
     std::vector<std::unique_ptr<Comment>> Comments;
     std::vector<uint64_t> Components;
     Comment* ActiveComment = nullptr;
     // Not owning.
     std::map<UnicodeString, Viewpoint*> ViewpointsByGuid;
     std::map<UnicodeString, Comment*> CommentsByGuid;
+    // Viewpoints a BCF import read that no comment took (ViewpointsByGuid points to them too).
+    std::vector<std::unique_ptr<::Viewpoint>> LooseViewpoints;
+
+private:
+    void SaveToBcf10Node(const _di_IXMLNode& node);
+    void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
+    // The attributes and fields both documents keep alike, each only when present (the creation
+    // date always); dates through the document's reader.
+    void LoadFields(const _di_IXMLNode& node, const xml_element::Children& children,
+                    xml_element::DateReader readDate);
 };

@@ -8,13 +8,28 @@
 #include <memory>
 #include <vector>
 
+#include "model/file_format.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 #include "sdk/viewer_records.h"
 
 class Viewpoint
 {
 public:
+    // One entry of the BCF 2.0 component list being written; each Has flag tells whether the
+    // attribute of that name is written.
+    struct Component
+    {
+        bool Selected = false;
+        bool Visible = false;
+        UnicodeString IfcGuid;
+        uint32_t Color = 0xFFFFFFFF;
+        bool HasSelected = false;
+        bool HasVisible = false;
+        bool HasColor = false;
+    };
+
     // A new viewpoint (new GUID and entry names) holding the picture, which it takes over.
     Viewpoint(TMemoryStream* image, void* pid);
     explicit Viewpoint(void* pid);
@@ -34,6 +49,28 @@ public:
     // Shows the stored visibility; nothing without exceptions.
     void ApplyVisibility(uint64_t rootId);
 
+    // BCF. The markup's Viewpoints element (BCF 2.1 and 2.0).
+    void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // Children of a BCF 2.1 Components element: Selection, Visibility, Coloring.
+    void SaveSelectionToComponentsNode(_di_IXMLNode components);
+    void SaveVisibilityToComponentsNode(_di_IXMLNode components);
+    void SaveColoringToComponentsNode(_di_IXMLNode components);
+    // The BCF 2.0 Component list: one element per object, in ascending IFC GUID order.
+    void SaveComponentsNode_2_0(_di_IXMLNode components);
+    // Coloring of a BCF 2.1 Components element: each colour's group is replaced by the one read.
+    void LoadColoringNode(_di_IXMLNode components);
+    // A BCF 2.0 Components element: replaces selection, visibility and colouring.
+    void LoadComponentsNode_2_0(_di_IXMLNode components);
+    // Appends the Lines of the visualization-info document.
+    void LoadLinesNode(_di_IXMLDocument document);
+    // The objects of the Component elements under a Selection, Exceptions or Color element, in
+    // order; other nodes and components without IfcGuid are skipped.
+    std::vector<uint64_t> LoadComponentIds(_di_IXMLNode parent) const;
+    // "RRGGBB", or "AARRGGBB" when ColorsWithAlpha.
+    UnicodeString ColorToText(uint32_t color) const;
+    // The colour word of a BCF colour text; sets or clears ColorsWithAlpha by its length.
+    uint32_t ColorFromText(const UnicodeString& text);
+
     UnicodeString Guid;
     UnicodeString ViewpointFile;
     UnicodeString SnapshotFile;
@@ -50,6 +87,8 @@ public:
     std::vector<uint64_t> Selection;
     std::vector<viewer::CuttingPlane> ClippingPlanes;
     std::vector<viewer::Line> Lines;
+    // The Index its markup Viewpoints element gave; 0: none.
+    int32_t Index = 0;
 
     // The Index of the last markup viewpoint read, for all viewpoints alike.
     static int32_t index;

@@ -6,6 +6,7 @@
 #include "platform/controls/forms.h"
 #include "platform/dx/cx_resource_strings.h"
 #include "platform/dx/dxcore.h"
+#include "plugin/color_window.h"
 #include "plugin/hint_window_no_shadow.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
@@ -19,7 +20,9 @@
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
 TopicsWindow* frm_topics = nullptr;
-PluginWindow* frm_color = nullptr;
+TopicsWindow* (*NewTopicsWindow)(Plugin* plugin) = nullptr;
+ColorWindow* frm_color = nullptr;
+ColorWindow* (*NewColorWindow)(Plugin* plugin) = nullptr;
 
 namespace
 {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "model/default_config.h"
@@ -15,10 +17,15 @@
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_intf.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
+class FileTLFReader;
+class LogFile;
+class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
+class Viewpoint;
 class ZM_common_grid;
 class ZM_Panel;
 class ZM_splitter;
@@ -42,6 +49,8 @@ public:
     void on_hover() override;
     void on_draw() override;
     void on_plugin_message(const char16_t* sender, viewer::PluginMessage* message) override;
+    void on_context_menu() override;
+    void on_button_click(int32_t id) override;
 
     // ---- The object (plugin.cpp) ----
     void RecreateCommentFile();
@@ -101,6 +110,14 @@ public:
     void GetLastSelected();
     static uint32_t get_color(int32_t index);
 
+    // ---- Commands (plugin_commands.cpp) ----
+    // Opens the topics window or brings it to the front, with the topic selected when not null.
+    void ShowFormTopics(Topic* topic);
+    // The load and save commands with their dialogs (plugin_file_commands.cpp); false when the
+    // user declined a question, so that the command's final step is skipped.
+    bool LoadCommand();
+    bool SaveCommand();
+
     // ---- The plugin's entries (plugin_storage.cpp) ----
     // Reads the entries into a store of their own, which replaces the current one; after a
     // failure (reported) the current store stays as it was and the answer is false.
@@ -112,6 +129,59 @@ public:
     void SaveCommentsFile(TMemoryStream* stream);
     void UpdateCommitedStatus();
     static void ThrowIfFalse(bool value);
+
+    // ---- BCF import (plugin_bcf_import.cpp) ----
+    // Replaces the topics with those of a BCF archive (1.0, 2.0 or 2.1) opened with an empty
+    // entry prefix, applying its viewpoints to the view and capturing them back; reports to the
+    // user itself. An archive refused as a whole (unsafe or damaged entries, a version it cannot
+    // read, topics inside an extra folder) changes nothing.
+    void LoadBCF(FileTLFReader* reader);
+    // The archive's format: 2 (BCF 2.1), 3 (BCF 2.0), else 1 (BCF 1.0).
+    int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    // Project texts and value lists of "project.bcfp" and its extension schema.
+    bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    void LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node);
+    void SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values);
+    bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
+    // Related-topic GUIDs that name a topic of the store become "title (GUID)".
+    void UpdateRealatedTopics();
+    bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
+    // True when the last viewpoint file the element names failed.
+    bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic,
+                          FileTLFReader* reader, LogFile& log);
+    // False when the file could not be read or applied; true also when it does not exist.
+    bool LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry, LogFile& log,
+                               const UnicodeString& guid);
+    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
+    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
+    // ---- BCF export (plugin_bcf_export.cpp) ----
+    // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
+    // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
+    // stays as it was and the answer is false.
+    bool ExportBCF(const UnicodeString& path, FileFormat format);
+    // The export into the writer's archive, in the writer's format; false after a reported
+    // failure, which also abandons the writer's archive.
+    bool SaveBCF(FileTLFWriter* writer, int, bool);
+    void SaveBcfVersion(FileTLFWriter* writer);
+    void SaveBCF_ExtensionFile(FileTLFWriter* writer);
+    // One value list as a simple type restricting `base` (empty: the type itself, redefined).
+    void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
+                                            std::vector<UnicodeString>& values,
+                                            const UnicodeString& base = {});
+    void SaveBcfProject(FileTLFWriter* writer);
+    void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
+                                 Topic* topic);
+    // A comment viewpoint's document.
+    void CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer, const UnicodeString& name,
+                      FileFormat format);
+    // A topic's own "viewpoint.bcfv"; `guid` names it in BCF 2.1.
+    void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
+                    const UnicodeString& name, const UnicodeString& guid, FileFormat format);
+    void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
+    void AddViewSetupHintsNode(_di_IXMLNode& components);
+    // The viewer's camera and clipping planes, in metres.
+    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic);
+    void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
     // ---- Messages of other plugins (plugin_messages.cpp) ----
     void DeleteTopicsWithPluginTag(int64_t tag);
@@ -149,6 +219,12 @@ public:
     bool missing_guids = false;
 
 private:
+    // The colour commands: the dialog with alpha or the one without, then the selection step.
+    void SetColorOfSelection(bool alpha);
+    // Keeps the selected objects as the last selection and clears the selection.
+    void KeepAndClearSelection();
+    void ShowDefaultView();
+    void ShowUserDialog();
     // Captures the view into the topic without marking anything.
     void CaptureView(Topic* topic, bool screenshot);
     // Sends the sibling notice, then redraws.
@@ -165,6 +241,27 @@ private:
     bool LoadDocument(TLCommentFile& store, TMemoryStream* stream);
     // The error box of the storage operations.
     void ShowError(const char* key);
+    // The plugin's question on the viewer's window: true for Yes.
+    bool AskYesNo(const UnicodeString& text);
+    // The load command's reading of the chosen file (the legacy file comes from the model's path).
+    void LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath);
+    // The save command's writing for the dialog's name and filter index; false when the user
+    // declined to overwrite.
+    bool SaveFile(const UnicodeString& chosenName, int filterIndex);
+    struct BcfModelFiles;
+    void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
+    void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
+                      Topic* topic);
+    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format);
+
+    // The BCF import's markup procedure; false when the markup failed.
+    bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
+                        const UnicodeString& entry, LogFile& log);
+    // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
+    Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
+
+    // The import under way: per topic, the viewpoint files already applied (lower case).
+    std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;

@@ -11,6 +11,3 @@ public:
 protected:
     ~PluginWindow() = default;
 };
-
-// The holder of the colour dialogs; null until the first colour command.
-extern PluginWindow* frm_color;

@@ -1,8 +1,11 @@
 #pragma once
-// What the plugin object asks of the topics window, which lives in the layer above it.
+// What the plugin object asks of the topics window, which lives in the layer above it; that layer
+// sets NewTopicsWindow when the library is loaded.
 
 #include "plugin/plugin_window.h"
 
+class Plugin;
+class TForm;
 class Topic;
 
 class TopicsWindow : public PluginWindow
@@ -13,6 +16,8 @@ public:
     virtual void SelectTopic(Topic* topic) = 0;
     // Takes the viewer's colours again.
     virtual void update_gui_colors() = 0;
+    // The form itself, which the plugin shows, restores and brings to the front.
+    virtual TForm* Form() = 0;
 
 protected:
     ~TopicsWindow() = default;
@@ -20,3 +25,5 @@ protected:
 
 // The topics window; null until it is first opened.
 extern TopicsWindow* frm_topics;
+// Makes the topics window for the plugin; null while no window layer is linked.
+extern TopicsWindow* (*NewTopicsWindow)(Plugin* plugin);

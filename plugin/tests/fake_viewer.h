@@ -3,6 +3,7 @@
 // calls are planted in place of the bound ones and work on one FakeViewer; every call is logged.
 // Texts answer their key, so a test sees which text was asked for.
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -31,6 +32,9 @@ struct FakeViewer
     std::vector<LabelInfo> labels;
     std::map<std::string, std::u16string> texts;
     std::map<int32_t, bool> enabled;
+    std::map<int32_t, std::u16string> captions;
+    // The id the plugin passes for "every selected object" (its selected_id).
+    static constexpr uint64_t kSelectedId = 0xFFFFFFFFFFFFFFFEull;
 
     static FakeViewer*& Current()
     {
@@ -39,6 +43,12 @@ struct FakeViewer
     }
     static FakeViewer& V() { return *Current(); }
     void Log(const std::string& call) { calls.push_back(call); }
+    static std::string Hex(uint64_t value)
+    {
+        char text[24];
+        std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+        return text;
+    }
     size_t Count(const std::string& call) const
     {
         size_t n = 0;
@@ -98,7 +108,11 @@ struct FakeViewer
                 if (std::string(text.begin(), text.end()) == guid) return id;
             return 0;
         };
-        viewer::p_select = [](void*, uint64_t, bool) { V().Log("select"); };
+        viewer::p_select = [](void*, uint64_t id, bool selected)
+        {
+            if (id == kSelectedId && !selected) V().selected.clear();
+            V().Log("select");
+        };
         viewer::p_select_many = [](void*, const uint64_t* ids, uint32_t count, int32_t)
         {
             V().selected.assign(ids, ids + count);
@@ -139,7 +153,17 @@ struct FakeViewer
         viewer::p_file_was_added = [](void*) { return V().fileAdded; };
         viewer::p_get_gui_color = [](void*, int32_t index) { return 0x010203 * (index + 1); };
         viewer::p_enable_button = [](void*, int32_t id, bool enabled) { V().enabled[id] = enabled; };
-        viewer::p_set_button_text = [](void*, int32_t, const char16_t*, const char16_t*) {};
+        viewer::p_set_button_text = [](void*, int32_t id, const char16_t* text, const char16_t*)
+        { V().captions[id] = text; };
+        viewer::p_set_object_color = [](void*, uint64_t id, uint32_t color, bool flag)
+        { V().Log("set_object_color " + Hex(id) + " " + Hex(color) + (flag ? " true" : " false")); };
+        viewer::p_set_object_color_rgb = [](void*, uint64_t id, uint32_t color, bool flag)
+        { V().Log("set_object_color_rgb " + Hex(id) + " " + Hex(color) + (flag ? " true" : " false")); };
+        viewer::p_set_object_default_color = [](void*, uint64_t id, bool flag)
+        { V().Log("set_object_default_color " + Hex(id) + (flag ? " true" : " false")); };
+        viewer::p_clear_measure = [](void*) { V().Log("clear_measure"); };
+        viewer::p_add_context_button = [](void*, int32_t id)
+        { V().Log("add_context_button " + std::to_string(id)); };
     }
 
     ApiPointerGuard guard;

@@ -1,6 +1,7 @@
 // The plugin library with a few more entry points, for the host's in-process tests: they reach
 // the operations that the topics window and the commands call.
 
+#include "model/file_tlf_reader.h"
 #include "model/topic.h"
 #include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"
@@ -74,6 +75,23 @@ extern "C"
         p->UpdateTopicButtonCaption();
     }
 
+    // The BCF archive read as the load command reads it.
+    AMBRELON_EXPORT void probe_import_bcf(const char16_t* file)
+    {
+        FileTLFReader reader(file, u"");
+        ThePlugin()->LoadBCF(&reader);
+    }
+
+    AMBRELON_EXPORT TLCommentFile* probe_store()
+    {
+        return ThePlugin()->comment_file.get();
+    }
+
+    AMBRELON_EXPORT bool probe_missing_guids()
+    {
+        return ThePlugin()->missing_guids;
+    }
+
     AMBRELON_EXPORT void probe_dialog(bool open)
     {
         if (open && !g_dialog)
@@ -87,6 +105,12 @@ extern "C"
     {
         TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(ThePlugin()));
         return dialog->ShowModal();
+    }
+
+    // The BCF export into the file, in the format (1 BCF 1.0, 2 BCF 2.1, 3 BCF 2.0).
+    AMBRELON_EXPORT bool probe_export_bcf(const char16_t* path, int32_t format)
+    {
+        return ThePlugin()->ExportBCF(path, static_cast<FileFormat>(format));
     }
 
     AMBRELON_EXPORT bool probe_data_changed()

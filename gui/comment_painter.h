@@ -1,0 +1,44 @@
+#pragma once
+// CommentPainter: draws one comment card of the comment list (word-wrapped text, the "Created: "
+// and "Modified: " lines, the pen glyph on editable comments) and measures a comment's row. Built
+// on the stack for each cell drawn or measured.
+
+#include "platform/gfx/canvas.h"
+#include "zm/controls/grid_cell_data.h"
+
+class Comment;
+
+class CommentPainter
+{
+public:
+    explicit CommentPainter(Comment* comment);
+
+    void draw(TCanvas* canvas, const TRect& rect, GridCellData& cell);
+    // The row height for a grid of that client width; the canvas must not be null.
+    int CalculateRowHeight(TCanvas* canvas, int width);
+    // The card's text box for that cell rectangle.
+    TRect GetCommentRect(TCanvas* canvas, const TRect& rect, GridCellData& cell);
+
+    static int FontSize;
+
+    const TRect& authorRect() const { return m_authorRect; }
+    const TRect& penRect() const { return m_penRect; }
+
+private:
+    void SetupFont();
+    void CalculateRects();
+    void DrawBackground();
+    TColor GetBackgroundColor() const;
+    void DrawComment();
+    void DrawAuthor();
+    void DrawModifiedAuthorAndDate();
+    void DrawPenIcon();
+
+    Comment* m_comment;
+    TCanvas* m_canvas = nullptr;
+    TRect m_rect;
+    GridCellData* m_cell = nullptr;
+    TRect m_textRect;
+    TRect m_authorRect;
+    TRect m_penRect;
+};

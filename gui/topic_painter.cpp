@@ -1,0 +1,261 @@
+#include "gui/topic_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "gui/card_painting.h"
+#include "model/topic.h"
+#include "platform/dx/dx_png_image.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/sysutils.h"
+
+bool TopicPainter::showOnlyImages = true;
+bool TopicPainter::showDescription = true;
+bool TopicPainter::showAuthor = true;
+bool TopicPainter::showDate = true;
+bool TopicPainter::showStatus = true;
+bool TopicPainter::showType = true;
+bool TopicPainter::showStage = false;
+bool TopicPainter::showPriority = false;
+bool TopicPainter::showLabels = false;
+bool TopicPainter::darkTheme = false;
+UnicodeString TopicPainter::noTopics;
+int TopicPainter::FontSize = 8;
+
+namespace
+{
+
+constexpr TColor kGrey = static_cast<TColor>(0x808080);
+constexpr TColor kBlack = static_cast<TColor>(0x000000);
+constexpr TColor kStatusColor = static_cast<TColor>(0xB98029);
+constexpr TColor kTypeColor = static_cast<TColor>(0x0078D7);
+constexpr TColor kStageColor = static_cast<TColor>(0x008000);
+constexpr TColor kPriorityColor = static_cast<TColor>(0x0000FF);
+// Room for the comment-count badge at the end of the extra line.
+constexpr int kBadgeWidth = 29;
+
+const TTextFormat kLine = TTextFormat() << tfVerticalCenter << tfEndEllipsis;
+
+} // namespace
+
+TopicPainter::TopicPainter(Topic* topic, TdxPNGImage* thumbnail) : m_topic(topic), m_thumbnail(thumbnail) {}
+
+bool TopicPainter::extraLineShown()
+{
+    return showStatus || showType || showStage || showPriority;
+}
+
+void TopicPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
+{
+    m_canvas = canvas;
+    m_rect = rect;
+    m_cell = &cell;
+    if (!m_topic)
+    {
+        drawBackground();
+        drawNoTopics();
+        return;
+    }
+    calculateRects();
+    drawBackground();
+    drawImage();
+    if (showOnlyImages) return;
+    drawTitle();
+    if (showDescription) drawDescription();
+    if (showAuthor) drawAuthor();
+    if (showDate) drawDate();
+    if (showStatus) drawStatus();
+    if (showType) drawType();
+    if (showStage) drawStage();
+    if (showPriority) drawPriority();
+    if (showLabels) drawLabels();
+    drawCommentCount();
+}
+
+int TopicPainter::calculateRowHeight()
+{
+    if (showOnlyImages) return 100;
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Canvas()->Font()->SetSize(FontSize);
+    const int h = bitmap->Canvas()->TextHeight(u"Mg");
+    const int lines = showDescription + showAuthor + showDate + extraLineShown() + showLabels;
+    return h + 12 + (h + 6) * lines;
+}
+
+void TopicPainter::calculateRects()
+{
+    const int L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
+    const int H = B - T;
+    if (showOnlyImages)
+    {
+        const int cx = (L + R) / 2, cy = (T + B) / 2;
+        const int a = (H - 6) / 2, b = (H - 5) / 2;
+        m_imageRect = TRect(cx - a, cy - a, cx + b, cy + b);
+        return;
+    }
+    const int n = 1 + showDescription + showAuthor + showDate + extraLineShown() + showLabels;
+    m_imageRect = TRect(3, 3, H - 3, H - 3);
+    const int lh = (H - 6) / n;
+    if (n == 6)
+    {
+        m_imageRect.right -= lh;
+        m_imageRect.bottom -= lh;
+    }
+    m_titleRect = TRect(m_imageRect.right + 6, T + 3, R - 3, T + 3 + lh);
+    int k = 0;
+    auto next = [&](TRect& line)
+    {
+        line = m_titleRect;
+        line.Offset(0, ++k * lh);
+    };
+    if (showDescription) next(m_descriptionRect);
+    if (showAuthor) next(m_authorRect);
+    if (showDate) next(m_dateRect);
+    if (extraLineShown())
+    {
+        TRect extra;
+        next(extra);
+        calculateExtraRects(extra);
+    }
+    if (showLabels) next(m_labelsRect);
+}
+
+void TopicPainter::calculateExtraRects(TRect extra)
+{
+    if (!m_topic->Comments.empty())
+    {
+        m_badgeRect = extra;
+        m_badgeRect.left = extra.right - kBadgeWidth;
+        extra.right -= kBadgeWidth;
+    }
+    struct Item
+    {
+        bool shown;
+        const UnicodeString& text;
+        TRect& box;
+    };
+    const Item items[] = {{showType, m_topic->TopicType, m_typeRect},
+                          {showStatus, m_topic->TopicStatus, m_statusRect},
+                          {showPriority, m_topic->Priority, m_priorityRect},
+                          {showStage, m_topic->Stage, m_stageRect}};
+    for (const Item& item : items)
+    {
+        if (!item.shown || item.text.IsEmpty()) continue;
+        TRect measured(0, 0, 0, 0);
+        UnicodeString text = item.text;
+        m_canvas->TextRect(measured, text, TTextFormat() << tfCalcRect << tfSingleLine << tfNoPrefix);
+        item.box = extra;
+        item.box.right = std::min(extra.left + measured.Width() + 6, extra.right);
+        extra.left = item.box.right;
+    }
+}
+
+void TopicPainter::drawBackground()
+{
+    card::DrawBackground(m_canvas, m_rect, *m_cell);
+}
+
+void TopicPainter::drawNoTopics()
+{
+    m_canvas->Font()->SetSize(FontSize);
+    m_canvas->Font()->SetStyle(TFontStyles() << fsItalic);
+    card::DrawLine(m_canvas, m_rect, noTopics, TTextFormat() << tfCenter << tfVerticalCenter);
+    m_canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TopicPainter::drawImage()
+{
+    if (!m_thumbnail) return;
+    const TRect& box = m_imageRect;
+    const int bw = box.Width(), bh = box.Height();
+    const int iw = m_thumbnail->Width(), ih = m_thumbnail->Height();
+    // A card too small for a picture, or an empty picture, draws nothing (and divides by nothing).
+    if (bw <= 0 || bh <= 0 || iw <= 0 || ih <= 0) return;
+    m_canvas->Brush()->SetStyle(bsClear);
+    TRect source(0, 0, iw, ih);
+    const double s = std::max(static_cast<double>(iw) / bw, static_cast<double>(ih) / bh);
+    int dw = static_cast<int>(iw / s), dh = static_cast<int>(ih / s);
+    if (dw > bw)
+    {
+        source.right = static_cast<int>(iw - (dw - bw) * s);
+        dw = bw;
+    }
+    if (dh > bh)
+    {
+        source.bottom = static_cast<int>(ih - (dh - bh) * s);
+        dh = bh;
+    }
+    const int x = static_cast<int>(box.left + (bw - dw) * 0.5);
+    const int y = static_cast<int>(box.top + (bh - dh) * 0.5);
+    m_thumbnail->StretchDraw(m_canvas->Handle(), TRect(x, y, x + dw, y + dh), source, 255);
+}
+
+void TopicPainter::drawText(const TRect& box, const UnicodeString& text, TColor color, TFontStyles style,
+                            bool rightAligned)
+{
+    TFont* font = m_canvas->Font();
+    font->SetSize(FontSize);
+    font->SetStyle(style);
+    if (color != clNone) font->SetColor(color);
+    TTextFormat format = kLine;
+    if (rightAligned) format << tfRight;
+    card::DrawLine(m_canvas, box, text, format);
+}
+
+void TopicPainter::drawTitle()
+{
+    m_canvas->Font()->SetSize(10);
+    card::DrawLine(m_canvas, m_titleRect, m_topic->Title, kLine);
+}
+
+void TopicPainter::drawDescription()
+{
+    drawText(m_descriptionRect, m_topic->Description, clNone, TFontStyles());
+}
+
+void TopicPainter::drawAuthor()
+{
+    drawText(m_authorRect, m_topic->CreationAuthor, darkTheme ? kBlack : kGrey, TFontStyles());
+}
+
+void TopicPainter::drawDate()
+{
+    drawText(m_dateRect, DateTimeToStr(m_topic->CreationDate), darkTheme ? kBlack : kGrey,
+             TFontStyles() << fsItalic);
+}
+
+void TopicPainter::drawStatus()
+{
+    drawText(m_statusRect, m_topic->TopicStatus, kStatusColor, TFontStyles());
+}
+
+void TopicPainter::drawType()
+{
+    drawText(m_typeRect, m_topic->TopicType, kTypeColor, TFontStyles());
+}
+
+void TopicPainter::drawStage()
+{
+    drawText(m_stageRect, m_topic->Stage, kStageColor, TFontStyles());
+}
+
+void TopicPainter::drawPriority()
+{
+    drawText(m_priorityRect, m_topic->Priority, kPriorityColor, TFontStyles());
+}
+
+void TopicPainter::drawLabels()
+{
+    drawText(m_labelsRect, m_topic->GetLabelsString(), kGrey, TFontStyles());
+}
+
+void TopicPainter::drawCommentCount()
+{
+    if (m_topic->Comments.empty()) return;
+    m_canvas->Font()->SetName(u"Arial Black");
+    const UnicodeString text =
+        UnicodeString(u"\U0001F4AC ") + IntToStr(static_cast<int>(m_topic->Comments.size()));
+    drawText(m_badgeRect, text, kStatusColor, TFontStyles() << fsBold, true);
+}

@@ -1,0 +1,255 @@
+// The plugin's ribbon and context-menu commands in the host, driven by session lines: the colour
+// items, the last selection, the default view, the new topic from the context menu and the user
+// dialog; buttons without a model stay out of reach.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "host/tests/script_session.h"
+#include "host/tests/test_folder.h"
+#include "host/tlf_file.h"
+#include "platform/controls/forms.h"
+#include "platform/ui/winuser.h"
+#include "platform/win32/message_box.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kShared = AMBRELON_SHARED_DIR;
+const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
+const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
+const char* const kWall = "1BGpia0iv9cfH1lqT0_P80";
+const char* const kWindow = "3fk360iVDEdvsphxoNSy5M";
+
+class PluginCommandsHostTest : public ScriptSession
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kArchitectural)) GTEST_SKIP() << "shared models not found under " << kShared;
+        KeepSettingsInTestFolder();
+        pal::ClearShownMessageBoxes();
+        m_host.AddFakePlugin("korvane.dll");
+        Run("plugin " AMBRELON_PLUGIN_PATH "\n");
+    }
+    const talmora::RibbonButton& Button(const std::string& key)
+    {
+        std::string error;
+        const int32_t id = m_host.FindButtonByKey(key, false, &error);
+        EXPECT_NE(id, 0) << error;
+        return m_host.buttons[id];
+    }
+    // The plugin's forms of that name (the class library is one for the host and the plugin).
+    static std::vector<TCustomForm*> Forms(const char16_t* name)
+    {
+        std::vector<TCustomForm*> forms;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Name() == name) forms.push_back(Screen->Forms(i));
+        return forms;
+    }
+    uint64_t Id(const char* guid) { return m_host.ObjectIdOfGuid(guid); }
+    size_t Notices() const { return m_host.fakeInboxes.at("korvane.dll").size(); }
+    std::string SavedDocument()
+    {
+        const fs::path project = CaseFolder() / "saved.TLF";
+        Run("save_project " + project.string() + "\n");
+        const talmora::TlfFile file = talmora::TlfFile::Read(project.string());
+        const std::vector<uint8_t>& xml = file.entries.at("ambrelon/comments.xml");
+        return std::string(xml.begin(), xml.end());
+    }
+};
+
+} // namespace
+
+TEST_F(PluginCommandsHostTest, WithoutAModelTheViewCommandsAreOutOfReach)
+{
+    for (const char* key : {"btn_set_color", "btn_default_state", "btn_load", "btn_save"})
+        EXPECT_NE(Failure(std::string("click ") + key + "\n").find("is disabled"), std::string::npos) << key;
+    Run("context_menu\n");
+    EXPECT_TRUE(m_host.contextMenu.empty()) << "no new topic without objects";
+}
+
+TEST_F(PluginCommandsHostTest, OriginalColoursAndTheLastSelection)
+{
+    Run("open " + kArchitectural + "\ncolor " + kDoor + " " + kWindow + " #FF000080\n");
+    Run("select none\nclick btn_set_color\n");
+    for (const char* key : {"btn_custom", "btn_cutom_no_alpha", "btn_original", "btn_last_selection"})
+        EXPECT_FALSE(Button(key).enabled) << key;
+
+    Run("select " + std::string(kDoor) + " " + kWall + "\nclick btn_set_color\n");
+    for (const char* key : {"btn_custom", "btn_cutom_no_alpha", "btn_original"})
+        EXPECT_TRUE(Button(key).enabled) << key;
+    EXPECT_FALSE(Button("btn_last_selection").enabled);
+
+    m_host.redrawPending = false;
+    Run("click btn_original\n");
+    EXPECT_EQ(m_host.View().colors.count(Id(kDoor)), 0u) << "the door has its own colour back";
+    for (uint64_t part : m_host.Expand(Id(kWindow)))
+        EXPECT_EQ(m_host.View().colors.count(part), 1u) << "what was not selected keeps its colour";
+    EXPECT_TRUE(m_host.View().selected.empty());
+    EXPECT_TRUE(m_host.redrawPending);
+
+    // With nothing selected, the kept selection is offered and comes back in its order.
+    Run("click btn_set_color\n");
+    EXPECT_FALSE(Button("btn_original").enabled);
+    EXPECT_TRUE(Button("btn_last_selection").enabled);
+    Run("select " + std::string(kWindow) + "\nclick btn_last_selection\n");
+    EXPECT_EQ(m_host.View().selected, (std::vector<uint64_t>{Id(kWindow), Id(kDoor), Id(kWall)}))
+        << "added to the selection";
+    Run("select none\nclick btn_last_selection\n");
+    EXPECT_EQ(m_host.View().selected.size(), 2u) << "kept for another time";
+    EXPECT_FALSE(m_host.needSave) << "colours and selections mark nothing";
+}
+
+TEST_F(PluginCommandsHostTest, ColourDialogsColourTheSelection)
+{
+    Run("open " + kArchitectural + "\nselect " + kDoor +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm set Red 17 set Green 34 set Blue 51 set Alpha 128 press OK\n"
+        "click btn_custom\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kDoor)), 0x80332211u) << "red in the lowest byte, alpha kept";
+    EXPECT_TRUE(m_host.View().selected.empty());
+
+    // Without alpha: opaque; a cancelled dialog changes nothing and keeps the last selection.
+    Run("select " + std::string(kWall) +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm set Red 255 set Green 0 set Blue 0 press OK\nclick "
+        "btn_cutom_no_alpha\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kWall)), 0xFF0000FFu);
+    Run("select " + std::string(kDoor) +
+        "\nclick btn_set_color\n"
+        "answer_form dxColorDialogForm press Cancel\nclick btn_custom\n");
+    EXPECT_EQ(m_host.View().colors.at(Id(kDoor)), 0x80332211u);
+    EXPECT_EQ(m_host.View().selected, std::vector<uint64_t>{Id(kDoor)});
+    Run("select none\nclick btn_last_selection\n");
+    EXPECT_EQ(m_host.View().selected, std::vector<uint64_t>{Id(kWall)});
+    EXPECT_FALSE(m_host.needSave);
+
+    // The dialogs' custom colours are kept in the user folder when the plugin goes.
+    auto paletteFiles = []
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(TestFolder() / "local"))
+            if (entry.path().filename() == "CustomColors.dat" ||
+                entry.path().filename() == "CustomColors_transparent.dat")
+                found.push_back(entry.path());
+        return found;
+    };
+    for (const fs::path& file : paletteFiles())
+        fs::remove(file);
+    Run("unload\n");
+    EXPECT_EQ(paletteFiles().size(), 2u);
+}
+
+TEST_F(PluginCommandsHostTest, DefaultViewIsShownAndReplaced)
+{
+    Run("open " + kArchitectural + "\n");
+    const viewer::DirectionCamera atLoad = m_host.View().camera;
+    Run("camera 10 20 30 0 1 0 0 0 1 1 45\nclip 0 0 1 0 0 2500\n");
+    const int clears = m_host.measureClears;
+    const size_t notices = Notices();
+    m_host.redrawPending = false;
+    Run("click btn_default_state\n");
+    EXPECT_EQ(m_host.View().camera.view_point.x, atLoad.view_point.x);
+    EXPECT_TRUE(m_host.View().planes.empty());
+    EXPECT_EQ(m_host.measureClears, clears + 1);
+    EXPECT_EQ(Notices(), notices + 1);
+    EXPECT_TRUE(m_host.redrawPending);
+
+    Run("camera 10 20 30 0 1 0 0 0 1 1 45\nclick btn_replace_default_state\n"
+        "camera 50 60 70 1 0 0 0 0 1 1 45\nclick btn_default_state\n");
+    EXPECT_EQ(m_host.View().camera.view_point.x, 10);
+    EXPECT_FALSE(m_host.needSave);
+}
+
+TEST_F(PluginCommandsHostTest, ContextMenuItemMakesATopic)
+{
+    Run("open " + kArchitectural + "\nselect " + kDoor + "\ncontext_menu\n");
+    EXPECT_NE(m_out.str().find("context menu: \"New topic\""), std::string::npos) << m_out.str();
+    const size_t shots = m_host.screenshots.size();
+    Run("context btn_new_topic\n");
+    EXPECT_EQ(m_host.screenshots.size(), shots + 1) << "the topic takes a snapshot";
+    EXPECT_TRUE(m_host.needSave);
+    ASSERT_NE(m_out.str().find("click btn_new_topic"), std::string::npos);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    Run("context btn_new_topic\n");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
+    const std::string xml = SavedDocument();
+    EXPECT_NE(xml.find("New topic"), std::string::npos);
+}
+
+TEST_F(PluginCommandsHostTest, UserDialogNamesTheAuthorOfNewTopics)
+{
+    Run("open " + kArchitectural +
+        "\n"
+        "answer_form frm_user set rbtn_custom on set edt_custom_user Zofia set cbx_adnim on press btn_ok\n"
+        "click btn_user\ncontext btn_new_topic\n");
+    EXPECT_NE(SavedDocument().find("Zofia"), std::string::npos);
+
+    // Cancelled: the name stays.
+    Run("answer_form frm_user set edt_custom_user Other press btn_cancel\nclick btn_user\ncontext "
+        "btn_new_topic\n");
+    const std::string xml = SavedDocument();
+    EXPECT_EQ(xml.find("Other"), std::string::npos);
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+}
+
+TEST_F(PluginCommandsHostTest, TopicsWindowOpensOnceAndComesBack)
+{
+    Run("open " + kArchitectural + "\nclick btn_topics\npump\n");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    TCustomForm* window = Forms(u"frm_topics")[0];
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(Screen->Cursor(), crDefault) << "the hourglass is gone";
+
+    // Minimized: restored, not made again.
+    window->SetWindowState(wsMinimized);
+    Run("click btn_topics\npump\n");
+    EXPECT_EQ(Forms(u"frm_topics"), std::vector<TCustomForm*>{window});
+    EXPECT_EQ(window->WindowState(), wsNormal);
+
+    // Closed by the user: shown again.
+    window->Close();
+    Run("pump\n");
+    EXPECT_FALSE(window->Visible());
+    Run("click btn_topics\npump\n");
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(GetTopWindow(nullptr), window->Handle());
+
+    // A new topic from the context menu is selected in the open window, which counts it.
+    Run("select " + std::string(kDoor) + "\ncontext btn_new_topic\npump\n");
+    EXPECT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_NE(m_out.str().find("click btn_new_topic"), std::string::npos);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    Run("find frm_topics/panelTopicsText\n");
+    EXPECT_NE(m_out.str().find("Topics (1)"), std::string::npos) << m_out.str();
+
+    // The plugin's unload takes the window with it.
+    Run("unload\n");
+    EXPECT_TRUE(Forms(u"frm_topics").empty());
+}
+
+TEST_F(PluginCommandsHostTest, NewTopicFromTheContextMenuOpensTheWindowOnIt)
+{
+    // The probe library is the plugin with entry points that name its topics.
+    Run("unload\nplugin " AMBRELON_PROBE_PATH "\nopen " + kArchitectural + "\nclick btn_topics\n");
+    void* library = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto topicAt = reinterpret_cast<void* (*)(int32_t)>(dlsym(library, "probe_topic"));
+    auto current = reinterpret_cast<void* (*)()>(dlsym(library, "probe_current_topic"));
+    dlclose(library);
+    ASSERT_TRUE(topicAt && current);
+    for (int32_t made = 0; made < 2; ++made)
+    {
+        Run("select " + std::string(kDoor) + "\ncontext btn_new_topic\npump\n");
+        ASSERT_NE(topicAt(made), nullptr);
+        EXPECT_EQ(current(), topicAt(made)) << "the new topic is the one shown";
+    }
+    EXPECT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
+}

@@ -1,0 +1,36 @@
+#include "model/bcf_text.h"
+
+#include "model/comment_file.h"
+#include "platform/rtl/dateutils.h"
+
+namespace
+{
+
+// Whether an ISO 8601 text names its zone: "Z" or a sign after the time of day.
+bool HasZone(const std::u16string& text)
+{
+    const size_t time = text.find_first_of(u"Tt ", 8);
+    if (time == std::u16string::npos) return false;
+    return text.find_first_of(u"Zz+-", time) != std::u16string::npos;
+}
+
+} // namespace
+
+UnicodeString BcfDateText(TDateTime localTime)
+{
+    return CommentFile::ConvertFromTDateTime(ToUniversalTime(localTime));
+}
+
+TDateTime BcfDateTime(const UnicodeString& text)
+{
+    const UnicodeString trimmed = text.Trim();
+    TDateTime value;
+    if (TryISO8601ToDate(trimmed, value, !HasZone(trimmed.u16()))) return value;
+    return CommentFile::ConvertToTDateTime(text);
+}
+
+bool BcfBool(const UnicodeString& text)
+{
+    const UnicodeString value = text.Trim().LowerCase();
+    return value == u"true" || value == u"1";
+}

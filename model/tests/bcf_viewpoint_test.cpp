@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/viewpoint.h"
+#include "platform/rtl/codepage.h"
+#include "platform/xml/xml_document.h"
+#include "sdk/tests/api_pointer_guard.h"
+
+namespace
+{
+
+// Objects 1.. with the IFC GUIDs below; object 9 has none. Unknown GUIDs give 0.
+const std::map<uint64_t, std::u16string> kGuids = {{1, u"0aaaaaaaaaaaaaaaaaaaaa"},
+                                                   {2, u"1bbbbbbbbbbbbbbbbbbbbb"},
+                                                   {3, u"2ccccccccccccccccccccc"},
+                                                   {4, u"3ddddddddddddddddddddd"},
+                                                   {5, u"$eeeeeeeeeeeeeeeeeeeee"}};
+int g_infoCalls = 0;
+
+class BcfViewpoint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_infoCalls = 0;
+        viewer::p_get_object_info2 =
+            [](void*, const uint64_t* ids, viewer::ObjectInfo2* infos, uint32_t count)
+        {
+            ++g_infoCalls;
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                auto it = kGuids.find(ids[i]);
+                infos[i] = {};
+                infos[i].id = ids[i];
+                infos[i].guid = it == kGuids.end() ? nullptr : it->second.c_str();
+            }
+        };
+        viewer::p_calculate_object_id = [](void*, const char* guid) -> uint64_t
+        {
+            for (const auto& [id, text] : kGuids)
+                if (pal::ToUtf8(text) == guid) return id;
+            return 0;
+        };
+    }
+
+    ApiPointerGuard m_guard;
+    Viewpoint m_viewpoint{u"88888888-0000-0000-0000-000000000001", nullptr};
+};
+
+std::string U8(const UnicodeString& text)
+{
+    return pal::ToUtf8(text.u16());
+}
+
+_di_IXMLNode NewComponents()
+{
+    _di_IXMLDocument doc = NewXMLDocument();
+    return doc->AddChild(u"VisualizationInfo")->AddChild(u"Components");
+}
+
+_di_IXMLDocument Parse(const std::string& xml)
+{
+    return LoadXMLData(UnicodeString(pal::FromUtf8(xml)));
+}
+
+} // namespace
+
+TEST_F(BcfViewpoint, MarkupViewpointsElement)
+{
+    m_viewpoint.ViewpointFile = u"viewpoint.bcfv";
+    m_viewpoint.SnapshotFile = u"snapshot.png";
+    struct Case
+    {
+        FileFormat format;
+        int index;
+        const char* index_xml;
+    } cases[] = {{FileFormat::Bcf_2_1, 3, "<Index>3</Index>"},
+                 {FileFormat::Bcf_2_1, 0, ""},
+                 {FileFormat::Bcf_2_0, 3, ""}};
+    for (const Case& c : cases)
+    {
+        m_viewpoint.Index = c.index;
+        _di_IXMLNode node = NewXMLDocument()->AddChild(u"Markup")->AddChild(u"Viewpoints");
+        m_viewpoint.SaveToXMLNode(node, c.format);
+        EXPECT_EQ(U8(node->XML()),
+                  std::string("<Viewpoints Guid=\"88888888-0000-0000-0000-000000000001\">"
+                              "<Viewpoint>viewpoint.bcfv</Viewpoint><Snapshot>snapshot.png</Snapshot>") +
+                      c.index_xml + "</Viewpoints>");
+    }
+}
+
+TEST_F(BcfViewpoint, Bcf21ComponentsWriters)
+{
+    m_viewpoint.Selection = {2, 9, 1};
+    m_viewpoint.Exceptions = {3, 4};
+    m_viewpoint.DefaultVisibility = 1;
+    m_viewpoint.Coloring = {{0xFFCC6633u, {5, 1}}, {0xFF0000FFu, {2}}, {0xFF00FF00u, {9}}};
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveSelectionToComponentsNode(components);
+    m_viewpoint.SaveVisibilityToComponentsNode(components);
+    m_viewpoint.SaveColoringToComponentsNode(components);
+    EXPECT_EQ(U8(components->XML()),
+              "<Components>"
+              "<Selection><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/><Component "
+              "IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+              "</Selection>"
+              "<Visibility DefaultVisibility=\"true\"><Exceptions>"
+              "<Component IfcGuid=\"2ccccccccccccccccccccc\"/><Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
+              "</Exceptions></Visibility>"
+              "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+              "<Color Color=\"3366CC\"><Component IfcGuid=\"$eeeeeeeeeeeeeeeeeeeee\"/>"
+              "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color></Coloring>"
+              "</Components>");
+}
+
+TEST_F(BcfViewpoint, Bcf21VisibilityIsAlwaysWritten)
+{
+    // No exceptions (or none the viewer can name): everything shown, whatever the default says.
+    for (std::vector<uint64_t> exceptions : {std::vector<uint64_t>{}, std::vector<uint64_t>{9}})
+    {
+        m_viewpoint.Exceptions = exceptions;
+        m_viewpoint.DefaultVisibility = 0;
+        _di_IXMLNode components = NewComponents();
+        m_viewpoint.SaveSelectionToComponentsNode(components);
+        m_viewpoint.SaveVisibilityToComponentsNode(components);
+        m_viewpoint.SaveColoringToComponentsNode(components);
+        EXPECT_EQ(U8(components->XML()), "<Components><Visibility DefaultVisibility=\"true\"/></Components>");
+    }
+    m_viewpoint.Exceptions = {1};
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveVisibilityToComponentsNode(components);
+    EXPECT_EQ(U8(components->XML()),
+              "<Components><Visibility DefaultVisibility=\"false\"><Exceptions>"
+              "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Exceptions></Visibility>"
+              "</Components>");
+}
+
+TEST_F(BcfViewpoint, ColourTexts)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t word;
+        bool alpha;
+        const char* written;
+    } cases[] = {
+        {"3366CC", 0xFFCC6633u, false, "3366CC"},   {"803366CC", 0x80CC6633u, true, "803366CC"},
+        {"ff00", 0xFF0000FFu, false, "FF0000"},     {"", 0xFF000000u, false, "000000"},
+        {"8033669", 0x80096633u, true, "80336609"}, {"zz11gg", 0xFF001100u, false, "001100"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        m_viewpoint.ColorsWithAlpha = !c.alpha;
+        const uint32_t word = m_viewpoint.ColorFromText(UnicodeString(pal::FromUtf8(c.text)));
+        EXPECT_EQ(word, c.word);
+        EXPECT_EQ(m_viewpoint.ColorsWithAlpha, c.alpha);
+        EXPECT_EQ(U8(m_viewpoint.ColorToText(word)), c.written);
+    }
+}
+
+TEST_F(BcfViewpoint, Bcf20ComponentList)
+{
+    m_viewpoint.Selection = {3, 1};
+    m_viewpoint.Exceptions = {4, 1, 9};
+    m_viewpoint.DefaultVisibility = 1;
+    m_viewpoint.Coloring = {{0xFF0000FFu, {1, 2}}, {0xFF00FF00u, {2}}};
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveComponentsNode_2_0(components);
+    EXPECT_EQ(
+        U8(components->XML()),
+        "<Components>"
+        "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\" Visible=\"false\" Color=\"FF0000\"/>"
+        "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Color=\"00FF00\"/>"
+        "<Component IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
+        "<Component IfcGuid=\"3ddddddddddddddddddddd\" Visible=\"false\"/>"
+        "</Components>");
+
+    // Read back: the same selection, exceptions, default and colours.
+    Viewpoint read(u"g", nullptr);
+    read.Selection = {42};
+    read.LoadComponentsNode_2_0(components);
+    EXPECT_EQ(read.Selection, (std::vector<uint64_t>{1, 3}));
+    EXPECT_EQ(read.Exceptions, (std::vector<uint64_t>{1, 4}));
+    EXPECT_EQ(read.DefaultVisibility, 1);
+    EXPECT_EQ(read.Coloring,
+              (std::map<uint32_t, std::vector<uint64_t>>{{0xFF0000FFu, {1}}, {0xFF00FF00u, {2}}}));
+
+    // Another default: no visibility at all.
+    m_viewpoint.DefaultVisibility = 2;
+    m_viewpoint.Coloring.clear();
+    components = NewComponents();
+    m_viewpoint.SaveComponentsNode_2_0(components);
+    EXPECT_EQ(U8(components->XML()),
+              "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/>"
+              "<Component IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/></Components>");
+}
+
+TEST_F(BcfViewpoint, Bcf20ReaderSkipsWhatIsNoComponent)
+{
+    _di_IXMLDocument doc = Parse("<VisualizationInfo><Components>"
+                                 "<!-- a note --><?pi x?>"
+                                 "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
+                                 "<Component Visible=\"true\" Selected=\"true\"/>"
+                                 "<Component IfcGuid=\"\" Selected=\"true\"/>"
+                                 "<Other IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
+                                 "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"1\"/>"
+                                 "<Component IfcGuid=\"unknown\" Selected=\"false\" Color=\"FF00FF\"/>"
+                                 "</Components></VisualizationInfo>");
+    m_viewpoint.LoadComponentsNode_2_0(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"));
+    EXPECT_TRUE(m_viewpoint.Selection.empty());
+    // The last Visible decides the default.
+    EXPECT_EQ(m_viewpoint.Exceptions, (std::vector<uint64_t>{1, 2}));
+    EXPECT_EQ(m_viewpoint.DefaultVisibility, 0);
+    EXPECT_EQ(m_viewpoint.Coloring, (std::map<uint32_t, std::vector<uint64_t>>{{0xFFFF00FFu, {0}}}));
+}
+
+TEST_F(BcfViewpoint, Bcf21ColoringReader)
+{
+    _di_IXMLDocument doc =
+        Parse("<VisualizationInfo><Components><Coloring>"
+              "<!-- groups -->"
+              "<Color Color=\"803366CC\"><!-- x --><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+              "<Component/><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+              "<Color Color=\"00FF00\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/></Color>"
+              "</Coloring></Components></VisualizationInfo>");
+    m_viewpoint.Coloring = {{0xFF00FF00u, {42}}, {0xFF123456u, {7}}};
+    m_viewpoint.LoadColoringNode(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"));
+    EXPECT_EQ(m_viewpoint.Coloring, (std::map<uint32_t, std::vector<uint64_t>>{
+                                        {0x80CC6633u, {1, 2}}, {0xFF00FF00u, {4}}, {0xFF123456u, {7}}}));
+    // The last colour text read decides.
+    EXPECT_FALSE(m_viewpoint.ColorsWithAlpha);
+
+    // The ids of Selection or Exceptions: only Component elements with an IfcGuid.
+    _di_IXMLDocument selection =
+        Parse("<Selection><?pi?><Component IfcGuid=\"5\"/><!-- c -->"
+              "<Component IfcGuid=\"$eeeeeeeeeeeeeeeeeeeee\"/><Component/></Selection>");
+    EXPECT_EQ(m_viewpoint.LoadComponentIds(selection->DocumentElement()), (std::vector<uint64_t>{0, 5}));
+}
+
+TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool comma = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    _di_IXMLDocument doc = Parse("<VisualizationInfo><Lines><!-- lines -->"
+                                 "<Line><StartPoint><X>1.5</X><Y>-2</Y><Z>3.25</Z></StartPoint>"
+                                 "<EndPoint><X>4</X><Y>5</Y><Z>6</Z></EndPoint></Line>"
+                                 "<Line><StartPoint><X>x</X></StartPoint></Line>"
+                                 "<Line><EndPoint><X>7</X><Y>8</Y><Z>9.5</Z></EndPoint></Line>"
+                                 "</Lines></VisualizationInfo>");
+    m_viewpoint.Lines.push_back(viewer::Line{});
+    m_viewpoint.LoadLinesNode(doc);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!comma) std::printf("no locale with a decimal comma installed: read in the C locale\n");
+    ASSERT_EQ(m_viewpoint.Lines.size(), 4u);
+    const viewer::Line& first = m_viewpoint.Lines[1];
+    EXPECT_EQ(first.start.x, 1.5);
+    EXPECT_EQ(first.start.y, -2);
+    EXPECT_EQ(first.start.z, 3.25);
+    EXPECT_EQ(first.end.z, 6);
+    EXPECT_EQ(first.start.reserved, 0u);
+    EXPECT_EQ(first.color, 0xFF0000FFu);
+    EXPECT_EQ(first.flag1, 1);
+    EXPECT_EQ(first.flag2, 1);
+    EXPECT_EQ(first.flag3, 0);
+    EXPECT_EQ(m_viewpoint.Lines[2].start.x, 0);
+    EXPECT_EQ(m_viewpoint.Lines[2].end.x, 0);
+    EXPECT_EQ(m_viewpoint.Lines[3].start.x, 0);
+    EXPECT_EQ(m_viewpoint.Lines[3].end.z, 9.5);
+
+    // A document without Lines adds nothing.
+    m_viewpoint.LoadLinesNode(Parse("<VisualizationInfo/>"));
+    EXPECT_EQ(m_viewpoint.Lines.size(), 4u);
+}

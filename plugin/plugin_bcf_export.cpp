@@ -1,0 +1,540 @@
+// The BCF export: every topic of the store into one archive of BCF 1.0, 2.0 or 2.1, with the root
+// documents, the markup of each topic, the viewpoint documents and the packed model file.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "model/comment.h"
+#include "model/file_tlf_writer.h"
+#include "model/model_text.h"
+#include "model/topic.h"
+#include "model/viewpoint.h"
+#include "platform/rtl/codepage.h"
+#include "platform/win32/message_box.h"
+#include "platform/xml/xml_document.h"
+#include "plugin/plugin.h"
+#include "plugin/viewer_list.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+const char16_t* const kXsdNamespace = u"http://www.w3.org/2001/XMLSchema";
+const char16_t* const kXsiNamespace = u"http://www.w3.org/2001/XMLSchema-instance";
+
+// Type names of the value lists in "extensions.xsd", in the order of TopicList::Enum.
+const char16_t* const kListTypes[TopicList::Count] = {
+    u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"TopicLabel", u"SnippetType", u"UserIdType"};
+
+// Both BCF schemas keep the field of view within these degrees.
+constexpr int32_t kMinFieldOfView = 45;
+constexpr int32_t kMaxFieldOfView = 60;
+
+// Big entries (a packed model) go to the writer in pieces of this size.
+constexpr uint64_t kChunk = 1u << 22;
+
+bool IsBcf2(FileFormat format)
+{
+    return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+}
+
+_di_IXMLDocument NewBcfDocument()
+{
+    _di_IXMLDocument document = new TXMLDocument(nullptr);
+    document->SetActive(true);
+    document->SetEncoding(u"UTF-8");
+    TXMLDocOptions options = document->Options();
+    options << doNodeAutoIndent;
+    document->SetOptions(options);
+    return document;
+}
+
+void SetAttr(const _di_IXMLNode& node, const char16_t* name, const UnicodeString& value)
+{
+    node->Attributes(UnicodeString(name)) = value;
+}
+
+_di_IXMLNode AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    _di_IXMLNode child = parent->AddChild(UnicodeString(name));
+    child->SetText(text);
+    return child;
+}
+
+void AddPoint(const _di_IXMLNode& parent, const char16_t* name, const viewer::Vector3d& point)
+{
+    _di_IXMLNode node = parent->AddChild(UnicodeString(name));
+    AddText(node, u"X", ToStr(point.x));
+    AddText(node, u"Y", ToStr(point.y));
+    AddText(node, u"Z", ToStr(point.z));
+}
+
+bool Finite(const viewer::Vector3d& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+viewer::Vector3d Scaled(const viewer::Vector3d& v, double factor)
+{
+    return {v.x * factor, v.y * factor, v.z * factor};
+}
+
+// One entry written whole; a refusal of the writer throws 1. Sizes beyond 32 bits go in pieces.
+void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size)
+{
+    if (!writer.begin_write_tlf(name.c_str())) throw 1;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    while (size > 0)
+    {
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(size, kChunk));
+        if (!writer.write_tlf(const_cast<uint8_t*>(bytes), piece)) throw 1;
+        bytes += piece;
+        size -= piece;
+    }
+}
+
+void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
+{
+    WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
+}
+
+void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_IXMLDocument& document)
+{
+    TMemoryStream stream;
+    document->SaveToStream(&stream);
+    WriteStream(writer, name, stream);
+}
+
+// The 22-character IFC GUID that the schemas accept as IfcProject.
+bool IsIfcGuid(const char16_t* text)
+{
+    if (!text) return false;
+    const std::u16string_view view(text);
+    if (view.size() != 22) return false;
+    return std::all_of(view.begin(), view.end(),
+                       [](char16_t c)
+                       {
+                           return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                                  (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
+                       });
+}
+
+// The last piece of a path; both separators count.
+UnicodeString FileNameOf(const UnicodeString& path)
+{
+    if (path.IsEmpty()) throw 1;
+    const std::u16string& text = path.u16();
+    const size_t slash = text.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
+}
+
+// The child naming an entry gets the entry's name, made at that position when missing.
+void NameEntry(const _di_IXMLNode& node, const char16_t* child, int position, const UnicodeString& entry)
+{
+    _di_IXMLNode element = node->ChildNodes()->FindNode(UnicodeString(child));
+    if (!element)
+    {
+        if (entry.IsEmpty()) return;
+        element = node->AddChild(UnicodeString(child), position);
+    }
+    element->SetText(entry);
+}
+
+std::string Printable(const UnicodeString& text)
+{
+    std::string out;
+    for (char16_t c : text.u16())
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    return out;
+}
+
+} // namespace
+
+// What the markup Header of every topic is made from: the loaded models' projects and the model
+// file, asked once per export.
+struct Plugin::BcfModelFiles
+{
+    std::vector<UnicodeString> projects; // IFC GUID per model, empty when the viewer gives none
+    UnicodeString path;
+    bool pack = false;
+    bool packed = false;
+};
+
+bool Plugin::ExportBCF(const UnicodeString& path, FileFormat format)
+{
+    FileTLFWriter writer(path, format, u"", true);
+    if (!SaveBCF(&writer, 0, false)) return false;
+    if (writer.finish()) return true;
+    ShowError("save_error");
+    return false;
+}
+
+bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
+{
+    DisableKorvane();
+    std::vector<uint8_t> saved;
+    GetViewState(saved);
+    bool ok = true;
+    try
+    {
+        const FileFormat format = writer->get_file_format();
+        if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw 1;
+        BcfModelFiles files;
+        files.pack = true;
+        if (IsBcf2(format))
+        {
+            files.pack = MessageBoxW(host_window, get_text("save_with_ifc_projects"), u"Ambrelon",
+                                     MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
+            SaveBcfVersion(writer);
+            SaveBCF_ExtensionFile(writer);
+            SaveBcfProject(writer);
+        }
+        const std::vector<uint64_t> models = ReadViewerList<uint64_t>(
+            [this](uint64_t* ids, uint32_t count) { return get_childs(pid, all_objects_id, ids, count); });
+        if (!models.empty())
+        {
+            std::vector<viewer::ObjectInfo2> infos(models.size());
+            get_object_info2(pid, models.data(), infos.data(), static_cast<uint32_t>(models.size()));
+            for (const viewer::ObjectInfo2& info : infos)
+                files.projects.push_back(info.guid ? UnicodeString(info.guid) : UnicodeString());
+            const char16_t* loaded = get_loaded_ifc_path(pid);
+            files.path = loaded ? UnicodeString(loaded) : UnicodeString();
+        }
+        for (uint32_t i = 0; i < comment_file->GetTopicCount(); ++i)
+            SaveBcfTopic(writer, comment_file->GetTopic(i), format, files);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    if (!ok)
+    {
+        // The archive is given up: the file at the path stays as it was.
+        writer->abandon();
+        ShowError("save_error");
+    }
+    SetViewState(saved);
+    invalidate(pid);
+    return ok;
+}
+
+void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files)
+{
+    // Entry names come only from GUIDs.
+    if (!IsGuidShape(topic->Guid))
+    {
+        std::fprintf(stderr, "ambrelon: topic '%s' not exported: its GUID '%s' is not a GUID\n",
+                     Printable(topic->Title).c_str(), Printable(topic->Guid).c_str());
+        return;
+    }
+    const UnicodeString folder = topic->Guid + u"/";
+    const bool bcf2 = IsBcf2(format);
+    TMemoryStream* snapshot = comment_file->GetImageForTopic(topic);
+    if (snapshot) WriteStream(*writer, folder + u"snapshot.png", *snapshot);
+    // The topic's own snapshot and view are a viewpoint of the markup too, under a GUID of this
+    // export.
+    const UnicodeString ownViewpoint = snapshot && bcf2 ? CreateGuidString() : UnicodeString();
+
+    // Comment viewpoints that get entries: only those named by a GUID.
+    std::vector<Viewpoint*> viewpoints;
+    if (bcf2)
+        for (const auto& comment : topic->Comments)
+            if (Viewpoint* viewpoint = comment->GetViewpoint(); viewpoint && IsGuidShape(viewpoint->Guid))
+                viewpoints.push_back(viewpoint);
+    // Viewpoints an import read that no comment took travel on with the topic.
+    if (bcf2)
+        for (const auto& loose : topic->LooseViewpoints)
+            if (IsGuidShape(loose->Guid)) viewpoints.push_back(loose.get());
+
+    {
+        _di_IXMLDocument document = NewBcfDocument();
+        _di_IXMLNode root = document->AddChild(u"Markup");
+        SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+        SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+        AddBcfHeader(writer, root, format, files, topic);
+        topic->SaveToXMLNode(root->AddChild(u"Topic"), format);
+        if (format == FileFormat::Bcf_1_0 && !topic->Description.IsEmpty())
+        {
+            Comment description;
+            description.Guid = CreateGuidString();
+            description.Date = topic->CreationDate;
+            description.Author = topic->CreationAuthor;
+            description.CommentText = topic->Description;
+            description.SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
+        }
+        // The schemas want every Comment before the first Viewpoints.
+        for (const auto& comment : topic->Comments)
+            comment->SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
+        if (!ownViewpoint.IsEmpty())
+        {
+            _di_IXMLNode node = root->AddChild(u"Viewpoints");
+            SetAttr(node, u"Guid", ownViewpoint);
+            AddText(node, u"Viewpoint", u"viewpoint.bcfv");
+            AddText(node, u"Snapshot", u"snapshot.png");
+        }
+        for (Viewpoint* viewpoint : viewpoints)
+            AddMarkupViewpoint(root, viewpoint, format);
+        WriteDocument(*writer, folder + u"markup.bcf", document);
+    }
+
+    for (Viewpoint* viewpoint : viewpoints)
+    {
+        CreateBCFV_2(topic, viewpoint, writer, folder + u"viewpoint_" + viewpoint->Guid + u".bcfv", format);
+        if (viewpoint->Image)
+            WriteStream(*writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
+    }
+    if (snapshot)
+        CreateBCFV(topic, comment_file->GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
+                   ownViewpoint, format);
+}
+
+void Plugin::AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
+                          Topic* topic)
+{
+    if (files.projects.empty())
+    {
+        // BCF 2.0 wants a Header with at least one File; the others may leave it out.
+        if (format == FileFormat::Bcf_2_0) root->AddChild(u"Header")->AddChild(u"File");
+        return;
+    }
+    const UnicodeString name = FileNameOf(files.path);
+    _di_IXMLNode header = root->AddChild(u"Header");
+    for (const UnicodeString& project : files.projects)
+    {
+        _di_IXMLNode file = header->AddChild(u"File");
+        if (IsIfcGuid(project.c_str())) SetAttr(file, u"IfcProject", project);
+        AddText(file, u"Filename", name);
+        if (files.pack && !files.packed)
+        {
+            SetAttr(file, u"isExternal", u"false");
+            AddText(file, u"Reference", name);
+            SaveBCF_AttachLocalFile(writer, files.path, name, topic);
+            files.packed = true;
+        }
+    }
+}
+
+void Plugin::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format)
+{
+    _di_IXMLNode node = root->AddChild(u"Viewpoints");
+    viewpoint->SaveToXMLNode(node, format);
+    // The entries are named from the viewpoint's GUID whatever names it was read with; a viewpoint
+    // without picture names no snapshot.
+    NameEntry(node, u"Viewpoint", 0, u"viewpoint_" + viewpoint->Guid + u".bcfv");
+    NameEntry(node, u"Snapshot", 1,
+              viewpoint->Image ? u"snapshot_" + viewpoint->Guid + u".png" : UnicodeString());
+}
+
+void Plugin::SaveBcfVersion(FileTLFWriter* writer)
+{
+    const FileFormat format = writer->get_file_format();
+    const UnicodeString version = format == FileFormat::Bcf_2_1   ? u"2.1"
+                                  : format == FileFormat::Bcf_2_0 ? u"2.0"
+                                                                  : u"1.0";
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"Version");
+    SetAttr(root, u"VersionId", version);
+    SetAttr(root, u"xsi:noNamespaceSchemaLocation", u"version.xsd");
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    AddText(root, u"DetailedVersion", version);
+    WriteDocument(*writer, u"bcf.version", document);
+}
+
+void Plugin::SaveBCF_ExtensionFile(FileTLFWriter* writer)
+{
+    const FileFormat format = writer->get_file_format();
+    _di_IXMLDocument document = NewBcfDocument();
+    // A schema that redefines the markup schema's open types with the store's value lists.
+    _di_IXMLNode root = document->AddChild(u"xs:schema");
+    SetAttr(root, u"xmlns:xs", kXsdNamespace);
+    _di_IXMLNode redefine = root->AddChild(u"xs:redefine");
+    SetAttr(redefine, u"schemaLocation", u"markup.xsd");
+    for (int list = 0; list < TopicList::Count; ++list)
+    {
+        std::vector<UnicodeString> values = comment_file->Lists[list];
+        // Only types of the markup schema can be redefined; the others (the snippet types, and
+        // the stages in BCF 2.0) are types of their own beside it.
+        const bool inMarkup =
+            list != TopicList::SnippetType && (list != TopicList::Stage || format != FileFormat::Bcf_2_0);
+        if (inMarkup)
+            SaveToXmlSimpleTypeWithEnumeration(redefine, kListTypes[list], values);
+        else
+            SaveToXmlSimpleTypeWithEnumeration(root, kListTypes[list], values, u"xs:string");
+    }
+    WriteDocument(*writer, u"extensions.xsd", document);
+}
+
+void Plugin::SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
+                                                std::vector<UnicodeString>& values, const UnicodeString& base)
+{
+    _di_IXMLNode simpleType = parent->AddChild(u"xs:simpleType");
+    SetAttr(simpleType, u"name", type);
+    _di_IXMLNode restriction = simpleType->AddChild(u"xs:restriction");
+    SetAttr(restriction, u"base", base.IsEmpty() ? type : base);
+    for (const UnicodeString& value : values)
+        SetAttr(restriction->AddChild(u"xs:enumeration"), u"value", value);
+}
+
+void Plugin::SaveBcfProject(FileTLFWriter* writer)
+{
+    const FileFormat format = writer->get_file_format();
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"ProjectExtension");
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+    UnicodeString id, name;
+    bool hasName = false;
+    if (!all_object_ids.empty())
+    {
+        const uint64_t project = get_project(pid, all_object_ids.front());
+        viewer::ObjectInfo info{};
+        viewer::ObjectInfo2 info2{};
+        get_object_info(pid, &project, &info, 1);
+        get_object_info2(pid, &project, &info2, 1);
+        if (info2.guid) id = info2.guid;
+        if (info.name)
+        {
+            name = info.name;
+            hasName = true;
+        }
+    }
+    // BCF 2.1 requires the id of a Project it names; BCF 2.0 requires the Project.
+    if (!id.IsEmpty() || format == FileFormat::Bcf_2_0)
+    {
+        _di_IXMLNode project = root->AddChild(u"Project");
+        if (!id.IsEmpty()) SetAttr(project, u"ProjectId", id);
+        if (hasName) AddText(project, u"Name", name);
+    }
+    AddText(root, u"ExtensionSchema", u"extensions.xsd");
+    WriteDocument(*writer, u"project.bcfp", document);
+}
+
+void Plugin::SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path,
+                                     const UnicodeString& name, Topic*)
+{
+    std::ifstream in(pal::ToUtf8(path.u16()), std::ios::binary);
+    if (!in) throw 1;
+    if (!writer->begin_write_tlf(name.c_str())) throw 1;
+    std::vector<char> buffer(kChunk);
+    while (in)
+    {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0 && !writer->write_tlf(buffer.data(), static_cast<uint32_t>(got))) throw 1;
+    }
+    if (!in.eof()) throw 1;
+}
+
+void Plugin::CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer,
+                          const UnicodeString& name, FileFormat format)
+{
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"VisualizationInfo");
+    // BCF 2.1 requires the viewpoint's GUID here; BCF 2.0 has no such attribute.
+    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", viewpoint->Guid);
+    SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    AddComponentsNode(document, topic, viewpoint, format);
+    if (viewpoint->State)
+    {
+        SetViewState(*viewpoint->State);
+        AddPerspectiveCameraNode(document, topic);
+    }
+    WriteDocument(*writer, name, document);
+}
+
+void Plugin::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
+                        const UnicodeString& name, const UnicodeString& guid, FileFormat format)
+{
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"VisualizationInfo");
+    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", guid);
+    if (state)
+    {
+        SetViewState(*state);
+        AddPerspectiveCameraNode(document, topic);
+    }
+    WriteDocument(*writer, name, document);
+}
+
+void Plugin::AddComponentsNode(_di_IXMLDocument& document, Topic*, Viewpoint* viewpoint, FileFormat format)
+{
+    _di_IXMLNode components = document->DocumentElement()->AddChild(u"Components");
+    if (format == FileFormat::Bcf_2_1)
+    {
+        AddViewSetupHintsNode(components);
+        viewpoint->SaveSelectionToComponentsNode(components);
+        viewpoint->SaveVisibilityToComponentsNode(components);
+        viewpoint->SaveColoringToComponentsNode(components);
+    }
+    else if (format == FileFormat::Bcf_2_0)
+    {
+        viewpoint->SaveComponentsNode_2_0(components);
+    }
+}
+
+void Plugin::AddViewSetupHintsNode(_di_IXMLNode& components)
+{
+    _di_IXMLNode hints = components->AddChild(u"ViewSetupHints");
+    SetAttr(hints, u"SpacesVisible", u"false");
+    SetAttr(hints, u"SpaceBoundariesVisible", u"false");
+    SetAttr(hints, u"OpeningsVisible", u"false");
+}
+
+void Plugin::AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic*)
+{
+    _di_IXMLNode root = document->DocumentElement();
+    // BCF lengths are metres; the viewer's are the model's unit.
+    double factor = get_unit_factor(pid);
+    if (!std::isfinite(factor) || factor <= 0) factor = 1.0;
+
+    viewer::DirectionCamera camera{};
+    get_direction_camera(pid, &camera);
+    const bool perspective = camera.fov != 0;
+    // An orthogonal view without scale, or a camera with numbers that are none, has no camera the
+    // schemas could take.
+    const bool scaled = std::isfinite(camera.zoom) && camera.zoom > 0;
+    if (Finite(camera.view_point) && Finite(camera.direction) && Finite(camera.up) && (perspective || scaled))
+    {
+        _di_IXMLNode node = root->AddChild(perspective ? u"PerspectiveCamera" : u"OrthogonalCamera");
+        AddPoint(node, u"CameraViewPoint", Scaled(camera.view_point, factor));
+        AddPoint(node, u"CameraDirection", camera.direction);
+        AddPoint(node, u"CameraUpVector", camera.up);
+        if (perspective)
+            AddText(node, u"FieldOfView",
+                    ToStr(static_cast<int>(std::clamp(camera.fov, kMinFieldOfView, kMaxFieldOfView))));
+        else
+            AddText(node, u"ViewToWorldScale", ToStr(factor / camera.zoom));
+    }
+
+    const std::vector<viewer::CuttingPlane> planes =
+        ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* buffer, uint32_t count)
+                                             { return get_cutting_planes(pid, buffer, count); });
+    if (planes.empty()) return;
+    _di_IXMLNode list = root->AddChild(u"ClippingPlanes");
+    for (const viewer::CuttingPlane& plane : planes)
+    {
+        if (!Finite(plane.location) || !Finite(plane.direction)) continue;
+        _di_IXMLNode node = list->AddChild(u"ClippingPlane");
+        AddPoint(node, u"Location", Scaled(plane.location, factor));
+        // The viewer keeps the opposite of BCF's direction.
+        AddPoint(node, u"Direction", {-plane.direction.x, -plane.direction.y, -plane.direction.z});
+    }
+}
+
+void Plugin::getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids)
+{
+    if (!topic->Components.empty())
+    {
+        ids.assign(topic->Components.begin(), topic->Components.end());
+        return;
+    }
+    const uint32_t count = get_selected(pid, nullptr, 0);
+    if (count == 0) return;
+    std::vector<uint64_t> selected(count);
+    selected.resize(std::min(count, get_selected(pid, selected.data(), count)));
+    ids.assign(selected.begin(), selected.end());
+}

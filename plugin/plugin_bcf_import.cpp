@@ -1,0 +1,851 @@
+// BCF import: an archive of BCF 1.0, 2.0 or 2.1 becomes the plugin's topics. Every topic folder
+// gives one topic; its viewpoint files are applied to the view and captured back into the topic.
+// Archives come from anywhere: names are data, entries are read within caps and checked, XML is
+// read without DTDs, and an archive refused as a whole leaves the topics as they were.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "model/file_tlf_reader.h"
+#include "model/model_text.h"
+#include "model/tlf_entry.h"
+#include "model/topic.h"
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/conversion.h"
+#include "platform/win32/message_box.h"
+#include "platform/xml/xml_document.h"
+#include "plugin/log_file.h"
+#include "plugin/plugin.h"
+#include "plugin/topics_window.h"
+#include "plugin/viewer_list.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+// The largest XML document an archive may hand us; markup and viewpoints are a few KB.
+constexpr uint32_t kMaxBcfDocument = 64u << 20;
+
+// An archive, or an entry of it, that is not read at all: the import stops and the topics that
+// were there stay. `key` names the text shown.
+struct BcfRefused
+{
+    const char* key;
+};
+
+std::vector<UnicodeString> SplitEntry(const UnicodeString& entry)
+{
+    std::vector<UnicodeString> parts;
+    const std::u16string& s = entry.u16();
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t slash = s.find(u'/', start);
+        parts.emplace_back(
+            s.substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start));
+        if (slash == std::u16string::npos) return parts;
+        start = slash + 1;
+    }
+}
+
+bool IsTopLevel(const UnicodeString& entry, const char16_t* lowerName)
+{
+    return entry.u16().find(u'/') == std::u16string::npos && entry.LowerCase() == lowerName;
+}
+
+// Outside text in a log line or message: control characters shown as '?'.
+UnicodeString Printable(const UnicodeString& text)
+{
+    std::u16string out = text.u16().substr(0, 120);
+    for (char16_t& c : out)
+        if (c < 0x20 || c == 0x7F) c = u'?';
+    return UnicodeString(out);
+}
+
+// A name compared with an element's qualified name or its local name (a prefix does not hinder).
+bool Named(const _di_IXMLNode& node, std::u16string_view name)
+{
+    const std::u16string_view qualified = node->NodeNameView();
+    if (qualified == name) return true;
+    const size_t colon = qualified.find(u':');
+    return colon != std::u16string_view::npos && qualified.substr(colon + 1) == name;
+}
+
+// The first child element of that qualified or local name, or null.
+_di_IXMLNode Child(const _di_IXMLNode& node, std::u16string_view name)
+{
+    if (!node) return nullptr;
+    _di_IXMLNodeList children = node->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() == ntElement && Named(child, name)) return child;
+    }
+    return nullptr;
+}
+
+// The child elements, in document order: comments and processing instructions are not elements.
+std::vector<_di_IXMLNode> Elements(const _di_IXMLNode& node)
+{
+    std::vector<_di_IXMLNode> elements;
+    if (!node) return elements;
+    _di_IXMLNodeList children = node->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() == ntElement) elements.push_back(child);
+    }
+    return elements;
+}
+
+// The attribute of that qualified or local name.
+bool Attribute(const _di_IXMLNode& node, std::u16string_view name, UnicodeString& value)
+{
+    for (int i = 0, n = node->AttributeCount(); i < n; ++i)
+    {
+        const UnicodeString attribute = node->AttributeName(i);
+        const std::u16string& a = attribute.u16();
+        const size_t colon = a.find(u':');
+        if (a == name || (colon != std::u16string::npos && std::u16string_view(a).substr(colon + 1) == name))
+        {
+            value = UnicodeString(node->GetAttribute(attribute));
+            return true;
+        }
+    }
+    return false;
+}
+
+UnicodeString RequiredAttribute(const _di_IXMLNode& node, std::u16string_view name)
+{
+    UnicodeString value;
+    if (!Attribute(node, name, value))
+        throw EXMLDocError(u"Attribute \"" + UnicodeString(std::u16string(name)) + u"\" not found");
+    return value;
+}
+
+// The text of an element that must be there and not be empty.
+UnicodeString RequiredText(const _di_IXMLNode& element, std::u16string_view name)
+{
+    UnicodeString text = element ? element->Text() : UnicodeString();
+    if (text.IsEmpty())
+        throw EXMLDocError(u"Element \"" + UnicodeString(std::u16string(name)) + u"\" is empty");
+    return text;
+}
+
+UnicodeString RequiredChildText(const _di_IXMLNode& node, std::u16string_view name)
+{
+    return RequiredText(Child(node, name), name);
+}
+
+// A number of a viewpoint file; what is no finite number reads as 0.
+double Number(const UnicodeString& text)
+{
+    const double value = FromStr(text);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// X, Y and Z of a point or vector element, each required.
+viewer::Vector3d Vector(const _di_IXMLNode& node, std::u16string_view name)
+{
+    _di_IXMLNode element = Child(node, name);
+    if (!element) throw EXMLDocError(u"Element \"" + UnicodeString(std::u16string(name)) + u"\" not found");
+    return {Number(RequiredChildText(element, u"X")), Number(RequiredChildText(element, u"Y")),
+            Number(RequiredChildText(element, u"Z"))};
+}
+
+viewer::Vector3d Scaled(viewer::Vector3d v, double factor)
+{
+    return {v.x * factor, v.y * factor, v.z * factor};
+}
+
+// A document type declaration is refused before the parser sees it: no DTD, no entity.
+bool DeclaresDocumentType(const TMemoryStream& bytes)
+{
+    const char* data = static_cast<const char*>(const_cast<TMemoryStream&>(bytes).Memory());
+    const size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size());
+    static const char kDeclaration[] = "<!DOCTYPE";
+    return std::search(data, data + size, kDeclaration, kDeclaration + sizeof kDeclaration - 1) !=
+           data + size;
+}
+
+// Reads the entry whole and parses it. False when there is no such entry. A damaged entry (short,
+// oversized, failing its CRC) or a document type declaration refuses the archive; malformed
+// markup throws EXMLDocError.
+bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDocument& document)
+{
+    TMemoryStream bytes;
+    switch (ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes))
+    {
+    case TlfEntry::Missing:
+        return false;
+    case TlfEntry::Damaged:
+        throw BcfRefused{"bcf_damaged_archive"};
+    case TlfEntry::Read:
+        break;
+    }
+    if (DeclaresDocumentType(bytes)) throw BcfRefused{"bcf_damaged_archive"};
+    document = new TXMLDocument(nullptr);
+    document->LoadFromStream(&bytes);
+    _di_IXMLNodeList top = document->ChildNodes();
+    for (int i = 0, n = top->Count(); i < n; ++i)
+        if (top->Get(i)->NodeType() == ntDocType) throw BcfRefused{"bcf_damaged_archive"};
+    if (!document->DocumentElement()) throw EXMLDocError(u"No document element");
+    return true;
+}
+
+// The VersionId of the last top-level "bcf.version" in archive order; false without a readable one.
+bool ReadVersionText(FileTLFReader& reader, const std::vector<UnicodeString>& entries, UnicodeString& version)
+{
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    {
+        if (!IsTopLevel(*it, u"bcf.version")) continue;
+        try
+        {
+            _di_IXMLDocument document;
+            if (!ReadDocument(reader, *it, document)) return false;
+            version = RequiredAttribute(document->DocumentElement(), u"VersionId");
+            return true;
+        }
+        catch (const BcfRefused&)
+        {
+            throw;
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }
+    return false;
+}
+
+// A version this import cannot read: a major number of 3 or more.
+bool IsLaterVersion(const UnicodeString& version)
+{
+    int major = 0;
+    const std::u16string& s = version.u16();
+    size_t i = 0;
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    if (i == s.size() || s[i] < u'0' || s[i] > u'9') return false;
+    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9' && major < 1000; ++i)
+        major = major * 10 + (s[i] - u'0');
+    return major >= 3;
+}
+
+// Topics kept one folder deeper than BCF puts them: "<wrapper>/bcf.version" or
+// "<wrapper>/<topic>/markup.bcf", and no topic folder at the top.
+bool IsWrapped(const std::vector<UnicodeString>& entries)
+{
+    bool deeper = false;
+    for (const UnicodeString& entry : entries)
+    {
+        const std::vector<UnicodeString> parts = SplitEntry(entry);
+        const UnicodeString last = parts.back().LowerCase();
+        if (parts.size() == 2 && last == u"markup.bcf") return false;
+        if (parts.size() == 1 && last == u"bcf.version") return false;
+        deeper = deeper || (parts.size() == 2 && last == u"bcf.version") ||
+                 (parts.size() == 3 && last == u"markup.bcf");
+    }
+    return deeper;
+}
+
+TopicList::Enum ListOfSimpleType(const UnicodeString& name, bool& known)
+{
+    static const std::pair<const char16_t*, TopicList::Enum> kinds[] = {
+        {u"TopicStatus", TopicList::TopicStatus},
+        {u"TopicType", TopicList::TopicType},
+        {u"Stage", TopicList::Stage},
+        {u"Priority", TopicList::Priority},
+        {u"TopicLabel", TopicList::Label},
+        {u"SnippetType", TopicList::SnippetType},
+        {u"UserIdType", TopicList::UserIdType}};
+    for (const auto& [text, kind] : kinds)
+        if (name == text)
+        {
+            known = true;
+            return kind;
+        }
+    known = false;
+    return TopicList::TopicStatus;
+}
+
+// The view's unit in metres; BCF lengths are metres.
+double UnitFactor(void* pid)
+{
+    const double factor = ::get_unit_factor(pid);
+    return std::isfinite(factor) && factor > 0 ? factor : 1.0;
+}
+
+// A field of view the viewer can take, in whole degrees: BCF allows reals beyond any int.
+int32_t FieldOfView(double degrees)
+{
+    if (!std::isfinite(degrees)) return 60;
+    return static_cast<int32_t>(std::clamp(degrees, 1.0, 179.0));
+}
+
+bool ShowObjects(void* pid, const std::vector<uint64_t>& ids, int32_t visible)
+{
+    // The viewer raises when it lacks some of the objects.
+    try
+    {
+        ::set_visible_many_objects(pid, ids.data(), static_cast<uint32_t>(ids.size()), visible);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// An object the viewer did not know by its GUID.
+bool HasUnknown(const std::vector<uint64_t>& ids)
+{
+    return std::find(ids.begin(), ids.end(), 0u) != ids.end();
+}
+
+} // namespace
+
+Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
+{
+    auto found = topic->ViewpointsByGuid.find(guid);
+    if (found != topic->ViewpointsByGuid.end()) return found->second;
+    topic->LooseViewpoints.push_back(std::make_unique<Viewpoint>(guid, pid));
+    Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
+    topic->ViewpointsByGuid[guid] = viewpoint;
+    return viewpoint;
+}
+
+int32_t Plugin::GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
+{
+    UnicodeString version;
+    if (!reader || !ReadVersionText(*reader, entries, version)) return FileFormat::Bcf_1_0;
+    if (version == u"2.1") return FileFormat::Bcf_2_1;
+    if (version == u"2.0") return FileFormat::Bcf_2_0;
+    return FileFormat::Bcf_1_0;
+}
+
+bool Plugin::CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
+{
+    const int32_t version = GetBcfVersion(reader, entries) == FileFormat::Bcf_2_1 ? 2 : 1;
+    return reader && reader->format == version;
+}
+
+bool Plugin::LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
+{
+    auto project =
+        std::find_if(entries.rbegin(), entries.rend(),
+                     [](const UnicodeString& entry) { return IsTopLevel(entry, u"project.bcfp"); });
+    if (!reader || project == entries.rend()) return false;
+    TLCommentFile& store = *comment_file;
+    try
+    {
+        _di_IXMLDocument document;
+        if (ReadDocument(*reader, *project, document))
+        {
+            _di_IXMLNode root = document->DocumentElement();
+            _di_IXMLNode schema = Child(root, u"ExtensionSchema");
+            store.ExtensionSchema = schema ? schema->Text() : UnicodeString();
+            _di_IXMLNode node = Child(root, u"Project");
+            if (!node)
+            {
+                store.ProjectId = store.ProjectName = UnicodeString();
+            }
+            else
+            {
+                // Kept whole: the id and name travel back out in UTF-8.
+                store.ProjectId = RequiredAttribute(node, u"ProjectId");
+                if (_di_IXMLNode name = Child(node, u"Name")) store.ProjectName = name->Text();
+            }
+        }
+    }
+    catch (const BcfRefused&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+    if (store.ExtensionSchema.IsEmpty()) return true;
+    try
+    {
+        _di_IXMLDocument document;
+        if (!ReadDocument(*reader, store.ExtensionSchema, document)) return true;
+        _di_IXMLNode redefine = Child(document->DocumentElement(), u"redefine");
+        for (const _di_IXMLNode& type : Elements(redefine))
+            if (Named(type, u"simpleType")) LoadFromXmlSimpleTypeWithEnumeration(type);
+    }
+    catch (const BcfRefused&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return true;
+}
+
+void Plugin::LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node)
+{
+    _di_IXMLNode restriction = Child(node, u"restriction");
+    if (!restriction) throw EXMLDocError(u"Element \"restriction\" not found");
+    const UnicodeString name = RequiredAttribute(node, u"name");
+    std::vector<UnicodeString> values;
+    for (const _di_IXMLNode& value : Elements(restriction))
+        values.push_back(RequiredAttribute(value, u"value"));
+    bool known = false;
+    const TopicList::Enum kind = ListOfSimpleType(name, known);
+    if (known) SetListInCommentFile(kind, values);
+}
+
+void Plugin::SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values)
+{
+    if (values.empty()) return;
+    comment_file->Lists[kind] = values;
+    // The user's default stays while the archive's list still offers it.
+    UnicodeString& fallback = comment_file->DefaultValues[kind];
+    if (std::find(values.begin(), values.end(), fallback) == values.end()) fallback = UnicodeString();
+}
+
+bool Plugin::LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry)
+{
+    auto picture = std::make_unique<TMemoryStream>();
+    switch (ReadTlfEntry(*reader, entry, kMaxPictureEntry, *picture))
+    {
+    case TlfEntry::Missing:
+        return true;
+    case TlfEntry::Damaged:
+        throw BcfRefused{"bcf_damaged_archive"};
+    case TlfEntry::Read:
+        break;
+    }
+    comment_file->SetImageForTopic(topic, picture.release());
+    return true;
+}
+
+void Plugin::UpdateRealatedTopics()
+{
+    for (Topic* topic : comment_file->Topics)
+        for (UnicodeString& related : topic->RelatedTopics)
+        {
+            // GUIDs are compared without regard to letter case; the reference takes the topic's own.
+            const UnicodeString wanted = related.LowerCase();
+            const Topic* match = nullptr;
+            for (const Topic* other : comment_file->Topics)
+                if (UnicodeString(other->Guid).LowerCase() == wanted) match = other;
+            if (match) related = match->Title + u" (" + match->Guid + u")";
+        }
+}
+
+void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)
+{
+    if (!components) return;
+    _di_IXMLNode visibility = Child(components, u"Visibility");
+    if (!visibility) return;
+    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+    _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
+    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions) : std::vector<uint64_t>();
+    // Without the attribute the schema's default holds: hidden.
+    UnicodeString shown;
+    bool value = false;
+    viewpoint->DefaultVisibility =
+        Attribute(visibility, u"DefaultVisibility", shown) && TryStrToBool(shown.Trim(), value) && value ? 1
+                                                                                                         : 0;
+}
+
+void Plugin::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)
+{
+    if (!components) return;
+    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+    _di_IXMLNode selection = Child(components, u"Selection");
+    if (!selection) return;
+    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection);
+    viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
+}
+
+bool Plugin::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic,
+                              FileTLFReader* reader, LogFile& log)
+{
+    const UnicodeString guid = RequiredAttribute(node, u"Guid");
+    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+    bool failed = false;
+    for (const _di_IXMLNode& child : Elements(node))
+    {
+        const std::u16string_view name = child->NodeNameView();
+        if (name == u"Viewpoint")
+        {
+            const UnicodeString file = RequiredText(child, name);
+            failed = !LoadBCF_ViewpointFile(reader, topic, folder + u"/" + file, log, guid);
+            std::vector<uint8_t> state;
+            GetViewState(state);
+            viewpoint->State =
+                state.empty() ? nullptr : std::make_unique<std::vector<uint8_t>>(std::move(state));
+            viewpoint->ViewpointFile = file;
+        }
+        else if (name == u"Snapshot")
+        {
+            const UnicodeString file = RequiredText(child, name);
+            auto picture = std::make_unique<TMemoryStream>();
+            switch (ReadTlfEntry(*reader, folder + u"/" + file, kMaxPictureEntry, *picture))
+            {
+            case TlfEntry::Missing:
+                break;
+            case TlfEntry::Damaged:
+                throw BcfRefused{"bcf_damaged_archive"};
+            case TlfEntry::Read:
+                viewpoint->Image = std::move(picture);
+                viewpoint->SnapshotFile = file;
+                break;
+            }
+        }
+        else if (name == u"Index")
+        {
+            viewpoint->Index = StrToInt(child->Text().Trim());
+        }
+    }
+    return failed;
+}
+
+bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry,
+                                   LogFile& log, const UnicodeString& guid)
+{
+    try
+    {
+        _di_IXMLDocument document;
+        if (!ReadDocument(*reader, entry, document)) return true;
+        m_appliedViewpoints[topic].insert(entry.LowerCase());
+        _di_IXMLNode root = document->DocumentElement();
+        _di_IXMLNode components = Child(root, u"Components");
+        const FileFormat format = reader->format;
+        if (format != FileFormat::Bcf_2_1 && format != FileFormat::Bcf_2_0 && components)
+        {
+            const std::vector<uint64_t> ids = Viewpoint(pid).LoadComponentIds(components);
+            topic->Components.insert(topic->Components.end(), ids.begin(), ids.end());
+        }
+        SetViewState(default_view_state);
+        viewer::select(pid, selected_id, false);
+        const UnicodeString line = UnicodeString(get_text("project")) + u" \"" +
+                                   UnicodeString(log.model_name) + u"\" " + get_text("not_contain_guids") +
+                                   u": \"" + Printable(guid == u"0" ? entry : guid) + u"\"\r\n";
+        if (!topic->Components.empty())
+            select_many(pid, topic->Components.data(), static_cast<uint32_t>(topic->Components.size()), 2);
+        // Whether this viewpoint names objects the model lacks; each viewpoint answers for itself.
+        bool missing = !ShowObjects(pid, topic->Components, 1) || HasUnknown(topic->Components);
+
+        if (format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0)
+        {
+            Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+            bool visibility = false;
+            if (format == FileFormat::Bcf_2_1)
+            {
+                visibility = components && Child(components, u"Visibility");
+                LoadVisibilityNode(components, topic, guid);
+                LoadSelectionNode(components, topic, guid);
+                viewpoint->LoadLinesNode(document);
+                if (components) viewpoint->LoadColoringNode(components);
+            }
+            else
+            {
+                if (components) viewpoint->LoadComponentsNode_2_0(components);
+                visibility = !viewpoint->Exceptions.empty();
+                viewpoint->LoadLinesNode(document);
+            }
+            // The visibility is shown now, so that the view captured below holds it (also a default
+            // without exceptions, which the stored lists alone would not restore).
+            if (visibility)
+            {
+                set_object_active(pid, all_objects_id, true, true);
+                set_visible(pid, all_objects_id, viewpoint->DefaultVisibility);
+                if (!viewpoint->Exceptions.empty())
+                    missing =
+                        !ShowObjects(pid, viewpoint->Exceptions, viewpoint->DefaultVisibility ? 0 : 1) ||
+                        missing;
+            }
+            missing = missing || HasUnknown(viewpoint->Exceptions) || HasUnknown(viewpoint->Selection);
+            for (const auto& [color, ids] : viewpoint->Coloring)
+                missing = missing || HasUnknown(ids);
+        }
+        if (missing)
+        {
+            missing_guids = true;
+            log << line.u16();
+        }
+
+        const double metres = UnitFactor(pid);
+        _di_IXMLNode camera = Child(root, u"OrthogonalCamera");
+        if (!camera) camera = Child(root, u"PerspectiveCamera");
+        if (camera)
+        {
+            viewer::DirectionCamera record{};
+            record.view_point = Scaled(Vector(camera, u"CameraViewPoint"), 1.0 / metres);
+            record.direction = Vector(camera, u"CameraDirection");
+            record.up = Vector(camera, u"CameraUpVector");
+            if (Named(camera, u"OrthogonalCamera"))
+            {
+                // The view's height in metres; an empty scale (as a zoom of 0 is written) reads 0.
+                _di_IXMLNode scale = Child(camera, u"ViewToWorldScale");
+                const double height = (scale ? Number(scale->Text()) : 0.0) / metres;
+                record.fov = 0;
+                record.zoom = height != 0 && std::isfinite(1.0 / height) ? 1.0 / height : 0.0;
+            }
+            else
+            {
+                record.fov = FieldOfView(FromStr(RequiredChildText(camera, u"FieldOfView")));
+                record.zoom = 1.0;
+            }
+            set_direction_camera(pid, &record);
+        }
+        std::vector<viewer::CuttingPlane> planes;
+        for (const _di_IXMLNode& plane : Elements(Child(root, u"ClippingPlanes")))
+        {
+            if (plane->NodeNameView() != u"ClippingPlane") continue;
+            viewer::CuttingPlane cut{};
+            cut.location = Scaled(Vector(plane, u"Location"), 1.0 / metres);
+            cut.direction = Scaled(Vector(plane, u"Direction"), -1.0);
+            planes.push_back(cut);
+        }
+        if (!planes.empty()) set_cutting_planes(pid, planes.data(), static_cast<uint32_t>(planes.size()));
+        // An imported topic is new, not edited: it gets no modification stamp.
+        CaptureNewTopic(topic, false);
+        return true;
+    }
+    catch (const BcfRefused&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
+                            const UnicodeString& entry, LogFile& log)
+{
+    const FileFormat format = reader->format;
+    const bool bcf2 = format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+    bool ok = true;
+    try
+    {
+        _di_IXMLDocument document;
+        if (!ReadDocument(*reader, entry, document)) return true;
+        _di_IXMLNode root = document->DocumentElement();
+        if (_di_IXMLNode node = Child(root, u"Topic")) topic->LoadFromXMLNode(node, format);
+        for (const _di_IXMLNode& child : Elements(root))
+        {
+            const std::u16string_view name = child->NodeNameView();
+            if (name == u"Comment")
+            {
+                Comment* comment = comment_file->CreateComment(topic);
+                comment->LoadFromXMLNode(child, format);
+                topic->CommentsByGuid[comment->Guid] = comment;
+            }
+            else if (name == u"Viewpoints" && bcf2)
+            {
+                const UnicodeString guid = RequiredAttribute(child, u"Guid");
+                // Viewpoint GUIDs name entries of later archives: only GUIDs are taken.
+                if (!IsGuidShape(guid))
+                    log << (UnicodeString(get_text("bcf_viewpoint_refused")) + u" \"" + Printable(guid) +
+                            u"\"")
+                               .u16();
+                else if (LoadViewpoints_2(child, folder, topic, reader, log))
+                    ok = false;
+            }
+        }
+        if (format == FileFormat::Bcf_1_0 && !topic->Comments.empty())
+        {
+            Comment* first = topic->Comments.front().get();
+            topic->CreationAuthor = first->Author;
+            topic->CreationDate = first->Date;
+            topic->Description = first->CommentText;
+            auto named = topic->CommentsByGuid.find(first->Guid);
+            if (named != topic->CommentsByGuid.end() && named->second == first)
+                topic->CommentsByGuid.erase(named);
+            comment_file->DeleteComment(topic, first);
+        }
+        if (bcf2)
+            for (const auto& comment : topic->Comments)
+            {
+                if (comment->Viewpoint) continue;
+                auto named = topic->ViewpointsByGuid.find(comment->ViewpointGuid);
+                if (named == topic->ViewpointsByGuid.end()) continue;
+                // A viewpoint has one owner: a second comment naming it gets none.
+                auto loose = std::find_if(topic->LooseViewpoints.begin(), topic->LooseViewpoints.end(),
+                                          [&](const auto& held) { return held.get() == named->second; });
+                if (loose == topic->LooseViewpoints.end()) continue;
+                comment->Viewpoint = std::move(*loose);
+                topic->LooseViewpoints.erase(loose);
+            }
+    }
+    catch (const BcfRefused&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return ok;
+}
+
+void Plugin::LoadBCF(FileTLFReader* reader)
+{
+    if (!reader) return;
+    std::vector<UnicodeString> entries;
+    // Refusals of the whole archive come before anything changes.
+    try
+    {
+        reader->get_file_list(entries);
+        // Entries the zip reader would not offer (unsafe names, sizes beyond its caps, a
+        // compression ratio of a bomb, overlapping data) make the archive untrustworthy.
+        if (reader->get_entry_count() != static_cast<int32_t>(entries.size()))
+            throw BcfRefused{"bcf_damaged_archive"};
+        if (entries.empty()) throw BcfRefused{"load_error"};
+        UnicodeString version;
+        if (ReadVersionText(*reader, entries, version) && IsLaterVersion(version))
+            throw BcfRefused{"bcf_unsupported_version"};
+        if (IsWrapped(entries)) throw BcfRefused{"bcf_wrapped_archive"};
+    }
+    catch (const BcfRefused& refused)
+    {
+        ShowError(refused.key);
+        return;
+    }
+
+    DisableKorvane();
+    missing_guids = false;
+    bool failed = false;
+    bool refusedParts = false;
+    const int32_t version = GetBcfVersion(reader, entries);
+    reader->format = static_cast<FileFormat>(version);
+    const bool bcf2 = version == FileFormat::Bcf_2_1 || version == FileFormat::Bcf_2_0;
+
+    // The topics that were there come back if the archive is refused on the way.
+    std::unique_ptr<TLCommentFile> previous = std::move(comment_file);
+    Topic* previousActive = active_topic;
+    const bool previousChanged = data_changed;
+    RecreateCommentFile();
+    m_appliedViewpoints.clear();
+    const char16_t* modelPath = get_loaded_ifc_path(pid);
+    LogFile log(modelPath ? modelPath : u"");
+    try
+    {
+        // The user's defaults stay unless the archive's lists leave them out.
+        if (bcf2) LoadProjectData(reader, entries);
+        CommentFile::LoadISO8601 = true;
+        std::sort(entries.begin(), entries.end());
+
+        Topic* current = nullptr;
+        std::set<UnicodeString> refusedFolders;
+        std::vector<std::pair<Topic*, UnicodeString>> topicViewpoints;
+        for (const UnicodeString& entry : entries)
+        {
+            const std::vector<UnicodeString> parts = SplitEntry(entry);
+            if (parts.size() != 2) continue;
+            const UnicodeString& folder = parts[0];
+            // A folder name becomes a topic GUID, and GUIDs become entry names again.
+            if (!IsGuidShape(folder))
+            {
+                if (refusedFolders.insert(folder).second)
+                    log << (UnicodeString(get_text("bcf_folder_refused")) + u" \"" + Printable(folder) +
+                            u"\"")
+                               .u16();
+                refusedParts = true;
+                continue;
+            }
+            Topic* topic = current && current->Guid == folder ? current : comment_file->FindTopic(folder);
+            if (!topic)
+            {
+                topic = comment_file->CreateTopic();
+                topic->Guid = folder;
+                topic->CreationAuthor = get_text("unknown");
+                // A BCF 2 topic has the fields its markup gives, not the user's defaults.
+                if (bcf2)
+                    topic->TopicStatus = topic->TopicType = topic->Priority = topic->Stage = UnicodeString();
+            }
+            current = topic;
+            const UnicodeString name = parts[1].LowerCase();
+            if (name == u"markup.bcf")
+                failed = !LoadBCF_Markup(reader, topic, folder, entry, log) || failed;
+            else if (name == u"viewpoint.bcfv")
+                topicViewpoints.emplace_back(topic, entry);
+            else if (name == u"snapshot.png")
+                failed = !LoadBCF_SnapshotFile(reader, topic, entry) || failed;
+        }
+        // A topic's own viewpoint file comes after its markup, and is not applied a second time
+        // when the markup named it.
+        for (const auto& [topic, entry] : topicViewpoints)
+        {
+            if (!comment_file->HasTopic(topic) || m_appliedViewpoints[topic].count(entry.LowerCase()))
+                continue;
+            failed = !LoadBCF_ViewpointFile(reader, topic, entry, log, u"0") || failed;
+        }
+        // A markup viewpoint of the topic's own file that no comment took is the topic's own view,
+        // which the topic holds already (its snapshot and captured view).
+        for (Topic* topic : comment_file->Topics)
+            std::erase_if(topic->LooseViewpoints,
+                          [&](const std::unique_ptr<Viewpoint>& loose)
+                          {
+                              if (loose->ViewpointFile.LowerCase() != u"viewpoint.bcfv") return false;
+                              topic->ViewpointsByGuid.erase(loose->Guid);
+                              return true;
+                          });
+        // A markup may name its topic by anything: only GUIDs are kept.
+        std::vector<Topic*> misnamed;
+        for (Topic* topic : comment_file->Topics)
+            if (!IsGuidShape(topic->Guid)) misnamed.push_back(topic);
+        for (Topic* topic : misnamed)
+        {
+            log << (UnicodeString(get_text("bcf_folder_refused")) + u" \"" + Printable(topic->Guid) + u"\"")
+                       .u16();
+            comment_file->DeleteTopic(topic);
+            refusedParts = true;
+        }
+        log.Close();
+        UpdateRealatedTopics();
+    }
+    catch (const BcfRefused& refused)
+    {
+        m_appliedViewpoints.clear();
+        ReplaceCommentFile(std::move(previous));
+        active_topic = previousActive;
+        DataWasChanged(previousChanged, nullptr);
+        ShowError(refused.key);
+        SetViewState(default_view_state);
+        invalidate(pid);
+        return;
+    }
+    catch (...)
+    {
+        m_appliedViewpoints.clear();
+        ReplaceCommentFile(std::move(previous));
+        active_topic = previousActive;
+        DataWasChanged(previousChanged, nullptr);
+        ShowError("load_error");
+        SetViewState(default_view_state);
+        invalidate(pid);
+        return;
+    }
+    m_appliedViewpoints.clear();
+    // The window shows the new topics before the old ones go: a message box below lets it paint.
+    if (frm_topics) frm_topics->UpdateView();
+    previous.reset();
+
+    auto withLog = [&](const char* key)
+    {
+        const UnicodeString text =
+            UnicodeString(get_text(key)) + u" \"" + UnicodeString(log.log_path) + u"\"";
+        MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_OK | MB_ICONERROR);
+    };
+    if (failed)
+        ShowError("load_error");
+    else if (missing_guids)
+        withLog("load_missing_elements");
+    else if (refusedParts)
+        withLog("bcf_parts_refused");
+    SetViewState(default_view_state);
+    invalidate(pid);
+}

@@ -1,0 +1,152 @@
+// The plugin's commands: its ribbon buttons and items, the context-menu item that makes a topic,
+// the colour commands, the last selection, the default view and the topics window.
+
+#include <optional>
+
+#include "platform/controls/forms.h"
+#include "platform/dx/dx_color_dialog.h"
+#include "plugin/color_window.h"
+#include "plugin/frm_user.h"
+#include "plugin/hour_glass.h"
+#include "plugin/plugin.h"
+#include "plugin/topics_window.h"
+#include "plugin/user_settings.h"
+#include "plugin/viewer_list.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+// The dialog's alpha colour (A R G B) as the viewer takes it (A B G R).
+uint32_t ViewerColor(TdxAlphaColor color)
+{
+    return (color & 0xFF00FF00u) | ((color & 0xFFu) << 16) | ((color >> 16) & 0xFFu);
+}
+
+} // namespace
+
+void Plugin::on_context_menu()
+{
+    if (get_all_objects(pid, nullptr, 0) > 0) add_context_button(pid, btn_new_topic);
+}
+
+void Plugin::on_button_click(int32_t id)
+{
+    if (id == btn_topics)
+        ShowFormTopics(nullptr);
+    else if (id == btn_new_topic)
+    {
+        ShowFormTopics(CreateAndUpdateTopic());
+        UpdateTopicButtonCaption();
+    }
+    else if (id == btn_set_color)
+    {
+        const bool selected = get_selected(pid, nullptr, 0) > 0;
+        for (int32_t item : {btn_custom, btn_cutom_no_alpha, btn_original})
+            enable_button(pid, item, selected);
+        enable_button(pid, btn_last_selection, !last_selection.empty());
+    }
+    else if (id == btn_custom)
+        SetColorOfSelection(true);
+    else if (id == btn_cutom_no_alpha)
+        SetColorOfSelection(false);
+    else if (id == btn_original)
+    {
+        set_object_default_color(pid, selected_id, false);
+        KeepAndClearSelection();
+    }
+    else if (id == btn_last_selection)
+    {
+        if (!last_selection.empty())
+        {
+            select_many(pid, last_selection.data(), static_cast<uint32_t>(last_selection.size()), 2);
+            invalidate(pid);
+        }
+    }
+    else if (id == btn_default_state)
+        ShowDefaultView();
+    else if (id == btn_load)
+    {
+        // Declining the question about unsaved topics skips the final step.
+        if (!LoadCommand()) return;
+    }
+    else if (id == btn_save)
+    {
+        // So does declining to overwrite a file.
+        if (!SaveCommand()) return;
+    }
+    else if (id == btn_user)
+        ShowUserDialog();
+    else if (id == btn_replace_default_state)
+        GetViewState(default_view_state);
+    label_pos_requested = false;
+}
+
+void Plugin::ShowFormTopics(Topic* topic)
+{
+    if (!frm_topics)
+    {
+        if (!NewTopicsWindow) return;
+        HourGlass wait;
+        frm_topics = NewTopicsWindow(this);
+    }
+    frm_topics->UpdateView();
+    if (topic) frm_topics->SelectTopic(topic);
+    TForm* form = frm_topics->Form();
+    if (!form->Visible())
+        form->Show();
+    else if (form->WindowState() == wsMinimized)
+        form->SetWindowState(wsNormal);
+    else
+        form->BringToFront();
+}
+
+void Plugin::SetColorOfSelection(bool alpha)
+{
+    if (!frm_color)
+    {
+        if (!NewColorWindow) return;
+        frm_color = NewColorWindow(this);
+    }
+    TdxColorDialog* dialog = frm_color->ColorDialog(alpha);
+    {
+        ModalScope modal(*this);
+        if (!dialog->Execute()) return;
+    }
+    const uint32_t color = ViewerColor(dialog->Color());
+    if (alpha)
+        set_object_color(pid, selected_id, color, false);
+    else
+        set_object_color_rgb(pid, selected_id, color, false);
+    KeepAndClearSelection();
+}
+
+void Plugin::KeepAndClearSelection()
+{
+    GetLastSelected();
+    viewer::select(pid, selected_id, false);
+    invalidate(pid);
+}
+
+void Plugin::ShowDefaultView()
+{
+    SetViewState(default_view_state);
+    clear_measure(pid);
+    DisableKorvane();
+    invalidate(pid);
+    active_topic = nullptr;
+    label_pos_requested = false;
+    if (frm_topics) frm_topics->UpdateView();
+}
+
+void Plugin::ShowUserDialog()
+{
+    TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(this));
+    dialog->cbx_adnim->SetChecked(user.EditAll);
+    if (dialog->ShowModal() != mrOk) return;
+    TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
+    SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
+    user.EditAll = dialog->cbx_adnim->Checked();
+    UpdateCommitedStatus();
+    if (frm_topics) frm_topics->UpdateView();
+}

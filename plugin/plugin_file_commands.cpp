@@ -1,0 +1,142 @@
+// The load and save commands of the ribbon: the plugin's topics from and to own files and BCF
+// archives, with their dialogs.
+
+#include <iterator>
+#include <vector>
+
+#include "model/file_tlf_reader.h"
+#include "model/file_tlf_writer.h"
+#include "platform/controls/dialogs.h"
+#include "platform/rtl/file_utils.h"
+#include "platform/win32/message_box.h"
+#include "plugin/hour_glass.h"
+#include "plugin/legacy_comments.h"
+#include "plugin/plugin.h"
+#include "sdk/viewer_api.h"
+
+namespace
+{
+
+// The types of the save dialog's filter, in its order (filter index 1 to 4).
+struct SaveType
+{
+    const char16_t* extension;
+    FileFormat format;
+    bool bcf;
+};
+constexpr SaveType kSaveTypes[] = {
+    {u".bcf", FileFormat::Bcf_2_1, true},
+    {u".bcfzip", FileFormat::Bcf_2_0, true},
+    {u".bcfzip", FileFormat::Bcf_1_0, true},
+    {u".comments2", FileFormat::OwnDocument, false},
+};
+
+const SaveType* SaveTypeOf(int filterIndex)
+{
+    if (filterIndex < 1 || filterIndex > static_cast<int>(std::size(kSaveTypes))) return nullptr;
+    return &kSaveTypes[filterIndex - 1];
+}
+
+} // namespace
+
+bool Plugin::AskYesNo(const UnicodeString& text)
+{
+    ModalScope modal(*this);
+    return MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+bool Plugin::LoadCommand()
+{
+    if (data_changed && !AskYesNo(get_text("need_save_data"))) return false;
+    TObjectPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
+    dialog->SetFilter(get_text("load.filter2"));
+    const UnicodeString modelPath = get_loaded_ifc_path(pid);
+    {
+        ModalScope modal(*this);
+        if (!static_cast<TCommonDialog&>(*dialog).Execute(host_window)) return true;
+    }
+    LoadFile(dialog->FileName(), modelPath);
+    return true;
+}
+
+void Plugin::LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath)
+{
+    HourGlass wait;
+    DisableKorvane();
+    const unsigned before = comment_file->GetTopicCount();
+    const TLCommentFile* previous = comment_file.get();
+    const UnicodeString extension = ExtractFileExt(fileName).UpperCase();
+    if (extension == u".COMMENTS")
+    {
+        // The legacy file beside the loaded model, whichever ".comments" file was picked.
+        RecreateCommentFile();
+        load_old_comments(modelPath + u".comments", this, comment_file.get());
+    }
+    else if (extension == u".BCFZIP" || extension == u".BCF")
+    {
+        // The archive's "bcf.version" decides the version in the end. The import replaces the
+        // topics only with those of an archive it accepts.
+        load_format = extension == u".BCF" ? FileFormat::Bcf_2_1 : FileFormat::Bcf_1_0;
+        FileTLFReader reader(fileName, load_format, u"");
+        LoadBCF(&reader);
+    }
+    else
+    {
+        // The topics are replaced only by a container that could be read: a file that is no
+        // archive at all is reported, not taken for an empty container.
+        FileTLFReader reader(fileName, TlfSubDirectory);
+        std::vector<UnicodeString> entries;
+        reader.get_file_list(entries);
+        if (entries.empty())
+            ShowError("load_error");
+        else
+            LoadCommentsFromTLF(&reader);
+    }
+    // Every reader makes its new store while the old one still lives: another address means
+    // the topics were replaced.
+    const bool replaced = comment_file.get() != previous;
+    if (replaced && (before != 0 || comment_file->GetTopicCount() != 0)) DataWasChanged(true);
+    UpdateCommitedStatus();
+    UpdateTopicButtonCaption();
+    ShowFormTopics(nullptr);
+}
+
+bool Plugin::SaveCommand()
+{
+    TObjectPtr<TSaveDialog> dialog(new TSaveDialog(nullptr));
+    dialog->SetOptions(TOpenOptions{ofOverwritePrompt});
+    const UnicodeString modelPath = get_loaded_ifc_path(pid);
+    if (!modelPath.IsEmpty()) dialog->SetFileName(ChangeFileExt(ExtractFileName(modelPath), u""));
+    dialog->SetFilter(get_text("save.filter2"));
+    {
+        ModalScope modal(*this);
+        if (!static_cast<TCommonDialog&>(*dialog).Execute(host_window)) return true;
+    }
+    return SaveFile(dialog->FileName(), dialog->FilterIndex());
+}
+
+bool Plugin::SaveFile(const UnicodeString& chosenName, int filterIndex)
+{
+    HourGlass wait;
+    const SaveType* type = SaveTypeOf(filterIndex);
+    if (!type) return true;
+    // The question is about the file that is written; the dialog's own prompt has asked about it
+    // already when it was the name chosen there.
+    const UnicodeString fileName = ChangeFileExt(chosenName, type->extension);
+    if (fileName != chosenName && FileExists(fileName) &&
+        !AskYesNo(UnicodeString(get_text("save_overwrite_file")) + u" " + ExtractFileName(fileName) + u" ?"))
+        return false;
+    // Both writers build the archive beside the file and put it in place only when it is whole.
+    if (type->bcf)
+    {
+        ExportBCF(fileName, type->format);
+        return true;
+    }
+    FileTLFWriter writer(fileName, TlfSubDirectory, true);
+    if (!SaveCommentsToTLF(&writer))
+        writer.abandon();
+    else if (!writer.finish())
+        ShowError("save_error");
+    return true;
+}

@@ -1,0 +1,383 @@
+// The BCF export's documents on the fake viewer: the root documents, the viewpoint documents with
+// their camera and clipping planes in metres, and the failures that must leave the target alone.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "model/file_tlf_reader.h"
+#include "model/file_tlf_writer.h"
+#include "platform/xml/xml_document.h"
+#include "plugin/tests/plugin_fixture.h"
+
+namespace
+{
+
+// What the viewer shows besides what the fake keeps: the camera and the loaded models.
+struct Scene
+{
+    viewer::DirectionCamera camera{};
+    bool hasCamera = true;
+    std::vector<uint64_t> models;
+    std::map<uint64_t, std::u16string> names;
+    std::map<uint64_t, uint64_t> projectOf;
+};
+Scene* g_scene = nullptr;
+
+std::map<std::string, std::string> Entries(const std::string& path, std::vector<std::string>* order = nullptr)
+{
+    std::map<std::string, std::string> entries;
+    FileTLFReader reader(pal::FromUtf8(path), u"");
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    for (const UnicodeString& name : names)
+    {
+        EXPECT_TRUE(reader.begin_read_tlf(name.c_str()));
+        std::string bytes(reader.get_tlf_size(), '\0');
+        if (!bytes.empty()) reader.read_tlf(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        entries[pal::ToUtf8(name.u16())] = bytes;
+        if (order) order->push_back(pal::ToUtf8(name.u16()));
+    }
+    return entries;
+}
+
+std::string Xml(const _di_IXMLDocument& document)
+{
+    return pal::ToUtf8(document->XML().u16());
+}
+
+class BcfExportTest : public PluginTest
+{
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        g_scene = &m_scene;
+        viewer::p_get_direction_camera = [](void*, viewer::DirectionCamera* camera)
+        {
+            if (g_scene->hasCamera) *camera = g_scene->camera;
+        };
+        viewer::p_get_childs = [](void*, uint64_t, uint64_t* buffer, uint32_t count)
+        { return FakeViewer::List(g_scene->models, buffer, count); };
+        viewer::p_get_project = [](void*, uint64_t id) { return g_scene->projectOf[id]; };
+        viewer::p_get_object_info = [](void*, const uint64_t* ids, viewer::ObjectInfo* infos, uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                infos[i] = {};
+                auto it = g_scene->names.find(ids[i]);
+                infos[i].name = it == g_scene->names.end() ? nullptr : it->second.c_str();
+            }
+        };
+        m_scene.camera.view_point = {1000, -2000, 500};
+        m_scene.camera.direction = {0, 1, 0};
+        m_scene.camera.up = {0, 0, 1};
+        m_scene.camera.zoom = 1;
+        m_scene.camera.fov = 60;
+    }
+    void TearDown() override
+    {
+        PluginTest::TearDown();
+        g_scene = nullptr;
+    }
+    _di_IXMLDocument Document()
+    {
+        _di_IXMLDocument document = new TXMLDocument(nullptr);
+        document->SetActive(true);
+        document->AddChild(u"VisualizationInfo");
+        return document;
+    }
+    std::string Path(const std::string& name) { return m_folder.Path() + "/" + name; }
+
+    Scene m_scene;
+};
+
+} // namespace
+
+TEST_F(BcfExportTest, CameraAndPlanesInMetres)
+{
+    m_viewer.unitFactor = 0.001;
+    m_viewer.planes = {viewer::CuttingPlane{{0, 0, 1}, {100, 200, 3000}}};
+    struct Case
+    {
+        const char* name;
+        int32_t fov;
+        double zoom;
+        const char* expected; // the camera element, "" for none
+    } cases[] = {
+        {"perspective", 60, 1.0,
+         "<PerspectiveCamera><CameraViewPoint><X>1.000000</X><Y>-2.000000</Y><Z>0.500000</Z>"
+         "</CameraViewPoint><CameraDirection><X>0.000000</X><Y>1.000000</Y><Z>0.000000</Z>"
+         "</CameraDirection><CameraUpVector><X>0.000000</X><Y>0.000000</Y><Z>1.000000</Z>"
+         "</CameraUpVector><FieldOfView>60</FieldOfView></PerspectiveCamera>"},
+        {"wide", 120, 1.0, "<FieldOfView>60</FieldOfView>"},
+        {"narrow", 10, 1.0, "<FieldOfView>45</FieldOfView>"},
+        {"orthogonal", 0, 0.5, "<ViewToWorldScale>0.002000</ViewToWorldScale></OrthogonalCamera>"},
+        {"orthogonal without scale", 0, 0.0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_scene.camera.fov = c.fov;
+        m_scene.camera.zoom = c.zoom;
+        _di_IXMLDocument document = Document();
+        m_plugin->AddPerspectiveCameraNode(document, nullptr);
+        const std::string xml = Xml(document);
+        if (*c.expected)
+            EXPECT_NE(xml.find(c.expected), std::string::npos) << xml;
+        else
+            EXPECT_EQ(xml.find("Camera"), std::string::npos) << xml;
+        EXPECT_NE(
+            xml.find("<ClippingPlanes><ClippingPlane><Location><X>0.100000</X><Y>0.200000</Y><Z>3.000000</Z>"
+                     "</Location><Direction><X>-0.000000</X><Y>-0.000000</Y><Z>-1.000000</Z></Direction>"
+                     "</ClippingPlane></ClippingPlanes>"),
+            std::string::npos)
+            << xml;
+    }
+}
+
+TEST_F(BcfExportTest, AViewerWithoutCameraOrPlanesGivesNeither)
+{
+    m_scene.hasCamera = false;
+    m_scene.camera = {};
+    _di_IXMLDocument document = Document();
+    m_plugin->AddPerspectiveCameraNode(document, nullptr);
+    EXPECT_EQ(Xml(document), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisualizationInfo/>\n");
+}
+
+TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
+{
+    const std::vector<uint8_t> userView{9, 9};
+    m_viewer.viewState = userView;
+    Viewpoint viewpoint(nullptr);
+    viewpoint.DefaultVisibility = 1;
+    viewpoint.State = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+    const std::string path = Path("views.bcf");
+    {
+        FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
+        m_plugin->CreateBCFV_2(nullptr, &viewpoint, &writer, u"a/v21.bcfv", FileFormat::Bcf_2_1);
+        EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3})) << "the viewpoint's view is shown";
+        m_plugin->CreateBCFV_2(nullptr, &viewpoint, &writer, u"a/v20.bcfv", FileFormat::Bcf_2_0);
+        m_viewer.viewState = userView;
+        std::vector<uint8_t> empty;
+        m_plugin->CreateBCFV(nullptr, &empty, &writer, u"a/empty.bcfv", u"G", FileFormat::Bcf_2_0);
+        EXPECT_EQ(m_viewer.viewState, userView) << "an empty state changes nothing";
+        m_plugin->CreateBCFV(nullptr, nullptr, &writer, u"a/none.bcfv",
+                             u"0A6B7C8D-0000-4000-8000-000000000001", FileFormat::Bcf_2_1);
+        ASSERT_TRUE(writer.finish());
+    }
+    auto entries = Entries(path);
+    const std::string& v21 = entries["a/v21.bcfv"];
+    EXPECT_NE(v21.find("<VisualizationInfo Guid=\"" + pal::ToUtf8(viewpoint.Guid.u16()) + "\""),
+              std::string::npos)
+        << v21;
+    EXPECT_NE(
+        v21.find("<Components>\n    <ViewSetupHints SpacesVisible=\"false\" SpaceBoundariesVisible=\"false\" "
+                 "OpeningsVisible=\"false\"/>"),
+        std::string::npos)
+        << v21;
+    EXPECT_NE(v21.find("<Visibility DefaultVisibility=\"true\""), std::string::npos) << "always in 2.1";
+    EXPECT_LT(v21.find("</Components>"), v21.find("<PerspectiveCamera>"));
+    const std::string& v20 = entries["a/v20.bcfv"];
+    EXPECT_EQ(v20.find("Guid="), std::string::npos) << "BCF 2.0 viewpoints carry no GUID";
+    EXPECT_EQ(v20.find("ViewSetupHints"), std::string::npos);
+    EXPECT_NE(v20.find("<PerspectiveCamera>"), std::string::npos);
+    EXPECT_NE(entries["a/empty.bcfv"].find("<VisualizationInfo>\n  <PerspectiveCamera>"), std::string::npos);
+    EXPECT_EQ(entries["a/none.bcfv"], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\"/>\n");
+}
+
+TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
+{
+    m_plugin->all_object_ids = {0x100000001ull};
+    m_scene.projectOf[0x100000001ull] = 0x100000000ull;
+    m_viewer.guids[0x100000000ull] = u"2O2Fr$t4X7Zf8NOew3FLOH";
+    m_scene.names[0x100000000ull] = u"Projekt \u0141\u00f3d\u017a \u4e2d";
+    Store().Lists[TopicList::UserIdType] = {u"anna@example.com"};
+    Store().Lists[TopicList::Stage].clear();
+    struct Case
+    {
+        const char* name;
+        bool project;
+        FileFormat format;
+        const char* expected;
+    } cases[] = {
+        {"2.1", true, FileFormat::Bcf_2_1,
+         "<Project ProjectId=\"2O2Fr$t4X7Zf8NOew3FLOH\">\n    <Name>Projekt \xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xE4\xB8\xAD</Name>"},
+        {"2.1 without project", false, FileFormat::Bcf_2_1,
+         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n  <ExtensionSchema>"},
+        {"2.0 without project", false, FileFormat::Bcf_2_0, "<Project/>\n  <ExtensionSchema>extensions.xsd"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.project) m_plugin->all_object_ids.clear();
+        const std::string path = Path("root.bcf");
+        {
+            FileTLFWriter writer(pal::FromUtf8(path), c.format, u"", true);
+            m_plugin->SaveBcfVersion(&writer);
+            m_plugin->SaveBCF_ExtensionFile(&writer);
+            m_plugin->SaveBcfProject(&writer);
+            ASSERT_TRUE(writer.finish());
+        }
+        std::vector<std::string> order;
+        auto entries = Entries(path, &order);
+        EXPECT_EQ(order, (std::vector<std::string>{"bcf.version", "extensions.xsd", "project.bcfp"}));
+        const std::string version = c.format == FileFormat::Bcf_2_1 ? "2.1" : "2.0";
+        EXPECT_EQ(entries["bcf.version"],
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Version VersionId=\"" + version +
+                      "\" xsi:noNamespaceSchemaLocation=\"version.xsd\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <DetailedVersion>" +
+                      version + "</DetailedVersion>\n</Version>\n");
+        EXPECT_NE(entries["project.bcfp"].find(c.expected), std::string::npos) << entries["project.bcfp"];
+        const std::string& xsd = entries["extensions.xsd"];
+        EXPECT_NE(xsd.find("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n  <xs:redefine "
+                           "schemaLocation=\"markup.xsd\">\n    <xs:simpleType name=\"TopicStatus\">\n      "
+                           "<xs:restriction base=\"TopicStatus\">\n        <xs:enumeration value=\"Open\"/>"),
+                  std::string::npos)
+            << xsd;
+        EXPECT_NE(xsd.find("<xs:simpleType name=\"Stage\">\n      <xs:restriction base=\"Stage\"/>"),
+                  std::string::npos);
+        EXPECT_NE(xsd.find("<xs:simpleType name=\"UserIdType\">\n      <xs:restriction base=\"UserIdType\">\n"
+                           "        <xs:enumeration value=\"anna@example.com\"/>"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(BcfExportTest, FailuresAreReportedAndKeepTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        FileFormat format;
+    } cases[] = {
+        {"no such folder", Path("missing/out.bcf"), FileFormat::Bcf_2_1},
+        {"not a BCF format", Path("own.bcf"), FileFormat::OwnDocument},
+        {"BCF 1.0 without archive", Path("missing/out.bcfzip"), FileFormat::Bcf_1_0},
+    };
+    const std::string previous = File("own.bcf", "previous bytes");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pal::ClearShownMessageBoxes();
+        pal::PushMessageBoxAnswer(IDNO);
+        m_viewer.calls.clear();
+        EXPECT_FALSE(m_plugin->ExportBCF(pal::FromUtf8(c.path), c.format));
+        pal::ClearMessageBoxAnswers();
+        ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"save_error");
+        EXPECT_EQ(m_viewer.Count("message korvane.dll"), 1u);
+        EXPECT_EQ(m_viewer.Count("invalidate"), 1u);
+    }
+    std::ifstream in(previous);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous bytes");
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+TEST_F(BcfExportTest, ComponentsOrSelection)
+{
+    Topic* topic = NewTopic(u"t");
+    std::vector<unsigned long long> ids{7};
+    m_plugin->getComponentsOrSelected(topic, ids);
+    EXPECT_EQ(ids, std::vector<unsigned long long>{7}) << "nothing attached, nothing selected";
+    m_viewer.selected = {5, 6};
+    m_plugin->getComponentsOrSelected(topic, ids);
+    EXPECT_EQ(ids, (std::vector<unsigned long long>{5, 6}));
+    topic->Components = {9};
+    m_plugin->getComponentsOrSelected(topic, ids);
+    EXPECT_EQ(ids, std::vector<unsigned long long>{9});
+}
+
+TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
+{
+    m_viewer.loadedPath = u"/models/Haus.ifc";
+    // A topic with an empty snapshot, two comments with viewpoints (one read with other names and
+    // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID.
+    Topic* first = NewTopic(u"first");
+    Store().SetImageForTopic(first, new TMemoryStream);
+    for (int i = 0; i < 3; ++i)
+    {
+        Comment* comment = Store().CreateComment(first);
+        comment->Author = u"anna";
+        comment->CommentText = UnicodeString(u"c") + UnicodeString(std::to_string(i).c_str());
+        if (i == 1) continue;
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        if (i == 0)
+        {
+            auto picture = new TMemoryStream;
+            picture->Write("png", 3);
+            comment->SetViewpointImage(picture);
+        }
+        else
+        {
+            comment->Viewpoint->ViewpointFile = u"../elsewhere.bcfv";
+            comment->Viewpoint->SnapshotFile = u"Snapshot_01.png";
+        }
+    }
+    Topic* second = NewTopic(u"second");
+    Store().SetViewerStateForTopic(second, new std::vector<uint8_t>{4, 5});
+    Topic* odd = NewTopic(u"odd");
+    odd->Guid = u"../../escape";
+    const std::string path = Path("topics.bcf");
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+
+    std::vector<std::string> order;
+    auto entries = Entries(path, &order);
+    const std::string a = pal::ToUtf8(first->Guid.u16()) + "/";
+    const std::string b = pal::ToUtf8(second->Guid.u16()) + "/";
+    const std::string v0 = pal::ToUtf8(first->Comments[0]->Viewpoint->Guid.u16());
+    const std::string v2 = pal::ToUtf8(first->Comments[2]->Viewpoint->Guid.u16());
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "bcf.version", "extensions.xsd", "project.bcfp", a + "snapshot.png",
+                         a + "markup.bcf", a + "viewpoint_" + v0 + ".bcfv", a + "snapshot_" + v0 + ".png",
+                         a + "viewpoint_" + v2 + ".bcfv", a + "viewpoint.bcfv", b + "markup.bcf"}));
+    EXPECT_EQ(entries[a + "snapshot.png"], "") << "an empty snapshot is an entry";
+    EXPECT_EQ(entries[a + "snapshot_" + v0 + ".png"], "png");
+
+    const std::string& markup = entries[a + "markup.bcf"];
+    EXPECT_EQ(markup.find("<Header"), std::string::npos) << "no model, no header in 2.1";
+    const size_t lastComment = markup.rfind("<Comment Guid=");
+    const size_t firstViewpoints = markup.find("<Viewpoints ");
+    EXPECT_LT(lastComment, firstViewpoints);
+    EXPECT_EQ(markup.find("<Comment Guid=", firstViewpoints), std::string::npos);
+    // The topic's own viewpoint first, named by the GUID its document carries.
+    std::smatch own;
+    ASSERT_TRUE(
+        std::regex_search(markup, own,
+                          std::regex("<Viewpoints Guid=\"([0-9A-F-]{36})\">\\s*<Viewpoint>viewpoint.bcfv"
+                                     "</Viewpoint>\\s*<Snapshot>snapshot.png</Snapshot>")))
+        << markup;
+    EXPECT_EQ(own.position(0), firstViewpoints);
+    EXPECT_NE(entries[a + "viewpoint.bcfv"].find("<VisualizationInfo Guid=\"" + own[1].str() + "\""),
+              std::string::npos);
+    EXPECT_NE(markup.find("<Viewpoint>viewpoint_" + v2 + ".bcfv</Viewpoint>"), std::string::npos)
+        << "entries are named from the GUID";
+    EXPECT_EQ(markup.find("elsewhere"), std::string::npos);
+    EXPECT_EQ(markup.find("Snapshot_01"), std::string::npos) << "no picture, no snapshot named";
+    std::smatch date;
+    ASSERT_TRUE(std::regex_search(markup, date, std::regex("<CreationDate>([^<]*)</CreationDate>")));
+    EXPECT_TRUE(date[1].str().ends_with("Z")) << date[1];
+
+    EXPECT_EQ(entries[b + "markup.bcf"].find("<Viewpoints"), std::string::npos)
+        << "no snapshot, no viewpoint";
+    for (const std::string& name : order)
+        EXPECT_EQ(name.find("escape"), std::string::npos) << "a GUID that is none names nothing";
+
+    // BCF 2.0 requires a Header with a File; its viewpoints carry no GUID.
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_0));
+    pal::ClearMessageBoxAnswers();
+    entries = Entries(path);
+    EXPECT_NE(entries[b + "markup.bcf"].find("<Header>\n    <File/>\n  </Header>\n  <Topic"), std::string::npos)
+        << entries[b + "markup.bcf"];
+    EXPECT_EQ(entries[a + "viewpoint.bcfv"].find("Guid"), std::string::npos);
+    EXPECT_EQ(entries[a + "viewpoint_" + v0 + ".bcfv"].find("<VisualizationInfo Guid"), std::string::npos);
+}

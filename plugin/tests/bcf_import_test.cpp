@@ -1,0 +1,656 @@
+// The BCF import on the fake viewer: versions, project data and value lists, topic folders,
+// viewpoint files applied to the view (camera, clipping, visibility, selection, missing objects),
+// the log, and archives refused whole with the topics left as they were.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/file_tlf_reader.h"
+#include "model/tests/raw_zip.h"
+#include "plugin/log_file.h"
+#include "plugin/tests/plugin_fixture.h"
+#include "plugin/topics_window.h"
+
+namespace
+{
+
+const std::string kTopic = "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+const std::string kOther = "11111111-2222-4333-8444-555555555555";
+const std::string kViewpoint = "8dc86298-9737-40b4-a448-98a9e953293a";
+const char kPng[] = "\x89PNG\r\n\x1a\n-picture-";
+
+std::string Version(const std::string& id)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"" + id + "\"><DetailedVersion>" +
+           id + "</DetailedVersion></Version>";
+}
+
+std::string Point(const char* name, double x, double y, double z)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "<%s><X>%.9g</X><Y>%.9g</Y><Z>%.9g</Z></%s>", name, x, y, z, name);
+    return text;
+}
+
+// A viewpoint file with the given components and camera; planes at the end.
+std::string Visinfo(const std::string& components, const std::string& camera, const std::string& planes = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo>" + components + camera + planes +
+           "</VisualizationInfo>";
+}
+
+std::string Perspective(double x, double y, double z, const std::string& fov)
+{
+    return "<PerspectiveCamera>" + Point("CameraViewPoint", x, y, z) + Point("CameraDirection", 0, 1, 0) +
+           Point("CameraUpVector", 0, 0, 1) + "<FieldOfView>" + fov + "</FieldOfView></PerspectiveCamera>";
+}
+
+std::string Orthogonal(double x, double y, double z, const std::string& scale)
+{
+    return "<OrthogonalCamera>" + Point("CameraViewPoint", x, y, z) + Point("CameraDirection", 1, 0, 0) +
+           Point("CameraUpVector", 0, 0, 1) + "<ViewToWorldScale>" + scale +
+           "</ViewToWorldScale></OrthogonalCamera>";
+}
+
+struct Recorded
+{
+    std::vector<viewer::DirectionCamera> cameras;
+    std::vector<std::vector<viewer::CuttingPlane>> planes;
+    std::vector<std::pair<uint64_t, int32_t>> visible;
+    std::vector<std::pair<std::vector<uint64_t>, int32_t>> visibleMany;
+    static Recorded*& Current()
+    {
+        static Recorded* current = nullptr;
+        return current;
+    }
+};
+
+class BcfImportTest : public PluginTest
+{
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        Recorded::Current() = &m_recorded;
+        viewer::p_set_direction_camera = [](void*, const viewer::DirectionCamera* camera)
+        { Recorded::Current()->cameras.push_back(*camera); };
+        viewer::p_set_cutting_planes = [](void*, const viewer::CuttingPlane* planes, uint32_t count)
+        { Recorded::Current()->planes.emplace_back(planes, planes + count); };
+        viewer::p_set_visible = [](void*, uint64_t id, int32_t visible)
+        { Recorded::Current()->visible.emplace_back(id, visible); };
+        viewer::p_set_visible_many_objects = [](void*, const uint64_t* ids, uint32_t count, int32_t visible)
+        {
+            Recorded::Current()->visibleMany.emplace_back(std::vector<uint64_t>(ids, ids + count), visible);
+            FakeViewer::V().Log("set_visible_many_objects");
+        };
+        m_viewer.guids = {{0x100000001, u"0cSRUx$EX1NRjqiKcYQ$a0"},
+                          {0x100000002, u"1jQQiGIAnFzxOUzrdmJYDS"},
+                          {0x100000003, u"3DvyPxGIn8qR0KDwbL_9r1"}};
+        m_viewer.loadedPath = pal::FromUtf8(m_folder.Path() + "/House.ifc");
+        m_viewer.viewState = {1, 2, 3};
+        m_plugin->default_view_state = {9, 9};
+    }
+    void TearDown() override
+    {
+        Recorded::Current() = nullptr;
+        PluginTest::TearDown();
+    }
+
+    std::u16string Archive(const std::vector<RawZipEntry>& entries, const std::string& name = "topics.bcf")
+    {
+        return pal::FromUtf8(File(name, BuildRawZip(entries)));
+    }
+    void Import(const std::u16string& path)
+    {
+        pal::ClearShownMessageBoxes();
+        FileTLFReader reader(path, u"");
+        m_plugin->LoadBCF(&reader);
+    }
+    std::vector<std::u16string> Messages() const
+    {
+        std::vector<std::u16string> texts;
+        for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    std::string Log() const
+    {
+        std::ifstream in(m_folder.Path() + "/House_LOG_BCF.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    Topic* Only()
+    {
+        EXPECT_EQ(Store().GetTopicCount(), 1u);
+        return Store().GetTopic(0);
+    }
+
+    Recorded m_recorded;
+};
+
+} // namespace
+
+TEST_F(BcfImportTest, VersionIsTheLastTopLevelVersionFile)
+{
+    struct Case
+    {
+        std::vector<RawZipEntry> entries;
+        int32_t version;
+    } cases[] = {
+        {{Entry("bcf.version", Version("2.1"))}, 2},
+        {{Entry("bcf.version", Version("2.0"))}, 3},
+        {{Entry("bcf.version", Version("2.1 "))}, 1},
+        {{Entry("bcf.version", Version("1.0"))}, 1},
+        {{Entry("bcf.version", "<Version/>")}, 1},
+        {{Entry("bcf.version", "not xml")}, 1},
+        {{Entry(kTopic + "/markup.bcf", "<Markup/>")}, 1},
+        {{Entry(kTopic + "/bcf.version", Version("2.1"))}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        FileTLFReader reader(Archive(c.entries), u"");
+        std::vector<UnicodeString> entries;
+        reader.get_file_list(entries);
+        EXPECT_EQ(m_plugin->GetBcfVersion(&reader, entries), c.version) << c.entries[0].data;
+        reader.format = FileFormat::Bcf_2_1;
+        EXPECT_EQ(m_plugin->CheckBCFVersion(&reader, entries), c.version == 2);
+    }
+}
+
+TEST_F(BcfImportTest, ProjectDataAndValueListsOfBcf2)
+{
+    const std::string project =
+        "<ProjectExtension><Project ProjectId=\"F338B6F0-A93E-40FF-A4D6-6117CD21EC2A\"><Name>Budowa "
+        "Łódź</Name>"
+        "</Project><ExtensionSchema>extensions.xsd</ExtensionSchema></ProjectExtension>";
+    const std::string schema =
+        "<schema xmlns=\"http://www.w3.org/2001/XMLSchema\"><redefine schemaLocation=\"markup.xsd\">"
+        "<simpleType name=\"TopicType\"><restriction base=\"TopicType\"><!-- ours -->"
+        "<enumeration value=\"Architecture\"/><enumeration value=\"Structural\"/></restriction></simpleType>"
+        "<simpleType name=\"TopicStatus\"><restriction base=\"TopicStatus\"/></simpleType>"
+        "<simpleType name=\"TopicLabel\"><restriction base=\"TopicLabel\"><enumeration value=\"A\"/>"
+        "<enumeration value=\"A\"/><enumeration value=\"\"/></restriction></simpleType>"
+        "<simpleType name=\"Unknown\"><restriction base=\"x\"><enumeration value=\"Q\"/></restriction>"
+        "</simpleType></redefine></schema>";
+    const std::vector<UnicodeString> defaultStatuses = Store().Lists[TopicList::TopicStatus];
+    const UnicodeString defaultStatus = Store().DefaultValues[TopicList::TopicStatus];
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry("project.bcfp", project),
+                    Entry("extensions.xsd", schema), Entry(kTopic + "/snapshot.png", kPng)}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Store().ProjectId, u"F338B6F0-A93E-40FF-A4D6-6117CD21EC2A");
+    EXPECT_EQ(Store().ProjectName, u"Budowa Łódź");
+    EXPECT_EQ(Store().ExtensionSchema, u"extensions.xsd");
+    EXPECT_EQ(Store().Lists[TopicList::TopicType],
+              (std::vector<UnicodeString>{u"Architecture", u"Structural"}));
+    // An enumeration without values keeps the user's list, and with it the user's default.
+    EXPECT_EQ(Store().Lists[TopicList::TopicStatus], defaultStatuses);
+    EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], defaultStatus);
+    EXPECT_EQ(Store().Lists[TopicList::Label], (std::vector<UnicodeString>{u"A", u"A", u""}));
+    // A default the archive's list does not offer is dropped.
+    EXPECT_TRUE(Store().DefaultValues[TopicList::TopicType].IsEmpty());
+    // A BCF 2 topic takes no defaults it was not given.
+    EXPECT_TRUE(Only()->TopicStatus.IsEmpty());
+    EXPECT_TRUE(Only()->TopicType.IsEmpty());
+}
+
+TEST_F(BcfImportTest, ProjectWithoutNameOrSchema)
+{
+    Import(
+        Archive({Entry("bcf.version", Version("2.0")),
+                 Entry("project.bcfp", "<ProjectExtension><Project ProjectId=\"P\"/></ProjectExtension>")}));
+    EXPECT_EQ(Store().ProjectId, u"P");
+    EXPECT_TRUE(Store().ProjectName.IsEmpty());
+    EXPECT_TRUE(Store().ExtensionSchema.IsEmpty());
+    FileTLFReader none(Archive({Entry("bcf.version", Version("2.0"))}, "none.bcf"), u"");
+    std::vector<UnicodeString> entries;
+    none.get_file_list(entries);
+    EXPECT_FALSE(m_plugin->LoadProjectData(&none, entries));
+}
+
+TEST_F(BcfImportTest, AFolderWithOnlyASnapshotMakesATopic)
+{
+    Import(Archive({Entry(kTopic + "/", ""), Entry(kTopic + "/snapshot.png", kPng, false)}));
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Guid, UnicodeString(pal::FromUtf8(kTopic)));
+    EXPECT_EQ(topic->CreationAuthor, u"unknown");
+    EXPECT_NEAR(topic->CreationDate.Val, Now().Val, 1.0 / 24 / 60);
+    TMemoryStream* picture = Store().GetImageForTopic(topic);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(picture->Memory()), static_cast<size_t>(picture->Size())),
+              std::string(kPng, sizeof kPng - 1));
+    EXPECT_TRUE(Messages().empty());
+    // The import ends on the default view, redrawn, after the notice to the sibling.
+    EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(m_viewer.calls.back(), "invalidate");
+    EXPECT_EQ(m_viewer.Count("message korvane.dll"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "/House_LOG_BCF.txt"));
+}
+
+TEST_F(BcfImportTest, FoldersThatAreNoGuidsAreRefusedAndLogged)
+{
+    Import(Archive({Entry("My Topic/snapshot.png", kPng), Entry("x?y/a.png", kPng),
+                    Entry(kTopic + "/snapshot.png", kPng), Entry("{" + kOther + "}/snapshot.png", kPng)}));
+    EXPECT_EQ(Only()->Guid, UnicodeString(pal::FromUtf8(kTopic)));
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages()[0], u"bcf_parts_refused \"" + logPath + u"\"");
+    const std::string log = Log();
+    EXPECT_NE(log.find("bcf_folder_refused \"My Topic\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_folder_refused \"x?y\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_folder_refused \"{" + kOther + "}\""), std::string::npos) << log;
+    // The block is closed.
+    EXPECT_EQ(log.substr(log.size() - 250), std::string(123, '_') + "\r\n" + std::string(123, '_') + "\r\n");
+}
+
+TEST_F(BcfImportTest, ABcf1ViewpointFileListsObjectsAndSetsTheCamera)
+{
+    m_viewer.unitFactor = 0.001; // a model in millimetres
+    const std::string components = "<Components><Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/><!-- note -->"
+                                   "<?pi data?><Component/><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/>"
+                                   "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Components>";
+    const std::string planes = "<ClippingPlanes><ClippingPlane>" + Point("Location", 1.5, -2, 0.25) +
+                               Point("Direction", 0, 0, 1) + "</ClippingPlane><!-- c --></ClippingPlanes>";
+    Import(Archive(
+        {Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, Perspective(1.5, 2, 3.25, "59.9"), planes))}));
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Components, (std::vector<uint64_t>{0x100000001, 0x100000002, 0x100000001}));
+    EXPECT_EQ(m_viewer.selected, topic->Components);
+    ASSERT_EQ(m_recorded.cameras.size(), 1u);
+    const viewer::DirectionCamera& camera = m_recorded.cameras[0];
+    EXPECT_DOUBLE_EQ(camera.view_point.x, 1500);
+    EXPECT_DOUBLE_EQ(camera.view_point.y, 2000);
+    EXPECT_DOUBLE_EQ(camera.view_point.z, 3250);
+    EXPECT_DOUBLE_EQ(camera.direction.y, 1);
+    EXPECT_DOUBLE_EQ(camera.up.z, 1);
+    EXPECT_EQ(camera.fov, 59);
+    EXPECT_DOUBLE_EQ(camera.zoom, 1.0);
+    ASSERT_EQ(m_recorded.planes.size(), 1u);
+    ASSERT_EQ(m_recorded.planes[0].size(), 1u);
+    EXPECT_DOUBLE_EQ(m_recorded.planes[0][0].location.x, 1500);
+    EXPECT_DOUBLE_EQ(m_recorded.planes[0][0].location.y, -2000);
+    EXPECT_DOUBLE_EQ(m_recorded.planes[0][0].location.z, 250);
+    EXPECT_DOUBLE_EQ(m_recorded.planes[0][0].direction.z, -1);
+    // The view after the viewpoint was captured into the topic; the default view comes back.
+    ASSERT_NE(Store().GetViewerStateForTopic(topic), nullptr);
+    EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(topic->Modified);
+}
+
+TEST_F(BcfImportTest, CameraNumbersAreCheckedBeforeTheyReachTheViewer)
+{
+    struct Case
+    {
+        std::string camera;
+        int32_t fov;
+        double zoom;
+    } cases[] = {
+        {Perspective(0, 0, 0, "60"), 60, 1.0},   {Perspective(0, 0, 0, "1e300"), 179, 1.0},
+        {Perspective(0, 0, 0, "-5"), 1, 1.0},    {Perspective(0, 0, 0, "nan"), 60, 1.0},
+        {Perspective(0, 0, 0, "wide"), 1, 1.0},  {Orthogonal(0, 0, 0, "0.5"), 0, 2.0},
+        {Orthogonal(0, 0, 0, "0"), 0, 0.0},      {Orthogonal(0, 0, 0, ""), 0, 0.0},
+        {Orthogonal(0, 0, 0, "1e-320"), 0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        m_recorded.cameras.clear();
+        Import(Archive({Entry(kTopic + "/viewpoint.bcfv", Visinfo("", c.camera))}));
+        ASSERT_EQ(m_recorded.cameras.size(), 1u) << c.camera;
+        EXPECT_EQ(m_recorded.cameras[0].fov, c.fov) << c.camera;
+        EXPECT_DOUBLE_EQ(m_recorded.cameras[0].zoom, c.zoom) << c.camera;
+        EXPECT_TRUE(Messages().empty()) << c.camera;
+    }
+}
+
+TEST_F(BcfImportTest, AViewpointFileWithAMissingCoordinateFails)
+{
+    const std::string camera = "<PerspectiveCamera><CameraViewPoint><X>1</X><Y>2</Y></CameraViewPoint>" +
+                               Point("CameraDirection", 0, 1, 0) + Point("CameraUpVector", 0, 0, 1) +
+                               "<FieldOfView>60</FieldOfView></PerspectiveCamera>";
+    Import(Archive(
+        {Entry(kTopic + "/viewpoint.bcfv", Visinfo("", camera)), Entry(kTopic + "/snapshot.png", kPng)}));
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"}));
+    // What was read stays.
+    EXPECT_NE(Store().GetImageForTopic(Only()), nullptr);
+    EXPECT_TRUE(m_recorded.cameras.empty());
+}
+
+TEST_F(BcfImportTest, MissingObjectsAreLoggedPerViewpoint)
+{
+    const std::string known = "<Components><Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Components>";
+    const std::string unknown = "<Components><Component IfcGuid=\"2222222222222222222222\"/></Components>";
+    Import(Archive({Entry(kTopic + "/viewpoint.bcfv", Visinfo(unknown, "")),
+                    Entry(kOther + "/viewpoint.bcfv", Visinfo(known, ""))}));
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_missing_elements \"" + logPath + u"\""}));
+    const std::string log = Log();
+    const std::string line =
+        "project \"House.ifc\" not_contain_guids: \"" + kTopic + "/viewpoint.bcfv\"\r\n\r\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // The second viewpoint lacks nothing and is not logged.
+    EXPECT_EQ(log.find(kOther), std::string::npos) << log;
+    EXPECT_TRUE(m_plugin->missing_guids);
+}
+
+TEST_F(BcfImportTest, Bcf21VisibilityAndSelection)
+{
+    const std::string components =
+        "<Components><ViewSetupHints SpacesVisible=\"true\"/><Selection><!-- s --><Component "
+        "IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/><Component/><?x y?></Selection>"
+        "<Visibility><Exceptions><Component IfcGuid=\"3DvyPxGIn8qR0KDwbL_9r1\"/><!-- e --></Exceptions>"
+        "</Visibility></Components>";
+    Import(Archive(
+        {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, ""))}));
+    Topic* topic = Only();
+    ASSERT_EQ(topic->ViewpointsByGuid.count(u"0"), 1u);
+    Viewpoint* viewpoint = topic->ViewpointsByGuid[u"0"];
+    EXPECT_EQ(viewpoint->Selection, (std::vector<uint64_t>{0x100000002}));
+    EXPECT_EQ(viewpoint->Exceptions, (std::vector<uint64_t>{0x100000003}));
+    // No DefaultVisibility: the schema's default, hidden.
+    EXPECT_EQ(viewpoint->DefaultVisibility, 0);
+    // Shown before the view is captured: all hidden, the exception shown.
+    EXPECT_EQ(m_recorded.visible.back(), (std::pair<uint64_t, int32_t>{m_plugin->all_objects_id, 0}));
+    EXPECT_EQ(m_recorded.visibleMany.back().first, (std::vector<uint64_t>{0x100000003}));
+    EXPECT_EQ(m_recorded.visibleMany.back().second, 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BcfImportTest, Bcf21VisibilityWithoutExceptionsIsHonoured)
+{
+    for (const char* shown : {"true", "false"})
+    {
+        m_recorded.visible.clear();
+        const std::string components =
+            std::string("<Components><Visibility DefaultVisibility=\"") + shown + "\"/></Components>";
+        Import(Archive({Entry("bcf.version", Version("2.1")),
+                        Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, ""))}));
+        Viewpoint* viewpoint = Only()->ViewpointsByGuid[u"0"];
+        ASSERT_NE(viewpoint, nullptr);
+        EXPECT_TRUE(viewpoint->Exceptions.empty());
+        EXPECT_EQ(viewpoint->DefaultVisibility, std::string(shown) == "true" ? 1 : 0);
+        ASSERT_FALSE(m_recorded.visible.empty());
+        EXPECT_EQ(m_recorded.visible.back().second, viewpoint->DefaultVisibility);
+    }
+}
+
+TEST_F(BcfImportTest, RelatedTopicsMatchWithoutRegardToCase)
+{
+    Topic* a = NewTopic(u"Wall");
+    a->Guid = u"AAAAAAAA-2222-4333-8444-555555555555";
+    Topic* b = NewTopic(u"Roof");
+    b->RelatedTopics = {u"aaaaaaaa-2222-4333-8444-555555555555", u"bbbbbbbb-2222-4333-8444-555555555555"};
+    m_plugin->UpdateRealatedTopics();
+    EXPECT_EQ(b->RelatedTopics, (std::vector<UnicodeString>{u"Wall (AAAAAAAA-2222-4333-8444-555555555555)",
+                                                            u"bbbbbbbb-2222-4333-8444-555555555555"}));
+}
+
+TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
+{
+    const std::string bomb(4u << 20, '\0');
+    const std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY a \"aaaaaaaa\"><!ENTITY b "
+                               "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><VisualizationInfo><Components><Component "
+                               "IfcGuid=\"&b;\"/></Components></VisualizationInfo>";
+    const std::string visinfo = Visinfo("", Perspective(0, 0, 0, "60"));
+    // The same declaration in UTF-16, where no byte search finds it.
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
+                              "<VisualizationInfo>&a;</VisualizationInfo>"))
+        wide += std::string{c, '\0'};
+    struct Case
+    {
+        const char* what;
+        std::vector<RawZipEntry> entries;
+        std::u16string message;
+    } cases[] = {
+        {"traversal",
+         {Entry(kTopic + "/snapshot.png", kPng), Entry("../" + kTopic + "/markup.bcf", "<Markup/>")},
+         u"bcf_damaged_archive"},
+        {"absolute name",
+         {Entry("/" + kTopic + "/snapshot.png", kPng), Entry(kTopic + "/snapshot.png", kPng)},
+         u"bcf_damaged_archive"},
+        {"control character",
+         {Entry(kTopic + "\x01/snapshot.png", kPng), Entry(kTopic + "/snapshot.png", kPng)},
+         u"bcf_damaged_archive"},
+        {"backslash",
+         {Entry(kTopic + "\\..\\x.png", kPng), Entry(kTopic + "/snapshot.png", kPng)},
+         u"bcf_damaged_archive"},
+        {"bomb", {Entry(kTopic + "/viewpoint.bcfv", bomb)}, u"bcf_damaged_archive"},
+        {"size larger than the data",
+         {Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
+         u"bcf_damaged_archive"},
+        {"size smaller than the data",
+         {Entry(kTopic + "/viewpoint.bcfv", visinfo, true, std::nullopt, std::nullopt, 20)},
+         u"bcf_damaged_archive"},
+        {"wrong CRC",
+         {Entry(kTopic + "/viewpoint.bcfv", visinfo, true, 0x12345678u)},
+         u"bcf_damaged_archive"},
+        {"entities",
+         {Entry(kTopic + "/snapshot.png", kPng), Entry(kTopic + "/viewpoint.bcfv", entity)},
+         u"bcf_damaged_archive"},
+        {"entities in UTF-16", {Entry(kTopic + "/viewpoint.bcfv", wide)}, u"bcf_damaged_archive"},
+        {"entities in the version",
+         {Entry("bcf.version", "<!DOCTYPE Version [<!ENTITY v \"2.1\">]><Version VersionId=\"&v;\"/>")},
+         u"bcf_damaged_archive"},
+        {"BCF 3.0",
+         {Entry("bcf.version", Version("3.0")), Entry(kTopic + "/markup.bcf", "<Markup/>")},
+         u"bcf_unsupported_version"},
+        {"wrapper folder",
+         {Entry("export/bcf.version", Version("2.1")),
+          Entry("export/" + kTopic + "/markup.bcf", "<Markup/>")},
+         u"bcf_wrapped_archive"},
+        {"no archive", {}, u"load_error"},
+    };
+    for (const Case& c : cases)
+    {
+        Topic* kept = NewTopic(u"kept");
+        m_plugin->active_topic = kept;
+        m_plugin->DataWasChanged(false);
+        m_recorded.cameras.clear();
+        const std::u16string path =
+            c.entries.empty() ? pal::FromUtf8(File("empty.bcf", "no zip at all")) : Archive(c.entries);
+        Import(path);
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{c.message})) << c.what;
+        ASSERT_EQ(Store().GetTopicCount(), 1u) << c.what;
+        EXPECT_EQ(Store().GetTopic(0), kept) << c.what;
+        EXPECT_EQ(m_plugin->active_topic, kept) << c.what;
+        EXPECT_FALSE(m_plugin->data_changed) << c.what;
+        EXPECT_FALSE(m_viewer.needSave) << c.what;
+        EXPECT_TRUE(m_recorded.cameras.empty()) << c.what;
+        Store().DeleteTopic(kept);
+        m_plugin->active_topic = nullptr;
+    }
+}
+
+namespace
+{
+
+std::string Markup(const std::string& guid, const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid +
+           "\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+           "</CreationAuthor></Topic>" +
+           body + "</Markup>";
+}
+
+std::string CommentOn(const std::string& guid, const std::string& viewpoint)
+{
+    return "<Comment Guid=\"" + guid +
+           "\"><Date>2021-03-04T05:06:07Z</Date><Author>jan</Author><Comment>text</Comment>" +
+           (viewpoint.empty() ? "" : "<Viewpoint Guid=\"" + viewpoint + "\"/>") + "</Comment>";
+}
+
+std::string ViewpointsOf(const std::string& guid, const std::string& file, const std::string& snapshot,
+                         const std::string& index = "")
+{
+    return "<Viewpoints Guid=\"" + guid + "\"><Viewpoint>" + file + "</Viewpoint><Snapshot>" + snapshot +
+           "</Snapshot>" + (index.empty() ? "" : "<Index>" + index + "</Index>") + "</Viewpoints>";
+}
+
+const std::string kSecondViewpoint = "21dd4807-e9af-439e-a980-04d913a6b1ce";
+
+} // namespace
+
+TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
+{
+    const std::string markup =
+        Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                           CommentOn("c0000000-0000-4000-8000-000000000002", "") +
+                           CommentOn("c0000000-0000-4000-8000-000000000003", kViewpoint) +
+                           ViewpointsOf(kViewpoint, "viewpoint.bcfv", "snapshot.png", "3") +
+                           ViewpointsOf(kSecondViewpoint, "Viewpoint_2.bcfv", "Snapshot_2.png", "5"));
+    const std::string selection = "<Components><Selection><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/>"
+                                  "</Selection></Components>";
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup),
+                    Entry(kTopic + "/viewpoint.bcfv", Visinfo(selection, Perspective(1, 2, 3, "50"))),
+                    Entry(kTopic + "/snapshot.png", kPng),
+                    Entry(kTopic + "/Viewpoint_2.bcfv", Visinfo("", Orthogonal(0, 0, 0, "2")))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), 3u);
+    ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+    Viewpoint& viewpoint = *topic->Comments[0]->Viewpoint;
+    EXPECT_EQ(viewpoint.Guid, UnicodeString(pal::FromUtf8(kViewpoint)));
+    EXPECT_EQ(viewpoint.Selection, (std::vector<uint64_t>{0x100000002}));
+    EXPECT_EQ(viewpoint.Index, 3);
+    EXPECT_EQ(viewpoint.ViewpointFile, u"viewpoint.bcfv");
+    ASSERT_TRUE(viewpoint.Image);
+    EXPECT_EQ(viewpoint.SnapshotFile, u"snapshot.png");
+    ASSERT_TRUE(viewpoint.State);
+    EXPECT_FALSE(topic->Comments[1]->Viewpoint);
+    // A viewpoint has one owner.
+    EXPECT_FALSE(topic->Comments[2]->Viewpoint);
+    EXPECT_EQ(topic->CommentsByGuid.size(), 3u);
+    // The viewpoint no comment names stays with the topic, with its own Index and no picture.
+    ASSERT_EQ(topic->LooseViewpoints.size(), 1u);
+    EXPECT_EQ(topic->LooseViewpoints[0]->Index, 5);
+    EXPECT_FALSE(topic->LooseViewpoints[0]->Image);
+    // The topic's own "viewpoint.bcfv", named by the markup, is applied once.
+    EXPECT_EQ(m_recorded.cameras.size(), 2u);
+    EXPECT_EQ(topic->ViewpointsByGuid.count(u"0"), 0u);
+    EXPECT_NE(Store().GetImageForTopic(topic), nullptr);
+}
+
+TEST_F(BcfImportTest, Bcf1MarkupTakesTheFirstCommentForTheTopic)
+{
+    const std::string markup =
+        "<Markup><Topic Guid=\"" + kTopic +
+        "\"><Title>Wall</Title><Priority>High</Priority>"
+        "</Topic><Comment Guid=\"c1\"><Date>2020-01-02T03:04:05Z</Date><Author>ewa</Author>"
+        "<Comment>The wall is too thin</Comment><Topic Guid=\"" +
+        kTopic + "\"/></Comment>" + ViewpointsOf(kViewpoint, "viewpoint.bcfv", "snapshot.png") + "</Markup>";
+    Import(Archive({Entry(kTopic + "/markup.bcf", markup)}));
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Title, u"Wall");
+    EXPECT_TRUE(topic->Priority != u"High");
+    EXPECT_EQ(topic->CreationAuthor, u"ewa");
+    EXPECT_EQ(topic->Description, u"The wall is too thin");
+    EXPECT_TRUE(topic->Comments.empty());
+    EXPECT_TRUE(topic->CommentsByGuid.empty());
+    // BCF 1.0 has no markup viewpoints.
+    EXPECT_TRUE(topic->ViewpointsByGuid.empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
+{
+    struct Case
+    {
+        const char* what;
+        std::string markup;
+        size_t comments;
+    } cases[] = {
+        {"malformed", "<Markup><Topic Guid=\"" + kTopic + "\">", 0},
+        {"comment without author",
+         Markup(kTopic, CommentOn("c1", "") +
+                            "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date><Comment>x"
+                            "</Comment></Comment>" +
+                            CommentOn("c3", "")),
+         2},
+        {"viewpoints without Guid",
+         Markup(kTopic, CommentOn("c1", "") +
+                            "<Viewpoints><Viewpoint>v.bcfv</Viewpoint>"
+                            "</Viewpoints>" +
+                            CommentOn("c2", "")),
+         1},
+        {"empty Viewpoint", Markup(kTopic, ViewpointsOf(kViewpoint, "", "s.png")), 0},
+        {"Index no integer", Markup(kTopic, ViewpointsOf(kViewpoint, "v.bcfv", "s.png", "two")), 0},
+    };
+    for (const Case& c : cases)
+    {
+        Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", c.markup),
+                        Entry(kOther + "/markup.bcf", Markup(kOther, CommentOn("c9", "")))}));
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"})) << c.what;
+        ASSERT_EQ(Store().GetTopicCount(), 2u) << c.what;
+        Topic* topic = Store().FindTopic(pal::FromUtf8(kTopic));
+        ASSERT_TRUE(topic) << c.what;
+        EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
+        EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
+{
+    Import(Archive(
+        {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", Markup("../../evil", "")),
+         Entry(kOther + "/markup.bcf", Markup(kOther, ViewpointsOf("../x", "v.bcfv", "s.png") +
+                                                          ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
+         Entry(kOther + "/v.bcfv", Visinfo("", ""))}));
+    ASSERT_EQ(Store().GetTopicCount(), 1u);
+    Topic* topic = Store().GetTopic(0);
+    EXPECT_EQ(topic->Guid, UnicodeString(pal::FromUtf8(kOther)));
+    EXPECT_EQ(topic->ViewpointsByGuid.size(), 1u);
+    const std::string log = Log();
+    EXPECT_NE(log.find("bcf_folder_refused \"../../evil\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_viewpoint_refused \"../x\""), std::string::npos) << log;
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
+}
+
+TEST_F(BcfImportTest, AMarkupGuidOtherThanItsFolderMakesASecondTopic)
+{
+    Import(Archive({Entry("bcf.version", Version("2.0")), Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
+                    Entry(kTopic + "/snapshot.png", kPng)}));
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    EXPECT_EQ(Store().GetTopic(0)->Guid, UnicodeString(pal::FromUtf8(kOther)));
+    EXPECT_EQ(Store().GetTopic(1)->Guid, UnicodeString(pal::FromUtf8(kTopic)));
+    EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
+    EXPECT_NE(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+}
+
+namespace
+{
+
+// The topics window as the import sees it: it records the store it was last shown.
+struct RecordingWindow : TopicsWindow
+{
+    Plugin* plugin = nullptr;
+    std::vector<std::pair<const TLCommentFile*, unsigned>> shown;
+    void UpdateView() override
+    {
+        shown.emplace_back(plugin->comment_file.get(), plugin->comment_file->GetTopicCount());
+    }
+    void SelectTopic(Topic*) override {}
+    void update_gui_colors() override {}
+    TForm* Form() override { return nullptr; }
+    void Destroy() override {}
+};
+
+} // namespace
+
+TEST_F(BcfImportTest, TheOpenWindowShowsTheNewTopicsBeforeTheMessage)
+{
+    RecordingWindow window;
+    window.plugin = m_plugin.get();
+    frm_topics = &window;
+    NewTopic(u"old");
+    Import(Archive({Entry(kTopic + "/viewpoint.bcfv",
+                          Visinfo("<Components><Component IfcGuid=\"nope\"/></Components>", ""))}));
+    frm_topics = nullptr;
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].first, &Store());
+    EXPECT_EQ(window.shown[0].second, 1u);
+    EXPECT_EQ(Messages().size(), 1u);
+}

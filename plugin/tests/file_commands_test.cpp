@@ -1,0 +1,337 @@
+// The load and save commands through the plugin object: the dialogs and their answers, the
+// questions, the file written for each type, the formats read back, and what a declined or failed
+// command leaves.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/file_tlf_reader.h"
+#include "platform/rtl/codepage.h"
+#include "platform/win32/common_dialogs.h"
+#include "plugin/tests/legacy_file_writer.h"
+#include "plugin/tests/plugin_fixture.h"
+
+namespace
+{
+
+class FileCommandsTest : public PluginTest
+{
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        pal::ClearFileDialogAnswers();
+        pal::ClearShownFileDialogs();
+        pal::ClearMessageBoxAnswers();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(pal::PendingFileDialogAnswers(), 0u);
+        EXPECT_EQ(pal::PendingMessageBoxAnswers(), 0u);
+        pal::ClearFileDialogAnswers();
+        pal::ClearMessageBoxAnswers();
+        PluginTest::TearDown();
+    }
+    std::string Path(const std::string& name) const { return m_folder.Path() + "/" + name; }
+    static void Choose(const std::string& path, int filterIndex = 0)
+    {
+        pal::FileDialogAnswer answer;
+        answer.paths = {pal::FromUtf8(path)};
+        answer.filterIndex = static_cast<DWORD>(filterIndex);
+        pal::PushFileDialogAnswer(answer);
+    }
+    static void Cancel()
+    {
+        pal::FileDialogAnswer answer;
+        answer.cancel = true;
+        pal::PushFileDialogAnswer(answer);
+    }
+    static std::string Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The texts of the message boxes shown since the last call.
+    static std::vector<std::u16string> Boxes()
+    {
+        std::vector<std::u16string> texts;
+        for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+            texts.push_back(box.text);
+        pal::ClearShownMessageBoxes();
+        return texts;
+    }
+    // A topic with fields only BCF 2.1 keeps among the BCF versions.
+    Topic* RichTopic(const UnicodeString& title)
+    {
+        Topic* topic = NewTopic(title);
+        topic->Stage = u"Design";
+        topic->TopicStatus = u"Open";
+        return topic;
+    }
+    std::vector<std::u16string> Titles()
+    {
+        std::vector<std::u16string> titles;
+        for (Topic* topic : Store().Topics)
+            titles.push_back(topic->Title.u16());
+        return titles;
+    }
+    static std::string Entry(const std::string& archive, const UnicodeString& name)
+    {
+        FileTLFReader reader(pal::FromUtf8(archive), u"");
+        if (!reader.begin_read_tlf(name.c_str())) return "(none)";
+        std::string bytes(reader.get_tlf_size(), '\0');
+        reader.read_tlf(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        return bytes;
+    }
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtension)
+{
+    m_viewer.loadedPath = pal::FromUtf8(Path("models/house.v2.ifc"));
+    RichTopic(u"Door");
+    Choose(Path("topics"), 4);
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    ASSERT_EQ(pal::ShownFileDialogs().size(), 1u);
+    const pal::ShownFileDialog& dialog = pal::ShownFileDialogs()[0];
+    EXPECT_TRUE(dialog.save);
+    EXPECT_EQ(dialog.fileName, u"house.v2");
+    EXPECT_EQ(dialog.filter, u"save.filter2");
+    EXPECT_TRUE(std::filesystem::exists(Path("topics.comments2")));
+    EXPECT_TRUE(Boxes().empty());
+    // Saving to a file marks nothing.
+    EXPECT_FALSE(m_plugin->data_changed);
+
+    // Read back through the load command.
+    Store().DeleteTopic(Store().Topics[0]);
+    Choose(Path("topics.comments2"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    EXPECT_EQ(pal::ShownFileDialogs().back().filter, u"load.filter2");
+    EXPECT_FALSE(pal::ShownFileDialogs().back().save);
+    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(m_viewer.needSave);
+}
+
+TEST_F(FileCommandsTest, EachFilterIndexWritesItsFormat)
+{
+    struct Case
+    {
+        int index;
+        const char* written;
+        const char* version; // "bcf.version"'s VersionId, "" for none
+    } cases[] = {
+        {1, "out.bcf", "2.1"},
+        {2, "out.bcfzip", "2.0"},
+        {3, "out.bcfzip", ""},
+        {4, "out.comments2", ""},
+    };
+    RichTopic(u"Door");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        std::filesystem::remove(Path(c.written));
+        Choose(Path("out"), c.index);
+        if (c.index <= 2) pal::PushMessageBoxAnswer(IDNO); // no model files packed
+        EXPECT_TRUE(m_plugin->SaveCommand());
+        ASSERT_TRUE(std::filesystem::exists(Path(c.written)));
+        const std::string version = Entry(Path(c.written), u"bcf.version");
+        if (*c.version)
+            EXPECT_NE(version.find(std::string("VersionId=\"") + c.version + "\""), std::string::npos)
+                << version;
+        else
+            EXPECT_EQ(version, "(none)");
+        const bool own = c.index == 4;
+        EXPECT_EQ(Entry(Path(c.written), u"ambrelon/comments.xml") != "(none)", own);
+        Boxes();
+    }
+    // An index outside the four writes nothing.
+    Choose(Path("other"), 5);
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("other", 0), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, TheOverwriteQuestionIsAboutTheFileWritten)
+{
+    RichTopic(u"Door");
+    const std::string previous = File("notes.comments2", "previous bytes");
+
+    // "notes.txt" with the own type writes "notes.comments2": the plugin asks about that file.
+    Choose(Path("notes.txt"), 4);
+    pal::PushMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(m_plugin->SaveCommand());
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    const pal::ShownMessageBox box = pal::ShownMessageBoxes()[0];
+    EXPECT_EQ(box.text, u"save_overwrite_file notes.comments2 ?");
+    EXPECT_EQ(box.caption, u"Ambrelon");
+    EXPECT_EQ(box.type, UINT(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+    Boxes();
+    EXPECT_EQ(Bytes(previous), "previous bytes");
+    EXPECT_FALSE(std::filesystem::exists(Path("notes.txt")));
+
+    Choose(Path("notes.txt"), 4);
+    pal::PushMessageBoxAnswer(IDYES);
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    EXPECT_NE(Bytes(previous), "previous bytes");
+    Boxes();
+
+    // The name chosen is the one written: the dialog's own prompt asked, the plugin does not.
+    const std::string bcf = File("notes.bcf", "old archive");
+    Choose(bcf, 1);
+    pal::PushMessageBoxAnswer(IDYES); // the dialog's prompt
+    pal::PushMessageBoxAnswer(IDNO);  // no model files packed
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    const std::vector<std::u16string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(u"already exists"), std::u16string::npos);
+    EXPECT_EQ(boxes[1], u"save_with_ifc_projects");
+    EXPECT_NE(Bytes(bcf), "old archive");
+    EXPECT_FALSE(std::filesystem::exists(Path("notes.bcf.bcf")));
+
+    // Declined in the dialog: nothing written, and the plugin asks nothing more.
+    Choose(bcf, 1);
+    pal::PushMessageBoxAnswer(IDNO);
+    const std::string before = Bytes(bcf);
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Bytes(bcf), before);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveKeepsThePreviousFile)
+{
+    RichTopic(u"Door");
+    // The archive cannot be put in place of a folder: the error is shown and the folder stays.
+    std::filesystem::create_directories(Path("box.comments2/inside"));
+    Choose(Path("box.comments2"), 4);
+    pal::PushMessageBoxAnswer(IDYES); // the dialog's prompt
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    const std::vector<std::u16string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), u"save_error");
+    EXPECT_TRUE(std::filesystem::is_directory(Path("box.comments2/inside")));
+    // Nothing is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+        EXPECT_TRUE(entry.path().filename() == "box.comments2" ||
+                    entry.path().filename().string().find("box") == std::string::npos)
+            << entry.path();
+}
+
+TEST_F(FileCommandsTest, UnsavedTopicsAreAskedAboutBeforeLoading)
+{
+    RichTopic(u"Door");
+    m_plugin->data_changed = true;
+    pal::PushMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(m_plugin->LoadCommand());
+    EXPECT_TRUE(pal::ShownFileDialogs().empty());
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"need_save_data"});
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+
+    // Yes, then a cancelled dialog: nothing changes, but the command ends normally.
+    pal::PushMessageBoxAnswer(IDYES);
+    Cancel();
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+}
+
+TEST_F(FileCommandsTest, TheArchiveDecidesTheBcfVersion)
+{
+    RichTopic(u"Door");
+    Choose(Path("a"), 1);
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->SaveCommand());
+    // A BCF 2.1 archive under the 2.0/1.0 extension is still read as BCF 2.1: the stage stays.
+    std::filesystem::copy_file(Path("a.bcf"), Path("b.bcfzip"));
+    Store().DeleteTopic(Store().Topics[0]);
+    Choose(Path("b.bcfzip"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    ASSERT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    EXPECT_EQ(Store().Topics[0]->Stage, u"Design");
+    EXPECT_TRUE(m_plugin->data_changed);
+
+    // A BCF 1.0 archive.
+    Choose(Path("c"), 3);
+    ASSERT_TRUE(m_plugin->SaveCommand());
+    pal::PushMessageBoxAnswer(IDYES); // the topics read are unsaved
+    Choose(Path("c.bcfzip"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    Boxes();
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheTopics)
+{
+    RichTopic(u"Door");
+    struct Case
+    {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"broken.bcf", "no zip"},
+        {"broken.bcfzip", ""},
+        {"broken.comments2", "PK\x03\x04 truncated"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Choose(File(c.name, c.bytes));
+        EXPECT_TRUE(m_plugin->LoadCommand());
+        EXPECT_FALSE(Boxes().empty());
+        EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+        EXPECT_FALSE(m_plugin->data_changed);
+    }
+}
+
+TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
+{
+    // An empty container into an empty store: nothing to save.
+    Choose(Path("empty"), 4);
+    ASSERT_TRUE(m_plugin->SaveCommand());
+    Choose(Path("empty.comments2"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(m_viewer.needSave);
+
+    // Topics replaced by none: the project has changed.
+    RichTopic(u"Door");
+    Choose(Path("empty.comments2"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_TRUE(Titles().empty());
+    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(m_viewer.needSave);
+}
+
+TEST_F(FileCommandsTest, TheLegacyFileIsTheOneBesideTheModel)
+{
+    m_viewer.loadedPath = pal::FromUtf8(Path("house.ifc"));
+    legacy::Annotation door;
+    door.title = u"Door";
+    door.author = u"ewa";
+    door.texts = {{u"too narrow", u"ewa"}};
+    File("house.ifc.comments", legacy::Writer::File(2, {door}));
+    RichTopic(u"Old");
+    // Whichever legacy file is picked, the model's is read.
+    Choose(File("elsewhere.COMMENTS", "ignored"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    EXPECT_TRUE(m_plugin->data_changed);
+}
+
+TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)
+{
+    m_plugin->btn_load = 31;
+    m_plugin->btn_save = 32;
+    m_plugin->data_changed = true;
+    m_plugin->label_pos_requested = true;
+    pal::PushMessageBoxAnswer(IDNO);
+    m_plugin->on_button_click(31);
+    EXPECT_TRUE(m_plugin->label_pos_requested);
+    Cancel();
+    m_plugin->on_button_click(32);
+    EXPECT_FALSE(m_plugin->label_pos_requested);
+    Boxes();
+}
