@@ -15,31 +15,19 @@
 #include "platform/win32/module.h"
 #include "plugin/frm_user.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_ui_fixture.h"
 #include "plugin/user_settings.h"
 
 namespace
 {
 
-class UserDialogTest : public testkit::UiTest
+class UserDialogTest : public PluginUiTest
 {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
-        m_viewer.Plant();
-        static int anchor;
-        m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
-        m_plugin->RecreateCommentFile();
+        PluginUiTest::SetUp();
         m_viewer.viewRect = {100, 100, 700, 500};
-    }
-    void TearDown() override
-    {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
-        UiTest::TearDown();
     }
     void WriteSettings(int type, const char16_t* custom)
     {
@@ -60,10 +48,6 @@ protected:
         TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(m_plugin.get()));
         return dialog->ShowModal();
     }
-
-    TempDirectory m_folder{"ambrelon-user-dialog"};
-    FakeViewer m_viewer;
-    std::unique_ptr<Plugin> m_plugin;
 };
 
 } // namespace
