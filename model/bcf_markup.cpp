@@ -101,22 +101,9 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
     ChildText(children, u"Title"sv, Title);
     if (format == FileFormat::Bcf_1_0) return;
 
-    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
-    OptionalAttribute(node, u"TopicType"sv, TopicType);
-    CreationDate = RequiredDate(children, u"CreationDate"sv, BcfDateTime);
+    // Without its element the creation author is empty.
     CreationAuthor = UnicodeString();
-    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
-    ChildText(children, u"Description"sv, Description);
-    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
-    ChildText(children, u"Priority"sv, Priority);
-    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
-    ChildText(children, u"AssignedTo"sv, AssignedTo);
-    ChildText(children, u"Stage"sv, Stage);
-    UnicodeString index;
-    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
-    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, BcfDateTime);
-    OptionalDate(children, u"DueDate"sv, DueDate, BcfDateTime);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
+    LoadFields(node, children, BcfDateTime);
     if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();

@@ -1,6 +1,21 @@
 #include "model/file_tlf_writer.h"
 
 #include <stdexcept>
+#include <string>
+
+namespace
+{
+
+bool IsPicture(const std::string& name)
+{
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return end == ".png";
+}
+
+} // namespace
 
 FileTLFWriter::FileTLFWriter(UnicodeString path, UnicodeString prefix_, bool create)
     : FileTLFWriter(std::move(path), FileFormat::OwnDocument, std::move(prefix_), create)
@@ -38,7 +53,12 @@ bool FileTLFWriter::begin_write_tlf(const char16_t* name)
     if (!name) return Refuse();
     try
     {
-        zip->begin_write_file(pal::ToUtf8((prefix + name).c_str()).c_str());
+        const std::string full = pal::ToUtf8((prefix + name).c_str());
+        // Pictures are compressed already: deflating them again costs time and saves nothing.
+        if (IsPicture(full))
+            zip->begin_store_file(full.c_str());
+        else
+            zip->begin_write_file(full.c_str());
         return true;
     }
     catch (const std::exception&)

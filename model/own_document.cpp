@@ -313,22 +313,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
     Children children = node->ChildNodes();
     Guid = RequiredAttribute(node, u"Guid"sv);
-    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
-    OptionalAttribute(node, u"TopicType"sv, TopicType);
     ChildText(children, u"Title"sv, Title);
-    CreationDate = RequiredDate(children, u"CreationDate"sv, CommentFile::ConvertToTDateTime);
-    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
-    ChildText(children, u"Description"sv, Description);
-    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
-    ChildText(children, u"Priority"sv, Priority);
-    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
-    ChildText(children, u"AssignedTo"sv, AssignedTo);
-    ChildText(children, u"Stage"sv, Stage);
-    UnicodeString index;
-    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index);
-    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, CommentFile::ConvertToTDateTime);
-    OptionalDate(children, u"DueDate"sv, DueDate, CommentFile::ConvertToTDateTime);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
+    LoadFields(node, children, CommentFile::ConvertToTDateTime);
 
     size_t comments = 0, labels = 0;
     for (const auto& element : children.Elements())
@@ -365,6 +351,25 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
     // Comment viewpoints are found by GUID, as those of other comments added in the window.
     for (const auto& comment : Comments)
         if (comment->Viewpoint) ViewpointsByGuid[comment->Viewpoint->Guid] = comment->Viewpoint.get();
+}
+
+void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate)
+{
+    OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
+    OptionalAttribute(node, u"TopicType"sv, TopicType);
+    CreationDate = RequiredDate(children, u"CreationDate"sv, readDate);
+    ChildText(children, u"CreationAuthor"sv, CreationAuthor);
+    ChildText(children, u"Description"sv, Description);
+    ChildText(children, u"ReferenceLink"sv, ReferenceLink);
+    ChildText(children, u"Priority"sv, Priority);
+    ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
+    ChildText(children, u"AssignedTo"sv, AssignedTo);
+    ChildText(children, u"Stage"sv, Stage);
+    UnicodeString index;
+    if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
+    OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate);
+    OptionalDate(children, u"DueDate"sv, DueDate, readDate);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
 }
 
 void Topic::saveComponentsToXml(_di_IXMLNode node)

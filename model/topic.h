@@ -17,6 +17,7 @@
 #include "model/file_format.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
+#include "model/xml_element.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
@@ -94,4 +95,8 @@ public:
 private:
     void SaveToBcf10Node(const _di_IXMLNode& node);
     void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
+    // The attributes and fields both documents keep alike, each only when present (the creation
+    // date always); dates through the document's reader.
+    void LoadFields(const _di_IXMLNode& node, const xml_element::Children& children,
+                    xml_element::DateReader readDate);
 };

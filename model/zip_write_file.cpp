@@ -96,15 +96,27 @@ void Zip_Write_File::begin_write_file(const char* name)
 
 void Zip_Write_File::begin_write_file(const char* name, const char* entryPassword)
 {
+    Begin(name, entryPassword, false);
+}
+
+void Zip_Write_File::begin_store_file(const char* name)
+{
+    Begin(name, password.get(), !password);
+}
+
+void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool store)
+{
     if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
     zip_fileinfo info = NowAsEntryInfo();
-    // A deflated entry whose bytes this writer compresses itself (raw 1): zlib's default level, a
-    // window of 2^15, memory level 8.
-    int result = zipOpenNewFileInZip4_64(handle, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                         Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                         entryPassword, 0, 0, Utf8NameFlag, 0);
-    if (result != ZIP_OK || deflateReset(&deflater) != Z_OK) Fail("begin_write_file");
+    // An entry whose bytes this writer hands over itself (raw 1), deflated with zlib's default
+    // level, a window of 2^15 and memory level 8, or stored.
+    int result =
+        zipOpenNewFileInZip4_64(handle, name, &info, nullptr, 0, nullptr, 0, nullptr, store ? 0 : Z_DEFLATED,
+                                store ? 0 : Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                entryPassword, 0, 0, Utf8NameFlag, 0);
+    if (result != ZIP_OK || (!store && deflateReset(&deflater) != Z_OK)) Fail("begin_write_file");
     entryOpen = true;
+    entryStored = store;
     entryBytes = 0;
     entryCrc = crc32(0L, Z_NULL, 0);
 }
@@ -132,7 +144,8 @@ bool Zip_Write_File::CloseEntry()
 {
     if (!entryOpen) return true;
     entryOpen = false;
-    return Deflate(nullptr, 0, Z_FINISH) && zipCloseFileInZipRaw64(handle, entryBytes, entryCrc) == ZIP_OK;
+    return (entryStored || Deflate(nullptr, 0, Z_FINISH)) &&
+           zipCloseFileInZipRaw64(handle, entryBytes, entryCrc) == ZIP_OK;
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
@@ -142,7 +155,9 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
     if (entryBytes > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     entryCrc = crc32(entryCrc, static_cast<const Bytef*>(buffer), length);
-    if (!Deflate(buffer, length, Z_NO_FLUSH)) Fail("write_file");
+    const bool written = entryStored ? zipWriteInFileInZip(handle, buffer, length) == ZIP_OK
+                                     : Deflate(buffer, length, Z_NO_FLUSH);
+    if (!written) Fail("write_file");
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom)

@@ -30,6 +30,9 @@ public:
 
     void begin_write_file(const char* name);
     void begin_write_file(const char* name, const char* password);
+    // An entry whose bytes are kept as they are, for data that is compressed already (PNG).
+    // With a password the entry is deflated like any other.
+    void begin_store_file(const char* name);
     void write_file(void* buffer, unsigned int length);
     void write_text_file(const char* name, const UnicodeString& text, bool bom);
 
@@ -45,6 +48,7 @@ private:
     // Runs the entry's bytes through deflate and hands what comes out to minizip.
     bool Deflate(const void* buffer, unsigned length, int flush);
     bool CloseEntry();
+    void Begin(const char* name, const char* entryPassword, bool store);
 
     zipFile handle = nullptr;
     zipio::OwnedText password;
@@ -61,6 +65,7 @@ private:
     z_stream deflater{};
     bool deflaterReady = false;
     bool entryOpen = false;
+    bool entryStored = false;
     uint64_t entryBytes = 0;
     uLong entryCrc = 0;
 };

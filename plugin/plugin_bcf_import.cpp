@@ -18,6 +18,7 @@
 #include "platform/xml/xml_document.h"
 #include "plugin/log_file.h"
 #include "plugin/plugin.h"
+#include "plugin/topics_window.h"
 #include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
@@ -829,6 +830,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         return;
     }
     m_appliedViewpoints.clear();
+    // The window shows the new topics before the old ones go: a message box below lets it paint.
+    if (frm_topics) frm_topics->UpdateView();
     previous.reset();
 
     auto withLog = [&](const char* key)

@@ -93,6 +93,8 @@ void Plugin::LoadFile(const UnicodeString& fileName, const UnicodeString& modelP
         else
             LoadCommentsFromTLF(&reader);
     }
+    // Every reader makes its new store while the old one still lives: another address means
+    // the topics were replaced.
     const bool replaced = comment_file.get() != previous;
     if (replaced && (before != 0 || comment_file->GetTopicCount() != 0)) DataWasChanged(true);
     UpdateCommitedStatus();

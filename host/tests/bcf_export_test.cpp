@@ -111,6 +111,7 @@ for info in z.infolist():
         ok = False
     out.append({"name": info.filename, "utf8": bool(info.flag_bits & 0x800),
                 "year": info.date_time[0], "time": list(info.date_time), "ok": ok,
+                "stored": info.compress_type == zipfile.ZIP_STORED,
                 "size": info.file_size})
 print(json.dumps({"entries": out, "bad": z.testzip()}))
 )";
@@ -309,6 +310,7 @@ TEST_F(BcfExportHostTest, ArchivesValidateAndReadBackInPython)
             EXPECT_TRUE(entry["utf8"].get<bool>()) << archive.names[i];
             EXPECT_EQ(entry["year"], year) << archive.names[i];
             EXPECT_TRUE(entry["ok"].get<bool>()) << archive.names[i];
+            EXPECT_EQ(entry["stored"].get<bool>(), archive.names[i].ends_with(".png")) << archive.names[i];
         }
     }
 }

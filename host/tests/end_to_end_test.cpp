@@ -266,3 +266,32 @@ TEST(EndToEnd, DemoPrintsTheContextMenuAndTheRedraw)
     EXPECT_TRUE(Has(run.output, "\nredraw 1: ")) << run.output;
     EXPECT_TRUE(fs::exists(out / "state.json"));
 }
+
+TEST(EndToEnd, TheBcfExampleExportsAndReadsBackBothVersions)
+{
+    if (!fs::exists(fs::path(AMBRELON_SHARED_DIR) / "data/ifc/Architectural.ifc"))
+        GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
+    fs::path out = CaseFolder();
+    for (const char* name : {"architectural.bcf", "architectural.bcfzip", "bcf-2.1.json", "bcf-2.0.json"})
+        fs::remove(out / name);
+    ProgramRun run = RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
+                                "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" +
+                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() +
+                                "' '" + TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/bcf.tls'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(fs::exists(out / "architectural.bcf"));
+    EXPECT_TRUE(fs::exists(out / "architectural.bcfzip"));
+    for (const char* dump : {"bcf-2.1.json", "bcf-2.0.json"})
+    {
+        SCOPED_TRACE(dump);
+        const nlohmann::json state = ReadJson(out / dump);
+        ASSERT_TRUE(state.is_object());
+        // The topics button counts the two topics read back.
+        bool counted = false;
+        for (const nlohmann::json& button : state["ribbon"]["buttons"])
+            counted = counted || Has(button.value("caption", ""), "(2)");
+        EXPECT_TRUE(counted) << state["ribbon"].dump();
+        for (const nlohmann::json& box : state["message_boxes"])
+            EXPECT_FALSE(Has(box.value("text", ""), "could not")) << box.dump();
+    }
+}

@@ -304,14 +304,19 @@ TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
         WriteEntry(zip, "ambrelon/comments.xml", "<AMBRELON Version=\"2\"/>");
         WriteEntry(zip, "ambrelon/Příloha ž.png", big);
         zip.begin_write_file("ambrelon/empty.vs");
+        // A stored entry, written in two pieces.
+        zip.begin_store_file("ambrelon/stored.png");
+        zip.write_file(big.data(), 1000);
+        zip.write_file(big.data() + 1000, static_cast<unsigned>(big.size() - 1000));
         EXPECT_TRUE(zip.finish());
     }
     // Our own reader: names as UTF-8 bytes, contents, the empty entry.
     Zip_File zip(U(archive), nullptr);
     auto entries = ReadAllEntries(zip);
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[1], std::make_pair(std::string("ambrelon/Příloha ž.png"), big));
     EXPECT_EQ(entries[2], std::make_pair(std::string("ambrelon/empty.vs"), std::string()));
+    EXPECT_EQ(entries[3], std::make_pair(std::string("ambrelon/stored.png"), big));
 
     if (HaveProgram("unzip"))
     {
@@ -334,10 +339,10 @@ TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
     std::vector<std::string> lines;
     for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(listing.substr(at, end - at));
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     const char* expected[] = {"ambrelon/comments.xml|2048|8|23|", "ambrelon/Příloha ž.png|2048|8|200000|",
-                              "ambrelon/empty.vs|2048|8|0|"};
-    for (size_t i = 0; i < 3; ++i)
+                              "ambrelon/empty.vs|2048|8|0|", "ambrelon/stored.png|2048|0|200000|"};
+    for (size_t i = 0; i < 4; ++i)
     {
         ASSERT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
         long long stamp = std::stoll(lines[i].substr(std::string(expected[i]).size()));

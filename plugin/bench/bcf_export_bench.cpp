@@ -22,29 +22,16 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
+#include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
 
 namespace
 {
 
-double Milliseconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-UnicodeString Text(const char16_t* stem, unsigned n)
-{
-    return UnicodeString(stem) + UnicodeString(std::to_string(n).c_str());
-}
-
-std::vector<uint8_t> Bytes(std::mt19937& random, size_t size)
-{
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes)
-        b = static_cast<uint8_t>(random());
-    return bytes;
-}
+using bench::Bytes;
+using bench::Milliseconds;
+using bench::Text;
 
 void PlantViewer()
 {
@@ -82,15 +69,7 @@ void Fill(Plugin& plugin, unsigned count)
     TLCommentFile& store = *plugin.comment_file;
     for (unsigned i = 0; i < count; ++i)
     {
-        Topic* topic = store.CreateTopic();
-        topic->Title = Text(u"Clash at grid line ", i);
-        topic->Description = Text(u"The duct crosses the beam on level ", i % 12);
-        topic->CreationAuthor = Text(u"user", i % 7);
-        auto picture = new TMemoryStream;
-        const std::vector<uint8_t> png = Bytes(random, 50 * 1024);
-        picture->Write(png.data(), static_cast<int>(png.size()));
-        store.SetImageForTopic(topic, picture);
-        store.SetViewerStateForTopic(topic, new std::vector<uint8_t>(Bytes(random, 512)));
+        Topic* topic = bench::AddTopic(store, random, i);
         for (int c = 0; c < 3; ++c)
         {
             Comment* comment = store.CreateComment(topic);
@@ -116,6 +95,7 @@ struct Result
     size_t bytes = 0;
     double plugin = 1e300;
     double floor = 1e300;
+    double writer = 1e300;
 };
 
 // The export, best of the rounds, and the floor: the same entries' bytes through zlib's deflate
@@ -135,9 +115,9 @@ bool Measure(unsigned count, int rounds, const std::filesystem::path& folder, Re
     }
 
     std::vector<std::vector<uint8_t>> entries;
+    std::vector<UnicodeString> names;
     {
         FileTLFReader reader(path, u"");
-        std::vector<UnicodeString> names;
         reader.get_file_list(names);
         for (const UnicodeString& name : names)
         {
@@ -173,6 +153,18 @@ bool Measure(unsigned count, int rounds, const std::filesystem::path& folder, Re
         deflateEnd(&stream);
         result.floor = std::min(result.floor, Milliseconds(start));
     }
+    // The same entries through the archive writer alone.
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        FileTLFWriter writer(path, FileFormat::Bcf_2_1, u"", true);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!writer.begin_write_tlf(names[i].c_str()) ||
+                !writer.write_tlf(entries[i].data(), static_cast<uint32_t>(entries[i].size())))
+                return false;
+        if (!writer.finish()) return false;
+        result.writer = std::min(result.writer, Milliseconds(start));
+    }
     plugin.on_plugin_unload();
     return true;
 }
@@ -202,9 +194,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const double ratio = result.plugin / result.floor;
-        std::printf("%5u topics, %zu entries, %.1f MB: export %8.1f ms, deflate alone %8.1f ms, ratio %.2f "
-                    "(at most 1.15)\n",
-                    topics, result.entries, result.bytes / 1048576.0, result.plugin, result.floor, ratio);
+        std::printf(
+            "%5u topics, %zu entries, %.1f MB: export %8.1f ms, archive writer alone %8.1f ms, deflate "
+            "alone %8.1f ms, ratio %.2f (at most 1.15)\n",
+            topics, result.entries, result.bytes / 1048576.0, result.plugin, result.writer, result.floor,
+            ratio);
         within = within && ratio <= 1.15;
     }
     std::filesystem::remove_all(folder);

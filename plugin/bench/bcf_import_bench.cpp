@@ -1,7 +1,7 @@
 // The BCF import of a large archive against its floor: the same entries inflated, CRC-checked
 // (minizip) and, where they are XML, parsed (libxml2), with nothing else. The viewer is absent,
 // so its work is not counted (its functions answer neutrally). Prints milliseconds and the ratio,
-// best of a few rounds each.
+// best of a few rounds each, and the time of reading the entries through the plugin's reader alone.
 //   bench_bcf_import ARCHIVE [rounds]      (an archive of ../shared/tools/gen_bcf.py)
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <minizip/unzip.h>
 
 #include "model/file_tlf_reader.h"
+#include "model/tlf_entry.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
@@ -68,6 +69,19 @@ size_t Floor(const std::string& path)
     return entries;
 }
 
+// The entries read whole through the plugin's reader, as the import reads them, and nothing else.
+size_t ReaderAlone(const std::string& path)
+{
+    FileTLFReader reader(pal::FromUtf8(path), u"");
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    std::vector<uint8_t> bytes;
+    size_t entries = 0;
+    for (const UnicodeString& name : names)
+        entries += ReadTlfEntry(reader, name, kMaxDocumentEntry, bytes) == TlfEntry::Read;
+    return entries;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,7 +101,7 @@ int main(int argc, char** argv)
     Plugin plugin(pal::ModuleFromAddress(&anchor));
     plugin.RecreateCommentFile();
 
-    double import = 1e300, floor = 1e300;
+    double import = 1e300, floor = 1e300, reader = 1e300;
     size_t entries = 0;
     for (int round = 0; round < rounds; ++round)
     {
@@ -100,9 +114,13 @@ int main(int argc, char** argv)
         start = std::chrono::steady_clock::now();
         entries = Floor(archive);
         floor = std::min(floor, Milliseconds(start));
+        start = std::chrono::steady_clock::now();
+        if (ReaderAlone(archive) != entries) return 1;
+        reader = std::min(reader, Milliseconds(start));
     }
     const unsigned topics = plugin.comment_file ? plugin.comment_file->GetTopicCount() : 0;
-    std::printf("topics %u, entries %zu\nimport %.1f ms, floor %.1f ms, ratio %.2f\n", topics, entries,
-                import, floor, import / floor);
+    std::printf("topics %u, entries %zu\nimport %.1f ms, floor %.1f ms, ratio %.2f\n"
+                "(the entries read through the plugin's reader alone: %.1f ms)\n",
+                topics, entries, import, floor, import / floor, reader);
     return topics ? 0 : 1;
 }

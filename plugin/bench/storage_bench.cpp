@@ -20,20 +20,15 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/module.h"
+#include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
 
 namespace
 {
 
-double Milliseconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-UnicodeString Text(const char16_t* stem, unsigned n)
-{
-    return UnicodeString(stem) + UnicodeString(std::to_string(n).c_str());
-}
+using bench::Bytes;
+using bench::Milliseconds;
+using bench::Text;
 
 // Entries as the plugin wrote them, in order, to be written again by the streams alone.
 struct CapturedEntries : TLFWriter
@@ -52,30 +47,14 @@ struct CapturedEntries : TLFWriter
     }
 };
 
-std::vector<uint8_t> Bytes(std::mt19937& random, size_t size)
-{
-    std::vector<uint8_t> bytes(size);
-    for (uint8_t& b : bytes)
-        b = static_cast<uint8_t>(random());
-    return bytes;
-}
-
 void Fill(Plugin& plugin, unsigned count)
 {
     std::mt19937 random(11);
     TLCommentFile& store = *plugin.comment_file;
     for (unsigned i = 0; i < count; ++i)
     {
-        Topic* topic = store.CreateTopic();
-        topic->Title = Text(u"Clash at grid line ", i);
-        topic->Description = Text(u"The duct crosses the beam on level ", i % 12);
-        topic->CreationAuthor = Text(u"user", i % 7);
+        Topic* topic = bench::AddTopic(store, random, i);
         topic->Components = {0x100000000ull + i, 0x100000100ull + i};
-        auto picture = new TMemoryStream;
-        const std::vector<uint8_t> png = Bytes(random, 50 * 1024);
-        picture->Write(png.data(), static_cast<int>(png.size()));
-        store.SetImageForTopic(topic, picture);
-        store.SetViewerStateForTopic(topic, new std::vector<uint8_t>(Bytes(random, 512)));
         for (int c = 0; c < 3; ++c)
         {
             Comment* comment = plugin.CreateCommentForTopic(topic);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "model/file_tlf_reader.h"
@@ -291,4 +292,92 @@ TEST_F(BcfExportTest, ComponentsOrSelection)
     topic->Components = {9};
     m_plugin->getComponentsOrSelected(topic, ids);
     EXPECT_EQ(ids, std::vector<unsigned long long>{9});
+}
+
+TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
+{
+    m_viewer.loadedPath = u"/models/Haus.ifc";
+    // A topic with an empty snapshot, two comments with viewpoints (one read with other names and
+    // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID.
+    Topic* first = NewTopic(u"first");
+    Store().SetImageForTopic(first, new TMemoryStream);
+    for (int i = 0; i < 3; ++i)
+    {
+        Comment* comment = Store().CreateComment(first);
+        comment->Author = u"anna";
+        comment->CommentText = UnicodeString(u"c") + UnicodeString(std::to_string(i).c_str());
+        if (i == 1) continue;
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        if (i == 0)
+        {
+            auto picture = new TMemoryStream;
+            picture->Write("png", 3);
+            comment->SetViewpointImage(picture);
+        }
+        else
+        {
+            comment->Viewpoint->ViewpointFile = u"../elsewhere.bcfv";
+            comment->Viewpoint->SnapshotFile = u"Snapshot_01.png";
+        }
+    }
+    Topic* second = NewTopic(u"second");
+    Store().SetViewerStateForTopic(second, new std::vector<uint8_t>{4, 5});
+    Topic* odd = NewTopic(u"odd");
+    odd->Guid = u"../../escape";
+    const std::string path = Path("topics.bcf");
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+
+    std::vector<std::string> order;
+    auto entries = Entries(path, &order);
+    const std::string a = pal::ToUtf8(first->Guid.u16()) + "/";
+    const std::string b = pal::ToUtf8(second->Guid.u16()) + "/";
+    const std::string v0 = pal::ToUtf8(first->Comments[0]->Viewpoint->Guid.u16());
+    const std::string v2 = pal::ToUtf8(first->Comments[2]->Viewpoint->Guid.u16());
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "bcf.version", "extensions.xsd", "project.bcfp", a + "snapshot.png",
+                         a + "markup.bcf", a + "viewpoint_" + v0 + ".bcfv", a + "snapshot_" + v0 + ".png",
+                         a + "viewpoint_" + v2 + ".bcfv", a + "viewpoint.bcfv", b + "markup.bcf"}));
+    EXPECT_EQ(entries[a + "snapshot.png"], "") << "an empty snapshot is an entry";
+    EXPECT_EQ(entries[a + "snapshot_" + v0 + ".png"], "png");
+
+    const std::string& markup = entries[a + "markup.bcf"];
+    EXPECT_EQ(markup.find("<Header"), std::string::npos) << "no model, no header in 2.1";
+    const size_t lastComment = markup.rfind("<Comment Guid=");
+    const size_t firstViewpoints = markup.find("<Viewpoints ");
+    EXPECT_LT(lastComment, firstViewpoints);
+    EXPECT_EQ(markup.find("<Comment Guid=", firstViewpoints), std::string::npos);
+    // The topic's own viewpoint first, named by the GUID its document carries.
+    std::smatch own;
+    ASSERT_TRUE(
+        std::regex_search(markup, own,
+                          std::regex("<Viewpoints Guid=\"([0-9A-F-]{36})\">\\s*<Viewpoint>viewpoint.bcfv"
+                                     "</Viewpoint>\\s*<Snapshot>snapshot.png</Snapshot>")))
+        << markup;
+    EXPECT_EQ(own.position(0), firstViewpoints);
+    EXPECT_NE(entries[a + "viewpoint.bcfv"].find("<VisualizationInfo Guid=\"" + own[1].str() + "\""),
+              std::string::npos);
+    EXPECT_NE(markup.find("<Viewpoint>viewpoint_" + v2 + ".bcfv</Viewpoint>"), std::string::npos)
+        << "entries are named from the GUID";
+    EXPECT_EQ(markup.find("elsewhere"), std::string::npos);
+    EXPECT_EQ(markup.find("Snapshot_01"), std::string::npos) << "no picture, no snapshot named";
+    std::smatch date;
+    ASSERT_TRUE(std::regex_search(markup, date, std::regex("<CreationDate>([^<]*)</CreationDate>")));
+    EXPECT_TRUE(date[1].str().ends_with("Z")) << date[1];
+
+    EXPECT_EQ(entries[b + "markup.bcf"].find("<Viewpoints"), std::string::npos)
+        << "no snapshot, no viewpoint";
+    for (const std::string& name : order)
+        EXPECT_EQ(name.find("escape"), std::string::npos) << "a GUID that is none names nothing";
+
+    // BCF 2.0 requires a Header with a File; its viewpoints carry no GUID.
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_0));
+    pal::ClearMessageBoxAnswers();
+    entries = Entries(path);
+    EXPECT_NE(entries[b + "markup.bcf"].find("<Header>\n    <File/>\n  </Header>\n  <Topic"), std::string::npos)
+        << entries[b + "markup.bcf"];
+    EXPECT_EQ(entries[a + "viewpoint.bcfv"].find("Guid"), std::string::npos);
+    EXPECT_EQ(entries[a + "viewpoint_" + v0 + ".bcfv"].find("<VisualizationInfo Guid"), std::string::npos);
 }

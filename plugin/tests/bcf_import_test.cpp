@@ -13,6 +13,7 @@
 #include "model/tests/raw_zip.h"
 #include "plugin/log_file.h"
 #include "plugin/tests/plugin_fixture.h"
+#include "plugin/topics_window.h"
 
 namespace
 {
@@ -617,4 +618,39 @@ TEST_F(BcfImportTest, AMarkupGuidOtherThanItsFolderMakesASecondTopic)
     EXPECT_EQ(Store().GetTopic(1)->Guid, UnicodeString(pal::FromUtf8(kTopic)));
     EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
     EXPECT_NE(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+}
+
+namespace
+{
+
+// The topics window as the import sees it: it records the store it was last shown.
+struct RecordingWindow : TopicsWindow
+{
+    Plugin* plugin = nullptr;
+    std::vector<std::pair<const TLCommentFile*, unsigned>> shown;
+    void UpdateView() override
+    {
+        shown.emplace_back(plugin->comment_file.get(), plugin->comment_file->GetTopicCount());
+    }
+    void SelectTopic(Topic*) override {}
+    void update_gui_colors() override {}
+    TForm* Form() override { return nullptr; }
+    void Destroy() override {}
+};
+
+} // namespace
+
+TEST_F(BcfImportTest, TheOpenWindowShowsTheNewTopicsBeforeTheMessage)
+{
+    RecordingWindow window;
+    window.plugin = m_plugin.get();
+    frm_topics = &window;
+    NewTopic(u"old");
+    Import(Archive({Entry(kTopic + "/viewpoint.bcfv",
+                          Visinfo("<Components><Component IfcGuid=\"nope\"/></Components>", ""))}));
+    frm_topics = nullptr;
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].first, &Store());
+    EXPECT_EQ(window.shown[0].second, 1u);
+    EXPECT_EQ(Messages().size(), 1u);
 }
