@@ -14,28 +14,16 @@
 #include "platform/testkit/ui_test.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_ui_fixture.h"
 
-class DialogTest : public testkit::UiTest
+class DialogTest : public PluginUiTest
 {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
-        m_viewer.Plant();
-        static int anchor;
-        m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
-        m_plugin->RecreateCommentFile();
+        PluginUiTest::SetUp();
         m_owner = NewForm(500, 400);
         m_owner->Show();
-    }
-    void TearDown() override
-    {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
-        UiTest::TearDown();
     }
 
     std::string UserFile(const char16_t* name) const
@@ -53,8 +41,5 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    TempDirectory m_folder{"ambrelon-dialogs"};
-    FakeViewer m_viewer;
-    std::unique_ptr<Plugin> m_plugin;
     TForm* m_owner = nullptr;
 };

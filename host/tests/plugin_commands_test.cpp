@@ -253,3 +253,26 @@ TEST_F(PluginCommandsHostTest, NewTopicFromTheContextMenuOpensTheWindowOnIt)
     EXPECT_EQ(Forms(u"frm_topics").size(), 1u);
     EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
 }
+
+TEST_F(PluginCommandsHostTest, LoadAndSaveFromTheRibbon)
+{
+    const fs::path file = CaseFolder() / "mine";
+    fs::remove(fs::path(file).replace_extension(".comments2"));
+    Run("open " + kArchitectural + "\nselect " + kDoor +
+        "\ncontext btn_new_topic\n"
+        "answer_file filter 4 " +
+        file.string() + "\nclick btn_save\n");
+    const fs::path written = fs::path(file).replace_extension(".comments2");
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_TRUE(m_host.needSave) << "a file of its own leaves the project changed";
+
+    // Unsaved topics: declining the question ends the command before the file dialog.
+    Run("answer_box no\nclick btn_load\n");
+    EXPECT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+
+    Run("answer_box yes\nanswer_file " + written.string() + "\nclick btn_load\npump\n");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_TRUE(Forms(u"frm_topics")[0]->Visible()) << "the window shows what was loaded";
+}

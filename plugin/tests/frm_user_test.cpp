@@ -15,29 +15,19 @@
 #include "platform/win32/module.h"
 #include "plugin/frm_user.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/fake_viewer.h"
-#include "plugin/tests/plugin_fixture.h"
+#include "plugin/tests/plugin_ui_fixture.h"
 #include "plugin/user_settings.h"
 
 namespace
 {
 
-class UserDialogTest : public testkit::UiTest
+class UserDialogTest : public PluginUiTest
 {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        UseSettingsFolders(m_folder.Path());
-        m_viewer.Plant();
-        m_plugin = NewPluginObject();
+        PluginUiTest::SetUp();
         m_viewer.viewRect = {100, 100, 700, 500};
-    }
-    void TearDown() override
-    {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
-        UiTest::TearDown();
     }
     void WriteSettings(int type, const char16_t* custom)
     {
@@ -58,10 +48,6 @@ protected:
         TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(m_plugin.get()));
         return dialog->ShowModal();
     }
-
-    TempDirectory m_folder{"ambrelon-user-dialog"};
-    FakeViewer m_viewer;
-    std::unique_ptr<Plugin> m_plugin;
 };
 
 } // namespace

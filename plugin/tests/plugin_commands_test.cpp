@@ -19,7 +19,7 @@
 #include "plugin/color_window.h"
 #include "plugin/frm_user.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_ui_fixture.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
 
@@ -42,10 +42,7 @@ public:
     }
     void Destroy() override { Free(); }
     void UpdateView() override { g_windowCalls.push_back("UpdateView"); }
-    void SelectTopic(Topic* topic) override
-    {
-        g_windowCalls.push_back("SelectTopic " + topic->Title.utf8());
-    }
+    void SelectTopic(Topic* topic) override { g_windowCalls.push_back("SelectTopic " + topic->Title.utf8()); }
     void update_gui_colors() override { g_windowCalls.push_back("update_gui_colors"); }
     TForm* Form() override { return this; }
 };
@@ -65,18 +62,12 @@ public:
     TdxColorDialog* dlg_transparent;
 };
 
-class CommandsTest : public testkit::UiTest
+class CommandsTest : public PluginUiTest
 {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder.Path() + "/local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder.Path() + "/common").c_str(), 1);
-        m_viewer.Plant();
-        static int anchor;
-        m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
-        m_plugin->RecreateCommentFile();
+        PluginUiTest::SetUp();
         m_plugin->SetUserName(u"anna");
         m_plugin->selected_id = FakeViewer::kSelectedId;
         // The viewer hands out the ids when the plugin loads; here each button gets its own.
@@ -95,11 +86,9 @@ protected:
     }
     void TearDown() override
     {
-        m_plugin->on_plugin_unload();
-        m_plugin.reset();
+        PluginUiTest::TearDown();
         NewTopicsWindow = nullptr;
         NewColorWindow = nullptr;
-        UiTest::TearDown();
     }
     void Click(int32_t id)
     {
@@ -128,10 +117,6 @@ protected:
                           });
     }
     FakeTopicsWindow* Window() { return dynamic_cast<FakeTopicsWindow*>(frm_topics); }
-
-    TempDirectory m_folder{"ambrelon-commands"};
-    FakeViewer m_viewer;
-    std::unique_ptr<Plugin> m_plugin;
 };
 
 } // namespace
