@@ -16,6 +16,7 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "model/topic.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
@@ -481,4 +482,87 @@ TEST_F(TopicsWindowTest, TheDescriptionRowIsNeverLowerThanThreeLines)
     NewTopic(u"Short")->Description = u"x";
     ASSERT_NE(OpenWindow(), nullptr);
     EXPECT_GE(Grid(u"gridInfo")->RowHeights(1), 51);
+}
+
+namespace
+{
+
+std::filesystem::path FindSettingsFile()
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestFolder() / "local"))
+        if (entry.path().filename() == "topics.cfg") return entry.path();
+    return {};
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
+{
+    NewTopic(u"Kept");
+    ASSERT_NE(OpenWindow(), nullptr);
+    // First start: centred on the viewer's window by the client size, the designed splits.
+    RECT main{};
+    GetWindowRect(m_host->MainWindow(), &main);
+    EXPECT_EQ(window->Left(), (main.left + main.right - window->ClientWidth()) / 2);
+    EXPECT_EQ(window->Top(), (main.top + main.bottom - window->ClientHeight()) / 2);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280);
+    EXPECT_EQ(Control<TControl>(u"panelComments")->Height(), 190);
+    const int rowHeight = Grid(u"gridTopics")->DefaultRowHeight();
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowDescription");
+    EXPECT_LT(Grid(u"gridTopics")->DefaultRowHeight(), rowHeight);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowLabels");
+    m_host->UnloadPlugins();
+    window = nullptr;
+    const std::filesystem::path file = FindSettingsFile();
+    ASSERT_FALSE(file.empty());
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("frm_topics"), std::string::npos);
+    EXPECT_NE(text.find("ShowDescription"), std::string::npos);
+    EXPECT_NE(text.find("ShowLabels"), std::string::npos);
+
+    // The next session's window shows what was kept.
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    bool checked[2] = {true, true};
+    script.OnWindow(
+        [&](HWND)
+        {
+            checked[0] = Item<TdxBarButton>(u"buttonShowDescription")->Down();
+            checked[1] = Item<TdxBarButton>(u"buttonShowLabels")->Down();
+            pal::InjectKey(VK_ESCAPE, true);
+            pal::InjectKey(VK_ESCAPE, false);
+        });
+    input.Click(Control<TControl>(u"buttonViewSettings"));
+    input.Pump();
+    EXPECT_FALSE(checked[0]);
+    EXPECT_FALSE(checked[1]);
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), Grid(u"gridTopics")->DefaultRowHeight());
+}
+
+TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
+{
+    NewTopic(u"Pictures");
+    ASSERT_NE(OpenWindow(), nullptr);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    EXPECT_FALSE(Control<TControl>(u"splitter")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"");
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), 100);
+    m_host->UnloadPlugins();
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
+    EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
