@@ -1,0 +1,307 @@
+#pragma once
+// Tfrm_topics: the plugin's main window. On the left a searchable, sortable list of the model's
+// topics drawn as cards; on the right the selected topic's snapshot, a toolbar, a grid of the
+// topic's fields and the topic's comments. At most one exists (frm_topics); it edits the plugin's
+// topic store in place and asks the plugin object for everything that touches the viewer.
+
+#include "gui/filter.h"
+#include "model/comment_file.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/extctrls.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/stdctrls.h"
+#include "plugin/topics_window.h"
+
+class Comment;
+struct GridCellData;
+class Plugin;
+class Settings;
+class TFormCheckboxes;
+class TPictureView;
+class TStream;
+class TcxImageList;
+class TdxBarButton;
+class TdxBarEdit;
+class TdxBarLargeButton;
+class TdxBarManager;
+class TdxBarSeparator;
+class TdxBarSubItem;
+class TdxPopup;
+class TdxRibbon;
+class TdxRibbonPopupMenu;
+class Topic;
+class ZM_Panel;
+class ZM_combo;
+class ZM_common_grid;
+class ZM_custom_button;
+class ZM_date_picker;
+class ZM_multi_edit;
+class ZM_splitter;
+
+// Posted to the window: measure the comment rows again once the running handler is done.
+constexpr UINT WM_COMMENTS_RELAYOUT = WM_USER + 100;
+// Posted to the window: open the editor of a field cell (wParam column id, lParam row).
+constexpr UINT WM_INFO_CELL_EDIT = WM_USER + 101;
+
+// The text between the first "(" and the last character: the GUID of "title (GUID)".
+UnicodeString GetGuid(UnicodeString text);
+
+class Tfrm_topics : public TForm, public TopicsWindow
+{
+public:
+    explicit Tfrm_topics(Plugin* plugin);
+    ~Tfrm_topics() override;
+
+    // ---- TopicsWindow
+    void Destroy() override;
+    void UpdateView() override;
+    void SelectTopic(Topic* topic) override;
+    void update_gui_colors() override;
+
+    // ---- Published controls
+    ZM_Panel* panelTopics;
+    ZM_Panel* panelTopicsText;
+    ZM_Panel* panelSearch;
+    TEdit* editSearch;
+    ZM_custom_button* buttonFilter;
+    ZM_custom_button* buttonClearFilter;
+    ZM_common_grid* gridTopics;
+    ZM_Panel* panelTopicButtons;
+    ZM_custom_button* buttonAddTopic;
+    ZM_custom_button* buttonRemoveTopic;
+    ZM_custom_button* buttonSort;
+    ZM_custom_button* buttonViewSettings;
+    ZM_splitter* splitter;
+    ZM_Panel* panelMain;
+    ZM_Panel* panelSelectedTopic;
+    ZM_Panel* panelTopicData;
+    ZM_Panel* panelTopicView;
+    TShape* shapeLine;
+    ZM_Panel* panelToolbar;
+    ZM_custom_button* buttonGotoView;
+    ZM_custom_button* buttonReplaceView;
+    ZM_custom_button* buttonTooltip;
+    ZM_splitter* ZM_splitter1;
+    ZM_common_grid* gridInfo;
+    ZM_combo* comboType;
+    ZM_combo* comboStage;
+    ZM_combo* comboPriority;
+    ZM_combo* comboSnippetType;
+    ZM_combo* comboStatus;
+    ZM_multi_edit* editTitle;
+    ZM_multi_edit* editDescription;
+    ZM_multi_edit* editAssignedTo;
+    ZM_multi_edit* editBimsnippetReference;
+    ZM_date_picker* editDueDate;
+    ZM_splitter* splitterTopic;
+    ZM_Panel* panelComments;
+    ZM_Panel* panelCommentsText;
+    ZM_common_grid* gridComments;
+    ZM_multi_edit* editComment;
+    ZM_Panel* panelCommentsButtons;
+    ZM_custom_button* buttonAddComment;
+    ZM_custom_button* buttonRemoveComment;
+    ZM_custom_button* buttonSettings;
+    TcxImageList* images;
+    TcxImageList* imagesNormal;
+    TdxBarManager* manager;
+
+    // ---- Menus and their items (items belong to manager)
+    TdxRibbonPopupMenu* popupViewSettings;
+    TdxRibbonPopupMenu* popupSort;
+    TdxRibbonPopupMenu* popupFilter;
+    TdxRibbonPopupMenu* popupTooltip;
+    TdxRibbonPopupMenu* popupTopics;
+    TdxRibbonPopupMenu* popupSettings;
+    TdxBarSeparator* dxBarSeparator1;
+    TdxBarLargeButton* buttonShowOnlyImages;
+    TdxBarButton* buttonShowDescription;
+    TdxBarButton* buttonShowAuthor;
+    TdxBarButton* buttonShowDate;
+    TdxBarButton* buttonShowType;
+    TdxBarButton* buttonShowStage;
+    TdxBarButton* buttonShowLabels;
+    TdxBarButton* buttonHideClosed;
+    TdxBarSeparator* separatorSortBy;
+    TdxBarButton* buttonSortTitle;
+    TdxBarButton* buttonSortDescription;
+    TdxBarButton* buttonSortAuthor;
+    TdxBarButton* buttonSortDate;
+    TdxBarButton* buttonSortType;
+    TdxBarButton* buttonSortStatus;
+    TdxBarButton* buttonSortPriority;
+    TdxBarButton* buttonSortStage;
+    TdxBarSeparator* separatorSearchIn;
+    TdxBarButton* buttonFilterTitle;
+    TdxBarButton* buttonFilterDescription;
+    TdxBarButton* buttonFilterAuthor;
+    TdxBarButton* buttonFilterType;
+    TdxBarButton* buttonFilterStatus;
+    TdxBarButton* buttonFilterPriority;
+    TdxBarButton* buttonFilterStage;
+    TdxBarButton* buttonFilterLabels;
+    TdxBarButton* buttonSetPosition;
+    TdxBarButton* buttonBottom;
+    TdxBarSubItem* subItemCustomText;
+    TdxBarEdit* editCustomTitle;
+    TdxBarButton* buttonRemoveTooltip;
+    TdxBarButton* buttonMenuGotoView;
+    TdxBarButton* buttonMenuReplaceView;
+    TdxBarSubItem* buttonMenuTooltip;
+    TdxBarLargeButton* buttonMenuRemoveTopic;
+    TdxBarSeparator* separatorEdit;
+    TdxBarLargeButton* buttonEditTypeList;
+    TdxBarLargeButton* buttonEditStatusList;
+    TdxBarLargeButton* buttonEditPriorityList;
+    TdxBarLargeButton* buttonEditStageList;
+    TdxBarLargeButton* buttonEditLabelList;
+    TdxBarLargeButton* buttonEditBymSnippetTypeList;
+    // Check buttons that no menu links.
+    TdxBarButton* buttonShowStatus;
+    TdxBarButton* buttonShowPriority;
+    TdxBarButton* buttonShowModifiedDate;
+    TdxBarButton* buttonShowModifiedAuthor;
+    TdxBarButton* buttonShowDueDate;
+    TdxBarButton* buttonShowAssignedTo;
+    TdxBarButton* buttonShowBimSnippetType;
+    TdxBarButton* buttonShowBimSnippetReference;
+    TdxBarButton* buttonShowReferencedDocument;
+    TdxBarButton* buttonShowRelatedTopic;
+
+    // ---- Members
+    Plugin* plugin = nullptr;
+    Filter filter;
+    Topic* currentTopic = nullptr;
+    void* pid = nullptr;
+    TPictureView* pictureView = nullptr;
+    Settings* settings = nullptr;
+    Comment* editedComment = nullptr;
+    TdxRibbon* ribbon = nullptr;
+    TFormCheckboxes* checkboxes = nullptr;
+    bool comboEscaped = false;
+    SortColumn sortColumn = static_cast<SortColumn>(0);
+    SortType sortType = SortType::Ascending;
+    bool dueDateTimeStep = false;
+
+    // ---- The window as a whole
+    void ReloadCurrentTopic();
+    void InitGrids();
+    void SetButtonsState();
+    // Row of gridTopics (-1: the current row); null outside the visible topics.
+    Topic* GetTopic(int row);
+    void SetCurrentTopic(int row);
+    // Row of gridComments (-1: the current row); null outside the current topic's comments.
+    Comment* GetComment(int row);
+    void UpdatePanelTopicsText();
+    void UpdatePanelCommentsText();
+    void UpdateGridCommentsView();
+    void ResizeGridInfo();
+    void SetupShowOnlyImagesView();
+    void SetupRibbonAndMenus();
+    void Localization();
+    void LoadSettings();
+    void SaveSettings();
+    void SetupPictureView();
+    void CenterWindowInMainForm();
+    void SetWindowCaption();
+    void CustomButtonDrawArrow(ZM_custom_button* button, TCanvas* canvas);
+    // Shows a snapshot in the picture view (the stream is not owned; null: an empty view).
+    void ShowSnapshot(TStream* stream);
+    void FormShow(TObject* sender);
+    void splitterOnMoved(TObject* sender);
+    void panelToolbarResize(TObject* sender);
+    void customButtonOnDrawNormal(ZM_custom_button* button, TCanvas* canvas);
+    void customButtonOnDrawHover(ZM_custom_button* button, TCanvas* canvas);
+    void customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canvas);
+    void DateTimePicker1Change(TObject*) {}
+
+    // ---- Topic list, search, sort and view menus
+    void gridTopicsOnCellData(TObject* sender, GridCellData& cell);
+    void gridTopicsOnCellDrawBackground(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell,
+                                        bool& defaultDrawing);
+    void gridTopicsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridTopicsOnClick(TObject* sender);
+    void gridTopicsOnDblClick(TObject* sender);
+    void editSearchOnChange(TObject* sender);
+    void editSearchOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    void editSearchOnKeyPress(TObject* sender, WideChar& key);
+    void buttonClearFilterOnClick(TObject* sender);
+    void buttonFilterOnClick(TObject* sender);
+    void buttonSortOnClick(TObject* sender);
+    void buttonSortByOnClick(TObject* sender);
+    void buttonViewSettingsOnClick(TObject* sender);
+    void popupViewSettingsOnPopup(TObject* sender);
+    void buttonShowOnlyImagesOnClick(TObject* sender);
+    void buttonShowDescriptionOnClick(TObject* sender);
+    void buttonShowAuthorOnClick(TObject* sender);
+    void buttonShowDateOnClick(TObject* sender);
+    void buttonShowStatusOnClick(TObject* sender);
+    void buttonShowTypeOnClick(TObject* sender);
+    void buttonShowStageOnClick(TObject* sender);
+    void buttonShowPriorityOnClick(TObject* sender);
+    void buttonShowLabelsOnClick(TObject* sender);
+    void buttonHideClosedOnClick(TObject* sender);
+    void UpdateFilter();
+    void UpdateSortMenuIcons();
+    void UpdateSortMenuButton(TdxBarButton* button, SortColumn column);
+
+    // ---- Info grid and its editors
+    void gridInfoOnCellData(TObject* sender, GridCellData& cell);
+    void gridInfoOnCellTextRect(TObject* sender, TRect& textRect, GridCellData& cell);
+    void gridInfoOnCellFinish(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell);
+    void gridInfoOnCellSetRowHeight(TObject* sender, int row, int& height);
+    void gridInfoOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridInfoOnBeforeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void gridInfoOnEnter(TObject* sender);
+    void gridInfoOnExit(TObject* sender);
+    void gridCommentsOnSelectNextCell(TObject* sender, int col, int row, int& newCol, int& newRow, char key);
+    void editTitleOnExit(TObject* sender, bool& value);
+    void editDescriptionOnExit(TObject* sender, bool& value);
+    void editAssignedToOnExit(TObject* sender, bool& value);
+    void editBimsnippetReferenceExit(TObject* sender, bool& value);
+    void comboStatusOnEnter(TObject* sender);
+    void comboTypeOnEnter(TObject* sender);
+    void comboStageOnEnter(TObject* sender);
+    void comboPriorityOnEnter(TObject* sender);
+    void comboSnippetTypeEnter(TObject* sender);
+    void comboOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    void comboOnCloseUp(TObject* sender);
+    void comboStatusOnExit(TObject* sender);
+    void comboTypeOnExit(TObject* sender);
+    void comboStageOnExit(TObject* sender);
+    void comboPriorityOnExit(TObject* sender);
+    void comboSnippetTypeExit(TObject* sender);
+    void editDueDateChange(TObject* sender);
+    void editDueDateOnExit(TObject* sender);
+    bool CanEditCell(int colId, int row);
+    void UpdateCellEditorState(GridCellData& cell);
+    void AssignGridInfoEditor(int row);
+    void LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, const UnicodeString& current);
+    void ShowLabelsEditor();
+    void ShowDocumentReferenceEditor();
+    void ShowDocumentRelatedTopicEditor();
+    // Rows whose value spans columns 1 to 3 (title, description, labels).
+    static bool IsMultiColumnRow(int row) { return row == 0 || row == 1 || row == 5; }
+
+protected:
+    void WndProc(TMessage& message) override;
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    void BuildControls();
+    // Makes a cell of the field grid current (no selection events) with its row's editors.
+    void FocusInfoCell(int col, int row);
+    void BuildMenus();
+    // The text of a key of the viewer's language table.
+    UnicodeString Text(const char* key);
+    // The committing half of the value-list combo boxes.
+    void ComboExit(ZM_combo* combo, UnicodeString& field);
+    void ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current);
+    // After an edit of the current topic: mark it edited, refresh its label and the window.
+    void TopicEdited(bool tooltip);
+    // Shows a menu right-aligned above the bottom of the topic list.
+    void PopupAboveTopics(TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight, bool build);
+    TdxPopup* m_tooltipPopup = nullptr;
+    TdxPopup* m_topicsPopup = nullptr;
+    TdxPopup* m_filterPopup = nullptr;
+};

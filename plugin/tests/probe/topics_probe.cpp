@@ -1,0 +1,31 @@
+// Probe entry points of the topics window: the host's in-process tests open it and reach it as a
+// form of the class library.
+
+#include "gui/frm_topics.h"
+#include "plugin/plugin.h"
+#include "sdk/dll_entry.h"
+
+extern "C"
+{
+    // Opens the topics window (made on first use) on the store's topics, shown.
+    AMBRELON_EXPORT TForm* probe_topics_window()
+    {
+        auto* p = dynamic_cast<Plugin*>(plugin);
+        if (!p) return nullptr;
+        if (!frm_topics) frm_topics = new Tfrm_topics(p);
+        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        window->UpdateView();
+        window->Show();
+        return window;
+    }
+}
+
+extern "C"
+{
+    // The topic the window shows; null without window or topic.
+    AMBRELON_EXPORT Topic* probe_current_topic()
+    {
+        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        return window ? window->currentTopic : nullptr;
+    }
+}
