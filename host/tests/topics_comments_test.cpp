@@ -235,3 +235,50 @@ TEST_F(TopicsCommentsTest, TheValueListMenuOpensTheEditor)
     ChooseFromMenu(u"buttonSettings", u"popupSettings", u"buttonEditStatusList");
     EXPECT_FALSE(opened.IsEmpty());
 }
+
+namespace
+{
+
+// The same on the fonts of the system, for pictures a person looks at.
+class TopicsCommentsPictures : public TopicsCommentsTest
+{
+protected:
+    bool RealFonts() const override { return true; }
+};
+
+} // namespace
+
+TEST_F(TopicsCommentsPictures, ACommentBeingEditedInTheThreeThemes)
+{
+    Topic* topic =
+        NewTopic(u"External wall on the north side is thinner than the insulation detail requires");
+    topic->Description = u"The wall type W-02 is modelled 240 mm thick; the detail asks for 300 mm.";
+    topic->TopicType = u"Issue";
+    topic->TopicStatus = u"Open";
+    for (int i = 0; i < 3; ++i)
+        Probe<void (*)(int32_t)>("probe_new_comment")(0);
+    topic->Comments[0]->CommentText = u"The structural engineer agrees to 300 mm; the drawings D-17 and D-18 "
+                                      u"need the new thickness before the next issue.";
+    topic->Comments[1]->CommentText = u"Updated the wall type in the model.";
+    topic->Comments[2]->Committed = true;
+    topic->Comments[2]->CommentText = u"Checked on site.";
+    ASSERT_NE(OpenWindow(), nullptr);
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    ClickCell(Grid(u"gridComments"), 1, 1, true);
+    input.Press(VK_END);
+    input.Type(u" Please check the window sills too.");
+    input.Pump();
+    for (int theme : {0, 1, 2})
+    {
+        m_host->SetTheme(theme);
+        input.Pump();
+        Snapshot(window,
+                 UnicodeString(u"comment_edited_theme_") + UnicodeString(std::to_string(theme).c_str()));
+    }
+    EXPECT_TRUE(Control<TWinControl>(u"editComment")->Visible());
+    input.Press(VK_RETURN);
+    input.Pump();
+    EXPECT_EQ(topic->Comments[1]->CommentText,
+              u"Updated the wall type in the model. Please check the window sills too.");
+    Snapshot(window, u"comment_edited_done");
+}
