@@ -154,6 +154,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     SetName(u"frm_topics");
     BuildControls();
     BuildMenus();
+    BindCommentsAndCommands();
     // The class library makes the viewer's window the parent and clears WS_CHILD in CreateParams;
     // the stand-in's top-level forms take their owner as popup parent.
     if (plugin->host_window && IsWindow(plugin->host_window)) SetPopupParentWindow(plugin->host_window);

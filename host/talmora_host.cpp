@@ -16,6 +16,7 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/ui_driver.h"
+#include "platform/testkit/viewer_theme_colors.h"
 #include "platform/ui/ui_hooks.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
@@ -124,16 +125,6 @@ uint32_t TypeColor(const std::string& type)
 
 // The 3D view in screen coordinates at the start: below the ribbon, right of the side panels.
 constexpr RECT kInitialViewRect{240, 160, 1040, 760};
-
-// Class-library colours (0x00BBGGRR) of the three themes: white, blue, black.
-const int32_t kThemeColors[3][19] = {
-    {0xF0F0F0, 0xFFFFFF, 0xF5F5F5, 0x000000, 0xDCDCDC, 0xA0A0A0, 0xFFFFFF, 0xE0E0E0, 0xE8E8E8, 0xC8C8C8,
-     0x000000, 0xFAFAFA, 0xF0F0F0, 0xD77800, 0xFFFFFF, 0x808080, 0x000000, 0xC0C0C0, 0xF3D9B5},
-    {0xF7E4D5, 0xFBF1E9, 0xF3DECC, 0x5B3A1E, 0xE9CFB8, 0xC19A7B, 0xFFFFFF, 0xE5CDB9, 0xF1E2D5, 0xD2B59C,
-     0x5B3A1E, 0xFCF3EC, 0xF3E1D2, 0xB66B2B, 0xFFFFFF, 0x8A6A50, 0x000000, 0xC9AE95, 0xE8C7A6},
-    {0x3C3C3C, 0x2D2D2D, 0x333333, 0xF0F0F0, 0x505050, 0x1E1E1E, 0xC1C1C1, 0x5A5A5A, 0x464646, 0x282828,
-     0xF0F0F0, 0x4A4A4A, 0x3A3A3A, 0xE0A060, 0x2D2D2D, 0x909090, 0xFFFFFF, 0x606060, 0x7A5A3A},
-};
 
 } // namespace
 
@@ -775,9 +766,7 @@ int32_t Talmora::GuiColor(int32_t index) const
 {
     auto it = m_colorOverrides.find(index);
     if (it != m_colorOverrides.end()) return it->second;
-    if (index < 0 || index >= 19) return 0;
-    int theme = m_theme == 1 || m_theme == 2 ? m_theme : 0;
-    return kThemeColors[theme][index];
+    return testkit::ViewerThemeColor(m_theme, index);
 }
 
 uint32_t Talmora::AllObjects(uint64_t* buffer, uint32_t count) const
