@@ -319,6 +319,12 @@ void Tfrm_topics::BuildControls()
         NewButton(this, panelToolbar, u"buttonReplaceView", alLeft, {33, 4, 29, 21}, imagesNormal, 1);
     buttonTooltip = NewButton(this, panelToolbar, u"buttonTooltip", alLeft, {62, 4, 29, 21}, imagesNormal, 8);
     buttonTooltip->SetWholeBtnDropDown(true);
+    // A little air between the captioned buttons.
+    for (ZM_custom_button* b : {buttonGotoView, buttonReplaceView, buttonTooltip})
+    {
+        b->Margins()->SetBounds(0, 0, 4, 0);
+        b->SetAlignWithMargins(true);
+    }
     shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", alBottom, 0, 254, 639, 1);
     shapeLine->Pen()->SetColor(clSilver);
     shapeLine->Brush()->SetStyle(bsClear);

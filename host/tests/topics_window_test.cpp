@@ -18,6 +18,7 @@
 #include "model/topic.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
@@ -90,11 +91,50 @@ TEST_F(TopicsWindowPictures, TheWindowInTheThreeThemes)
     FillSession();
     ASSERT_NE(OpenWindow(), nullptr);
     ClickCell(Grid(u"gridTopics"), 1, 0);
+    const TRect screen = window->BoundsRect();
+    // The window with a menu open over it, written from inside the menu's loop.
+    auto withMenu = [&](const char16_t* button, const UnicodeString& name)
+    {
+        script.OnWindow(
+            [&](HWND)
+            {
+                input.Pump();
+                testkit::SaveScreenPng(screen, testkit::OutputFolder(u"TopicsWindowPictures") + u"/" + name +
+                                                   u".png");
+                pal::InjectKey(VK_ESCAPE, true);
+                pal::InjectKey(VK_ESCAPE, false);
+            });
+        input.Click(Control<TControl>(button));
+        input.Pump();
+    };
+    for (int theme : {0, 1, 2})
+    {
+        const UnicodeString suffix = UnicodeString(std::to_string(theme).c_str());
+        m_host->SetTheme(theme);
+        input.Pump();
+        Snapshot(window, u"topics_theme_" + suffix);
+        withMenu(u"buttonViewSettings", u"topics_view_menu_" + suffix);
+        withMenu(u"buttonSort", u"topics_sort_menu_" + suffix);
+        withMenu(u"buttonFilter", u"topics_filter_menu_" + suffix);
+        // An info-grid editor open: the status value list.
+        ClickCell(Grid(u"gridInfo"), 1, 3, true);
+        input.Pump();
+        testkit::SaveScreenPng(screen, testkit::OutputFolder(u"TopicsWindowPictures") +
+                                           u"/topics_status_editor_" + suffix + u".png");
+        input.Press(VK_ESCAPE);
+        input.Press(VK_ESCAPE);
+        ClickCell(Grid(u"gridInfo"), 3, 4);
+    }
+}
+
+TEST_F(TopicsWindowPictures, AnEmptyListInTheThreeThemes)
+{
+    ASSERT_NE(OpenWindow(), nullptr);
     for (int theme : {0, 1, 2})
     {
         m_host->SetTheme(theme);
         input.Pump();
-        Snapshot(window, UnicodeString(u"topics_theme_") + UnicodeString(std::to_string(theme).c_str()));
+        Snapshot(window, u"topics_empty_" + UnicodeString(std::to_string(theme).c_str()));
     }
 }
 
@@ -438,4 +478,79 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
     EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
+}
+
+TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippetIsAttached)
+{
+    Topic* topic = NewTopic(u"Fields");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    // A pasted assignee with a line break.
+    ClickCell(info, 1, 6, true);
+    auto* assignee = Control<TCustomMemo>(u"editAssignedTo");
+    ASSERT_TRUE(assignee->Visible());
+    assignee->SetText(u"Anna\r\nKowalska ");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->AssignedTo, u"Anna Kowalska");
+    // The description keeps its line breaks.
+    ClickCell(info, 3, 4);
+    ClickCell(info, 1, 1, true);
+    auto* description = Control<TCustomMemo>(u"editDescription");
+    ASSERT_TRUE(description->Visible());
+    description->SetText(u"First line\r\nSecond line  ");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->Description, u"First line\r\nSecond line");
+    // Opening and leaving the snippet reference attaches an empty snippet, and is no edit.
+    EXPECT_EQ(topic->BimSnippet, nullptr);
+    ClickCell(info, 3, 4);
+    for (int i = 0; i < 10 && info->Row() < 8; ++i)
+        input.Press(VK_DOWN);
+    input.Press(VK_LEFT);
+    const TDateTime stamped = topic->ModifiedDate;
+    ClickCell(info, 1, 8, true);
+    ASSERT_TRUE(Control<TControl>(u"editBimsnippetReference")->Visible());
+    input.Press(VK_RETURN);
+    ASSERT_NE(topic->BimSnippet, nullptr);
+    EXPECT_EQ(topic->BimSnippet->Reference, u"");
+    EXPECT_EQ(topic->ModifiedDate.Val, stamped.Val);
+}
+
+TEST_F(TopicsWindowTest, AClickOnTheValueAreaOfTheCurrentTitleRowOpensItsEditor)
+{
+    NewTopic(u"Spanning");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    ASSERT_EQ(info->Row(), 0);
+    const TRect r = info->CellRect(3, 0);
+    input.Wait(1000);
+    input.Click(info, (r.left + r.right) / 2, (r.top + r.bottom) / 2, pal::MouseButton::Right);
+    input.Pump();
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible()) << "no edit request from the right button";
+    input.Wait(1000);
+    input.Click(info, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    input.Pump();
+    EXPECT_TRUE(Control<TControl>(u"editTitle")->Visible());
+}
+
+TEST_F(TopicsWindowTest, APickedDueDateGoesOnWithTheTimeOfDay)
+{
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    EXPECT_EQ(topic->DueDate.Val, 0);
+    ClickCell(info, 3, 6, true);
+    auto* picker = Control<TDateTimePicker>(u"editDueDate");
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    picker->SetDateTime(TDateTime(46000.0));
+    if (picker->OnChange) picker->OnChange(picker);
+    EXPECT_EQ(picker->Kind(), dtkTime);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, 46000.0);
+    EXPECT_EQ(picker->Kind(), dtkTime) << "the first exit keeps the time entry";
+    ClickCell(info, 1, 6);
+    ClickCell(info, 3, 6, true);
+    ASSERT_TRUE(picker->Visible());
+    input.Press(VK_RETURN);
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the second exit goes back to the date";
 }
