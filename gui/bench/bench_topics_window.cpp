@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/bench/bench_text.h"
 #include "gui/frm_topics.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
@@ -28,27 +29,8 @@
 namespace
 {
 
-const char16_t* const kWords[] = {u"wall",  u"door",   u"window", u"slab", u"beam", u"column",
-                                  u"crack", u"height", u"offset", u"pipe", u"duct", u"clash"};
-
-UnicodeString Words(unsigned seed, int count)
-{
-    std::u16string text;
-    for (int i = 0; i < count; ++i)
-    {
-        if (i) text += u' ';
-        seed = seed * 1103515245u + 12345u;
-        text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    return UnicodeString(text);
-}
-
-double ThreadMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using bench::ThreadMilliseconds;
+using bench::Words;
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length)
 {
