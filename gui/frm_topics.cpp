@@ -181,13 +181,12 @@ Tfrm_topics::~Tfrm_topics()
     SaveSettings();
     delete checkboxes;
     checkboxes = nullptr;
-    delete ribbon;
-    ribbon = nullptr;
+    FreeAndNil(ribbon);
 }
 
 void Tfrm_topics::Destroy()
 {
-    delete this;
+    Free();
 }
 
 void Tfrm_topics::BuildControls()
@@ -656,7 +655,7 @@ const SwitchSetting kSwitchSettings[] = {
 
 void Tfrm_topics::LoadSettings()
 {
-    settings = make<Settings>(plugin->user_dir + u"topics.cfg");
+    settings = make<Settings>(plugin->get_user_data_file(u"topics.cfg"));
     if (ZM_window_config* geometry = settings->WindowsGeometry()->find_item("frm_topics"))
         geometry->get(this);
     else
@@ -677,7 +676,7 @@ void Tfrm_topics::SaveSettings()
     for (const SwitchSetting& s : kSwitchSettings)
         (settings->*s.set)(*s.which);
     // The settings object writes "topics.cfg" on its way out.
-    delete std::exchange(settings, nullptr);
+    FreeAndNil(settings);
 }
 
 void Tfrm_topics::CenterWindowInMainForm()

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "gui/edit_document_reference.h"
+#include "gui/frm_edit_checklist.h"
 #include "gui/frm_topics.h"
 #include "model/topic.h"
 #include "platform/dx/cx_image_list.h"
@@ -493,8 +495,37 @@ void Tfrm_topics::editDueDateOnExit(TObject*)
 
 // ---- Dialogs of rows 5 and 9 ----------------------------------------------------------------------
 
-void Tfrm_topics::ShowLabelsEditor() {}
+void Tfrm_topics::ShowLabelsEditor()
+{
+    if (!plugin->comment_file) return;
+    if (!Tfrm_edit_checklist::Execute(this, plugin, plugin->comment_file->Lists[TopicList::Label],
+                                      currentTopic->Labels, false))
+        return;
+    plugin->DataWasChanged(true, currentTopic);
+    ReloadCurrentTopic();
+}
 
-void Tfrm_topics::ShowDocumentReferenceEditor() {}
+void Tfrm_topics::ShowDocumentReferenceEditor()
+{
+    if (!TEditDocumentReference::execute(this, plugin, &currentTopic->DocumentReferences)) return;
+    plugin->DataWasChanged(true, currentTopic);
+    ReloadCurrentTopic();
+}
 
-void Tfrm_topics::ShowDocumentRelatedTopicEditor() {}
+void Tfrm_topics::ShowDocumentRelatedTopicEditor()
+{
+    if (!plugin->comment_file) return;
+    std::vector<UnicodeString> candidates;
+    for (uint32_t i = 0; i < plugin->comment_file->GetTopicCount(); ++i)
+    {
+        Topic* other = plugin->comment_file->GetTopic(i);
+        const UnicodeString reference = other->Title + u" (" + other->Guid + u")";
+        if (other->Guid != currentTopic->Guid) candidates.push_back(reference);
+        // The references show the topics' titles of now, whatever the dialog's answer.
+        for (UnicodeString& related : currentTopic->RelatedTopics)
+            if (GetGuid(related) == other->Guid) related = reference;
+    }
+    if (!Tfrm_edit_checklist::Execute(this, plugin, candidates, currentTopic->RelatedTopics, true)) return;
+    plugin->DataWasChanged(true, currentTopic);
+    ReloadCurrentTopic();
+}

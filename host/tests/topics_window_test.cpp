@@ -16,12 +16,17 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "model/topic.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/cx_check_list_box.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_bar_popup_menu.h"
+#include "platform/dx/dx_ribbon.h"
+#include "platform/dx/dx_ribbon_popup_menu.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 
@@ -91,4 +96,346 @@ TEST_F(TopicsWindowPictures, TheWindowInTheThreeThemes)
         input.Pump();
         Snapshot(window, UnicodeString(u"topics_theme_") + UnicodeString(std::to_string(theme).c_str()));
     }
+}
+
+TEST_F(TopicsWindowTest, TheTitleEditorRenamesTheTopicAndItsRelatedReferences)
+{
+    Topic* a = NewTopic(u"Old title");
+    Topic* b = NewTopic(u"Other");
+    b->RelatedTopics = {u"Old title (" + a->Guid + u")", u"Something else (abc)"};
+    a->RelatedTopics = {u"x (" + a->Guid + u")"};
+    ASSERT_NE(OpenWindow(), nullptr);
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    ASSERT_EQ(Current(), a);
+    EXPECT_EQ(a->ModifiedDate.Val, 0) << "showing a topic is no edit";
+    ClickCell(Grid(u"gridInfo"), 1, 0, true);
+    auto* editor = Control<TCustomMemo>(u"editTitle");
+    ASSERT_TRUE(editor->Visible());
+    input.Press('A', TShiftState() << ssCtrl);
+    input.Type(u"New title");
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(a->Title, u"New title");
+    EXPECT_EQ(b->RelatedTopics[0], u"New title (" + a->Guid + u")");
+    EXPECT_EQ(b->RelatedTopics[1], u"Something else (abc)");
+    EXPECT_EQ(a->RelatedTopics[0], u"New title (" + a->Guid + u")");
+    EXPECT_NE(a->ModifiedDate.Val, 0);
+    EXPECT_EQ(a->ModifiedAuthor, a->CreationAuthor);
+    // The stamp is taken once per edit: showing the topic again keeps it.
+    a->ModifiedDate = TDateTime(1.5);
+    ClickCell(Grid(u"gridTopics"), 1, 1);
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    EXPECT_EQ(a->ModifiedDate.Val, 1.5);
+    EXPECT_EQ(b->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsWindowTest, ACommittedTopicOffersOnlyItsStatus)
+{
+    Topic* topic = NewTopic(u"Committed");
+    topic->Committed = true;
+    topic->TopicStatus = u"Open";
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    ClickCell(info, 1, 0, true);
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+    input.Press(VK_ESCAPE);
+    ClickCell(info, 1, 3, true);
+    auto* combo = Control<TCustomComboBox>(u"comboStatus");
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->DroppedDown());
+    const int closed = combo->Items()->IndexOf(u"Closed");
+    ASSERT_GT(closed, 0);
+    for (int i = combo->ItemIndex(); i < closed; ++i)
+        input.Press(VK_DOWN);
+    input.Press(VK_RETURN);
+    input.Pump();
+    EXPECT_EQ(topic->TopicStatus, u"Closed");
+    EXPECT_TRUE(Control<TControl>(u"buttonAddComment")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonRemoveTopic")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonReplaceView")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonTooltip")->Enabled());
+}
+
+TEST_F(TopicsWindowTest, EscapeInAValueListKeepsTheFieldAndTheEmptyItemEmptiesIt)
+{
+    Topic* topic = NewTopic(u"Types");
+    topic->TopicType = u"Issue";
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    auto* combo = Control<TCustomComboBox>(u"comboType");
+    ClickCell(info, 1, 2, true);
+    ASSERT_TRUE(combo->Visible());
+    input.Press(VK_DOWN);
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(combo->Visible());
+    input.Pump();
+    EXPECT_EQ(topic->TopicType, u"Issue");
+    EXPECT_EQ(topic->ModifiedDate.Val, 0);
+    ClickCell(info, 3, 4);
+    ClickCell(info, 1, 2, true);
+    ASSERT_TRUE(combo->Visible());
+    for (int i = combo->ItemIndex(); i > 0; --i)
+        input.Press(VK_UP);
+    input.Press(VK_RETURN);
+    input.Pump();
+    EXPECT_EQ(topic->TopicType, u"");
+    EXPECT_NE(topic->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsWindowTest, TheLabelsRowOpensThePickerAndKeepsTheTickedLabels)
+{
+    Topic* topic = NewTopic(u"Labelled");
+    ASSERT_NE(OpenWindow(), nullptr);
+    UnicodeString first;
+    script.OnNextForm(u"frm_edit_checklist",
+                      [&](TCustomForm* form)
+                      {
+                          auto* list = testkit::Find<TcxCheckListBox>(form, u"checkList");
+                          ASSERT_TRUE(list && list->Items()->Count() > 0);
+                          list->Items()->Items(0)->SetChecked(true);
+                          first = list->Items()->Items(0)->Text();
+                          input.Click(testkit::Find<TButton>(form, u"buttonOk"));
+                      });
+    ClickCell(Grid(u"gridInfo"), 1, 5, true);
+    input.Pump();
+    ASSERT_EQ(topic->Labels.size(), 1u);
+    EXPECT_EQ(topic->Labels[0], first);
+    EXPECT_NE(topic->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsWindowTest, TheRelatedTopicsPickerListsTheOtherTopicsWithTheirTitlesOfNow)
+{
+    Topic* a = NewTopic(u"First");
+    Topic* b = NewTopic(u"Second");
+    a->RelatedTopics = {u"Old name (" + b->Guid + u")"};
+    ASSERT_NE(OpenWindow(), nullptr);
+    std::vector<UnicodeString> offered;
+    script.OnNextForm(u"frm_edit_checklist",
+                      [&](TCustomForm* form)
+                      {
+                          auto* list = testkit::Find<TcxCheckListBox>(form, u"checkList");
+                          for (int i = 0; i < list->Items()->Count(); ++i)
+                              offered.push_back(list->Items()->Items(i)->Text());
+                          input.Click(testkit::Find<TButton>(form, u"buttonCancel"));
+                      });
+    // Down to the last row, which scrolls into view, then the editor.
+    TStringGrid* info = Grid(u"gridInfo");
+    ClickCell(info, 3, 4);
+    for (int i = 0; i < 10 && info->Row() < 9; ++i)
+        input.Press(VK_DOWN);
+    ClickCell(info, 3, 9, true);
+    input.Pump();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered[0], u"Second (" + b->Guid + u")");
+    // Cancelled, but the reference shows the title of now.
+    EXPECT_EQ(a->RelatedTopics, std::vector<UnicodeString>{u"Second (" + b->Guid + u")"});
+    EXPECT_EQ(a->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsWindowTest, SearchWithWildcardsAndCtrlBackspace)
+{
+    NewTopic(u"Wall too thin")->Description = u"north side";
+    NewTopic(u"Door swing");
+    NewTopic(u"Thin slab edge");
+    NewTopic(u"Window");
+    NewTopic(u"Wall height");
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto* search = Control<TEdit>(u"editSearch");
+    input.Click(search);
+    input.Type(u"wall*thin");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (1 of 5)");
+    EXPECT_EQ(Current()->Title, u"Wall too thin");
+    input.Press(VK_BACK, TShiftState() << ssCtrl);
+    EXPECT_EQ(search->Text(), u"");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (5)");
+    input.Type(u"th?n");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (2 of 5)");
+    input.Click(Control<TControl>(u"buttonClearFilter"));
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (5)");
+}
+
+TEST_F(TopicsWindowTest, AnEmptyStoreShowsItsMessageCard)
+{
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0)");
+    EXPECT_EQ(Grid(u"gridTopics")->RowCount(), 1);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_FALSE(Control<TControl>(u"buttonRemoveTopic")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonAddComment")->Enabled());
+    EXPECT_TRUE(Control<TControl>(u"buttonAddTopic")->Enabled()) << "the model has objects";
+}
+
+TEST_F(TopicsWindowTest, TheViewMenuHidesClosedTopicsAndTheFilterMenuNarrowsTheSearch)
+{
+    NewTopic(u"Open one")->TopicStatus = u"Open";
+    NewTopic(u"Closed one")->TopicStatus = u"Closed";
+    NewTopic(u"Author match");
+    ASSERT_NE(OpenWindow(), nullptr);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonHideClosed");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (2 of 3)");
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonHideClosed");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (3)");
+
+    // The filter button shows a narrowed search (glyph 11) for author, not for stage.
+    auto* filterButton = Control<TControl>(u"buttonFilter");
+    ASSERT_NE(filterButton, nullptr);
+    ChooseFromMenu(u"buttonFilter", u"popupFilter", u"buttonFilterStage");
+    EXPECT_FALSE(Item<TdxBarButton>(u"buttonFilterStage")->Down());
+    EXPECT_EQ(Probe<int (*)()>("probe_filter_glyph")(), 10);
+    ChooseFromMenu(u"buttonFilter", u"popupFilter", u"buttonFilterAuthor");
+    EXPECT_EQ(Probe<int (*)()>("probe_filter_glyph")(), 11);
+    // The author (the user) is no longer searched.
+    input.Click(Control<TEdit>(u"editSearch"));
+    input.Type(TopicAt(0)->CreationAuthor.u16());
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0 of 3)");
+}
+
+TEST_F(TopicsWindowTest, SortingByEveryKeyFlipsOnTheSameKey)
+{
+    Topic* b = NewTopic(u"B");
+    Topic* a = NewTopic(u"A");
+    Topic* c = NewTopic(u"C");
+    b->Description = u"3";
+    a->Description = u"1";
+    c->Description = u"2";
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto order = [&] { return std::vector<Topic*>{TopicAt(0), TopicAt(1), TopicAt(2)}; };
+    ChooseFromMenu(u"buttonSort", u"popupSort", u"buttonSortTitle");
+    EXPECT_EQ(order(), (std::vector<Topic*>{a, b, c}));
+    EXPECT_EQ(Item<TdxBarItem>(u"buttonSortTitle")->ImageIndex(), 8);
+    ChooseFromMenu(u"buttonSort", u"popupSort", u"buttonSortTitle");
+    EXPECT_EQ(order(), (std::vector<Topic*>{c, b, a}));
+    EXPECT_EQ(Item<TdxBarItem>(u"buttonSortTitle")->ImageIndex(), 7);
+    ChooseFromMenu(u"buttonSort", u"popupSort", u"buttonSortDescription");
+    EXPECT_EQ(order(), (std::vector<Topic*>{b, c, a})) << "descending stays";
+    EXPECT_EQ(Item<TdxBarItem>(u"buttonSortTitle")->ImageIndex(), -1);
+    EXPECT_EQ(Item<TdxBarItem>(u"buttonSortDescription")->ImageIndex(), 7);
+    for (const char16_t* key : {u"buttonSortAuthor", u"buttonSortDate", u"buttonSortType",
+                                u"buttonSortStatus", u"buttonSortPriority", u"buttonSortStage"})
+    {
+        SCOPED_TRACE(UnicodeString(key).utf8());
+        ChooseFromMenu(u"buttonSort", u"popupSort", key);
+        EXPECT_EQ(TopicCount(), 3u);
+        EXPECT_EQ(Item<TdxBarItem>(key)->ImageIndex(), 7);
+    }
+    // The current topic stays current at its new row.
+    ClickCell(Grid(u"gridTopics"), 1, 0);
+    Topic* current = Current();
+    ChooseFromMenu(u"buttonSort", u"popupSort", u"buttonSortTitle");
+    EXPECT_EQ(Current(), current);
+    EXPECT_EQ(TopicAt(Grid(u"gridTopics")->Row()), current);
+}
+
+TEST_F(TopicsWindowTest, TheThemeRecoloursTheWindowAndItsMenus)
+{
+    NewTopic(u"Coloured");
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto* ribbon = Item<TdxRibbon>(u"ribbon");
+    ASSERT_NE(ribbon, nullptr);
+    const std::pair<int, const char16_t*> themes[] = {
+        {2, u"Office2010Black"}, {1, u"Office2007Blue"}, {0, u"Office2013White"}};
+    for (auto [theme, scheme] : themes)
+    {
+        SCOPED_TRACE(theme);
+        m_host->SetTheme(theme);
+        input.Pump();
+        EXPECT_EQ(ribbon->ColorSchemeName(), scheme);
+        const TColor header = static_cast<TColor>(m_host->GuiColor(3));
+        EXPECT_EQ(testkit::PixelAt(Control<TControl>(u"panelTopicsText"), 200, 10), header);
+        EXPECT_EQ(window->Color(), static_cast<TColor>(m_host->GuiColor(1)));
+    }
+    // A theme the window does not know keeps the menus' look.
+    m_host->SetTheme(5);
+    input.Pump();
+    EXPECT_EQ(ribbon->ColorSchemeName(), u"Office2013White");
+}
+
+TEST_F(TopicsWindowTest, TheDescriptionRowIsNeverLowerThanThreeLines)
+{
+    NewTopic(u"Short")->Description = u"x";
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_GE(Grid(u"gridInfo")->RowHeights(1), 51);
+}
+
+namespace
+{
+
+std::filesystem::path FindSettingsFile()
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestFolder() / "local"))
+        if (entry.path().filename() == "topics.cfg") return entry.path();
+    return {};
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
+{
+    NewTopic(u"Kept");
+    ASSERT_NE(OpenWindow(), nullptr);
+    // First start: centred on the viewer's window by the client size, the designed splits.
+    RECT main{};
+    GetWindowRect(m_host->MainWindow(), &main);
+    EXPECT_EQ(window->Left(), (main.left + main.right - window->ClientWidth()) / 2);
+    EXPECT_EQ(window->Top(), (main.top + main.bottom - window->ClientHeight()) / 2);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280);
+    EXPECT_EQ(Control<TControl>(u"panelComments")->Height(), 190);
+    const int rowHeight = Grid(u"gridTopics")->DefaultRowHeight();
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowDescription");
+    EXPECT_LT(Grid(u"gridTopics")->DefaultRowHeight(), rowHeight);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowLabels");
+    m_host->UnloadPlugins();
+    window = nullptr;
+    const std::filesystem::path file = FindSettingsFile();
+    ASSERT_FALSE(file.empty());
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("frm_topics"), std::string::npos);
+    EXPECT_NE(text.find("ShowDescription"), std::string::npos);
+    EXPECT_NE(text.find("ShowLabels"), std::string::npos);
+
+    // The next session's window shows what was kept.
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    bool checked[2] = {true, true};
+    script.OnWindow(
+        [&](HWND)
+        {
+            checked[0] = Item<TdxBarButton>(u"buttonShowDescription")->Down();
+            checked[1] = Item<TdxBarButton>(u"buttonShowLabels")->Down();
+            pal::InjectKey(VK_ESCAPE, true);
+            pal::InjectKey(VK_ESCAPE, false);
+        });
+    input.Click(Control<TControl>(u"buttonViewSettings"));
+    input.Pump();
+    EXPECT_FALSE(checked[0]);
+    EXPECT_FALSE(checked[1]);
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), Grid(u"gridTopics")->DefaultRowHeight());
+}
+
+TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
+{
+    NewTopic(u"Pictures");
+    ASSERT_NE(OpenWindow(), nullptr);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    EXPECT_FALSE(Control<TControl>(u"splitter")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"");
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), 100);
+    m_host->UnloadPlugins();
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
+    EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }

@@ -204,8 +204,9 @@ protected:
         TCustomComboBox* combo = m_combo;
         if (button == mbLeft && index >= 0)
         {
-            combo->SetDroppedDown(false); // frees this list
+            // As with the system's combo box, the choice is made before the list closes up.
             combo->UserSelect(index);
+            combo->SetDroppedDown(false); // frees this list
             return;
         }
         Capture();
@@ -490,8 +491,8 @@ void TCustomComboBox::KeyDown(WORD& key, TShiftState shift)
     if (DroppedDown() && (key == VK_RETURN || key == VK_ESCAPE))
     {
         int hot = m_dropList->Hot();
-        SetDroppedDown(false);
         if (key == VK_RETURN && hot >= 0) UserSelect(hot);
+        SetDroppedDown(false);
         key = 0;
         return;
     }

@@ -4,6 +4,7 @@
 #include "gui/frm_topics.h"
 #include "plugin/plugin.h"
 #include "sdk/dll_entry.h"
+#include "zm/controls/zm_custom_button.h"
 
 extern "C"
 {
@@ -27,5 +28,15 @@ extern "C"
     {
         auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
         return window ? window->currentTopic : nullptr;
+    }
+}
+
+extern "C"
+{
+    // The glyph of the window's filter button; -1 without window.
+    AMBRELON_EXPORT int probe_filter_glyph()
+    {
+        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        return window ? window->buttonFilter->ImageIndex() : -1;
     }
 }
