@@ -39,11 +39,7 @@ void CommentPainter::CalculateRects()
 
 void CommentPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
 {
-    m_canvas = canvas;
-    m_rect = rect;
-    m_cell = &cell;
-    SetupFont();
-    CalculateRects();
+    GetCommentRect(canvas, rect, cell);
     DrawBackground();
     if (!m_comment) return;
     DrawComment();

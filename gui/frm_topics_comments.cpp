@@ -237,6 +237,7 @@ void Tfrm_topics::buttonRemoveCommentOnClick(TObject*)
 void Tfrm_topics::buttonAddTopicClick(TObject*)
 {
     Topic* topic = plugin->CreateAndUpdateTopic();
+    if (!topic) return;
     // Shown even when the search would hide it; the next refresh filters again.
     filter.topics.push_back(topic);
     InitGrids();
@@ -315,7 +316,8 @@ void Tfrm_topics::subItemCustomTextOnPopup(TObject*)
 
 void Tfrm_topics::editCustomTitleOnCurChange(TObject*)
 {
-    if (!currentTopic || !currentTopic->Tooltip) return;
+    if (!currentTopic || !currentTopic->Tooltip || currentTopic->Tooltip->Text == editCustomTitle->CurText())
+        return;
     currentTopic->Tooltip->Text = editCustomTitle->CurText();
     plugin->UpdateTooltip(currentTopic, true);
     plugin->DataWasChanged(true, currentTopic);

@@ -134,7 +134,7 @@ void Plugin::on_plugin_unload()
     // The class lives in this library, which may be unloaded before the application ends.
     if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
         TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
-    // So does a hint window the application made of that class.
+    // A hint window of that class already shown goes too: the application would free it later.
     if (Application && dynamic_cast<THintWindowNoShadow*>(Application->HintWindow()))
         Application->HintWindow()->Free();
     dxFinalize();

@@ -518,3 +518,20 @@ TEST_F(EditListsTest, OwnedByAWindowItIsCentredOnIt)
     EXPECT_EQ(script.PendingAnswers(), 0u);
     EXPECT_EQ(owner->ComponentCount(), 0) << "the dialog is gone";
 }
+
+TEST_F(EditListsTest, AModelLoadedWhileTheDialogIsOpenReplacesTheStoreOnlyAfterwards)
+{
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            m_plugin->on_model_load();
+            EXPECT_EQ(Store().Lists[TopicList::TopicStatus].size(), 4u);
+            Rename(d, 1, u"New");
+            input.Press(VK_RETURN);
+            input.Press(VK_RETURN);
+        });
+    EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
+              (Entries{u"Open", u"In Progress", u"Closed", u"ReOpened"}))
+        << "the list went to the store it was edited for, which the model's store then replaced";
+    EXPECT_FALSE(m_plugin->data_changed);
+}

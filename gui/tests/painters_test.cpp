@@ -20,6 +20,7 @@
 #include "platform/testkit/png_fixture.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
+#include "platform/testkit/viewer_theme_colors.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/fake_viewer.h"
@@ -350,15 +351,6 @@ TEST(ThumbnailCache, ASnapshotThatGivesNoThumbnailIsNotDecodedAgain)
 
 // ---- Pictures of both lists in the three themes, on real fonts, for a person to look at.
 
-// The viewer's colours of its white, blue and dark themes (the entries the grids read).
-const int32_t kThemes[3][19] = {
-    {0xF0F0F0, 0xFFFFFF, 0xF5F5F5, 0x000000, 0xDCDCDC, 0xA0A0A0, 0xFFFFFF, 0xE0E0E0, 0xE8E8E8, 0xC8C8C8,
-     0x000000, 0xFAFAFA, 0xF0F0F0, 0xD77800, 0xFFFFFF, 0x808080, 0x000000, 0xC0C0C0, 0xF3D9B5},
-    {0xF7E4D5, 0xFBF1E9, 0xF3DECC, 0x5B3A1E, 0xE9CFB8, 0xC19A7B, 0xFFFFFF, 0xE5CDB9, 0xF1E2D5, 0xD2B59C,
-     0x5B3A1E, 0xFCF3EC, 0xF3E1D2, 0xB66B2B, 0xFFFFFF, 0x8A6A50, 0x000000, 0xC9AE95, 0xE8C7A6},
-    {0x3C3C3C, 0x2D2D2D, 0x333333, 0xF0F0F0, 0x505050, 0x1E1E1E, 0xC1C1C1, 0x5A5A5A, 0x464646, 0x282828,
-     0xF0F0F0, 0x4A4A4A, 0x3A3A3A, 0xE0A060, 0x2D2D2D, 0x909090, 0xFFFFFF, 0x606060, 0x7A5A3A},
-};
 int g_theme = 0;
 
 HINSTANCE OwnModule()
@@ -379,7 +371,7 @@ protected:
         m_viewer.Plant();
         g_theme = GetParam();
         viewer::p_get_gui_color = [](void*, int32_t index)
-        { return index >= 0 && index < 19 ? kThemes[g_theme][index] : 0; };
+        { return testkit::ViewerThemeColor(g_theme, index); };
         m_plugin = std::make_unique<Plugin>(OwnModule());
         m_plugin->RecreateCommentFile();
     }
@@ -492,7 +484,7 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
         if (Comment* c = shown->GetComment(row))
             height = CommentPainter(c).CalculateRowHeight(comments->Canvas(), comments->ClientWidth());
     };
-    form->SetColor(static_cast<TColor>(kThemes[GetParam()][0]));
+    form->SetColor(static_cast<TColor>(testkit::ViewerThemeColor(GetParam(), 0)));
     form->Show();
     comments->UpdateView();
     list->SetFocus();

@@ -282,3 +282,22 @@ TEST_F(TopicsCommentsPictures, ACommentBeingEditedInTheThreeThemes)
               u"Updated the wall type in the model. Please check the window sills too.");
     Snapshot(window, u"comment_edited_done");
 }
+
+TEST_F(TopicsCommentsTest, ThePictureFollowsTheCommentList)
+{
+    OpenOn(u"Wall too thin");
+    auto* picture = Control<TControl>(u"pictureView");
+    auto shown = [&]
+    {
+        input.Pump();
+        return testkit::PixelAt(picture, picture->Width() / 2, picture->Height() / 2) != clWhite;
+    };
+    EXPECT_TRUE(shown()) << "the topic's snapshot";
+    ClickCell(Grid(u"gridComments"), 1, 0);
+    EXPECT_FALSE(shown()) << "a click on the no-comments row clears it";
+    ClickButton(u"buttonAddComment");
+    EXPECT_TRUE(shown()) << "the new comment's snapshot";
+    script.AnswerMessageBox(IDYES);
+    ClickButton(u"buttonRemoveComment");
+    EXPECT_FALSE(shown()) << "no comment left at the row";
+}

@@ -10,18 +10,24 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "model/topic.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/cx_check_list_box.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_bar_popup_menu.h"
+#include "platform/dx/dx_ribbon.h"
+#include "platform/dx/dx_ribbon_popup_menu.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 
