@@ -39,11 +39,7 @@ void CommentPainter::CalculateRects()
 
 void CommentPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
 {
-    m_canvas = canvas;
-    m_rect = rect;
-    m_cell = &cell;
-    SetupFont();
-    CalculateRects();
+    GetCommentRect(canvas, rect, cell);
     DrawBackground();
     if (!m_comment) return;
     DrawComment();
@@ -72,22 +68,28 @@ void CommentPainter::DrawComment()
     m_canvas->TextRect(r, text, kWrapped);
 }
 
+UnicodeString CommentPainter::CreatedText() const
+{
+    return u"Created: " + m_comment->Author + u" - " + DateTimeToStr(m_comment->Date);
+}
+
 void CommentPainter::DrawAuthor()
 {
     m_canvas->Font()->SetColor(kGrey);
-    card::DrawLine(m_canvas, m_authorRect,
-                   u"Created: " + m_comment->Author + u" - " + DateTimeToStr(m_comment->Date),
-                   TTextFormat() << tfRight << tfVerticalCenter);
+    card::DrawLine(m_canvas, m_authorRect, CreatedText(), TTextFormat() << tfRight << tfVerticalCenter);
 }
 
 void CommentPainter::DrawModifiedAuthorAndDate()
 {
     if (m_comment->ModifiedAuthor.IsEmpty()) return;
     m_canvas->Font()->SetColor(kGrey);
-    card::DrawLine(m_canvas, m_authorRect,
+    // It shares its line with the right-aligned "Created: " text and ends, shortened, before it.
+    TRect box = m_authorRect;
+    box.right = std::max(box.left, box.right - m_canvas->TextWidth(CreatedText()) - 12);
+    card::DrawLine(m_canvas, box,
                    u"Modified: " + m_comment->ModifiedAuthor + u" - " +
                        DateTimeToStr(m_comment->ModifiedDate),
-                   TTextFormat() << tfLeft << tfVerticalCenter);
+                   TTextFormat() << tfLeft << tfVerticalCenter << tfEndEllipsis);
 }
 
 void CommentPainter::DrawPenIcon()

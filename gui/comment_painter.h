@@ -31,6 +31,7 @@ private:
     TColor GetBackgroundColor() const;
     void DrawComment();
     void DrawAuthor();
+    UnicodeString CreatedText() const;
     void DrawModifiedAuthorAndDate();
     void DrawPenIcon();
 

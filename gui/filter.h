@@ -62,7 +62,14 @@ public:
 
 private:
     bool Found(const WideRegex& regex, const UnicodeString& text);
+    // Whether one field of m_folded holds every literal piece of the search, in order: a topic
+    // without one cannot match, and most topics are turned away here before the expression.
+    bool PiecesFound() const;
 
     // The text being searched, kept to spare an allocation per topic.
     std::wstring m_text;
+    // The same text lower-cased as the expression compares it, every white space a blank.
+    std::wstring m_folded;
+    // The runs of the search text between its wildcards, lower-cased and blanked the same way.
+    std::vector<std::wstring> m_pieces;
 };

@@ -158,6 +158,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     SetName(u"frm_topics");
     BuildControls();
     BuildMenus();
+    BindCommentsAndCommands();
     // The class library makes the viewer's window the parent and clears WS_CHILD in CreateParams;
     // the stand-in's top-level forms take their owner as popup parent.
     if (plugin->host_window && IsWindow(plugin->host_window)) SetPopupParentWindow(plugin->host_window);
@@ -184,13 +185,12 @@ Tfrm_topics::~Tfrm_topics()
     SaveSettings();
     delete checkboxes;
     checkboxes = nullptr;
-    delete ribbon;
-    ribbon = nullptr;
+    FreeAndNil(ribbon);
 }
 
 void Tfrm_topics::Destroy()
 {
-    delete this;
+    Free();
 }
 
 void Tfrm_topics::BuildControls()
@@ -323,6 +323,12 @@ void Tfrm_topics::BuildControls()
         NewButton(this, panelToolbar, u"buttonReplaceView", alLeft, {33, 4, 29, 21}, imagesNormal, 1);
     buttonTooltip = NewButton(this, panelToolbar, u"buttonTooltip", alLeft, {62, 4, 29, 21}, imagesNormal, 8);
     buttonTooltip->SetWholeBtnDropDown(true);
+    // A little air between the captioned buttons.
+    for (ZM_custom_button* b : {buttonGotoView, buttonReplaceView, buttonTooltip})
+    {
+        b->Margins()->SetBounds(0, 0, 4, 0);
+        b->SetAlignWithMargins(true);
+    }
     shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", alBottom, 0, 254, 639, 1);
     shapeLine->Pen()->SetColor(clSilver);
     shapeLine->Brush()->SetStyle(bsClear);
@@ -659,7 +665,7 @@ const SwitchSetting kSwitchSettings[] = {
 
 void Tfrm_topics::LoadSettings()
 {
-    settings = make<Settings>(plugin->user_dir + u"topics.cfg");
+    settings = make<Settings>(plugin->get_user_data_file(u"topics.cfg"));
     if (ZM_window_config* geometry = settings->WindowsGeometry()->find_item("frm_topics"))
         geometry->get(this);
     else
@@ -680,7 +686,7 @@ void Tfrm_topics::SaveSettings()
     for (const SwitchSetting& s : kSwitchSettings)
         (settings->*s.set)(*s.which);
     // The settings object writes "topics.cfg" on its way out.
-    delete std::exchange(settings, nullptr);
+    FreeAndNil(settings);
 }
 
 void Tfrm_topics::CenterWindowInMainForm()

@@ -284,6 +284,43 @@ public:
     // Rows whose value spans columns 1 to 3 (title, description, labels).
     static bool IsMultiColumnRow(int row) { return row == 0 || row == 1 || row == 5; }
 
+    // ---- Comment list, commands and question boxes
+    void gridCommentsOnCellData(TObject* sender, GridCellData& cell);
+    void gridCommentsOnCellDrawBackground(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell,
+                                          bool& defaultDrawing);
+    void gridCommentsOnCellTextRect(TObject* sender, TRect& textRect, GridCellData& cell);
+    void gridCommentsDrawCellSetRowHeight(TObject* sender, int row, int& height);
+    void gridCommentsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridCommentsOnClick(TObject* sender);
+    void editCommentOnEnter(TObject* sender);
+    void editCommentOnExit(TObject* sender, bool& value);
+    void SelectComment(Comment* comment);
+    bool CanDeleteComment(Comment* comment);
+    void LoadViewPoints();
+    void buttonAddTopicClick(TObject* sender);
+    void buttonRemoveTopicClick(TObject* sender);
+    void buttonGotoViewOnClick(TObject* sender);
+    void buttonReplaceViewOnClick(TObject* sender);
+    void buttonAddCommentOnClick(TObject* sender);
+    void buttonRemoveCommentOnClick(TObject* sender);
+    void buttonSetPositionOnClick(TObject* sender);
+    void buttonOriantationTopOnClick(TObject* sender);
+    void editCustomTitleOnCurChange(TObject* sender);
+    void subItemCustomTextOnPopup(TObject* sender);
+    void popupTooltipOnPopup(TObject* sender);
+    void buttonRemoveTooltipOnClick(TObject* sender);
+    void buttonSettingsOnClick(TObject* sender);
+    void buttonEditStatusListOnClick(TObject* sender);
+    void buttonEditTypeListOnClick(TObject* sender);
+    void buttonEditStageListOnClick(TObject* sender);
+    void buttonEditPriorityListOnClick(TObject* sender);
+    void buttonEditLabelListOnClick(TObject* sender);
+    void buttonEditBymSnippetTypeListClick(TObject* sender);
+    bool AskRemoveTopic(Topic* topic);
+    bool AskRemoveComment(Comment* comment);
+    bool AskReplaceView(Topic* topic);
+    int AskQuestion(const UnicodeString& text);
+
 protected:
     void WndProc(TMessage& message) override;
     void CreateParams(TCreateParams& params) override;
@@ -302,6 +339,13 @@ private:
     void TopicEdited(bool tooltip);
     // Shows a menu right-aligned above the bottom of the topic list.
     void PopupAboveTopics(TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight, bool build);
+    // The same above the bottom of any control.
+    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
+                    bool build);
+    // Binds the handlers of the comment list and of the commands.
+    void BindCommentsAndCommands();
+    // A question of the language table with one text in it: true for Yes.
+    bool AskYesNo(const char* key, const UnicodeString& argument);
     TdxPopup* m_tooltipPopup = nullptr;
     TdxPopup* m_topicsPopup = nullptr;
     TdxPopup* m_filterPopup = nullptr;

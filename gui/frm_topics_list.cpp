@@ -124,8 +124,14 @@ void Tfrm_topics::buttonClearFilterOnClick(TObject*)
 
 void Tfrm_topics::PopupAboveTopics(TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight, bool build)
 {
-    const TRect client = gridTopics->ClientRect();
-    const TPoint topLeft = gridTopics->ClientToScreen(TPoint(client.left, client.top));
+    PopupAbove(gridTopics, menu, rightInset, fallbackHeight, build);
+}
+
+void Tfrm_topics::PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
+                             bool build)
+{
+    const TRect client = control->ClientRect();
+    const TPoint topLeft = control->ClientToScreen(TPoint(client.left, client.top));
     TRect bounds(topLeft.x, topLeft.y, topLeft.x + client.Width() - rightInset, topLeft.y + client.Height());
     if (build) menu->CreateBarControl();
     int h = 0;

@@ -253,9 +253,28 @@ void TopicPainter::drawLabels()
 
 void TopicPainter::drawCommentCount()
 {
-    if (m_topic->Comments.empty()) return;
+    if (m_topic->Comments.empty() || m_badgeRect.IsEmpty()) return;
     m_canvas->Font()->SetName(u"Arial Black");
-    const UnicodeString text =
-        UnicodeString(u"\U0001F4AC ") + IntToStr(static_cast<int>(m_topic->Comments.size()));
-    drawText(m_badgeRect, text, kStatusColor, TFontStyles() << fsBold, true);
+    const UnicodeString count = IntToStr(static_cast<int>(m_topic->Comments.size()));
+    drawText(m_badgeRect, count, kStatusColor, TFontStyles() << fsBold, true);
+    // The speech balloon (U+1F4AC) before the number is drawn, not written: no font here has it.
+    const int textWidth = m_canvas->TextWidth(count);
+    const int side = std::max(6, m_canvas->TextHeight(count) * 2 / 3);
+    const int right = m_badgeRect.right - textWidth - 3;
+    const int left = right - side - 2;
+    const int top = (m_badgeRect.top + m_badgeRect.bottom - side) / 2 - 1;
+    if (left < m_badgeRect.left) return;
+    TPen* pen = m_canvas->Pen();
+    TBrush* brush = m_canvas->Brush();
+    const TColor penColor = pen->Color(), brushColor = brush->Color();
+    pen->SetColor(kStatusColor);
+    brush->SetColor(kStatusColor);
+    brush->SetStyle(bsSolid);
+    m_canvas->RoundRect(left, top, right, top + side - 1, 5, 5);
+    const TPoint tail[] = {
+        {left + 2, top + side - 3}, {left + 6, top + side - 3}, {left + 1, top + side + 2}};
+    m_canvas->Polygon(tail, 2);
+    pen->SetColor(penColor);
+    brush->SetColor(brushColor);
+    brush->SetStyle(bsClear);
 }

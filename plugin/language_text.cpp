@@ -2,12 +2,17 @@
 
 #include <string>
 
-UnicodeString SubstituteNumbers(const UnicodeString& text, std::initializer_list<int64_t> numbers)
+namespace
+{
+
+// Copies the text, "%%" as one percent sign; at any other '%' followed by a character,
+// `conversion` may append a value for that character and answer true, else both are kept.
+template <class Conversion>
+UnicodeString Substitute(const UnicodeString& text, Conversion conversion)
 {
     const std::u16string& in = text.u16();
     std::u16string out;
     out.reserve(in.size() + 16);
-    auto next = numbers.begin();
     for (size_t i = 0; i < in.size(); ++i)
     {
         if (in[i] != u'%' || i + 1 == in.size())
@@ -21,14 +26,39 @@ UnicodeString SubstituteNumbers(const UnicodeString& text, std::initializer_list
             out += u'%';
             ++i;
         }
-        else if ((kind == u'd' || kind == u'i' || kind == u'u') && next != numbers.end())
-        {
-            for (char c : std::to_string(*next++))
-                out += static_cast<char16_t>(c);
+        else if (conversion(kind, out))
             ++i;
-        }
         else
             out += in[i];
     }
     return UnicodeString(out);
+}
+
+} // namespace
+
+UnicodeString SubstituteNumbers(const UnicodeString& text, std::initializer_list<int64_t> numbers)
+{
+    auto next = numbers.begin();
+    return Substitute(text,
+                      [&](char16_t kind, std::u16string& out)
+                      {
+                          if ((kind != u'd' && kind != u'i' && kind != u'u') || next == numbers.end())
+                              return false;
+                          for (char c : std::to_string(*next++))
+                              out += static_cast<char16_t>(c);
+                          return true;
+                      });
+}
+
+UnicodeString SubstituteText(const UnicodeString& text, const UnicodeString& argument)
+{
+    bool used = false;
+    return Substitute(text,
+                      [&](char16_t kind, std::u16string& out)
+                      {
+                          if ((kind != u's' && kind != u'S') || used) return false;
+                          out += argument.u16();
+                          used = true;
+                          return true;
+                      });
 }

@@ -137,6 +137,9 @@ void Plugin::on_plugin_unload()
     // The class lives in this library, which may be unloaded before the application ends.
     if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
         TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
+    // A hint window of that class already shown goes too: the application would free it later.
+    if (Application && dynamic_cast<THintWindowNoShadow*>(Application->HintWindow()))
+        Application->HintWindow()->Free();
     dxFinalize();
     // The layers below let go of their windows, theme and localizer too: the library may be
     // unloaded (and is, in the stand-in viewer) before the process ends.

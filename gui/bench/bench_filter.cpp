@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/bench/bench_text.h"
 #include "gui/filter.h"
 #include "model/topic.h"
 #include "platform/testkit/temp_folder.h"
@@ -19,33 +20,12 @@
 namespace
 {
 
-const char16_t* const kWords[] = {u"wall",  u"door",   u"window", u"slab",  u"beam",  u"column",
-                                  u"crack", u"height", u"offset", u"pipe",  u"duct",  u"clash",
-                                  u"stair", u"roof",   u"façade", u"kabel", u"łącze", u"ściana"};
-
-UnicodeString Words(unsigned seed, int count)
-{
-    std::u16string text;
-    for (int i = 0; i < count; ++i)
-    {
-        if (i) text += u' ';
-        seed = seed * 1103515245u + 12345u;
-        text += kWords[(seed >> 16) % (sizeof kWords / sizeof kWords[0])];
-    }
-    return UnicodeString(text);
-}
+using bench::ThreadMilliseconds;
+using bench::Words;
 
 double Milliseconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Processor time of this thread: on a busy machine closer to the cost on a core of its own.
-double ThreadMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "gui/form_checkboxes.h"
-#include "gui/gallery/dialog_gallery.h"
 #include "gui/gallery/edit_lists_gallery.h"
+#include "gui/gallery/dialog_gallery.h"
 #include "gui/picture_view.h"
 #include "platform/controls/forms.h"
 #include "platform/dx/dx_png_image.h"
@@ -121,8 +121,8 @@ public:
         CheckboxGlyphs();
         for (int theme : {2, 1, 0})
             ThemedButtons(theme);
-        m_count += DialogPictures(m_folder, m_input, m_script, [](int theme) { g_theme = theme; });
         m_count += SaveEditListsPictures(m_folder, m_input, m_script);
+        m_count += DialogPictures(m_folder, m_input, m_script, [](int theme) { g_theme = theme; });
         std::printf("%d pictures in %s\n", m_count, m_folder.string().c_str());
     }
 

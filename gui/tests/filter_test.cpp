@@ -166,6 +166,60 @@ TEST_F(FilterTest, AMatchStaysWithinOneField)
     EXPECT_TRUE(Search(filter, UnicodeString(u"k\0d", 3)).empty());
 }
 
+TEST_F(FilterTest, TheQuickPathAnswersAsTheExpressionAlone)
+{
+    // Texts where case, white space and letters beyond ASCII meet the wildcards: the search gives
+    // exactly what the expression gives on each field by itself.
+    const char16_t* texts[] = {u"Wall crack door",
+                               u"\u015Aciana \u0141\u0104CZE",
+                               u"a\u00A0b",
+                               u"a\u2003b x\ty",
+                               u"\u212Aelvin",
+                               u"\u01C5ungla",
+                               u"\u0130stanbul",
+                               u"Stra\u00DFe",
+                               u"\U0001D400 bold A",
+                               u"close*call (1+1)",
+                               u"",
+                               u"line\none"};
+    const char16_t* searches[] = {u"wall",
+                                  u"wa*ck do",
+                                  u"\u015Bc*\u0142\u0105",
+                                  u"?\u0105c",
+                                  u"a b",
+                                  u"x y",
+                                  u"kelvin",
+                                  u"\u01C6",
+                                  u"i",
+                                  u"stra\u00DFe",
+                                  u"\U0001D400 b*",
+                                  u"(1+1)",
+                                  u"*",
+                                  u"?",
+                                  u" ",
+                                  u"e*o",
+                                  u"line one",
+                                  u"LINE?ONE",
+                                  u"ll cr",
+                                  u"\u212A"};
+    for (const char16_t* text : texts)
+        TopicWith(u"t")->Description = text;
+    Filter filter(m_plugin.get());
+    AllFlags(filter, false);
+    filter.searchInDescription = true;
+    for (const char16_t* search : searches)
+    {
+        std::vector<Topic*> expected;
+        auto regex = CreateRegex(search, false, false);
+        for (Topic* topic : Store().Topics)
+        {
+            const UnicodeString& d = topic->Description;
+            if (boost::u32regex_search(d.c_str(), d.c_str() + d.Length(), *regex)) expected.push_back(topic);
+        }
+        EXPECT_EQ(Search(filter, search), expected) << UnicodeString(search).utf8();
+    }
+}
+
 TEST_F(FilterTest, EveryFlagOffHidesAllTopicsForAnyText)
 {
     TopicWith(u"wall");

@@ -16,7 +16,9 @@
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "model/topic.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/stdctrls.h"
@@ -29,134 +31,7 @@
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 
-namespace
-{
-
-const std::string kShared = AMBRELON_SHARED_DIR;
-
-// A component (not only a control) owned by root or by one of its components, by name.
-TComponent* FindComponent(TComponent* root, const UnicodeString& name)
-{
-    for (int i = 0; i < root->ComponentCount(); ++i)
-    {
-        TComponent* c = root->Components(i);
-        if (c->Name() == name) return c;
-        if (TComponent* inner = FindComponent(c, name)) return inner;
-    }
-    return nullptr;
-}
-
-class TopicsWindowTest : public testkit::UiTest
-{
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        if (!std::filesystem::exists(kShared + "/data/ifc/Architectural.ifc"))
-            GTEST_SKIP() << "shared models not found under " << kShared;
-        KeepSettingsInTestFolder();
-        std::filesystem::remove_all(TestFolder() / "local");
-        m_host = std::make_unique<talmora::Talmora>(m_out);
-        m_runner = std::make_unique<talmora::ScriptRunner>(*m_host, m_out);
-        script.Install(&input);
-        m_host->AddFakePlugin("korvane.dll");
-        m_host->LoadPlugin(AMBRELON_PROBE_PATH);
-        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
-    }
-    void TearDown() override
-    {
-        m_runner.reset();
-        m_host.reset();
-        UiTest::TearDown();
-    }
-    void Run(const std::string& text) { m_runner->RunText(text, "/", "session.tls"); }
-    template <class F>
-    F Probe(const char* name)
-    {
-        void* handle = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
-        F function = handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-        if (handle) dlclose(handle);
-        return function;
-    }
-    Topic* NewTopic(const UnicodeString& title)
-    {
-        Topic* topic = Probe<Topic* (*)()>("probe_new_topic")();
-        topic->Title = title;
-        return topic;
-    }
-    uint32_t TopicCount() { return Probe<uint32_t (*)()>("probe_topic_count")(); }
-    Topic* TopicAt(int index) { return Probe<Topic* (*)(int32_t)>("probe_topic")(index); }
-    TForm* OpenWindow()
-    {
-        window = Probe<TForm* (*)()>("probe_topics_window")();
-        input.Pump();
-        return window;
-    }
-    template <class T>
-    T* Control(const char16_t* name)
-    {
-        T* control = testkit::Find<T>(window, name);
-        EXPECT_NE(control, nullptr) << "no control " << UnicodeString(name).utf8();
-        return control;
-    }
-    template <class T>
-    T* Item(const char16_t* name)
-    {
-        T* item = dynamic_cast<T*>(FindComponent(window, name));
-        EXPECT_NE(item, nullptr) << "no item " << UnicodeString(name).utf8();
-        return item;
-    }
-    TStringGrid* Grid(const char16_t* name) { return Control<TStringGrid>(name); }
-    UnicodeString Caption(const char16_t* panel) { return Control<TPanel>(panel)->Caption(); }
-    // A click on the middle of a grid cell.
-    void ClickCell(TStringGrid* grid, int col, int row, bool twice = false)
-    {
-        const TRect r = grid->CellRect(col, row);
-        // Clicks of earlier steps are no part of this one.
-        input.Wait(1000);
-        if (twice)
-            input.DoubleClick(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        else
-            input.Click(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        input.Pump();
-    }
-    // Opens the menu with the button and clicks the item in it; a menu that stays open after the
-    // click is closed with Esc.
-    void ChooseFromMenu(const char16_t* button, const char16_t* menuName, const char16_t* itemName)
-    {
-        auto* menu = Item<TdxBarCustomPopupMenu>(menuName);
-        auto* item = Item<TdxBarItem>(itemName);
-        ASSERT_TRUE(menu && item);
-        bool opened = false;
-        script.OnWindow(
-            [&](HWND menuWindow)
-            {
-                opened = true;
-                TdxBarItemLink* link = menu->ItemLinks()->FindByItem(item);
-                ASSERT_NE(link, nullptr);
-                const TRect r = link->ItemRect();
-                POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                ClientToScreen(menuWindow, &p);
-                input.ClickScreen(TPoint(p.x, p.y));
-                if (menu->Visible())
-                {
-                    pal::InjectKey(VK_ESCAPE, true);
-                    pal::InjectKey(VK_ESCAPE, false);
-                }
-            });
-        input.Click(Control<TControl>(button));
-        input.Pump();
-        EXPECT_TRUE(opened);
-    }
-    Topic* Current() { return Probe<Topic* (*)()>("probe_current_topic")(); }
-
-    std::ostringstream m_out;
-    std::unique_ptr<talmora::Talmora> m_host;
-    std::unique_ptr<talmora::ScriptRunner> m_runner;
-    TForm* window = nullptr;
-};
-
-} // namespace
+#include "host/tests/topics_window_fixture.h"
 
 TEST_F(TopicsWindowTest, OpensOnTheSessionsTopicsAndSelectsOneByClick)
 {
@@ -216,11 +91,50 @@ TEST_F(TopicsWindowPictures, TheWindowInTheThreeThemes)
     FillSession();
     ASSERT_NE(OpenWindow(), nullptr);
     ClickCell(Grid(u"gridTopics"), 1, 0);
+    const TRect screen = window->BoundsRect();
+    // The window with a menu open over it, written from inside the menu's loop.
+    auto withMenu = [&](const char16_t* button, const UnicodeString& name)
+    {
+        script.OnWindow(
+            [&](HWND)
+            {
+                input.Pump();
+                testkit::SaveScreenPng(screen, testkit::OutputFolder(u"TopicsWindowPictures") + u"/" + name +
+                                                   u".png");
+                pal::InjectKey(VK_ESCAPE, true);
+                pal::InjectKey(VK_ESCAPE, false);
+            });
+        input.Click(Control<TControl>(button));
+        input.Pump();
+    };
+    for (int theme : {0, 1, 2})
+    {
+        const UnicodeString suffix = UnicodeString(std::to_string(theme).c_str());
+        m_host->SetTheme(theme);
+        input.Pump();
+        Snapshot(window, u"topics_theme_" + suffix);
+        withMenu(u"buttonViewSettings", u"topics_view_menu_" + suffix);
+        withMenu(u"buttonSort", u"topics_sort_menu_" + suffix);
+        withMenu(u"buttonFilter", u"topics_filter_menu_" + suffix);
+        // An info-grid editor open: the status value list.
+        ClickCell(Grid(u"gridInfo"), 1, 3, true);
+        input.Pump();
+        testkit::SaveScreenPng(screen, testkit::OutputFolder(u"TopicsWindowPictures") +
+                                           u"/topics_status_editor_" + suffix + u".png");
+        input.Press(VK_ESCAPE);
+        input.Press(VK_ESCAPE);
+        ClickCell(Grid(u"gridInfo"), 3, 4);
+    }
+}
+
+TEST_F(TopicsWindowPictures, AnEmptyListInTheThreeThemes)
+{
+    ASSERT_NE(OpenWindow(), nullptr);
     for (int theme : {0, 1, 2})
     {
         m_host->SetTheme(theme);
         input.Pump();
-        Snapshot(window, UnicodeString(u"topics_theme_") + UnicodeString(std::to_string(theme).c_str()));
+        Snapshot(window, u"topics_empty_" + UnicodeString(std::to_string(theme).c_str()));
     }
 }
 
@@ -481,4 +395,162 @@ TEST_F(TopicsWindowTest, TheDescriptionRowIsNeverLowerThanThreeLines)
     NewTopic(u"Short")->Description = u"x";
     ASSERT_NE(OpenWindow(), nullptr);
     EXPECT_GE(Grid(u"gridInfo")->RowHeights(1), 51);
+}
+
+namespace
+{
+
+std::filesystem::path FindSettingsFile()
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestFolder() / "local"))
+        if (entry.path().filename() == "topics.cfg") return entry.path();
+    return {};
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
+{
+    NewTopic(u"Kept");
+    ASSERT_NE(OpenWindow(), nullptr);
+    // First start: centred on the viewer's window by the client size, the designed splits.
+    RECT main{};
+    GetWindowRect(m_host->MainWindow(), &main);
+    EXPECT_EQ(window->Left(), (main.left + main.right - window->ClientWidth()) / 2);
+    EXPECT_EQ(window->Top(), (main.top + main.bottom - window->ClientHeight()) / 2);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280);
+    EXPECT_EQ(Control<TControl>(u"panelComments")->Height(), 190);
+    const int rowHeight = Grid(u"gridTopics")->DefaultRowHeight();
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowDescription");
+    EXPECT_LT(Grid(u"gridTopics")->DefaultRowHeight(), rowHeight);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowLabels");
+    m_host->UnloadPlugins();
+    window = nullptr;
+    const std::filesystem::path file = FindSettingsFile();
+    ASSERT_FALSE(file.empty());
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("frm_topics"), std::string::npos);
+    EXPECT_NE(text.find("ShowDescription"), std::string::npos);
+    EXPECT_NE(text.find("ShowLabels"), std::string::npos);
+
+    // The next session's window shows what was kept.
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    bool checked[2] = {true, true};
+    script.OnWindow(
+        [&](HWND)
+        {
+            checked[0] = Item<TdxBarButton>(u"buttonShowDescription")->Down();
+            checked[1] = Item<TdxBarButton>(u"buttonShowLabels")->Down();
+            pal::InjectKey(VK_ESCAPE, true);
+            pal::InjectKey(VK_ESCAPE, false);
+        });
+    input.Click(Control<TControl>(u"buttonViewSettings"));
+    input.Pump();
+    EXPECT_FALSE(checked[0]);
+    EXPECT_FALSE(checked[1]);
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), Grid(u"gridTopics")->DefaultRowHeight());
+}
+
+TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
+{
+    NewTopic(u"Pictures");
+    ASSERT_NE(OpenWindow(), nullptr);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    EXPECT_FALSE(Control<TControl>(u"splitter")->Enabled());
+    EXPECT_FALSE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"");
+    EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), 100);
+    m_host->UnloadPlugins();
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+    EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
+    EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
+    EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
+}
+
+TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippetIsAttached)
+{
+    Topic* topic = NewTopic(u"Fields");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    // A pasted assignee with a line break.
+    ClickCell(info, 1, 6, true);
+    auto* assignee = Control<TCustomMemo>(u"editAssignedTo");
+    ASSERT_TRUE(assignee->Visible());
+    assignee->SetText(u"Anna\r\nKowalska ");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->AssignedTo, u"Anna Kowalska");
+    // The description keeps its line breaks.
+    ClickCell(info, 3, 4);
+    ClickCell(info, 1, 1, true);
+    auto* description = Control<TCustomMemo>(u"editDescription");
+    ASSERT_TRUE(description->Visible());
+    description->SetText(u"First line\r\nSecond line  ");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->Description, u"First line\r\nSecond line");
+    // Opening and leaving the snippet reference attaches an empty snippet, and is no edit.
+    EXPECT_EQ(topic->BimSnippet, nullptr);
+    ClickCell(info, 3, 4);
+    for (int i = 0; i < 10 && info->Row() < 8; ++i)
+        input.Press(VK_DOWN);
+    input.Press(VK_LEFT);
+    const TDateTime stamped = topic->ModifiedDate;
+    ClickCell(info, 1, 8, true);
+    ASSERT_TRUE(Control<TControl>(u"editBimsnippetReference")->Visible());
+    input.Press(VK_RETURN);
+    ASSERT_NE(topic->BimSnippet, nullptr);
+    EXPECT_EQ(topic->BimSnippet->Reference, u"");
+    EXPECT_EQ(topic->ModifiedDate.Val, stamped.Val);
+}
+
+TEST_F(TopicsWindowTest, AClickOnTheValueAreaOfTheCurrentTitleRowOpensItsEditor)
+{
+    NewTopic(u"Spanning");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    ASSERT_EQ(info->Row(), 0);
+    const TRect r = info->CellRect(3, 0);
+    input.Wait(1000);
+    input.Click(info, (r.left + r.right) / 2, (r.top + r.bottom) / 2, pal::MouseButton::Right);
+    input.Pump();
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible()) << "no edit request from the right button";
+    input.Wait(1000);
+    input.Click(info, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    input.Pump();
+    EXPECT_TRUE(Control<TControl>(u"editTitle")->Visible());
+}
+
+TEST_F(TopicsWindowTest, APickedDueDateGoesOnWithTheTimeOfDay)
+{
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    EXPECT_EQ(topic->DueDate.Val, 0);
+    ClickCell(info, 3, 6, true);
+    auto* picker = Control<TDateTimePicker>(u"editDueDate");
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    picker->SetDateTime(TDateTime(46000.0));
+    if (picker->OnChange) picker->OnChange(picker);
+    EXPECT_EQ(picker->Kind(), dtkTime);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, 46000.0);
+    EXPECT_EQ(picker->Kind(), dtkTime) << "the first exit keeps the time entry";
+    ClickCell(info, 1, 6);
+    ClickCell(info, 3, 6, true);
+    ASSERT_TRUE(picker->Visible());
+    input.Press(VK_RETURN);
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the second exit goes back to the date";
 }
