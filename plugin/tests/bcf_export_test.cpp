@@ -241,7 +241,14 @@ TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
                            "<xs:restriction base=\"TopicStatus\">\n        <xs:enumeration value=\"Open\"/>"),
                   std::string::npos)
             << xsd;
-        EXPECT_NE(xsd.find("<xs:simpleType name=\"Stage\">\n      <xs:restriction base=\"Stage\"/>"),
+        // Types the markup schema lacks stand beside the redefinition.
+        EXPECT_NE(xsd.find(c.format == FileFormat::Bcf_2_1
+                               ? "<xs:simpleType name=\"Stage\">\n      <xs:restriction base=\"Stage\"/>"
+                               : "</xs:redefine>\n  <xs:simpleType name=\"Stage\">\n    <xs:restriction "
+                                 "base=\"xs:string\"/>"),
+                  std::string::npos)
+            << xsd;
+        EXPECT_NE(xsd.find("  <xs:simpleType name=\"SnippetType\">\n    <xs:restriction base=\"xs:string\">"),
                   std::string::npos);
         EXPECT_NE(xsd.find("<xs:simpleType name=\"UserIdType\">\n      <xs:restriction base=\"UserIdType\">\n"
                            "        <xs:enumeration value=\"anna@example.com\"/>"),
@@ -376,7 +383,8 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_0));
     pal::ClearMessageBoxAnswers();
     entries = Entries(path);
-    EXPECT_NE(entries[b + "markup.bcf"].find("<Header>\n    <File/>\n  </Header>\n  <Topic"), std::string::npos)
+    EXPECT_NE(entries[b + "markup.bcf"].find("<Header>\n    <File/>\n  </Header>\n  <Topic"),
+              std::string::npos)
         << entries[b + "markup.bcf"];
     EXPECT_EQ(entries[a + "viewpoint.bcfv"].find("Guid"), std::string::npos);
     EXPECT_EQ(entries[a + "viewpoint_" + v0 + ".bcfv"].find("<VisualizationInfo Guid"), std::string::npos);
