@@ -373,8 +373,12 @@ bool Plugin::LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeStr
     {
         _di_IXMLDocument document;
         if (!ReadDocument(*reader, store.ExtensionSchema, document)) return true;
-        _di_IXMLNode redefine = Child(document->DocumentElement(), u"redefine");
-        for (const _di_IXMLNode& type : Elements(redefine))
+        // Lists of the markup schema's types sit in its redefinition, the others (snippet types,
+        // stages of BCF 2.0) beside it as types of their own.
+        _di_IXMLNode schema = document->DocumentElement();
+        for (const _di_IXMLNode& type : Elements(Child(schema, u"redefine")))
+            if (Named(type, u"simpleType")) LoadFromXmlSimpleTypeWithEnumeration(type);
+        for (const _di_IXMLNode& type : Elements(schema))
             if (Named(type, u"simpleType")) LoadFromXmlSimpleTypeWithEnumeration(type);
     }
     catch (const BcfRefused&)

@@ -174,7 +174,9 @@ TEST_F(BcfImportTest, ProjectDataAndValueListsOfBcf2)
         "<simpleType name=\"TopicLabel\"><restriction base=\"TopicLabel\"><enumeration value=\"A\"/>"
         "<enumeration value=\"A\"/><enumeration value=\"\"/></restriction></simpleType>"
         "<simpleType name=\"Unknown\"><restriction base=\"x\"><enumeration value=\"Q\"/></restriction>"
-        "</simpleType></redefine></schema>";
+        "</simpleType></redefine>"
+        "<simpleType name=\"SnippetType\"><restriction base=\"string\"><enumeration value=\"JSON\"/>"
+        "</restriction></simpleType></schema>";
     const std::vector<UnicodeString> defaultStatuses = Store().Lists[TopicList::TopicStatus];
     const UnicodeString defaultStatus = Store().DefaultValues[TopicList::TopicStatus];
     Import(Archive({Entry("bcf.version", Version("2.1")), Entry("project.bcfp", project),
@@ -189,6 +191,8 @@ TEST_F(BcfImportTest, ProjectDataAndValueListsOfBcf2)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus], defaultStatuses);
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], defaultStatus);
     EXPECT_EQ(Store().Lists[TopicList::Label], (std::vector<UnicodeString>{u"A", u"A", u""}));
+    // A type of its own beside the redefinition.
+    EXPECT_EQ(Store().Lists[TopicList::SnippetType], (std::vector<UnicodeString>{u"JSON"}));
     // A default the archive's list does not offer is dropped.
     EXPECT_TRUE(Store().DefaultValues[TopicList::TopicType].IsEmpty());
     // A BCF 2 topic takes no defaults it was not given.
