@@ -6,7 +6,7 @@
 
 #include "host/tests/test_folder.h"
 
-#include <dlfcn.h>
+#include "host/tests/probe_function.h"
 
 #include <cstdlib>
 
@@ -72,10 +72,7 @@ protected:
     template <class F>
     F Probe(const char* name)
     {
-        void* handle = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(handle, nullptr);
-        F function = handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-        if (handle) dlclose(handle);
+        F function = ProbeFunction<F>(AMBRELON_PROBE_PATH, name);
         EXPECT_NE(function, nullptr) << name;
         return function;
     }

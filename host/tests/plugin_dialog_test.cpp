@@ -5,7 +5,7 @@
 
 #include "host/tests/test_folder.h"
 
-#include <dlfcn.h>
+#include "host/tests/probe_function.h"
 
 #include <filesystem>
 #include <memory>
@@ -48,10 +48,7 @@ protected:
     template <class F>
     F Probe(const char* name)
     {
-        void* handle = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
-        F function = handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-        if (handle) dlclose(handle);
-        return function;
+        return ProbeFunction<F>(AMBRELON_PROBE_PATH, name);
     }
 
     std::ostringstream m_out;

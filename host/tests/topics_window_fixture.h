@@ -7,7 +7,7 @@
 
 #include "host/tests/test_folder.h"
 
-#include <dlfcn.h>
+#include "host/tests/probe_function.h"
 
 #include <filesystem>
 #include <fstream>
@@ -75,10 +75,7 @@ protected:
     template <class F>
     F Probe(const char* name)
     {
-        void* handle = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
-        F function = handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-        if (handle) dlclose(handle);
-        return function;
+        return ProbeFunction<F>(AMBRELON_PROBE_PATH, name);
     }
     Topic* NewTopic(const UnicodeString& title)
     {
