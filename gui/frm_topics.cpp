@@ -146,8 +146,8 @@ ZM_combo* NewCombo(TComponent* owner, TWinControl* parent, const char16_t* name)
 }
 
 // The plugin object makes the window through this when it is first opened.
-[[maybe_unused]] const bool g_registered =
-    (NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
+[[maybe_unused]] const bool g_registered = (
+    NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
 
 } // namespace
 
@@ -941,6 +941,10 @@ void Tfrm_topics::update_gui_colors()
         plugin->SetupPanelColors(panel);
     plugin->SetupSplitterColors(splitter);
     plugin->SetupSplitterColors(splitterTopic);
+    // Captions in the theme's text colour (black on the dark panels would not read).
+    for (ZM_custom_button* button : {buttonAddTopic, buttonRemoveTopic, buttonAddComment, buttonRemoveComment,
+                                     buttonGotoView, buttonReplaceView, buttonTooltip})
+        button->Font()->SetColor(host(10));
     TopicPainter::darkTheme = plugin->IsDarkTheme();
     for (ZM_Panel* header : {panelSelectedTopic, panelTopicsText, panelCommentsText})
     {

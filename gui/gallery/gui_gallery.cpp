@@ -13,8 +13,8 @@
 #include <string>
 
 #include "gui/form_checkboxes.h"
-#include "gui/gallery/edit_lists_gallery.h"
 #include "gui/gallery/dialog_gallery.h"
+#include "gui/gallery/edit_lists_gallery.h"
 #include "gui/picture_view.h"
 #include "platform/controls/forms.h"
 #include "platform/dx/dx_png_image.h"
