@@ -34,7 +34,7 @@ struct ArchiveFile
     bool error = false;
 
     static constexpr size_t Capacity = 1 << 20;
-    static constexpr size_t WindowSize = 64 << 10;
+    static constexpr size_t WindowSize = 16 << 10;
 
     // Whole reads: a short count only at the end of the file or on an error.
     size_t ReadAt(void* data, size_t size, uint64_t at)
