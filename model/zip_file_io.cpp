@@ -126,8 +126,11 @@ struct ArchiveFile
             return size;
         }
         size_t at = static_cast<size_t>(position - bufferStart);
-        if (at + size > buffer.size()) buffer.resize(at + size);
-        std::memcpy(buffer.data() + at, data, size);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        // Appending (the usual case) copies once, without zero-filling first.
+        size_t inside = std::min<size_t>(size, buffer.size() - at);
+        if (inside > 0) std::memcpy(buffer.data() + at, bytes, inside);
+        buffer.insert(buffer.end(), bytes + inside, bytes + size);
         position += size;
         return size;
     }
