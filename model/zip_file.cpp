@@ -80,6 +80,7 @@ void Zip_File::FindOverlaps()
         if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) continue;
         const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
         unzCloseCurrentFile(handle);
+        dataStart.emplace(unzGetOffset64(handle), at);
         ranges.emplace_back(at, at + std::max<uint64_t>(info.compressed_size, 1));
     }
     std::sort(ranges.begin(), ranges.end());
@@ -116,6 +117,12 @@ bool Zip_File::AcceptCurrent(const unz_file_info64& info, uint64_t at) const
 // Where the current entry's data start in the archive.
 bool Zip_File::LocateCurrent(uint64_t& at)
 {
+    auto known = dataStart.find(unzGetOffset64(handle));
+    if (known != dataStart.end())
+    {
+        at = known->second;
+        return true;
+    }
     if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) return false;
     at = unzGetCurrentFileZStreamPos64(handle);
     unzCloseCurrentFile(handle);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include <minizip/unzip.h>
 
@@ -99,6 +100,8 @@ private:
     uint64_t offset = 0;
     std::set<uint64_t> charged;
     std::set<uint64_t> overlapping;
+    // Where each entry's data start, by its place in the central directory.
+    std::unordered_map<uint64_t, uint64_t> dataStart;
     // Offered entries by name with ASCII letters folded, made on the first goto_file.
     bool indexed = false;
     std::map<std::string, unz64_file_pos> index;

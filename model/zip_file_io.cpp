@@ -1,5 +1,6 @@
 #include "model/zip_file_io.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,13 +17,16 @@ namespace zipio
 namespace
 {
 
-// An archive file. Reading goes through stdio. Writing collects the bytes in a buffer that also
-// takes minizip's seeks back to a local header it is completing, so an entry costs no extra
-// system calls.
+// An archive file. Reading keeps a window of the file that minizip's seeks leave in place, so
+// moving between entries costs no system call unless the bytes lie outside it. Writing collects the bytes in
+// a buffer that also takes minizip's seeks back to a local header it is completing, so an entry costs no
+// extra system calls.
 struct ArchiveFile
 {
-    FILE* reader = nullptr;
+    bool readOnly = false;
     int fd = -1;
+    std::vector<unsigned char> window; // read-only: the file's bytes from windowStart
+    uint64_t windowStart = 0;
     std::vector<unsigned char> buffer; // bytes from bufferStart not yet written
     uint64_t bufferStart = 0;
     uint64_t position = 0;
@@ -30,6 +34,55 @@ struct ArchiveFile
     bool error = false;
 
     static constexpr size_t Capacity = 1 << 20;
+    static constexpr size_t WindowSize = 16 << 10;
+
+    // Whole reads: a short count only at the end of the file or on an error.
+    size_t ReadAt(void* data, size_t size, uint64_t at)
+    {
+        size_t done = 0;
+        while (done < size)
+        {
+            ssize_t n = ::pread(fd, static_cast<unsigned char*>(data) + done, size - done,
+                                static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = true;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return done;
+    }
+
+    uLong ReadWindowed(void* data, uLong size)
+    {
+        auto* out = static_cast<unsigned char*>(data);
+        uLong done = 0;
+        while (done < size)
+        {
+            if (position >= windowStart && position < windowStart + window.size())
+            {
+                size_t at = static_cast<size_t>(position - windowStart);
+                size_t n = std::min<size_t>(window.size() - at, size - done);
+                std::memcpy(out + done, window.data() + at, n);
+                done += n;
+                position += n;
+                continue;
+            }
+            if (size - done >= WindowSize)
+            {
+                // Large reads go straight to the caller.
+                size_t n = ReadAt(out + done, size - done, position);
+                done += n;
+                position += n;
+                break;
+            }
+            window.resize(WindowSize);
+            size_t n = ReadAt(window.data(), WindowSize, position);
+            window.resize(n);
+            windowStart = position;
+            if (n == 0) break;
+        }
+        return done;
+    }
 
     bool Flush()
     {
@@ -73,15 +126,18 @@ struct ArchiveFile
             return size;
         }
         size_t at = static_cast<size_t>(position - bufferStart);
-        if (at + size > buffer.size()) buffer.resize(at + size);
-        std::memcpy(buffer.data() + at, data, size);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        // Appending (the usual case) copies once, without zero-filling first.
+        size_t inside = std::min<size_t>(size, buffer.size() - at);
+        if (inside > 0) std::memcpy(buffer.data() + at, bytes, inside);
+        buffer.insert(buffer.end(), bytes + inside, bytes + size);
         position += size;
         return size;
     }
 
     uLong Read(void* data, uLong size)
     {
-        if (reader) return static_cast<uLong>(std::fread(data, 1, size, reader));
+        if (readOnly) return ReadWindowed(data, size);
         if (!Flush()) return 0;
         ssize_t n = ::pread(fd, data, size, static_cast<off_t>(position));
         if (n < 0)
@@ -100,14 +156,13 @@ voidpf OpenFile(voidpf, const void* filename, int mode)
     if (!filename) return nullptr;
     std::string native = pal::RtlPathToNative(*static_cast<const UnicodeString*>(filename));
     auto file = std::make_unique<ArchiveFile>();
+    int flags = O_RDWR | O_CLOEXEC;
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ)
     {
-        file->reader = std::fopen(native.c_str(), "rb");
-        if (!file->reader) return nullptr;
-        return file.release();
+        file->readOnly = true;
+        flags = O_RDONLY | O_CLOEXEC;
     }
-    int flags = O_RDWR | O_CLOEXEC;
-    if (mode & ZLIB_FILEFUNC_MODE_EXISTING)
+    else if (mode & ZLIB_FILEFUNC_MODE_EXISTING)
         ; // "r+b": an archive entries are added to
     else if (mode & ZLIB_FILEFUNC_MODE_CREATE)
         flags |= O_CREAT | O_TRUNC; // "wb"
@@ -133,30 +188,18 @@ uLong ReadFile(voidpf, voidpf stream, void* buf, uLong size)
 uLong WriteFile(voidpf, voidpf stream, const void* buf, uLong size)
 {
     ArchiveFile& file = Of(stream);
-    return file.reader ? 0 : file.Write(buf, size);
+    return file.readOnly ? 0 : file.Write(buf, size);
 }
 
 ZPOS64_T TellFile(voidpf, voidpf stream)
 {
-    ArchiveFile& file = Of(stream);
-    if (!file.reader) return file.position;
-    off_t at = ftello(file.reader);
-    return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+    return Of(stream).position;
 }
 
 long SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     ArchiveFile& file = Of(stream);
     if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
-    if (file.reader)
-    {
-        int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
-                     : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
-                     : origin == ZLIB_FILEFUNC_SEEK_SET ? SEEK_SET
-                                                        : -1;
-        if (whence < 0) return -1;
-        return fseeko(file.reader, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
-    }
     uint64_t end = std::max(file.fileSize, file.bufferStart + file.buffer.size());
     switch (origin)
     {
@@ -177,15 +220,14 @@ long SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int CloseFile(voidpf, voidpf stream)
 {
     std::unique_ptr<ArchiveFile> file(static_cast<ArchiveFile*>(stream));
-    if (file->reader) return std::fclose(file->reader);
-    bool ok = file->Flush();
+    bool ok = file->readOnly || file->Flush();
     return ::close(file->fd) == 0 && ok ? 0 : -1;
 }
 
 int ErrorOfFile(voidpf, voidpf stream)
 {
     ArchiveFile& file = Of(stream);
-    return file.reader ? std::ferror(file.reader) : file.error ? 1 : 0;
+    return file.error ? 1 : 0;
 }
 
 } // namespace
