@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <libxml/parser.h>
-#include <minizip/unzip.h>
-
 #include "model/file_tlf_reader.h"
 #include "model/tlf_entry.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/module.h"
+#include "plugin/bench/bcf_floors.h"
 #include "plugin/plugin.h"
 
 namespace
@@ -28,45 +26,6 @@ namespace
 double Milliseconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool IsXml(const std::string& name)
-{
-    for (const char* ending : {".bcf", ".bcfv", ".bcfp", ".version", ".xsd"})
-        if (name.size() >= std::strlen(ending) &&
-            name.compare(name.size() - std::strlen(ending), std::string::npos, ending) == 0)
-            return true;
-    return false;
-}
-
-// Every entry read whole with its CRC checked; the XML ones parsed. Answers the entries read.
-size_t Floor(const std::string& path)
-{
-    unzFile zip = unzOpen64(path.c_str());
-    if (!zip) return 0;
-    size_t entries = 0;
-    std::vector<char> bytes;
-    for (int more = unzGoToFirstFile(zip); more == UNZ_OK; more = unzGoToNextFile(zip))
-    {
-        char name[512] = {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-        bytes.resize(info.uncompressed_size);
-        if (unzOpenCurrentFile(zip) != UNZ_OK) break;
-        const int read =
-            bytes.empty() ? 0 : unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
-        if (unzCloseCurrentFile(zip) != UNZ_OK || read != static_cast<int>(bytes.size())) break;
-        if (IsXml(name))
-        {
-            xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                               XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-            if (!document) break;
-            xmlFreeDoc(document);
-        }
-        ++entries;
-    }
-    unzClose(zip);
-    return entries;
 }
 
 // The entries read whole through the plugin's reader, as the import reads them, and nothing else.
@@ -112,7 +71,7 @@ int main(int argc, char** argv)
         }
         import = std::min(import, Milliseconds(start));
         start = std::chrono::steady_clock::now();
-        entries = Floor(archive);
+        entries = bench::ImportFloor(archive);
         floor = std::min(floor, Milliseconds(start));
         start = std::chrono::steady_clock::now();
         if (ReaderAlone(archive) != entries) return 1;
