@@ -113,8 +113,8 @@ private:
     void DocumentReferences(TForm* owner, const std::string& name)
     {
         ::DocumentReferences references;
-        references.push_back(std::make_unique<DocumentReference>(u"https://www.example.com/specification.pdf",
-                                                                 u"Fire protection specification", true));
+        references.push_back(std::make_unique<DocumentReference>(
+            u"https://www.example.com/fire-protection.pdf", u"Fire protection requirements", true));
         references.push_back(
             std::make_unique<DocumentReference>(u"plans/level 2.dwg", u"Plan of level 2, rev. C", false));
         m_script.OnNextForm(u"TEditDocumentReference",
