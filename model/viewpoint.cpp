@@ -11,8 +11,6 @@ constexpr uint32_t kMaxObjects = 1u << 26;
 
 } // namespace
 
-int32_t Viewpoint::index = 0;
-
 Viewpoint::Viewpoint(TMemoryStream* image, void* pid) : Guid(CreateGuidString()), pid(pid), Image(image)
 {
     SnapshotFile = u"snapshot_" + Guid + u".png";

@@ -89,7 +89,4 @@ public:
     std::vector<viewer::Line> Lines;
     // The Index its markup Viewpoints element gave; 0: none.
     int32_t Index = 0;
-
-    // The Index of the last markup viewpoint read, for all viewpoints alike.
-    static int32_t index;
 };
