@@ -1,6 +1,183 @@
 #include "model/file_tlf_reader.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace
+{
+
+std::string FoldAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+// Worker threads read the announced entries in order, each through a reader of its own that
+// applies the same checks (names, caps, overlaps, sizes, CRC). What they read waits, within a
+// limit, until it is taken; an entry asked for before a worker started it is left to the caller.
+class FileTLFReader::ReadAhead
+{
+public:
+    // What may wait to be taken before the workers pause, and the largest entry read ahead.
+    static constexpr size_t MaxWaiting = 32u << 20;
+    static constexpr uint64_t MaxEntry = 16u << 20;
+
+    ReadAhead(Zip_File& zip, const std::vector<UnicodeString>& names)
+    {
+        for (const UnicodeString& name : names)
+        {
+            std::string key = FoldAscii(pal::ToUtf8(name.c_str()));
+            if (slots.emplace(key, Slot{}).second) order.push_back(std::move(key));
+        }
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = std::clamp(cores - 1, 1u, 3u);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            std::unique_ptr<Zip_File> own = zip.Another();
+            if (!own) break;
+            try
+            {
+                workers.emplace_back([this, reader = std::shared_ptr<Zip_File>(std::move(own))]
+                                     { Work(*reader); });
+            }
+            catch (const std::exception&)
+            {
+                break; // fewer workers, or none: entries are then read when asked for
+            }
+        }
+    }
+
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            stopping = true;
+        }
+        room.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The entry's bytes when a worker read it whole (waiting while one is at it); false leaves the
+    // entry to the caller.
+    bool Take(const std::string& name, pal::ByteBuffer& bytes)
+    {
+        std::unique_lock<std::mutex> lock(guard);
+        Slot* entry = Wait(name, lock);
+        if (!entry) return false;
+        bytes = std::move(entry->bytes);
+        entry->bytes = {};
+        entry->state = State::Taken;
+        waiting -= bytes.size();
+        // Paused workers are woken when half the room is free again, not at every entry taken
+        // (wakes are dear).
+        const bool resume = paused && waiting < MaxWaiting / 2;
+        if (resume) paused = false;
+        lock.unlock();
+        if (resume) room.notify_all();
+        return true;
+    }
+
+private:
+    enum class State
+    {
+        Waiting,
+        Reading,
+        Read,
+        Failed,
+        Taken
+    };
+    struct Slot
+    {
+        State state = State::Waiting;
+        pal::ByteBuffer bytes;
+    };
+
+    // The entry when a worker read it (waiting while one is at it); null leaves it to the caller.
+    Slot* Wait(const std::string& name, std::unique_lock<std::mutex>& lock)
+    {
+        auto slot = slots.find(FoldAscii(name));
+        if (slot == slots.end()) return nullptr;
+        Slot& entry = slot->second;
+        if (entry.state == State::Waiting)
+        {
+            entry.state = State::Taken;
+            return nullptr;
+        }
+        if (entry.state == State::Reading)
+        {
+            wanted = &entry;
+            done.wait(lock, [&] { return entry.state != State::Reading; });
+            wanted = nullptr;
+        }
+        return entry.state == State::Read ? &entry : nullptr;
+    }
+
+    void Work(Zip_File& reader)
+    {
+        std::unique_lock<std::mutex> lock(guard);
+        for (;;)
+        {
+            if (waiting >= MaxWaiting) paused = true;
+            room.wait(lock, [&] { return stopping || next == order.size() || !paused; });
+            if (stopping || next == order.size()) return;
+            Slot& entry = slots[order[next++]];
+            if (entry.state != State::Waiting) continue;
+            entry.state = State::Reading;
+            const std::string name = order[next - 1];
+            lock.unlock();
+            pal::ByteBuffer bytes;
+            const bool read = ReadWhole(reader, name, bytes);
+            lock.lock();
+            entry.state = read ? State::Read : State::Failed;
+            waiting += bytes.size();
+            entry.bytes = std::move(bytes);
+            if (wanted == &entry) done.notify_one();
+        }
+    }
+
+    static bool ReadWhole(Zip_File& reader, const std::string& name, pal::ByteBuffer& bytes)
+    {
+        if (!reader.goto_file(name.c_str()) || reader.GetSize() > MaxEntry) return false;
+        try
+        {
+            bytes.resize(static_cast<size_t>(reader.GetSize()));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        const bool whole =
+            bytes.empty() || reader.read_current_file(bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                                 static_cast<int>(bytes.size());
+        reader.end_read_current_file();
+        if (!whole) pal::ByteBuffer().swap(bytes);
+        return whole;
+    }
+
+    std::mutex guard;
+    // Workers wait for room, the caller for the entry it wants.
+    std::condition_variable room, done;
+    Slot* wanted = nullptr;
+    // The workers wait until the caller has taken enough of what waits.
+    bool paused = false;
+    std::unordered_map<std::string, Slot> slots;
+    std::vector<std::string> order;
+    size_t next = 0;
+    size_t waiting = 0;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
 
 FileTLFReader::FileTLFReader(UnicodeString path, UnicodeString prefix_)
     : FileTLFReader(std::move(path), FileFormat::OwnDocument, std::move(prefix_))
@@ -15,16 +192,41 @@ FileTLFReader::FileTLFReader(UnicodeString path, const FileFormat& format_, Unic
 
 FileTLFReader::~FileTLFReader() = default;
 
+void FileTLFReader::read_ahead(const std::vector<UnicodeString>& names)
+{
+    ahead.reset();
+    if (zip && !names.empty()) ahead = std::make_unique<ReadAhead>(*zip, names);
+}
+
 bool FileTLFReader::begin_read_tlf(const char16_t* name)
 {
+    current.clear();
     if (!name || !zip) return false;
-    return zip->goto_file(pal::ToUtf8((prefix + name).c_str()).c_str());
+    current = pal::ToUtf8((prefix + name).c_str());
+    return zip->goto_file(current.c_str());
 }
 
 int32_t FileTLFReader::read_tlf(void* buffer, uint32_t size)
 {
     if (!zip || !buffer || size == 0) return 0;
+    // A whole entry read ahead is copied; anything else is read now.
+    pal::ByteBuffer bytes;
+    if (size == zip->GetSize() && take_tlf(bytes))
+    {
+        std::memcpy(buffer, bytes.data(), size);
+        return static_cast<int32_t>(size);
+    }
     return zip->read_current_file(buffer, size);
+}
+
+bool FileTLFReader::take_tlf(pal::ByteBuffer& bytes)
+{
+    if (!ahead || !zip || current.empty()) return false;
+    // Only the entry this reader found and checked itself, with the size it declares.
+    if (!ahead->Take(current, bytes)) return false;
+    if (bytes.size() == zip->GetSize()) return true;
+    bytes.clear();
+    return false;
 }
 
 uint32_t FileTLFReader::get_tlf_size()

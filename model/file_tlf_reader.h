@@ -4,6 +4,7 @@
 // throws: a missing archive or entry and every failure of the archive answer false or 0.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/file_format.h"
@@ -20,17 +21,27 @@ public:
     bool begin_read_tlf(const char16_t* name) override;
     int32_t read_tlf(void* buffer, uint32_t size) override;
     uint32_t get_tlf_size() override;
+    bool take_tlf(pal::ByteBuffer& bytes) override;
 
     // Every entry's full name (prefix included), in archive order.
     void get_file_list(std::vector<UnicodeString>& names);
     // How many entries the archive holds, those the zip reader refuses included.
     int32_t get_entry_count() const { return zip ? zip->GetCount() : 0; }
     FileFormat get_file_format() const { return format; }
+    // These entries (full names) are about to be read, in about this order: worker threads
+    // inflate and check them ahead, each with its own reader of the archive. An entry read ahead
+    // is handed over as it is; any other is read when asked for, as always.
+    void read_ahead(const std::vector<UnicodeString>& names);
 
     // The BCF import sets the version it finds.
     FileFormat format = FileFormat::OwnDocument;
 
 private:
+    class ReadAhead;
+
     std::unique_ptr<Zip_File> zip;
     UnicodeString prefix;
+    // The current entry's full name, as read ahead entries are known.
+    std::string current;
+    std::unique_ptr<ReadAhead> ahead;
 };

@@ -1,5 +1,8 @@
 #include "model/tlf_entry.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace
 {
 
@@ -13,6 +16,16 @@ TlfEntry ReadInto(TLFReader& reader, const UnicodeString& name, uint32_t limit, 
     const uint32_t size = reader.get_tlf_size();
     if (size > limit) return TlfEntry::Damaged;
     if (size == 0) return TlfEntry::Read;
+    if constexpr (std::is_same_v<Target, TMemoryStream>)
+    {
+        // Bytes read ahead become the stream's own.
+        pal::ByteBuffer bytes;
+        if (reader.take_tlf(bytes))
+        {
+            target.Adopt(std::move(bytes));
+            return TlfEntry::Read;
+        }
+    }
     resize(target, size);
     const int32_t got = reader.read_tlf(data(target), size);
     if (got < 0 || static_cast<uint32_t>(got) != size)
@@ -36,7 +49,7 @@ TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t lim
 TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream)
 {
     TlfEntry result = ReadInto(
-        reader, name, limit, stream, [](TMemoryStream& s, uint32_t size) { s.SetSize(size); },
+        reader, name, limit, stream, [](TMemoryStream& s, uint32_t size) { s.Allocate(size); },
         [](TMemoryStream& s) { return s.Memory(); });
     stream.SetPosition(0);
     return result;

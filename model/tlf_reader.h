@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/rtl/uninitialized.h"
+
 class TLFReader
 {
 public:
@@ -11,6 +13,9 @@ public:
     virtual bool begin_read_tlf(const char16_t* name) = 0;
     virtual int32_t read_tlf(void* buffer, uint32_t size) = 0;
     virtual uint32_t get_tlf_size() = 0;
+    // The current entry's bytes whole when they were read ahead (instead of read_tlf); false when
+    // they must be read.
+    virtual bool take_tlf(pal::ByteBuffer& /*bytes*/) { return false; }
 
 protected:
     // Adapters are destroyed as the concrete objects their users made.

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <zlib.h>
-
 #include "model/zip_file_io.h"
 #include "platform/rtl/file_utils.h"
 
@@ -65,6 +63,26 @@ Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
                     ? INT32_MAX
                     : static_cast<int32_t>(global.number_entry);
     if (handle && count > 0) FindOverlaps();
+}
+
+std::unique_ptr<Zip_File> Zip_File::Another()
+{
+    if (!handle || count == 0) return nullptr;
+    CloseCurrent();
+    if (!indexed && !BuildIndex()) return nullptr;
+    auto other = std::unique_ptr<Zip_File>(new Zip_File(*this, password.get()));
+    if (!other->handle) return nullptr;
+    return other;
+}
+
+Zip_File::Zip_File(const Zip_File& from, const char* password_)
+    : count(from.count), password(zipio::CopyText(password_)), path(from.path),
+      maxEntrySize(from.maxEntrySize), budget(from.budget), overlapping(from.overlapping),
+      dataStart(from.dataStart), indexed(true), index(from.index)
+{
+    zlib_filefunc64_def functions;
+    zipio::FillUtf16FileFunctions(&functions);
+    handle = unzOpen2_64(&path, &functions);
 }
 
 // Entries whose compressed data overlap another entry's: several names over one stream would make
@@ -159,7 +177,6 @@ bool Zip_File::LoadCurrent()
     std::memcpy(name, stored, info.size_filename);
     name[info.size_filename] = 0;
     size = info.uncompressed_size;
-    crc = static_cast<uint32_t>(info.crc);
     current = true;
     return true;
 }
@@ -232,8 +249,8 @@ bool Zip_File::OpenCurrent(const char* usePassword)
     int opened = usePassword ? unzOpenCurrentFilePassword(handle, usePassword) : unzOpenCurrentFile(handle);
     if (opened != UNZ_OK) return false;
     open = true;
+    finished = false;
     delivered = 0;
-    runningCrc = crc32(0L, Z_NULL, 0);
     failed = false;
     return true;
 }
@@ -242,6 +259,7 @@ void Zip_File::CloseCurrent()
 {
     if (open) unzCloseCurrentFile(handle);
     open = false;
+    finished = false;
 }
 
 bool Zip_File::begin_read_current_file()
@@ -261,6 +279,7 @@ void Zip_File::end_read_current_file()
 
 int Zip_File::read_current_file(void* buffer, unsigned int length)
 {
+    if (finished) return 0;
     if (!open && !OpenCurrent(password.get())) return 0;
     if (!buffer || length == 0 || failed) return 0;
     uint64_t left = size - delivered;
@@ -274,12 +293,17 @@ int Zip_File::read_current_file(void* buffer, unsigned int length)
         failed = true;
         return 0;
     }
-    runningCrc = crc32(runningCrc, static_cast<const Bytef*>(buffer), want);
     delivered += want;
-    if (delivered == size && runningCrc != crc)
+    // minizip checks the CRC when an entry read to its end is closed.
+    if (delivered == size)
     {
-        failed = true;
-        return 0;
+        open = false;
+        finished = true;
+        if (unzCloseCurrentFile(handle) != UNZ_OK)
+        {
+            failed = true;
+            return 0;
+        }
     }
     return got;
 }

@@ -38,6 +38,10 @@ public:
 
     Zip_File(const UnicodeString& path, const char* password);
     ~Zip_File();
+    // Another reader of the same archive, for another thread: what this one found out about the
+    // archive (the entries offered, overlaps, where data start) is taken over, not found again.
+    // Null when the archive cannot be opened again.
+    std::unique_ptr<Zip_File> Another();
     Zip_File(const Zip_File&) = delete;
     Zip_File& operator=(const Zip_File&) = delete;
 
@@ -67,6 +71,8 @@ public:
     void SetBudget(uint64_t bytes) { budget = bytes; }
 
 private:
+    // A reader of `from`'s archive that takes over what `from` found out.
+    Zip_File(const Zip_File& from, const char* password);
     bool AcceptCurrent(const unz_file_info64& info, uint64_t offset) const;
     // Charges the current entry to the budget, once; false when it does not fit.
     bool Charge();
@@ -88,9 +94,9 @@ private:
 
     // The current entry and the state of reading it.
     bool current = false;
-    uint32_t crc = 0;
     uint64_t delivered = 0;
-    uLong runningCrc = 0;
+    // Read to its end and closed; what is read from it now is nothing.
+    bool finished = false;
     bool failed = false;
     uint64_t maxEntrySize = DefaultMaxEntrySize;
     uint64_t budget = DefaultBudget;

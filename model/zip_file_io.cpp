@@ -84,6 +84,14 @@ struct ArchiveFile
         return done;
     }
 
+    // The disk gets written bytes while the archive goes on, so the flush that completes a save
+    // has little left to wait for.
+    void StartWriteback(uint64_t at, size_t size)
+    {
+        if (size > 0)
+            ::sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    }
+
     bool Flush()
     {
         size_t done = 0;
@@ -99,6 +107,7 @@ struct ArchiveFile
             done += static_cast<size_t>(n);
         }
         fileSize = std::max(fileSize, bufferStart + buffer.size());
+        StartWriteback(bufferStart, buffer.size());
         buffer.clear();
         bufferStart = position;
         return true;
@@ -120,6 +129,7 @@ struct ArchiveFile
                 error = true;
                 return 0;
             }
+            StartWriteback(position, size);
             position += size;
             fileSize = std::max(fileSize, position);
             bufferStart = position;

@@ -1,14 +1,21 @@
 #include "model/zip_write_file.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/file_utils.h"
+#include "platform/rtl/uninitialized.h"
 
 namespace
 {
@@ -34,6 +41,274 @@ zip_fileinfo NowAsEntryInfo()
 }
 
 } // namespace
+
+// One entry on its way into the archive.
+struct Zip_Write_File::Entry
+{
+    std::string name;
+    zip_fileinfo info{};
+    bool store = false;
+    zipio::OwnedText password;
+    // The bytes as written, and once deflated, what goes into the archive.
+    pal::ByteBuffer data;
+    pal::ByteBuffer deflated;
+    uint64_t size = 0;
+    uLong crc = 0;
+    // The memory it holds while on its way, counted when handed over.
+    size_t weight = 0;
+    bool packed = false;
+    bool ok = true;
+};
+
+// Entries are packed (CRC, deflate) by worker threads, each with a deflate stream of its own that
+// serves all its entries, and written by one writer thread in the order they were handed over:
+// minizip takes deflated entries raw, stored ones as they are (it makes their CRC). The caller
+// hands entries over in batches and waits only when too much is on its way. Buffers go round:
+// what an entry held serves a later one.
+struct Zip_Write_File::Pipeline
+{
+    // What may be on its way before the caller waits, and what a batch gathers.
+    static constexpr size_t MaxBytes = 64u << 20;
+    static constexpr size_t MaxEntries = 1024;
+    static constexpr size_t BatchBytes = 1u << 20;
+    static constexpr size_t BatchEntries = 64;
+
+    explicit Pipeline(zipFile zip) : handle(zip)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned count = std::clamp(cores - 1, 1u, 4u);
+        try
+        {
+            writer = std::thread([this] { Write(); });
+            for (unsigned i = 0; i < count; ++i)
+                packers.emplace_back([this] { Pack(); });
+        }
+        catch (...)
+        {
+            Stop();
+            throw;
+        }
+    }
+    ~Pipeline() { Stop(); }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // From the caller's thread: an empty buffer for an entry's bytes.
+    pal::ByteBuffer TakeBuffer()
+    {
+        if (stash.empty()) return {};
+        pal::ByteBuffer buffer = std::move(stash.back());
+        stash.pop_back();
+        return buffer;
+    }
+
+    // From the caller's thread; false when an entry could not be written (nothing more is then).
+    bool Hand(std::unique_ptr<Entry> entry)
+    {
+        entry->size = entry->data.size();
+        // Deflated markup takes a fraction of its size more.
+        entry->weight = entry->data.capacity() + (entry->store ? 0 : entry->data.size());
+        batchBytes += entry->weight;
+        batch.push_back(std::move(entry));
+        if (batchBytes < BatchBytes && batch.size() < BatchEntries) return !failed.load();
+        return Flush();
+    }
+
+    bool Failed() const { return failed.load(); }
+
+    // Waits until everything handed over is written (or dropped after a failure); false on failure.
+    bool Finish()
+    {
+        Flush();
+        Stop();
+        return !failed.load();
+    }
+
+    // Nothing more is written; what is on its way is dropped.
+    void Abandon()
+    {
+        failed = true;
+        batch.clear();
+        Stop();
+    }
+
+private:
+    // Puts the batch on its way, taking spare buffers back for the next entries.
+    bool Flush()
+    {
+        std::unique_lock<std::mutex> lock(guard);
+        roomLeft.wait(lock, [&] { return failed || (bytes < MaxBytes && order.size() < MaxEntries); });
+        if (failed)
+        {
+            batch.clear();
+            return false;
+        }
+        for (std::unique_ptr<Entry>& entry : batch)
+        {
+            bytes += entry->weight;
+            entry->packed = entry->store;
+            if (!entry->store) toPack.push_back(entry.get());
+            order.push_back(std::move(entry));
+        }
+        batch.clear();
+        batchBytes = 0;
+        while (!spare.empty() && stash.size() < BatchEntries)
+        {
+            spareBytes -= spare.back().capacity();
+            stash.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+        const bool headReady = !order.empty() && order.front()->packed;
+        lock.unlock();
+        // One packer is woken; it wakes the next while entries wait (wakes are dear).
+        work.notify_one();
+        if (headReady) written.notify_one();
+        return true;
+    }
+
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            ending = true;
+        }
+        work.notify_all();
+        written.notify_all();
+        roomLeft.notify_all();
+        for (std::thread& packer : packers)
+            if (packer.joinable()) packer.join();
+        if (writer.joinable()) writer.join();
+    }
+
+    // With the lock held.
+    void GiveBack(pal::ByteBuffer&& buffer)
+    {
+        buffer.clear();
+        if (buffer.capacity() == 0 || spareBytes + buffer.capacity() > MaxBytes) return;
+        spareBytes += buffer.capacity();
+        spare.push_back(std::move(buffer));
+    }
+
+    void Pack()
+    {
+        z_stream deflater{};
+        const bool ready = deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                        Z_DEFAULT_STRATEGY) == Z_OK;
+        std::unique_lock<std::mutex> lock(guard);
+        for (;;)
+        {
+            work.wait(lock, [&] { return ending || !toPack.empty(); });
+            if (toPack.empty()) break;
+            Entry& entry = *toPack.front();
+            toPack.pop_front();
+            if (!toPack.empty()) work.notify_one();
+            // After a failure nothing more is written: entries are only passed on.
+            const bool skip = failed;
+            if (!skip && !spare.empty())
+            {
+                spareBytes -= spare.back().capacity();
+                entry.deflated = std::move(spare.back());
+                spare.pop_back();
+            }
+            lock.unlock();
+            const bool ok = !skip && ready && PackEntry(entry, deflater);
+            lock.lock();
+            if (ok) GiveBack(std::move(entry.data));
+            entry.ok = ok;
+            entry.packed = true;
+            if (&entry == order.front().get()) written.notify_one();
+        }
+        lock.unlock();
+        if (ready) deflateEnd(&deflater);
+    }
+
+    static bool PackEntry(Entry& entry, z_stream& deflater)
+    {
+        entry.crc = crc32(0L, Z_NULL, 0);
+        for (size_t done = 0; done < entry.data.size();)
+        {
+            const uInt piece = static_cast<uInt>(std::min<size_t>(entry.data.size() - done, 1u << 30));
+            entry.crc = crc32(entry.crc, entry.data.data() + done, piece);
+            done += piece;
+        }
+        if (deflateReset(&deflater) != Z_OK) return false;
+        try
+        {
+            entry.deflated.resize(deflateBound(&deflater, entry.data.size()));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        deflater.next_in = entry.data.data();
+        deflater.avail_in = static_cast<uInt>(entry.data.size());
+        deflater.next_out = entry.deflated.data();
+        deflater.avail_out = static_cast<uInt>(entry.deflated.size());
+        if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return false;
+        entry.deflated.resize(deflater.total_out);
+        return true;
+    }
+
+    void Write()
+    {
+        std::unique_lock<std::mutex> lock(guard);
+        for (;;)
+        {
+            written.wait(lock, [&]
+                         { return (ending && order.empty()) || (!order.empty() && order.front()->packed); });
+            if (order.empty()) break;
+            std::unique_ptr<Entry> entry = std::move(order.front());
+            order.pop_front();
+            const bool write = entry->ok && !failed;
+            lock.unlock();
+            const bool ok = write && WriteEntry(*entry);
+            lock.lock();
+            GiveBack(std::move(entry->data));
+            GiveBack(std::move(entry->deflated));
+            bytes -= entry->weight;
+            if (!ok) failed = true;
+            roomLeft.notify_one();
+        }
+    }
+
+    bool WriteEntry(const Entry& entry)
+    {
+        const pal::ByteBuffer& bytes = entry.store ? entry.data : entry.deflated;
+        // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
+        // memory level 8; a stored one as it is.
+        if (zipOpenNewFileInZip4_64(handle, entry.name.c_str(), &entry.info, nullptr, 0, nullptr, 0, nullptr,
+                                    entry.store ? 0 : Z_DEFLATED, entry.store ? 0 : Z_DEFAULT_COMPRESSION,
+                                    entry.store ? 0 : 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                    entry.password.get(), 0, 0, Utf8NameFlag, 0) != ZIP_OK)
+            return false;
+        for (size_t done = 0; done < bytes.size();)
+        {
+            const unsigned piece = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30));
+            if (zipWriteInFileInZip(handle, bytes.data() + done, piece) != ZIP_OK) return false;
+            done += piece;
+        }
+        return (entry.store ? zipCloseFileInZip(handle)
+                            : zipCloseFileInZipRaw64(handle, entry.size, entry.crc)) == ZIP_OK;
+    }
+
+    zipFile handle;
+    std::mutex guard;
+    std::condition_variable work, written, roomLeft;
+    // Entries by the order they were handed over, and those waiting for a packer.
+    std::deque<std::unique_ptr<Entry>> order;
+    std::deque<Entry*> toPack;
+    size_t bytes = 0;
+    std::vector<pal::ByteBuffer> spare;
+    size_t spareBytes = 0;
+    bool ending = false;
+    std::atomic<bool> failed{false};
+    std::thread writer;
+    std::vector<std::thread> packers;
+    // The caller's own: the batch being gathered and buffers taken back for it.
+    std::vector<std::unique_ptr<Entry>> batch;
+    size_t batchBytes = 0;
+    std::vector<pal::ByteBuffer> stash;
+};
 
 Zip_Write_File::Zip_Write_File(const UnicodeString& path, bool create, const char* password_)
     : password(zipio::CopyText(password_))
@@ -62,17 +337,20 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) throw std::runtime_error("zipOpen");
     }
-    if (deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zipOpen");
-    deflaterReady = true;
     tempPath = UnicodeString(replace->TemporaryPath());
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
     handle =
         zipOpen2_64(&tempPath, create ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP, nullptr, &functions);
-    if (!handle)
+    if (!handle) throw std::runtime_error("zipOpen");
+    try
     {
-        deflateEnd(&deflater);
+        pipeline = std::make_unique<Pipeline>(handle);
+    }
+    catch (const std::exception&)
+    {
+        zipClose(handle, nullptr);
+        handle = nullptr;
         throw std::runtime_error("zipOpen");
     }
 }
@@ -80,7 +358,6 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
 Zip_Write_File::~Zip_Write_File()
 {
     finish();
-    if (deflaterReady) deflateEnd(&deflater);
 }
 
 void Zip_Write_File::Fail(const char* step)
@@ -107,57 +384,35 @@ void Zip_Write_File::begin_store_file(const char* name)
 void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool store)
 {
     if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
-    zip_fileinfo info = NowAsEntryInfo();
-    // An entry whose bytes this writer hands over itself (raw 1), deflated with zlib's default
-    // level, a window of 2^15 and memory level 8, or stored.
-    int result =
-        zipOpenNewFileInZip4_64(handle, name, &info, nullptr, 0, nullptr, 0, nullptr, store ? 0 : Z_DEFLATED,
-                                store ? 0 : Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                entryPassword, 0, 0, Utf8NameFlag, 0);
-    if (result != ZIP_OK || (!store && deflateReset(&deflater) != Z_OK)) Fail("begin_write_file");
-    entryOpen = true;
-    entryStored = store;
-    entryBytes = 0;
-    entryCrc = crc32(0L, Z_NULL, 0);
+    auto next = std::make_unique<Entry>();
+    next->data = pipeline->TakeBuffer();
+    next->name = name;
+    next->info = NowAsEntryInfo();
+    next->store = store;
+    next->password = zipio::CopyText(entryPassword);
+    entry = std::move(next);
 }
 
-bool Zip_Write_File::Deflate(const void* buffer, unsigned length, int flush)
-{
-    unsigned char out[65536];
-    deflater.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
-    deflater.avail_in = length;
-    int result;
-    do
-    {
-        deflater.next_out = out;
-        deflater.avail_out = sizeof out;
-        result = deflate(&deflater, flush);
-        if (result == Z_STREAM_ERROR) return false;
-        unsigned have = sizeof out - deflater.avail_out;
-        if (have && zipWriteInFileInZip(handle, out, have) != ZIP_OK) return false;
-    } while (deflater.avail_out == 0 || deflater.avail_in > 0);
-    return flush != Z_FINISH || result == Z_STREAM_END;
-}
-
-// Finishes the entry being written, if any.
 bool Zip_Write_File::CloseEntry()
 {
-    if (!entryOpen) return true;
-    entryOpen = false;
-    return (entryStored || Deflate(nullptr, 0, Z_FINISH)) &&
-           zipCloseFileInZipRaw64(handle, entryBytes, entryCrc) == ZIP_OK;
+    if (!entry) return !pipeline->Failed();
+    return pipeline->Hand(std::move(entry));
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
-    if (closed || failed || !entryOpen || (!buffer && length)) Fail("write_file");
-    entryBytes += length;
-    if (entryBytes > MaxEntryBytes) Fail("write_file");
+    if (closed || failed || !entry || (!buffer && length)) Fail("write_file");
+    if (entry->data.size() + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
-    entryCrc = crc32(entryCrc, static_cast<const Bytef*>(buffer), length);
-    const bool written = entryStored ? zipWriteInFileInZip(handle, buffer, length) == ZIP_OK
-                                     : Deflate(buffer, length, Z_NO_FLUSH);
-    if (!written) Fail("write_file");
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    try
+    {
+        entry->data.insert(entry->data.end(), bytes, bytes + length);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Fail("write_file");
+    }
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom)
@@ -189,10 +444,15 @@ bool Zip_Write_File::finish()
 {
     if (closed) return finished;
     closed = true;
-    bool written = (failed || CloseEntry()) && zipClose(handle, nullptr) == ZIP_OK;
+    const bool handed = !failed && CloseEntry();
+    entry.reset();
+    if (failed) pipeline->Abandon();
+    const bool written = pipeline->Finish() && handed;
+    const bool closedWell = zipClose(handle, nullptr) == ZIP_OK;
     handle = nullptr;
+    pipeline.reset();
     // Without a commit the temporary file goes and the target stays as it was.
-    finished = !failed && written && replace->Commit();
+    finished = !failed && written && closedWell && replace->Commit();
     replace.reset();
     return finished;
 }

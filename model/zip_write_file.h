@@ -3,14 +3,14 @@
 // beside the target and put in its place only when it was finished without error, so a failed
 // save leaves the previous file whole. Entries carry UTF-8 names (the language-encoding flag) and
 // the time they were written. Failures throw std::runtime_error naming the step: "zipOpen",
-// "begin_write_file", "write_file".
+// "begin_write_file", "write_file". Entries are deflated and written on threads of the writer
+// while the caller goes on: a failure there is reported by the next step or by finish().
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include <minizip/zip.h>
-#include <zlib.h>
 
 #include "model/zip_file_io.h"
 #include "platform/rtl/ustring.h"
@@ -43,10 +43,12 @@ public:
     void abandon();
 
 private:
+    struct Entry;
+    struct Pipeline;
+
     void Open(const UnicodeString& target, bool create);
     [[noreturn]] void Fail(const char* step);
-    // Runs the entry's bytes through deflate and hands what comes out to minizip.
-    bool Deflate(const void* buffer, unsigned length, int flush);
+    // Hands the entry being written to the pipeline, if any; false when the pipeline failed.
     bool CloseEntry();
     void Begin(const char* name, const char* entryPassword, bool store);
 
@@ -60,12 +62,8 @@ private:
     bool failed = false;
     bool closed = false;
     bool finished = false;
-    // minizip takes each entry raw: one deflate stream serves every entry (reset in between)
-    // instead of a stream set up and torn down per entry.
-    z_stream deflater{};
-    bool deflaterReady = false;
-    bool entryOpen = false;
-    bool entryStored = false;
-    uint64_t entryBytes = 0;
-    uLong entryCrc = 0;
+    // The entry being written: its bytes are gathered, then deflated on worker threads and
+    // written into the archive in order by a writer thread.
+    std::unique_ptr<Entry> entry;
+    std::unique_ptr<Pipeline> pipeline;
 };

@@ -262,6 +262,19 @@ private:
 
     // The import under way: per topic, the viewpoint files already applied (lower case).
     std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
+    // The import under way: viewpoints whose snapshot is their topic's own picture, with its
+    // entry and file name. Most are the topic's own view and go, so the picture is read for those
+    // left at the end.
+    struct TopicSnapshotUse
+    {
+        Viewpoint* viewpoint;
+        UnicodeString entry;
+        UnicodeString file;
+    };
+    std::vector<TopicSnapshotUse> m_topicSnapshotUses;
+    // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
+    void LoadViewpointSnapshot(FileTLFReader* reader, Viewpoint* viewpoint, const UnicodeString& entry,
+                               const UnicodeString& file);
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;

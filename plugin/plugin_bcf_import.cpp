@@ -492,18 +492,10 @@ bool Plugin::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& fol
         else if (name == u"Snapshot")
         {
             const UnicodeString file = RequiredText(child, name);
-            auto picture = std::make_unique<TMemoryStream>();
-            switch (ReadTlfEntry(*reader, folder + u"/" + file, kMaxPictureEntry, *picture))
-            {
-            case TlfEntry::Missing:
-                break;
-            case TlfEntry::Damaged:
-                throw BcfRefused{"bcf_damaged_archive"};
-            case TlfEntry::Read:
-                viewpoint->Image = std::move(picture);
-                viewpoint->SnapshotFile = file;
-                break;
-            }
+            if (file.LowerCase() == u"snapshot.png")
+                m_topicSnapshotUses.push_back({viewpoint, folder + u"/" + file, file});
+            else
+                LoadViewpointSnapshot(reader, viewpoint, folder + u"/" + file, file);
         }
         else if (name == u"Index")
         {
@@ -511,6 +503,23 @@ bool Plugin::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& fol
         }
     }
     return failed;
+}
+
+void Plugin::LoadViewpointSnapshot(FileTLFReader* reader, Viewpoint* viewpoint, const UnicodeString& entry,
+                                   const UnicodeString& file)
+{
+    auto picture = std::make_unique<TMemoryStream>();
+    switch (ReadTlfEntry(*reader, entry, kMaxPictureEntry, *picture))
+    {
+    case TlfEntry::Missing:
+        break;
+    case TlfEntry::Damaged:
+        throw BcfRefused{"bcf_damaged_archive"};
+    case TlfEntry::Read:
+        viewpoint->Image = std::move(picture);
+        viewpoint->SnapshotFile = file;
+        break;
+    }
 }
 
 bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry,
@@ -719,6 +728,12 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         return;
     }
 
+    // What was read ahead and not taken goes with the import.
+    struct EndReadAhead
+    {
+        FileTLFReader* reader;
+        ~EndReadAhead() { reader->read_ahead({}); }
+    } endReadAhead{reader};
     DisableKorvane();
     missing_guids = false;
     bool failed = false;
@@ -733,6 +748,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     const bool previousChanged = data_changed;
     RecreateCommentFile();
     m_appliedViewpoints.clear();
+    m_topicSnapshotUses.clear();
     const char16_t* modelPath = get_loaded_ifc_path(pid);
     LogFile log(modelPath ? modelPath : u"");
     try
@@ -741,6 +757,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         if (bcf2) LoadProjectData(reader, entries);
         CommentFile::LoadISO8601 = true;
         std::sort(entries.begin(), entries.end());
+        // Topic folders are read in this order: their entries are inflated and checked ahead.
+        reader->read_ahead(entries);
 
         Topic* current = nullptr;
         std::set<UnicodeString> refusedFolders;
@@ -789,14 +807,18 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         }
         // A markup viewpoint of the topic's own file that no comment took is the topic's own view,
         // which the topic holds already (its snapshot and captured view).
+        std::set<const Viewpoint*> gone;
         for (Topic* topic : comment_file->Topics)
             std::erase_if(topic->LooseViewpoints,
                           [&](const std::unique_ptr<Viewpoint>& loose)
                           {
                               if (loose->ViewpointFile.LowerCase() != u"viewpoint.bcfv") return false;
                               topic->ViewpointsByGuid.erase(loose->Guid);
+                              gone.insert(loose.get());
                               return true;
                           });
+        for (const TopicSnapshotUse& use : m_topicSnapshotUses)
+            if (!gone.count(use.viewpoint)) LoadViewpointSnapshot(reader, use.viewpoint, use.entry, use.file);
         // A markup may name its topic by anything: only GUIDs are kept.
         std::vector<Topic*> misnamed;
         for (Topic* topic : comment_file->Topics)
@@ -814,6 +836,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     catch (const BcfRefused& refused)
     {
         m_appliedViewpoints.clear();
+        m_topicSnapshotUses.clear();
         ReplaceCommentFile(std::move(previous));
         active_topic = previousActive;
         DataWasChanged(previousChanged, nullptr);
@@ -825,6 +848,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     catch (...)
     {
         m_appliedViewpoints.clear();
+        m_topicSnapshotUses.clear();
         ReplaceCommentFile(std::move(previous));
         active_topic = previousActive;
         DataWasChanged(previousChanged, nullptr);
@@ -834,6 +858,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         return;
     }
     m_appliedViewpoints.clear();
+    m_topicSnapshotUses.clear();
     // The window shows the new topics before the old ones go: a message box below lets it paint.
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();

@@ -11,7 +11,9 @@
 #include "model/file_tlf_writer.h"
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
+#include "model/tests/raw_zip.h"
 #include "model/tests/test_files.h"
+#include "model/tlf_entry.h"
 #include "model/topic.h"
 #include "plugin/plugin.h"
 #include "sdk/tests/api_pointer_guard.h"
@@ -37,6 +39,12 @@ std::string ReadWhole(TLFReader& reader, const char16_t* name)
 bool WriteWhole(TLFWriter& writer, const char16_t* name, std::string data)
 {
     return writer.begin_write_tlf(name) && writer.write_tlf(data.data(), static_cast<uint32_t>(data.size()));
+}
+
+std::string Text(TMemoryStream& stream)
+{
+    const char* data = static_cast<const char*>(stream.Memory());
+    return data ? std::string(data, static_cast<size_t>(stream.Size())) : std::string();
 }
 
 std::vector<std::string> Utf8(const std::vector<UnicodeString>& names)
@@ -291,4 +299,66 @@ TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
     EXPECT_FALSE(second.Image);
     EXPECT_FALSE(second.State);
     EXPECT_EQ(second.pid, &g_pid);
+}
+
+TEST(FileTLF, EntriesReadAheadAreTheEntriesReadAndDamageStaysDamage)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "ahead.bcf";
+    // Enough entries for the workers to run ahead of the reader; one with a wrong CRC.
+    std::vector<RawZipEntry> entries;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string data(static_cast<size_t>(i * 37 % 5000), '\0');
+        for (size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<char>((k * (i + 3)) >> 2);
+        contents.push_back(data);
+        entries.push_back(Entry("t/" + std::to_string(i) + (i % 3 ? ".bcfv" : ".png"), data, i % 3 != 0));
+    }
+    entries.push_back(Entry("t/damaged.bcfv", "<Damaged/>", true, 0x12345678u));
+    WriteFileBytes(path, BuildRawZip(entries));
+
+    FileTLFReader reader(U(path), FileFormat::Bcf_2_1, u"");
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    ASSERT_EQ(names.size(), entries.size());
+    // Announced in archive order, except one entry left out.
+    std::vector<UnicodeString> announced = names;
+    announced.erase(announced.begin() + 150);
+    reader.read_ahead(announced);
+
+    auto asked = [&](int i) { return U("T/" + std::to_string(i) + (i % 3 ? ".BCFV" : ".PNG")); };
+    // Taken out of order, one twice, the one not announced, through both kinds of target.
+    std::vector<int> order;
+    for (int i = 299; i >= 0; i -= 2)
+        order.push_back(i);
+    for (int i = 0; i < 300; i += 2)
+        order.push_back(i);
+    order.push_back(7);
+    for (int i : order)
+    {
+        SCOPED_TRACE(i);
+        if (i % 2)
+        {
+            TMemoryStream stream;
+            ASSERT_EQ(ReadTlfEntry(reader, asked(i), kMaxDocumentEntry, stream), TlfEntry::Read);
+            EXPECT_EQ(Text(stream), contents[i]);
+            EXPECT_EQ(stream.Position(), 0);
+        }
+        else
+        {
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(ReadTlfEntry(reader, asked(i), kMaxDocumentEntry, bytes), TlfEntry::Read);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), contents[i]);
+        }
+    }
+    TMemoryStream damaged;
+    EXPECT_EQ(ReadTlfEntry(reader, u"t/damaged.bcfv", kMaxDocumentEntry, damaged), TlfEntry::Damaged);
+    EXPECT_EQ(damaged.Size(), 0);
+    // The per-kind limits hold for entries read ahead too.
+    EXPECT_EQ(ReadTlfEntry(reader, u"t/1.bcfv", 10, damaged), TlfEntry::Damaged);
+    // Reading ahead ends with the reader, or when told.
+    reader.read_ahead({});
+    EXPECT_EQ(ReadWhole(reader, u"t/4.bcfv"), contents[4]);
 }

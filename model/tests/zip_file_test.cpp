@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -479,4 +482,85 @@ TEST(ZlibFiles, WholeFilesRoundTripAndDamageIsReported)
     zmfl_close(in);
     zmfl_close(out);
     EXPECT_EQ(unzip_into_from(out, in), -1) << "closed handles";
+}
+
+TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
+{
+    // More entries and bytes than the writer deflates at once, stored and deflated mixed.
+    ScratchFolder dir;
+    const std::string archive = dir / "many.zip";
+    std::vector<std::pair<std::string, std::string>> written;
+    std::uint32_t noise = 1;
+    for (int i = 0; i < 400; ++i)
+    {
+        const bool picture = i % 4 == 0;
+        std::string data(static_cast<size_t>(picture ? 30000 + i : i * 31 % 4000), '\0');
+        for (char& c : data)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            c = picture ? static_cast<char>(noise >> 24) : "<abc/>"[(noise >> 24) % 6];
+        }
+        written.emplace_back("e/" + std::to_string(i) + (picture ? ".png" : ".xml"), std::move(data));
+    }
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        for (const auto& [name, data] : written)
+        {
+            if (name.ends_with(".png"))
+                zip.begin_store_file(name.c_str());
+            else
+                zip.begin_write_file(name.c_str());
+            // Written in two pieces.
+            const size_t half = data.size() / 2;
+            zip.write_file(const_cast<char*>(data.data()), static_cast<unsigned>(half));
+            zip.write_file(const_cast<char*>(data.data()) + half, static_cast<unsigned>(data.size() - half));
+        }
+        ASSERT_TRUE(zip.finish());
+    }
+    Zip_File zip(U(archive), nullptr);
+    EXPECT_EQ(ReadAllEntries(zip), written);
+    if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+}
+
+TEST(ZipWriteFileDeathTest, AWriteFailingOnTheWayFailsTheSaveAndKeepsThePreviousFile)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "kept.zip";
+    WriteFileBytes(archive, "previous");
+    // The disk refuses the archive after 1 MiB: the writer's threads meet the failure while the
+    // caller goes on; the caller learns of it by the next step or by finish().
+    auto save = [&]
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string picture(400000, '\0');
+        std::uint32_t noise = 7;
+        for (char& c : picture)
+            c = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+        bool refused = false;
+        {
+            Zip_Write_File zip(U(archive), true, nullptr);
+            try
+            {
+                for (int i = 0; i < 8; ++i)
+                {
+                    zip.begin_store_file(("p" + std::to_string(i) + ".png").c_str());
+                    zip.write_file(picture.data(), static_cast<unsigned>(picture.size()));
+                }
+            }
+            catch (const std::runtime_error&)
+            {
+                // The failure showed before the end.
+            }
+            refused = !zip.finish();
+        }
+        const bool kept = ReadFileBytes(archive) == "previous";
+        std::exit(refused && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> names;
+    for (auto& item : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(item.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.zip"});
 }

@@ -1,7 +1,10 @@
 #include "platform/rtl/dateutils.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <string>
 
 #include "platform/rtl/exceptions.h"
 
@@ -24,6 +27,23 @@ struct LocalInfo
     long offsetSeconds = 0;
     bool dst = false;
 };
+
+// Takes up a changed TZ. tzset() alone would also look at the zone file on every call, which
+// costs a file status each time when TZ is unset: thousands when a large export writes its dates.
+void FollowZone()
+{
+    static std::mutex guard;
+    static std::string last;
+    static bool known = false;
+    const char* tz = std::getenv("TZ");
+    // Unset and empty differ: an empty TZ means UTC.
+    std::string now = tz ? std::string("=") + tz : std::string();
+    const std::lock_guard<std::mutex> lock(guard);
+    if (known && now == last) return;
+    tzset();
+    last = std::move(now);
+    known = true;
+}
 
 LocalInfo LocalAt(int64_t unixSeconds)
 {
@@ -389,20 +409,20 @@ TDateTime UnixToDateTime(int64_t value, bool returnUTC)
 
 int LocalUtcOffsetMinutes(TDateTime universalTime)
 {
-    tzset();
+    FollowZone();
     return static_cast<int>(LocalAt(FloorDiv(UnixMs(universalTime), 1000)).offsetSeconds / 60);
 }
 
 TDateTime ToLocalTime(TDateTime universalTime)
 {
-    tzset();
+    FollowZone();
     int64_t ms = UnixMs(universalTime);
     return FromUnixMs(ms + LocalAt(FloorDiv(ms, 1000)).offsetSeconds * 1000LL);
 }
 
 TDateTime ToUniversalTime(TDateTime localTime, bool forceDaylight)
 {
-    tzset();
+    FollowZone();
     const int64_t localMs = UnixMs(localTime);
     const int64_t local = FloorDiv(localMs, 1000);
     // The offsets a day before and a day after: zones change at most once in between.

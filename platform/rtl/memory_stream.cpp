@@ -23,8 +23,11 @@ int TMemoryStream::Write(const void* buffer, int count)
     int64_t end = m_position + count;
     if (end > GetSize())
     {
-        int64_t pos = m_position;
-        SetSize(end);
+        // Only a gap between the end and the position is zero-filled.
+        const int64_t size = GetSize();
+        const int64_t pos = m_position;
+        Resize(end, false);
+        if (pos > size) std::memset(m_data.data() + size, 0, static_cast<size_t>(pos - size));
         m_position = pos;
     }
     std::memcpy(m_data.data() + m_position, buffer, static_cast<size_t>(count));
@@ -51,9 +54,15 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void TMemoryStream::SetSize(int64_t newSize)
 {
+    Resize(newSize, true);
+}
+
+void TMemoryStream::Resize(int64_t newSize, bool zeroFill)
+{
     // Counts of Read and Write are ints: a memory stream stays below 2 GB.
     if (newSize < 0 || newSize > 0x7FFFFFFF)
         throw EStreamError(u"Out of memory while expanding memory stream");
+    const size_t size = m_data.size();
     try
     {
         m_data.resize(static_cast<size_t>(newSize));
@@ -62,7 +71,23 @@ void TMemoryStream::SetSize(int64_t newSize)
     {
         throw EStreamError(u"Out of memory while expanding memory stream");
     }
+    if (zeroFill && m_data.size() > size) std::memset(m_data.data() + size, 0, m_data.size() - size);
     if (m_position > newSize) m_position = newSize;
+}
+
+void TMemoryStream::Adopt(pal::ByteBuffer&& bytes)
+{
+    if (bytes.size() > 0x7FFFFFFF) throw EStreamError(u"Out of memory while expanding memory stream");
+    m_data = std::move(bytes);
+    m_position = 0;
+}
+
+void* TMemoryStream::Allocate(int64_t size)
+{
+    m_data.clear();
+    m_position = 0;
+    Resize(size, false);
+    return Memory();
 }
 
 void TMemoryStream::Clear()
@@ -76,14 +101,22 @@ void TMemoryStream::LoadFromStream(TStream* stream)
 {
     stream->SetPosition(0);
     int64_t count = stream->Size();
-    SetSize(count);
-    m_position = 0;
+    Allocate(count);
     int64_t done = 0;
-    while (done < count)
+    try
     {
-        int chunk = static_cast<int>(std::min<int64_t>(count - done, 0x40000000));
-        stream->ReadBuffer(m_data.data() + done, chunk);
-        done += chunk;
+        while (done < count)
+        {
+            int chunk = static_cast<int>(std::min<int64_t>(count - done, 0x40000000));
+            stream->ReadBuffer(m_data.data() + done, chunk);
+            done += chunk;
+        }
+    }
+    catch (...)
+    {
+        // No bytes that were never read stay behind.
+        Clear();
+        throw;
     }
 }
 

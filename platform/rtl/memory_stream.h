@@ -2,9 +2,9 @@
 // TMemoryStream: a stream over a growable block of memory.
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/rtl/stream.h"
+#include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
 
 class TMemoryStream : public TStream
@@ -22,6 +22,11 @@ public:
     void* Memory() { return m_data.empty() ? nullptr : m_data.data(); }
     const void* Memory() const { return m_data.empty() ? nullptr : m_data.data(); }
     void Clear();
+    // Replaces the content by size bytes that the caller fills in at once (until then their
+    // values are undefined), positioned at 0; answers where they are. Errors as SetSize.
+    void* Allocate(int64_t size);
+    // Replaces the content by these bytes, positioned at 0.
+    void Adopt(pal::ByteBuffer&& bytes);
 
     // Replaces the content by the whole of stream (read from its start) or of the file.
     void LoadFromStream(TStream* stream);
@@ -35,6 +40,9 @@ protected:
     int64_t DataSize() const { return static_cast<int64_t>(m_data.size()); }
 
 private:
-    std::vector<unsigned char> m_data;
+    // The new bytes zero-filled or left for the caller to write.
+    void Resize(int64_t newSize, bool zeroFill);
+
+    pal::ByteBuffer m_data;
     int64_t m_position = 0;
 };

@@ -2,6 +2,7 @@
 // The floors the BCF exchange is measured against: what zlib and libxml2 alone need for the same
 // entries of an archive, with nothing of the plugin.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,15 +12,22 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include "platform/rtl/codepage.h"
+#include "platform/win32/safe_replace.h"
+
 namespace bench
 {
+
+inline bool EndsWith(const std::string& name, const char* ending)
+{
+    const size_t length = std::strlen(ending);
+    return name.size() >= length && name.compare(name.size() - length, std::string::npos, ending) == 0;
+}
 
 inline bool IsXml(const std::string& name)
 {
     for (const char* ending : {".bcf", ".bcfv", ".bcfp", ".version", ".xsd"})
-        if (name.size() >= std::strlen(ending) &&
-            name.compare(name.size() - std::strlen(ending), std::string::npos, ending) == 0)
-            return true;
+        if (EndsWith(name, ending)) return true;
     return false;
 }
 
@@ -72,38 +80,53 @@ struct Entry
 };
 
 // The export's floor: the same bytes, each entry with its CRC, deflated on its own at zlib's
-// default level (pictures only copied: they do not shrink), and written to a file.
-inline bool ExportFloor(const std::vector<Entry>& entries, const std::string& path)
+// default level (pictures only copied: they do not shrink), written to a file that replaces the
+// previous one as safely as a save does (flushed to disk, then renamed over it). `replace` gets
+// the milliseconds of that last step.
+inline bool ExportFloor(const std::vector<Entry>& entries, const std::string& path, double& replace)
 {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    std::vector<unsigned char> buffer;
+    pal::SafeReplace file(pal::FromUtf8(path));
+    if (!file.Ok()) return false;
+    std::vector<unsigned char> out, packed;
+    auto put = [&](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+        if (out.size() < (1u << 20)) return true;
+        const bool written = file.Write(out.data(), out.size());
+        out.clear();
+        return written;
+    };
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
     bool ok = true;
     for (const Entry& entry : entries)
     {
         const std::vector<char>& data = entry.bytes;
         const uLong crc =
             crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        ok = std::fwrite(&crc, sizeof crc, 1, out) == 1 && ok;
-        const bool picture =
-            entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".png") == 0;
-        if (picture)
+        ok = put(&crc, sizeof crc) && ok;
+        if (EndsWith(entry.name, ".png"))
         {
-            ok = std::fwrite(data.data(), 1, data.size(), out) == data.size() && ok;
+            ok = put(data.data(), data.size()) && ok;
             continue;
         }
-        z_stream stream{};
-        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        buffer.resize(deflateBound(&stream, data.size()));
+        deflateReset(&stream);
+        packed.resize(deflateBound(&stream, data.size()));
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         stream.avail_in = static_cast<uInt>(data.size());
-        stream.next_out = buffer.data();
-        stream.avail_out = static_cast<uInt>(buffer.size());
+        stream.next_out = packed.data();
+        stream.avail_out = static_cast<uInt>(packed.size());
         ok = deflate(&stream, Z_FINISH) == Z_STREAM_END && ok;
-        ok = std::fwrite(buffer.data(), 1, stream.total_out, out) == stream.total_out && ok;
-        deflateEnd(&stream);
+        ok = put(packed.data(), stream.total_out) && ok;
     }
-    return std::fclose(out) == 0 && ok;
+    deflateEnd(&stream);
+    ok = (out.empty() || file.Write(out.data(), out.size())) && ok;
+    const auto start = std::chrono::steady_clock::now();
+    ok = file.Commit() && ok;
+    replace = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return ok;
 }
 
 } // namespace bench

@@ -52,6 +52,37 @@ TEST(MemoryStream, WriteReadSeekAndSize)
     EXPECT_EQ(s.Position(), 0);
 }
 
+TEST(MemoryStream, GrownBytesAreZerosUnlessTheCallerFillsThem)
+{
+    TMemoryStream s;
+    s.WriteBuffer("abcdefgh", 8);
+    // Bytes given up and grown back do not come back.
+    s.SetSize(2);
+    s.SetSize(5);
+    EXPECT_EQ(std::memcmp(s.Memory(), "ab\0\0\0", 5), 0);
+    s.SetSize(1);
+    s.SetPosition(4);
+    s.WriteBuffer("Z", 1);
+    EXPECT_EQ(std::memcmp(s.Memory(), "a\0\0\0Z", 5), 0);
+
+    // Allocate hands out bytes to fill at once; Adopt takes bytes over whole.
+    s.SetPosition(3);
+    void* place = s.Allocate(3);
+    ASSERT_NE(place, nullptr);
+    std::memcpy(place, "xyz", 3);
+    EXPECT_EQ(s.Size(), 3);
+    EXPECT_EQ(s.Position(), 0);
+    EXPECT_EQ(std::memcmp(s.Memory(), "xyz", 3), 0);
+    EXPECT_EQ(s.Allocate(0), nullptr);
+    EXPECT_THROW(s.Allocate(-1), EStreamError);
+    pal::ByteBuffer bytes{'1', '2'};
+    s.SetPosition(1);
+    s.Adopt(std::move(bytes));
+    EXPECT_EQ(s.Size(), 2);
+    EXPECT_EQ(s.Position(), 0);
+    EXPECT_EQ(std::memcmp(s.Memory(), "12", 2), 0);
+}
+
 TEST(MemoryStream, ReadBufferPastTheEndRaises)
 {
     TMemoryStream s;
