@@ -83,6 +83,22 @@ bool FileTLFWriter::write_tlf(void* buffer, uint32_t size)
     }
 }
 
+bool FileTLFWriter::write_tlf_lasting(const void* buffer, uint32_t size)
+{
+    if (!zip) return false;
+    if (size == 0) return true;
+    if (!buffer) return Refuse();
+    try
+    {
+        zip->write_file_lasting(buffer, size);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return Refuse();
+    }
+}
+
 bool FileTLFWriter::finish()
 {
     return zip && zip->finish();

@@ -19,6 +19,9 @@ public:
 
     bool begin_write_tlf(const char16_t* name) override;
     bool write_tlf(void* buffer, uint32_t size) override;
+    // An entry's bytes whole, kept unchanged by the caller until the writer is finished or
+    // abandoned: taken without a copy.
+    bool write_tlf_lasting(const void* buffer, uint32_t size);
     FileFormat get_file_format() const { return format; }
 
     // Completes the archive now: false when it could not be written whole (the file is then

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -49,9 +50,15 @@ struct Zip_Write_File::Entry
     zip_fileinfo info{};
     bool store = false;
     zipio::OwnedText password;
-    // The bytes as written, and once deflated, what goes into the archive.
+    // The bytes as written (or those the caller keeps for the writer), and once deflated, what
+    // goes into the archive.
     pal::ByteBuffer data;
+    const unsigned char* lasting = nullptr;
+    size_t lastingSize = 0;
     pal::ByteBuffer deflated;
+
+    const unsigned char* Bytes() const { return lasting ? lasting : data.data(); }
+    size_t Size() const { return lasting ? lastingSize : data.size(); }
     uint64_t size = 0;
     uLong crc = 0;
     // The memory it holds while on its way, counted when handed over.
@@ -67,11 +74,13 @@ struct Zip_Write_File::Entry
 // what an entry held serves a later one.
 struct Zip_Write_File::Pipeline
 {
-    // What may be on its way before the caller waits, and what a batch gathers.
-    static constexpr size_t MaxBytes = 64u << 20;
+    // What may be on its way before the caller waits (small, so that buffers come back for
+    // later entries instead of new memory), and what a batch gathers.
+    static constexpr size_t MaxBytes = 8u << 20;
     static constexpr size_t MaxEntries = 1024;
     static constexpr size_t BatchBytes = 1u << 20;
     static constexpr size_t BatchEntries = 64;
+    static constexpr size_t LargeBuffer = 16u << 10;
 
     explicit Pipeline(zipFile zip) : handle(zip)
     {
@@ -93,21 +102,28 @@ struct Zip_Write_File::Pipeline
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
-    // From the caller's thread: an empty buffer for an entry's bytes.
-    pal::ByteBuffer TakeBuffer()
+    // From the caller's thread: an empty buffer for an entry's bytes, one that holds `size`
+    // bytes if one came back (memory used before costs no new pages).
+    pal::ByteBuffer TakeBuffer(size_t size)
     {
-        if (stash.empty()) return {};
-        pal::ByteBuffer buffer = std::move(stash.back());
-        stash.pop_back();
-        return buffer;
+        std::vector<pal::ByteBuffer>& kept = size >= LargeBuffer ? stashLarge : stashSmall;
+        for (size_t i = kept.size(); i-- > 0;)
+            if (kept[i].capacity() >= size)
+            {
+                pal::ByteBuffer buffer = std::move(kept[i]);
+                kept[i] = std::move(kept.back());
+                kept.pop_back();
+                return buffer;
+            }
+        return {};
     }
 
     // From the caller's thread; false when an entry could not be written (nothing more is then).
     bool Hand(std::unique_ptr<Entry> entry)
     {
-        entry->size = entry->data.size();
+        entry->size = entry->Size();
         // Deflated markup takes a fraction of its size more.
-        entry->weight = entry->data.capacity() + (entry->store ? 0 : entry->data.size());
+        entry->weight = entry->data.capacity() + (entry->store ? 0 : entry->Size());
         batchBytes += entry->weight;
         batch.push_back(std::move(entry));
         if (batchBytes < BatchBytes && batch.size() < BatchEntries) return !failed.load();
@@ -152,12 +168,13 @@ private:
         }
         batch.clear();
         batchBytes = 0;
-        while (!spare.empty() && stash.size() < BatchEntries)
-        {
-            spareBytes -= spare.back().capacity();
-            stash.push_back(std::move(spare.back()));
-            spare.pop_back();
-        }
+        for (auto [from, to] : {std::pair{&spareLarge, &stashLarge}, std::pair{&spareSmall, &stashSmall}})
+            while (!from->empty() && to->size() < BatchEntries)
+            {
+                spareBytes -= from->back().capacity();
+                to->push_back(std::move(from->back()));
+                from->pop_back();
+            }
         const bool headReady = !order.empty() && order.front()->packed;
         lock.unlock();
         // One packer is woken; it wakes the next while entries wait (wakes are dear).
@@ -186,7 +203,7 @@ private:
         buffer.clear();
         if (buffer.capacity() == 0 || spareBytes + buffer.capacity() > MaxBytes) return;
         spareBytes += buffer.capacity();
-        spare.push_back(std::move(buffer));
+        (buffer.capacity() >= LargeBuffer ? spareLarge : spareSmall).push_back(std::move(buffer));
     }
 
     void Pack()
@@ -204,11 +221,11 @@ private:
             if (!toPack.empty()) work.notify_one();
             // After a failure nothing more is written: entries are only passed on.
             const bool skip = failed;
-            if (!skip && !spare.empty())
+            if (!skip && !spareSmall.empty())
             {
-                spareBytes -= spare.back().capacity();
-                entry.deflated = std::move(spare.back());
-                spare.pop_back();
+                spareBytes -= spareSmall.back().capacity();
+                entry.deflated = std::move(spareSmall.back());
+                spareSmall.pop_back();
             }
             lock.unlock();
             const bool ok = !skip && ready && PackEntry(entry, deflater);
@@ -225,23 +242,25 @@ private:
     static bool PackEntry(Entry& entry, z_stream& deflater)
     {
         entry.crc = crc32(0L, Z_NULL, 0);
-        for (size_t done = 0; done < entry.data.size();)
+        const unsigned char* bytes = entry.Bytes();
+        const size_t size = entry.Size();
+        for (size_t done = 0; done < size;)
         {
-            const uInt piece = static_cast<uInt>(std::min<size_t>(entry.data.size() - done, 1u << 30));
-            entry.crc = crc32(entry.crc, entry.data.data() + done, piece);
+            const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
+            entry.crc = crc32(entry.crc, bytes + done, piece);
             done += piece;
         }
         if (deflateReset(&deflater) != Z_OK) return false;
         try
         {
-            entry.deflated.resize(deflateBound(&deflater, entry.data.size()));
+            entry.deflated.resize(deflateBound(&deflater, size));
         }
         catch (const std::bad_alloc&)
         {
             return false;
         }
-        deflater.next_in = entry.data.data();
-        deflater.avail_in = static_cast<uInt>(entry.data.size());
+        deflater.next_in = const_cast<unsigned char*>(bytes);
+        deflater.avail_in = static_cast<uInt>(size);
         deflater.next_out = entry.deflated.data();
         deflater.avail_out = static_cast<uInt>(entry.deflated.size());
         if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) return false;
@@ -273,7 +292,8 @@ private:
 
     bool WriteEntry(const Entry& entry)
     {
-        const pal::ByteBuffer& bytes = entry.store ? entry.data : entry.deflated;
+        const unsigned char* bytes = entry.store ? entry.Bytes() : entry.deflated.data();
+        const size_t size = entry.store ? entry.Size() : entry.deflated.size();
         // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
         // memory level 8; a stored one as it is.
         if (zipOpenNewFileInZip4_64(handle, entry.name.c_str(), &entry.info, nullptr, 0, nullptr, 0, nullptr,
@@ -281,10 +301,10 @@ private:
                                     entry.store ? 0 : 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
                                     entry.password.get(), 0, 0, Utf8NameFlag, 0) != ZIP_OK)
             return false;
-        for (size_t done = 0; done < bytes.size();)
+        for (size_t done = 0; done < size;)
         {
-            const unsigned piece = static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            if (zipWriteInFileInZip(handle, bytes.data() + done, piece) != ZIP_OK) return false;
+            const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
+            if (zipWriteInFileInZip(handle, bytes + done, piece) != ZIP_OK) return false;
             done += piece;
         }
         return (entry.store ? zipCloseFileInZip(handle)
@@ -298,7 +318,8 @@ private:
     std::deque<std::unique_ptr<Entry>> order;
     std::deque<Entry*> toPack;
     size_t bytes = 0;
-    std::vector<pal::ByteBuffer> spare;
+    // Buffers back from written entries, by size: pictures and the like, and markup.
+    std::vector<pal::ByteBuffer> spareLarge, spareSmall;
     size_t spareBytes = 0;
     bool ending = false;
     std::atomic<bool> failed{false};
@@ -307,7 +328,7 @@ private:
     // The caller's own: the batch being gathered and buffers taken back for it.
     std::vector<std::unique_ptr<Entry>> batch;
     size_t batchBytes = 0;
-    std::vector<pal::ByteBuffer> stash;
+    std::vector<pal::ByteBuffer> stashLarge, stashSmall;
 };
 
 Zip_Write_File::Zip_Write_File(const UnicodeString& path, bool create, const char* password_)
@@ -385,7 +406,6 @@ void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool sto
 {
     if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
     auto next = std::make_unique<Entry>();
-    next->data = pipeline->TakeBuffer();
     next->name = name;
     next->info = NowAsEntryInfo();
     next->store = store;
@@ -402,17 +422,41 @@ bool Zip_Write_File::CloseEntry()
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
     if (closed || failed || !entry || (!buffer && length)) Fail("write_file");
-    if (entry->data.size() + length > MaxEntryBytes) Fail("write_file");
+    if (entry->Size() + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     try
     {
+        // Bytes kept for the writer are copied after all when more come.
+        if (entry->lasting)
+        {
+            const unsigned char* kept = std::exchange(entry->lasting, nullptr);
+            entry->data.assign(kept, kept + std::exchange(entry->lastingSize, 0));
+        }
+        if (entry->data.capacity() < entry->data.size() + length && entry->data.empty())
+        {
+            entry->data = pipeline->TakeBuffer(length);
+            // New memory gets room to spare, so that it serves later entries of about this size.
+            if (entry->data.capacity() < length) entry->data.reserve(length + length / 4);
+        }
         entry->data.insert(entry->data.end(), bytes, bytes + length);
     }
     catch (const std::bad_alloc&)
     {
         Fail("write_file");
     }
+}
+
+void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
+{
+    if (!entry || entry->Size() > 0 || length == 0)
+    {
+        write_file(const_cast<void*>(buffer), length);
+        return;
+    }
+    if (closed || failed || !buffer) Fail("write_file");
+    entry->lasting = static_cast<const unsigned char*>(buffer);
+    entry->lastingSize = length;
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom)

@@ -34,6 +34,9 @@ public:
     // With a password the entry is deflated like any other.
     void begin_store_file(const char* name);
     void write_file(void* buffer, unsigned int length);
+    // An entry's bytes whole, which the caller keeps unchanged until the archive is finished or
+    // abandoned: they are taken without a copy.
+    void write_file_lasting(const void* buffer, unsigned int length);
     void write_text_file(const char* name, const UnicodeString& text, bool bom);
 
     // Finishes the archive and puts it in place of the target; false when that failed or a step

@@ -101,9 +101,21 @@ void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream
     WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
 }
 
+// A picture that the store keeps unchanged until the export has finished its archive: handed
+// over without a copy.
+void WritePicture(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& picture)
+{
+    if (!writer.begin_write_tlf(name.c_str()) ||
+        !writer.write_tlf_lasting(picture.Memory(),
+                                  static_cast<uint32_t>(std::max<int64_t>(picture.Size(), 0))))
+        throw 1;
+}
+
 void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_IXMLDocument& document)
 {
-    TMemoryStream stream;
+    // One stream serves the thread's documents: its memory is not made again for each.
+    static thread_local TMemoryStream stream;
+    stream.SetSize(0);
     document->SaveToStream(&stream);
     WriteStream(writer, name, stream);
 }
@@ -233,7 +245,7 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
     const UnicodeString folder = topic->Guid + u"/";
     const bool bcf2 = IsBcf2(format);
     TMemoryStream* snapshot = comment_file->GetImageForTopic(topic);
-    if (snapshot) WriteStream(*writer, folder + u"snapshot.png", *snapshot);
+    if (snapshot) WritePicture(*writer, folder + u"snapshot.png", *snapshot);
     // The topic's own snapshot and view are a viewpoint of the markup too, under a GUID of this
     // export.
     const UnicodeString ownViewpoint = snapshot && bcf2 ? CreateGuidString() : UnicodeString();
@@ -284,7 +296,7 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
     {
         CreateBCFV_2(topic, viewpoint, writer, folder + u"viewpoint_" + viewpoint->Guid + u".bcfv", format);
         if (viewpoint->Image)
-            WriteStream(*writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
+            WritePicture(*writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
     }
     if (snapshot)
         CreateBCFV(topic, comment_file->GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",

@@ -486,7 +486,7 @@ TEST(ZlibFiles, WholeFilesRoundTripAndDamageIsReported)
 
 TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
 {
-    // More entries and bytes than the writer deflates at once, stored and deflated mixed.
+    // More entries and bytes than the writer has on its way at once, stored and deflated mixed.
     ScratchFolder dir;
     const std::string archive = dir / "many.zip";
     std::vector<std::pair<std::string, std::string>> written;
@@ -504,14 +504,24 @@ TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
     }
     {
         Zip_Write_File zip(U(archive), true, nullptr);
+        int i = 0;
         for (const auto& [name, data] : written)
         {
             if (name.ends_with(".png"))
                 zip.begin_store_file(name.c_str());
             else
                 zip.begin_write_file(name.c_str());
-            // Written in two pieces.
             const size_t half = data.size() / 2;
+            if (i++ % 3 == 0)
+            {
+                // Bytes the caller keeps until the end are taken as they are, also when more follow.
+                zip.write_file_lasting(data.data(), static_cast<unsigned>(i % 2 ? data.size() : half));
+                if (i % 2 == 0)
+                    zip.write_file(const_cast<char*>(data.data()) + half,
+                                   static_cast<unsigned>(data.size() - half));
+                continue;
+            }
+            // Written in two pieces.
             zip.write_file(const_cast<char*>(data.data()), static_cast<unsigned>(half));
             zip.write_file(const_cast<char*>(data.data()) + half, static_cast<unsigned>(data.size() - half));
         }
