@@ -69,28 +69,25 @@ bool FileTLFWriter::begin_write_tlf(const char16_t* name)
 
 bool FileTLFWriter::write_tlf(void* buffer, uint32_t size)
 {
+    return Write(buffer, size, false);
+}
+
+bool FileTLFWriter::write_tlf_lasting(const void* buffer, uint32_t size)
+{
+    return Write(buffer, size, true);
+}
+
+bool FileTLFWriter::Write(const void* buffer, uint32_t size, bool lasting)
+{
     if (!zip) return false;
     if (size == 0) return true; // an empty entry is an entry
     if (!buffer) return Refuse();
     try
     {
-        zip->write_file(buffer, size);
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return Refuse();
-    }
-}
-
-bool FileTLFWriter::write_tlf_lasting(const void* buffer, uint32_t size)
-{
-    if (!zip) return false;
-    if (size == 0) return true;
-    if (!buffer) return Refuse();
-    try
-    {
-        zip->write_file_lasting(buffer, size);
+        if (lasting)
+            zip->write_file_lasting(buffer, size);
+        else
+            zip->write_file(const_cast<void*>(buffer), size);
         return true;
     }
     catch (const std::exception&)

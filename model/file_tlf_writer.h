@@ -31,6 +31,7 @@ public:
 
 private:
     bool Refuse();
+    bool Write(const void* buffer, uint32_t size, bool lasting);
 
     std::unique_ptr<Zip_Write_File> zip;
     UnicodeString prefix;

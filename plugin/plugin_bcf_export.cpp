@@ -113,9 +113,7 @@ void WritePicture(FileTLFWriter& writer, const UnicodeString& name, TMemoryStrea
 
 void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_IXMLDocument& document)
 {
-    // One stream serves the thread's documents: its memory is not made again for each.
-    static thread_local TMemoryStream stream;
-    stream.SetSize(0);
+    TMemoryStream stream;
     document->SaveToStream(&stream);
     WriteStream(writer, name, stream);
 }
