@@ -38,14 +38,17 @@ public:
         }
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::clamp(cores - 1, 1u, 3u);
+        if (!zip.index_entries()) return;
+        // Each worker makes its own reader, so the caller does not wait for them.
         for (unsigned i = 0; i < count; ++i)
         {
-            std::unique_ptr<Zip_File> own = zip.Another();
-            if (!own) break;
             try
             {
-                workers.emplace_back([this, reader = std::shared_ptr<Zip_File>(std::move(own))]
-                                     { Work(*reader); });
+                workers.emplace_back(
+                    [this, &zip]
+                    {
+                        if (const std::unique_ptr<Zip_File> own = zip.Another()) Work(*own);
+                    });
             }
             catch (const std::exception&)
             {

@@ -65,11 +65,16 @@ Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
     if (handle && count > 0) FindOverlaps();
 }
 
-std::unique_ptr<Zip_File> Zip_File::Another()
+bool Zip_File::index_entries()
 {
-    if (!handle || count == 0) return nullptr;
+    if (!handle || count == 0) return false;
     CloseCurrent();
-    if (!indexed && !BuildIndex()) return nullptr;
+    return indexed || BuildIndex();
+}
+
+std::unique_ptr<Zip_File> Zip_File::Another() const
+{
+    if (!handle || count == 0 || !indexed) return nullptr;
     auto other = std::unique_ptr<Zip_File>(new Zip_File(*this, password.get()));
     if (!other->handle) return nullptr;
     return other;

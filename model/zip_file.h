@@ -38,10 +38,13 @@ public:
 
     Zip_File(const UnicodeString& path, const char* password);
     ~Zip_File();
+    // Finds every entry offered by name now rather than at the first goto_file; false on failure.
+    bool index_entries();
     // Another reader of the same archive, for another thread: what this one found out about the
     // archive (the entries offered, overlaps, where data start) is taken over, not found again.
-    // Null when the archive cannot be opened again.
-    std::unique_ptr<Zip_File> Another();
+    // Only reads this reader, so other threads may call it while this one reads entries; null
+    // before index_entries or when the archive cannot be opened again.
+    std::unique_ptr<Zip_File> Another() const;
     Zip_File(const Zip_File&) = delete;
     Zip_File& operator=(const Zip_File&) = delete;
 
