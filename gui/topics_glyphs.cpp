@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dx/cx_image_list.h"
@@ -18,6 +20,29 @@ using GlyphPainter = std::function<void(cairo_t* cr, double s)>;
 void Rgb(cairo_t* cr, int rgb)
 {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+}
+
+// A filled polygon through points given in units of u from (x, y).
+void FillPolygon(cairo_t* cr, double u, std::initializer_list<std::pair<double, double>> points, double x = 0,
+                 double y = 0)
+{
+    bool first = true;
+    for (const auto& [px, py] : points)
+    {
+        if (first)
+            cairo_move_to(cr, x + px * u, y + py * u);
+        else
+            cairo_line_to(cr, x + px * u, y + py * u);
+        first = false;
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+void Disc(cairo_t* cr, double x, double y, double r)
+{
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
 }
 
 cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length)
@@ -64,11 +89,9 @@ void Camera(cairo_t* cr, double u, double x, double y)
     cairo_rectangle(cr, x + 4.5 * u, y + 2.5 * u, 4.5 * u, 2.5 * u);
     cairo_fill(cr);
     Rgb(cr, 0xFFFFFF);
-    cairo_arc(cr, x + 7 * u, y + 8.5 * u, 2.8 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, x + 7 * u, y + 8.5 * u, 2.8 * u);
     Rgb(cr, 0x1F3F66);
-    cairo_arc(cr, x + 7 * u, y + 8.5 * u, 1.6 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, x + 7 * u, y + 8.5 * u, 1.6 * u);
 }
 
 // Two arrows turning around (x, y), in green.
@@ -83,17 +106,9 @@ void Turn(cairo_t* cr, double u, double x, double y, double r)
     cairo_arc(cr, x, y, r, M_PI * 0.1, M_PI * 0.9);
     cairo_stroke(cr);
     const double ax = x + r * std::cos(M_PI * 1.9), ay = y + r * std::sin(M_PI * 1.9);
-    cairo_move_to(cr, ax + 1.8 * u, ay - 0.4 * u);
-    cairo_line_to(cr, ax - 0.2 * u, ay + 1.8 * u);
-    cairo_line_to(cr, ax - 1.2 * u, ay - 1.4 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{1.8, -0.4}, {-0.2, 1.8}, {-1.2, -1.4}}, ax, ay);
     const double bx = x + r * std::cos(M_PI * 0.9), by = y + r * std::sin(M_PI * 0.9);
-    cairo_move_to(cr, bx - 1.8 * u, by + 0.4 * u);
-    cairo_line_to(cr, bx + 0.2 * u, by - 1.8 * u);
-    cairo_line_to(cr, bx + 1.2 * u, by + 1.4 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{-1.8, 0.4}, {0.2, -1.8}, {1.2, 1.4}}, bx, by);
 }
 
 void Cross(cairo_t* cr, double u, int rgb, double width)
@@ -119,32 +134,16 @@ void Pen(cairo_t* cr, double u)
     cairo_rectangle(cr, 3.5 * u, -1.6 * u, 2 * u, 3.2 * u);
     cairo_fill(cr);
     Rgb(cr, 0xF2D7A8);
-    cairo_move_to(cr, -5 * u, -1.6 * u);
-    cairo_line_to(cr, -7.5 * u, 0);
-    cairo_line_to(cr, -5 * u, 1.6 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{-5, -1.6}, {-7.5, 0}, {-5, 1.6}});
     Rgb(cr, 0x404040);
-    cairo_move_to(cr, -6.6 * u, -0.6 * u);
-    cairo_line_to(cr, -7.5 * u, 0);
-    cairo_line_to(cr, -6.6 * u, 0.6 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{-6.6, -0.6}, {-7.5, 0}, {-6.6, 0.6}});
     cairo_restore(cr);
 }
 
 void Bubble(cairo_t* cr, double u)
 {
     Rgb(cr, 0x5B8BC9);
-    cairo_move_to(cr, 2 * u, 3 * u);
-    cairo_line_to(cr, 14 * u, 3 * u);
-    cairo_line_to(cr, 14 * u, 11 * u);
-    cairo_line_to(cr, 7 * u, 11 * u);
-    cairo_line_to(cr, 4 * u, 14 * u);
-    cairo_line_to(cr, 4.5 * u, 11 * u);
-    cairo_line_to(cr, 2 * u, 11 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{2, 3}, {14, 3}, {14, 11}, {7, 11}, {4, 14}, {4.5, 11}, {2, 11}});
     Rgb(cr, 0xFFFFFF);
     cairo_rectangle(cr, 4 * u, 5.2 * u, 8 * u, 1.2 * u);
     cairo_rectangle(cr, 4 * u, 7.8 * u, 6 * u, 1.2 * u);
@@ -176,11 +175,7 @@ void SortMark(cairo_t* cr, double u, bool down)
     cairo_stroke(cr);
     const double tip = down ? bottom + 0.5 * u : top - 0.5 * u,
                  back = down ? bottom - 3.5 * u : top + 3.5 * u;
-    cairo_move_to(cr, x, tip);
-    cairo_line_to(cr, x - 3 * u, back);
-    cairo_line_to(cr, x + 3 * u, back);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, 1, {{x, tip}, {x - 3 * u, back}, {x + 3 * u, back}});
     Rgb(cr, 0x707070);
     for (int i = 0; i < 3; ++i)
     {
@@ -193,8 +188,7 @@ void SortMark(cairo_t* cr, double u, bool down)
 void Plus(cairo_t* cr, double u, bool minus)
 {
     Rgb(cr, minus ? 0xC8453C : 0x2E9A3E);
-    cairo_arc(cr, 8 * u, 8 * u, 6.5 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 8 * u, 8 * u, 6.5 * u);
     Rgb(cr, 0xFFFFFF);
     cairo_rectangle(cr, 4.5 * u, 7.1 * u, 7 * u, 1.8 * u);
     if (!minus) cairo_rectangle(cr, 7.1 * u, 4.5 * u, 1.8 * u, 7 * u);
@@ -211,11 +205,9 @@ void Eye(cairo_t* cr, double u)
     cairo_restore(cr);
     cairo_fill(cr);
     Rgb(cr, 0xFFFFFF);
-    cairo_arc(cr, 8 * u, 8 * u, 2.9 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 8 * u, 8 * u, 2.9 * u);
     Rgb(cr, 0x1F3F66);
-    cairo_arc(cr, 8 * u, 8 * u, 1.6 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 8 * u, 8 * u, 1.6 * u);
 }
 
 void Gear(cairo_t* cr, double u)
@@ -230,43 +222,26 @@ void Gear(cairo_t* cr, double u)
         cairo_fill(cr);
         cairo_restore(cr);
     }
-    cairo_arc(cr, 8 * u, 8 * u, 5 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 8 * u, 8 * u, 5 * u);
     Rgb(cr, 0xFFFFFF);
-    cairo_arc(cr, 8 * u, 8 * u, 2 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 8 * u, 8 * u, 2 * u);
 }
 
 void Tag(cairo_t* cr, double u)
 {
     Rgb(cr, 0xE8A33A);
-    cairo_move_to(cr, 2 * u, 2 * u);
-    cairo_line_to(cr, 8.5 * u, 2 * u);
-    cairo_line_to(cr, 14.5 * u, 8 * u);
-    cairo_line_to(cr, 8 * u, 14.5 * u);
-    cairo_line_to(cr, 2 * u, 8.5 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{2, 2}, {8.5, 2}, {14.5, 8}, {8, 14.5}, {2, 8.5}});
     Rgb(cr, 0xFFFFFF);
-    cairo_arc(cr, 5.2 * u, 5.2 * u, 1.4 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 5.2 * u, 5.2 * u, 1.4 * u);
 }
 
 void Funnel(cairo_t* cr, double u, bool restricted)
 {
     Rgb(cr, 0x3B6EA5);
-    cairo_move_to(cr, 1.5 * u, 2.5 * u);
-    cairo_line_to(cr, 14.5 * u, 2.5 * u);
-    cairo_line_to(cr, 9.5 * u, 8 * u);
-    cairo_line_to(cr, 9.5 * u, 13.5 * u);
-    cairo_line_to(cr, 6.5 * u, 12 * u);
-    cairo_line_to(cr, 6.5 * u, 8 * u);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, u, {{1.5, 2.5}, {14.5, 2.5}, {9.5, 8}, {9.5, 13.5}, {6.5, 12}, {6.5, 8}});
     if (!restricted) return;
     Rgb(cr, 0xE8A33A);
-    cairo_arc(cr, 12.5 * u, 12 * u, 3 * u, 0, 2 * M_PI);
-    cairo_fill(cr);
+    Disc(cr, 12.5 * u, 12 * u, 3 * u);
 }
 
 } // namespace
