@@ -15,6 +15,10 @@ TEST(GetGuid, TakesTheGuidInTheLastParenthesesOrTheWholeText)
         {u"Wall (", u"Wall ("},
         {u"0a1b2c3d-0000-4000-8000-000000000001", u"0a1b2c3d-0000-4000-8000-000000000001"},
         {u"", u""},
+        // As the field grid and the title editor cut related-topic texts.
+        {u"Door (0D6C2E6A-4B1F-4C8E-9A51-3E0B8C7F2A10)", u"0D6C2E6A-4B1F-4C8E-9A51-3E0B8C7F2A10"},
+        {u"Pipe (left) (aaaaaaaa-0000-0000-0000-000000000002)", u"aaaaaaaa-0000-0000-0000-000000000002"},
+        {u"bbbbbbbb-0000-0000-0000-000000000003", u"bbbbbbbb-0000-0000-0000-000000000003"},
     };
     for (auto [text, guid] : cases)
         EXPECT_EQ(GetGuid(text), guid) << UnicodeString(text).utf8();

@@ -25,17 +25,14 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
 #include "plugin/bench/bcf_floors.h"
+#include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
 
 namespace
 {
 
+using bench::Milliseconds;
 using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
 
 struct Figures
 {
@@ -111,11 +108,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path generator = std::filesystem::path(argv[1]) / "tools" / "gen_bcf.py";
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "ambrelon-bcf-exchange-bench";
-    std::filesystem::create_directories(folder);
-    setenv("AMBRELON_LOCAL_APPDATA", (folder / "local").c_str(), 1);
-    setenv("AMBRELON_COMMON_APPDATA", (folder / "common").c_str(), 1);
+    const std::filesystem::path folder = bench::ScratchFolder("ambrelon-bcf-exchange-bench");
     static int anchor;
     Plugin plugin(pal::ModuleFromAddress(&anchor));
     plugin.RecreateCommentFile();

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,16 @@ namespace bench
 inline double Milliseconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A benchmark's scratch folder, made if need be, where the plugin keeps its settings too.
+inline std::filesystem::path ScratchFolder(const char* name)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(folder);
+    setenv("AMBRELON_LOCAL_APPDATA", (folder / "local").c_str(), 1);
+    setenv("AMBRELON_COMMON_APPDATA", (folder / "common").c_str(), 1);
+    return folder;
 }
 
 inline UnicodeString Text(const char16_t* stem, unsigned n)

@@ -73,10 +73,7 @@ int main(int argc, char** argv)
 {
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ambrelon-storage-bench";
-    std::filesystem::create_directories(folder);
-    setenv("AMBRELON_LOCAL_APPDATA", (folder / "local").c_str(), 1);
-    setenv("AMBRELON_COMMON_APPDATA", (folder / "common").c_str(), 1);
+    const std::filesystem::path folder = bench::ScratchFolder("ambrelon-storage-bench");
     static int anchor;
     Plugin plugin(pal::ModuleFromAddress(&anchor));
     plugin.RecreateCommentFile();
