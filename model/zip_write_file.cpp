@@ -59,6 +59,7 @@ struct Zip_Write_File::Entry
 
     const unsigned char* Bytes() const { return lasting ? lasting : data.data(); }
     size_t Size() const { return lasting ? lastingSize : data.size(); }
+    // Size() when handed over, kept for the archive after a packer gave the bytes back.
     uint64_t size = 0;
     uLong crc = 0;
     // The memory it holds while on its way, counted when handed over.
