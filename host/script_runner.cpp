@@ -11,6 +11,7 @@
 #include "host/view_renderer.h"
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/number_text.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
 
@@ -202,17 +203,9 @@ uint64_t Unsigned(const std::string& word)
 
 double Real(const std::string& word)
 {
-    size_t used = 0;
-    double value = 0;
-    try
-    {
-        value = std::stod(word, &used);
-    }
-    catch (const std::exception&)
-    {
-        used = 0;
-    }
-    if (used != word.size() || word.empty() || !std::isfinite(value))
+    const pal::RealPrefix number = pal::ParseReal(word);
+    const double value = number.value;
+    if (number.length != word.size() || word.empty() || number.outOfRange || !std::isfinite(value))
         throw std::invalid_argument("not a number: '" + word + "'");
     return value;
 }

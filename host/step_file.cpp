@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/number_text.h"
 
 namespace talmora
 {
@@ -310,13 +311,11 @@ private:
         if (real)
         {
             value.kind = StepValue::Kind::Real;
-            value.real = std::strtod(number.c_str(), &end);
-            // A real too small to hold is 0; one too large is an error.
-            if (errno == ERANGE && std::fabs(value.real) < 1.0)
-            {
-                value.real = 0.0;
-                errno = 0;
-            }
+            // '.' whatever the locale; a real too small to hold is 0, one too large is an error.
+            const pal::RealPrefix parsed = pal::ParseReal(number);
+            value.real = parsed.value;
+            end = const_cast<char*>(number.c_str()) + parsed.length;
+            if (parsed.outOfRange && value.real != 0.0) errno = ERANGE;
         }
         else
         {

@@ -1,8 +1,8 @@
 #include "model/model_text.h"
 
-#include <charconv>
 #include <string>
 
+#include "platform/rtl/number_text.h"
 #include "platform/win32/guid.h"
 
 UnicodeString CreateGuidString()
@@ -37,17 +37,5 @@ double FromStr(const UnicodeString& text)
         if (c > 0x7F) break;
         narrow += static_cast<char>(c);
     }
-    size_t i = narrow.find_first_not_of(" \t\r\n\v\f");
-    if (i == std::string::npos) return 0;
-    bool negative = false;
-    if (narrow[i] == '+' || narrow[i] == '-')
-    {
-        negative = narrow[i] == '-';
-        ++i;
-    }
-    double value = 0;
-    const char* first = narrow.data() + i;
-    const auto result = std::from_chars(first, narrow.data() + narrow.size(), value);
-    if (result.ec != std::errc() || result.ptr == first) return 0;
-    return negative ? -value : value;
+    return pal::ParseReal(narrow).value;
 }

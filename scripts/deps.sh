@@ -7,7 +7,7 @@ packages=(
   zlib1g-dev libminizip-dev libboost-regex-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils
   fonts-dejavu-core fonts-liberation2
-  tzdata libicu-dev
+  tzdata libicu-dev locales
   zip unzip python3 libxlsxwriter-dev
   libcups2
   nlohmann-json3-dev
@@ -22,4 +22,9 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Tests write and read files in a process running in the Polish locale (a decimal comma).
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf8'; then
+  echo "Generating the pl_PL.UTF-8 locale"
+  localedef -i pl_PL -c -f UTF-8 -A /usr/share/locale/locale.alias pl_PL.UTF-8
 fi

@@ -2,17 +2,15 @@
 #include "platform/rtl/string_utils.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/number_text.h"
 
 namespace
 {
@@ -45,9 +43,8 @@ Decimal ToDecimal(double value, int precision)
     if (precision > 17) precision = 17;
     Decimal d;
     d.negative = std::signbit(value);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
-    const char* p = buffer;
+    const std::string text = pal::RealText(std::fabs(value), 'e', 16);
+    const char* p = text.c_str();
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') d.digits += *p;
     d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
@@ -265,12 +262,6 @@ T IntegerOrDefault(const UnicodeString& s, T defaultValue)
 
 // ---- float parsing ----
 
-locale_t CLocale()
-{
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return loc;
-}
-
 bool EqualsNoCase(const std::u16string& a, const char* b)
 {
     size_t i = 0;
@@ -326,7 +317,7 @@ bool ParseFloat(const UnicodeString& text, double& value, const TFormatSettings&
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
-    double v = strtod_l(ascii.c_str(), nullptr, CLocale());
+    double v = pal::ParseReal(ascii).value;
     if (std::isinf(v)) return false;
     value = v;
     return true;

@@ -1,20 +1,23 @@
 #include "platform/rtl/format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/number_text.h"
 
 namespace pal
 {
 namespace
 {
 
-// One engine for both widths. Numbers are formatted by the C library (they are ASCII in either
-// width); texts and padding are handled here, because the conventions for %s differ.
+// One engine for both widths. Integers are formatted by the C library and reals by the locale-free
+// formatter (both ASCII in either width, reals with '.' as in the "C" locale, whatever locale the
+// process runs in); texts and padding are handled here, because the conventions for %s differ.
 template <typename Ch>
 class Formatter
 {
@@ -263,6 +266,25 @@ private:
         AppendAscii(out, big.data(), n);
     }
 
+    // A real: the body, then the sign flags, zeros after the sign (and "0x"), and the padding.
+    template <typename T>
+    void Real(Str& out, char conv, const Spec& s, T value)
+    {
+        std::string body =
+            RealText(value, conv, s.precision < 0 ? -1 : std::min(s.precision, kMaxPadding), s.alt);
+        if (body[0] != '-' && (s.plus || s.space)) body.insert(0, 1, s.plus ? '+' : ' ');
+        const size_t width = static_cast<size_t>(s.width > 0 ? s.width : 0);
+        if (s.zero && !s.left && std::isfinite(value) && body.size() < width)
+        {
+            size_t at = body[0] == '-' || body[0] == '+' || body[0] == ' ' ? 1 : 0;
+            if (conv == 'a' || conv == 'A') at += 2;
+            body.insert(at, width - body.size(), '0');
+        }
+        Str text;
+        AppendAscii(text, body.data(), body.size());
+        Pad(out, text, s, false);
+    }
+
     template <typename S>
     static size_t Bounded(const S* text, int precision)
     {
@@ -382,9 +404,9 @@ private:
         case 'a':
         case 'A':
             if (s.len == Len::LongDouble)
-                Number(out, static_cast<char>(conv), s, "L", va_arg(ap, long double));
+                Real(out, static_cast<char>(conv), s, va_arg(ap, long double));
             else
-                Number(out, static_cast<char>(conv), s, "", va_arg(ap, double));
+                Real(out, static_cast<char>(conv), s, va_arg(ap, double));
             break;
         case 'p':
         {

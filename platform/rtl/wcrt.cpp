@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/rtl/format.h"
+#include "platform/rtl/number_text.h"
 
 namespace
 {
@@ -290,7 +291,15 @@ long long wcstoll(const char16_t* s, char16_t** end, int base)
 
 double wcstod(const char16_t* s, char16_t** end)
 {
-    return ParseNumber<double>(s, end, [](const char* a, char** e) { return std::strtod(a, e); });
+    // The runtime in the "C" locale: '.' whatever the process's locale.
+    return ParseNumber<double>(s, end,
+                               [](const char* a, char** e)
+                               {
+                                   const RealPrefix number = ParseReal(a);
+                                   *e = const_cast<char*>(a) + number.length;
+                                   if (number.outOfRange) errno = ERANGE;
+                                   return number.value;
+                               });
 }
 
 } // namespace pal

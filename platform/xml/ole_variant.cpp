@@ -1,10 +1,10 @@
 #include "platform/xml/ole_variant.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/number_text.h"
 #include "platform/xml/xml_intf.h"
 
 namespace
@@ -27,10 +27,7 @@ UnicodeString OleVariant::ToText() const
         return IntToStr(std::get<2>(m_value));
     case 3:
     {
-        const double v = std::get<3>(m_value);
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15g", v);
-        return UnicodeString(buffer);
+        return UnicodeString(pal::RealText(std::get<3>(m_value), 'g', 15).c_str());
     }
     case 4:
         return std::get<4>(m_value) ? u"true" : u"false";

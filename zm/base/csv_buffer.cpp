@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/number_text.h"
+
 #include "zm/base/zm_strutil.h"
 
 char Csv_Buffer::null[4] = {};
@@ -141,7 +143,6 @@ double Csv_Buffer::get_double(unsigned long long i, double def)
     char* f = Col(i);
     if (!f) return def;
     change_comma_into_period(f);
-    double v;
-    if (std::sscanf(f, "%lf", &v) != 1) return def;
-    return v;
+    const pal::RealPrefix number = pal::ParseReal(f);
+    return number.length ? number.value : def;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/rtl/number_text.h"
 #include "zm/base/base64.h"
 #include "zm/base/number_format.h"
 #include "zm/base/xml_tree_node.h"
@@ -33,10 +34,9 @@ std::optional<int> ParseInt(const char* text)
 std::optional<double> ParseDouble(const char* text)
 {
     if (!text) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text) return std::nullopt;
-    return value;
+    const pal::RealPrefix number = pal::ParseReal(text);
+    if (!number.length) return std::nullopt;
+    return number.value;
 }
 
 char* AttributeByName(Xml_Tree_Node* node, const char* name)

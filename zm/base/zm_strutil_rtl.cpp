@@ -1,9 +1,9 @@
 // The string utilities that stand on the class library's runtime: locale numbers and string lists.
 
-#include <cstdio>
 #include <string>
 
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/number_text.h"
 #include "platform/rtl/string_list.h"
 #include "zm/base/zm_strutil.h"
 
@@ -22,9 +22,7 @@ double double_from_str(const UnicodeString& s)
         else
             text += '?'; // never part of a number
     }
-    double value = 0;
-    if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0;
-    return value;
+    return pal::ParseReal(text).value;
 }
 
 TStrings* cut_search_mask(const UnicodeString& s)
