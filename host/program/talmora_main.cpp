@@ -1,6 +1,7 @@
 // The stand-in Talmora program: runs one script against a fresh host and reports what happened.
 // Exit codes: 0 done, 1 a script line failed (its file, line and reason on stderr), 2 bad usage.
 
+#include <clocale>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // As a desktop program does: the user's locale for what is shown; files stay locale-free.
+    std::setlocale(LC_ALL, "");
     const char* program = argc > 0 ? argv[0] : "talmora";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -294,4 +295,42 @@ TEST(EndToEnd, TheBcfExampleExportsAndReadsBackBothVersions)
         for (const nlohmann::json& box : state["message_boxes"])
             EXPECT_FALSE(Has(box.value("text", ""), "could not")) << box.dump();
     }
+}
+
+TEST(EndToEnd, InTheUsersPolishLocaleFilesAreThoseOfTheCLocale)
+{
+    if (!fs::exists(fs::path(AMBRELON_SHARED_DIR) / "data/ifc/Architectural.ifc"))
+        GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
+    // The program takes its locale from the environment, as a desktop program does.
+    fs::path out = CaseFolder();
+    auto runIn = [&](const std::string& locale, const std::string& script)
+    {
+        std::ofstream(out / "session.tls", std::ios::trunc) << script;
+        return RunCommand("LC_ALL=" + locale + " AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
+                          "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" +
+                          out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                          TALMORA_PROGRAM + "' '" + (out / "session.tls").string() + "'");
+    };
+    // A model with reals such as 1.000000000000000E-5 loads alike.
+    for (const char* locale : {"C", "pl_PL.UTF-8"})
+    {
+        ProgramRun run = runIn(locale, "open ${AMBRELON_SHARED_DIR}/data/ifc/Architectural.ifc\n"
+                                       "select 3woirKUVTF1wlWXy6aBfQJ\n"
+                                       "dump ${AMBRELON_DEMO_OUT}/" +
+                                           std::string(locale) + ".json\n");
+        ASSERT_EQ(run.exitCode, 0) << locale << ": " << run.output;
+    }
+    EXPECT_EQ(ReadFile(out / "pl_PL.UTF-8.json"), ReadFile(out / "C.json"));
+
+    // The BCF example's exports and imports, and its archives' numbers with points.
+    fs::remove(out / "architectural.bcf");
+    ProgramRun run = runIn("pl_PL.UTF-8", ReadFile(fs::path(AMBRELON_SOURCE_DIR) / "examples/bcf.tls"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ProgramRun viewpoints = RunCommand("unzip -p '" + (out / "architectural.bcf").string() + "' '*.bcfv'");
+    ASSERT_TRUE(Has(viewpoints.output, "<CameraViewPoint>")) << viewpoints.output;
+    EXPECT_FALSE(std::regex_search(viewpoints.output, std::regex("<[A-Za-z]+>-?[0-9]+,[0-9]")))
+        << viewpoints.output;
+    const nlohmann::json state = ReadJson(out / "bcf-2.1.json");
+    for (const nlohmann::json& box : state["message_boxes"])
+        EXPECT_FALSE(Has(box.value("text", ""), "could not")) << box.dump();
 }

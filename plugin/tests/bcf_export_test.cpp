@@ -12,6 +12,7 @@
 #include "model/file_tlf_reader.h"
 #include "model/file_tlf_writer.h"
 #include "platform/xml/xml_document.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
@@ -30,19 +31,7 @@ Scene* g_scene = nullptr;
 
 std::map<std::string, std::string> Entries(const std::string& path, std::vector<std::string>* order = nullptr)
 {
-    std::map<std::string, std::string> entries;
-    FileTLFReader reader(pal::FromUtf8(path), u"");
-    std::vector<UnicodeString> names;
-    reader.get_file_list(names);
-    for (const UnicodeString& name : names)
-    {
-        EXPECT_TRUE(reader.begin_read_tlf(name.c_str()));
-        std::string bytes(reader.get_tlf_size(), '\0');
-        if (!bytes.empty()) reader.read_tlf(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        entries[pal::ToUtf8(name.u16())] = bytes;
-        if (order) order->push_back(pal::ToUtf8(name.u16()));
-    }
-    return entries;
+    return ArchiveEntries(path, order);
 }
 
 std::string Xml(const _di_IXMLDocument& document)
