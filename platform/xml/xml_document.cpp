@@ -895,6 +895,7 @@ public:
         xmlSAXVersion(&sax, 2);
         sax.startElementNs = StartElement;
         sax.endElementNs = EndElement;
+        sax.internalSubset = RefuseDocumentType;
         // Errors stay with the parse (its last error) rather than reaching handlers set for the
         // whole process by other users of libxml2.
         sax.serror = [](void*, xmlErrorPtr) {};
@@ -916,6 +917,17 @@ private:
     static ParseState& Of(void* context)
     {
         return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    // No document type declaration, internal or external: the entities it could declare grow
+    // without bound when expanded, and nothing we read needs one.
+    static void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        ParseState& state = Of(context);
+        if (!state.failure)
+            state.failure =
+                std::make_exception_ptr(EXMLDocError(u"A document type declaration is not accepted"));
+        xmlStopParser(state.m_ctxt);
     }
 
     static void StartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
@@ -1053,8 +1065,9 @@ std::string DeclaredEncoding(std::string_view markup)
                                          : std::string(markup.substr(quote + 1, end - quote - 1));
 }
 
-// Without network access, DTD loading or entity substitution (none of these options is given),
-// within libxml2's size limits; white space between elements is dropped.
+// Without network access, DTD loading or entity substitution (none of these options is given; a
+// document type declaration is refused as it is met), within libxml2's size limits; white space
+// between elements is dropped.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 } // namespace

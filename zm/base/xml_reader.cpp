@@ -194,10 +194,9 @@ void ReadElement(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input,
                 state = CDATA;
             }
             else if (c == 'E' && buffer.equals("!DOCTYP"))
-            {
-                buffer.reset();
-                state = DOCTYPE;
-            }
+                // No document of ours declares a type; one that does may define entities that grow
+                // without bound.
+                Fail(*input, "Document type declarations are not accepted");
             else if (c == '/')
                 state = SINGLE_TAG;
             else if (c == '>')

@@ -386,6 +386,43 @@ TEST(XmlDocumentTest, EntityExpansionBombFailsCleanly)
     }
 }
 
+TEST(XmlDocumentTest, DocumentTypeDeclarationsAreRefused)
+{
+    // Entities that an attribute's reading would expand over and over.
+    std::string quadratic = "<!DOCTYPE r [<!ENTITY e \"" + std::string(10000, 'x') + "\">]><r a=\"";
+    for (int i = 0; i < 10000; ++i)
+        quadratic += "&e;";
+    quadratic += "\"/>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c :
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>"))
+        utf16 += std::string{c, '\0'};
+    const std::string cases[] = {
+        "<!DOCTYPE r><r/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"r.dtd\"><r/>",
+        "<!DOCTYPE r PUBLIC \"-//x//y\" \"http://localhost/r.dtd\"><r/>",
+        "<!DOCTYPE r [<!ENTITY % p \"\">]><r/>",
+        quadratic,
+        utf16,
+    };
+    for (const std::string& text : cases)
+    {
+        SCOPED_TRACE(text.substr(0, 60));
+        try
+        {
+            Parse(text);
+            ADD_FAILURE() << "read";
+        }
+        catch (const EXMLDocError& e)
+        {
+            EXPECT_EQ(e.Message(), u"A document type declaration is not accepted");
+        }
+    }
+    // Without a declaration no entity but the predefined ones exists.
+    EXPECT_THROW(Parse("<r a=\"&e;\"/>"), EXMLDocError);
+    EXPECT_EQ(UnicodeString(Parse("<r a=\"&lt;&#65;\"/>")->DocumentElement()->Attributes(u"a")), u"<A");
+}
+
 TEST(XmlDocumentTest, RoundTripThroughStreamAndLoadFromXml)
 {
     _di_IXMLDocument doc = NewIndentedDocument();
