@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -50,23 +49,18 @@ std::u16string TemporaryName(const std::u16string& target, int i)
     return target + u".ambrelon" + (i ? FromUtf8(std::to_string(i)) : std::u16string()) + u".tmp";
 }
 
-// A temporary file this young may be between its making and its lock.
-constexpr time_t kStaleAfterSeconds = 10;
-
 // Removes the temporary files that saves of the target left behind when they were interrupted:
-// regular files of ours by name and owner, whose writer is gone (nobody holds their lock) and
-// which were not written to for a while. Anything else of those names is left alone.
+// regular files of ours by name and owner whose writer is gone, so that nobody holds their lock
+// (a save takes the lock as it makes the file). Anything else of those names is left alone.
 void RemoveStaleTemporaries(const std::u16string& target)
 {
-    const time_t now = time(nullptr);
     for (int i = 0; i < kTemporaryNames; ++i)
     {
         const std::string path = ToUtf8(TemporaryName(target, i));
         struct stat named
         {
         };
-        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
-            now - named.st_mtime < kStaleAfterSeconds)
+        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
             continue;
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
@@ -78,6 +72,25 @@ void RemoveStaleTemporaries(const std::u16string& target)
             unlink(path.c_str());
         close(fd);
     }
+}
+
+// Makes the file and locks it. False when another save took it for a left-over in the moment
+// between the two (it removes it) or removed it already: the name is then not this save's.
+bool CreateLocked(const std::string& path, int& lock, int& error)
+{
+    lock = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    error = errno;
+    if (lock < 0) return false;
+    struct stat opened
+    {
+    }, named{};
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0 && fstat(lock, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+        return true;
+    close(lock);
+    lock = -1;
+    error = EEXIST;
+    return false;
 }
 
 } // namespace
@@ -92,25 +105,32 @@ SafeReplace::SafeReplace(std::u16string_view target)
     }
     m_target = FromUtf8(FollowLinks(path));
     RemoveStaleTemporaries(m_target);
-    for (int i = 0; i < kTemporaryNames && m_handle == INVALID_HANDLE_VALUE; ++i)
+    // The lock is held from the file's making until the rename: while it is, no other save takes
+    // the file for a left-over, however young or old it is.
+    int error = 0;
+    for (int i = 0; i < kTemporaryNames; ++i)
     {
         m_temporary = TemporaryName(m_target, i);
-        m_handle = CreateFileW(m_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (m_handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
-            GetLastError() != ERROR_ACCESS_DENIED)
-            break;
+        const std::string temporary = ToUtf8(m_temporary);
+        if (CreateLocked(temporary, m_lock, error))
+        {
+            m_handle = CreateFileW(m_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (m_handle != INVALID_HANDLE_VALUE) return;
+            const DWORD failure = GetLastError();
+            unlink(temporary.c_str());
+            Unlock();
+            m_temporary.clear();
+            SetLastError(failure);
+            return;
+        }
+        // A name in the way (a file, a folder, a link) is stepped around.
+        if (error != EEXIST && error != EISDIR && error != EACCES) break;
     }
-    if (m_handle == INVALID_HANDLE_VALUE)
-    {
-        m_temporary.clear();
-        return;
-    }
-    // Held until the rename: while it is, no other save takes the file for a left-over.
-    const DWORD error = GetLastError();
-    m_lock = open(ToUtf8(m_temporary).c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_lock >= 0) flock(m_lock, LOCK_EX | LOCK_NB);
-    SetLastError(error);
+    m_temporary.clear();
+    SetLastErrorFromErrno(
+        error,
+        {{EEXIST, ERROR_FILE_EXISTS}, {ENOENT, ERROR_PATH_NOT_FOUND}, {ENOTDIR, ERROR_PATH_NOT_FOUND}});
 }
 
 void SafeReplace::Unlock()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +127,11 @@ TEST_F(SafeReplaceTest, ATemporaryNameInTheWayIsSteppedAround)
     Put("f.cfg", "old");
     ASSERT_EQ(mkdir(L("f.cfg.ambrelon.tmp").c_str(), 0777), 0);
     Put("f.cfg.ambrelon1.tmp", "being written by another save");
+    // That save holds the file's lock, as every save does from the file's making to its rename.
+    const int otherSave = open(L("f.cfg.ambrelon1.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(otherSave, LOCK_EX | LOCK_NB), 0);
     ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
+    close(otherSave);
     EXPECT_EQ(Get("f.cfg"), "new");
     EXPECT_EQ(Get("f.cfg.ambrelon1.tmp"), "being written by another save");
     ExpectOnly({"f.cfg", "f.cfg.ambrelon.tmp", "f.cfg.ambrelon1.tmp"});
@@ -142,6 +148,8 @@ TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
     Put("f.cfg", "old");
     putOld("f.cfg.ambrelon.tmp", "half");
     putOld("f.cfg.ambrelon7.tmp", "half");
+    // Left a moment ago by a save that was killed: nobody holds it, so it goes too.
+    Put("f.cfg.ambrelon8.tmp", "half");
     // Not ours: other names, another target's temporary, a link.
     putOld("f.cfg.tmp", "the user's");
     putOld("f.cfg.ambrelon.tmp.bak", "the user's");

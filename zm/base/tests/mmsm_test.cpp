@@ -322,9 +322,10 @@ TEST_F(MmsmTest, FailedSaveKeepsTheOldFile)
     int h = mmsm_open(W("s").c_str(), MMSM_MEMORY, 0x8002, 0x180);
     ASSERT_GE(h, 0);
     mmsm_lwrite(h, 0, "new content", 11);
-    // The new file beside the old one cannot be made: the save fails, the old file stays.
+    // The new file beside the old one cannot be made (folders hold every name a save may take):
+    // the save fails, the old file stays.
     for (int i = 0; i < 100; ++i)
-        Put("s.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp", "");
+        ASSERT_EQ(mkdir(L("s.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp").c_str(), 0700), 0);
     EXPECT_FALSE(mmsm_save_file(h));
     EXPECT_TRUE(mmsm_is_dirty(h));
     EXPECT_EQ(Get("s"), "old");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 
@@ -260,9 +262,9 @@ TEST_F(ZmflTest, ReplaceContentsKeepsTheOldFileUntilTheNewOneIsWhole)
     char buf[4] = {};
     EXPECT_EQ(zmfl_lread(h, 0, buf, 3), 3);
     EXPECT_STREQ(buf, "new");
-    // When the new file cannot be made the old one stays as it is.
+    // When the new file cannot be made (folders hold every name it may take) the old one stays.
     for (int i = 0; i < 100; ++i)
-        Put("r.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp", "");
+        ASSERT_EQ(mkdir(L("r.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp").c_str(), 0700), 0);
     EXPECT_FALSE(zmfl_replace_contents(h, "lost", 4));
     EXPECT_EQ(Get("r"), "new");
     zmfl_close(h);
