@@ -1,5 +1,7 @@
 #include "gui/frm_topics.h"
 
+#include <algorithm>
+
 #include "gui/dx_popup.h"
 #include "gui/form_checkboxes.h"
 #include "gui/pen_image.h"
@@ -661,6 +663,15 @@ const SwitchSetting kSwitchSettings[] = {
     {&TopicPainter::showLabels, &Settings::ShowLabels, &Settings::SetShowLabels},
 };
 
+// A stored splitter position the window cannot show (a damaged or foreign file) is brought into
+// the room there is, leaving the other side the splitter's minimum as a drag does.
+int FitSplit(int stored, int room, const TSplitter* splitter)
+{
+    const bool vertical = splitter->Align() == alLeft || splitter->Align() == alRight;
+    const int thickness = vertical ? splitter->Width() : splitter->Height();
+    return std::clamp(stored, 0, std::max(0, room - thickness - splitter->MinSize()));
+}
+
 } // namespace
 
 void Tfrm_topics::LoadSettings()
@@ -670,8 +681,9 @@ void Tfrm_topics::LoadSettings()
         geometry->get(this);
     else
         CenterWindowInMainForm();
-    panelComments->SetHeight(settings->HorizontalSplitterPos());
-    panelTopics->SetWidth(settings->VerticalSplitterPos());
+    panelComments->SetHeight(
+        FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
+    panelTopics->SetWidth(FitSplit(settings->VerticalSplitterPos(), ClientWidth(), splitter));
     for (const SwitchSetting& s : kSwitchSettings)
         *s.which = (settings->*s.get)();
     if (TopicPainter::showOnlyImages) SetupShowOnlyImagesView();

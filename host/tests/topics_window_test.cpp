@@ -28,8 +28,10 @@
 #include "platform/dx/dx_bar_popup_menu.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_popup_menu.h"
+#include "platform/rtl/codepage.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
+#include "platform/win32/message_box.h"
 
 #include "host/tests/topics_window_fixture.h"
 
@@ -457,6 +459,40 @@ TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
     EXPECT_FALSE(checked[0]);
     EXPECT_FALSE(checked[1]);
     EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), Grid(u"gridTopics")->DefaultRowHeight());
+}
+
+TEST_F(TopicsWindowTest, StoredSplitterPositionsBeyondTheWindowAreBroughtIntoIt)
+{
+    NewTopic(u"Split");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Control<TControl>(u"panelTopics")->SetWidth(301);
+    Control<TControl>(u"panelComments")->SetHeight(201);
+    m_host->UnloadPlugins();
+    window = nullptr;
+    const std::filesystem::path file = FindSettingsFile();
+    ASSERT_FALSE(file.empty());
+    std::string text = ReadAll(file);
+    for (const char* kept : {"301", "201"})
+    {
+        const size_t at = text.find(kept);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 3, "2147483647");
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    pal::ClearShownMessageBoxes();
+    ASSERT_NE(OpenWindow(), nullptr);
+    input.Pump();
+    EXPECT_LE(Control<TControl>(u"panelTopics")->Width(), window->ClientWidth());
+    EXPECT_LE(Control<TControl>(u"panelComments")->Height(), Control<TControl>(u"panelMain")->ClientHeight());
+    EXPECT_GT(Control<TControl>(u"panelMain")->Width(), 0) << "the topic's side keeps the splitter's room";
+    for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+        ADD_FAILURE() << pal::ToUtf8(box.text);
+    m_host->UnloadPlugins();
+    window = nullptr;
+    EXPECT_EQ(ReadAll(file).find("2147483647"), std::string::npos) << "what the window showed is kept";
 }
 
 TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
