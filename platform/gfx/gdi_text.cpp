@@ -218,9 +218,10 @@ void WrapParagraph(const Measurer& m, size_t p, size_t q, int width, UINT format
             while (j < q && IsBlank(m.s[j]))
                 bx += m.Advance(j++, bx);
             if (j == q) break;
+            // A word is measured only as far as it may fit: a line of one long run stays linear.
             size_t k = j;
             int wx = bx;
-            while (k < q && !IsBlank(m.s[k]))
+            while (k < q && !IsBlank(m.s[k]) && wx <= width)
                 wx += m.Advance(k++, wx);
             if (wx <= width)
             {
@@ -237,13 +238,16 @@ void WrapParagraph(const Measurer& m, size_t p, size_t q, int width, UINT format
             }
             else if (format & DT_EDITCONTROL)
             {
-                const size_t c = BreakLongWord(m, j, k, bx, width);
+                // The first piece ends before the word does: the word's end is not needed.
+                const size_t c = BreakLongWord(m, j, q, bx, width);
                 lines.push_back(m.Line(pos, c, underline));
                 pos = c;
             }
             else
             {
                 // The word stands alone and overflows.
+                while (k < q && !IsBlank(m.s[k]))
+                    ++k;
                 lines.push_back(m.Line(pos, k, underline));
                 pos = k;
                 while (pos < q && IsBlank(m.s[pos]))
