@@ -452,8 +452,19 @@ void ZM_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
         drawingCell = false;
         return;
     }
-    int w = cellData.rect.Width() + 1;
-    int h = cellData.rect.Height() + 1;
+    // Only the part of the cell inside the grid goes through the buffer: a cell far taller than
+    // the window (a long text wrapped) needs no bitmap beyond it, nor one larger than a bitmap can be.
+    const TRect whole(cellData.rect.left, cellData.rect.top, cellData.rect.right + 1,
+                      cellData.rect.bottom + 1);
+    const TRect client(0, 0, ClientWidth() + 1, ClientHeight() + 1);
+    TRect shown;
+    if (!IntersectRect(&shown, &whole, &client))
+    {
+        drawingCell = false;
+        return;
+    }
+    const int w = shown.Width();
+    const int h = shown.Height();
     if (bitmap->Width() < w || bitmap->Height() < h)
     {
         // Grows only; the canvas font set for the cell is kept.
@@ -463,13 +474,15 @@ void ZM_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
         drawCanvas = bitmap->Canvas();
         drawCanvas->Font()->Assign(&keep);
     }
+    // The cell is drawn in its own coordinates, moved so that its shown part lands in the buffer.
+    SetViewportOrgEx(drawCanvas->Handle(), whole.left - shown.left, whole.top - shown.top, nullptr);
     if (cellData.IsDrawFlag(GDF_BACKGROUND)) drawCellBackground();
     if (cellData.IsDrawFlag(GDF_TEXT)) drawCellText();
     drawCellFrame();
     if (cellData.IsStateFlag(GCS_CHECKBOX)) drawCheckbox();
     finishCellDrawing();
-    BitBlt(Canvas()->Handle(), cellData.rect.left, cellData.rect.top, w, h, drawCanvas->Handle(), 0, 0,
-           SRCCOPY);
+    SetViewportOrgEx(drawCanvas->Handle(), 0, 0, nullptr);
+    BitBlt(Canvas()->Handle(), shown.left, shown.top, w, h, drawCanvas->Handle(), 0, 0, SRCCOPY);
     drawingCell = false;
 }
 

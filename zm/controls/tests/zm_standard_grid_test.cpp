@@ -225,6 +225,33 @@ TEST_F(StandardGridTest, RowsTakeTheHeightOfTheirWrappedTexts)
     EXPECT_EQ(grid->RowHeights(2), 20);
 }
 
+TEST_F(StandardGridTest, ACellTallerThanABitmapCanBeIsDrawnWhereItShows)
+{
+    // A long text wrapped into a row far taller than the window (and than any bitmap).
+    grid->OnDrawCellSetRowHeight = [](TObject*, int row, int& h)
+    {
+        if (row == 2) h = 40000;
+    };
+    texts[{1, 2}] = UnicodeString(std::u16string(5000, u'x'));
+    ShowGrid();
+    ASSERT_EQ(grid->RowHeights(2), 40000);
+    grid->SetRow(2);
+    input.Pump();
+    grid->Repaint();
+    ZM_Colors* c = grid->Colors();
+    // The row is the first below the header: the focused row's glass from its top down to the
+    // grid's end, its text drawn from its first line.
+    const TRect head = grid->CellRect(2, 0);
+    EXPECT_TRUE(Near(Pixel(head.left + 50, head.bottom + 1), c->get_colors(ZM_Colors::FocusGradientHi)));
+    EXPECT_NE(Pixel(head.left + 50, grid->ClientHeight() - 1), Rgb(c->get_colors(ZM_Colors::Background)));
+    const TRect text = grid->CellRect(1, 0);
+    bool ink = false;
+    for (int x = text.left; x < text.right; ++x)
+        ink = ink || Pixel(x, head.bottom + 6) == clBlack;
+    EXPECT_TRUE(ink) << "the first line of the text";
+    Snapshot(grid, u"standard_grid_tall_cell");
+}
+
 TEST_F(StandardGridTest, TouchModeRaisesRowsToDefaultPlusEight)
 {
     ZM_standard_grid::touchMode = true;
