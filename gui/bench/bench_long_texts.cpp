@@ -1,0 +1,101 @@
+// Time and peak memory of the topics window on texts of one long run without blanks: a topic whose
+// title, description and author, and a comment whose text and author, are each n characters long,
+// for n of 64 KiB, 1 MiB and 9 MiB. For each: opening the window on it (the list painted, the
+// topic shown with its fields and comment), and one more paint of the list, in milliseconds of
+// this thread's processor time, and the process's peak resident memory over that size's run.
+// Usage: bench_long_texts [largest size in KiB].
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "gui/bench/bench_text.h"
+#include "gui/frm_topics.h"
+#include "model/comment.h"
+#include "model/topic.h"
+#include "platform/controls/forms.h"
+#include "platform/testkit/temp_folder.h"
+#include "platform/testkit/ui_driver.h"
+#include "platform/ui/winuser.h"
+#include "platform/win32/module.h"
+#include "plugin/plugin.h"
+#include "zm/controls/zm_common_grid.h"
+
+namespace
+{
+
+using bench::ThreadMilliseconds;
+
+// The peak resident memory in MiB since the last ResetPeak().
+double PeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Figures
+{
+    double open, paint, peak;
+};
+
+Figures Measure(size_t length)
+{
+    static int anchor;
+    Plugin plugin(pal::ModuleFromAddress(&anchor));
+    plugin.RecreateCommentFile();
+    const UnicodeString run(std::u16string(length, u'x'));
+    Topic* topic = plugin.comment_file->CreateTopic();
+    topic->Title = run;
+    topic->Description = run;
+    topic->CreationAuthor = run;
+    Comment* comment = plugin.comment_file->CreateComment(topic);
+    comment->CommentText = run;
+    comment->Author = run;
+    plugin.comment_file->CreateTopic()->Title = u"short";
+    testkit::InputDriver input;
+    ResetPeak();
+    double t = ThreadMilliseconds();
+    auto* window = new Tfrm_topics(&plugin);
+    frm_topics = window;
+    window->UpdateView();
+    window->Show();
+    input.Pump();
+    const double open = ThreadMilliseconds() - t;
+    t = ThreadMilliseconds();
+    window->gridTopics->Repaint();
+    const double paint = ThreadMilliseconds() - t;
+    const double peak = PeakMiB();
+    frm_topics = nullptr;
+    window->Destroy();
+    input.Pump();
+    return {open, paint, peak};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long largest = argc > 1 ? std::atol(argv[1]) : 9 * 1024;
+    TempDirectory folder("ambrelon-bench-long-texts");
+    setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);
+    setenv("AMBRELON_COMMON_APPDATA", (folder.Path() + "/common").c_str(), 1);
+    pal::EnsureApplication();
+    std::printf("%10s %12s %12s %14s\n", "run", "open", "paint", "peak RSS");
+    for (long kib : {64L, 1024L, 9 * 1024L})
+    {
+        if (kib > largest) break;
+        const Figures f = Measure(static_cast<size_t>(kib) * 1024);
+        std::printf("%7ld KiB %9.1f ms %9.1f ms %10.1f MiB\n", kib, f.open, f.paint, f.peak);
+        std::fflush(stdout);
+    }
+    return 0;
+}
