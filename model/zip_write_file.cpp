@@ -41,6 +41,18 @@ zip_fileinfo NowAsEntryInfo()
     return info;
 }
 
+// Appends to the entry open in the archive, in pieces minizip takes.
+bool WriteBytes(zipFile handle, const unsigned char* bytes, size_t size)
+{
+    for (size_t done = 0; done < size;)
+    {
+        const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
+        if (zipWriteInFileInZip(handle, bytes + done, piece) != ZIP_OK) return false;
+        done += piece;
+    }
+    return true;
+}
+
 } // namespace
 
 // One entry on its way into the archive.
@@ -66,6 +78,15 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
+
+    // Starts the entry in the archive: raw takes bytes deflated already.
+    bool Open(zipFile handle, bool raw) const
+    {
+        return zipOpenNewFileInZip4_64(handle, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       store ? 0 : Z_DEFLATED, store ? 0 : Z_DEFAULT_COMPRESSION, raw ? 1 : 0,
+                                       -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password.get(), 0, 0, Utf8NameFlag,
+                                       0) == ZIP_OK;
+    }
 };
 
 // Entries are packed (CRC, deflate) by worker threads, each with a deflate stream of its own that
@@ -162,13 +183,40 @@ private:
         }
         for (std::unique_ptr<Entry>& entry : batch)
         {
-            bytes += entry->weight;
-            entry->packed = entry->store;
-            if (!entry->store) toPack.push_back(entry.get());
-            order.push_back(std::move(entry));
+            // An entry that cannot be queued whole is not written, nor anything after it.
+            Entry* queued = entry.get();
+            try
+            {
+                order.push_back(std::move(entry));
+            }
+            catch (...)
+            {
+                failed = true;
+                break;
+            }
+            bytes += queued->weight;
+            queued->packed = queued->store;
+            if (queued->store) continue;
+            try
+            {
+                toPack.push_back(queued);
+            }
+            catch (...)
+            {
+                queued->ok = false;
+                queued->packed = true;
+                failed = true;
+                break;
+            }
         }
         batch.clear();
         batchBytes = 0;
+        if (failed)
+        {
+            lock.unlock();
+            written.notify_one();
+            return false;
+        }
         for (auto [from, to] : {std::pair{&spareLarge, &stashLarge}, std::pair{&spareSmall, &stashSmall}})
             while (!from->empty() && to->size() < BatchEntries)
             {
@@ -198,20 +246,72 @@ private:
         if (writer.joinable()) writer.join();
     }
 
-    // With the lock held.
-    void GiveBack(pal::ByteBuffer&& buffer)
+    // With the lock held. A buffer that cannot be kept is freed.
+    void GiveBack(pal::ByteBuffer&& buffer) noexcept
     {
-        buffer.clear();
-        if (buffer.capacity() == 0 || spareBytes + buffer.capacity() > MaxBytes) return;
-        spareBytes += buffer.capacity();
-        (buffer.capacity() >= LargeBuffer ? spareLarge : spareSmall).push_back(std::move(buffer));
+        pal::ByteBuffer taken = std::move(buffer);
+        taken.clear();
+        if (taken.capacity() == 0 || spareBytes + taken.capacity() > MaxBytes) return;
+        std::vector<pal::ByteBuffer>& spare = taken.capacity() >= LargeBuffer ? spareLarge : spareSmall;
+        try
+        {
+            spare.push_back(std::move(taken));
+            spareBytes += spare.back().capacity();
+        }
+        catch (...)
+        {
+        }
     }
 
-    void Pack()
+    // From a thread that met an exception: nothing more is written, and whoever waits is woken.
+    void FailFromThread() noexcept
+    {
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            failed = true;
+        }
+        work.notify_all();
+        written.notify_all();
+        roomLeft.notify_all();
+    }
+
+    // A thread's body: whatever it meets is the archive's failure, never the process's end.
+    void Pack() noexcept
+    {
+        try
+        {
+            PackEntries();
+        }
+        catch (...)
+        {
+            // Entries left waiting are passed on unwritten, so that the writer does not wait for them.
+            {
+                const std::lock_guard<std::mutex> lock(guard);
+                for (Entry* entry : toPack)
+                {
+                    entry->ok = false;
+                    entry->packed = true;
+                }
+                toPack.clear();
+            }
+            FailFromThread();
+        }
+    }
+
+    void PackEntries()
     {
         z_stream deflater{};
         const bool ready = deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
                                         Z_DEFAULT_STRATEGY) == Z_OK;
+        struct EndDeflate
+        {
+            z_stream& stream;
+            bool ready;
+            ~EndDeflate()
+            {
+                if (ready) deflateEnd(&stream);
+            }
+        } endDeflate{deflater, ready};
         std::unique_lock<std::mutex> lock(guard);
         for (;;)
         {
@@ -229,15 +329,22 @@ private:
                 spareSmall.pop_back();
             }
             lock.unlock();
-            const bool ok = !skip && ready && PackEntry(entry, deflater);
+            bool ok = false;
+            try
+            {
+                ok = !skip && ready && PackEntry(entry, deflater);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
             lock.lock();
             if (ok) GiveBack(std::move(entry.data));
+            if (!ok) failed = true;
             entry.ok = ok;
             entry.packed = true;
             if (&entry == order.front().get()) written.notify_one();
         }
-        lock.unlock();
-        if (ready) deflateEnd(&deflater);
     }
 
     static bool PackEntry(Entry& entry, z_stream& deflater)
@@ -252,14 +359,7 @@ private:
             done += piece;
         }
         if (deflateReset(&deflater) != Z_OK) return false;
-        try
-        {
-            entry.deflated.resize(deflateBound(&deflater, size));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
+        entry.deflated.resize(deflateBound(&deflater, size));
         deflater.next_in = const_cast<unsigned char*>(bytes);
         deflater.avail_in = static_cast<uInt>(size);
         deflater.next_out = entry.deflated.data();
@@ -269,7 +369,19 @@ private:
         return true;
     }
 
-    void Write()
+    void Write() noexcept
+    {
+        try
+        {
+            WriteEntries();
+        }
+        catch (...)
+        {
+            FailFromThread();
+        }
+    }
+
+    void WriteEntries()
     {
         std::unique_lock<std::mutex> lock(guard);
         for (;;)
@@ -281,7 +393,15 @@ private:
             order.pop_front();
             const bool write = entry->ok && !failed;
             lock.unlock();
-            const bool ok = write && WriteEntry(*entry);
+            bool ok = false;
+            try
+            {
+                ok = write && WriteEntry(*entry);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
             lock.lock();
             GiveBack(std::move(entry->data));
             GiveBack(std::move(entry->deflated));
@@ -297,17 +417,7 @@ private:
         const size_t size = entry.store ? entry.Size() : entry.deflated.size();
         // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
         // memory level 8; a stored one as it is.
-        if (zipOpenNewFileInZip4_64(handle, entry.name.c_str(), &entry.info, nullptr, 0, nullptr, 0, nullptr,
-                                    entry.store ? 0 : Z_DEFLATED, entry.store ? 0 : Z_DEFAULT_COMPRESSION,
-                                    entry.store ? 0 : 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                    entry.password.get(), 0, 0, Utf8NameFlag, 0) != ZIP_OK)
-            return false;
-        for (size_t done = 0; done < size;)
-        {
-            const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
-            if (zipWriteInFileInZip(handle, bytes + done, piece) != ZIP_OK) return false;
-            done += piece;
-        }
+        if (!entry.Open(handle, !entry.store) || !WriteBytes(handle, bytes, size)) return false;
         return (entry.store ? zipCloseFileInZip(handle)
                             : zipCloseFileInZipRaw64(handle, entry.size, entry.crc)) == ZIP_OK;
     }
@@ -379,7 +489,16 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
 
 Zip_Write_File::~Zip_Write_File()
 {
-    finish();
+    // Only finish() puts the archive in place: one destroyed unfinished (an exception on its way)
+    // is dropped.
+    if (closed) return;
+    try
+    {
+        abandon();
+    }
+    catch (...)
+    {
+    }
 }
 
 void Zip_Write_File::Fail(const char* step)

@@ -370,6 +370,7 @@ TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
     {
         Zip_Write_File zip(U(archive), true, nullptr);
         WriteEntry(zip, "old.txt", "old content");
+        ASSERT_TRUE(zip.finish());
     }
     const std::string previous = ReadFileBytes(archive);
     {
@@ -388,6 +389,23 @@ TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
         zip.abandon();
     }
     EXPECT_EQ(ReadFileBytes(archive), previous);
+    // An archive never finished (an exception on its way out of the save) is dropped with its
+    // writer, whole entries or not.
+    try
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "new.txt", "complete entry");
+        WriteEntry(zip, "half.txt", "an entry being written");
+        throw std::runtime_error("the save failed elsewhere");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous);
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous) << "not even an empty archive";
     std::vector<std::string> names;
     for (auto& item : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(item.path().filename());
@@ -402,12 +420,14 @@ TEST(ZipWriteFile, ReplacesThroughLinksKeepingPermissionsAndAddsToArchives)
     {
         Zip_Write_File zip(U(real), true, nullptr);
         WriteEntry(zip, "first.txt", "1");
+        ASSERT_TRUE(zip.finish());
     }
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     std::filesystem::create_symlink("real.comments2", link);
     {
         Zip_Write_File zip(U(link), false, nullptr);
         WriteEntry(zip, "second.txt", "2");
+        ASSERT_TRUE(zip.finish());
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat info;
@@ -429,6 +449,7 @@ TEST(ZipWriteFile, TextEntries)
         zip.write_text_file("marked.txt", u"ab", true);
         zip.write_text_file("plain.txt", u"ab", false);
         zip.write_text_file("empty.txt", u"", false);
+        ASSERT_TRUE(zip.finish());
     }
     Zip_File zip(U(archive), nullptr);
     EXPECT_EQ(ReadEntry(zip, "marked.txt"), std::string("\xFF\xFE\x61\x00\x62\x00", 6));
