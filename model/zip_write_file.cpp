@@ -25,6 +25,9 @@ namespace
 constexpr uLong Utf8NameFlag = 1u << 11;
 // Entries are written without zip64 records, so one entry holds less than 4 GiB.
 constexpr uint64_t MaxEntryBytes = 0xFFFFFFFFull;
+// An entry larger than this is not gathered whole: it goes straight into the archive, deflated in
+// pieces on the caller's thread, so that memory stays bounded whatever its size (a packed model).
+constexpr size_t LargeEntry = 4u << 20;
 
 zip_fileinfo NowAsEntryInfo()
 {
@@ -78,6 +81,8 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
+    // Written straight into the archive on the caller's thread (a large entry).
+    bool direct = false;
 
     // Starts the entry in the archive: raw takes bytes deflated already.
     bool Open(zipFile handle, bool raw) const
@@ -153,6 +158,16 @@ struct Zip_Write_File::Pipeline
     }
 
     bool Failed() const { return failed.load(); }
+
+    // Waits until everything handed over is written; false on failure. The archive is then the
+    // caller's alone until it hands over the next entry.
+    bool Drain()
+    {
+        if (!Flush()) return false;
+        std::unique_lock<std::mutex> lock(guard);
+        roomLeft.wait(lock, [&] { return failed || order.empty(); });
+        return !failed;
+    }
 
     // Waits until everything handed over is written (or dropped after a failure); false on failure.
     bool Finish()
@@ -536,15 +551,42 @@ void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool sto
 bool Zip_Write_File::CloseEntry()
 {
     if (!entry) return !pipeline->Failed();
+    if (entry->direct)
+    {
+        entry.reset();
+        return zipCloseFileInZip(handle) == ZIP_OK && !pipeline->Failed();
+    }
     return pipeline->Hand(std::move(entry));
+}
+
+void Zip_Write_File::WriteDirect(const unsigned char* bytes, size_t length)
+{
+    if (!entry->direct)
+    {
+        // The entries before it are written first; what was gathered goes in, and is freed.
+        if (!pipeline->Drain() || !entry->Open(handle, false)) Fail("write_file");
+        entry->direct = true;
+        entry->size = entry->Size();
+        if (!WriteBytes(handle, entry->Bytes(), entry->Size())) Fail("write_file");
+        entry->lasting = nullptr;
+        entry->lastingSize = 0;
+        pal::ByteBuffer().swap(entry->data);
+    }
+    if (!WriteBytes(handle, bytes, length)) Fail("write_file");
+    entry->size += length;
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
     if (closed || failed || !entry || (!buffer && length)) Fail("write_file");
-    if (entry->Size() + length > MaxEntryBytes) Fail("write_file");
+    if ((entry->direct ? entry->size : entry->Size()) + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
+    if (entry->direct || entry->Size() + length > LargeEntry)
+    {
+        WriteDirect(bytes, length);
+        return;
+    }
     try
     {
         // Bytes kept for the writer are copied after all when more come.
@@ -569,7 +611,7 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
 
 void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 {
-    if (!entry || entry->Size() > 0 || length == 0)
+    if (!entry || entry->direct || entry->Size() > 0 || length == 0 || length > LargeEntry)
     {
         write_file(const_cast<void*>(buffer), length);
         return;

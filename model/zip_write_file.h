@@ -5,7 +5,7 @@
 // the time they were written. Failures throw std::runtime_error naming the step: "zipOpen",
 // "begin_write_file", "write_file". Entries are deflated and written on threads of the writer
 // while the caller goes on: a failure there (an exception included) is reported by the next step
-// or by finish().
+// or by finish(). A large entry is written in pieces as it comes, so memory stays bounded.
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +55,7 @@ private:
     // Hands the entry being written to the pipeline, if any; false when the pipeline failed.
     bool CloseEntry();
     void Begin(const char* name, const char* entryPassword, bool store);
+    void WriteDirect(const unsigned char* bytes, size_t length);
 
     zipFile handle = nullptr;
     zipio::OwnedText password;
