@@ -214,9 +214,13 @@ void FileTLFReader::read_ahead(const std::vector<UnicodeString>& names)
 bool FileTLFReader::begin_read_tlf(const char16_t* name)
 {
     current.clear();
+    heldBack = false;
     if (!name || !zip) return false;
     current = pal::ToUtf8((prefix + name).c_str());
-    return zip->goto_file(current.c_str());
+    if (zip->goto_file(current.c_str())) return true;
+    heldBack = zip->HeldBack();
+    current.clear();
+    return false;
 }
 
 int32_t FileTLFReader::read_tlf(void* buffer, uint32_t size)

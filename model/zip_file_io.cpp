@@ -238,17 +238,21 @@ ZPOS64_T TellFile(voidpf, voidpf stream)
 long SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     ArchiveFile& file = Of(stream);
-    if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
     uint64_t end = std::max(file.fileSize, file.bufferStart + file.buffer.size());
+    // Relative offsets may be negative, handed over as 64-bit two's complement (minizip steps back
+    // over an entry's extra field so).
     switch (origin)
     {
     case ZLIB_FILEFUNC_SEEK_SET:
+        if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
         file.position = offset;
         return 0;
     case ZLIB_FILEFUNC_SEEK_CUR:
+        if (file.position + offset > static_cast<uint64_t>(INT64_MAX)) return -1;
         file.position += offset;
         return 0;
     case ZLIB_FILEFUNC_SEEK_END:
+        if (end + offset > static_cast<uint64_t>(INT64_MAX)) return -1;
         file.position = end + offset;
         return 0;
     default:
