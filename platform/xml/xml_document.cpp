@@ -943,13 +943,20 @@ private:
         if (state.m_open.size() == 1 && state.m_dropped) state.DropDropped();
         if (element)
         {
+            // Blank text goes, unless xml:space keeps it (asked only when there is any).
+            bool asked = false, kept = false;
             for (xmlNodePtr child = element->children; child;)
             {
                 xmlNodePtr next = child->next;
                 if (child->type == XML_TEXT_NODE && IsBlank(child->content))
                 {
-                    xmlUnlinkNode(child);
-                    xmlFreeNode(child);
+                    if (!asked) kept = xmlNodeGetSpacePreserve(element) == 1;
+                    asked = true;
+                    if (!kept)
+                    {
+                        xmlUnlinkNode(child);
+                        xmlFreeNode(child);
+                    }
                 }
                 child = next;
             }

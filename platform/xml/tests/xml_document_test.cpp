@@ -326,6 +326,18 @@ TEST(XmlDocumentTest, MalformedOrHostileMarkupRaisesTheXmlException)
     }
 }
 
+// White space between elements goes; blank text marked with xml:space="preserve" stays.
+TEST(XmlDocumentTest, BlankTextIsKeptWhereXmlSpaceSaysSo)
+{
+    _di_IXMLDocument doc =
+        Parse("<r>\n  <a xml:space=\"preserve\">  </a>\n  <b>  </b>\n  <c xml:space=\"preserve\"><d> \t</d></c></r>");
+    _di_IXMLNode root = doc->DocumentElement();
+    EXPECT_EQ(root->ChildNodes()->Count(), 3);
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"a")->Text(), u"  ");
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"b")->Text(), u"");
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"c")->ChildNodes()->FindNode(u"d")->Text(), u" \t");
+}
+
 TEST(XmlDocumentTest, AbsurdNestingIsRefusedWithinTheLimits)
 {
     std::string deep;
