@@ -165,3 +165,19 @@ for name, entries in archives.items():
         for entry, data, method in entries:
             z.writestr(zipfile.ZipInfo(entry, (2021, 3, 4, 5, 6, 8)), data, compress_type=method)
     put("fuzz_zip_archive", name, out.getvalue())
+
+# The BCF markup import: the first byte chooses the version (0: 2.1, 1: 2.0, 2: 1.0).
+bcf_markup = (
+    b'<?xml version="1.0" encoding="UTF-8"?><Markup><Topic Guid="0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d" '
+    b'TopicType="Issue" TopicStatus="Open"><Title>Wall</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>'
+    b'<CreationAuthor>ewa</CreationAuthor><Labels>Arch</Labels></Topic>'
+    b'<Comment Guid="c0000000-0000-4000-8000-000000000001"><Date>2021-03-04T05:06:07Z</Date>'
+    b'<Author>jan</Author><Comment>text</Comment><Viewpoint Guid="8dc86298-9737-40b4-a448-98a9e953293a"/>'
+    b'</Comment><Viewpoints Guid="8dc86298-9737-40b4-a448-98a9e953293a"><Viewpoint>viewpoint.bcfv</Viewpoint>'
+    b'<Snapshot/><Index>2</Index></Viewpoints></Markup>'
+)
+for version in range(3):
+    put("fuzz_bcf_markup", "markup_" + str(version), bytes([version]) + bcf_markup)
+put("fuzz_bcf_markup", "utf16_doctype",
+    b"\x00" + "\ufeff<!DOCTYPE m [<!ENTITY a \"&a;\">]><Markup><Topic><Title>&a;</Title></Topic></Markup>"
+    .encode("utf-16-le"))

@@ -45,9 +45,17 @@ public:
             try
             {
                 workers.emplace_back(
-                    [this, &zip]
+                    [this, &zip]() noexcept
                     {
-                        if (const std::unique_ptr<Zip_File> own = zip.Another()) Work(*own);
+                        // Whatever a worker meets (an allocation failure) only leaves entries to
+                        // the caller, who reads them as always.
+                        try
+                        {
+                            if (const std::unique_ptr<Zip_File> own = zip.Another()) Work(*own);
+                        }
+                        catch (...)
+                        {
+                        }
                     });
             }
             catch (const std::exception&)
@@ -134,13 +142,22 @@ private:
             if (waiting >= MaxWaiting) paused = true;
             room.wait(lock, [&] { return stopping || next == order.size() || !paused; });
             if (stopping || next == order.size()) return;
-            Slot& entry = slots[order[next++]];
+            // The names stay as they are while workers run: they are read without the lock.
+            const std::string& name = order[next++];
+            Slot& entry = slots.find(name)->second;
             if (entry.state != State::Waiting) continue;
             entry.state = State::Reading;
-            const std::string name = order[next - 1];
             lock.unlock();
             pal::ByteBuffer bytes;
-            const bool read = ReadWhole(reader, name, bytes);
+            bool read = false;
+            try
+            {
+                read = ReadWhole(reader, name, bytes);
+            }
+            catch (...)
+            {
+                pal::ByteBuffer().swap(bytes);
+            }
             lock.lock();
             entry.state = read ? State::Read : State::Failed;
             waiting += bytes.size();
@@ -152,14 +169,7 @@ private:
     static bool ReadWhole(Zip_File& reader, const std::string& name, pal::ByteBuffer& bytes)
     {
         if (!reader.goto_file(name.c_str()) || reader.GetSize() > MaxEntry) return false;
-        try
-        {
-            bytes.resize(static_cast<size_t>(reader.GetSize()));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
+        bytes.resize(static_cast<size_t>(reader.GetSize()));
         const bool whole =
             bytes.empty() || reader.read_current_file(bytes.data(), static_cast<unsigned>(bytes.size())) ==
                                  static_cast<int>(bytes.size());
@@ -204,9 +214,13 @@ void FileTLFReader::read_ahead(const std::vector<UnicodeString>& names)
 bool FileTLFReader::begin_read_tlf(const char16_t* name)
 {
     current.clear();
+    heldBack = false;
     if (!name || !zip) return false;
     current = pal::ToUtf8((prefix + name).c_str());
-    return zip->goto_file(current.c_str());
+    if (zip->goto_file(current.c_str())) return true;
+    heldBack = zip->HeldBack();
+    current.clear();
+    return false;
 }
 
 int32_t FileTLFReader::read_tlf(void* buffer, uint32_t size)

@@ -22,6 +22,7 @@ public:
     int32_t read_tlf(void* buffer, uint32_t size) override;
     uint32_t get_tlf_size() override;
     bool take_tlf(pal::ByteBuffer& bytes) override;
+    bool held_back_tlf() const override { return heldBack; }
 
     // Every entry's full name (prefix included), in archive order.
     void get_file_list(std::vector<UnicodeString>& names);
@@ -43,5 +44,6 @@ private:
     UnicodeString prefix;
     // The current entry's full name, as read ahead entries are known.
     std::string current;
+    bool heldBack = false;
     std::unique_ptr<ReadAhead> ahead;
 };

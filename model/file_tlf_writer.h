@@ -1,8 +1,8 @@
 #pragma once
 // Named entries written into a zip archive as deflated entries with UTF-8 names. The archive is
-// complete, and put in place of the file, when the writer is finished or destroyed; a writer
-// whose archive could not be opened, that answered false once, or that was abandoned, leaves the
-// file as it was.
+// complete, and put in place of the file, only when finish() succeeds; a writer destroyed
+// unfinished, whose archive could not be opened, that answered false once, or that was
+// abandoned, leaves the file as it was.
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "model/own_document.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,21 @@ namespace
 const char16_t* const ListElements[TopicList::Count] = {
     u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"Label", u"SnippetType", u"UserIdType"};
 
+// A text of blanks only would read back as nothing (white space between elements is dropped):
+// its element says that its spaces are kept.
+void AddUserText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    AddText(parent, name, text);
+    const std::u16string& units = text.u16();
+    if (units.empty() || units.find_first_not_of(u" \t\r\n") != std::u16string::npos) return;
+    parent->ChildNodes()->Last()->Attributes(u"xml:space") = u"preserve";
+}
+
+void AddUserTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    if (!text.IsEmpty()) AddUserText(parent, name, text);
+}
+
 UnicodeString DateText(TDateTime value)
 {
     return CommentFile::ConvertFromTDateTime(value);
@@ -37,8 +53,8 @@ UnicodeString Hex8(uint32_t value)
     return UnicodeString(std::move(text));
 }
 
-// A signed 64-bit decimal integer; 0 for anything else.
-int64_t ComponentId(std::u16string_view text)
+// A signed 64-bit decimal integer; nothing for anything else.
+std::optional<int64_t> ComponentId(std::u16string_view text)
 {
     char digits[32];
     std::string longer;
@@ -50,13 +66,14 @@ int64_t ComponentId(std::u16string_view text)
     }
     for (size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] > 0x7F) return 0;
+        if (text[i] > 0x7F) return std::nullopt;
         narrow[i] = static_cast<char>(text[i]);
     }
     int64_t value = 0;
     const char* end = narrow + text.size();
     auto result = std::from_chars(narrow, end, value);
-    return result.ec == std::errc() && result.ptr == end ? value : 0;
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
 }
 
 void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
@@ -65,7 +82,8 @@ void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
         AddText(parent, u"Component", Decimal(static_cast<int64_t>(id)));
 }
 
-// The Component children: ids that are no integer (or 0) are skipped.
+// The Component children: ids that are no integer are skipped. An id 0 (an object the viewer
+// did not know) is kept, as it was written.
 std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
 {
     std::vector<uint64_t> ids;
@@ -76,7 +94,8 @@ std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
     {
         _di_IXMLNode child = children->Get(i);
         if (child->NodeType() != ntElement || child->NodeNameView() != u"Component"sv) continue;
-        if (int64_t id = ComponentId(child->Text().u16())) ids.push_back(static_cast<uint64_t>(id));
+        if (const std::optional<int64_t> id = ComponentId(child->Text().u16()))
+            ids.push_back(static_cast<uint64_t>(*id));
     }
     return ids;
 }
@@ -116,7 +135,7 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
     _di_IXMLNode element = document->DocumentElement()->AddChild(name);
     if (!defaultValue.IsEmpty()) element->Attributes(u"Default") = defaultValue;
     for (const UnicodeString& entry : list)
-        AddText(element, u"Value", entry);
+        AddUserText(element, u"Value", entry);
 }
 
 namespace
@@ -126,7 +145,8 @@ void LoadListElement(const _di_IXMLNode& element, std::vector<UnicodeString>& li
                      UnicodeString& defaultValue)
 {
     list.clear();
-    OptionalAttribute(element, u"Default", defaultValue);
+    // The writer leaves out only an empty default.
+    if (!OptionalAttribute(element, u"Default", defaultValue)) defaultValue = UnicodeString();
     _di_IXMLNodeList children = element->ChildNodes();
     for (int i = 0, n = children->Count(); i < n; ++i)
     {
@@ -279,12 +299,12 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     node->Attributes(u"Guid") = static_cast<const UnicodeString&>(Guid);
     if (!TopicStatus.IsEmpty()) node->Attributes(u"TopicStatus") = TopicStatus;
     if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
-    AddText(node, u"Title", Title);
+    AddUserText(node, u"Title", Title);
     AddTextIfAny(node, u"Priority", Priority);
     AddText(node, u"CreationDate", DateText(CreationDate));
-    AddText(node, u"CreationAuthor", CreationAuthor);
+    AddUserText(node, u"CreationAuthor", CreationAuthor);
     AddTextIfAny(node, u"Stage", Stage);
-    AddTextIfAny(node, u"Description", Description);
+    AddUserTextIfAny(node, u"Description", Description);
     if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(Tag(u"Tooltip")));
     for (const auto& comment : Comments)
         comment->SaveToXMLNode(node->AddChild(Tag(u"Comment")), this, format);
@@ -292,14 +312,14 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     AddTextIfAny(node, u"ReferenceLink", ReferenceLink);
     if (Index != -1) AddText(node, u"Index", ToStr(static_cast<int>(Index)));
     for (const UnicodeString& label : Labels)
-        AddText(node, u"Labels", label);
+        AddUserText(node, u"Labels", label);
     if (ModifiedDate != 0)
     {
         AddText(node, u"ModifiedDate", DateText(ModifiedDate));
-        AddText(node, u"ModifiedAuthor", ModifiedAuthor);
+        AddUserText(node, u"ModifiedAuthor", ModifiedAuthor);
     }
     if (DueDate != 0) AddText(node, u"DueDate", DateText(DueDate));
-    AddTextIfAny(node, u"AssignedTo", AssignedTo);
+    AddUserTextIfAny(node, u"AssignedTo", AssignedTo);
     if (BimSnippet) BimSnippet->SaveToTopicNode(node);
     for (const auto& reference : DocumentReferences)
         reference->SaveToTopicNode(node);
@@ -400,17 +420,17 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
     if (format != FileFormat::OwnDocument) return SaveToBcfNode(node, topic, format);
     node->Attributes(u"Guid") = Guid;
     AddText(node, u"Date", DateText(Date));
-    AddText(node, u"Author", Author);
-    AddText(node, u"Comment", CommentText);
+    AddUserText(node, u"Author", Author);
+    AddUserText(node, u"Comment", CommentText);
     // Added to the document's first form; readers that do not know them skip them. An unedited
     // comment (no modification author) is written as it always was.
     if (!ModifiedAuthor.IsEmpty())
     {
         AddText(node, u"ModifiedDate", DateText(ModifiedDate));
-        AddText(node, u"ModifiedAuthor", ModifiedAuthor);
+        AddUserText(node, u"ModifiedAuthor", ModifiedAuthor);
     }
-    AddTextIfAny(node, u"VerbalStatus", VerbalStatus);
-    AddTextIfAny(node, u"Status", Status);
+    AddUserTextIfAny(node, u"VerbalStatus", VerbalStatus);
+    AddUserTextIfAny(node, u"Status", Status);
     if (!ReplyToComment.IsEmpty())
         node->AddChild(Tag(u"ReplyToComment"))->Attributes(u"Guid") = ReplyToComment;
     if (Viewpoint) SaveViewpointToXml(node, *Viewpoint);

@@ -12,7 +12,8 @@ TlfEntry ReadInto(TLFReader& reader, const UnicodeString& name, uint32_t limit, 
                   Data data)
 {
     resize(target, 0);
-    if (!reader.begin_read_tlf(name.c_str())) return TlfEntry::Missing;
+    if (!reader.begin_read_tlf(name.c_str()))
+        return reader.held_back_tlf() ? TlfEntry::Damaged : TlfEntry::Missing;
     const uint32_t size = reader.get_tlf_size();
     if (size > limit) return TlfEntry::Damaged;
     if (size == 0) return TlfEntry::Read;

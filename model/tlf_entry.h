@@ -1,7 +1,7 @@
 #pragma once
-// Reading one named entry whole, with a size limit per kind of entry: a size above the limit, or
-// fewer bytes than the reader announced, make the entry damaged rather than a huge allocation or
-// a block of zeros.
+// Reading one named entry whole, with a size limit per kind of entry: a size above the limit, an
+// entry the reader holds back, or fewer bytes than the reader announced, make the entry damaged
+// rather than a huge allocation, a block of zeros or a missing entry.
 
 #include <cstdint>
 #include <vector>

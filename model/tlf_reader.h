@@ -16,6 +16,9 @@ public:
     // The current entry's bytes whole when they were read ahead (instead of read_tlf); false when
     // they must be read.
     virtual bool take_tlf(pal::ByteBuffer& /*bytes*/) { return false; }
+    // The last begin_read_tlf found the entry but refused it (beyond the reader's limits): it is
+    // damaged, not missing.
+    virtual bool held_back_tlf() const { return false; }
 
 protected:
     // Adapters are destroyed as the concrete objects their users made.

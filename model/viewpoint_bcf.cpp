@@ -103,7 +103,8 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     node->Attributes(u"Guid") = Guid;
     // An empty name would send readers looking for a file that is not there.
     AddTextIfAny(node, u"Viewpoint", ViewpointFile);
-    AddTextIfAny(node, u"Snapshot", SnapshotFile);
+    // Only a viewpoint with a picture names one.
+    if (Image) AddTextIfAny(node, u"Snapshot", SnapshotFile);
     if (format == FileFormat::Bcf_2_1 && Index != 0) AddText(node, u"Index", Decimal(Index));
 }
 

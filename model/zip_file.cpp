@@ -4,7 +4,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <zlib.h>
 
 #include "model/zip_file_io.h"
 #include "platform/rtl/file_utils.h"
@@ -38,18 +44,112 @@ std::string FoldAscii(std::string_view text)
     return folded;
 }
 
+std::string Extension(std::string_view name)
+{
+    const size_t dot = name.find_last_of('.');
+    return FoldAscii(name.substr(dot == std::string_view::npos ? name.size() : dot));
+}
+
+bool IsPictureName(std::string_view name)
+{
+    const std::string extension = Extension(name);
+    for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp", ".gif"})
+        if (extension == picture) return true;
+    return false;
+}
+
 // The cap on an entry's size by the kind its name tells.
 uint64_t KindCap(std::string_view name)
 {
-    const std::string folded = FoldAscii(
-        name.substr(name.find_last_of('.') == std::string_view::npos ? name.size() : name.find_last_of('.')));
-    for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp", ".gif"})
-        if (folded == picture) return Zip_File::MaxPictureSize;
-    if (folded == ".vs") return Zip_File::MaxViewStateSize;
+    if (IsPictureName(name)) return Zip_File::MaxPictureSize;
+    if (Extension(name) == ".vs") return Zip_File::MaxViewStateSize;
     return Zip_File::MaxDocumentSize;
 }
 
+// What entries may inflate to together in an archive of that size.
+uint64_t Allowance(uint64_t floor, uint64_t ratio, uint64_t archiveSize)
+{
+    return archiveSize > (UINT64_MAX - floor) / ratio ? UINT64_MAX : floor + ratio * archiveSize;
+}
+
 } // namespace
+
+// The data of an entry whose sizes stand only in its zip64 field, read from the archive file and
+// inflated with zlib.
+class Zip_File::Zip64Data
+{
+public:
+    Zip64Data(const std::string& path, uint64_t at, uint64_t compressed, bool deflated)
+        : m_at(at), m_left(compressed), m_deflated(deflated)
+    {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_ready = m_fd >= 0 && (!deflated || inflateInit2(&m_stream, -MAX_WBITS) == Z_OK);
+    }
+    ~Zip64Data()
+    {
+        if (m_deflated && m_ready) inflateEnd(&m_stream);
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Zip64Data(const Zip64Data&) = delete;
+    Zip64Data& operator=(const Zip64Data&) = delete;
+
+    bool Ready() const { return m_ready; }
+    uLong Crc() const { return m_crc; }
+
+    // The next `length` bytes of the entry; false on a read error or damaged data.
+    bool Read(unsigned char* out, unsigned length)
+    {
+        if (!m_deflated)
+        {
+            if (length > m_left || !ReadFile(out, length)) return false;
+        }
+        else
+        {
+            m_stream.next_out = out;
+            m_stream.avail_out = length;
+            while (m_stream.avail_out > 0)
+            {
+                if (m_stream.avail_in == 0)
+                {
+                    const size_t piece = static_cast<size_t>(std::min<uint64_t>(m_left, 1u << 16));
+                    m_input.resize(piece);
+                    if (piece == 0 || !ReadFile(m_input.data(), piece)) return false;
+                    m_stream.next_in = m_input.data();
+                    m_stream.avail_in = static_cast<uInt>(piece);
+                }
+                const int result = inflate(&m_stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END && m_stream.avail_out == 0) break;
+                if (result != Z_OK) return false;
+            }
+        }
+        m_crc = crc32(m_crc, out, length);
+        return true;
+    }
+
+private:
+    bool ReadFile(unsigned char* out, size_t length)
+    {
+        for (size_t done = 0; done < length;)
+        {
+            const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(m_at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+            m_at += static_cast<uint64_t>(n);
+            m_left -= static_cast<uint64_t>(n);
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+    uint64_t m_at;
+    uint64_t m_left;
+    bool m_deflated;
+    bool m_ready = false;
+    z_stream m_stream{};
+    std::vector<unsigned char> m_input;
+    uLong m_crc = crc32(0L, Z_NULL, 0);
+};
 
 Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
     : password(zipio::CopyText(password_)), path(path_)
@@ -57,6 +157,9 @@ Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
     handle = unzOpen2_64(&path, &functions);
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(pal::RtlPathToNative(path), error);
+    archiveSize = error ? 0 : static_cast<uint64_t>(bytes);
     unz_global_info64 global;
     if (handle && unzGetGlobalInfo64(handle, &global) == UNZ_OK)
         count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX)
@@ -82,7 +185,8 @@ std::unique_ptr<Zip_File> Zip_File::Another() const
 
 Zip_File::Zip_File(const Zip_File& from, const char* password_)
     : count(from.count), password(zipio::CopyText(password_)), path(from.path),
-      maxEntrySize(from.maxEntrySize), budget(from.budget), overlapping(from.overlapping),
+      maxEntrySize(from.maxEntrySize), budget(from.budget), archiveSize(from.archiveSize),
+      overlapping(from.overlapping),
       dataStart(from.dataStart), indexed(true), index(from.index)
 {
     zlib_filefunc64_def functions;
@@ -100,11 +204,14 @@ void Zip_File::FindOverlaps()
     {
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        uint64_t uncompressed = 0, compressed = 0;
+        bool sizesOfZip64 = false;
+        if (!EntrySizes(info, uncompressed, compressed, sizesOfZip64)) continue;
         if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) continue;
         const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
         unzCloseCurrentFile(handle);
         dataStart.emplace(unzGetOffset64(handle), at);
-        ranges.emplace_back(at, at + std::max<uint64_t>(info.compressed_size, 1));
+        ranges.emplace_back(at, at + std::max<uint64_t>(compressed, 1));
     }
     std::sort(ranges.begin(), ranges.end());
     for (size_t i = 1, reach = 0; i < ranges.size(); ++i)
@@ -126,15 +233,47 @@ Zip_File::~Zip_File()
     if (handle) unzClose(handle);
 }
 
-bool Zip_File::AcceptCurrent(const unz_file_info64& info, uint64_t at) const
+bool Zip_File::EntrySizes(const unz_file_info64& info, uint64_t& uncompressed, uint64_t& compressed,
+                          bool& sizesOfZip64)
 {
-    if (info.size_filename >= NameCapacity || info.uncompressed_size > maxEntrySize) return false;
-    if (info.uncompressed_size > RatioFloor &&
-        info.uncompressed_size / std::max<uint64_t>(info.compressed_size, 1) >= MaxRatio)
+    constexpr uint64_t InZip64 = 0xFFFFFFFFu;
+    uncompressed = info.uncompressed_size;
+    compressed = info.compressed_size;
+    sizesOfZip64 = uncompressed == InZip64 || compressed == InZip64;
+    if (!sizesOfZip64) return true;
+    std::vector<unsigned char> extra(info.size_file_extra);
+    if (extra.empty() || unzGetCurrentFileInfo64(handle, nullptr, nullptr, 0, extra.data(),
+                                                 static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
         return false;
-    if (overlapping.count(at)) return false;
-    // What the budget has left: an entry already charged is paid for.
-    return charged.count(at) || info.uncompressed_size <= budget - spent;
+    // Blocks of id and length; the zip64 block (id 1) holds, in this order, the sizes marked above.
+    for (size_t at = 0; at + 4 <= extra.size();)
+    {
+        const unsigned id = extra[at] | extra[at + 1] << 8;
+        const size_t end = at + 4 + (extra[at + 2] | extra[at + 3] << 8);
+        if (end > extra.size()) return false;
+        at += 4;
+        if (id != 1)
+        {
+            at = end;
+            continue;
+        }
+        for (uint64_t* value : {&uncompressed, &compressed})
+        {
+            if (*value != InZip64) continue;
+            if (at + 8 > end) return false;
+            *value = 0;
+            for (int i = 7; i >= 0; --i)
+                *value = *value << 8 | extra[at + i];
+            at += 8;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Zip_File::AcceptCurrent(uint64_t at) const
+{
+    return !overlapping.count(at);
 }
 
 // Where the current entry's data start in the archive.
@@ -154,10 +293,17 @@ bool Zip_File::LocateCurrent(uint64_t& at)
 
 bool Zip_File::Charge()
 {
+    // An entry already charged is paid for.
     if (charged.count(offset)) return true;
-    if (size > budget - spent) return false;
-    spent += size;
+    if (size > std::min(maxEntrySize, KindCap(name))) return false;
+    if (size > RatioFloor && size / std::max<uint64_t>(compressedSize, 1) >= MaxRatio) return false;
+    const uint64_t all = std::min(budget, Allowance(RatioFloor, MaxRatio, archiveSize));
+    if (spent > all || size > all - spent) return false;
+    const uint64_t pictures = Allowance(PictureFloor, MaxPictureRatio, archiveSize);
+    if (picture && (picturesSpent > pictures || size > pictures - picturesSpent)) return false;
     charged.insert(offset);
+    spent += size;
+    if (picture) picturesSpent += size;
     return true;
 }
 
@@ -169,19 +315,26 @@ bool Zip_File::LoadCurrent()
     size = 0;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (info.size_filename >= NameCapacity) return false;
+    uint64_t uncompressed = 0, compressed = 0;
+    bool sizesOfZip64 = false;
+    if (!EntrySizes(info, uncompressed, compressed, sizesOfZip64)) return false;
     // An entry being read stays where it was found.
     uint64_t at = offset;
-    if ((!open && !LocateCurrent(at)) || !AcceptCurrent(info, at)) return false;
+    if ((!open && !LocateCurrent(at)) || !AcceptCurrent(at)) return false;
     char stored[NameCapacity];
     if (unzGetCurrentFileInfo64(handle, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     std::string_view view(stored, info.size_filename);
     if (view.find('\0') != std::string_view::npos || !IsHarmlessName(view)) return false;
-    if (info.uncompressed_size > KindCap(view)) return false;
     offset = at;
     std::memcpy(name, stored, info.size_filename);
     name[info.size_filename] = 0;
-    size = info.uncompressed_size;
+    size = uncompressed;
+    compressedSize = compressed;
+    crc = static_cast<uint32_t>(info.crc);
+    zip64 = sizesOfZip64;
+    picture = IsPictureName(view);
     current = true;
     return true;
 }
@@ -230,6 +383,7 @@ bool Zip_File::goto_file(const char* wanted)
 {
     CloseCurrent();
     current = false;
+    heldBack = false;
     name[0] = 0;
     size = 0;
     if (!handle || count == 0 || !wanted) return false;
@@ -238,7 +392,13 @@ bool Zip_File::goto_file(const char* wanted)
     if (it == index.end()) return false;
     if (unzGoToFilePos64(handle, &it->second) != UNZ_OK) return false;
     // An entry looked for by name is about to be read.
-    return LoadCurrent() && Charge();
+    if (!LoadCurrent()) return false;
+    if (Charge()) return true;
+    heldBack = true;
+    current = false;
+    name[0] = 0;
+    size = 0;
+    return false;
 }
 
 bool Zip_File::get_current_file_info()
@@ -251,8 +411,27 @@ bool Zip_File::OpenCurrent(const char* usePassword)
 {
     CloseCurrent();
     if (!handle || !current || !Charge()) return false;
-    int opened = usePassword ? unzOpenCurrentFilePassword(handle, usePassword) : unzOpenCurrentFile(handle);
-    if (opened != UNZ_OK) return false;
+    if (zip64)
+    {
+        // Where the data start and how they are packed, from minizip; they are read here.
+        int method = 0;
+        if (usePassword || unzOpenCurrentFile2(handle, &method, nullptr, 1) != UNZ_OK) return false;
+        const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
+        unzCloseCurrentFile(handle);
+        if (method != 0 && method != Z_DEFLATED) return false;
+        zip64Data = std::make_unique<Zip64Data>(pal::RtlPathToNative(path), at, compressedSize, method != 0);
+        if (!zip64Data->Ready())
+        {
+            zip64Data.reset();
+            return false;
+        }
+    }
+    else
+    {
+        int opened =
+            usePassword ? unzOpenCurrentFilePassword(handle, usePassword) : unzOpenCurrentFile(handle);
+        if (opened != UNZ_OK) return false;
+    }
     open = true;
     finished = false;
     delivered = 0;
@@ -262,7 +441,8 @@ bool Zip_File::OpenCurrent(const char* usePassword)
 
 void Zip_File::CloseCurrent()
 {
-    if (open) unzCloseCurrentFile(handle);
+    if (open && !zip64Data) unzCloseCurrentFile(handle);
+    zip64Data.reset();
     open = false;
     finished = false;
 }
@@ -290,6 +470,28 @@ int Zip_File::read_current_file(void* buffer, unsigned int length)
     uint64_t left = size - delivered;
     if (left == 0) return 0;
     unsigned want = static_cast<unsigned>(std::min<uint64_t>({left, length, static_cast<uint64_t>(INT_MAX)}));
+    if (zip64Data)
+    {
+        if (!zip64Data->Read(static_cast<unsigned char*>(buffer), want))
+        {
+            failed = true;
+            return 0;
+        }
+        delivered += want;
+        if (delivered == size)
+        {
+            finished = true;
+            const bool whole = zip64Data->Crc() == crc;
+            CloseCurrent();
+            finished = true;
+            if (!whole)
+            {
+                failed = true;
+                return 0;
+            }
+        }
+        return static_cast<int>(want);
+    }
     int got = unzReadCurrentFile(handle, buffer, want);
     // The data must run exactly to the declared size and match the declared CRC: a short entry,
     // a read error or a CRC mismatch is an error, not zeros or a truncated success.

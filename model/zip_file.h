@@ -1,11 +1,13 @@
 #pragma once
 // Reads a zip archive entry by entry (minizip). Archives come from outside: an entry's name is
 // data, never a path on disk, and an entry is only offered when its name is short and harmless
-// and its declared size within the reader's limits. The limits keep what an archive can make its
-// reader hold in proportion: a cap per kind of entry, a budget for all entries read from one
-// archive, a most compression ratio, and no entry whose data overlap another's. What is read is
-// checked against the declared size and the CRC; a short, overlong or damaged entry reads as an
-// error. Failures answer false or 0; nothing throws.
+// and its data overlap no other entry's. An offered entry is read only when its declared size is
+// within the reader's limits, else it is held back (found, but not read). The limits keep what an
+// archive can make its reader hold in proportion: a cap per kind of entry and a most compression
+// ratio for one entry; for all entries read from one archive, a budget and what the archive's
+// size allows (pictures, compressed already, much less). Entries that are never read cost
+// nothing, whatever their size. What is read is checked against the declared size and the CRC; a
+// short, overlong or damaged entry reads as an error. Failures answer false or 0; nothing throws.
 
 #include <cstdint>
 #include <map>
@@ -32,9 +34,13 @@ public:
     static constexpr uint64_t MaxDocumentSize = 256ull << 20; // anything else: markup and texts
     // What the entries read from one archive may declare together, each entry counted once.
     static constexpr uint64_t DefaultBudget = 1ull << 30;
-    // An entry above RatioFloor bytes may be at most MaxRatio times as large as its compressed data.
+    // An entry above RatioFloor bytes may be at most MaxRatio times as large as its compressed
+    // data; the entries read together at most RatioFloor plus MaxRatio times the archive's size.
     static constexpr uint64_t MaxRatio = 200;
-    static constexpr uint64_t RatioFloor = 1ull << 20;
+    static constexpr uint64_t RatioFloor = 64ull << 20;
+    // The same for the pictures read together.
+    static constexpr uint64_t MaxPictureRatio = 8;
+    static constexpr uint64_t PictureFloor = 32ull << 20;
 
     Zip_File(const UnicodeString& path, const char* password);
     ~Zip_File();
@@ -50,8 +56,10 @@ public:
 
     bool goto_first_file();
     bool goto_next_file();
-    // Letter case of ASCII letters is ignored.
+    // Letter case of ASCII letters is ignored. False also for an entry held back (HeldBack()).
     bool goto_file(const char* name);
+    // The last goto_file found the entry but holds it back: beyond the limits of this reader.
+    bool HeldBack() const { return heldBack; }
     // Bytes read from the current entry, opened on the first read; 0 at its end and on errors.
     int read_current_file(void* buffer, unsigned int length);
 
@@ -74,14 +82,21 @@ public:
     void SetBudget(uint64_t bytes) { budget = bytes; }
 
 private:
+    class Zip64Data;
+
     // A reader of `from`'s archive that takes over what `from` found out.
     Zip_File(const Zip_File& from, const char* password);
-    bool AcceptCurrent(const unz_file_info64& info, uint64_t offset) const;
-    // Charges the current entry to the budget, once; false when it does not fit.
+    bool AcceptCurrent(uint64_t offset) const;
+    // Whether the current entry may be read: within the caps, and charged to the budgets (once);
+    // false when it does not fit.
     bool Charge();
     bool LocateCurrent(uint64_t& at);
     void FindOverlaps();
     bool LoadCurrent();
+    // The current entry's sizes, also those only its zip64 field holds; false when they cannot be
+    // told.
+    bool EntrySizes(const unz_file_info64& info, uint64_t& uncompressed, uint64_t& compressed,
+                    bool& zip64);
     bool SkipRefused(int moved);
     bool OpenCurrent(const char* usePassword);
     void CloseCurrent();
@@ -91,7 +106,15 @@ private:
     int32_t count = 0;
     char name[NameCapacity] = {};
     uint64_t size = 0;
+    uint64_t compressedSize = 0;
+    uint32_t crc = 0;
+    // The sizes stand only in the entry's zip64 field, which this minizip does not read (it
+    // compares them with a 64-bit -1): its data are read by Zip64Data instead.
+    bool zip64 = false;
+    std::unique_ptr<Zip64Data> zip64Data;
+    bool picture = false;
     bool open = false;
+    bool heldBack = false;
     zipio::OwnedText password;
     UnicodeString path;
 
@@ -104,6 +127,8 @@ private:
     uint64_t maxEntrySize = DefaultMaxEntrySize;
     uint64_t budget = DefaultBudget;
     uint64_t spent = 0;
+    uint64_t picturesSpent = 0;
+    uint64_t archiveSize = 0;
     // Entries by where their data start: the current one, those charged, those whose data
     // overlap another entry's.
     uint64_t offset = 0;

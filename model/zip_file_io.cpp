@@ -161,7 +161,7 @@ struct ArchiveFile
     }
 };
 
-voidpf OpenFile(voidpf, const void* filename, int mode)
+voidpf Open(const void* filename, int mode)
 {
     if (!filename) return nullptr;
     std::string native = pal::RtlPathToNative(*static_cast<const UnicodeString*>(filename));
@@ -185,20 +185,49 @@ voidpf OpenFile(voidpf, const void* filename, int mode)
     return file.release();
 }
 
+voidpf OpenFile(voidpf, const void* filename, int mode) noexcept
+{
+    // minizip is C: nothing may be thrown through it (an allocation failure is a failed open).
+    try
+    {
+        return Open(filename, mode);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
 ArchiveFile& Of(voidpf stream)
 {
     return *static_cast<ArchiveFile*>(stream);
 }
 
-uLong ReadFile(voidpf, voidpf stream, void* buf, uLong size)
+uLong ReadFile(voidpf, voidpf stream, void* buf, uLong size) noexcept
 {
-    return Of(stream).Read(buf, size);
+    try
+    {
+        return Of(stream).Read(buf, size);
+    }
+    catch (...)
+    {
+        Of(stream).error = true;
+        return 0;
+    }
 }
 
-uLong WriteFile(voidpf, voidpf stream, const void* buf, uLong size)
+uLong WriteFile(voidpf, voidpf stream, const void* buf, uLong size) noexcept
 {
     ArchiveFile& file = Of(stream);
-    return file.readOnly ? 0 : file.Write(buf, size);
+    try
+    {
+        return file.readOnly ? 0 : file.Write(buf, size);
+    }
+    catch (...)
+    {
+        file.error = true;
+        return 0;
+    }
 }
 
 ZPOS64_T TellFile(voidpf, voidpf stream)
@@ -209,17 +238,21 @@ ZPOS64_T TellFile(voidpf, voidpf stream)
 long SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     ArchiveFile& file = Of(stream);
-    if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
     uint64_t end = std::max(file.fileSize, file.bufferStart + file.buffer.size());
+    // Relative offsets may be negative, handed over as 64-bit two's complement (minizip steps back
+    // over an entry's extra field so).
     switch (origin)
     {
     case ZLIB_FILEFUNC_SEEK_SET:
+        if (offset > static_cast<ZPOS64_T>(INT64_MAX)) return -1;
         file.position = offset;
         return 0;
     case ZLIB_FILEFUNC_SEEK_CUR:
+        if (file.position + offset > static_cast<uint64_t>(INT64_MAX)) return -1;
         file.position += offset;
         return 0;
     case ZLIB_FILEFUNC_SEEK_END:
+        if (end + offset > static_cast<uint64_t>(INT64_MAX)) return -1;
         file.position = end + offset;
         return 0;
     default:
@@ -227,7 +260,7 @@ long SeekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     }
 }
 
-int CloseFile(voidpf, voidpf stream)
+int CloseFile(voidpf, voidpf stream) noexcept
 {
     std::unique_ptr<ArchiveFile> file(static_cast<ArchiveFile*>(stream));
     bool ok = file->readOnly || file->Flush();

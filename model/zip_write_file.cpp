@@ -25,6 +25,9 @@ namespace
 constexpr uLong Utf8NameFlag = 1u << 11;
 // Entries are written without zip64 records, so one entry holds less than 4 GiB.
 constexpr uint64_t MaxEntryBytes = 0xFFFFFFFFull;
+// An entry larger than this is not gathered whole: it goes straight into the archive, deflated in
+// pieces on the caller's thread, so that memory stays bounded whatever its size (a packed model).
+constexpr size_t LargeEntry = 4u << 20;
 
 zip_fileinfo NowAsEntryInfo()
 {
@@ -39,6 +42,18 @@ zip_fileinfo NowAsEntryInfo()
     info.tmz_date.tm_mon = local.tm_mon;
     info.tmz_date.tm_year = local.tm_year + 1900;
     return info;
+}
+
+// Appends to the entry open in the archive, in pieces minizip takes.
+bool WriteBytes(zipFile handle, const unsigned char* bytes, size_t size)
+{
+    for (size_t done = 0; done < size;)
+    {
+        const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
+        if (zipWriteInFileInZip(handle, bytes + done, piece) != ZIP_OK) return false;
+        done += piece;
+    }
+    return true;
 }
 
 } // namespace
@@ -66,6 +81,17 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
+    // Written straight into the archive on the caller's thread (a large entry).
+    bool direct = false;
+
+    // Starts the entry in the archive: raw takes bytes deflated already.
+    bool Open(zipFile handle, bool raw) const
+    {
+        return zipOpenNewFileInZip4_64(handle, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       store ? 0 : Z_DEFLATED, store ? 0 : Z_DEFAULT_COMPRESSION, raw ? 1 : 0,
+                                       -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password.get(), 0, 0, Utf8NameFlag,
+                                       0) == ZIP_OK;
+    }
 };
 
 // Entries are packed (CRC, deflate) by worker threads, each with a deflate stream of its own that
@@ -133,6 +159,16 @@ struct Zip_Write_File::Pipeline
 
     bool Failed() const { return failed.load(); }
 
+    // Waits until everything handed over is written; false on failure. The archive is then the
+    // caller's alone until it hands over the next entry.
+    bool Drain()
+    {
+        if (!Flush()) return false;
+        std::unique_lock<std::mutex> lock(guard);
+        roomLeft.wait(lock, [&] { return failed || order.empty(); });
+        return !failed;
+    }
+
     // Waits until everything handed over is written (or dropped after a failure); false on failure.
     bool Finish()
     {
@@ -162,13 +198,40 @@ private:
         }
         for (std::unique_ptr<Entry>& entry : batch)
         {
-            bytes += entry->weight;
-            entry->packed = entry->store;
-            if (!entry->store) toPack.push_back(entry.get());
-            order.push_back(std::move(entry));
+            // An entry that cannot be queued whole is not written, nor anything after it.
+            Entry* queued = entry.get();
+            try
+            {
+                order.push_back(std::move(entry));
+            }
+            catch (...)
+            {
+                failed = true;
+                break;
+            }
+            bytes += queued->weight;
+            queued->packed = queued->store;
+            if (queued->store) continue;
+            try
+            {
+                toPack.push_back(queued);
+            }
+            catch (...)
+            {
+                queued->ok = false;
+                queued->packed = true;
+                failed = true;
+                break;
+            }
         }
         batch.clear();
         batchBytes = 0;
+        if (failed)
+        {
+            lock.unlock();
+            written.notify_one();
+            return false;
+        }
         for (auto [from, to] : {std::pair{&spareLarge, &stashLarge}, std::pair{&spareSmall, &stashSmall}})
             while (!from->empty() && to->size() < BatchEntries)
             {
@@ -198,20 +261,72 @@ private:
         if (writer.joinable()) writer.join();
     }
 
-    // With the lock held.
-    void GiveBack(pal::ByteBuffer&& buffer)
+    // With the lock held. A buffer that cannot be kept is freed.
+    void GiveBack(pal::ByteBuffer&& buffer) noexcept
     {
-        buffer.clear();
-        if (buffer.capacity() == 0 || spareBytes + buffer.capacity() > MaxBytes) return;
-        spareBytes += buffer.capacity();
-        (buffer.capacity() >= LargeBuffer ? spareLarge : spareSmall).push_back(std::move(buffer));
+        pal::ByteBuffer taken = std::move(buffer);
+        taken.clear();
+        if (taken.capacity() == 0 || spareBytes + taken.capacity() > MaxBytes) return;
+        std::vector<pal::ByteBuffer>& spare = taken.capacity() >= LargeBuffer ? spareLarge : spareSmall;
+        try
+        {
+            spare.push_back(std::move(taken));
+            spareBytes += spare.back().capacity();
+        }
+        catch (...)
+        {
+        }
     }
 
-    void Pack()
+    // From a thread that met an exception: nothing more is written, and whoever waits is woken.
+    void FailFromThread() noexcept
+    {
+        {
+            const std::lock_guard<std::mutex> lock(guard);
+            failed = true;
+        }
+        work.notify_all();
+        written.notify_all();
+        roomLeft.notify_all();
+    }
+
+    // A thread's body: whatever it meets is the archive's failure, never the process's end.
+    void Pack() noexcept
+    {
+        try
+        {
+            PackEntries();
+        }
+        catch (...)
+        {
+            // Entries left waiting are passed on unwritten, so that the writer does not wait for them.
+            {
+                const std::lock_guard<std::mutex> lock(guard);
+                for (Entry* entry : toPack)
+                {
+                    entry->ok = false;
+                    entry->packed = true;
+                }
+                toPack.clear();
+            }
+            FailFromThread();
+        }
+    }
+
+    void PackEntries()
     {
         z_stream deflater{};
         const bool ready = deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
                                         Z_DEFAULT_STRATEGY) == Z_OK;
+        struct EndDeflate
+        {
+            z_stream& stream;
+            bool ready;
+            ~EndDeflate()
+            {
+                if (ready) deflateEnd(&stream);
+            }
+        } endDeflate{deflater, ready};
         std::unique_lock<std::mutex> lock(guard);
         for (;;)
         {
@@ -229,15 +344,22 @@ private:
                 spareSmall.pop_back();
             }
             lock.unlock();
-            const bool ok = !skip && ready && PackEntry(entry, deflater);
+            bool ok = false;
+            try
+            {
+                ok = !skip && ready && PackEntry(entry, deflater);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
             lock.lock();
             if (ok) GiveBack(std::move(entry.data));
+            if (!ok) failed = true;
             entry.ok = ok;
             entry.packed = true;
             if (&entry == order.front().get()) written.notify_one();
         }
-        lock.unlock();
-        if (ready) deflateEnd(&deflater);
     }
 
     static bool PackEntry(Entry& entry, z_stream& deflater)
@@ -252,14 +374,7 @@ private:
             done += piece;
         }
         if (deflateReset(&deflater) != Z_OK) return false;
-        try
-        {
-            entry.deflated.resize(deflateBound(&deflater, size));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
+        entry.deflated.resize(deflateBound(&deflater, size));
         deflater.next_in = const_cast<unsigned char*>(bytes);
         deflater.avail_in = static_cast<uInt>(size);
         deflater.next_out = entry.deflated.data();
@@ -269,7 +384,19 @@ private:
         return true;
     }
 
-    void Write()
+    void Write() noexcept
+    {
+        try
+        {
+            WriteEntries();
+        }
+        catch (...)
+        {
+            FailFromThread();
+        }
+    }
+
+    void WriteEntries()
     {
         std::unique_lock<std::mutex> lock(guard);
         for (;;)
@@ -281,7 +408,15 @@ private:
             order.pop_front();
             const bool write = entry->ok && !failed;
             lock.unlock();
-            const bool ok = write && WriteEntry(*entry);
+            bool ok = false;
+            try
+            {
+                ok = write && WriteEntry(*entry);
+            }
+            catch (...)
+            {
+                ok = false;
+            }
             lock.lock();
             GiveBack(std::move(entry->data));
             GiveBack(std::move(entry->deflated));
@@ -297,17 +432,7 @@ private:
         const size_t size = entry.store ? entry.Size() : entry.deflated.size();
         // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
         // memory level 8; a stored one as it is.
-        if (zipOpenNewFileInZip4_64(handle, entry.name.c_str(), &entry.info, nullptr, 0, nullptr, 0, nullptr,
-                                    entry.store ? 0 : Z_DEFLATED, entry.store ? 0 : Z_DEFAULT_COMPRESSION,
-                                    entry.store ? 0 : 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                    entry.password.get(), 0, 0, Utf8NameFlag, 0) != ZIP_OK)
-            return false;
-        for (size_t done = 0; done < size;)
-        {
-            const unsigned piece = static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30));
-            if (zipWriteInFileInZip(handle, bytes + done, piece) != ZIP_OK) return false;
-            done += piece;
-        }
+        if (!entry.Open(handle, !entry.store) || !WriteBytes(handle, bytes, size)) return false;
         return (entry.store ? zipCloseFileInZip(handle)
                             : zipCloseFileInZipRaw64(handle, entry.size, entry.crc)) == ZIP_OK;
     }
@@ -379,7 +504,16 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
 
 Zip_Write_File::~Zip_Write_File()
 {
-    finish();
+    // Only finish() puts the archive in place: one destroyed unfinished (an exception on its way)
+    // is dropped.
+    if (closed) return;
+    try
+    {
+        abandon();
+    }
+    catch (...)
+    {
+    }
 }
 
 void Zip_Write_File::Fail(const char* step)
@@ -417,15 +551,42 @@ void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool sto
 bool Zip_Write_File::CloseEntry()
 {
     if (!entry) return !pipeline->Failed();
+    if (entry->direct)
+    {
+        entry.reset();
+        return zipCloseFileInZip(handle) == ZIP_OK && !pipeline->Failed();
+    }
     return pipeline->Hand(std::move(entry));
+}
+
+void Zip_Write_File::WriteDirect(const unsigned char* bytes, size_t length)
+{
+    if (!entry->direct)
+    {
+        // The entries before it are written first; what was gathered goes in, and is freed.
+        if (!pipeline->Drain() || !entry->Open(handle, false)) Fail("write_file");
+        entry->direct = true;
+        entry->size = entry->Size();
+        if (!WriteBytes(handle, entry->Bytes(), entry->Size())) Fail("write_file");
+        entry->lasting = nullptr;
+        entry->lastingSize = 0;
+        pal::ByteBuffer().swap(entry->data);
+    }
+    if (!WriteBytes(handle, bytes, length)) Fail("write_file");
+    entry->size += length;
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
     if (closed || failed || !entry || (!buffer && length)) Fail("write_file");
-    if (entry->Size() + length > MaxEntryBytes) Fail("write_file");
+    if ((entry->direct ? entry->size : entry->Size()) + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
+    if (entry->direct || entry->Size() + length > LargeEntry)
+    {
+        WriteDirect(bytes, length);
+        return;
+    }
     try
     {
         // Bytes kept for the writer are copied after all when more come.
@@ -450,7 +611,7 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
 
 void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 {
-    if (!entry || entry->Size() > 0 || length == 0)
+    if (!entry || entry->direct || entry->Size() > 0 || length == 0 || length > LargeEntry)
     {
         write_file(const_cast<void*>(buffer), length);
         return;

@@ -4,7 +4,8 @@
 // save leaves the previous file whole. Entries carry UTF-8 names (the language-encoding flag) and
 // the time they were written. Failures throw std::runtime_error naming the step: "zipOpen",
 // "begin_write_file", "write_file". Entries are deflated and written on threads of the writer
-// while the caller goes on: a failure there is reported by the next step or by finish().
+// while the caller goes on: a failure there (an exception included) is reported by the next step
+// or by finish(). A large entry is written in pieces as it comes, so memory stays bounded.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ public:
     Zip_Write_File(const UnicodeString& path, bool create, const char* password);
     // The same on `path`; `a` is only kept.
     Zip_Write_File(const UnicodeString* a, const UnicodeString* path, bool create, const char* password);
-    // Finishes the archive and puts it in place, unless a step failed or it was abandoned.
+    // Abandons the archive unless finish() was called: nothing replaces the target unfinished.
     ~Zip_Write_File();
     Zip_Write_File(const Zip_Write_File&) = delete;
     Zip_Write_File& operator=(const Zip_Write_File&) = delete;
@@ -54,6 +55,7 @@ private:
     // Hands the entry being written to the pipeline, if any; false when the pipeline failed.
     bool CloseEntry();
     void Begin(const char* name, const char* entryPassword, bool store);
+    void WriteDirect(const unsigned char* bytes, size_t length);
 
     zipFile handle = nullptr;
     zipio::OwnedText password;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "model/file_tlf_reader.h"
@@ -160,14 +161,35 @@ viewer::Vector3d Scaled(viewer::Vector3d v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
-// A document type declaration is refused before the parser sees it: no DTD, no entity.
+// A document type declaration is refused before the parser sees it: no DTD, no entity. It is
+// looked for as the encodings a document may come in write it: one byte per ASCII character
+// (UTF-8 and the like), UTF-16 and UTF-32 of either byte order.
 bool DeclaresDocumentType(const TMemoryStream& bytes)
 {
+    static constexpr std::string_view kDeclaration = "<!DOCTYPE";
     const char* data = static_cast<const char*>(const_cast<TMemoryStream&>(bytes).Memory());
     const size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size());
-    static const char kDeclaration[] = "<!DOCTYPE";
-    return std::search(data, data + size, kDeclaration, kDeclaration + sizeof kDeclaration - 1) !=
-           data + size;
+    for (const size_t width : {1u, 2u, 4u})
+    {
+        // Each character is followed by width - 1 zero bytes, but the last.
+        const size_t span = (kDeclaration.size() - 1) * width + 1;
+        if (size < span) continue;
+        const char* const last = data + size - span;
+        for (const char* at = data; at <= last; ++at)
+        {
+            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(last - at) + 1));
+            if (!at) break;
+            bool match = true;
+            for (size_t i = 0; i < kDeclaration.size() && match; ++i)
+            {
+                match = at[i * width] == kDeclaration[i];
+                for (size_t pad = 1; match && pad < width && i + 1 < kDeclaration.size(); ++pad)
+                    match = at[i * width + pad] == 0;
+            }
+            if (match) return true;
+        }
+    }
+    return false;
 }
 
 // Reads the entry whole and parses it. False when there is no such entry. A damaged entry (short,
@@ -232,6 +254,23 @@ bool IsLaterVersion(const UnicodeString& version)
     for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9' && major < 1000; ++i)
         major = major * 10 + (s[i] - u'0');
     return major >= 3;
+}
+
+// The entries of topic folders that the import reads (others, such as a packed model, are never
+// read), in the order given.
+std::vector<UnicodeString> TopicEntries(const std::vector<UnicodeString>& entries)
+{
+    std::vector<UnicodeString> read;
+    for (const UnicodeString& entry : entries)
+    {
+        const std::vector<UnicodeString> parts = SplitEntry(entry);
+        if (parts.size() != 2 || !IsGuidShape(parts[0])) continue;
+        const std::u16string name = parts[1].LowerCase().u16();
+        if (name == u"markup.bcf" || name.ends_with(u".bcfv") || name.ends_with(u".png") ||
+            name.ends_with(u".jpg") || name.ends_with(u".jpeg"))
+            read.push_back(entry);
+    }
+    return read;
 }
 
 // Topics kept one folder deeper than BCF puts them: "<wrapper>/bcf.version" or
@@ -491,7 +530,9 @@ bool Plugin::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& fol
         }
         else if (name == u"Snapshot")
         {
-            const UnicodeString file = RequiredText(child, name);
+            // Earlier exports named no picture by an empty element: the viewpoint has none.
+            if (child->Text().IsEmpty()) continue;
+            const UnicodeString file = child->Text();
             if (file.LowerCase() == u"snapshot.png")
                 m_topicSnapshotUses.push_back({viewpoint, folder + u"/" + file, file});
             else
@@ -712,8 +753,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     try
     {
         reader->get_file_list(entries);
-        // Entries the zip reader would not offer (unsafe names, sizes beyond its caps, a
-        // compression ratio of a bomb, overlapping data) make the archive untrustworthy.
+        // Entries the zip reader would not offer (unsafe names, overlapping data) make the archive
+        // untrustworthy. Entries beyond its limits are offered but refused when read.
         if (reader->get_entry_count() != static_cast<int32_t>(entries.size()))
             throw BcfRefused{"bcf_damaged_archive"};
         if (entries.empty()) throw BcfRefused{"load_error"};
@@ -758,7 +799,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         CommentFile::LoadISO8601 = true;
         std::sort(entries.begin(), entries.end());
         // Topic folders are read in this order: their entries are inflated and checked ahead.
-        reader->read_ahead(entries);
+        reader->read_ahead(TopicEntries(entries));
 
         Topic* current = nullptr;
         std::set<UnicodeString> refusedFolders;

@@ -81,6 +81,7 @@ double WriteZip(const std::vector<std::string>& entries, const std::string& path
             zip.begin_write_file(name.c_str());
             zip.write_file(const_cast<char*>(entries[i].data()), static_cast<unsigned>(entries[i].size()));
         }
+        zip.finish();
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }

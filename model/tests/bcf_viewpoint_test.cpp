@@ -81,6 +81,7 @@ TEST_F(BcfViewpoint, MarkupViewpointsElement)
     } cases[] = {{FileFormat::Bcf_2_1, 3, "<Index>3</Index>"},
                  {FileFormat::Bcf_2_1, 0, ""},
                  {FileFormat::Bcf_2_0, 3, ""}};
+    m_viewpoint.Image = std::make_unique<TMemoryStream>();
     for (const Case& c : cases)
     {
         m_viewpoint.Index = c.index;
@@ -91,6 +92,13 @@ TEST_F(BcfViewpoint, MarkupViewpointsElement)
                               "<Viewpoint>viewpoint.bcfv</Viewpoint><Snapshot>snapshot.png</Snapshot>") +
                       c.index_xml + "</Viewpoints>");
     }
+    // A viewpoint without a picture names none, whatever name it keeps.
+    m_viewpoint.Image.reset();
+    m_viewpoint.Index = 0;
+    _di_IXMLNode node = NewXMLDocument()->AddChild(u"Markup")->AddChild(u"Viewpoints");
+    m_viewpoint.SaveToXMLNode(node, FileFormat::Bcf_2_1);
+    EXPECT_EQ(U8(node->XML()), "<Viewpoints Guid=\"88888888-0000-0000-0000-000000000001\">"
+                               "<Viewpoint>viewpoint.bcfv</Viewpoint></Viewpoints>");
 }
 
 TEST_F(BcfViewpoint, Bcf21ComponentsWriters)

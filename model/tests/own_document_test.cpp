@@ -216,7 +216,8 @@ TEST(OwnDocument, ReadsADocumentWrittenByTheTables)
     EXPECT_EQ(store.Lists[TopicList::TopicStatus], (std::vector<UnicodeString>{u"Open", u"Closed"}));
     EXPECT_EQ(store.DefaultValues[TopicList::TopicStatus], u"Open");
     EXPECT_EQ(store.Lists[TopicList::TopicType], std::vector<UnicodeString>{u"Issue"});
-    EXPECT_EQ(store.DefaultValues[TopicList::TopicType], u"Kept") << "no Default keeps the default";
+    EXPECT_EQ(store.DefaultValues[TopicList::TopicType], u"")
+        << "no Default: the default was empty when written";
     EXPECT_TRUE(store.Lists[TopicList::Stage].empty()) << "no Value empties the list";
     EXPECT_EQ(store.DefaultValues[TopicList::Stage], u"Design");
     EXPECT_EQ(store.Lists[TopicList::Priority], std::vector<UnicodeString>{u"Low"}) << "absent list stays";
@@ -247,7 +248,8 @@ TEST(OwnDocument, ReadsADocumentWrittenByTheTables)
     EXPECT_NEAR(t->Comments[0]->ModifiedDate.Val, Now().Val, 1.0 / 24) << "read time, by nobody";
     EXPECT_FALSE(t->Comments[0]->Viewpoint);
     EXPECT_TRUE(t->Comments[1]->CommentText.IsEmpty());
-    EXPECT_EQ(t->Components, (std::vector<uint64_t>{42, static_cast<uint64_t>(-5)}));
+    EXPECT_EQ(t->Components, (std::vector<uint64_t>{42, 0, static_cast<uint64_t>(-5)}))
+        << "0 is an id as written; what is no integer is skipped";
     EXPECT_EQ(t->ReferenceLink, u"http://example.com/1");
     EXPECT_EQ(t->Index, 3);
     EXPECT_EQ(t->Labels, (std::vector<UnicodeString>{u"Wall", u"Roof"}));
@@ -490,6 +492,37 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_LT(element.find("<Author>"), element.find("<Comment>second</Comment>"));
     EXPECT_LT(element.find("<Comment>second</Comment>"), element.find("<ModifiedDate>"));
     EXPECT_NE(xml.find("<AMBRELON Version=\"2\">"), std::string::npos);
+}
+
+// What was saved comes back as it was when reopened, and saves the same again: texts of blanks
+// only, an empty default among the user's defaults, objects the viewer did not know (id 0).
+TEST(OwnDocument, SaveReopenSaveIsStable)
+{
+    TLCommentFile store;
+    store.Lists[TopicList::TopicStatus] = {u"Active", u"Closed"};
+    store.DefaultValues[TopicList::TopicStatus] = u"";
+    Topic* t = store.CreateTopic();
+    t->Title = u"   ";
+    t->Description = u" \t ";
+    t->Components = {0, 7, 0};
+    store.CreateComment(t)->CommentText = u"  ";
+    const std::string xml = Save(store);
+
+    // A store is reopened over the user's defaults.
+    TLCommentFile reopened;
+    reopened.Lists[TopicList::TopicStatus] = {u"Open"};
+    reopened.DefaultValues[TopicList::TopicStatus] = u"Open";
+    Load(reopened, xml);
+    EXPECT_EQ(Save(reopened), xml);
+    EXPECT_EQ(reopened.Lists[TopicList::TopicStatus], store.Lists[TopicList::TopicStatus]);
+    EXPECT_EQ(reopened.DefaultValues[TopicList::TopicStatus], u"");
+    ASSERT_EQ(reopened.GetTopicCount(), 1u);
+    Topic* r = reopened.GetTopic(0);
+    EXPECT_EQ(r->Title, u"   ");
+    EXPECT_EQ(r->Description, u" \t ");
+    EXPECT_EQ(r->Components, (std::vector<uint64_t>{0, 7, 0}));
+    ASSERT_EQ(r->Comments.size(), 1u);
+    EXPECT_EQ(r->Comments[0]->CommentText, u"  ");
 }
 
 TEST(OwnDocument, AStreamedLoadThatFailsOrIsRefusedLeavesTheStoreAsItWas)

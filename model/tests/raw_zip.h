@@ -21,13 +21,17 @@ struct RawZipEntry
     // An earlier entry whose local header and data this one's directory record points at; the
     // entry then has no data of its own.
     std::optional<size_t> dataOf;
+    // Written as a streaming zip64 writer does: the local header without CRC and sizes (they
+    // follow the data in a zip64 descriptor), the sizes of the central directory only in its zip64
+    // extra field.
+    bool zip64 = false;
 };
 
 inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true,
                          std::optional<uint32_t> crc = {}, std::optional<uint32_t> compressedSize = {},
                          std::optional<uint32_t> uncompressedSize = {})
 {
-    return {std::move(name), std::move(data), deflate, crc, compressedSize, uncompressedSize, std::nullopt};
+    return {std::move(name), std::move(data), deflate, crc, compressedSize, uncompressedSize, std::nullopt, false};
 }
 
 inline std::string DeflateRaw(const std::string& data)
@@ -58,6 +62,11 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
         put16(s, v & 0xFFFF);
         put16(s, v >> 16);
     };
+    auto put64 = [&](std::string& s, uint64_t v)
+    {
+        put32(s, static_cast<uint32_t>(v));
+        put32(s, static_cast<uint32_t>(v >> 32));
+    };
     const uint32_t dosTime = (10u << 11) | (20u << 5) | 15u; // 10:20:30
     const uint32_t dosDate = (44u << 9) | (3u << 5) | 4u;    // 2024-03-04
     std::vector<uint32_t> offsets;
@@ -72,40 +81,56 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
         uint32_t offset = own.dataOf ? offsets[*own.dataOf] : static_cast<uint32_t>(out.size());
         offsets.push_back(offset);
         uint32_t method = e.deflate ? 8 : 0;
+        const uint32_t flags = e.zip64 ? 8 : 0;
+        const uint32_t version = e.zip64 ? 45 : 20;
         if (!own.dataOf)
         {
             put32(out, 0x04034b50);
-            put16(out, 20);
-            put16(out, 0);
+            put16(out, version);
+            put16(out, flags);
             put16(out, method);
             put16(out, dosTime);
             put16(out, dosDate);
-            put32(out, crc);
-            put32(out, csize);
-            put32(out, usize);
+            put32(out, e.zip64 ? 0 : crc);
+            put32(out, e.zip64 ? 0 : csize);
+            put32(out, e.zip64 ? 0 : usize);
             put16(out, static_cast<uint32_t>(e.name.size()));
             put16(out, 0);
             out += e.name;
             out += body;
+            if (e.zip64)
+            {
+                put32(out, 0x08074b50);
+                put32(out, crc);
+                put64(out, csize);
+                put64(out, usize);
+            }
         }
         put32(central, 0x02014b50);
-        put16(central, 20);
-        put16(central, 20);
-        put16(central, 0);
+        put16(central, version);
+        put16(central, version);
+        put16(central, flags);
         put16(central, method);
         put16(central, dosTime);
         put16(central, dosDate);
         put32(central, crc);
-        put32(central, csize);
-        put32(central, usize);
+        put32(central, e.zip64 ? 0xFFFFFFFFu : csize);
+        put32(central, e.zip64 ? 0xFFFFFFFFu : usize);
         put16(central, static_cast<uint32_t>(own.name.size()));
-        put16(central, 0);
+        put16(central, e.zip64 ? 20 : 0);
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, 0);
         put32(central, offset);
         central += own.name;
+        if (e.zip64)
+        {
+            put16(central, 0x0001);
+            put16(central, 16);
+            put64(central, usize);
+            put64(central, csize);
+        }
     }
     uint32_t centralAt = static_cast<uint32_t>(out.size());
     out += central;

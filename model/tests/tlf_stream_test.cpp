@@ -69,6 +69,7 @@ TEST(FileTLF, EntriesRoundTripThroughAnArchive)
         EXPECT_TRUE(WriteWhole(writer, u"comments.xml", xml));
         EXPECT_TRUE(WriteWhole(writer, u"Půdorys ĚŠČ.png", png));
         EXPECT_TRUE(WriteWhole(writer, u"ABC.vs", "")) << "an empty entry is an entry";
+        EXPECT_TRUE(writer.finish());
     }
     FileTLFReader reader(U(path), Plugin::TlfSubDirectory);
     EXPECT_EQ(reader.get_tlf_size(), 0u) << "no current entry yet";
@@ -271,6 +272,7 @@ TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
     {
         FileTLFWriter writer(U(path), Plugin::TlfSubDirectory, true);
         ASSERT_TRUE(SaveCommentViewpointEntries(store, writer));
+        ASSERT_TRUE(writer.finish());
     }
     FileTLFReader reader(U(path), Plugin::TlfSubDirectory);
     std::vector<UnicodeString> names;

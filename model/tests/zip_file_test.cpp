@@ -156,27 +156,34 @@ TEST(ZipFile, HostileArchivesAreRefused)
     std::string name259 = std::string(255, 'a') + ".xml"; // 259 bytes: the longest accepted
     std::string bomb(4 << 20, '\0');
 
+    enum Shown
+    {
+        Invisible, // neither listed nor located
+        HeldBack,  // listed, found but not read
+        ReadFails  // listed and located; its read fails
+    };
     struct Case
     {
         const char* what;
         RawZipEntry entry;
         const char* lookup;
-        bool offered; // listed and located; else invisible
+        Shown shown;
     };
     std::vector<Case> cases = {
-        {"parent traversal", Entry("../evil.txt", payload), "../evil.txt", false},
-        {"inner traversal", Entry("a/../../evil.txt", payload), "a/../../evil.txt", false},
-        {"absolute name", Entry("/tmp/evil.txt", payload), "/tmp/evil.txt", false},
-        {"backslash name", Entry("..\\evil.txt", payload), "..\\evil.txt", false},
-        {"drive name", Entry("C:evil.txt", payload), "C:evil.txt", false},
-        {"control character", Entry("evil\n.txt", payload), "evil\n.txt", false},
-        {"name of 300 bytes", Entry(longName, payload), longName.c_str(), false},
-        {"declared larger than the data", {"big.txt", payload, true, {}, {}, 4000, {}}, "big.txt", true},
-        {"declared smaller than the data", {"small.txt", payload, true, {}, {}, 100, {}}, "small.txt", true},
-        {"compressed size past the end", {"cut.txt", payload, true, {}, 900000, {}, {}}, "cut.txt", true},
-        {"bad CRC", Entry("crc.txt", payload, true, 0x12345678u), "crc.txt", true},
-        {"stored with a bad CRC", Entry("crc0.txt", payload, false, 0x1u), "crc0.txt", true},
-        {"bomb over the entry limit", Entry("bomb.bin", bomb), "bomb.bin", false},
+        {"parent traversal", Entry("../evil.txt", payload), "../evil.txt", Invisible},
+        {"inner traversal", Entry("a/../../evil.txt", payload), "a/../../evil.txt", Invisible},
+        {"absolute name", Entry("/tmp/evil.txt", payload), "/tmp/evil.txt", Invisible},
+        {"backslash name", Entry("..\\evil.txt", payload), "..\\evil.txt", Invisible},
+        {"drive name", Entry("C:evil.txt", payload), "C:evil.txt", Invisible},
+        {"control character", Entry("evil\n.txt", payload), "evil\n.txt", Invisible},
+        {"name of 300 bytes", Entry(longName, payload), longName.c_str(), Invisible},
+        {"declared larger than the data", Entry("big.txt", payload, true, {}, {}, 4000), "big.txt", ReadFails},
+        {"declared smaller than the data", Entry("small.txt", payload, true, {}, {}, 100), "small.txt",
+         ReadFails},
+        {"compressed size past the end", Entry("cut.txt", payload, true, {}, 900000), "cut.txt", ReadFails},
+        {"bad CRC", Entry("crc.txt", payload, true, 0x12345678u), "crc.txt", ReadFails},
+        {"stored with a bad CRC", Entry("crc0.txt", payload, false, 0x1u), "crc0.txt", ReadFails},
+        {"bomb over the entry limit", Entry("bomb.bin", bomb), "bomb.bin", HeldBack},
     };
     for (Case& c : cases)
     {
@@ -188,17 +195,20 @@ TEST(ZipFile, HostileArchivesAreRefused)
         auto entries = ReadAllEntries(zip);
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries[0], std::make_pair(std::string("good.txt"), good));
-        if (!c.offered)
+        if (c.shown == Invisible)
         {
             EXPECT_EQ(entries.size(), 1u);
             EXPECT_FALSE(zip.goto_file(c.lookup));
+            EXPECT_FALSE(zip.HeldBack());
         }
         else
         {
             ASSERT_EQ(entries.size(), 2u);
             EXPECT_EQ(entries[1].second, "<read failed>");
-            EXPECT_EQ(ReadEntry(zip, c.lookup), "<read failed>");
-            EXPECT_FALSE(zip.unzip_current_file(pal::FromUtf8(dir / "out.txt").c_str()));
+            EXPECT_EQ(ReadEntry(zip, c.lookup), c.shown == HeldBack ? "<missing>" : "<read failed>");
+            EXPECT_EQ(zip.HeldBack(), c.shown == HeldBack);
+            if (c.shown == ReadFails)
+                EXPECT_FALSE(zip.unzip_current_file(pal::FromUtf8(dir / "out.txt").c_str()));
         }
         EXPECT_EQ(ReadEntry(zip, "GOOD.TXT"), good);
         std::vector<std::string> names;
@@ -256,27 +266,50 @@ TEST(ZipFile, WhatAnArchiveMakesItsReaderHoldStaysInProportion)
         EXPECT_EQ(ReadEntry(zip, "after.vs"), "state");
     }
 
-    // Above a megabyte, data that inflate more than 200 times are refused.
-    WriteFileBytes(archive,
-                   BuildRawZip({Entry("zeros.xml", std::string(2u << 20, '\0')), Entry("text.xml", text),
-                                Entry("small.xml", std::string(1u << 20, '\0'))}));
+    // Text of one phrase over and over inflates a thousand times: read as long as the archive's
+    // entries together stay within what its size allows. Above the floor, an entry that inflates
+    // more than 200 times is held back whatever the archive holds. Entries held back are listed.
+    const std::string zeros(2u << 20, '\0');
+    RawZipEntry bomb = Entry("bomb.xml", "tiny");
+    bomb.uncompressedSize = (64u << 20) + 1;
+    WriteFileBytes(archive, BuildRawZip({Entry("zeros.xml", zeros), Entry("text.xml", text), bomb}));
     {
         Zip_File zip(U(archive), nullptr);
-        EXPECT_EQ(names(zip), (std::vector<std::string>{"text.xml", "small.xml"}));
+        EXPECT_EQ(names(zip), (std::vector<std::string>{"zeros.xml", "text.xml", "bomb.xml"}));
+        EXPECT_TRUE(ReadEntry(zip, "zeros.xml") == zeros);
         EXPECT_TRUE(ReadEntry(zip, "text.xml") == text);
+        EXPECT_FALSE(zip.HeldBack());
+        EXPECT_EQ(ReadEntry(zip, "bomb.xml"), "<missing>");
+        EXPECT_TRUE(zip.HeldBack());
+    }
+    // Pictures are compressed already: together they may inflate far less. Of 40 pictures of 1 MiB
+    // of zeros each, those beyond what the small archive allows are held back.
+    std::vector<RawZipEntry> pictures;
+    for (int i = 0; i < 40; ++i)
+        pictures.push_back(Entry("p" + std::to_string(i) + ".png", std::string(1u << 20, '\0')));
+    WriteFileBytes(archive, BuildRawZip(pictures));
+    {
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(names(zip).size(), 40u);
+        int read = 0;
+        for (int i = 0; i < 40; ++i)
+            read += ReadEntry(zip, ("p" + std::to_string(i) + ".png").c_str()) != "<missing>";
+        EXPECT_EQ(read, static_cast<int>(Zip_File::PictureFloor >> 20));
     }
 
     // Caps by kind: a declared size too large for a picture or a view state, not for markup (the
-    // entries are last, so that their declared data overlap nothing).
-    for (const auto& [name, offered] : {std::pair{"huge.png", false}, std::pair{"HUGE.JPG", false},
-                                        std::pair{"huge.vs", false}, std::pair{"huge.xml", true}})
+    // entries are last, so that their declared data overlap nothing). All are listed.
+    for (const auto& [name, read] : {std::pair{"huge.png", false}, std::pair{"HUGE.JPG", false},
+                                     std::pair{"huge.vs", false}, std::pair{"huge.xml", true}})
     {
         SCOPED_TRACE(name);
         const uint32_t declared = (64u << 20) + 1;
         WriteFileBytes(archive, BuildRawZip({Entry("good.txt", "good"),
                                              Entry(name, "short", false, {}, declared, declared)}));
         Zip_File zip(U(archive), nullptr);
-        EXPECT_EQ(names(zip).size(), offered ? 2u : 1u);
+        EXPECT_EQ(names(zip).size(), 2u);
+        EXPECT_EQ(zip.goto_file(name), read);
+        EXPECT_EQ(zip.HeldBack(), !read);
     }
 
     // A budget for the archive: each entry read counts once, what no longer fits is not offered.
@@ -292,6 +325,35 @@ TEST(ZipFile, WhatAnArchiveMakesItsReaderHoldStaysInProportion)
         EXPECT_EQ(ReadEntry(zip, "three.xml"), std::string(30, 'c'));
         EXPECT_EQ(ReadEntry(zip, "three.xml"), std::string(30, 'c'));
     }
+}
+
+// The layout of streaming zip64 writers: CRC and sizes after the data, the sizes of the central
+// directory only in its zip64 field. Independent readers take it, and so does ours.
+TEST(ZipFile, ReadsTheZip64LayoutOfStreamingWriters)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "zip64.zip";
+    std::string picture(70000, '\0');
+    std::uint32_t noise = 3;
+    for (char& c : picture)
+        c = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+    const std::string markup = "<Markup>" + std::string(5000, 'm') + "</Markup>";
+    RawZipEntry deflated = Entry("t/markup.bcf", markup);
+    deflated.zip64 = true;
+    RawZipEntry stored = Entry("t/snapshot.png", picture, false);
+    stored.zip64 = true;
+    WriteFileBytes(archive, BuildRawZip({Entry("bcf.version", "<Version/>"), deflated, stored}));
+    if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+    if (HaveProgram("python3"))
+        EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; "
+                             "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' '" +
+                             archive + "'"),
+                  0);
+    Zip_File zip(U(archive), nullptr);
+    EXPECT_EQ(ReadAllEntries(zip), (std::vector<std::pair<std::string, std::string>>{
+                                       {"bcf.version", "<Version/>"},
+                                       {"t/markup.bcf", markup},
+                                       {"t/snapshot.png", picture}}));
 }
 
 TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
@@ -370,6 +432,7 @@ TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
     {
         Zip_Write_File zip(U(archive), true, nullptr);
         WriteEntry(zip, "old.txt", "old content");
+        ASSERT_TRUE(zip.finish());
     }
     const std::string previous = ReadFileBytes(archive);
     {
@@ -388,6 +451,23 @@ TEST(ZipWriteFile, FailuresThrowTheStepAndKeepThePreviousFile)
         zip.abandon();
     }
     EXPECT_EQ(ReadFileBytes(archive), previous);
+    // An archive never finished (an exception on its way out of the save) is dropped with its
+    // writer, whole entries or not.
+    try
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "new.txt", "complete entry");
+        WriteEntry(zip, "half.txt", "an entry being written");
+        throw std::runtime_error("the save failed elsewhere");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous);
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+    }
+    EXPECT_EQ(ReadFileBytes(archive), previous) << "not even an empty archive";
     std::vector<std::string> names;
     for (auto& item : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(item.path().filename());
@@ -402,12 +482,14 @@ TEST(ZipWriteFile, ReplacesThroughLinksKeepingPermissionsAndAddsToArchives)
     {
         Zip_Write_File zip(U(real), true, nullptr);
         WriteEntry(zip, "first.txt", "1");
+        ASSERT_TRUE(zip.finish());
     }
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
     std::filesystem::create_symlink("real.comments2", link);
     {
         Zip_Write_File zip(U(link), false, nullptr);
         WriteEntry(zip, "second.txt", "2");
+        ASSERT_TRUE(zip.finish());
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     struct stat info;
@@ -429,6 +511,7 @@ TEST(ZipWriteFile, TextEntries)
         zip.write_text_file("marked.txt", u"ab", true);
         zip.write_text_file("plain.txt", u"ab", false);
         zip.write_text_file("empty.txt", u"", false);
+        ASSERT_TRUE(zip.finish());
     }
     Zip_File zip(U(archive), nullptr);
     EXPECT_EQ(ReadEntry(zip, "marked.txt"), std::string("\xFF\xFE\x61\x00\x62\x00", 6));

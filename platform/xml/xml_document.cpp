@@ -3,6 +3,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #if defined(__SSE2__)
@@ -955,13 +956,20 @@ private:
         if (state.m_open.size() == 1 && state.m_dropped) state.DropDropped();
         if (element)
         {
+            // Blank text goes, unless xml:space keeps it (asked only when there is any).
+            bool asked = false, kept = false;
             for (xmlNodePtr child = element->children; child;)
             {
                 xmlNodePtr next = child->next;
                 if (child->type == XML_TEXT_NODE && IsBlank(child->content))
                 {
-                    xmlUnlinkNode(child);
-                    xmlFreeNode(child);
+                    if (!asked) kept = xmlNodeGetSpacePreserve(element) == 1;
+                    asked = true;
+                    if (!kept)
+                    {
+                        xmlUnlinkNode(child);
+                        xmlFreeNode(child);
+                    }
                 }
                 child = next;
             }
@@ -1064,6 +1072,38 @@ std::string DeclaredEncoding(std::string_view markup)
     return end == std::string_view::npos ? std::string()
                                          : std::string(markup.substr(quote + 1, end - quote - 1));
 }
+
+// While a document is parsed, libxml2's error handlers of this thread are the parse's own: it
+// hands some errors (those of its encoding converters, and all when a structured handler is set)
+// to the thread's handlers, which another library of the process may have installed. The parse
+// reports its failure itself, so they are dropped.
+class ParseErrorScope
+{
+public:
+    ParseErrorScope()
+        : m_structured(xmlStructuredError), m_structuredContext(xmlStructuredErrorContext),
+          m_generic(xmlGenericError), m_genericContext(xmlGenericErrorContext)
+    {
+        xmlSetStructuredErrorFunc(nullptr, Dropped);
+        xmlSetGenericErrorFunc(nullptr, DroppedText);
+    }
+    ~ParseErrorScope()
+    {
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    }
+    ParseErrorScope(const ParseErrorScope&) = delete;
+    ParseErrorScope& operator=(const ParseErrorScope&) = delete;
+
+private:
+    static void Dropped(void*, xmlErrorPtr) {}
+    static void DroppedText(void*, const char*, ...) {}
+
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+};
 
 // Without network access, DTD loading or entity substitution (none of these options is given; a
 // document type declaration is refused as it is met), within libxml2's size limits; white space
@@ -1242,6 +1282,7 @@ void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncodi
             throw EXMLDocError(u"Unsupported encoding \"" + UnicodeString(pal::FromUtf8(forcedEncoding)) +
                                u"\"");
     }
+    const ParseErrorScope errors;
     ParseState state(this, reader);
     xmlSAXHandler sax = ParseState::Handler();
     MemoryInput input{data, size};

@@ -9,17 +9,29 @@
 //           pay and which costs the same whatever writes the bytes.
 // The viewer is absent (its functions answer neutrally), so its work is not counted. Best of a
 // few rounds each; a Release build gives the figures.
+// Then peak memory, each case in a process of its own, as the peak resident size above the
+// process's base: one large entry (a packed model of 64 and 256 MiB written in 4 MiB pieces, as
+// the export packs it), and an own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk)
+// loaded and saved again.
 //   bench_bcf_exchange SHARED_DIR [rounds]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "model/file_tlf_reader.h"
+#include "model/file_tlf_writer.h"
+#include "model/zip_write_file.h"
 #include "model/tlf_entry.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
@@ -97,6 +109,147 @@ bool Measure(Plugin& plugin, const std::filesystem::path& folder, const std::str
     return figures.topics > 0;
 }
 
+// A figure of /proc/self/status, in KiB.
+long StatusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    return -1;
+}
+
+struct Peak
+{
+    bool ok = false;
+    double ms = 0;
+    double mib = 0; // peak resident size above the base
+};
+
+// Runs the work in a child process (the measurement starts from the child's resident size then)
+// and gives its time and peak.
+Peak MeasurePeak(const std::function<bool()>& prepare, const std::function<bool()>& work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        Peak peak;
+        if (prepare())
+        {
+            // The peak so far is forgotten: the highest resident size starts again from now.
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long base = StatusKiB("VmRSS");
+            const auto start = Clock::now();
+            peak.ok = work();
+            peak.ms = Milliseconds(start);
+            peak.mib = (StatusKiB("VmHWM") - base) / 1024.0;
+        }
+        const ssize_t written = ::write(channel[1], &peak, sizeof peak);
+        ::_exit(written == sizeof peak ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Peak peak;
+    if (child < 0 || ::read(channel[0], &peak, sizeof peak) != sizeof peak) peak = {};
+    ::close(channel[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return peak;
+}
+
+// An entry of a model's size written through the archive writer in pieces, as the export packs a
+// model file.
+void LargeEntries(const std::filesystem::path& folder)
+{
+    constexpr uint32_t kPiece = 4u << 20;
+    std::printf("\n%9s | %9s %9s | %14s %6s\n", "entry MiB", "write ms", "MB/s", "peak above MiB",
+                "pieces");
+    for (const unsigned mib : {64u, 256u})
+    {
+        const std::string path = (folder / "large.bcf").string();
+        std::vector<char> piece;
+        const Peak peak = MeasurePeak(
+            [&]
+            {
+                // Model text: lines of the same shape with changing numbers.
+                std::string text;
+                for (unsigned i = 0; text.size() < kPiece; ++i)
+                    text += "#" + std::to_string(i) + "=IFCCARTESIANPOINT((" + std::to_string(i % 977) +
+                            ".5," + std::to_string(i % 313) + ".25,0.));\n";
+                piece.assign(text.begin(), text.begin() + kPiece);
+                return true;
+            },
+            [&]
+            {
+                FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
+                if (!writer.begin_write_tlf(u"model.ifc")) return false;
+                for (unsigned written = 0; written < mib; written += kPiece >> 20)
+                    if (!writer.write_tlf(piece.data(), kPiece)) return false;
+                return writer.finish();
+            });
+        if (!peak.ok)
+        {
+            std::printf("%9u | failed\n", mib);
+            continue;
+        }
+        std::printf("%9u | %9.1f %9.1f | %14.1f %6.2f\n", mib, peak.ms, mib * 1.048576 / (peak.ms / 1000),
+                    peak.mib, peak.mib / (kPiece >> 20));
+        std::filesystem::remove(path);
+    }
+}
+
+// An own container of 1,100 topics whose snapshots are 1 MiB of zeros each, deflated: 1.7 MB on
+// disk. Loading it and saving the topics again.
+void SnapshotBomb(Plugin& plugin, const std::filesystem::path& folder)
+{
+    const std::string bomb = (folder / "snapshots.comments2").string();
+    const std::string saved = (folder / "saved.comments2").string();
+    {
+        plugin.RecreateCommentFile();
+        for (int i = 0; i < 1100; ++i)
+            plugin.comment_file->CreateTopic();
+        TMemoryStream document;
+        plugin.SaveCommentsFile(&document);
+        const std::vector<char> zeros(1u << 20, '\0');
+        Zip_Write_File zip(pal::FromUtf8(bomb), true, nullptr);
+        zip.begin_write_file("ambrelon/comments.xml");
+        zip.write_file(document.Memory(), static_cast<unsigned>(document.Size()));
+        for (Topic* topic : plugin.comment_file->Topics)
+        {
+            zip.begin_write_file(pal::ToUtf8((u"ambrelon/" + topic->Guid + u".png").u16()).c_str());
+            zip.write_file(const_cast<char*>(zeros.data()), static_cast<unsigned>(zeros.size()));
+        }
+        if (!zip.finish()) return;
+        plugin.RecreateCommentFile();
+    }
+    const Peak load = MeasurePeak([] { return true; },
+                                  [&]
+                                  {
+                                      FileTLFReader reader(pal::FromUtf8(bomb), Plugin::TlfSubDirectory);
+                                      return plugin.LoadCommentsFromTLF(&reader);
+                                  });
+    const Peak save = MeasurePeak(
+        [&]
+        {
+            FileTLFReader reader(pal::FromUtf8(bomb), Plugin::TlfSubDirectory);
+            return plugin.LoadCommentsFromTLF(&reader);
+        },
+        [&]
+        {
+            FileTLFWriter writer(pal::FromUtf8(saved), Plugin::TlfSubDirectory, true);
+            return plugin.SaveCommentsToTLF(&writer) && writer.finish();
+        });
+    std::printf("\n1,100 snapshots of 1 MiB of zeros, %.1f MB on disk: load %s %.1f ms, peak above %.1f MiB; "
+                "save %s %.1f ms, peak above %.1f MiB\n",
+                std::filesystem::file_size(bomb) / 1e6, load.ok ? "ok" : "failed", load.ms, load.mib,
+                save.ok ? "ok" : "failed", save.ms, save.mib);
+    std::filesystem::remove(bomb);
+    std::filesystem::remove(saved);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,5 +291,9 @@ int main(int argc, char** argv)
                     figures.exportFloor, figures.exportTime / figures.exportFloor, figures.replace,
                     figures.import / figures.topics, figures.exportTime / figures.topics);
     }
+    std::fflush(stdout);
+    LargeEntries(folder);
+    std::fflush(stdout);
+    SnapshotBomb(plugin, folder);
     return 0;
 }

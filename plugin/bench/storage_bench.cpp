@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         auto start = std::chrono::steady_clock::now();
         {
             FileTLFWriter writer(byPlugin, Plugin::TlfSubDirectory, true);
-            if (!plugin.SaveCommentsToTLF(&writer)) return 1;
+            if (!plugin.SaveCommentsToTLF(&writer) || !writer.finish()) return 1;
         }
         pluginSave = std::min(pluginSave, Milliseconds(start));
         start = std::chrono::steady_clock::now();
@@ -110,6 +110,7 @@ int main(int argc, char** argv)
                 if (!writer.begin_write_tlf(name.c_str()) ||
                     !writer.write_tlf(data.data(), static_cast<uint32_t>(data.size())))
                     return 1;
+            if (!writer.finish()) return 1;
         }
         streamsSave = std::min(streamsSave, Milliseconds(start));
         start = std::chrono::steady_clock::now();

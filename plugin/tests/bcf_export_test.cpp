@@ -358,6 +358,11 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         << "entries are named from the GUID";
     EXPECT_EQ(markup.find("elsewhere"), std::string::npos);
     EXPECT_EQ(markup.find("Snapshot_01"), std::string::npos) << "no picture, no snapshot named";
+    EXPECT_EQ(std::regex_search(markup, std::regex("<Snapshot\\s*/>|<Snapshot></Snapshot>")), false)
+        << "not even an empty one";
+    const std::string written21 = Path("written21.bcf");
+    std::filesystem::copy_file(path, written21);
+    const UnicodeString firstGuid = first->Guid;
     std::smatch date;
     ASSERT_TRUE(std::regex_search(markup, date, std::regex("<CreationDate>([^<]*)</CreationDate>")));
     EXPECT_TRUE(date[1].str().ends_with("Z")) << date[1];
@@ -377,4 +382,19 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         << entries[b + "markup.bcf"];
     EXPECT_EQ(entries[a + "viewpoint.bcfv"].find("Guid"), std::string::npos);
     EXPECT_EQ(entries[a + "viewpoint_" + v0 + ".bcfv"].find("<VisualizationInfo Guid"), std::string::npos);
+
+    // What was written reads back whole: both comment viewpoints, the one without picture too.
+    pal::ClearShownMessageBoxes();
+    FileTLFReader reader(pal::FromUtf8(written21), u"");
+    m_plugin->LoadBCF(&reader);
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+    Topic* back = Store().FindTopic(firstGuid);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Comments.size(), 3u);
+    ASSERT_TRUE(back->Comments[0]->Viewpoint);
+    EXPECT_TRUE(back->Comments[0]->Viewpoint->Image);
+    EXPECT_FALSE(back->Comments[1]->Viewpoint);
+    ASSERT_TRUE(back->Comments[2]->Viewpoint);
+    EXPECT_EQ(pal::ToUtf8(back->Comments[2]->Viewpoint->Guid.u16()), v2);
+    EXPECT_FALSE(back->Comments[2]->Viewpoint->Image);
 }

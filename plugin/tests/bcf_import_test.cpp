@@ -398,11 +398,26 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
                                "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><VisualizationInfo><Components><Component "
                                "IfcGuid=\"&b;\"/></Components></VisualizationInfo>";
     const std::string visinfo = Visinfo("", Perspective(0, 0, 0, "60"));
-    // The same declaration in UTF-16, where no byte search finds it.
-    std::string wide = "\xFF\xFE";
-    for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
-                              "<VisualizationInfo>&a;</VisualizationInfo>"))
-        wide += std::string{c, '\0'};
+    // The same declaration in UTF-16, where no byte search finds it, also with entities that fail
+    // the parse.
+    auto utf16 = [](const std::string& text, bool bigEndian)
+    {
+        std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : text)
+            wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return wide;
+    };
+    const std::string wide = utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
+                                   "<VisualizationInfo>&a;</VisualizationInfo>",
+                                   false);
+    const std::string failingMarkup =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE m [<!ENTITY a \"&a;\">]><Markup><Topic Guid=\"" +
+        kTopic + "\"><Title>&a;</Title></Topic></Markup>";
+    const std::string failingVersion =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY v \"&w;\">]><Version VersionId=\"&v;\"/>";
+    // Declared far larger than its data: inflating more than 200 times, above the floor.
+    RawZipEntry declaredBomb = Entry(kTopic + "/viewpoint.bcfv", bomb);
+    declaredBomb.uncompressedSize = 100u << 20;
     struct Case
     {
         const char* what;
@@ -421,7 +436,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         {"backslash",
          {Entry(kTopic + "\\..\\x.png", kPng), Entry(kTopic + "/snapshot.png", kPng)},
          u"bcf_damaged_archive"},
-        {"bomb", {Entry(kTopic + "/viewpoint.bcfv", bomb)}, u"bcf_damaged_archive"},
+        {"bomb", {declaredBomb}, u"bcf_damaged_archive"},
         {"size larger than the data",
          {Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
          u"bcf_damaged_archive"},
@@ -435,6 +450,15 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          {Entry(kTopic + "/snapshot.png", kPng), Entry(kTopic + "/viewpoint.bcfv", entity)},
          u"bcf_damaged_archive"},
         {"entities in UTF-16", {Entry(kTopic + "/viewpoint.bcfv", wide)}, u"bcf_damaged_archive"},
+        {"failing entities in a UTF-16 markup",
+         {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", utf16(failingMarkup, false))},
+         u"bcf_damaged_archive"},
+        {"failing entities in a UTF-16 markup, big-endian",
+         {Entry(kTopic + "/markup.bcf", utf16(failingMarkup, true))},
+         u"bcf_damaged_archive"},
+        {"failing entities in a UTF-16 version",
+         {Entry("bcf.version", utf16(failingVersion, false)), Entry(kTopic + "/markup.bcf", "<Markup/>")},
+         u"bcf_damaged_archive"},
         {"entities in the version",
          {Entry("bcf.version", "<!DOCTYPE Version [<!ENTITY v \"2.1\">]><Version VersionId=\"&v;\"/>")},
          u"bcf_damaged_archive"},
@@ -535,6 +559,53 @@ TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
     EXPECT_EQ(m_recorded.cameras.size(), 2u);
     EXPECT_EQ(topic->ViewpointsByGuid.count(u"0"), 0u);
     EXPECT_NE(Store().GetImageForTopic(topic), nullptr);
+}
+
+// Snapshots of a small archive that inflate to far more than it allows (1 MiB of zeros each):
+// the archive is refused, not loaded into memory, and the topics stay.
+TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
+{
+    std::vector<RawZipEntry> entries{Entry("bcf.version", Version("2.1"))};
+    const std::string zeros(1u << 20, '\0');
+    for (int i = 0; i < 40; ++i)
+    {
+        char folder[40];
+        std::snprintf(folder, sizeof folder, "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c%02x", i);
+        entries.push_back(Entry(std::string(folder) + "/snapshot.png", zeros));
+    }
+    Topic* kept = NewTopic(u"kept");
+    Import(Archive(entries));
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_damaged_archive"});
+    ASSERT_EQ(Store().GetTopicCount(), 1u);
+    EXPECT_EQ(Store().GetTopic(0), kept);
+}
+
+// Entries the import does not use are never read, whatever they declare (a packed model beyond
+// every cap); the zip64 layout of streaming writers reads as any other; an empty Snapshot element,
+// which earlier exports wrote for a viewpoint without picture, names none.
+TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
+{
+    RawZipEntry model = Entry("House.ifc", "ISO-10303-21;", false);
+    model.uncompressedSize = 0xFFFFFFF0u;
+    RawZipEntry markup = Entry(kTopic + "/markup.bcf",
+                               Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                                                  "<Viewpoints Guid=\"" + kViewpoint +
+                                                  "\"><Viewpoint>Viewpoint_1.bcfv</Viewpoint><Snapshot/>"
+                                                  "</Viewpoints>"));
+    markup.zip64 = true;
+    RawZipEntry snapshot = Entry(kTopic + "/snapshot.png", kPng, false);
+    snapshot.zip64 = true;
+    Import(Archive({Entry("bcf.version", Version("2.1")), model, markup, snapshot,
+                    Entry(kTopic + "/Viewpoint_1.bcfv", Visinfo("", Perspective(1, 2, 3, "50")))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Title, u"T");
+    ASSERT_NE(Store().GetImageForTopic(topic), nullptr);
+    EXPECT_EQ(Store().GetImageForTopic(topic)->Size(), static_cast<int64_t>(sizeof kPng - 1));
+    ASSERT_EQ(topic->Comments.size(), 1u);
+    ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+    EXPECT_FALSE(topic->Comments[0]->Viewpoint->Image);
+    EXPECT_EQ(m_recorded.cameras.size(), 1u);
 }
 
 TEST_F(BcfImportTest, Bcf1MarkupTakesTheFirstCommentForTheTopic)

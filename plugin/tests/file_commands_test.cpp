@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "model/file_tlf_reader.h"
+#include "model/tests/raw_zip.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/common_dialogs.h"
 #include "plugin/tests/legacy_file_writer.h"
@@ -284,6 +285,36 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheTopics)
         EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
         EXPECT_FALSE(m_plugin->data_changed);
     }
+}
+
+// What the plugin writes it reads back: a long text of one phrase over and over is no bomb. A
+// document the reader holds back (declared beyond its limits) is a load error, not an empty
+// container, and the topics stay.
+TEST_F(FileCommandsTest, OwnContainersReadBackAndAHeldBackDocumentIsAnError)
+{
+    std::string phrase;
+    while (phrase.size() < (1u << 20))
+        phrase += "The door does not close. ";
+    const UnicodeString description(pal::FromUtf8(phrase));
+    RichTopic(u"Door")->Description = description;
+    Choose(Path("long.comments2"), 4);
+    EXPECT_TRUE(m_plugin->SaveCommand());
+    EXPECT_TRUE(Boxes().empty());
+    Store().Topics[0]->Description = u"changed";
+    Choose(Path("long.comments2"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    EXPECT_TRUE(Store().Topics[0]->Description == description);
+
+    m_plugin->DataWasChanged(false);
+    RawZipEntry document = ::Entry("ambrelon/comments.xml", "<AMBRELON Version=\"2\"/>");
+    document.uncompressedSize = 600u << 20;
+    Choose(File("held.comments2", BuildRawZip({document})));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+    EXPECT_FALSE(m_plugin->data_changed);
 }
 
 TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)

@@ -136,6 +136,7 @@ TEST_F(PluginStorageTest, OwnContainerHoldsTheSameEntries)
     {
         FileTLFWriter writer(path, Plugin::TlfSubDirectory, true);
         ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+        ASSERT_TRUE(writer.finish());
     }
     MemoryEntries direct;
     ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&direct));

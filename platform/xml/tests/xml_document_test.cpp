@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -324,6 +325,52 @@ TEST(XmlDocumentTest, MalformedOrHostileMarkupRaisesTheXmlException)
             EXPECT_FALSE(e.Message().IsEmpty());
         }
     }
+}
+
+// A handler another library installed for the process's libxml2 errors sees none of a parse's:
+// each parse keeps its errors, those of the encoding converters included, and the handlers are
+// as they were afterwards.
+int g_reported = 0;
+void CountStructured(void*, xmlErrorPtr)
+{
+    ++g_reported;
+}
+void CountGeneric(void*, const char*, ...)
+{
+    ++g_reported;
+}
+
+TEST(XmlDocumentTest, ParseErrorsStayWithTheParse)
+{
+    g_reported = 0;
+    const xmlStructuredErrorFunc structured = CountStructured;
+    const xmlGenericErrorFunc generic = CountGeneric;
+    int context = 0;
+    xmlSetStructuredErrorFunc(&context, structured);
+    xmlSetGenericErrorFunc(&context, generic);
+    const std::string loneSurrogate("\xFF\xFE<\0r\0>\0\x00\xD8<\0/\0r\0>\0", 18);
+    const std::string declaredLatin("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>\xC3</r>");
+    for (const std::string& bytes : {loneSurrogate, declaredLatin, std::string("<r></s>")})
+        EXPECT_THROW(Parse(bytes), EXMLDocError);
+    EXPECT_EQ(g_reported, 0);
+    EXPECT_EQ(xmlStructuredError, structured);
+    EXPECT_EQ(xmlStructuredErrorContext, &context);
+    EXPECT_EQ(xmlGenericError, generic);
+    EXPECT_EQ(xmlGenericErrorContext, &context);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+}
+
+// White space between elements goes; blank text marked with xml:space="preserve" stays.
+TEST(XmlDocumentTest, BlankTextIsKeptWhereXmlSpaceSaysSo)
+{
+    _di_IXMLDocument doc =
+        Parse("<r>\n  <a xml:space=\"preserve\">  </a>\n  <b>  </b>\n  <c xml:space=\"preserve\"><d> \t</d></c></r>");
+    _di_IXMLNode root = doc->DocumentElement();
+    EXPECT_EQ(root->ChildNodes()->Count(), 3);
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"a")->Text(), u"  ");
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"b")->Text(), u"");
+    EXPECT_EQ(root->ChildNodes()->FindNode(u"c")->ChildNodes()->FindNode(u"d")->Text(), u" \t");
 }
 
 TEST(XmlDocumentTest, AbsurdNestingIsRefusedWithinTheLimits)
