@@ -13,6 +13,7 @@
 #include "host/tlf_file.h"
 #include "platform/controls/forms.h"
 #include "platform/ui/winuser.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
 
 namespace fs = std::filesystem;
@@ -275,4 +276,18 @@ TEST_F(PluginCommandsHostTest, LoadAndSaveFromTheRibbon)
     EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
     ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
     EXPECT_TRUE(Forms(u"frm_topics")[0]->Visible()) << "the window shows what was loaded";
+}
+
+TEST_F(PluginCommandsHostTest, FileDialogsAreOwnedByTheViewersWindow)
+{
+    pal::ClearShownFileDialogs();
+    const fs::path file = CaseFolder() / "mine.comments2";
+    Run("open " + kArchitectural + "\nanswer_file filter 4 " + file.string() + "\nclick btn_save\n" +
+        "answer_file " + file.string() + "\nclick btn_load\n");
+    const auto& dialogs = pal::ShownFileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_FALSE(dialogs[1].save);
+    for (const auto& dialog : dialogs)
+        EXPECT_EQ(dialog.owner, m_host.MainWindow());
 }
