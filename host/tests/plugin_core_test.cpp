@@ -346,3 +346,30 @@ TEST_F(PluginCoreHostTest, TheExampleSessionRuns)
     EXPECT_TRUE(fs::exists(out / "topics-state.json"));
     EXPECT_TRUE(fs::exists(out / "architectural.png"));
 }
+
+TEST_F(PluginCoreHostTest, RibbonIconsComeFromTheDataFolder)
+{
+    m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    // The side of a PNG file's picture, from its header; 0 when it is none.
+    auto side = [](const std::u16string& path)
+    {
+        std::ifstream in(pal::ToUtf8(path), std::ios::binary);
+        std::string head(24, '\0');
+        if (!in.read(head.data(), 24) || head.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0u;
+        auto word = [&](size_t at)
+        {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value = value << 8 | static_cast<uint8_t>(head[at + i]);
+            return value;
+        };
+        return word(16) == word(20) ? word(16) : 0u;
+    };
+    for (const char* key :
+         {"btn_user", "btn_import_export", "btn_topics", "btn_set_color", "btn_default_state"})
+    {
+        const talmora::RibbonButton& button = Button(key);
+        EXPECT_EQ(side(button.image), 32u) << key;
+        EXPECT_EQ(side(button.smallImage), std::string(key) == "btn_default_state" ? 32u : 16u) << key;
+    }
+}
