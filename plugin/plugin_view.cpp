@@ -20,7 +20,12 @@ constexpr int kLabelTextLength = 25;
 
 UnicodeString Shortened(const UnicodeString& text)
 {
-    return text.Length() > kLabelTextLength ? text.SubString(1, kLabelTextLength) + u"..." : text;
+    if (text.Length() <= kLabelTextLength) return text;
+    // Cut between characters: a surrogate pair stays whole.
+    int length = kLabelTextLength;
+    const char16_t last = text.u16()[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) --length;
+    return text.SubString(1, length) + u"...";
 }
 
 // The description up to its first line break, "..." marking that there was more.

@@ -373,3 +373,21 @@ TEST_F(PluginCoreHostTest, RibbonIconsComeFromTheDataFolder)
         EXPECT_EQ(side(button.smallImage), std::string(key) == "btn_default_state" ? 32u : 16u) << key;
     }
 }
+
+TEST_F(PluginCoreHostTest, TheLabelIsCutBetweenCharacters)
+{
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    // 24 letters, then a character outside the basic plane (two UTF-16 units), then more.
+    const std::string title = std::string(24, 'a') + "\xF0\x9F\x98\x80" + "bbb";
+    Run("open " + kArchitectural + "\nmessage planner.dll ambrelon_probe.dll 1 \"" + title + "\"\n");
+    Probe<void (*)(int32_t)>("probe_begin_label")(0);
+    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_EQ(m_host.labels[0].title, std::u16string(24, u'a') + u"...");
+    const std::string fits = std::string(23, 'a') + "\xF0\x9F\x98\x80" + "bbb";
+    Run("message planner.dll ambrelon_probe.dll 1 \"" + fits + "\"\n");
+    Probe<void (*)(int32_t)>("probe_begin_label")(1);
+    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_EQ(m_host.labels[0].title, std::u16string(23, u'a') + u"\U0001F600...");
+}
