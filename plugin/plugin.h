@@ -243,8 +243,8 @@ private:
     void ShowError(const char* key);
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
-    // The load command's reading of the chosen file (the legacy file comes from the model's path).
-    void LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath);
+    // The load command's reading of the chosen file.
+    void LoadFile(const UnicodeString& fileName);
     // The save command's writing for the dialog's name and filter index; false when the user
     // declined to overwrite.
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "host/tests/script_session.h"
 #include "host/tests/test_folder.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/winuser.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
+#include "plugin/tests/legacy_file_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -290,4 +292,63 @@ TEST_F(PluginCommandsHostTest, FileDialogsAreOwnedByTheViewersWindow)
     EXPECT_FALSE(dialogs[1].save);
     for (const auto& dialog : dialogs)
         EXPECT_EQ(dialog.owner, m_host.MainWindow());
+}
+
+TEST_F(PluginCommandsHostTest, LegacyFileFromTheRibbon)
+{
+    // The model is saved in a project, so that the loaded path is the project's; the legacy file
+    // lives in a folder of its own.
+    const fs::path project = CaseFolder() / "house.TLF";
+    Run("open " + kArchitectural + "\nsave_project " + project.string() + "\nopen " + project.string() +
+        "\n");
+    legacy::Annotation a;
+    a.title = u"Door";
+    a.author = u"ewa";
+    a.object = Id(kDoor);
+    a.camera[0] = 5;
+    a.ids = {Id(kDoor)};
+    legacy::Annotation missing = a;
+    missing.title = u"Gone";
+    missing.object = 0xDEAD;
+    missing.ids = {Id(kWall), 0xDEAD};
+    legacy::Annotation last = a;
+    last.title = u"Window";
+    last.ids = {Id(kWindow)};
+    fs::create_directories(CaseFolder() / "old");
+    const fs::path file = CaseFolder() / "old" / "notes.COMMENTS";
+    std::ofstream(file, std::ios::binary) << legacy::Writer::File(2, {a, missing, last});
+    Run("hide " + std::string(kWall) + "\n");
+    const std::vector<uint8_t> view = m_host.View().Serialize();
+
+    Run("answer_file " + file.string() + "\nclick btn_load\npump\n");
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (3)");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_TRUE(Forms(u"frm_topics")[0]->Visible());
+    EXPECT_EQ(m_host.View().Serialize(), view) << "the user's view is given back";
+    EXPECT_TRUE(m_host.needSave);
+    // Each topic has its view state, the one without its object as well.
+    const std::string xml = SavedDocument();
+    const talmora::TlfFile saved = talmora::TlfFile::Read((CaseFolder() / "saved.TLF").string());
+    size_t states = 0;
+    for (const auto& [name, bytes] : saved.entries)
+        states += name.starts_with("ambrelon/") && name.ends_with(".vs") && !bytes.empty();
+    EXPECT_EQ(states, 3u);
+    for (const char* title : {"Door", "Gone", "Window"})
+        EXPECT_NE(xml.find(title), std::string::npos) << title;
+
+    // Files that cannot be read say so and leave the topics and the changed mark as they were.
+    const fs::path garbage = CaseFolder() / "old" / "garbage.comments";
+    std::ofstream(garbage, std::ios::binary) << "no comments file";
+    const fs::path newer = CaseFolder() / "old" / "newer.comments";
+    std::ofstream(newer, std::ios::binary) << legacy::Writer::File(3, {a});
+    for (const fs::path& bad : {garbage, newer, CaseFolder() / "old" / "missing.comments"})
+    {
+        pal::ClearShownMessageBoxes();
+        Run("answer_file " + bad.string() + "\nclick btn_load\n");
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << bad;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"The file could not be loaded.");
+        EXPECT_EQ(Button("btn_topics").caption, u"Topics (3)");
+        EXPECT_FALSE(m_host.needSave) << "the project was saved before";
+    }
 }
