@@ -6,6 +6,7 @@
 #include "model/comment_file.h"
 #include "model/topic.h"
 #include "plugin/plugin.h"
+#include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
 namespace old
@@ -144,31 +145,40 @@ std::vector<Comment> InFile::ReadFile(int32_t& version)
 
 } // namespace old
 
-void load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store)
+namespace old
 {
-    void* pid = plugin->pid;
-    std::vector<old::Comment> comments;
+
+bool ReadCommentsFile(const UnicodeString& file, void* pid, std::vector<Comment>& comments)
+{
     try
     {
-        old::InFile in(file);
+        InFile in(file);
         int32_t version = 0;
-        comments = in.ReadFile(version);
+        std::vector<Comment> read = in.ReadFile(version);
         if (version == 1)
         {
             const double factor = get_unit_factor(pid);
-            for (old::Comment& comment : comments)
+            for (Comment& comment : read)
             {
                 comment.Position.x *= factor;
                 comment.Position.y *= factor;
                 comment.Position.z *= factor;
             }
         }
+        comments = std::move(read);
+        return true;
     }
     catch (...)
     {
-        comments.clear();
+        return false;
     }
+}
 
+} // namespace old
+
+void import_old_comments(std::vector<old::Comment>& comments, Plugin* plugin, CommentFile* store)
+{
+    void* pid = plugin->pid;
     std::vector<uint8_t> saved;
     plugin->GetViewState(saved);
     for (old::Comment& annotation : comments)
@@ -202,10 +212,20 @@ void load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* s
         if (!annotation.Ids.empty())
             select_many(pid, annotation.Ids.data(), static_cast<uint32_t>(annotation.Ids.size()), 2);
         set_visible_object(pid, annotation.Position.id, 1);
-        set_visible_many_objects(pid, annotation.Ids.data(), static_cast<uint32_t>(annotation.Ids.size()), 1);
+        // Objects the model lacks make the viewer raise; the others are shown all the same.
+        ShowObjects(pid, annotation.Ids, 1);
         set_camera_pos(pid, &annotation.Camera);
         plugin->CaptureNewTopic(topic, false);
     }
     plugin->SetViewState(saved);
     invalidate(pid);
+}
+
+bool load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store)
+{
+    // A file that cannot be read imports nothing; the view is still given back and redrawn.
+    std::vector<old::Comment> comments;
+    const bool read = old::ReadCommentsFile(file, plugin->pid, comments);
+    import_old_comments(comments, plugin, store);
+    return read;
 }

@@ -62,9 +62,17 @@ private:
     int64_t m_left = 0;
 };
 
+// Reads the whole file at `file` (label points of version 1 in the viewer's unit); false, with
+// `comments` untouched, when it cannot be opened, ends early or is of another version.
+bool ReadCommentsFile(const UnicodeString& file, void* pid, std::vector<Comment>& comments);
+
 } // namespace old
 
-// Imports the comments file at `file` into `store` (which the caller has emptied), replaying each
-// annotation's view so that its topic gets the viewer's view state; the user's view comes back at
-// the end. A missing, short or unknown file imports nothing and changes nothing.
-void load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store);
+// Imports the annotations into `store` (which the caller has emptied), replaying each one's view
+// so that its topic gets the viewer's view state; the user's view comes back at the end. An object
+// the model lacks leaves only the label's GUID empty.
+void import_old_comments(std::vector<old::Comment>& comments, Plugin* plugin, CommentFile* store);
+
+// Reads the comments file at `file` and imports it into `store`; false when the file cannot be
+// read, and then no topic is made.
+bool load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store);

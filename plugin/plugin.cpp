@@ -133,7 +133,7 @@ void Plugin::on_plugin_unload()
     comment_file.reset();
     if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
     m_deferred.clear();
-    m_pendingStore.reset();
+    m_pending.reset();
     // The class lives in this library, which may be unloaded before the application ends.
     if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
         TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);

@@ -225,8 +225,8 @@ private:
     void KeepAndClearSelection();
     void ShowDefaultView();
     void ShowUserDialog();
-    // Captures the view into the topic without marking anything.
-    void CaptureView(Topic* topic, bool screenshot);
+    // Captures the view into the topic of the store without marking anything.
+    void CaptureView(TLCommentFile& store, Topic* topic, bool screenshot);
     // Sends the sibling notice, then redraws.
     void NoticeAndRedraw();
     // The store's replacement: everything pointing into the old one is forgotten.
@@ -236,15 +236,22 @@ private:
     void ShowViewOf(Topic* topic, bool viewpoint);
     // Runs the action now, or when the last modal dialog closes.
     void RunOrDefer(std::function<void()> action);
-    // The entries read into a new store; null after a reported failure.
-    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader);
+    // The entries read into a new store; null after a reported failure (for a project's entries,
+    // the message says that they are kept).
+    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project);
+    // False when the document's version is refused; an unreadable document raises.
     bool LoadDocument(TLCommentFile& store, TMemoryStream* stream);
-    // The error box of the storage operations.
+    void SaveDocument(TLCommentFile& store, TMemoryStream* stream);
+    bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
+    // The store that events act on: that of a model load waiting for a dialog, else the user's.
+    TLCommentFile& CurrentStore();
+    // The error box of the storage operations; the second text follows the first.
     void ShowError(const char* key);
+    void ShowError(const char* key, const char* more);
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
-    // The load command's reading of the chosen file (the legacy file comes from the model's path).
-    void LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath);
+    // The load command's reading of the chosen file.
+    void LoadFile(const UnicodeString& fileName);
     // The save command's writing for the dialog's name and filter index; false when the user
     // declined to overwrite.
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
@@ -279,9 +286,18 @@ private:
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;
     std::vector<std::function<void()>> m_deferred;
-    // A model load that came while a dialog was open: the store read from it and the model's
-    // objects, put in place when the dialog closes.
-    std::unique_ptr<TLCommentFile> m_pendingStore;
-    std::vector<uint64_t> m_pendingObjects;
-    bool m_pendingProject = false;
+    // A model load that came while a dialog was open, put in place when the dialog closes: the
+    // store read from it (later events already act on it) and what goes with it.
+    struct PendingLoad
+    {
+        std::unique_ptr<TLCommentFile> store;
+        std::vector<uint64_t> objects;
+        bool project = false;
+        bool unreadEntries = false;
+        bool changed = false;
+        Topic* active = nullptr;
+    };
+    std::unique_ptr<PendingLoad> m_pending;
+    // The project holds entries of the plugin that could not be read.
+    bool m_unreadEntries = false;
 };

@@ -188,6 +188,7 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
     std::vector<uint8_t> saved;
     GetViewState(saved);
     bool ok = true;
+    const char* failure = "save_error";
     try
     {
         const FileFormat format = writer->get_file_format();
@@ -216,6 +217,11 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
         for (uint32_t i = 0; i < comment_file->GetTopicCount(); ++i)
             SaveBcfTopic(writer, comment_file->GetTopic(i), format, files);
     }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        ok = false;
+        failure = "save_text_too_long";
+    }
     catch (...)
     {
         ok = false;
@@ -224,7 +230,7 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
     {
         // The archive is given up: the file at the path stays as it was.
         writer->abandon();
-        ShowError("save_error");
+        ShowError(failure);
     }
     SetViewState(saved);
     invalidate(pid);

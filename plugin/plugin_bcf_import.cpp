@@ -324,20 +324,6 @@ int32_t FieldOfView(double degrees)
     return static_cast<int32_t>(std::clamp(degrees, 1.0, 179.0));
 }
 
-bool ShowObjects(void* pid, const std::vector<uint64_t>& ids, int32_t visible)
-{
-    // The viewer raises when it lacks some of the objects.
-    try
-    {
-        ::set_visible_many_objects(pid, ids.data(), static_cast<uint32_t>(ids.size()), visible);
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
-}
-
 // An object the viewer did not know by its GUID.
 bool HasUnknown(const std::vector<uint64_t>& ids)
 {

@@ -51,16 +51,15 @@ bool Plugin::LoadCommand()
     if (data_changed && !AskYesNo(get_text("need_save_data"))) return false;
     TObjectPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->SetFilter(get_text("load.filter2"));
-    const UnicodeString modelPath = get_loaded_ifc_path(pid);
     {
         ModalScope modal(*this);
         if (!static_cast<TCommonDialog&>(*dialog).Execute(host_window)) return true;
     }
-    LoadFile(dialog->FileName(), modelPath);
+    LoadFile(dialog->FileName());
     return true;
 }
 
-void Plugin::LoadFile(const UnicodeString& fileName, const UnicodeString& modelPath)
+void Plugin::LoadFile(const UnicodeString& fileName)
 {
     HourGlass wait;
     DisableKorvane();
@@ -69,9 +68,15 @@ void Plugin::LoadFile(const UnicodeString& fileName, const UnicodeString& modelP
     const UnicodeString extension = ExtractFileExt(fileName).UpperCase();
     if (extension == u".COMMENTS")
     {
-        // The legacy file beside the loaded model, whichever ".comments" file was picked.
-        RecreateCommentFile();
-        load_old_comments(modelPath + u".comments", this, comment_file.get());
+        // The file that was picked; the topics go only when it could be read.
+        std::vector<old::Comment> annotations;
+        if (!old::ReadCommentsFile(fileName, pid, annotations))
+            ShowError("load_error");
+        else
+        {
+            RecreateCommentFile();
+            import_old_comments(annotations, this, comment_file.get());
+        }
     }
     else if (extension == u".BCFZIP" || extension == u".BCF")
     {

@@ -1,5 +1,8 @@
 // Requests of other plugins: create topics, attach objects to them, refresh, delete their topics.
 
+#include <set>
+#include <vector>
+
 #include "model/topic.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
@@ -38,13 +41,34 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
     switch (message->type)
     {
     case 0:
-        // The sender's topics may be open in a dialog: they go when it closes.
-        RunOrDefer(
-            [this, tag, refresh]
-            {
-                DeleteTopicsWithPluginTag(tag);
-                refresh();
-            });
+        if (m_pending)
+        {
+            // A model load waits for a dialog: the sender's topics of the loaded model go now.
+            m_pending->store->DeleteTopicsWithPluginTag(tag);
+            if (!m_pending->store->HasTopic(m_pending->active)) m_pending->active = nullptr;
+            m_pending->changed = true;
+        }
+        else
+        {
+            // The sender's topics may be open in a dialog: those it has now go when it closes,
+            // and topics it makes meanwhile stay.
+            std::set<UnicodeString> asked;
+            for (Topic* topic : comment_file->Topics)
+                if (topic->PluginTag == tag) asked.insert(topic->Guid);
+            RunOrDefer(
+                [this, tag, asked, refresh]
+                {
+                    std::vector<Topic*> doomed;
+                    for (Topic* topic : comment_file->Topics)
+                        if (topic->PluginTag == tag && asked.count(topic->Guid)) doomed.push_back(topic);
+                    for (Topic* topic : doomed)
+                        comment_file->DeleteTopic(topic);
+                    active_topic = nullptr;
+                    label_pos_requested = false;
+                    data_changed = true;
+                    refresh();
+                });
+        }
         Reply(message, 1);
         break;
     case 3:
@@ -69,7 +93,7 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
         int32_t result = 1;
         if (!topic || count == 0 || !ids)
             result = 0;
-        else if (!comment_file->HasTopic(topic))
+        else if (!CurrentStore().HasTopic(topic))
             result = 2;
         else
             topic->Components.insert(topic->Components.end(), ids, ids + count);

@@ -2,7 +2,6 @@
 // then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and view states of comment
 // viewpoints.
 
-#include <cstdio>
 #include <set>
 
 #include "model/comment_viewpoint_entries.h"
@@ -13,6 +12,7 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
+#include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/plugin.h"
@@ -31,40 +31,40 @@ bool IsProjectPath(const UnicodeString& path)
     return dot != std::u16string::npos && UnicodeString(s.substr(dot)).UpperCase() == u".TLF";
 }
 
-// Outside text in a diagnostic line: printable ASCII only.
-std::string Printable(const UnicodeString& text)
+// Topic GUIDs name entries. A braced or lower-case one is read as the GUID it is; a topic with
+// anything else gets a new GUID, as viewpoints do. True when a topic got a new GUID.
+bool OwnTopicGuids(TLCommentFile& store)
 {
-    std::string out;
-    for (char16_t c : text.u16())
-        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-    return out;
-}
-
-// Topic GUIDs name entries: a topic read with anything else is refused (and noted).
-void RefuseMalformedGuids(TLCommentFile& store)
-{
-    std::vector<Topic*> refused;
+    bool renewed = false;
     for (Topic* topic : store.Topics)
-        if (!IsGuidShape(topic->Guid)) refused.push_back(topic);
-    for (Topic* topic : refused)
     {
-        std::fprintf(stderr, "ambrelon: topic '%s' refused: its GUID '%s' is not a GUID\n",
-                     Printable(topic->Title).c_str(), Printable(topic->Guid).c_str());
-        store.DeleteTopic(topic);
+        if (IsGuidShape(topic->Guid)) continue;
+        GUID guid{};
+        if (pal::GuidFromText(topic->Guid.u16(), &guid))
+            topic->Guid = UnicodeString(pal::GuidToRegistryText(guid));
+        else
+        {
+            topic->Guid = CreateGuidString();
+            renewed = true;
+        }
     }
+    return renewed;
 }
 
-// Each viewpoint has an owner and entry names of its own: a viewpoint named like one before it (or
-// not named by a GUID) becomes a copy under a new GUID.
+// Each viewpoint has an owner and entry names of its own: a viewpoint named like a topic or like a
+// viewpoint before it (or not named by a GUID) becomes a copy under a new GUID.
 void OwnViewpointGuids(TLCommentFile& store)
 {
+    // Entry names may be compared without regard to case.
     std::set<UnicodeString> seen;
+    for (Topic* topic : store.Topics)
+        seen.insert(topic->Guid.UpperCase());
     for (Topic* topic : store.Topics)
         for (const auto& comment : topic->Comments)
         {
             Viewpoint* viewpoint = comment->GetViewpoint();
             if (!viewpoint) continue;
-            if (IsGuidShape(viewpoint->Guid) && seen.insert(viewpoint->Guid).second) continue;
+            if (IsGuidShape(viewpoint->Guid) && seen.insert(viewpoint->Guid.UpperCase()).second) continue;
             auto named = topic->ViewpointsByGuid.find(viewpoint->Guid);
             if (named != topic->ViewpointsByGuid.end() && named->second == viewpoint)
                 topic->ViewpointsByGuid.erase(named);
@@ -72,7 +72,7 @@ void OwnViewpointGuids(TLCommentFile& store)
             viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
             viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
             topic->ViewpointsByGuid[viewpoint->Guid] = viewpoint;
-            seen.insert(viewpoint->Guid);
+            seen.insert(viewpoint->Guid.UpperCase());
         }
 }
 
@@ -90,6 +90,12 @@ void Plugin::ShowError(const char* key)
     MessageBoxW(host_window, get_text(key), u"Ambrelon", MB_OK | MB_ICONERROR);
 }
 
+void Plugin::ShowError(const char* key, const char* more)
+{
+    const UnicodeString text = UnicodeString(get_text(key)) + u"\n\n" + get_text(more);
+    MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_OK | MB_ICONERROR);
+}
+
 void Plugin::ThrowIfFalse(bool value)
 {
     if (!value) throw 1;
@@ -100,49 +106,67 @@ void Plugin::on_model_load()
     PluginBaseClass::on_model_load();
     const UnicodeString path = get_loaded_ifc_path(pid);
     const bool project = !path.IsEmpty() && IsProjectPath(path);
-    if (file_was_added(pid) && !path.IsEmpty() && !project) return;
+    auto sceneObjects = [this]
+    {
+        return ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                        { return get_all_objects(pid, ids, count); });
+    };
+    if (file_was_added(pid))
+    {
+        // The added model's objects take part in the colours of later views.
+        (m_pending ? m_pending->objects : all_object_ids) = sceneObjects();
+        if (!path.IsEmpty() && !project) return;
+    }
     GetViewState(default_view_state);
     if (file_was_added(pid)) return;
 
     // The project's entries can be read only now; while a dialog is open they wait in a store of
-    // their own, which replaces the user's when the dialog closes.
-    std::unique_ptr<TLCommentFile> store;
+    // their own, which replaces the user's when the dialog closes. Later events already see it.
+    auto load = std::make_unique<PendingLoad>();
     if (project)
     {
         PluginTLFReader reader(pid, TlfSubDirectory);
-        store = ReadEntries(reader);
+        load->store = ReadEntries(reader, true);
+        load->unreadEntries = !load->store;
     }
-    if (!store) store = NewCommentFile();
-    m_pendingStore = std::move(store);
-    m_pendingProject = project;
-    m_pendingObjects = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
-                                                { return get_all_objects(pid, ids, count); });
+    if (!load->store) load->store = NewCommentFile();
+    load->project = project;
+    load->objects = sceneObjects();
+    m_pending = std::move(load);
     RunOrDefer(
         [this]
         {
-            if (!m_pendingStore) return;
+            if (!m_pending) return;
+            const std::unique_ptr<PendingLoad> load = std::move(m_pending);
             last_selection.clear();
-            ReplaceCommentFile(std::move(m_pendingStore));
-            data_changed = false;
-            if (m_pendingProject) UpdateCommitedStatus();
+            ReplaceCommentFile(std::move(load->store));
+            active_topic = load->active;
+            data_changed = load->changed;
+            m_unreadEntries = load->unreadEntries;
+            if (load->project) UpdateCommitedStatus();
             if (frm_topics) frm_topics->UpdateView();
             SetButtonsState(false);
-            all_object_ids = std::move(m_pendingObjects);
-            m_pendingObjects.clear();
+            all_object_ids = std::move(load->objects);
         });
+}
+
+TLCommentFile& Plugin::CurrentStore()
+{
+    return m_pending ? *m_pending->store : *comment_file;
 }
 
 bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
 {
-    std::unique_ptr<TLCommentFile> store = ReadEntries(*reader);
+    std::unique_ptr<TLCommentFile> store = ReadEntries(*reader, false);
     if (!store) return false;
     ReplaceCommentFile(std::move(store));
     return true;
 }
 
-std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader)
+std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project)
 {
     auto store = NewCommentFile();
+    const char* failure = nullptr;
     try
     {
         TMemoryStream document;
@@ -153,16 +177,24 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader)
         case TlfEntry::Damaged:
             throw 1;
         case TlfEntry::Read:
-            if (!LoadDocument(*store, &document)) return nullptr;
+            if (!LoadDocument(*store, &document)) failure = "invalid_version";
             break;
         }
     }
     catch (...)
     {
-        ShowError("load_error");
+        failure = "load_error";
+    }
+    if (failure)
+    {
+        // The project keeps what could not be read until topics are saved over it knowingly.
+        if (project)
+            ShowError(failure, "project_entries_kept");
+        else
+            ShowError(failure);
         return nullptr;
     }
-    RefuseMalformedGuids(*store);
+    const bool renewed = OwnTopicGuids(*store);
     for (Topic* topic : store->Topics)
     {
         auto picture = std::make_unique<TMemoryStream>();
@@ -176,12 +208,16 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader)
     }
     LoadCommentViewpointEntries(*store, reader, pid);
     OwnViewpointGuids(*store);
+    if (renewed)
+        MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
     return store;
 }
 
 bool Plugin::LoadCommentsFile(TMemoryStream* stream)
 {
-    return LoadDocument(*comment_file, stream);
+    const bool read = LoadDocument(*comment_file, stream);
+    if (!read) ShowError("invalid_version");
+    return read;
 }
 
 bool Plugin::LoadDocument(TLCommentFile& store, TMemoryStream* stream)
@@ -198,56 +234,78 @@ bool Plugin::LoadDocument(TLCommentFile& store, TMemoryStream* stream)
                           refused = version > document_version;
                           return !refused;
                       });
-    if (refused) ShowError("invalid_version");
     return !refused;
 }
 
 void Plugin::SaveCommentsFile(TMemoryStream* stream)
 {
+    SaveDocument(*comment_file, stream);
+}
+
+void Plugin::SaveDocument(TLCommentFile& store, TMemoryStream* stream)
+{
     _di_IXMLDocument document = new TXMLDocument(nullptr);
     document->SetActive(true);
     document->SetEncoding(u"UTF-8");
     document->AddChild(u"AMBRELON")->Attributes(u"Version") = document_version;
-    comment_file->SaveToXml(document);
+    store.SaveToXml(document);
     document->SaveToStream(stream);
 }
 
 bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
 {
-    OwnViewpointGuids(*comment_file);
+    return SaveEntries(*comment_file, *writer);
+}
+
+bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
+{
+    OwnViewpointGuids(store);
     bool ok = false;
+    const char* failure = "save_error";
     try
     {
         TMemoryStream document;
-        SaveCommentsFile(&document);
-        ok = WriteEntry(*writer, u"comments.xml", document.Memory(), document.Size());
-        for (Topic* topic : comment_file->Topics)
+        SaveDocument(store, &document);
+        ok = WriteEntry(writer, u"comments.xml", document.Memory(), document.Size());
+        for (Topic* topic : store.Topics)
         {
             if (!ok) break;
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
-            if (TMemoryStream* picture = comment_file->GetImageForTopic(topic))
-                ok = WriteEntry(*writer, topic->Guid + u".png", picture->Memory(), picture->Size());
-            std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
+            if (TMemoryStream* picture = store.GetImageForTopic(topic))
+                ok = WriteEntry(writer, topic->Guid + u".png", picture->Memory(), picture->Size());
+            std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = WriteEntry(*writer, topic->Guid + u".vs", state->data(),
+                ok = WriteEntry(writer, topic->Guid + u".vs", state->data(),
                                 static_cast<int64_t>(state->size()));
         }
-        if (ok) ok = SaveCommentViewpointEntries(*comment_file, *writer);
+        if (ok) ok = SaveCommentViewpointEntries(store, writer);
+    }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        failure = "save_text_too_long";
+        ok = false;
     }
     catch (...)
     {
         ok = false;
     }
-    if (!ok) ShowError("save_error");
+    if (!ok) ShowError(failure);
     return ok;
 }
 
 void Plugin::on_save_tlf()
 {
+    // Entries that could not be read stay as they are until the user saves topics over them
+    // knowingly; with nothing of the user's to save, they are kept without a question.
+    bool& unread = m_pending ? m_pending->unreadEntries : m_unreadEntries;
+    bool& changed = m_pending ? m_pending->changed : data_changed;
+    if (unread && (!changed || !AskYesNo(get_text("save_replace_unread")))) return;
     PluginTLFWriter writer(pid, TlfSubDirectory);
-    if (!SaveCommentsToTLF(&writer)) return;
+    if (!SaveEntries(CurrentStore(), writer)) return;
+    unread = false;
     need_save_tlf(pid, false);
+    changed = false;
     data_changed = false;
 }
 

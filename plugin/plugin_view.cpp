@@ -20,7 +20,12 @@ constexpr int kLabelTextLength = 25;
 
 UnicodeString Shortened(const UnicodeString& text)
 {
-    return text.Length() > kLabelTextLength ? text.SubString(1, kLabelTextLength) + u"..." : text;
+    if (text.Length() <= kLabelTextLength) return text;
+    // Cut between characters: a surrogate pair stays whole.
+    int length = kLabelTextLength;
+    const char16_t last = text.u16()[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF) --length;
+    return text.SubString(1, length) + u"...";
 }
 
 // The description up to its first line break, "..." marking that there was more.
@@ -36,10 +41,19 @@ UnicodeString FirstLine(const UnicodeString& text)
 
 Topic* Plugin::CreateAndUpdateTopic()
 {
-    Topic* topic = comment_file->CreateTopic();
+    // After a model load that waits for a dialog, the topic belongs to the loaded model.
+    TLCommentFile& store = CurrentStore();
+    Topic* topic = store.CreateTopic();
     topic->CreationAuthor = user.Name;
     topic->Title = get_text("new_topic_title");
-    CaptureNewTopic(topic, true);
+    CaptureView(store, topic, true);
+    DataWasChanged(true, nullptr);
+    if (m_pending)
+    {
+        m_pending->changed = true;
+        m_pending->active = topic;
+        return topic;
+    }
     active_topic = topic;
     label_pos_requested = false;
     return topic;
@@ -48,18 +62,18 @@ Topic* Plugin::CreateAndUpdateTopic()
 void Plugin::UpdateTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(topic, screenshot);
+    CaptureView(*comment_file, topic, screenshot);
     DataWasChanged(true, topic);
 }
 
 void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(topic, screenshot);
+    CaptureView(*comment_file, topic, screenshot);
     DataWasChanged(true, nullptr);
 }
 
-void Plugin::CaptureView(Topic* topic, bool screenshot)
+void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
 {
     Comment* comment = topic->GetActiveComment();
     if (screenshot)
@@ -70,7 +84,7 @@ void Plugin::CaptureView(Topic* topic, bool screenshot)
             comment->SetViewpointImage(GetScreenShot());
         }
         else
-            comment_file->SetImageForTopic(topic, GetScreenShot());
+            store.SetImageForTopic(topic, GetScreenShot());
     }
     if (comment && comment->Viewpoint)
     {
@@ -87,7 +101,7 @@ void Plugin::CaptureView(Topic* topic, bool screenshot)
         comment->ModifiedDate = Now();
     }
     else if (!comment)
-        comment_file->SetViewerStateForTopic(topic, GetViewerState());
+        store.SetViewerStateForTopic(topic, GetViewerState());
 }
 
 Comment* Plugin::CreateCommentForTopic(Topic* topic)

@@ -6,14 +6,19 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "host/tests/script_session.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
+#include "model/tests/raw_zip.h"
 #include "platform/controls/forms.h"
 #include "platform/ui/winuser.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
+#include "plugin/tests/legacy_file_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -275,4 +280,127 @@ TEST_F(PluginCommandsHostTest, LoadAndSaveFromTheRibbon)
     EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
     ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
     EXPECT_TRUE(Forms(u"frm_topics")[0]->Visible()) << "the window shows what was loaded";
+}
+
+TEST_F(PluginCommandsHostTest, FileDialogsAreOwnedByTheViewersWindow)
+{
+    pal::ClearShownFileDialogs();
+    const fs::path file = CaseFolder() / "mine.comments2";
+    Run("open " + kArchitectural + "\nanswer_file filter 4 " + file.string() + "\nclick btn_save\n" +
+        "answer_file " + file.string() + "\nclick btn_load\n");
+    const auto& dialogs = pal::ShownFileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs[0].save);
+    EXPECT_FALSE(dialogs[1].save);
+    for (const auto& dialog : dialogs)
+        EXPECT_EQ(dialog.owner, m_host.MainWindow());
+}
+
+TEST_F(PluginCommandsHostTest, LegacyFileFromTheRibbon)
+{
+    // The model is saved in a project, so that the loaded path is the project's; the legacy file
+    // lives in a folder of its own.
+    const fs::path project = CaseFolder() / "house.TLF";
+    Run("open " + kArchitectural + "\nsave_project " + project.string() + "\nopen " + project.string() +
+        "\n");
+    legacy::Annotation a;
+    a.title = u"Door";
+    a.author = u"ewa";
+    a.object = Id(kDoor);
+    a.camera[0] = 5;
+    a.ids = {Id(kDoor)};
+    legacy::Annotation missing = a;
+    missing.title = u"Gone";
+    missing.object = 0xDEAD;
+    missing.ids = {Id(kWall), 0xDEAD};
+    legacy::Annotation last = a;
+    last.title = u"Window";
+    last.ids = {Id(kWindow)};
+    fs::create_directories(CaseFolder() / "old");
+    const fs::path file = CaseFolder() / "old" / "notes.COMMENTS";
+    std::ofstream(file, std::ios::binary) << legacy::Writer::File(2, {a, missing, last});
+    Run("hide " + std::string(kWall) + "\n");
+    const std::vector<uint8_t> view = m_host.View().Serialize();
+
+    Run("answer_file " + file.string() + "\nclick btn_load\npump\n");
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (3)");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    EXPECT_TRUE(Forms(u"frm_topics")[0]->Visible());
+    EXPECT_EQ(m_host.View().Serialize(), view) << "the user's view is given back";
+    EXPECT_TRUE(m_host.needSave);
+    // Each topic has its view state, the one without its object as well.
+    const std::string xml = SavedDocument();
+    const talmora::TlfFile saved = talmora::TlfFile::Read((CaseFolder() / "saved.TLF").string());
+    size_t states = 0;
+    for (const auto& [name, bytes] : saved.entries)
+        states += name.starts_with("ambrelon/") && name.ends_with(".vs") && !bytes.empty();
+    EXPECT_EQ(states, 3u);
+    for (const char* title : {"Door", "Gone", "Window"})
+        EXPECT_NE(xml.find(title), std::string::npos) << title;
+
+    // Files that cannot be read say so and leave the topics and the changed mark as they were.
+    const fs::path garbage = CaseFolder() / "old" / "garbage.comments";
+    std::ofstream(garbage, std::ios::binary) << "no comments file";
+    const fs::path newer = CaseFolder() / "old" / "newer.comments";
+    std::ofstream(newer, std::ios::binary) << legacy::Writer::File(3, {a});
+    for (const fs::path& bad : {garbage, newer, CaseFolder() / "old" / "missing.comments"})
+    {
+        pal::ClearShownMessageBoxes();
+        Run("answer_file " + bad.string() + "\nclick btn_load\n");
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << bad;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"The file could not be loaded.");
+        EXPECT_EQ(Button("btn_topics").caption, u"Topics (3)");
+        EXPECT_FALSE(m_host.needSave) << "the project was saved before";
+    }
+}
+
+TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTheProject)
+{
+    // A BCF 2.1 archive whose comment viewpoint has its topic's GUID.
+    const std::string topic = "5a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    const std::string visinfo =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo><OrthogonalCamera>"
+        "<CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint><CameraDirection><X>1"
+        "</X><Y>0</Y><Z>0</Z></CameraDirection><CameraUpVector><X>0</X><Y>0</Y><Z>1</Z>"
+        "</CameraUpVector><ViewToWorldScale>2</ViewToWorldScale></OrthogonalCamera>"
+        "</VisualizationInfo>";
+    const std::string markup =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + topic +
+        "\"><Title>Twins</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+        "</CreationAuthor></Topic><Comment Guid=\"c0000000-0000-4000-8000-000000000001\"><Date>"
+        "2021-03-04T05:06:07Z</Date><Author>jan</Author><Comment>text</Comment><Viewpoint Guid=\"" +
+        topic + "\"/></Comment><Viewpoints Guid=\"" + topic +
+        "\"><Viewpoint>Viewpoint_2.bcfv</Viewpoint><Snapshot>Snapshot_2.png</Snapshot></Viewpoints></Markup>";
+    const std::string topicPicture = "\x89PNG\r\n\x1a\n-the topic's picture-";
+    const std::string viewpointPicture = "\x89PNG\r\n\x1a\n-the comment's picture-";
+    const fs::path archive = CaseFolder() / "twins.bcf";
+    std::ofstream(archive, std::ios::binary) << BuildRawZip(
+        {Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"2.1\"/>"),
+         Entry(topic + "/markup.bcf", markup), Entry(topic + "/snapshot.png", topicPicture, false),
+         Entry(topic + "/Viewpoint_2.bcfv", visinfo),
+         Entry(topic + "/Snapshot_2.png", viewpointPicture, false)});
+    Run("open " + kArchitectural + "\nanswer_file " + archive.string() + "\nclick btn_load\n");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+
+    // Saved and opened again, both pictures are there under names of their own.
+    const fs::path first = CaseFolder() / "first.TLF";
+    const fs::path second = CaseFolder() / "second.TLF";
+    Run("save_project " + first.string() + "\nopen " + first.string() + "\nsave_project " + second.string() +
+        "\n");
+    std::vector<std::string> pictures;
+    const talmora::TlfFile saved = talmora::TlfFile::Read(second.string());
+    for (const auto& [name, bytes] : saved.entries)
+        if (name.ends_with(".png")) pictures.emplace_back(bytes.begin(), bytes.end());
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{viewpointPicture, topicPicture}));
+    const std::vector<uint8_t>& xml = saved.entries.at("ambrelon/comments.xml");
+    std::string document(xml.begin(), xml.end());
+    std::string guid = "GUID=\"" + topic;
+    for (std::string* text : {&document, &guid})
+        std::transform(text->begin(), text->end(), text->begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+    ASSERT_NE(document.find(guid), std::string::npos);
+    EXPECT_EQ(document.find(guid), document.rfind(guid)) << "one owner of the GUID";
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }

@@ -77,6 +77,22 @@ protected:
         return function;
     }
     size_t Notices() const { return m_host.fakeInboxes.at("korvane.dll").size(); }
+    // A project with one topic of that title in "good.TLF", and copies whose document is of
+    // version 3 ("newer.TLF") or cut in half ("cut.TLF").
+    void SaveDamagedProjects(const fs::path& dir, const std::string& title)
+    {
+        Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
+            "\nmessage planner.dll ambrelon.dll 1 " + title + "\nsave_project " +
+            (dir / "good.TLF").string() + "\n");
+        talmora::TlfFile file = talmora::TlfFile::Read((dir / "good.TLF").string());
+        std::vector<uint8_t>& xml = file.entries["ambrelon/comments.xml"];
+        std::string text(xml.begin(), xml.end());
+        text.replace(text.find("Version=\"2\""), 11, "Version=\"3\"");
+        xml.assign(text.begin(), text.end());
+        file.Write((dir / "newer.TLF").string());
+        xml.resize(xml.size() / 2);
+        file.Write((dir / "cut.TLF").string());
+    }
 
     std::ostringstream m_out;
     Talmora m_host{m_out};
@@ -306,22 +322,17 @@ TEST_F(PluginCoreHostTest, EventsThatDeleteTopicsWaitForAnOpenDialog)
 TEST_F(PluginCoreHostTest, DamagedEntriesInAProjectAreReported)
 {
     const fs::path dir = CaseFolder();
-    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
-        "\nmessage planner.dll ambrelon.dll 1\nsave_project " + (dir / "good.TLF").string() + "\n");
-    talmora::TlfFile file = talmora::TlfFile::Read((dir / "good.TLF").string());
-    std::vector<uint8_t>& xml = file.entries["ambrelon/comments.xml"];
-    std::string text(xml.begin(), xml.end());
-    text.replace(text.find("Version=\"2\""), 11, "Version=\"3\"");
-    xml.assign(text.begin(), text.end());
-    file.Write((dir / "newer.TLF").string());
-    xml.resize(xml.size() / 2);
-    file.Write((dir / "cut.TLF").string());
+    SaveDamagedProjects(dir, "");
 
     Run("open " + (dir / "newer.TLF").string() + "\nopen " + (dir / "cut.TLF").string() + "\n");
     const auto& boxes = pal::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, u"The topics were saved by a newer version of Ambrelon and cannot be read.");
-    EXPECT_EQ(boxes[1].text, u"The file could not be loaded.");
+    const std::u16string kept =
+        u"\n\nThe topics stored in the project are kept in it untouched until you save topics "
+        u"over them.";
+    EXPECT_EQ(boxes[0].text,
+              u"The topics were saved by a newer version of Ambrelon and cannot be read." + kept);
+    EXPECT_EQ(boxes[1].text, u"The file could not be loaded." + kept);
     EXPECT_EQ(boxes[1].caption, u"Ambrelon");
     EXPECT_EQ(boxes[1].owner, m_host.MainWindow());
     EXPECT_TRUE(Caption(u"Topics (0)"));
@@ -345,4 +356,254 @@ TEST_F(PluginCoreHostTest, TheExampleSessionRuns)
     EXPECT_EQ(xml.find("Temporary"), std::string::npos);
     EXPECT_TRUE(fs::exists(out / "topics-state.json"));
     EXPECT_TRUE(fs::exists(out / "architectural.png"));
+}
+
+TEST_F(PluginCoreHostTest, RibbonIconsComeFromTheDataFolder)
+{
+    m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    // The side of a PNG file's picture, from its header; 0 when it is none.
+    auto side = [](const std::u16string& path)
+    {
+        std::ifstream in(pal::ToUtf8(path), std::ios::binary);
+        std::string head(24, '\0');
+        if (!in.read(head.data(), 24) || head.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return 0u;
+        auto word = [&](size_t at)
+        {
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value = value << 8 | static_cast<uint8_t>(head[at + i]);
+            return value;
+        };
+        return word(16) == word(20) ? word(16) : 0u;
+    };
+    for (const char* key :
+         {"btn_user", "btn_import_export", "btn_topics", "btn_set_color", "btn_default_state"})
+    {
+        const talmora::RibbonButton& button = Button(key);
+        EXPECT_EQ(side(button.image), 32u) << key;
+        EXPECT_EQ(side(button.smallImage), std::string(key) == "btn_default_state" ? 32u : 16u) << key;
+    }
+}
+
+TEST_F(PluginCoreHostTest, TheLabelIsCutBetweenCharacters)
+{
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    // 24 letters, then a character outside the basic plane (two UTF-16 units), then more.
+    const std::string title = std::string(24, 'a') + "\xF0\x9F\x98\x80" + "bbb";
+    Run("open " + kArchitectural + "\nmessage planner.dll ambrelon_probe.dll 1 \"" + title + "\"\n");
+    Probe<void (*)(int32_t)>("probe_begin_label")(0);
+    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_EQ(m_host.labels[0].title, std::u16string(24, u'a') + u"...");
+    const std::string fits = std::string(23, 'a') + "\xF0\x9F\x98\x80" + "bbb";
+    Run("message planner.dll ambrelon_probe.dll 1 \"" + fits + "\"\n");
+    Probe<void (*)(int32_t)>("probe_begin_label")(1);
+    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    ASSERT_EQ(m_host.labels.size(), 1u);
+    EXPECT_EQ(m_host.labels[0].title, std::u16string(23, u'a') + u"\U0001F600...");
+}
+
+TEST_F(PluginCoreHostTest, EventsHeldBackForADialogTakeEffectInTheOrderTheyCame)
+{
+    const fs::path dir = CaseFolder();
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    auto count = Probe<uint32_t (*)()>("probe_topic_count");
+    auto dialog = Probe<void (*)(bool)>("probe_dialog");
+    auto document = [&](const fs::path& project)
+    {
+        const std::vector<uint8_t> xml = EntriesOf(project, "ambrelon/").at("ambrelon/comments.xml");
+        return std::string(xml.begin(), xml.end());
+    };
+    Run("open " + kArchitectural + "\nmessage planner.dll ambrelon_probe.dll 1 \"First of A\"\n" +
+        "save_project " + (dir / "a.TLF").string() + "\n");
+    Run("open " + kMep + "\nmessage planner.dll ambrelon_probe.dll 1 \"First of B\"\nsave_project " +
+        (dir / "b.TLF").string() + "\nopen " + (dir / "a.TLF").string() + "\n");
+
+    // A delete, then a new topic from the same sender: the new topic stays.
+    Run("message planner.dll ambrelon_probe.dll 1 \"Asked to go\"\n");
+    dialog(true);
+    Run("message planner.dll ambrelon_probe.dll 0\nmessage planner.dll ambrelon_probe.dll 1 \"Made "
+        "later\"\n");
+    EXPECT_EQ(count(), 3u) << "nothing goes while the dialog is open";
+    dialog(false);
+    EXPECT_EQ(count(), 2u);
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    Run("save_project " + (dir / "a2.TLF").string() + "\n");
+    EXPECT_NE(document(dir / "a2.TLF").find("Made later"), std::string::npos);
+    EXPECT_NE(document(dir / "a2.TLF").find("First of A"), std::string::npos)
+        << "read from the project: the user's";
+    EXPECT_EQ(document(dir / "a2.TLF").find("Asked to go"), std::string::npos);
+
+    // A model load, then a new topic: the topic belongs to the loaded model.
+    dialog(true);
+    Run("open " + kMep + "\nmessage planner.dll ambrelon_probe.dll 1 \"On the new model\"\n");
+    dialog(false);
+    EXPECT_EQ(count(), 1u);
+    EXPECT_TRUE(m_host.needSave);
+    Run("save_project " + (dir / "mep.TLF").string() + "\n");
+    EXPECT_NE(document(dir / "mep.TLF").find("On the new model"), std::string::npos);
+    EXPECT_EQ(document(dir / "mep.TLF").find("Made later"), std::string::npos);
+
+    // Project B opened and saved: B's topics go into B.
+    Run("open " + (dir / "a.TLF").string() + "\n");
+    dialog(true);
+    Run("open " + (dir / "b.TLF").string() + "\nsave_project " + (dir / "b2.TLF").string() + "\n");
+    dialog(false);
+    EXPECT_NE(document(dir / "b2.TLF").find("First of B"), std::string::npos);
+    EXPECT_EQ(document(dir / "b2.TLF").find("First of A"), std::string::npos);
+    EXPECT_EQ(EntriesOf(dir / "b2.TLF", "ambrelon/"), EntriesOf(dir / "b.TLF", "ambrelon/"));
+    EXPECT_FALSE(m_host.needSave);
+    EXPECT_FALSE(Probe<bool (*)()>("probe_data_changed")());
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+}
+
+TEST_F(PluginCoreHostTest, EntriesThatCannotBeReadStayUntilTopicsAreSavedOverThem)
+{
+    const fs::path dir = CaseFolder();
+    SaveDamagedProjects(dir, "\"Stored topic\"");
+
+    const struct
+    {
+        const char* name;
+        std::u16string first;
+    } cases[] = {{"newer.TLF", u"The topics were saved by a newer version of Ambrelon and cannot be read."},
+                 {"cut.TLF", u"The file could not be loaded."}};
+    for (const auto& c : cases)
+    {
+        const fs::path project = dir / c.name;
+        const auto stored = EntriesOf(project, "ambrelon/");
+        ASSERT_EQ(stored.size(), 3u);
+        pal::ClearShownMessageBoxes();
+        Run("open " + project.string() + "\n");
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text,
+                  c.first + u"\n\nThe topics stored in the project are kept in it untouched until you save "
+                            u"topics over them.");
+        // Saved without a change: kept, without a question.
+        Run("save_project " + (dir / "same.TLF").string() + "\n");
+        EXPECT_EQ(EntriesOf(dir / "same.TLF", "ambrelon/"), stored) << c.name;
+        EXPECT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        // A new topic: the save asks first; No keeps what is stored.
+        Run("message planner.dll ambrelon.dll 1 \"New topic\"\nanswer_box no\nsave_project " +
+            (dir / "declined.TLF").string() + "\n");
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 2u);
+        EXPECT_EQ(pal::ShownMessageBoxes()[1].text,
+                  u"The project holds topics that could not be read. Saving "
+                  u"replaces them with the current topics. Replace them?");
+        EXPECT_EQ(pal::ShownMessageBoxes()[1].owner, m_host.MainWindow());
+        EXPECT_EQ(EntriesOf(dir / "declined.TLF", "ambrelon/"), stored) << c.name;
+        // Yes: the user's topics replace them, and later saves ask no more.
+        Run("answer_box yes\nsave_project " + (dir / "replaced.TLF").string() + "\nsave_project " +
+            (dir / "again.TLF").string() + "\n");
+        EXPECT_EQ(pal::ShownMessageBoxes().size(), 3u);
+        const auto replaced = EntriesOf(dir / "replaced.TLF", "ambrelon/");
+        const std::string document(replaced.at("ambrelon/comments.xml").begin(),
+                                   replaced.at("ambrelon/comments.xml").end());
+        EXPECT_NE(document.find("New topic"), std::string::npos);
+        EXPECT_EQ(document.find("Stored topic"), std::string::npos);
+        EXPECT_EQ(EntriesOf(dir / "again.TLF", "ambrelon/"), replaced);
+    }
+}
+
+TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
+{
+    const fs::path dir = CaseFolder();
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
+        "\nmessage planner.dll ambrelon.dll 1 Braced\nmessage planner.dll ambrelon.dll 1 Nameless\n"
+        "message planner.dll ambrelon.dll 3\nsave_project " +
+        (dir / "good.TLF").string() + "\n");
+    talmora::TlfFile file = talmora::TlfFile::Read((dir / "good.TLF").string());
+    std::vector<uint8_t>& xml = file.entries["ambrelon/comments.xml"];
+    std::string text(xml.begin(), xml.end());
+    // The first topic's GUID in braces and lower case, the second's no GUID at all.
+    std::vector<std::string> guids;
+    for (size_t at = text.find("<Topic "); at != std::string::npos; at = text.find("<Topic ", at + 1))
+    {
+        const size_t value = text.find("Guid=\"", at) + 6;
+        guids.push_back(text.substr(value, 36));
+    }
+    ASSERT_EQ(guids.size(), 2u);
+    std::string braced = "{" + guids[0] + "}";
+    for (char& c : braced)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    text.replace(text.find(guids[0]), 36, braced);
+    text.replace(text.find(guids[1]), 36, "not a guid");
+    xml.assign(text.begin(), text.end());
+    file.Write((dir / "odd.TLF").string());
+
+    Run("open " + (dir / "odd.TLF").string() + "\n");
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"Some topics had no valid GUID and were given a new one.");
+    EXPECT_TRUE(Caption(u"Topics (2)"));
+    Run("save_project " + (dir / "saved.TLF").string() + "\n");
+    const auto saved = EntriesOf(dir / "saved.TLF", "ambrelon/");
+    const std::string document(saved.at("ambrelon/comments.xml").begin(),
+                               saved.at("ambrelon/comments.xml").end());
+    EXPECT_NE(document.find("Braced"), std::string::npos);
+    EXPECT_NE(document.find("Nameless"), std::string::npos);
+    EXPECT_EQ(document.find("not a guid"), std::string::npos);
+    // The braced GUID is the GUID it was, with its picture and view state.
+    EXPECT_NE(document.find("Guid=\"" + guids[0] + "\""), std::string::npos);
+    EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".png"),
+              EntriesOf(dir / "good.TLF", "ambrelon/").at("ambrelon/" + guids[0] + ".png"));
+    EXPECT_EQ(saved.size(), 3u) << "the renamed topic's entries had no name to be found by";
+}
+
+TEST_F(PluginCoreHostTest, ColoursOfAnAddedModelAreCaptured)
+{
+    const char* const duct = "1wlrA3OY1En95av2mL6981";
+    m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kArchitectural + "\nadd " + kMep + "\ncolor " + duct + " " + kDoor + " #FF000080\n");
+    Probe<void* (*)()>("probe_new_topic")();
+    Probe<void (*)(int32_t)>("probe_new_comment")(0);
+    Run("default_color all\n");
+    ASSERT_TRUE(m_host.View().colors.empty());
+    Probe<void (*)(int32_t, bool)>("probe_show_topic")(0, true);
+    EXPECT_EQ(m_host.View().colors.count(m_host.ObjectIdOfGuid(kDoor)), 1u);
+    EXPECT_EQ(m_host.View().colors.count(m_host.ObjectIdOfGuid(duct)), 1u) << "the added model's object";
+}
+
+TEST_F(PluginCoreHostTest, TextsUpToTheReadersLimitAreSavedAndReadBackLongerOnesRefused)
+{
+    const fs::path dir = CaseFolder();
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
+        "\nmessage planner.dll ambrelon.dll 1 Short\nsave_project " + (dir / "before.TLF").string() + "\n");
+    const auto before = EntriesOf(dir / "before.TLF", "ambrelon/");
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        bool saved;
+    } cases[] = {
+        {"ten million bytes of two-byte letters", std::u16string(5'000'000, u'\u0142'), true},
+        {"a letter more", std::u16string(10'000'001, u'a'), false},
+        {"a byte more", std::u16string(4'999'999, u'\u0142') + u"abc", false},
+    };
+    for (const auto& c : cases)
+    {
+        Run("open " + (dir / "before.TLF").string() + "\n");
+        viewer::PluginMessage message{};
+        message.type = 1;
+        message.payload2 = reinterpret_cast<uint64_t>(c.text.c_str());
+        ASSERT_TRUE(m_host.SendMessage("planner.dll", "ambrelon.dll", &message)) << c.name;
+        pal::ClearShownMessageBoxes();
+        Run("save_project " + (dir / "out.TLF").string() + "\n");
+        if (!c.saved)
+        {
+            ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << c.name;
+            EXPECT_EQ(pal::ShownMessageBoxes()[0].text,
+                      u"A text of the topics is longer than 10,000,000 bytes and "
+                      u"cannot be saved. Shorten it and save again.");
+            EXPECT_EQ(EntriesOf(dir / "out.TLF", "ambrelon/"), before) << c.name << ": what was stored stays";
+            continue;
+        }
+        EXPECT_TRUE(pal::ShownMessageBoxes().empty()) << c.name;
+        // What was written reads back whole: saved again, it is the same.
+        Run("open " + (dir / "out.TLF").string() + "\nsave_project " + (dir / "again.TLF").string() + "\n");
+        EXPECT_TRUE(pal::ShownMessageBoxes().empty()) << c.name;
+        EXPECT_TRUE(Caption(u"Topics (2)")) << c.name;
+        const auto saved = EntriesOf(dir / "out.TLF", "ambrelon/");
+        EXPECT_GT(saved.at("ambrelon/comments.xml").size(), 10'000'000u) << c.name;
+        EXPECT_EQ(EntriesOf(dir / "again.TLF", "ambrelon/"), saved) << c.name;
+    }
 }

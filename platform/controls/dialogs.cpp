@@ -33,6 +33,7 @@ bool AskCommonDialog(FileDialogRequest& request)
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = request.owner;
     ofn.lpstrFilter = request.filter.IsEmpty() ? nullptr : filter.c_str();
     ofn.nFilterIndex = DWORD(std::max(request.filterIndex, 1));
     ofn.lpstrFile = buffer.data();
@@ -80,7 +81,8 @@ bool RunFileDialog(FileDialogRequest& request)
     if (request.save && request.options.Contains(ofOverwritePrompt) && exists)
     {
         UnicodeString text = request.fileName + u" already exists.\nDo you want to replace it?";
-        if (MessageBoxW(nullptr, text.c_str(), request.title.IsEmpty() ? u"Save As" : request.title.c_str(),
+        if (MessageBoxW(request.owner, text.c_str(),
+                        request.title.IsEmpty() ? u"Save As" : request.title.c_str(),
                         MB_YESNO | MB_ICONWARNING) != IDYES)
             return false;
     }
@@ -93,9 +95,10 @@ TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner), m_files(std:
 }
 TOpenDialog::~TOpenDialog() = default;
 
-bool TOpenDialog::Execute()
+bool TOpenDialog::Execute(HWND parent)
 {
     pal::FileDialogRequest request;
+    request.owner = parent;
     request.save = IsSave();
     request.title = m_title;
     request.filter = m_filter;

@@ -54,6 +54,7 @@ struct FileDialogRequest
     UnicodeString fileName; // in: the preset name; out: the chosen one
     std::vector<UnicodeString> files;
     TOpenOptions options;
+    HWND owner = nullptr;
     // The child template with the caller's controls (set and read by the caller), or null.
     TWinControl* templateControl = nullptr;
 };
@@ -65,8 +66,10 @@ class TCommonDialog : public TComponent
 {
 public:
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
-    virtual bool Execute() = 0;
-    bool Execute(HWND) { return Execute(); }
+    // Without a parent the dialog has no owner window.
+    virtual bool Execute() { return Execute(nullptr); }
+    // The dialog owned by the parent window.
+    virtual bool Execute(HWND parent) = 0;
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
 };
@@ -78,7 +81,8 @@ class TOpenDialog : public TCommonDialog
 public:
     explicit TOpenDialog(TComponent* owner);
     ~TOpenDialog() override;
-    bool Execute() override;
+    using TCommonDialog::Execute;
+    bool Execute(HWND parent) override;
 
     UnicodeString DefaultExt() const { return m_defaultExt; }
     void SetDefaultExt(const UnicodeString& value) { m_defaultExt = value; }

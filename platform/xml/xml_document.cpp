@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -210,17 +211,31 @@ std::string ToXml(std::u16string_view text)
 }
 
 // Text for a text node or an attribute value, without the characters XML does not allow.
-std::string TextToXml(const UnicodeString& value)
+// What the reader takes back without XML_PARSE_HUGE, in bytes of UTF-8: a text up to libxml2's
+// limit on one text; an attribute value so that a start tag with four of them, every character
+// escaped (at most six bytes), stays well within libxml2's look-ahead.
+constexpr size_t kMaxText = XML_MAX_TEXT_LENGTH;
+constexpr size_t kMaxAttributeValue = XML_MAX_LOOKUP_LIMIT / 32;
+
+void CheckTextLength(size_t bytes, size_t limit)
+{
+    if (bytes > limit)
+        throw pal::EXMLTextTooLong(u"A text of " + UnicodeString(std::to_string(bytes).c_str()) +
+                                   u" bytes is longer than a document can hold");
+}
+
+std::string TextToXml(const UnicodeString& value, size_t limit)
 {
     const std::u16string& text = value.u16();
     std::string bytes(text.size(), '\0');
-    return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes
-                                                               : pal::ToUtf8(pal::XmlAllowedText(text));
+    if (!NarrowAscii(text.data(), text.size(), bytes.data())) bytes = pal::ToUtf8(pal::XmlAllowedText(text));
+    CheckTextLength(bytes.size(), limit);
+    return bytes;
 }
 
 // The text in UTF-8 in memory of libxml2's own, for a node to take over, without the characters
 // XML does not allow.
-xmlChar* XmlCopy(const UnicodeString& text)
+xmlChar* XmlCopy(const UnicodeString& text, size_t limit)
 {
     const std::u16string& s = text.u16();
     auto* copy = static_cast<xmlChar*>(xmlMalloc(s.size() + 1));
@@ -228,23 +243,24 @@ xmlChar* XmlCopy(const UnicodeString& text)
     if (NarrowAscii(s.data(), s.size(), copy))
     {
         copy[s.size()] = 0;
-        return copy;
+        if (s.size() <= limit) return copy;
     }
     xmlFree(copy);
     const std::string utf8 = pal::ToUtf8(pal::XmlAllowedText(s));
+    CheckTextLength(utf8.size(), limit);
     copy = xmlStrndup(reinterpret_cast<const xmlChar*>(utf8.data()), static_cast<int>(utf8.size()));
     if (!copy) throw EOutOfMemory(u"Out of memory");
     return copy;
 }
 
 // A text node of the document holding the text, not yet in the tree.
-xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value)
+xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value, size_t limit)
 {
     xmlNodePtr text = xmlNewDocText(doc, nullptr);
     if (!text) throw EOutOfMemory(u"Out of memory");
     try
     {
-        text->content = XmlCopy(value);
+        text->content = XmlCopy(value, limit);
     }
     catch (...)
     {
@@ -569,13 +585,13 @@ public:
         }
         if (IsTextElement())
         {
-            xmlNodeSetContent(m_node->children, X(TextToXml(value)));
+            xmlNodeSetContent(m_node->children, X(TextToXml(value, kMaxText)));
         }
         else
         {
             if (m_node->children)
                 throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-            xmlAddChild(m_node, NewText(m_node->doc, value));
+            xmlAddChild(m_node, NewText(m_node->doc, value, kMaxText));
         }
         ++m_holder->generation;
     }
@@ -641,7 +657,7 @@ public:
         if (isNew && name.u16().find(u':') == std::u16string::npos)
         {
             // A new attribute without a prefix is made directly, its name from the dictionary.
-            xmlNodePtr content = NewText(m_node->doc, *text);
+            xmlNodePtr content = NewText(m_node->doc, *text, kMaxAttributeValue);
             xmlAttrPtr attr = xmlNewNsPropEatName(m_node, nullptr, const_cast<xmlChar*>(interned), nullptr);
             if (!attr)
             {
@@ -651,7 +667,7 @@ public:
             content->parent = reinterpret_cast<xmlNodePtr>(attr);
             attr->children = attr->last = content;
         }
-        else if (!xmlSetProp(m_node, X(ToXml(name)), X(TextToXml(*text))))
+        else if (!xmlSetProp(m_node, X(ToXml(name)), X(TextToXml(*text, kMaxAttributeValue))))
         {
             throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
         }
@@ -699,7 +715,8 @@ private:
         if (m_node->type == XML_TEXT_NODE || m_node->type == XML_CDATA_SECTION_NODE ||
             m_node->type == XML_COMMENT_NODE || m_node->type == XML_PI_NODE)
         {
-            xmlNodeSetContent(m_node, X(TextToXml(value)));
+            const bool inAttribute = m_node->parent && m_node->parent->type == XML_ATTRIBUTE_NODE;
+            xmlNodeSetContent(m_node, X(TextToXml(value, inAttribute ? kMaxAttributeValue : kMaxText)));
             ++m_holder->generation;
             return;
         }

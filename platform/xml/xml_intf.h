@@ -20,6 +20,17 @@ public:
     using Exception::Exception;
 };
 
+namespace pal
+{
+// A text or attribute value longer than a document may hold to be read back (libxml2's limit on
+// one text, in bytes of UTF-8): what is written must read, so such a value is refused when set.
+class EXMLTextTooLong : public EXMLDocError
+{
+public:
+    using EXMLDocError::EXMLDocError;
+};
+} // namespace pal
+
 enum TNodeType
 {
     ntReserved,

@@ -336,20 +336,60 @@ TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
     EXPECT_TRUE(m_viewer.needSave);
 }
 
-TEST_F(FileCommandsTest, TheLegacyFileIsTheOneBesideTheModel)
+TEST_F(FileCommandsTest, TheLegacyFileIsTheOnePicked)
 {
     m_viewer.loadedPath = pal::FromUtf8(Path("house.ifc"));
+    legacy::Annotation beside;
+    beside.title = u"Beside the model";
+    File("house.ifc.comments", legacy::Writer::File(2, {beside}));
     legacy::Annotation door;
     door.title = u"Door";
     door.author = u"ewa";
     door.texts = {{u"too narrow", u"ewa"}};
-    File("house.ifc.comments", legacy::Writer::File(2, {door}));
+    std::filesystem::create_directories(Path("elsewhere"));
     RichTopic(u"Old");
-    // Whichever legacy file is picked, the model's is read.
-    Choose(File("elsewhere.COMMENTS", "ignored"));
+    Choose(File("elsewhere/notes.COMMENTS", legacy::Writer::File(2, {door})));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
     EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FileCommandsTest, ALegacyFileThatCannotBeReadKeepsTheTopics)
+{
+    legacy::Annotation a;
+    a.title = u"New";
+    const std::string good = legacy::Writer::File(2, {a, a});
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool changed;
+    } cases[] = {
+        {"version 3", legacy::Writer::File(3, {a}), false},
+        {"cut short", good.substr(0, good.size() - 5), true},
+        {"garbage", "not a comments file", false},
+        {"empty", "", true},
+    };
+    RichTopic(u"Kept");
+    for (const auto& c : cases)
+    {
+        m_plugin->data_changed = c.changed;
+        m_viewer.needSave = c.changed;
+        if (c.changed) pal::PushMessageBoxAnswer(IDYES);
+        Choose(File("bad.comments", c.bytes));
+        EXPECT_TRUE(m_plugin->LoadCommand()) << c.name;
+        EXPECT_EQ(Boxes().back(), u"load_error") << c.name;
+        EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Kept"}) << c.name;
+        EXPECT_EQ(m_plugin->data_changed, c.changed) << c.name;
+        EXPECT_EQ(m_viewer.needSave, c.changed) << c.name;
+    }
+    // A file that is not there at all.
+    m_plugin->data_changed = false;
+    Choose(Path("missing.comments"));
+    EXPECT_TRUE(m_plugin->LoadCommand());
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
+    EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Kept"});
 }
 
 TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)

@@ -8,7 +8,9 @@
 
 #include "model/file_tlf_reader.h"
 #include "model/file_tlf_writer.h"
+#include "model/model_text.h"
 #include "model/tlf_entry.h"
+#include "platform/rtl/codepage.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
@@ -222,19 +224,57 @@ TEST_F(PluginStorageTest, ADocumentWithoutVersionIsReadWithLocaleFormats)
     EXPECT_EQ(Store().GetTopicCount(), 3u);
 }
 
-TEST_F(PluginStorageTest, TopicGuidsThatAreNoGuidsAreRefused)
+TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
 {
     Fill();
     MemoryEntries entries;
     ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
-    const std::string guid = pal::ToUtf8(Store().GetTopic(1)->Guid.u16());
+    const std::string first = pal::ToUtf8(Store().GetTopic(0)->Guid.u16());
+    const std::string second = pal::ToUtf8(Store().GetTopic(1)->Guid.u16());
+    std::string braced = "{" + first + "}";
+    for (char& c : braced)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string xml = entries.Text(u"comments.xml");
-    xml.replace(xml.find(guid), guid.size(), "../../../etc/passwd");
+    xml.replace(xml.find(first), first.size(), braced);
+    xml.replace(xml.find(second), second.size(), "../../../etc/passwd");
     entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
+    pal::ClearShownMessageBoxes();
+    m_plugin->RecreateCommentFile();
     ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
-    ASSERT_EQ(Store().GetTopicCount(), 2u);
-    EXPECT_EQ(Store().GetTopic(0)->Title, u"full");
-    EXPECT_EQ(Store().GetTopic(1)->Title, u"empty state");
+    ASSERT_EQ(Store().GetTopicCount(), 3u);
+    // Braces and case aside, the first is the GUID it was, with its entries.
+    Topic* full = Store().GetTopic(0);
+    EXPECT_EQ(pal::ToUtf8(full->Guid.u16()), first);
+    EXPECT_TRUE(Store().GetImageForTopic(full));
+    EXPECT_TRUE(Store().GetViewerStateForTopic(full));
+    // The other gets a GUID of its own, and the user hears of it.
+    Topic* bare = Store().GetTopic(1);
+    EXPECT_EQ(bare->Title, u"bare");
+    EXPECT_TRUE(IsGuidShape(bare->Guid));
+    EXPECT_NE(pal::ToUtf8(bare->Guid.u16()), second);
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"topic_guid_renewed");
+}
+
+TEST_F(PluginStorageTest, AViewpointNamedLikeATopicGetsAGuidOfItsOwn)
+{
+    Fill();
+    Topic* full = Store().GetTopic(0);
+    Viewpoint* viewpoint = full->Comments[0]->Viewpoint.get();
+    full->ViewpointsByGuid.erase(viewpoint->Guid);
+    viewpoint->Guid = full->Guid.LowerCase();
+    full->ViewpointsByGuid[viewpoint->Guid] = viewpoint;
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    EXPECT_NE(viewpoint->Guid.UpperCase(), full->Guid);
+    EXPECT_EQ(entries.entries.at(full->Guid.u16() + u".png")[0], 1);
+    EXPECT_EQ(entries.entries.at(viewpoint->Guid.u16() + u".png")[0], 2);
+
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    full = Store().GetTopic(0);
+    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(full)->Memory())[0], 1);
+    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[0]->GetViewpointImage()->Memory())[0], 2);
 }
 
 TEST_F(PluginStorageTest, OversizedOrShortPicturesAreLeftOutAndReadingGoesOn)

@@ -409,6 +409,59 @@ TEST(XmlDocumentTest, WhatIsReadCanBeWrittenBack)
     }
 }
 
+TEST(XmlDocumentTest, TextsAreWrittenUpToWhatTheReaderTakes)
+{
+    // A text up to libxml2's limit on one text; an attribute value up to a thirty-second of its
+    // look-ahead, so that a start tag of four such values stays readable even when all of it is
+    // escaped.
+    const size_t text = 10'000'000;
+    const size_t value = 10'000'000 / 32;
+    const struct
+    {
+        const char* name;
+        bool attribute;
+        std::u16string text;
+        bool written;
+    } cases[] = {
+        {"a text of two-byte letters to the limit", false, std::u16string(text / 2, u'\u0142'), true},
+        {"a text a letter longer", false, std::u16string(text + 1, u'a'), false},
+        {"a text a byte longer", false, std::u16string(text / 2 - 1, u'\u0142') + u"abc", false},
+        {"four values of quotes to the limit", true, std::u16string(value, u'"'), true},
+        {"a value a letter longer", true, std::u16string(value + 1, u'a'), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        _di_IXMLDocument doc = NewIndentedDocument();
+        _di_IXMLNode node = doc->AddChild(u"a");
+        const UnicodeString names[] = {u"v", u"w", u"x", u"y"};
+        auto set = [&]
+        {
+            if (!c.attribute)
+                node->SetText(c.text);
+            else
+                for (const UnicodeString& name : names)
+                    node->Attributes(name) = UnicodeString(c.text);
+        };
+        if (!c.written)
+        {
+            EXPECT_THROW(set(), pal::EXMLTextTooLong);
+            EXPECT_FALSE(node->HasAttribute(u"v"));
+            EXPECT_TRUE(node->Text().IsEmpty());
+            continue;
+        }
+        set();
+        TMemoryStream out;
+        doc->SaveToStream(&out);
+        _di_IXMLDocument back = Parse(StreamBytes(out));
+        if (c.attribute)
+            for (const UnicodeString& name : names)
+                EXPECT_TRUE(UnicodeString(back->DocumentElement()->Attributes(name)).u16() == c.text);
+        else
+            EXPECT_TRUE(back->DocumentElement()->Text().u16() == c.text);
+    }
+}
+
 TEST(XmlDocumentTest, EntityExpansionBombFailsCleanly)
 {
     std::string bomb = "<!DOCTYPE r [<!ENTITY a "
