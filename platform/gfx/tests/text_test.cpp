@@ -121,8 +121,9 @@ TEST(Fonts, CharactersTheFaceLacksComeFromAFallbackFont)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const char32_t first = c.first.size() == 2 ? 0x10000 + ((c.first[0] - 0xD800) << 10) + (c.first[1] - 0xDC00)
-                                                    : c.first[0];
+        const char32_t first = c.first.size() == 2
+                                   ? 0x10000 + ((c.first[0] - 0xD800) << 10) + (c.first[1] - 0xDC00)
+                                   : c.first[0];
         if (!ConfiguredFontHas(first))
         {
             std::cout << "[  NOTE    ] no configured font has " << c.what
@@ -136,6 +137,17 @@ TEST(Fonts, CharactersTheFaceLacksComeFromAFallbackFont)
         EXPECT_NE(a.pixels, b.pixels) << "both drawn as the same box";
     }
     if (tried == 0) GTEST_SKIP() << "no font for CJK or emoji characters is installed";
+    // A mixed title, for a person to look at.
+    TestSurface s(260, 24);
+    LOGFONTW lf = Font(u"Tahoma", -13);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(s.dc(), f);
+    const std::u16string title = u"Okno \u6F22\u5B57\u30C6\u30B9\u30C8 \uD55C\uAE00 \U0001F4AC 3";
+    SetBkMode(s.dc(), TRANSPARENT);
+    TextOutW(s.dc(), 4, 4, title.c_str(), static_cast<int>(title.size()));
+    s.SavePng("fallback_text.png");
+    SelectObject(s.dc(), old);
+    DeleteObject(f);
 }
 
 // The fixed-metrics engine keeps its exact boxes for every character, CJK included.
