@@ -62,6 +62,7 @@ void CommentPainter::DrawComment()
 {
     if (m_comment->CommentText.IsEmpty() || m_textRect.IsEmpty()) return;
     m_canvas->Font()->SetColor(static_cast<TColor>(0x000000));
+    card::MakeReadable(m_canvas, *m_cell);
     m_canvas->Brush()->SetStyle(bsClear);
     TRect r = m_textRect;
     UnicodeString text = m_comment->CommentText;
@@ -76,7 +77,8 @@ UnicodeString CommentPainter::CreatedText() const
 void CommentPainter::DrawAuthor()
 {
     m_canvas->Font()->SetColor(kGrey);
-    card::DrawLine(m_canvas, m_authorRect, CreatedText(), TTextFormat() << tfRight << tfVerticalCenter);
+    card::DrawLine(m_canvas, *m_cell, m_authorRect, CreatedText(),
+                   TTextFormat() << tfRight << tfVerticalCenter);
 }
 
 void CommentPainter::DrawModifiedAuthorAndDate()
@@ -86,7 +88,7 @@ void CommentPainter::DrawModifiedAuthorAndDate()
     // It shares its line with the right-aligned "Created: " text and ends, shortened, before it.
     TRect box = m_authorRect;
     box.right = std::max(box.left, box.right - m_canvas->TextWidth(CreatedText()) - 12);
-    card::DrawLine(m_canvas, box,
+    card::DrawLine(m_canvas, *m_cell, box,
                    u"Modified: " + m_comment->ModifiedAuthor + u" - " +
                        DateTimeToStr(m_comment->ModifiedDate),
                    TTextFormat() << tfLeft << tfVerticalCenter << tfEndEllipsis);

@@ -54,7 +54,8 @@ void TopicPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
     m_cell = &cell;
     if (!m_topic)
     {
-        drawBackground();
+        // The empty list's card is no row: it never takes the selection's colour.
+        card::DrawBackground(m_canvas, m_rect, *m_cell, false);
         drawNoTopics();
         return;
     }
@@ -161,7 +162,7 @@ void TopicPainter::drawNoTopics()
 {
     m_canvas->Font()->SetSize(FontSize);
     m_canvas->Font()->SetStyle(TFontStyles() << fsItalic);
-    card::DrawLine(m_canvas, m_rect, noTopics, TTextFormat() << tfCenter << tfVerticalCenter);
+    card::DrawLine(m_canvas, *m_cell, m_rect, noTopics, TTextFormat() << tfCenter << tfVerticalCenter, false);
     m_canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -201,13 +202,13 @@ void TopicPainter::drawText(const TRect& box, const UnicodeString& text, TColor 
     if (color != clNone) font->SetColor(color);
     TTextFormat format = kLine;
     if (rightAligned) format << tfRight;
-    card::DrawLine(m_canvas, box, text, format);
+    card::DrawLine(m_canvas, *m_cell, box, text, format);
 }
 
 void TopicPainter::drawTitle()
 {
     m_canvas->Font()->SetSize(10);
-    card::DrawLine(m_canvas, m_titleRect, m_topic->Title, kLine);
+    card::DrawLine(m_canvas, *m_cell, m_titleRect, m_topic->Title, kLine);
 }
 
 void TopicPainter::drawDescription()

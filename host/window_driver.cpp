@@ -216,8 +216,8 @@ void WindowDriver::Fail(const std::string& what, HWND owner)
     m_failures.push_back(what);
     // The loop ends without an answer, so that the plugin goes on and the script can report it.
     if (!owner) return;
-    if (pal::PopupMenuRoot(owner))
-        pal::ChoosePopupMenuItem(owner, nullptr);
+    if (pal::MenuLoop* menu = pal::FindMenuLoop(owner))
+        menu->Dismiss(true);
     else if (auto* form = dynamic_cast<TCustomForm*>(::FindControl(owner)))
         form->SetModalResult(mrCancel);
 }

@@ -140,8 +140,10 @@ private:
     void Save(TControl* control, const std::string& name)
     {
         m_input.Pump();
+        // The client area only: a form's outer size would reach past its bottom edge by its caption.
         const TPoint origin = control->ClientToScreen(TPoint(0, 0));
-        const TRect r(origin.x, origin.y, origin.x + control->Width(), origin.y + control->Height());
+        const TRect r(origin.x, origin.y, origin.x + control->ClientWidth(),
+                      origin.y + control->ClientHeight());
         const std::filesystem::path file = m_folder / (name + ".png");
         if (!testkit::SaveScreenPng(r, UnicodeString(file.u16string())))
             throw std::runtime_error("cannot write " + file.string());

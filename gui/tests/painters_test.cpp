@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/card_painting.h"
 #include "gui/comment_painter.h"
 #include "gui/pen_image.h"
 #include "gui/topic_painter.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/contrast.h"
 #include "platform/gfx/image_list.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/testkit/png_fixture.h"
@@ -205,10 +207,15 @@ TEST_F(CardTest, BackgroundFollowsTheRowStateAndEndsInTheLineColour)
         TCanvas* canvas = Canvas(200, 40);
         m_cell.grid = grid;
         m_cell.stateFlags = c.flags;
-        TopicPainter(nullptr, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
+        Topic* topic = m_store.CreateTopic();
+        TopicPainter(topic, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
         EXPECT_EQ(Pixel(0, 0), c.back);
         EXPECT_EQ(Pixel(200, 39), c.back) << "the right edge belongs to the cell";
         EXPECT_EQ(Pixel(100, 40), clLime);
+        // The empty list's card is no row: it keeps the grid's own colour.
+        m_cell.stateFlags = c.flags;
+        TopicPainter(nullptr, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
+        EXPECT_EQ(Pixel(0, 0), ColorToRGB(grid->Color()));
         m_cell.stateFlags = c.flags;
         CommentPainter(nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
         EXPECT_EQ(Pixel(5, 5), c.back);
@@ -509,5 +516,76 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CardPicturesTest, ::testing::Values(0, 1, 2));
+
+// The same cards on the fixed-metrics fonts, whose glyphs are solid boxes in the text's colour.
+class CardContrastTest : public CardPicturesTest
+{
+protected:
+    bool RealFonts() const override { return false; }
+    // The lowest contrast of any drawn pixel against the card's background (21 when none is drawn);
+    // the bottom line is the grid's, not text.
+    double LowestContrast(int width, int height, TColor back)
+    {
+        double lowest = 21;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x <= width; ++x)
+                if (Pixel(x, y) != back) lowest = std::min(lowest, pal::ContrastRatio(Pixel(x, y), back));
+        return lowest;
+    }
+};
+
+// Every text of a topic card, a comment card and the empty list's card reads (a contrast of at
+// least 4.5) on the card in the theme, whether the row is plain, selected or focused.
+TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
+{
+    TopicPainter::darkTheme = m_plugin->IsDarkTheme();
+    Switches{false, true, true, true, true, true, true, true, true}.Apply();
+    TopicPainter::noTopics = u"No topics";
+    Topic* topic = m_plugin->comment_file->CreateTopic();
+    topic->Title = u"Title";
+    topic->Description = u"Description";
+    topic->CreationAuthor = u"anna";
+    topic->CreationDate = EncodeDateTime(2026, 3, 4, 9, 30, 0, 0);
+    topic->TopicType = u"Issue";
+    topic->TopicStatus = u"Open";
+    topic->Priority = u"High";
+    topic->Stage = u"Design";
+    topic->Labels = {u"Architecture"};
+    Comment comment;
+    comment.Author = u"anna";
+    comment.CommentText = u"Agreed.";
+    comment.ModifiedAuthor = u"piotr";
+    TForm* form = NewForm();
+    ZM_common_grid* grid = NewList(form, 0, 420, 300);
+    const int height = TopicPainter::calculateRowHeight();
+    for (int flags : {0, int(GCS_SELECTED), GCS_SELECTED | GCS_FOCUSED})
+    {
+        SCOPED_TRACE(flags);
+        auto cell = [&]
+        {
+            GridCellData c;
+            c.grid = grid;
+            c.stateFlags = flags;
+            // As the grid hands them over: a selected cell comes in the selection's colours.
+            c.textElem.backColor = flags ? clHighlight : grid->Color();
+            return c;
+        };
+        Canvas(400, height);
+        m_cell = cell();
+        TopicPainter(topic, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, height), m_cell);
+        EXPECT_GE(LowestContrast(400, height, card::BackgroundColor(cell())), 4.5) << "topic card";
+        Canvas(400, 80);
+        m_cell = cell();
+        CommentPainter(&comment).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 80), m_cell);
+        EXPECT_GE(LowestContrast(400, 80, card::BackgroundColor(cell())), 4.5) << "comment card";
+        Canvas(400, 40);
+        m_cell = cell();
+        TopicPainter(nullptr, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 40), m_cell);
+        EXPECT_EQ(Pixel(1, 1), grid->Color()) << "the empty list's card is never selected";
+        EXPECT_GE(LowestContrast(400, 40, grid->Color()), 4.5) << "empty list";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, CardContrastTest, ::testing::Values(0, 1, 2));
 
 } // namespace

@@ -239,6 +239,35 @@ TEST_F(PluginCommandsHostTest, TopicsWindowOpensOnceAndComesBack)
     EXPECT_TRUE(Forms(u"frm_topics").empty());
 }
 
+// Scripts answer the suite's menus of the topics window as they answer the class library's, by a
+// caption or its text key, a dialog the choice opens included; an unanswered menu or a missing
+// entry fails its line, and the session goes on.
+TEST_F(PluginCommandsHostTest, ScriptsAnswerTheTopicsWindowsMenus)
+{
+    Run("open " + kArchitectural + "\nselect " + kDoor + "\ncontext btn_new_topic\nclick btn_topics\npump\n");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    auto topicsColumn = [&]
+    {
+        m_out.str("");
+        Run("find frm_topics/panelTopics\n");
+        return m_out.str();
+    };
+    Run("answer_menu text.show_only_images\nclick_control frm_topics/buttonViewSettings\npump\n");
+    EXPECT_NE(topicsColumn().find(" 128x"), std::string::npos) << m_out.str();
+    Run("answer_form frm_edit_lists press cancel\nanswer_menu \"Topic statuses\"\n"
+        "click_control frm_topics/buttonSettings\npump\n");
+    EXPECT_TRUE(Forms(u"frm_edit_lists").empty()) << "the editor the menu opened was answered";
+
+    std::string failure = Failure("click_control frm_topics/buttonSort\n");
+    EXPECT_NE(failure.find("session.tls:1:"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("popup menu was opened with no scripted answer"), std::string::npos) << failure;
+    failure = Failure("answer_menu sorting.nothing\nclick_control frm_topics/buttonSort\n");
+    EXPECT_NE(failure.find("no item sorting.nothing"), std::string::npos) << failure;
+
+    Run("answer_menu text.show_only_images\nclick_control frm_topics/buttonViewSettings\npump\n");
+    EXPECT_NE(topicsColumn().find(" 280x"), std::string::npos) << m_out.str();
+}
+
 TEST_F(PluginCommandsHostTest, NewTopicFromTheContextMenuOpensTheWindowOnIt)
 {
     // The probe library is the plugin with entry points that name its topics.

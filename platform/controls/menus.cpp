@@ -9,6 +9,7 @@
 #include "platform/controls/actnlist.h"
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menu_loop.h"
 #include "platform/ui/ui_hooks.h"
 
 // ---- Shortcuts -----------------------------------------------------------------------------------
@@ -491,30 +492,32 @@ namespace pal
 {
 namespace
 {
-struct MenuWindow
+struct MenuWindow : MenuLoop
 {
     TMenuItem* root = nullptr;
     TCustomImageList* images = nullptr;
     std::vector<TMenuItem*> items;
     std::vector<TRect> rects;
-    int hot = -1;
     bool done = false;
     TMenuItem* chosen = nullptr;
-    HWND hwnd = nullptr;
-    std::unique_ptr<TCanvas> canvas;
-};
 
-std::vector<MenuWindow*>& OpenMenus()
-{
-    static std::vector<MenuWindow*> menus;
-    return menus;
-}
+    int EntryCount() const override { return static_cast<int>(items.size()); }
+    UnicodeString EntryCaption(int i) const override { return items[static_cast<size_t>(i)]->Caption(); }
+    bool EntrySelectable(int i) const override { return !items[static_cast<size_t>(i)]->IsLine(); }
+    bool EntryEnabled(int i) const override { return items[static_cast<size_t>(i)]->Enabled(); }
+    bool EntryOpensSubMenu(int i) const override { return HasChildren(items[static_cast<size_t>(i)]); }
+    TRect EntryRect(int i) const override { return rects[static_cast<size_t>(i)]; }
+    void ChooseEntry(int index, bool byKey) override;
+    void Dismiss(bool all) override
+    {
+        done = true;
+        if (all && ParentMenu()) ParentMenu()->Dismiss(true);
+    }
+};
 
 MenuWindow* FindMenu(HWND hwnd)
 {
-    for (MenuWindow* m : OpenMenus())
-        if (m->hwnd == hwnd) return m;
-    return nullptr;
+    return dynamic_cast<MenuWindow*>(FindMenuLoop(hwnd));
 }
 
 int ItemAt(MenuWindow& m, int x, int y)
@@ -524,29 +527,20 @@ int ItemAt(MenuWindow& m, int x, int y)
     return -1;
 }
 
-void SetHot(MenuWindow& m, int index)
-{
-    if (m.hot == index) return;
-    m.hot = index;
-    InvalidateRect(m.hwnd, nullptr, FALSE);
-}
-
-void Choose(MenuWindow& m, int index);
-
 void PaintMenu(MenuWindow& m)
 {
     PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(m.hwnd, &ps);
+    HDC dc = BeginPaint(m.Window(), &ps);
     TCanvas canvas(dc);
     RECT client;
-    GetClientRect(m.hwnd, &client);
+    GetClientRect(m.Window(), &client);
     canvas.Brush()->SetColor(clMenu);
     canvas.FillRect(client);
     for (size_t i = 0; i < m.items.size(); ++i)
     {
         TMenuItem* item = m.items[i];
         TOwnerDrawState state;
-        if (static_cast<int>(i) == m.hot && !item->IsLine()) state << odSelected;
+        if (static_cast<int>(i) == m.Hot() && !item->IsLine()) state << odSelected;
         if (!item->Enabled()) state << odDisabled << odGrayed;
         if (item->Checked()) state << odChecked;
         if (item->Default()) state << odDefault;
@@ -556,7 +550,7 @@ void PaintMenu(MenuWindow& m)
         RestoreDC(dc, saved);
     }
     canvas.SetHandle(nullptr);
-    EndPaint(m.hwnd, &ps);
+    EndPaint(m.Window(), &ps);
 }
 
 LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -576,7 +570,7 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
     {
         int i = ItemAt(*m, x, y);
-        if (i >= 0 || m->hot >= 0) SetHot(*m, i);
+        if (i >= 0 || m->Hot() >= 0) m->SetHot(i);
         return 0;
     }
     case WM_LBUTTONDOWN:
@@ -584,19 +578,15 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         RECT c;
         GetClientRect(hwnd, &c);
-        if (!PtInRect(&c, POINT{x, y}))
-        {
-            // A click outside closes the menu without a choice.
-            m->done = true;
-            return 0;
-        }
+        // A click outside closes the menu without a choice.
+        if (!PtInRect(&c, POINT{x, y})) m->done = true;
         return 0;
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     {
         int i = ItemAt(*m, x, y);
-        if (i >= 0) Choose(*m, i);
+        if (i >= 0) m->ChooseEntry(i, false);
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -608,158 +598,39 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-bool HandleKey(MenuWindow& m, MSG& msg)
-{
-    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
-    {
-        int n = static_cast<int>(m.items.size());
-        auto step = [&](int dir)
-        {
-            if (n == 0) return;
-            int i = m.hot;
-            for (int k = 0; k < n; ++k)
-            {
-                i = i < 0 ? (dir > 0 ? 0 : n - 1) : (i + dir + n) % n;
-                if (!m.items[static_cast<size_t>(i)]->IsLine()) break;
-            }
-            SetHot(m, i);
-        };
-        switch (msg.wParam)
-        {
-        case VK_ESCAPE:
-        case VK_MENU:
-        case VK_LEFT:
-            m.done = true;
-            break;
-        case VK_DOWN:
-            step(1);
-            break;
-        case VK_UP:
-            step(-1);
-            break;
-        case VK_RETURN:
-        case VK_RIGHT:
-            if (m.hot >= 0) Choose(m, m.hot);
-            break;
-        default:
-        {
-            // The underlined letter chooses its item.
-            char16_t c = 0;
-            if ((msg.wParam >= 'A' && msg.wParam <= 'Z') || (msg.wParam >= '0' && msg.wParam <= '9'))
-                c = static_cast<char16_t>(msg.wParam);
-            else if (msg.wParam == VK_PACKET)
-                c = PacketChar(msg);
-            if (!c) break;
-            UnicodeString key = UnicodeString(std::u16string(1, c)).LowerCase();
-            for (size_t i = 0; i < m.items.size(); ++i)
-            {
-                UnicodeString cap = m.items[i]->Caption().LowerCase();
-                int amp = cap.Pos(u"&");
-                if (amp > 0 && amp < cap.Length() && cap[amp + 1] == key[1])
-                {
-                    Choose(m, static_cast<int>(i));
-                    break;
-                }
-            }
-            break;
-        }
-        }
-        return true;
-    }
-    if (msg.message == WM_CHAR)
-    {
-        char16_t c = static_cast<char16_t>(msg.wParam);
-        UnicodeString key = UnicodeString(std::u16string(1, c)).LowerCase();
-        for (size_t i = 0; i < m.items.size(); ++i)
-        {
-            UnicodeString cap = m.items[i]->Caption().LowerCase();
-            int amp = cap.Pos(u"&");
-            if (amp > 0 && amp < cap.Length() && cap[amp + 1] == key[1])
-            {
-                Choose(m, static_cast<int>(i));
-                break;
-            }
-        }
-        return true;
-    }
-    return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-}
+TMenuItem* Track(TMenuItem* root, TCustomImageList* images, int x, int y, TPopupAlignment alignment,
+                 MenuLoop* parent);
 
-void Choose(MenuWindow& m, int index)
+void MenuWindow::ChooseEntry(int index, bool)
 {
-    if (index < 0 || index >= static_cast<int>(m.items.size())) return;
-    TMenuItem* item = m.items[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(items.size())) return;
+    TMenuItem* item = items[static_cast<size_t>(index)];
     if (item->IsLine() || !item->Enabled()) return;
     if (HasChildren(item))
     {
         // A submenu opens to the right of its item; its choice ends this menu too.
         RECT wr;
-        GetWindowRect(m.hwnd, &wr);
-        TRect r = m.rects[static_cast<size_t>(index)];
-        TMenuItem* sub = TrackMenu(item, m.images, wr.right - 2, wr.top + r.top, paLeft);
-        if (GetCapture() != m.hwnd) SetCapture(m.hwnd);
+        GetWindowRect(Window(), &wr);
+        TRect r = rects[static_cast<size_t>(index)];
+        TMenuItem* sub = Track(item, images, wr.right - 2, wr.top + r.top, paLeft, this);
+        if (!FindMenu(Window())) return;
+        if (GetCapture() != Window()) SetCapture(Window());
         if (!sub) return;
-        m.chosen = sub;
-        m.done = true;
+        chosen = sub;
+        done = true;
         return;
     }
-    m.chosen = item;
-    m.done = true;
+    chosen = item;
+    done = true;
 }
 
 void RegisterMenuClass()
 {
     EnsureWindowClass(u"TPopupMenuWindow", MenuWndProc, CS_SAVEBITS | CS_DROPSHADOW);
 }
-} // namespace
 
-bool MenuFilterMessage(MSG& msg)
-{
-    if (OpenMenus().empty()) return false;
-    return HandleKey(*OpenMenus().back(), msg);
-}
-
-HWND OpenPopupMenuWindow()
-{
-    return OpenMenus().empty() ? nullptr : OpenMenus().back()->hwnd;
-}
-
-TRect PopupMenuItemRect(HWND menuWindow, TMenuItem* item)
-{
-    MenuWindow* m = FindMenu(menuWindow);
-    if (!m) return TRect();
-    for (size_t i = 0; i < m->items.size(); ++i)
-        if (m->items[i] == item) return m->rects[i];
-    return TRect();
-}
-
-TMenuItem* PopupMenuRoot(HWND menuWindow)
-{
-    MenuWindow* m = FindMenu(menuWindow);
-    return m ? m->root : nullptr;
-}
-
-void ChoosePopupMenuItem(HWND menuWindow, TMenuItem* item)
-{
-    MenuWindow* m = FindMenu(menuWindow);
-    if (!m) return;
-    if (!item)
-    {
-        m->done = true;
-        return;
-    }
-    for (size_t i = 0; i < m->items.size(); ++i)
-        if (m->items[i] == item)
-        {
-            Choose(*m, static_cast<int>(i));
-            return;
-        }
-    // An item of a submenu: chosen directly.
-    m->chosen = item;
-    m->done = true;
-}
-
-TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TPopupAlignment alignment)
+TMenuItem* Track(TMenuItem* root, TCustomImageList* images, int x, int y, TPopupAlignment alignment,
+                 MenuLoop* parent)
 {
     MenuWindow m;
     m.root = root;
@@ -795,35 +666,66 @@ TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TP
     if (x + w > work.right) x = work.right - w;
     if (y + h > work.bottom) y = std::max<int>(work.top, y - h);
     x = std::max<int>(x, work.left);
-    m.hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"TPopupMenuWindow", u"",
-                             WS_POPUP | WS_BORDER, x, y, w, h, Application ? Application->Handle() : nullptr,
-                             nullptr, nullptr, nullptr);
-    if (!m.hwnd) return nullptr;
-    OpenMenus().push_back(&m);
-    HWND previousCapture = GetCapture();
-    struct Cleanup
-    {
-        MenuWindow& m;
-        ~Cleanup()
-        {
-            auto& open = OpenMenus();
-            open.erase(std::remove(open.begin(), open.end(), &m), open.end());
-            if (GetCapture() == m.hwnd) ReleaseCapture();
-            DestroyWindow(m.hwnd);
-        }
-    } cleanup{m};
-    ShowWindow(m.hwnd, SW_SHOWNOACTIVATE);
-    UpdateWindow(m.hwnd);
-    SetCapture(m.hwnd);
-    ModalLoop(
-        m.hwnd, [&m] { return m.done; },
-        [&m](MSG& msg)
-        {
-            if (HandleKey(m, msg)) return true;
-            return false;
-        });
-    (void)previousCapture;
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"TPopupMenuWindow", u"",
+                                WS_POPUP | WS_BORDER, x, y, w, h,
+                                Application ? Application->Handle() : nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd) return nullptr;
+    m.Run(hwnd, parent, false, [&m] { return m.done; });
     return m.chosen;
+}
+} // namespace
+
+bool MenuFilterMessage(MSG& msg)
+{
+    MenuLoop* menu = InnermostMenu();
+    return menu && menu->HandleKey(msg);
+}
+
+HWND OpenPopupMenuWindow()
+{
+    for (MenuLoop* m = InnermostMenu(); m; m = m->ParentMenu())
+        if (dynamic_cast<MenuWindow*>(m)) return m->Window();
+    return nullptr;
+}
+
+TRect PopupMenuItemRect(HWND menuWindow, TMenuItem* item)
+{
+    MenuWindow* m = FindMenu(menuWindow);
+    if (!m) return TRect();
+    for (size_t i = 0; i < m->items.size(); ++i)
+        if (m->items[i] == item) return m->rects[i];
+    return TRect();
+}
+
+TMenuItem* PopupMenuRoot(HWND menuWindow)
+{
+    MenuWindow* m = FindMenu(menuWindow);
+    return m ? m->root : nullptr;
+}
+
+void ChoosePopupMenuItem(HWND menuWindow, TMenuItem* item)
+{
+    MenuWindow* m = FindMenu(menuWindow);
+    if (!m) return;
+    if (!item)
+    {
+        m->done = true;
+        return;
+    }
+    for (size_t i = 0; i < m->items.size(); ++i)
+        if (m->items[i] == item)
+        {
+            m->ChooseEntry(static_cast<int>(i), false);
+            return;
+        }
+    // An item of a submenu: chosen directly.
+    m->chosen = item;
+    m->done = true;
+}
+
+TMenuItem* TrackMenu(TMenuItem* root, TCustomImageList* images, int x, int y, TPopupAlignment alignment)
+{
+    return Track(root, images, x, y, alignment, nullptr);
 }
 
 } // namespace pal

@@ -105,14 +105,6 @@ void TcxCheckListBoxItem::SetEnabled(bool value)
     m_owner->ItemChanged(Index());
 }
 
-int TcxCheckListBoxItem::Index() const
-{
-    const TcxCheckListBoxItems* items = m_owner->Items();
-    for (int i = 0; i < items->Count(); ++i)
-        if (items->Items(i) == this) return i;
-    return -1;
-}
-
 TcxCheckListBoxItem* TcxCheckListBoxItems::Items(int index) const
 {
     if (index < 0 || index >= Count())
@@ -123,7 +115,8 @@ TcxCheckListBoxItem* TcxCheckListBoxItems::Items(int index) const
 TcxCheckListBoxItem* TcxCheckListBoxItems::Add()
 {
     m_items.push_back(std::make_unique<TcxCheckListBoxItem>(m_owner));
-    m_owner->ItemsChanged();
+    m_items.back()->m_index = Count() - 1;
+    m_owner->ItemAdded();
     return m_items.back().get();
 }
 
@@ -131,6 +124,8 @@ void TcxCheckListBoxItems::Delete(int index)
 {
     Items(index);
     m_items.erase(m_items.begin() + index);
+    for (int i = index; i < Count(); ++i)
+        m_items[static_cast<size_t>(i)]->m_index = i;
     m_owner->ItemsChanged();
 }
 
@@ -215,6 +210,13 @@ void TcxCheckListBox::ItemsChanged()
         m_list->Items()->Add(m_items->Items(i)->Text());
     m_list->Items()->EndUpdate();
     if (keep < m_items->Count()) m_list->SetItemIndex(keep);
+    m_list->Invalidate();
+}
+
+void TcxCheckListBox::ItemAdded()
+{
+    if (m_updates > 0) return;
+    m_list->Items()->Add(m_items->Items(m_items->Count() - 1)->Text());
     m_list->Invalidate();
 }
 

@@ -30,10 +30,12 @@ public:
     void SetState(TcxCheckBoxState value);
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool value);
-    int Index() const;
+    int Index() const { return m_index; }
 
 private:
+    friend class TcxCheckListBoxItems;
     TcxCheckListBox* m_owner;
+    int m_index = -1; // kept by the items, so that a change finds its line at once
     UnicodeString m_text;
     TcxCheckBoxState m_state = cbsUnchecked;
     bool m_enabled = true;
@@ -91,6 +93,7 @@ private:
     friend class TcxCheckListBoxItem;
     friend class TcxCheckListBoxItems;
     void ItemsChanged();
+    void ItemAdded();
     void ItemChanged(int index);
     std::unique_ptr<TcxLookAndFeel> m_lookAndFeel;
     std::unique_ptr<TcxCheckListBoxItems> m_items;

@@ -54,6 +54,13 @@ void FillAlpha(HDC dc, const TRect& r, TdxAlphaColor c)
         }
 }
 
+// The width a button needs for its caption in the form's font, at least minimum.
+int ButtonWidth(TForm* form, const UnicodeString& caption, int minimum)
+{
+    form->Canvas()->Font()->Assign(form->Font());
+    return std::max(minimum, form->Canvas()->TextWidth(caption) + 16);
+}
+
 TLabel* AddLabel(TWinControl* parent, int x, int y, const UnicodeString& text)
 {
     auto* label = make<TLabel>(parent);
@@ -157,18 +164,24 @@ TdxColorDialogForm::TdxColorDialogForm(TComponent* owner, bool allowAlpha, bool 
         m_customCells.push_back(cell);
     }
     const int defineTop = customTop + 18 + 2 * kStep + 8;
+    // Buttons take the width of their captions, whatever the language; the columns follow.
+    const UnicodeString defineCaption = cxGetResourceString(&sdxColorDialogDefineCustomColor);
+    const UnicodeString addCaption = cxGetResourceString(&sdxColorDialogAddToCustomColors);
+    const int defineW = ButtonWidth(this, defineCaption, gridW - kGap);
+    const int addW = ButtonWidth(this, addCaption, 180);
     auto* define = make<TButton>(this);
     define->SetParent(this);
     define->SetName(u"DefineCustom");
-    define->SetCaption(cxGetResourceString(&sdxColorDialogDefineCustomColor));
-    define->SetBounds(left, defineTop, gridW - kGap, 25);
+    define->SetCaption(defineCaption);
+    define->SetBounds(left, defineTop, defineW, 25);
     define->OnClick = TNotifyEvent(this, &TdxColorDialogForm::DefineCustom);
 
     // The editing side: preview, channel edits, hexadecimal entry, "add to custom colours".
+    const int panelLeft = left + std::max(gridW, defineW + kGap) + 8, panelW = addW + 10;
     m_definePanel = make<TPanel>(this);
     m_definePanel->SetParent(this);
     m_definePanel->SetBevelOuter(bvNone);
-    m_definePanel->SetBounds(left + gridW + 8, 8, 190, defineTop + 25 - 8);
+    m_definePanel->SetBounds(panelLeft, 8, panelW, defineTop + 25 - 8);
     auto* panel = m_definePanel;
     m_preview = make<pal::DxColorCell>(this);
     m_preview->SetParent(panel);
@@ -187,7 +200,10 @@ TdxColorDialogForm::TdxColorDialogForm(TComponent* owner, bool allowAlpha, bool 
                  {&m_blue, u"Blue", &sdxColorDialogBlue, true},
                  {&m_alpha, u"Alpha", &sdxColorDialogAlpha, allowAlpha},
                  {&m_hex, u"Hex", &sdxColorDialogHex, showHex}};
-    int y = 100;
+    int y = 100, editLeft = 70;
+    Canvas()->Font()->Assign(Font());
+    for (const EditDef& d : edits)
+        if (d.shown) editLeft = std::max(editLeft, Canvas()->TextWidth(cxGetResourceString(d.label)) + 8);
     for (const EditDef& d : edits)
     {
         if (!d.shown) continue;
@@ -195,7 +211,7 @@ TdxColorDialogForm::TdxColorDialogForm(TComponent* owner, bool allowAlpha, bool 
         auto* edit = make<TEdit>(this);
         edit->SetParent(panel);
         edit->SetName(d.name);
-        edit->SetBounds(70, y, d.edit == &m_hex ? 90 : 50, 22);
+        edit->SetBounds(editLeft, y, d.edit == &m_hex ? 90 : 50, 22);
         edit->OnChange = TNotifyEvent(this, &TdxColorDialogForm::EditChanged);
         *d.edit = edit;
         y += 27;
@@ -203,8 +219,8 @@ TdxColorDialogForm::TdxColorDialogForm(TComponent* owner, bool allowAlpha, bool 
     auto* add = make<TButton>(this);
     add->SetParent(panel);
     add->SetName(u"AddToCustom");
-    add->SetCaption(cxGetResourceString(&sdxColorDialogAddToCustomColors));
-    add->SetBounds(0, panel->Height() - 25, 180, 25);
+    add->SetCaption(addCaption);
+    add->SetBounds(0, panel->Height() - 25, addW, 25);
     add->OnClick = TNotifyEvent(this, &TdxColorDialogForm::AddToCustom);
 
     const int buttonsTop = defineTop + 36;
@@ -220,9 +236,10 @@ TdxColorDialogForm::TdxColorDialogForm(TComponent* owner, bool allowAlpha, bool 
     cancel->SetCaption(cxGetResourceString(&sdxColorDialogCancel));
     cancel->SetCancel(true);
     cancel->SetModalResult(mrCancel);
-    const int width = left + gridW + 8 + 190 + 10;
-    cancel->SetBounds(width - 10 - 80, buttonsTop, 80, 25);
-    ok->SetBounds(width - 10 - 80 - 8 - 80, buttonsTop, 80, 25);
+    const int width = panelLeft + panelW + 10;
+    const int cancelW = ButtonWidth(this, cancel->Caption(), 80), okW = ButtonWidth(this, ok->Caption(), 80);
+    cancel->SetBounds(width - 10 - cancelW, buttonsTop, cancelW, 25);
+    ok->SetBounds(width - 10 - cancelW - 8 - okW, buttonsTop, okW, 25);
     SetClientSize(TPoint(width, buttonsTop + 25 + 10));
     m_customCells[0]->SetSelected(true);
     ShowColor();

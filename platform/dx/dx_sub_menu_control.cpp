@@ -5,6 +5,7 @@
 
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menu_loop.h"
 #include "platform/controls/menus.h"
 #include "platform/dx/dx_bar_edit.h"
 #include "platform/dx/dx_bar_item_links.h"
@@ -20,14 +21,12 @@ constexpr int kMinWidth = 120;
 constexpr UINT_PTR kSubMenuTimer = 1;
 constexpr UINT kSubMenuDelay = 300;
 
-struct MenuWindow : DxBarView
+struct MenuWindow : DxBarView, MenuLoop
 {
     DxMenuRequest request;
     std::vector<TdxBarItemLink*> links; // shown links, in order
     std::vector<TRect> groupLines;
     MenuWindow* parent = nullptr;
-    HWND hwnd = nullptr;
-    int hot = -1;
     bool pressed = false;
     bool done = false;
     bool dismissAll = false;
@@ -37,19 +36,34 @@ struct MenuWindow : DxBarView
     int pendingSub = -1;
 
     void ManagerChanged() override;
-};
 
-std::vector<MenuWindow*>& OpenMenus()
-{
-    static std::vector<MenuWindow*> menus;
-    return menus;
-}
+    int EntryCount() const override { return static_cast<int>(links.size()); }
+    UnicodeString EntryCaption(int i) const override
+    {
+        return links[static_cast<size_t>(i)]->Item()->Caption();
+    }
+    bool EntrySelectable(int i) const override { return DxSelectable(links[static_cast<size_t>(i)]); }
+    bool EntryEnabled(int i) const override { return links[static_cast<size_t>(i)]->Item()->Enabled(); }
+    bool EntryOpensSubMenu(int i) const override
+    {
+        return dynamic_cast<TdxBarSubItem*>(links[static_cast<size_t>(i)]->Item()) != nullptr;
+    }
+    TRect EntryRect(int i) const override { return links[static_cast<size_t>(i)]->ItemRect(); }
+    void ChooseEntry(int index, bool byKey) override;
+    void Dismiss(bool all) override;
+
+protected:
+    bool OwnKey(MSG& msg) override;
+    void HotChanged() override
+    {
+        pressed = false;
+        InvalidateRect(Window(), nullptr, FALSE);
+    }
+};
 
 MenuWindow* FindMenu(HWND hwnd)
 {
-    for (MenuWindow* m : OpenMenus())
-        if (m->hwnd == hwnd) return m;
-    return nullptr;
+    return dynamic_cast<MenuWindow*>(FindMenuLoop(hwnd));
 }
 
 TSize Layout(const DxMenuRequest& request, std::vector<TdxBarItemLink*>* shown, std::vector<TRect>* lines)
@@ -85,21 +99,20 @@ TSize Layout(const DxMenuRequest& request, std::vector<TdxBarItemLink*>* shown, 
 
 void Relayout(MenuWindow& m)
 {
-    TdxBarItemLink* hotLink =
-        m.hot >= 0 && m.hot < static_cast<int>(m.links.size()) ? m.links[m.hot] : nullptr;
+    TdxBarItemLink* hotLink = m.Hot() >= 0 && m.Hot() < static_cast<int>(m.links.size())
+                                  ? m.links[static_cast<size_t>(m.Hot())]
+                                  : nullptr;
     m.groupLines.clear();
     const TSize size = Layout(m.request, &m.links, &m.groupLines);
     auto it = std::find(m.links.begin(), m.links.end(), hotLink);
-    m.hot = it == m.links.end() ? -1 : static_cast<int>(it - m.links.begin());
-    RECT wr;
-    GetWindowRect(m.hwnd, &wr);
-    SetWindowPos(m.hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(m.hwnd, nullptr, FALSE);
+    m.SetHot(it == m.links.end() ? -1 : static_cast<int>(it - m.links.begin()));
+    SetWindowPos(m.Window(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(m.Window(), nullptr, FALSE);
 }
 
 void MenuWindow::ManagerChanged()
 {
-    if (hwnd) Relayout(*this);
+    if (Window()) Relayout(*this);
 }
 
 int LinkAt(MenuWindow& m, int x, int y)
@@ -112,9 +125,9 @@ int LinkAt(MenuWindow& m, int x, int y)
 void Paint(MenuWindow& m)
 {
     PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(m.hwnd, &ps);
+    HDC dc = BeginPaint(m.Window(), &ps);
     RECT client;
-    GetClientRect(m.hwnd, &client);
+    GetClientRect(m.Window(), &client);
     // Painted off screen, then copied: no flicker while hot-tracking.
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
@@ -126,7 +139,7 @@ void Paint(MenuWindow& m)
     for (size_t i = 0; i < m.links.size(); ++i)
     {
         DxLinkState state;
-        state.hot = static_cast<int>(i) == m.hot && DxSelectable(m.links[i]);
+        state.hot = static_cast<int>(i) == m.Hot() && DxSelectable(m.links[i]);
         state.pressed = state.hot && m.pressed;
         state.dropped = m.links[i] == m.openSub;
         const TRect r = m.links[i]->ItemRect();
@@ -140,15 +153,7 @@ void Paint(MenuWindow& m)
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
-    EndPaint(m.hwnd, &ps);
-}
-
-void SetHot(MenuWindow& m, int index)
-{
-    if (m.hot == index) return;
-    m.hot = index;
-    m.pressed = false;
-    InvalidateRect(m.hwnd, nullptr, FALSE);
+    EndPaint(m.Window(), &ps);
 }
 
 void EndEditing(MenuWindow& m, bool accept)
@@ -157,7 +162,7 @@ void EndEditing(MenuWindow& m, bool accept)
     TdxBarEdit* edit = m.editing;
     m.editing = nullptr;
     edit->EndEditing(accept);
-    InvalidateRect(m.hwnd, nullptr, FALSE);
+    InvalidateRect(m.Window(), nullptr, FALSE);
 }
 
 void Close(MenuWindow& m, TdxBarItemLink* chosen, bool all)
@@ -170,8 +175,14 @@ void Close(MenuWindow& m, TdxBarItemLink* chosen, bool all)
 
 void OpenSubMenu(MenuWindow& m, int index, bool selectFirst);
 
-void Choose(MenuWindow& m, int index, bool byKey)
+void MenuWindow::Dismiss(bool all)
 {
+    Close(*this, nullptr, all);
+}
+
+void MenuWindow::ChooseEntry(int index, bool byKey)
+{
+    MenuWindow& m = *this;
     if (index < 0 || index >= static_cast<int>(m.links.size())) return;
     TdxBarItemLink* link = m.links[static_cast<size_t>(index)];
     TdxBarItem* item = link->Item();
@@ -191,35 +202,27 @@ void Choose(MenuWindow& m, int index, bool byKey)
         EndEditing(m, true);
         m.editing = edit;
         edit->StartEditing();
-        InvalidateRect(m.hwnd, nullptr, FALSE);
+        InvalidateRect(m.Window(), nullptr, FALSE);
         return;
     }
     if (!item->ClosesMenuOnClick())
     {
         // Stays open: the click runs now and the menu shows its result.
+        const HWND window = m.Window();
         item->Click();
-        if (FindMenu(m.hwnd)) InvalidateRect(m.hwnd, nullptr, FALSE);
+        if (!FindMenu(window)) return;
+        if (m.closeAfterChoice)
+            Close(m, nullptr, true);
+        else
+            InvalidateRect(window, nullptr, FALSE);
         return;
     }
     Close(m, link, true);
 }
 
-void Step(MenuWindow& m, int dir)
+bool MenuWindow::OwnKey(MSG& msg)
 {
-    const int n = static_cast<int>(m.links.size());
-    if (n == 0) return;
-    int i = m.hot;
-    for (int k = 0; k < n; ++k)
-    {
-        i = i < 0 ? (dir > 0 ? 0 : n - 1) : (i + dir + n) % n;
-        if (DxSelectable(m.links[static_cast<size_t>(i)])) break;
-    }
-    EndEditing(m, true);
-    SetHot(m, i);
-}
-
-bool HandleKey(MenuWindow& m, MSG& msg)
-{
+    MenuWindow& m = *this;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
     {
         if (m.editing)
@@ -236,66 +239,39 @@ bool HandleKey(MenuWindow& m, MSG& msg)
             {
                 UnicodeString t = m.editing->CurText();
                 if (!t.IsEmpty()) m.editing->SetCurText(t.SubString(1, t.Length() - 1));
-                InvalidateRect(m.hwnd, nullptr, FALSE);
+                InvalidateRect(m.Window(), nullptr, FALSE);
                 return true;
             }
             case VK_UP:
             case VK_DOWN:
-                break;
+            case VK_HOME:
+            case VK_END:
+                // Moving on keeps the typed text.
+                EndEditing(m, true);
+                return false;
             default:
                 TranslateMessage(&msg); // the character comes as WM_CHAR
                 return true;
             }
         }
-        switch (msg.wParam)
+        if (msg.wParam == VK_SPACE)
         {
-        case VK_ESCAPE:
-            Close(m, nullptr, false);
-            break;
-        case VK_LEFT:
-            if (m.parent) Close(m, nullptr, false);
-            break;
-        case VK_MENU:
-            Close(m, nullptr, true);
-            break;
-        case VK_DOWN:
-            Step(m, 1);
-            break;
-        case VK_UP:
-            Step(m, -1);
-            break;
-        case VK_HOME:
-            m.hot = -1;
-            Step(m, 1);
-            break;
-        case VK_END:
-            m.hot = -1;
-            Step(m, -1);
-            break;
-        case VK_RIGHT:
-            if (m.hot >= 0 && dynamic_cast<TdxBarSubItem*>(m.links[static_cast<size_t>(m.hot)]->Item()))
-                Choose(m, m.hot, true);
-            break;
-        case VK_RETURN:
-        case VK_SPACE:
-            Choose(m, m.hot, true);
-            break;
-        default:
-            break;
+            ChooseEntry(Hot(), true);
+            return true;
         }
-        return true;
+        return false;
     }
-    if (msg.message == WM_CHAR)
+    if (msg.message == WM_CHAR && m.editing)
     {
-        if (m.editing && msg.wParam >= 32 && msg.wParam != 127)
+        if (msg.wParam >= 32 && msg.wParam != 127)
         {
             m.editing->SetCurText(m.editing->CurText() +
                                   UnicodeString(std::u16string(1, char16_t(msg.wParam))));
-            InvalidateRect(m.hwnd, nullptr, FALSE);
+            InvalidateRect(m.Window(), nullptr, FALSE);
         }
         return true;
     }
-    return msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+    return false;
 }
 
 // Whether a screen point lies on one of the menus above m.
@@ -304,7 +280,7 @@ MenuWindow* AncestorAt(MenuWindow& m, POINT screen)
     for (MenuWindow* p = m.parent; p; p = p->parent)
     {
         RECT r;
-        GetWindowRect(p->hwnd, &r);
+        GetWindowRect(p->Window(), &r);
         if (PtInRect(&r, screen)) return p;
     }
     return nullptr;
@@ -337,16 +313,16 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (MenuWindow* p = AncestorAt(*m, screen); p == m->parent && p)
             {
                 POINT pc = screen;
-                ScreenToClient(p->hwnd, &pc);
+                ScreenToClient(p->Window(), &pc);
                 const int i = LinkAt(*p, pc.x, pc.y);
                 if (i >= 0 && p->links[static_cast<size_t>(i)] != p->openSub) Close(*m, nullptr, false);
             }
             return 0;
         }
         const int i = LinkAt(*m, x, y);
-        if (i != m->hot && i >= 0)
+        if (i != m->Hot() && i >= 0)
         {
-            SetHot(*m, i);
+            m->SetHot(i);
             KillTimer(hwnd, kSubMenuTimer);
             m->pendingSub = -1;
             if (dynamic_cast<TdxBarSubItem*>(m->links[static_cast<size_t>(i)]->Item()))
@@ -361,7 +337,7 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (wParam == kSubMenuTimer)
         {
             KillTimer(hwnd, kSubMenuTimer);
-            if (m->pendingSub >= 0 && m->pendingSub == m->hot) Choose(*m, m->pendingSub, false);
+            if (m->pendingSub >= 0 && m->pendingSub == m->Hot()) m->ChooseEntry(m->pendingSub, false);
             m->pendingSub = -1;
         }
         return 0;
@@ -374,7 +350,7 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             {
                 (void)p;
                 Close(*m, nullptr, false);
-                PostMessageW(m->parent->hwnd, WM_MOUSEMOVE, 0, 0);
+                PostMessageW(m->parent->Window(), WM_MOUSEMOVE, 0, 0);
             }
             else
                 Close(*m, nullptr, true);
@@ -392,14 +368,14 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (i >= 0)
         {
             if (m->editing && m->links[static_cast<size_t>(i)]->Item() == m->editing) return 0;
-            SetHot(*m, i);
-            Choose(*m, i, false);
+            m->SetHot(i);
+            m->ChooseEntry(i, false);
         }
         return 0;
     }
     case WM_CAPTURECHANGED:
         // Another window took the mouse (not a sub-menu of this one): the menus close.
-        if (reinterpret_cast<HWND>(lParam) != hwnd && !FindMenu(reinterpret_cast<HWND>(lParam)))
+        if (reinterpret_cast<HWND>(lParam) != hwnd && !FindMenuLoop(reinterpret_cast<HWND>(lParam)))
             Close(*m, nullptr, true);
         return 0;
     default:
@@ -434,20 +410,20 @@ void OpenSubMenu(MenuWindow& m, int index, bool selectFirst)
     DxMenuRequest request = m.request;
     request.links = sub->ItemLinks();
     RECT wr;
-    GetWindowRect(m.hwnd, &wr);
+    GetWindowRect(m.Window(), &wr);
     const TRect r = link->ItemRect();
     request.at = TPoint(wr.right - 2, wr.top + r.top - 1);
     request.ownerWidth = -(wr.right - wr.left);
     request.ownerHeight = 0;
     request.ownerBounds = nullptr;
     m.openSub = link;
-    InvalidateRect(m.hwnd, nullptr, FALSE);
+    InvalidateRect(m.Window(), nullptr, FALSE);
     bool all = false;
     TdxBarItemLink* chosen = Track(request, &m, selectFirst, &all);
-    if (!FindMenu(m.hwnd)) return;
+    if (!FindMenu(m.Window())) return;
     m.openSub = nullptr;
-    InvalidateRect(m.hwnd, nullptr, FALSE);
-    if (GetCapture() != m.hwnd) SetCapture(m.hwnd);
+    InvalidateRect(m.Window(), nullptr, FALSE);
+    if (GetCapture() != m.Window()) SetCapture(m.Window());
     if (chosen || all) Close(m, chosen, true);
 }
 
@@ -465,11 +441,10 @@ TdxBarItemLink* Track(const DxMenuRequest& request, MenuWindow* parent, bool sel
     if (m.links.empty()) return nullptr;
     RegisterClass();
     const TPoint at = Place(request, size);
-    m.hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"TdxBarSubMenuControl",
-                             u"", WS_POPUP, at.x, at.y, size.cx, size.cy,
-                             Application ? Application->Handle() : nullptr, nullptr, nullptr, nullptr);
-    if (!m.hwnd) return nullptr;
-    OpenMenus().push_back(&m);
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, u"TdxBarSubMenuControl",
+                                u"", WS_POPUP, at.x, at.y, size.cx, size.cy,
+                                Application ? Application->Handle() : nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd) return nullptr;
     if (request.manager) request.manager->AddView(&m);
     struct Cleanup
     {
@@ -477,18 +452,9 @@ TdxBarItemLink* Track(const DxMenuRequest& request, MenuWindow* parent, bool sel
         ~Cleanup()
         {
             if (m.request.manager) m.request.manager->RemoveView(&m);
-            auto& open = OpenMenus();
-            open.erase(std::remove(open.begin(), open.end(), &m), open.end());
-            if (GetCapture() == m.hwnd) ReleaseCapture();
-            DestroyWindow(m.hwnd);
         }
     } cleanup{m};
-    if (selectFirst) Step(m, 1);
-    ShowWindow(m.hwnd, SW_SHOWNOACTIVATE);
-    UpdateWindow(m.hwnd);
-    SetCapture(m.hwnd);
-    ModalLoop(
-        m.hwnd, [&m] { return m.done; }, [&m](MSG& msg) { return HandleKey(m, msg); });
+    m.Run(hwnd, parent, selectFirst, [&m] { return m.done; });
     EndEditing(m, true);
     if (dismissAll) *dismissAll = m.dismissAll;
     return m.chosen;
@@ -508,7 +474,9 @@ TdxBarItemLink* DxTrackMenu(const DxMenuRequest& request)
 
 HWND DxOpenMenuWindow()
 {
-    return OpenMenus().empty() ? nullptr : OpenMenus().back()->hwnd;
+    for (MenuLoop* m = InnermostMenu(); m; m = m->ParentMenu())
+        if (dynamic_cast<MenuWindow*>(m)) return m->Window();
+    return nullptr;
 }
 
 TdxBarItemLinks* DxMenuLinks(HWND menuWindow)
@@ -527,6 +495,6 @@ void DxChooseMenuLink(HWND menuWindow, TdxBarItemLink* link)
         return;
     }
     auto it = std::find(m->links.begin(), m->links.end(), link);
-    if (it != m->links.end()) Choose(*m, static_cast<int>(it - m->links.begin()), false);
+    if (it != m->links.end()) m->ChooseEntry(static_cast<int>(it - m->links.begin()), false);
 }
 } // namespace pal

@@ -1,11 +1,10 @@
 #pragma once
 // The window of an open menu of the suite (a popup menu or a sub-item's sub-menu): lays its links
 // out one below the other, paints them in the skin, hot-tracks, opens sub-menus beside itself and
-// runs a modal loop like the class library's menus: keys are the menu's while it is open (Up, Down,
-// Home, End; Right or Enter opens a sub-menu; Left or Esc closes one; Esc or a click outside
-// dismisses the menu; Enter or a click chooses). Items that keep a menu open on click (a checked
-// button with CloseSubMenuOnClick off) run their click at once; an edit item takes the typed text.
-// With the headless backend the test kit answers the loop (see testkit::ModalScript::OnWindow).
+// runs the modal loop and keys it shares with the class library's menus (pal::MenuLoop); Space
+// chooses too, and a click outside dismisses the menu. Items that keep a menu open on click (a
+// checked button with CloseSubMenuOnClick off) run their click at once; an edit item takes the
+// typed text. With the headless backend the test kit answers the loop (testkit::ModalScript).
 
 #include <functional>
 #include <vector>

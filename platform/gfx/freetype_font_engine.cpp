@@ -1,6 +1,8 @@
 // The FreeType engine: faces resolved by fontconfig over the repository's configuration file,
 // rendered by cairo's FreeType backend. Advances are the hinted whole-pixel advances; metrics come
-// from the fonts' Windows metrics (OS/2 table), as the original platform takes them.
+// from the fonts' Windows metrics (OS/2 table), as the original platform takes them. A character
+// the face lacks (CJK, emoji) is drawn from the first font of fontconfig's sorted fallback list
+// that has it, at the same size; line metrics stay the face's own.
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -88,17 +90,53 @@ struct FcConfigDeleter
     void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
 
+struct GlyphInfo
+{
+    unsigned long index = 0;
+    int advance = 0;
+    size_t font = 0; // 0 the face itself, k the k-th fallback font
+};
+
 struct Realized
 {
     cairo_scaled_font_t* font = nullptr;
     FontMetrics metrics;
     std::u16string face;
-    std::unordered_map<char32_t, std::pair<unsigned long, int>> glyphs; // glyph index, advance
+    int em = 0;
+    FcPattern* request = nullptr;   // the substituted request, for the fallback list
+    FcFontSet* fallbackSet = nullptr; // sorted on first need
+    std::vector<cairo_scaled_font_t*> fonts; // [0] = font, then fallbacks as they are needed
+    std::map<int, size_t> fallbackOf;        // index in fallbackSet -> index in fonts
+    std::unordered_map<char32_t, GlyphInfo> glyphs;
     ~Realized()
     {
+        for (size_t i = 1; i < fonts.size(); ++i)
+            cairo_scaled_font_destroy(fonts[i]);
         if (font) cairo_scaled_font_destroy(font);
+        if (fallbackSet) FcFontSetDestroy(fallbackSet);
+        if (request) FcPatternDestroy(request);
     }
 };
+
+cairo_font_options_t* NewFontOptions()
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    return options;
+}
+
+cairo_scaled_font_t* NewScaledFont(cairo_font_face_t* face, int em)
+{
+    cairo_font_options_t* options = NewFontOptions();
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, em, em);
+    cairo_matrix_init_identity(&identity);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+    cairo_font_options_destroy(options);
+    return font;
+}
 
 using FontKey = std::tuple<std::u16string, int, bool, bool>; // lower-case face, em pixels, bold, italic
 
@@ -131,7 +169,7 @@ public:
             if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                 text[i + 1] <= 0xDFFF)
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            advances[i] = Glyph(r, c).second;
+            advances[i] = Glyph(r, c).advance;
         }
     }
 
@@ -139,7 +177,7 @@ public:
                     const int* advances, COLORREF color) override
     {
         Realized& r = Realize(lf);
-        std::vector<cairo_glyph_t> glyphs;
+        std::vector<std::pair<size_t, cairo_glyph_t>> glyphs; // font, glyph
         int pos = x;
         for (size_t i = 0; i < text.size(); ++i)
         {
@@ -151,16 +189,26 @@ public:
                 text[i + 1] <= 0xDFFF)
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
-                glyphs.push_back(
-                    cairo_glyph_t{Glyph(r, c).first, static_cast<double>(pos), static_cast<double>(y)});
+            {
+                const GlyphInfo g = Glyph(r, c);
+                glyphs.emplace_back(g.font, cairo_glyph_t{g.index, static_cast<double>(pos), static_cast<double>(y)});
+            }
             pos += advance;
         }
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-        cairo_set_scaled_font(cr, r.font);
         cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                              GetBValue(color) / 255.0);
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        // One run per font, in the order of the text.
+        std::vector<cairo_glyph_t> run;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+        {
+            run.push_back(glyphs[i].second);
+            if (i + 1 < glyphs.size() && glyphs[i + 1].first == glyphs[i].first) continue;
+            cairo_set_scaled_font(cr, r.fonts[glyphs[i].first]);
+            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+            run.clear();
+        }
         cairo_restore(cr);
     }
 
@@ -209,37 +257,32 @@ private:
         FcDefaultSubstitute(pattern);
         FcResult result;
         FcPattern* match = FcFontMatch(m_config.get(), pattern, &result);
-        FcPatternDestroy(pattern);
-        if (!match) throw std::runtime_error("no font matches " + Utf8(name));
+        if (!match)
+        {
+            FcPatternDestroy(pattern);
+            throw std::runtime_error("no font matches " + Utf8(name));
+        }
 
         auto realized = std::make_unique<Realized>();
+        realized->request = pattern;
         FcChar8* family = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
             realized->face = Utf16(reinterpret_cast<const char*>(family));
         cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
         FcPatternDestroy(match);
 
-        // A first scaled font at 1000 px finds the face's design metrics.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
+        // A first scaled font finds the face's design metrics.
         int em = 11;
         {
-            cairo_matrix_t m;
-            cairo_matrix_init_scale(&m, 100, 100);
-            cairo_scaled_font_t* probe = cairo_scaled_font_create(face, &m, &identity, options);
+            cairo_scaled_font_t* probe = NewScaledFont(face, 100);
             FT_Face ft = cairo_ft_scaled_font_lock_face(probe);
             if (ft) em = EmPixels(lf, ft);
             cairo_ft_scaled_font_unlock_face(probe);
             cairo_scaled_font_destroy(probe);
         }
-        cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, em, em);
-        realized->font = cairo_scaled_font_create(face, &size, &identity, options);
-        cairo_font_options_destroy(options);
+        realized->em = em;
+        realized->font = NewScaledFont(face, em);
+        realized->fonts.push_back(realized->font);
         cairo_font_face_destroy(face);
 
         FT_Face ft = cairo_ft_scaled_font_lock_face(realized->font);
@@ -290,19 +333,64 @@ private:
         return ref;
     }
 
-    std::pair<unsigned long, int> Glyph(Realized& r, char32_t c)
+    static GlyphInfo Load(cairo_scaled_font_t* font, size_t which, char32_t c)
+    {
+        GlyphInfo g;
+        g.font = which;
+        FT_Face ft = cairo_ft_scaled_font_lock_face(font);
+        if (ft)
+        {
+            g.index = FT_Get_Char_Index(ft, c);
+            if (FT_Load_Glyph(ft, static_cast<FT_UInt>(g.index), FT_LOAD_DEFAULT) == 0)
+                g.advance = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
+        }
+        cairo_ft_scaled_font_unlock_face(font);
+        return g;
+    }
+
+    // The first font of the sorted fallback list that has the character, realized at the face's
+    // size; 0 (the face itself) when none has it.
+    size_t Fallback(Realized& r, char32_t c)
+    {
+        if (!r.fallbackSet)
+        {
+            FcResult result;
+            r.fallbackSet = FcFontSort(m_config.get(), r.request, FcTrue, nullptr, &result);
+            if (!r.fallbackSet) return 0;
+        }
+        for (int i = 0; i < r.fallbackSet->nfont; ++i)
+        {
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetCharSet(r.fallbackSet->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+                !FcCharSetHasChar(chars, c))
+                continue;
+            auto known = r.fallbackOf.find(i);
+            if (known != r.fallbackOf.end()) return known->second;
+            FcPattern* font = FcFontRenderPrepare(m_config.get(), r.request, r.fallbackSet->fonts[i]);
+            if (!font) continue;
+            cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(font);
+            FcPatternDestroy(font);
+            cairo_scaled_font_t* scaled = NewScaledFont(face, r.em);
+            cairo_font_face_destroy(face);
+            if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS)
+            {
+                cairo_scaled_font_destroy(scaled);
+                continue;
+            }
+            r.fonts.push_back(scaled);
+            r.fallbackOf[i] = r.fonts.size() - 1;
+            return r.fonts.size() - 1;
+        }
+        return 0;
+    }
+
+    GlyphInfo Glyph(Realized& r, char32_t c)
     {
         auto it = r.glyphs.find(c);
         if (it != r.glyphs.end()) return it->second;
-        std::pair<unsigned long, int> g{0, 0};
-        FT_Face ft = cairo_ft_scaled_font_lock_face(r.font);
-        if (ft)
-        {
-            g.first = FT_Get_Char_Index(ft, c);
-            if (FT_Load_Glyph(ft, static_cast<FT_UInt>(g.first), FT_LOAD_DEFAULT) == 0)
-                g.second = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
-        }
-        cairo_ft_scaled_font_unlock_face(r.font);
+        GlyphInfo g = Load(r.font, 0, c);
+        if (g.index == 0 && c >= 0x20)
+            if (const size_t other = Fallback(r, c)) g = Load(r.fonts[other], other, c);
         r.glyphs[c] = g;
         return g;
     }

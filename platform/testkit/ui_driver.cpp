@@ -184,48 +184,49 @@ UnicodeString StripAmp(const UnicodeString& s)
 
 void ModalScript::ChooseMenu(const UnicodeString& captionPath)
 {
-    m_menus.push_back(
-        [this, captionPath](HWND window, TMenuItem* root)
-        {
-            if (captionPath.IsEmpty())
-            {
-                pal::ChoosePopupMenuItem(window, nullptr);
-                return;
-            }
-            // The first step is clicked in the menu window; deeper steps in their submenus.
-            UnicodeString path = captionPath;
-            TMenuItem* item = root;
-            std::vector<TMenuItem*> steps;
-            while (!path.IsEmpty())
-            {
-                int slash = path.Pos(u"/");
-                UnicodeString part = slash ? path.SubString(1, slash - 1) : path;
-                path = slash ? path.SubString(slash + 1, path.Length()) : UnicodeString();
-                TMenuItem* next = nullptr;
-                for (int i = 0; i < item->Count(); ++i)
-                    if (StripAmp(item->Items(i)->Caption()).CompareIC(StripAmp(part)) == 0)
-                        next = item->Items(i);
-                if (!next) throw EModalNotAnswered(u"The popup menu has no item " + captionPath);
-                steps.push_back(next);
-                item = next;
-            }
-            if (steps.size() == 1)
-            {
-                TRect r = pal::PopupMenuItemRect(window, steps[0]);
-                POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                ClientToScreen(window, &p);
-                pal::InjectMouseMove(p);
-                pal::InjectMouseButton(pal::MouseButton::Left, true, p);
-                pal::InjectMouseButton(pal::MouseButton::Left, false, p);
-            }
-            else
-                pal::ChoosePopupMenuItem(window, steps.back());
-        });
+    m_menus.push_back([this, captionPath](pal::MenuLoop* menu)
+                      { AnswerMenuPath(menu, captionPath, captionPath); });
+}
+
+void ModalScript::AnswerMenuPath(pal::MenuLoop* menu, const UnicodeString& captionPath,
+                                 const UnicodeString& whole)
+{
+    if (captionPath.IsEmpty())
+    {
+        menu->Dismiss(true);
+        return;
+    }
+    const int slash = captionPath.Pos(u"/");
+    const UnicodeString part = slash ? captionPath.SubString(1, slash - 1) : captionPath;
+    const UnicodeString rest =
+        slash ? captionPath.SubString(slash + 1, captionPath.Length()) : UnicodeString();
+    int entry = -1;
+    for (int i = 0; i < menu->EntryCount() && entry < 0; ++i)
+        if (menu->EntrySelectable(i) && StripAmp(menu->EntryCaption(i)).CompareIC(StripAmp(part)) == 0)
+            entry = i;
+    if (entry < 0) throw EModalNotAnswered(u"The popup menu has no item " + whole);
+    if (!menu->EntryEnabled(entry)) throw EModalNotAnswered(u"The menu item " + part + u" is disabled");
+    if (!rest.IsEmpty())
+    {
+        if (!menu->EntryOpensSubMenu(entry))
+            throw EModalNotAnswered(u"The menu item " + part + u" has no sub-menu");
+        // The sub-menu runs a loop of its own once the click opens it.
+        m_menus.push_front([this, rest, whole](pal::MenuLoop* sub) { AnswerMenuPath(sub, rest, whole); });
+    }
+    else
+        menu->closeAfterChoice = true;
+    const TRect r = menu->EntryRect(entry);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(menu->Window(), &p);
+    pal::InjectMouseMove(p);
+    pal::InjectMouseButton(pal::MouseButton::Left, true, p);
+    pal::InjectMouseButton(pal::MouseButton::Left, false, p);
 }
 
 void ModalScript::OnMenu(std::function<void(HWND window, TMenuItem* root)> answer)
 {
-    m_menus.push_back(std::move(answer));
+    m_menus.push_back([answer = std::move(answer)](pal::MenuLoop* menu)
+                      { answer(menu->Window(), pal::PopupMenuRoot(menu->Window())); });
 }
 
 void ModalScript::OnWindow(std::function<void(HWND window)> answer)
@@ -260,15 +261,22 @@ void ModalScript::Fail(const UnicodeString& what, HWND owner)
 
 void ModalScript::Answer(HWND owner)
 {
-    if (TMenuItem* root = pal::PopupMenuRoot(owner))
+    if (pal::MenuLoop* menu = pal::FindMenuLoop(owner))
     {
         m_asked.push_back(u"menu");
+        if (!pal::PopupMenuRoot(owner) && !m_windows.empty())
+        {
+            auto answer = std::move(m_windows.front());
+            m_windows.pop_front();
+            answer(owner);
+            return;
+        }
         if (m_menus.empty()) return Fail(u"A popup menu was opened with no scripted answer", owner);
         auto answer = std::move(m_menus.front());
         m_menus.pop_front();
         try
         {
-            answer(owner, root);
+            answer(menu);
         }
         catch (const EModalNotAnswered& e)
         {

@@ -13,6 +13,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menu_loop.h"
 #include "platform/controls/menus.h"
 #include "platform/ui/ui_hooks.h"
 #include "platform/win32/common_dialogs.h"
@@ -68,13 +69,15 @@ public:
     // Answers once, for the next form of that name or class; such answers come before OnForm's,
     // in the order given.
     void OnNextForm(const UnicodeString& classOrName, FormAnswer answer);
-    // Answers once for the next popup menu: the item whose caption path ("Edit/Copy", hotkey
-    // markers ignored) is clicked through the input driver; an empty path dismisses the menu.
+    // Answers once for the next popup menu of either kind (the class library's, the suite's): the
+    // entry of each step of the caption path ("Edit/Copy", hotkey markers and letter case ignored)
+    // is clicked through the input driver, each sub-menu answered as it opens; an empty path
+    // dismisses the menu. A missing or disabled entry fails the answer and dismisses the menus.
     void ChooseMenu(const UnicodeString& captionPath);
-    // Any answer for the next popup menu (the menu window, the root item).
+    // Any answer for the next class-library popup menu (the menu window, the root item).
     void OnMenu(std::function<void(HWND window, TMenuItem* root)> answer);
     // Answers once for the next modal loop of a window that is neither a class-library menu nor a
-    // form (the component suite's menus): the answer gets the loop's window.
+    // form; a menu of the suite takes such an answer before those of ChooseMenu.
     void OnWindow(std::function<void(HWND window)> answer);
     // The next message box with several buttons answers this (IDOK, IDYES...).
     void AnswerMessageBox(int answer);
@@ -103,10 +106,11 @@ public:
 private:
     void Answer(HWND owner);
     void Fail(const UnicodeString& what, HWND owner);
+    void AnswerMenuPath(pal::MenuLoop* menu, const UnicodeString& captionPath, const UnicodeString& whole);
     std::map<UnicodeString, FormAnswer> m_forms;
     std::deque<std::pair<UnicodeString, FormAnswer>> m_nextForms;
     Unanswered m_unanswered;
-    std::deque<std::function<void(HWND, TMenuItem*)>> m_menus;
+    std::deque<std::function<void(pal::MenuLoop*)>> m_menus;
     std::deque<std::function<void(HWND)>> m_windows;
     std::deque<pal::FileDialogAnswer> m_fileDialogs;
     std::vector<UnicodeString> m_asked;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gfx/contrast.h"
+
 ZM_ButtonPaintRoutine ZM_custom_button::m_draw_normal;
 ZM_ButtonPaintRoutine ZM_custom_button::m_draw_hover;
 ZM_ButtonPaintRoutine ZM_custom_button::m_draw_down;
@@ -130,12 +132,20 @@ void ZM_custom_button::drawCaption()
     if (!canDrawCaption()) return;
     TCanvas* c = Canvas();
     c->SetFont(Font());
-    if (!Enabled()) c->Font()->SetColor(clGrayText);
-    c->Brush()->SetStyle(bsClear);
     UINT format = DT_SINGLELINE | DT_VCENTER;
     if (!hasAnyImage()) format |= DT_CENTER;
     const UnicodeString caption = Caption();
     RECT r = getCaptionRect();
+    if (!Enabled())
+        c->Font()->SetColor(clGrayText);
+    else
+    {
+        // The caption reads on whatever the theme's face or the parent left under it.
+        const COLORREF under = GetPixel(c->Handle(), r.left + 1, (r.top + r.bottom) / 2);
+        if (under != CLR_INVALID)
+            c->Font()->SetColor(pal::ReadableTextColor(c->Font()->Color(), static_cast<TColor>(under)));
+    }
+    c->Brush()->SetStyle(bsClear);
     DrawTextW(c->Handle(), caption.c_str(), caption.Length(), &r, format);
     c->Brush()->SetStyle(bsSolid);
 }

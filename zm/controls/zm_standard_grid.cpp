@@ -4,10 +4,27 @@
 
 #include "platform/controls/clipbrd.h"
 #include "platform/controls/forms.h"
+#include "platform/gfx/contrast.h"
 #include "platform/ui/oleacc.h"
 #include "zm/controls/zm_draw.h"
 
 bool ZM_standard_grid::touchMode = false;
+
+namespace
+{
+// The colour a cell's text lies on: the middle of its gradient, or its fill.
+TColor CellTextBackground(const GridCellData& cell, ZM_Colors* c, TColor headerLo, TColor headerHi)
+{
+    const TColor back = cell.textElem.backColor;
+    if (cell.IsStateFlag(GCS_FOCUSED)) return c->get_colors(ZM_Colors::FocusGradientMid);
+    if (cell.IsStateFlag(GCS_SELECTED)) return c->get_colors(ZM_Colors::SelGradientMid);
+    if (cell.IsStateFlag(GCS_HIGHLIGHTED))
+        return MixColors(c->get_colors(ZM_Colors::FocusGradientMid), back, 25);
+    if (cell.cellType >= 1 && cell.cellType <= 3 && cell.backgroundColor == GRID_NO_COLOR)
+        return MixColors(headerLo, headerHi, 0);
+    return back;
+}
+} // namespace
 bool ZM_standard_grid::useWinScrolling = false;
 int ZM_standard_grid::minColumnWidth = 10;
 GridCheckboxImages ZM_standard_grid::CheckboxImages;
@@ -529,6 +546,9 @@ void ZM_standard_grid::drawCellText()
     {
         TColor color = cellData.IsStateFlag(GCS_ERROR) ? m_colors->get_colors(ZM_Colors::ErrorColor)
                                                        : cellData.textElem.fontColor;
+        // A colour that would not read on the selection or the theme's fill is darkened or lightened.
+        color = pal::ReadableTextColor(
+            color, CellTextBackground(cellData, m_colors.get(), headerColorLo, headerColorHi));
         int h = DrawTextDC(drawCanvas->Handle(), entry ? entry->charWidth : 0, color, textRect, cellData.text,
                            flags);
         textRect.top += h;
@@ -540,8 +560,10 @@ void ZM_standard_grid::drawCellText()
         TEXT_ELEM& e18 = table[18];
         ZM_FONT* entry18 = getZmFont(e18.fontIndex);
         if (entry18 && entry18->font) drawCanvas->Font()->Assign(entry18->font);
-        DrawTextDC(drawCanvas->Handle(), entry18 ? entry18->charWidth : 0, e18.fontColor, textRect,
-                   cellData.text2, flags);
+        DrawTextDC(drawCanvas->Handle(), entry18 ? entry18->charWidth : 0,
+                   pal::ReadableTextColor(e18.fontColor, CellTextBackground(cellData, m_colors.get(),
+                                                                            headerColorLo, headerColorHi)),
+                   textRect, cellData.text2, flags);
     }
 }
 

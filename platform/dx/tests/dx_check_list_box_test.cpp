@@ -67,4 +67,42 @@ TEST_F(DxCheckListBoxTest, ItemsFollowAddDeleteAndHeldUpdates)
     EXPECT_EQ(list->InnerListBox()->Items()->Count(), 0);
 }
 
+// Items added one by one (no held update) and deleted from the middle keep their indexes and
+// their lines in the list; a click on a late item's box toggles that item.
+TEST_F(DxCheckListBoxTest, ItemsAddedOneByOneKeepTheirIndexesAndLines)
+{
+    TForm* form = NewForm(300, 200);
+    auto* list = Add<TcxCheckListBox>(form, 0, 0, 300, 200);
+    for (int i = 0; i < 8; ++i)
+    {
+        TcxCheckListBoxItem* item = list->Items()->Add();
+        EXPECT_EQ(item->Index(), i);
+        item->SetText(u"item " + IntToStr(i));
+        item->SetChecked(i % 2 == 0);
+    }
+    list->Items()->Delete(2);
+    list->Items()->Delete(5);
+    const std::vector<UnicodeString> expected = {u"item 0", u"item 1", u"item 3",
+                                                 u"item 4", u"item 5", u"item 7"};
+    ASSERT_EQ(list->Items()->Count(), 6);
+    ASSERT_EQ(list->InnerListBox()->Items()->Count(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(list->Items()->Items(i)->Index(), i);
+        EXPECT_EQ(list->Items()->Items(i)->Text(), expected[static_cast<size_t>(i)]);
+        EXPECT_EQ(list->InnerListBox()->Items()->Strings(i), expected[static_cast<size_t>(i)]);
+    }
+    list->Items()->Items(4)->SetText(u"renamed");
+    EXPECT_EQ(list->InnerListBox()->Items()->Strings(4), u"renamed");
+    std::vector<int> toggled;
+    list->OnClickCheck = [&](TObject*, int index, TcxCheckBoxState, TcxCheckBoxState)
+    { toggled.push_back(index); };
+    form->Show();
+    input.Pump();
+    const TRect box = list->CheckRect(5);
+    input.Click(list->InnerListBox(), box.CenterPoint().x, box.CenterPoint().y);
+    EXPECT_EQ(toggled, std::vector<int>{5});
+    EXPECT_TRUE(list->Items()->Items(5)->Checked());
+}
+
 } // namespace

@@ -132,4 +132,55 @@ TEST_F(DxColorDialogTest, TheDialogTakesItsTextsFromTheResourceStrings)
     pal::ResetResourceStrings();
 }
 
+// Every button is as wide as its caption needs and lies inside the dialog, in English and in
+// Polish (whose texts are longer); the editing side shows from the start.
+TEST_F(DxColorDialogTest, ButtonsFitTheirCaptionsInEveryLanguage)
+{
+    struct Text
+    {
+        TResStringRec* rec;
+        const char16_t* polish;
+    };
+    const Text polish[] = {{&sdxColorDialogDefineCustomColor, u"Definiuj kolory niestandardowe >>"},
+                           {&sdxColorDialogAddToCustomColors, u"Dodaj do kolor\u00F3w niestandardowych"},
+                           {&sdxColorDialogCancel, u"Anuluj"},
+                           {&sdxColorDialogAlpha, u"Przezroczysto\u015B\u0107:"}};
+    for (bool inPolish : {false, true})
+    {
+        SCOPED_TRACE(inPolish ? "Polish" : "English");
+        if (inPolish)
+            for (const Text& t : polish)
+                cxSetResourceString(t.rec, t.polish);
+        auto dlg = MakeOwned<TdxColorDialog>(nullptr);
+        script.OnNextForm(u"TdxColorDialogForm",
+                          [&](TCustomForm* f)
+                          {
+                              input.Pump();
+                              Snapshot(f, inPolish ? u"color_dialog_polish" : u"color_dialog_english");
+                              TCanvas* canvas = f->Canvas();
+                              canvas->Font()->Assign(f->Font());
+                              for (const char16_t* name : {u"DefineCustom", u"AddToCustom", u"OK", u"Cancel"})
+                              {
+                                  auto* button = Find<TButton>(f, name);
+                                  SCOPED_TRACE(UnicodeString(name).utf8());
+                                  EXPECT_GE(button->Width(), canvas->TextWidth(button->Caption()) + 12);
+                                  const TRect r = button->ClientRect();
+                                  TPoint topLeft = button->ClientToScreen(TPoint(r.left, r.top));
+                                  TPoint bottomRight = button->ClientToScreen(TPoint(r.right, r.bottom));
+                                  topLeft = f->ScreenToClient(topLeft);
+                                  bottomRight = f->ScreenToClient(bottomRight);
+                                  EXPECT_GE(topLeft.x, 0);
+                                  EXPECT_LE(bottomRight.x, f->ClientWidth());
+                                  EXPECT_LE(bottomRight.y, f->ClientHeight());
+                              }
+                              const TRect ok = Find<TButton>(f, u"OK")->BoundsRect(),
+                                          cancel = Find<TButton>(f, u"Cancel")->BoundsRect();
+                              EXPECT_LE(ok.right, cancel.left);
+                              f->SetModalResult(mrCancel);
+                          });
+        dlg->Execute();
+    }
+    pal::ResetResourceStrings();
+}
+
 } // namespace

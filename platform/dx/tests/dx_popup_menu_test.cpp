@@ -260,3 +260,124 @@ TEST_F(DxPopupMenuTest, ARibbonPopupMenuPaintsInItsRibbonsScheme)
 }
 
 } // namespace
+
+namespace
+{
+
+// The same entries in a class-library popup menu and in a suite's popup menu; Paste is disabled.
+struct TwinMenus
+{
+    TPopupMenu* classic = nullptr;
+    TdxBarPopupMenu* suite = nullptr;
+    std::vector<UnicodeString> clicks;
+
+    explicit TwinMenus(TForm* form)
+    {
+        classic = make<TPopupMenu>(form);
+        auto* manager = make<TdxBarManager>(form);
+        suite = make<TdxBarPopupMenu>(manager);
+        const char16_t* captions[] = {u"&Open", u"-", u"&Copy", u"&Paste", u"&Delete"};
+        for (const char16_t* caption : captions)
+        {
+            const bool line = caption == UnicodeString(u"-");
+            auto* item = make<TMenuItem>(classic);
+            item->SetCaption(caption);
+            item->SetEnabled(caption != UnicodeString(u"&Paste"));
+            item->OnClick = [this, item](TObject*) { clicks.push_back(item->Caption()); };
+            classic->Items()->Add(item);
+            if (line) continue;
+            auto* button = make<TdxBarButton>(manager);
+            button->SetCaption(caption);
+            button->SetEnabled(item->Enabled());
+            button->OnClick = [this, button](TObject*) { clicks.push_back(button->Caption()); };
+            suite->ItemLinks()->AddItem(button)->SetBeginGroup(caption == UnicodeString(u"&Copy"));
+        }
+    }
+};
+
+} // namespace
+
+// One engine answers the keys of both kinds of menu: Home and End, Up and Down over lines and
+// disabled entries, Left and Right only for sub-menus, the underlined letter.
+TEST_F(DxPopupMenuTest, BothKindsOfMenuAnswerTheSameKeys)
+{
+    TForm* form = NewForm();
+    form->Show();
+    TwinMenus menus(form);
+    struct Case
+    {
+        std::vector<UINT> keys;
+        const char16_t* chosen;
+    } cases[] = {
+        {{VK_HOME, VK_RETURN}, u"&Open"},
+        {{VK_END, VK_RETURN}, u"&Delete"},
+        {{VK_DOWN, VK_DOWN, VK_RETURN}, u"&Copy"},
+        {{VK_END, VK_UP, VK_UP, VK_RETURN}, u"&Copy"},
+        {{VK_UP, VK_DOWN, VK_RETURN}, u"&Open"},
+        {{'D'}, u"&Delete"},
+        {{VK_LEFT, VK_HOME, VK_RETURN}, u"&Open"},
+        {{VK_HOME, VK_RIGHT, VK_DOWN, VK_RETURN}, u"&Copy"},
+        {{VK_END, VK_ESCAPE}, nullptr},
+    };
+    auto press = [](const std::vector<UINT>& keys)
+    {
+        for (UINT vk : keys)
+        {
+            pal::InjectKey(vk, true);
+            pal::InjectKey(vk, false);
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        const std::vector<UnicodeString> expected =
+            c.chosen ? std::vector<UnicodeString>{c.chosen, c.chosen} : std::vector<UnicodeString>{};
+        menus.clicks.clear();
+        script.OnMenu([&](HWND, TMenuItem*) { press(c.keys); });
+        menus.classic->Popup(100, 100);
+        script.OnWindow([&](HWND) { press(c.keys); });
+        menus.suite->Popup(100, 100);
+        EXPECT_EQ(menus.clicks, expected);
+    }
+}
+
+// A scripted answer names the entry by its caption in either kind of menu, sub-menus included; a
+// missing or disabled entry fails the answer and closes the menus.
+TEST_F(DxPopupMenuTest, ScriptedAnswersChooseInBothKindsOfMenu)
+{
+    TForm* form = NewForm();
+    form->Show();
+    TwinMenus menus(form);
+    script.ChooseMenu(u"copy");
+    menus.classic->Popup(100, 100);
+    script.ChooseMenu(u"Copy");
+    menus.suite->Popup(100, 100);
+    EXPECT_EQ(menus.clicks, (std::vector<UnicodeString>{u"&Copy", u"&Copy"}));
+    for (const char16_t* answer : {u"Paste", u"Cut", u"Copy/More"})
+    {
+        SCOPED_TRACE(UnicodeString(answer).utf8());
+        script.ChooseMenu(answer);
+        EXPECT_THROW(menus.classic->Popup(100, 100), EModalNotAnswered);
+        script.ChooseMenu(answer);
+        EXPECT_THROW(menus.suite->Popup(100, 100), EModalNotAnswered);
+        EXPECT_EQ(pal::InnermostMenu(), nullptr);
+    }
+    EXPECT_EQ(menus.clicks.size(), 2u);
+
+    // A sub-menu's entry, and a check button that keeps the menu open: clicked once, then closed.
+    Menu m = Build(form);
+    int inner = 0, first = 0;
+    m.inner->OnClick = [&](TObject*) { ++inner; };
+    m.first->SetButtonStyle(bsChecked);
+    m.first->SetCloseSubMenuOnClick(false);
+    m.first->OnClick = [&](TObject*) { ++first; };
+    script.ChooseMenu(u"Label text/Inner");
+    m.popup->Popup(100, 100);
+    script.ChooseMenu(u"First");
+    m.popup->Popup(100, 100);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(m.first->Down());
+    EXPECT_EQ(pal::InnermostMenu(), nullptr);
+    EXPECT_EQ(script.PendingAnswers(), 0u);
+}

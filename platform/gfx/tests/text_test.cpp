@@ -1,6 +1,10 @@
 // Fonts, text metrics and the DrawText layout rules.
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 #include "platform/gfx/font_engine.h"
 #include "platform/gfx/gdi_text_layout.h"
@@ -43,7 +47,119 @@ protected:
     }
 };
 
+// Whether a font of the repository's configuration has the character.
+bool ConfiguredFontHas(char32_t c)
+{
+    FcConfig* config = FcConfigCreate();
+    const std::string file = pal::FontConfigFile();
+    bool found = false;
+    if (FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
+        FcConfigBuildFonts(config))
+    {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* chars = FcCharSetCreate();
+        FcCharSetAddChar(chars, c);
+        FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet* fonts = FcFontList(config, pattern, objects);
+        found = fonts && fonts->nfont > 0;
+        if (fonts) FcFontSetDestroy(fonts);
+        FcObjectSetDestroy(objects);
+        FcCharSetDestroy(chars);
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return found;
+}
+
+// Draws each character alone in a 16-pixel Tahoma: its advance and its pixels (dark ones as '#').
+struct Drawn
+{
+    int advance = 0;
+    std::string pixels;
+};
+Drawn DrawAlone(const std::u16string& character)
+{
+    TestSurface s(40, 24);
+    LOGFONTW lf = Font(u"Tahoma", -16);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(s.dc(), f);
+    Drawn d;
+    SIZE size{};
+    GetTextExtentPoint32W(s.dc(), character.c_str(), static_cast<int>(character.size()), &size);
+    d.advance = size.cx;
+    SetBkMode(s.dc(), TRANSPARENT);
+    TextOutW(s.dc(), 2, 2, character.c_str(), static_cast<int>(character.size()));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const COLORREF c = s.At(x, y);
+            d.pixels += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 160 ? '#' : '.';
+        }
+    SelectObject(s.dc(), old);
+    DeleteObject(f);
+    return d;
+}
+
 } // namespace
+
+// Characters the chosen face lacks are drawn from a font that has them (fontconfig's sorted
+// fallback list), not as the face's empty box: two different characters look different, and a
+// CJK character is as wide as the em.
+TEST(Fonts, CharactersTheFaceLacksComeFromAFallbackFont)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string first, second;
+        int minAdvance;
+    } cases[] = {
+        {"CJK", u"\u6F22", u"\u5B57", 15},
+        {"emoji", u"\U0001F4AC", u"\U0001F600", 10},
+    };
+    int tried = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const char32_t first = c.first.size() == 2
+                                   ? 0x10000 + ((c.first[0] - 0xD800) << 10) + (c.first[1] - 0xDC00)
+                                   : c.first[0];
+        if (!ConfiguredFontHas(first))
+        {
+            std::cout << "[  NOTE    ] no configured font has " << c.what
+                      << " characters (scripts/deps.sh installs fonts-droid-fallback for CJK)\n";
+            continue;
+        }
+        ++tried;
+        const Drawn a = DrawAlone(c.first), b = DrawAlone(c.second);
+        EXPECT_GE(a.advance, c.minAdvance);
+        EXPECT_GT(std::count(a.pixels.begin(), a.pixels.end(), '#'), 20);
+        EXPECT_NE(a.pixels, b.pixels) << "both drawn as the same box";
+    }
+    if (tried == 0) GTEST_SKIP() << "no font for CJK or emoji characters is installed";
+    // A mixed title, for a person to look at.
+    TestSurface s(260, 24);
+    LOGFONTW lf = Font(u"Tahoma", -13);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(s.dc(), f);
+    const std::u16string title = u"Okno \u6F22\u5B57\u30C6\u30B9\u30C8 \uD55C\uAE00 \U0001F4AC 3";
+    SetBkMode(s.dc(), TRANSPARENT);
+    TextOutW(s.dc(), 4, 4, title.c_str(), static_cast<int>(title.size()));
+    s.SavePng("fallback_text.png");
+    SelectObject(s.dc(), old);
+    DeleteObject(f);
+}
+
+// The fixed-metrics engine keeps its exact boxes for every character, CJK included.
+TEST(Fonts, TheFixedMetricsEngineIgnoresFallbackFonts)
+{
+    pal::ScopedFontEngine engine(pal::CreateFixedMetricsFontEngine(5, 10));
+    TestSurface s(4, 4);
+    SIZE size{};
+    GetTextExtentPoint32W(s.dc(), u"a\u6F22\u5B57", 3, &size);
+    EXPECT_EQ(size.cx, 15);
+    EXPECT_EQ(size.cy, 10);
+}
 
 TEST(Fonts, FacesResolveThroughTheRepositoryConfiguration)
 {

@@ -1,8 +1,8 @@
 // Pictures of the component suite for a person to look at, side by side in the three skins (dark,
 // blue, white): a table of every bar item kind in the normal, hot, pressed, checked and disabled
 // states; a bar on a form with a hot and a pressed button; an open popup menu with a group caption,
-// a sub-menu and an edit item; the colour dialog with and without alpha; a page control holding a
-// check list box. Part of the gallery program (zm_gallery).
+// a sub-menu and an edit item; the colour dialog with and without alpha (and in Polish); a page
+// control holding a check list box. Part of the gallery program (zm_gallery).
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/controls/forms.h"
+#include "platform/dx/cx_resource_strings.h"
 #include "platform/dx/cxchecklistbox.h"
 #include "platform/dx/cxpc.h"
 #include "platform/dx/dxbar.h"
@@ -360,8 +361,26 @@ void SaveColorDialogs(const std::filesystem::path& folder)
     testkit::InputDriver input;
     testkit::ModalScript script;
     script.Install(&input);
-    for (bool alpha : {true, false})
+    struct Variant
     {
+        bool alpha, polish;
+        const char* file;
+    } variants[] = {{true, false, "dx_color_dialog_alpha.png"},
+                    {false, false, "dx_color_dialog.png"},
+                    {true, true, "dx_color_dialog_alpha_pl.png"}};
+    for (const Variant& v : variants)
+    {
+        const bool alpha = v.alpha;
+        if (v.polish)
+        {
+            // The plugin's Polish texts, the longest the dialog meets.
+            cxSetResourceString(&sdxColorDialogCaption, u"Kolor");
+            cxSetResourceString(&sdxColorDialogDefineCustomColor, u"Definiuj kolory niestandardowe >>");
+            cxSetResourceString(&sdxColorDialogAddToCustomColors, u"Dodaj do kolor\u00F3w niestandardowych");
+            cxSetResourceString(&sdxColorDialogBasicColors, u"Kolory podstawowe:");
+            cxSetResourceString(&sdxColorDialogCustomColors, u"Kolory niestandardowe:");
+            cxSetResourceString(&sdxColorDialogCancel, u"Anuluj");
+        }
         auto dlg = MakeOwned<TdxColorDialog>(nullptr);
         dlg->Options()->SetAllowEditAlpha(alpha);
         dlg->SetColor(0x802E7BD6u);
@@ -374,11 +393,11 @@ void SaveColorDialogs(const std::filesystem::path& folder)
                           input.Click(static_cast<TControl*>(f->FindComponent(u"Basic13")));
                           RECT wr;
                           GetWindowRect(f->Handle(), &wr);
-                          SaveRect(TRect(wr),
-                                   folder / (alpha ? "dx_color_dialog_alpha.png" : "dx_color_dialog.png"));
+                          SaveRect(TRect(wr), folder / v.file);
                           f->SetModalResult(mrCancel);
                       });
         dlg->Execute();
+        pal::ResetResourceStrings();
     }
     script.Uninstall();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/controls/clipbrd.h"
+#include "platform/gfx/contrast.h"
 #include "platform/testkit/ui_test.h"
 #include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_draw.h"
@@ -141,6 +142,46 @@ TEST_F(StandardGridTest, PaintsHeadersLinesAndTheSelectedRow)
     EXPECT_NE(Pixel(ax, ay + 4), clBlack);
     // Right of the last column: the palette's background.
     EXPECT_EQ(Pixel(grid->CellRect(3, 1).right + 5, 30), Rgb(c->get_colors(ZM_Colors::Background)));
+}
+
+// A text colour that would not read on the selection (black on a dark theme's blue) is lightened
+// until it does; one that reads keeps its colour.
+TEST_F(StandardGridTest, CellTextsReadOnTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        TColor selection;
+        bool kept; // the cell's own (black) text colour
+    } cases[] = {{"dark blue", static_cast<TColor>(0x7A5A3A), false},
+                 {"light blue", static_cast<TColor>(0xF3D9B5), true}};
+    ShowGrid();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZM_Colors* colors = grid->Colors();
+        for (int i : {ZM_Colors::SelGradientHi, ZM_Colors::SelGradientMid, ZM_Colors::SelGradientLo,
+                      ZM_Colors::FocusGradientHi, ZM_Colors::FocusGradientMid, ZM_Colors::FocusGradientLo})
+            colors->set_colors(i, c.selection);
+        grid->SetRow(2);
+        grid->Invalidate();
+        input.Pump();
+        const TRect r = grid->CellRect(1, 2);
+        const TColor back = Pixel(r.right - 2, r.top + 2);
+        ASSERT_EQ(back, Rgb(c.selection));
+        int inked = 0, weak = 0, black = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 2; x < r.right - 2; ++x)
+                if (const TColor p = Pixel(x, y); p != back)
+                {
+                    ++inked;
+                    weak += pal::ContrastRatio(p, back) < 4.5;
+                    black += p == clBlack;
+                }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(weak, 0);
+        EXPECT_EQ(black, c.kept ? inked : 0);
+    }
 }
 
 TEST_F(StandardGridTest, HiddenColumnsAndRowsTakeNoSpaceAndRaiseNoEvents)
