@@ -477,6 +477,9 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
     EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
+    auto* filter = Control<TControl>(u"buttonFilter");
+    EXPECT_GE(Control<TControl>(u"buttonClearFilter")->Left(), filter->Left() + filter->Width())
+        << "after the filter button";
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
 
