@@ -146,10 +146,12 @@ TEST_F(TopicsOpenEditorsTest, TheWindowsOwnCommandsLeaveAHalfTypedTitleWithItsTo
 
 TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTopic)
 {
-    // An open title editor commits into its topic; an open status list closes without a choice.
-    for (bool list : {false, true})
+    // An open title editor commits into its topic (also while the viewer's window is the active
+    // one); an open status list closes without a choice.
+    for (int variant : {0, 1, 2})
     {
-        SCOPED_TRACE(list ? "status list" : "title editor");
+        const bool list = variant == 1;
+        SCOPED_TRACE(variant);
         PlannersTopic("Above");
         Topic* edited = NewTopic(u"Edited");
         edited->TopicStatus = u"Open";
@@ -169,7 +171,14 @@ TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTop
         else
         {
             TypeInto(1, 0, u"editTitle", u"Typed");
+            if (variant == 2)
+            {
+                SetActiveWindow(m_host->MainWindow());
+                input.Pump();
+                ASSERT_NE(GetActiveWindow(), window->Handle());
+            }
             TakeBack();
+            EXPECT_EQ(edited->Title, u"Typed") << "committed as the list was rebuilt";
             input.Press(VK_RETURN);
             input.Pump();
         }
