@@ -37,6 +37,8 @@ ZM_multi_edit* NewEdit(TComponent* owner, TWinControl* parent, const char16_t* n
                        int vertical)
 {
     auto* edit = NewDialogControl<ZM_multi_edit>(owner, parent, name, 5, top, 431, height);
+    // Named first, an edit's text would be its name.
+    edit->SetText(u"");
     edit->SetAlign(alTop);
     edit->Margins()->SetBounds(5, vertical, 5, vertical);
     edit->SetAlignWithMargins(true);

@@ -229,6 +229,8 @@ void Tfrm_edit_lists::BuildControls()
     Font()->SetHeight(-11);
     SetClientWidth(366);
     SetClientHeight(270);
+    Constraints()->SetMinWidth(340);
+    Constraints()->SetMinHeight(230);
     SetPosition(poOwnerFormCenter);
     OnShow = [this](TObject* sender) { FormShow(sender); };
     // OK over a name the editor refuses leaves the dialog open (the list would go to the store
@@ -490,9 +492,11 @@ void Tfrm_edit_lists::SetupGrid()
     RefreshGrid();
 }
 
-UnicodeString Tfrm_edit_lists::HeaderText(const UnicodeString& caption)
+UnicodeString Tfrm_edit_lists::HeaderText(int colId)
 {
-    const char16_t* text = get_text(pid, AnsiString(caption).c_str());
+    // By the column's key: a caption already translated is no key (and not always 1250 text).
+    if (colId < 0 || colId >= static_cast<int>(std::size(kColumns))) return UnicodeString();
+    const char16_t* text = get_text(pid, AnsiString(kColumns[colId].caption).c_str());
     return text ? UnicodeString(text) : UnicodeString();
 }
 
@@ -507,7 +511,7 @@ void Tfrm_edit_lists::FitHeaders()
     for (int id : {ColNo, ColDefault})
     {
         if (grid->getColHidden(id)) continue;
-        const int need = scratch.Canvas()->TextWidth(HeaderText(grid->Columns()->Items(id)->Caption())) +
+        const int need = scratch.Canvas()->TextWidth(HeaderText(id)) +
                          2 * font->charWidth;
         if (need > grid->getColWidths(grid->get_col_nr(id))) grid->set_width(id, need);
     }
@@ -547,7 +551,7 @@ void Tfrm_edit_lists::gridCellOnData(TObject*, GridCellData& cell)
 {
     if (cell.row < kFixedRows)
     {
-        cell.text = HeaderText(cell.text);
+        cell.text = HeaderText(cell.colId);
         return;
     }
     const int r = EntryOf(cell.row);

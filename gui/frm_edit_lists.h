@@ -99,8 +99,8 @@ public:
 
 private:
     void BuildControls();
-    // The header text of a column caption: the viewer's text for it.
-    UnicodeString HeaderText(const UnicodeString& caption);
+    // The header text of a column: the viewer's text for its caption key.
+    UnicodeString HeaderText(int colId);
     // Widens the fixed columns whose header text would not fit.
     void FitHeaders();
     // Closes an open name editor first, so that its text lands on the entry it was opened on;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/button_paint_scope.h"
 #include "gui/dx_popup.h"
 #include "gui/form_checkboxes.h"
 #include "gui/pen_image.h"
@@ -165,9 +166,10 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     // the stand-in's top-level forms take their owner as popup parent.
     if (plugin->host_window && IsWindow(plugin->host_window)) SetPopupParentWindow(plugin->host_window);
     pid = plugin->pid;
-    ZM_custom_button::m_draw_normal = ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal);
-    ZM_custom_button::m_draw_hover = ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover);
-    ZM_custom_button::m_draw_down = ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown);
+    m_buttonPainters = std::make_unique<ButtonPaintScope>(
+        this, ButtonPaintScope::Painters{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
+                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),
+                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown)});
     PenImage::ImageList = images;
     PenImage::ImageIndex = 1;
     editCustomTitle->SetMaxLength(25);
@@ -184,6 +186,11 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
 
 Tfrm_topics::~Tfrm_topics()
 {
+    // An editor still open goes with the window, its edit dropped; no button paints through the
+    // window once it starts going, and no card with its pen.
+    EndEditing(false);
+    m_buttonPainters.reset();
+    if (PenImage::ImageList == images) PenImage::ImageList = nullptr;
     SaveSettings();
     delete checkboxes;
     checkboxes = nullptr;
@@ -779,6 +786,8 @@ void Tfrm_topics::SetupShowOnlyImagesView()
     buttonAddTopic->SetAutoSize(true);
     buttonRemoveTopic->SetAutoSize(true);
     buttonClearFilter->SetVisible(!only);
+    // Shown again, it goes back after the filter button (right-aligned controls line up by place).
+    if (!only) buttonClearFilter->SetLeft(buttonFilter->Left() + buttonFilter->Width() + 1);
     popupViewSettingsOnPopup(nullptr);
 }
 
@@ -806,6 +815,8 @@ Comment* Tfrm_topics::GetComment(int row)
 
 void Tfrm_topics::UpdateView()
 {
+    // An open editor's value goes into its topic before the rows show other topics.
+    EndEditing(true);
     filter.CreateRegex();
     filter.RebuildVector();
     InitGrids();
@@ -830,6 +841,7 @@ void Tfrm_topics::UpdatePanelCommentsText()
 
 void Tfrm_topics::InitGrids()
 {
+    EndEditing(true);
     currentTopic = GetTopic(-1);
     UpdatePanelTopicsText();
     gridTopics->SetDefaultRowHeight(TopicPainter::calculateRowHeight());
@@ -932,6 +944,7 @@ void Tfrm_topics::SelectTopic(Topic* topic)
     const auto& visible = filter.topics;
     const auto at = std::find(visible.begin(), visible.end(), topic);
     if (at == visible.end()) return;
+    EndEditing(true);
     const int row = static_cast<int>(at - visible.begin());
     TSelectCellEvent handler = std::exchange(gridTopics->OnSelectCell, TSelectCellEvent());
     gridTopics->setRow(row);

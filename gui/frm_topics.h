@@ -4,6 +4,10 @@
 // topic's fields and the topic's comments. At most one exists (frm_topics); it edits the plugin's
 // topic store in place and asks the plugin object for everything that touches the viewer.
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "gui/filter.h"
 #include "model/comment_file.h"
 #include "platform/controls/combo_box.h"
@@ -12,6 +16,7 @@
 #include "platform/controls/stdctrls.h"
 #include "plugin/topics_window.h"
 
+class ButtonPaintScope;
 class Comment;
 struct GridCellData;
 class Plugin;
@@ -58,6 +63,7 @@ public:
     void SelectTopic(Topic* topic) override;
     void update_gui_colors() override;
     TForm* Form() override { return this; }
+    void EndEdits(const std::function<bool(const Topic&)>& goes) override;
 
     // ---- Published controls
     ZM_Panel* panelTopics;
@@ -274,6 +280,8 @@ public:
     void comboSnippetTypeExit(TObject* sender);
     void editDueDateChange(TObject* sender);
     void editDueDateOnExit(TObject* sender);
+    // Fills the due-date picker as it opens on its cell.
+    void OpenDueDate(GridCellData& cell);
     bool CanEditCell(int colId, int row);
     void UpdateCellEditorState(GridCellData& cell);
     void AssignGridInfoEditor(int row);
@@ -332,11 +340,15 @@ private:
     void BuildMenus();
     // The text of a key of the viewer's language table.
     UnicodeString Text(const char* key);
-    // The committing half of the value-list combo boxes.
-    void ComboExit(ZM_combo* combo, UnicodeString& field);
+    // The committing half of the value-list combo boxes: the field of the edited topic.
+    void ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field);
     void ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current);
-    // After an edit of the current topic: mark it edited, refresh its label and the window.
-    void TopicEdited(bool tooltip);
+    // After an edit of a topic: mark it edited, refresh its label and the window.
+    void TopicEdited(Topic* topic, bool tooltip);
+    // Ends the open editor: its value goes into its topic (keep), or is dropped.
+    void EndEditing(bool keep);
+    // The topic of the editor being left; null once its edit was ended or dropped.
+    Topic* TakeEditTopic() { return std::exchange(m_editTopic, nullptr); }
     // Shows a menu right-aligned above the bottom of the topic list.
     void PopupAboveTopics(TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight, bool build);
     // The same above the bottom of any control.
@@ -349,4 +361,12 @@ private:
     TdxPopup* m_tooltipPopup = nullptr;
     TdxPopup* m_topicsPopup = nullptr;
     TdxPopup* m_filterPopup = nullptr;
+    // The topic whose field or comment editor is open: its edit belongs to it, whatever the lists
+    // show by the time the editor is left.
+    Topic* m_editTopic = nullptr;
+    bool m_endingEdits = false;
+    // The due date shown when its picker opened: leaving it unchanged is no edit.
+    double m_dueDateShown = 0;
+    // The window's painters of the in-house buttons, for as long as it lives.
+    std::unique_ptr<ButtonPaintScope> m_buttonPainters;
 };

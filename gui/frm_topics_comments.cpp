@@ -8,6 +8,7 @@
 #include "gui/picture_view.h"
 #include "model/topic.h"
 #include "model/viewpoint.h"
+#include "platform/controls/combo_box.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_edit.h"
 #include "platform/dx/dx_bar_sub_item.h"
@@ -169,20 +170,54 @@ void Tfrm_topics::LoadViewPoints()
 void Tfrm_topics::editCommentOnEnter(TObject*)
 {
     editedComment = GetComment(-1);
+    m_editTopic = editedComment ? currentTopic : nullptr;
 }
 
 void Tfrm_topics::editCommentOnExit(TObject*, bool&)
 {
-    if (!editedComment) return;
+    // Without its topic the edit was ended or dropped already: the comment may be gone.
+    Topic* topic = TakeEditTopic();
+    if (!editedComment || !topic) return;
     const UnicodeString text = Trim(editComment->getText());
     if (text == editedComment->CommentText) return;
     editedComment->CommentText = text;
     editedComment->ModifiedDate = Now();
     editedComment->ModifiedAuthor = plugin->user.Name;
     editedComment = nullptr;
-    plugin->DataWasChanged(true, currentTopic);
+    plugin->DataWasChanged(true, topic);
     gridComments->UpdateView();
     ReloadCurrentTopic();
+}
+
+void Tfrm_topics::EndEdits(const std::function<bool(const Topic&)>& goes)
+{
+    EndEditing(!(m_editTopic && goes && goes(*m_editTopic)));
+}
+
+void Tfrm_topics::EndEditing(bool keep)
+{
+    if (m_endingEdits) return;
+    m_endingEdits = true;
+    if (!keep)
+    {
+        m_editTopic = nullptr;
+        editedComment = nullptr;
+    }
+    for (ZM_common_grid* grid : {gridInfo, gridComments})
+    {
+        TWinControl* editor = grid->getActiveEditor();
+        if (!editor) continue;
+        // A list still open closes without a choice.
+        if (auto* combo = dynamic_cast<TCustomComboBox*>(editor); combo && combo->DroppedDown())
+            combo->SetDroppedDown(false);
+        if (editor->Visible()) grid->CheckFinishEditing(editor);
+        // A window that is not active only notes its new active control: the editor is left here.
+        if (m_editTopic) editor->Perform(CM_EXIT, 0, 0);
+        if (editor->Visible()) editor->SetVisible(false);
+    }
+    m_editTopic = nullptr;
+    editedComment = nullptr;
+    m_endingEdits = false;
 }
 
 // ---- Comments -------------------------------------------------------------------------------------
@@ -217,8 +252,9 @@ void Tfrm_topics::buttonRemoveCommentOnClick(TObject*)
     // The button is disabled for a committed comment; the rule holds here as well.
     if (CanDeleteComment(comment) && AskRemoveComment(comment))
     {
+        // The text typed into another comment stays; into this one it goes with it.
+        EndEditing(editedComment != comment);
         plugin->comment_file->DeleteComment(currentTopic, comment);
-        if (editedComment == comment) editedComment = nullptr;
         plugin->DataWasChanged(true, currentTopic);
         UpdateView();
         if (Comment* next = GetComment(-1))
@@ -250,9 +286,7 @@ void Tfrm_topics::buttonRemoveTopicClick(TObject*)
     Topic* topic = currentTopic;
     if (topic && AskRemoveTopic(topic))
     {
-        if (editedComment && std::any_of(topic->Comments.begin(), topic->Comments.end(),
-                                         [this](const auto& c) { return c.get() == editedComment; }))
-            editedComment = nullptr;
+        EndEdits([topic](const Topic& edited) { return &edited == topic; });
         currentTopic = nullptr;
         plugin->comment_file->DeleteTopic(topic);
         plugin->SetViewFromTopic(nullptr);

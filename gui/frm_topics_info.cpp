@@ -2,6 +2,7 @@
 // place with line edits, value-list combo boxes and a date picker, or through dialogs.
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/edit_document_reference.h"
 #include "gui/frm_edit_checklist.h"
@@ -38,15 +39,13 @@ const char* const kNameKeys[10][2] = {
     {"column_referenced_document", "column_related_topic"},
 };
 
-// A date that may be unset (0): empty, else the class library's text of it.
+// A date that may be unset (0): empty; a time of day alone (below one day) as the time; else the
+// class library's text of it (whole days as the date alone).
 UnicodeString OptionalDate(TDateTime value)
 {
-    return value.Val == 0 ? UnicodeString() : DateTimeToStr(value);
-}
-
-UnicodeString OneLine(const UnicodeString& text)
-{
-    return StringReplace(text, u"\r\n", u" ", TReplaceFlags() << rfReplaceAll).Trim();
+    if (value.Val == 0) return UnicodeString();
+    if (value.Val > 0 && value.Val < 1.0) return TimeToStr(value);
+    return DateTimeToStr(value);
 }
 
 struct CellValue
@@ -179,6 +178,7 @@ void Tfrm_topics::gridInfoOnCellData(TObject*, GridCellData& cell)
         cell.rect.left = area.left;
         cell.rect.right = area.right;
         cell.SetMergedCell(r == gridInfo->getRow() && gridInfo->getCurrentColId() != 0);
+        if (r != 5 && cell.editing && CanEditCell(c, r)) m_editTopic = currentTopic;
         if (r == 5 && cell.editing)
         {
             cell.DisableEditor();
@@ -187,8 +187,11 @@ void Tfrm_topics::gridInfoOnCellData(TObject*, GridCellData& cell)
         return;
     }
     if (!currentTopic || (c != 1 && c != 3)) return;
+    // The editor opened on this cell edits this topic.
+    if (cell.editing && r != 9 && CanEditCell(c, r)) m_editTopic = currentTopic;
     const CellValue value = ValueOf(*currentTopic, c, r);
     cell.text = value.text;
+    if (r == 6 && c == 3 && cell.editing && !editDueDate->Visible()) OpenDueDate(cell);
     if (value.color != GRID_NO_COLOR) cell.textColor = value.color;
     if (r == 9 && cell.editing)
     {
@@ -322,50 +325,72 @@ void Tfrm_topics::gridCommentsOnSelectNextCell(TObject*, int col, int row, int& 
 
 // ---- Text editors ---------------------------------------------------------------------------------
 
-void Tfrm_topics::TopicEdited(bool tooltip)
+void Tfrm_topics::TopicEdited(Topic* topic, bool tooltip)
 {
-    if (tooltip) plugin->UpdateTooltip(currentTopic, false);
+    if (tooltip) plugin->UpdateTooltip(topic, false);
     // The topic edited here is the one that gets the new modification stamp.
-    plugin->DataWasChanged(true, currentTopic);
+    plugin->DataWasChanged(true, topic);
     ReloadCurrentTopic();
 }
 
+namespace
+{
+
+// A pasted text on one line: every line end (CR LF, or a lone LF or CR) becomes one blank.
+UnicodeString OneLine(const UnicodeString& text)
+{
+    std::u16string line;
+    const std::u16string& s = text.u16();
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+        line += s[i] == u'\r' || s[i] == u'\n' ? u' ' : s[i];
+    }
+    return UnicodeString(line).Trim();
+}
+
+} // namespace
+
 void Tfrm_topics::editTitleOnExit(TObject*, bool&)
 {
-    if (!currentTopic || !editTitle->Modified() || currentTopic->Committed) return;
+    Topic* topic = TakeEditTopic();
+    if (!topic || !editTitle->Modified() || topic->Committed) return;
     const UnicodeString title = OneLine(editTitle->getText());
-    const UnicodeString guid = currentTopic->Guid;
+    const UnicodeString guid = topic->Guid;
     const UnicodeString reference = title + u" (" + guid + u")";
     if (plugin->comment_file)
         for (uint32_t i = 0; i < plugin->comment_file->GetTopicCount(); ++i)
             for (UnicodeString& related : plugin->comment_file->GetTopic(i)->RelatedTopics)
                 if (SameText(GetGuid(related), guid)) related = reference;
-    currentTopic->Title = title;
-    TopicEdited(true);
+    topic->Title = title;
+    TopicEdited(topic, true);
 }
 
 void Tfrm_topics::editDescriptionOnExit(TObject*, bool&)
 {
-    if (!currentTopic || !editDescription->Modified() || currentTopic->Committed) return;
-    currentTopic->Description = editDescription->getText().Trim();
-    TopicEdited(true);
+    Topic* topic = TakeEditTopic();
+    if (!topic || !editDescription->Modified() || topic->Committed) return;
+    topic->Description = editDescription->getText().Trim();
+    TopicEdited(topic, true);
 }
 
 void Tfrm_topics::editAssignedToOnExit(TObject*, bool&)
 {
-    if (!currentTopic || !editAssignedTo->Modified() || currentTopic->Committed) return;
-    currentTopic->AssignedTo = OneLine(editAssignedTo->getText());
-    TopicEdited(true);
+    Topic* topic = TakeEditTopic();
+    if (!topic || !editAssignedTo->Modified() || topic->Committed) return;
+    topic->AssignedTo = OneLine(editAssignedTo->getText());
+    TopicEdited(topic, true);
 }
 
 void Tfrm_topics::editBimsnippetReferenceExit(TObject*, bool&)
 {
-    if (!currentTopic) return;
-    BimSnippet& snippet = SnippetOf(*currentTopic);
+    Topic* topic = TakeEditTopic();
+    if (!topic) return;
+    BimSnippet& snippet = SnippetOf(*topic);
     const UnicodeString text = editBimsnippetReference->getText();
-    if (text == snippet.Reference || currentTopic->Committed) return;
+    if (text == snippet.Reference || topic->Committed) return;
     snippet.Reference = text;
-    TopicEdited(true);
+    TopicEdited(topic, true);
 }
 
 // ---- Value-list combo boxes -----------------------------------------------------------------------
@@ -431,39 +456,39 @@ void Tfrm_topics::comboOnCloseUp(TObject*)
     SetActiveControl(gridInfo);
 }
 
-void Tfrm_topics::ComboExit(ZM_combo* combo, UnicodeString& field)
+void Tfrm_topics::ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field)
 {
-    if (comboEscaped || !currentTopic || combo->ItemIndex() < 0) return;
+    if (comboEscaped || combo->ItemIndex() < 0) return;
     const UnicodeString value = combo->Text();
     // Choosing the value the field holds is no edit.
     if (value == field) return;
     field = value;
-    TopicEdited(false);
+    TopicEdited(topic, false);
 }
 
 void Tfrm_topics::comboStatusOnExit(TObject*)
 {
-    if (currentTopic) ComboExit(comboStatus, currentTopic->TopicStatus);
+    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboStatus, topic->TopicStatus);
 }
 
 void Tfrm_topics::comboTypeOnExit(TObject*)
 {
-    if (currentTopic) ComboExit(comboType, currentTopic->TopicType);
+    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboType, topic->TopicType);
 }
 
 void Tfrm_topics::comboStageOnExit(TObject*)
 {
-    if (currentTopic) ComboExit(comboStage, currentTopic->Stage);
+    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboStage, topic->Stage);
 }
 
 void Tfrm_topics::comboPriorityOnExit(TObject*)
 {
-    if (currentTopic) ComboExit(comboPriority, currentTopic->Priority);
+    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboPriority, topic->Priority);
 }
 
 void Tfrm_topics::comboSnippetTypeExit(TObject*)
 {
-    if (currentTopic) ComboExit(comboSnippetType, SnippetOf(*currentTopic).SnippetType);
+    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboSnippetType, SnippetOf(*topic).SnippetType);
 }
 
 // ---- Due date -------------------------------------------------------------------------------------
@@ -474,13 +499,27 @@ void Tfrm_topics::editDueDateChange(TObject*)
     editDueDate->SetVisible(true);
 }
 
+void Tfrm_topics::OpenDueDate(GridCellData& cell)
+{
+    // The picker takes the date from the cell text and keeps its own time of day: it opens on the
+    // whole due date, or on today at midnight.
+    const TDateTime due = currentTopic->DueDate;
+    editDueDate->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
+    cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
+    m_dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
+}
+
 void Tfrm_topics::editDueDateOnExit(TObject*)
 {
-    // The picker's whole value: a date picked first, then its time of day.
-    if (currentTopic && currentTopic->DueDate.Val != editDueDate->DateTime().Val && !currentTopic->Committed)
+    Topic* topic = TakeEditTopic();
+    if (!topic) return;
+    // The picker's whole value: a date picked first, then its time of day. Left as it opened, it
+    // changes nothing.
+    const TDateTime picked = editDueDate->DateTime();
+    if (picked.Val != m_dueDateShown && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
-        currentTopic->DueDate = editDueDate->DateTime();
-        TopicEdited(true);
+        topic->DueDate = picked;
+        TopicEdited(topic, true);
     }
     if (editDueDate->Kind() != dtkTime) return;
     if (dueDateTimeStep)

@@ -53,6 +53,7 @@ void Tfrm_topics::gridTopicsOnCellDrawBackground(TObject*, TCanvas* canvas, TRec
 
 void Tfrm_topics::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
 {
+    EndEditing(true);
     currentTopic = GetTopic(row);
     ReloadCurrentTopic();
     if (currentTopic && plugin->comment_file)

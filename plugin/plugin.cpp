@@ -161,6 +161,8 @@ std::unique_ptr<TLCommentFile> Plugin::NewCommentFile() const
 
 void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
 {
+    // Every topic shown goes: an open editor drops its edit first.
+    if (frm_topics) frm_topics->EndEdits([](const Topic&) { return true; });
     active_topic = nullptr;
     label_pos_requested = false;
     comment_file = std::move(store);

@@ -23,6 +23,7 @@ void Reply(viewer::PluginMessage* message, int32_t type, uint64_t payload1 = 0)
 
 void Plugin::DeleteTopicsWithPluginTag(int64_t tag)
 {
+    if (frm_topics) frm_topics->EndEdits([tag](const Topic& topic) { return topic.PluginTag == tag; });
     comment_file->DeleteTopicsWithPluginTag(tag);
     active_topic = nullptr;
     label_pos_requested = false;

@@ -2,6 +2,8 @@
 // What the plugin object asks of the topics window, which lives in the layer above it; that layer
 // sets NewTopicsWindow when the library is loaded.
 
+#include <functional>
+
 #include "plugin/plugin_window.h"
 
 class Plugin;
@@ -18,6 +20,9 @@ public:
     virtual void update_gui_colors() = 0;
     // The form itself, which the plugin shows, restores and brings to the front.
     virtual TForm* Form() = 0;
+    // Ends an open in-place editor before topics are freed: its value goes into its topic, or the
+    // edit is dropped when goes(topic) tells that the topic is about to be freed.
+    virtual void EndEdits(const std::function<bool(const Topic&)>& goes) { (void)goes; }
 
 protected:
     ~TopicsWindow() = default;

@@ -27,11 +27,14 @@ void PluginBase::unregisterWindow(Window* w)
 
 void PluginBase::on_plugin_unload()
 {
-    // Taken out of the set first: a window leaves the set as it is destroyed.
-    std::set<Window*> registered;
-    registered.swap(windows);
-    for (Window* w : registered)
+    // One at a time from the live set: a window leaves the set as it is destroyed, and so do the
+    // registered windows it holds, which go with it.
+    while (!windows.empty())
+    {
+        Window* w = *windows.begin();
+        windows.erase(windows.begin());
         w->Free();
+    }
 }
 
 void PluginBase::on_gui_colors_change()

@@ -20,9 +20,16 @@ void Dialog::AfterConstruction()
     updateLook();
 }
 
+Dialog::~Dialog()
+{
+    // A dialog deleted without Free had no BeforeDestruction; its bounds are still whole here.
+    if (!m_geometrySaved) Dialog::saveGeometry();
+}
+
 void Dialog::BeforeDestruction()
 {
     saveGeometry();
+    m_geometrySaved = true;
     vcl::Dialog::BeforeDestruction();
 }
 

@@ -16,6 +16,8 @@ class Dialog : public vcl::Dialog
 public:
     Dialog(PluginBase* plugin, TForm* parent);
     Dialog(PluginBase* plugin, int dummy);
+    // Stores the geometry when BeforeDestruction has not (a dialog deleted without Free).
+    ~Dialog() override;
 
     // loadGeometry, then updateLook.
     void AfterConstruction() override;
@@ -33,6 +35,9 @@ public:
 
     // The store of form geometry; null unless the application sets it.
     static ZM_windows_config* windowsConfig;
+
+private:
+    bool m_geometrySaved = false;
 };
 
 } // namespace vcl_zm

@@ -95,6 +95,9 @@ TEST_F(DocumentReferenceTest, AnExternalReferenceIsAddedAndItsPlaceholdersOverwr
             EXPECT_EQ(form->IsExternal->Caption(), u"is_external");
             EXPECT_EQ(Lines(form), (std::vector<UnicodeString>{u"a.pdf"}));
             EXPECT_FALSE(EditingEnabled(form));
+            // Empty until a line is chosen, never the edits' names.
+            EXPECT_EQ(form->editReferencedDocument->getText(), u"");
+            EXPECT_EQ(form->editDocumentDescription->getText(), u"");
             input.Click(form->IsExternal);
             EXPECT_FALSE(form->IsExternal->Checked()) << "disabled at start";
             form->IsExternal->SetEnabled(true);

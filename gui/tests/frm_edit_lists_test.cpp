@@ -170,6 +170,44 @@ TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
     EXPECT_TRUE(m_viewer.needSave);
 }
 
+TEST_F(EditListsTest, PolishHeadersAreLookedUpByTheirKeys)
+{
+    m_viewer.texts["column_no"] = u"Lp.";
+    m_viewer.texts["column_name"] = u"Nazwa";
+    m_viewer.texts["column_def_value"] = u"Domyślny";
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            EXPECT_EQ(Shown(d, 0, 0), u"Lp.");
+            EXPECT_EQ(Shown(d, 1, 0), u"Nazwa");
+            EXPECT_EQ(Shown(d, 2, 0), u"Domyślny");
+            input.Press(VK_ESCAPE);
+        });
+}
+
+TEST_F(EditListsTest, TheDialogKeepsItsMinimumSizeAndItsControlsApart)
+{
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            d->SetBounds(d->Left(), d->Top(), 150, 120);
+            input.Pump();
+            EXPECT_EQ(d->Width(), 340);
+            EXPECT_EQ(d->Height(), 230);
+            auto screen = [](TControl* c)
+            {
+                const TPoint p = c->ClientToScreen(TPoint(0, 0));
+                return TRect(p.x, p.y, p.x + c->Width(), p.y + c->Height());
+            };
+            const TRect grid = screen(d->grid), side = screen(d->panelLeft), bottom = screen(d->panelBottom);
+            EXPECT_LE(grid.right, side.left);
+            EXPECT_LE(grid.bottom, bottom.top);
+            EXPECT_GT(grid.Width(), 0);
+            EXPECT_GT(grid.Height(), 0);
+            input.Press(VK_ESCAPE);
+        });
+}
+
 TEST_F(EditListsTest, TheShortcutsMoveAddAndRemoveAndTheDefaultFollowsItsEntry)
 {
     Topic* active = Store().CreateTopic();

@@ -513,6 +513,9 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
     EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
+    auto* filter = Control<TControl>(u"buttonFilter");
+    EXPECT_GE(Control<TControl>(u"buttonClearFilter")->Left(), filter->Left() + filter->Width())
+        << "after the filter button";
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
 
@@ -589,4 +592,56 @@ TEST_F(TopicsWindowTest, APickedDueDateGoesOnWithTheTimeOfDay)
     ASSERT_TRUE(picker->Visible());
     input.Press(VK_RETURN);
     EXPECT_EQ(picker->Kind(), dtkDate) << "the second exit goes back to the date";
+}
+
+TEST_F(TopicsWindowPictures, TheWindowAndItsDialogsInTheThreeThemesInEnglishAndPolish)
+{
+    for (const char* language : {"en", "pl"})
+    {
+        // The language is told to the plugin when it loads.
+        m_host->UnloadPlugins();
+        window = nullptr;
+        m_host->SetLanguage(language);
+        m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        FillSession();
+        TopicAt(0)->RelatedTopics = {TopicAt(2)->Title + u" (" + TopicAt(2)->Guid + u")"};
+        ASSERT_NE(OpenWindow(), nullptr);
+        ClickCell(Grid(u"gridTopics"), 1, 0);
+        TStringGrid* info = Grid(u"gridInfo");
+        for (int theme : {0, 1, 2})
+        {
+            const UnicodeString suffix =
+                UnicodeString(language) + u"_" + UnicodeString(std::to_string(theme).c_str());
+            m_host->SetTheme(theme);
+            input.Pump();
+            Snapshot(window, u"window_" + suffix);
+            // Each dialog as it opens, then closed with Esc.
+            auto shoot = [&](const char16_t* form, const UnicodeString& name)
+            {
+                script.OnNextForm(form,
+                                  [&, name](TCustomForm* dialog)
+                                  {
+                                      Snapshot(dialog, name + u"_" + suffix);
+                                      input.Press(VK_ESCAPE);
+                                  });
+            };
+            shoot(u"frm_edit_lists", u"value_lists");
+            ChooseFromMenu(u"buttonSettings", u"popupSettings", u"buttonEditStatusList");
+            shoot(u"frm_edit_checklist", u"labels");
+            ClickCell(info, 1, 5, true);
+            input.Pump();
+            ClickCell(info, 3, 4);
+            for (int i = 0; i < 10 && info->Row() < 9; ++i)
+                input.Press(VK_DOWN);
+            shoot(u"TEditDocumentReference", u"document_references");
+            ClickCell(info, 1, 9, true);
+            input.Pump();
+            shoot(u"frm_edit_checklist", u"related_topics");
+            ClickCell(info, 3, 9, true);
+            input.Pump();
+            EXPECT_EQ(script.PendingAnswers(), 0u) << "every dialog was shown";
+            ClickCell(info, 3, 4);
+        }
+    }
 }

@@ -221,15 +221,25 @@ TEST_F(FormBasesTest, DialogGeometryIsStoredAndComesBackOnTheNextShowing)
 {
     ZM_windows_config config;
     vcl_zm::Dialog::windowsConfig = &config;
-    ColorsDialog* first = make<ColorsDialog>(&plugin);
-    EXPECT_NE(first->TCustomForm::Position(), poDesigned);
-    first->SetBounds(230, 140, 420, 310);
-    first->Show();
-    EXPECT_EQ(config.find_item("dlgColors"), nullptr);
-    first->Free();
-    ZM_window_config* item = config.find_item("dlgColors");
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->Width(), 420);
+    // Freed, or deleted as a C++ object: the geometry is stored either way.
+    for (bool freed : {false, true})
+    {
+        SCOPED_TRACE(freed ? "Free" : "delete");
+        ColorsDialog* first = make<ColorsDialog>(&plugin);
+        EXPECT_EQ(first->TCustomForm::Position() == poDesigned, freed) << "restored the second time";
+        first->SetBounds(230, 140, freed ? 420 : 400, 310);
+        first->Show();
+        if (freed)
+            first->Free();
+        else
+        {
+            EXPECT_EQ(config.find_item("dlgColors"), nullptr);
+            delete first;
+        }
+        ZM_window_config* item = config.find_item("dlgColors");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Width(), freed ? 420 : 400);
+    }
 
     std::unique_ptr<ColorsDialog, TObjectDeleter> second(make<ColorsDialog>(&plugin));
     EXPECT_EQ(second->TCustomForm::Position(), poDesigned);

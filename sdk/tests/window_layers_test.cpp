@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,30 @@ TEST_F(WindowLayersTest, UnloadDestroysTheRegisteredWindowsOnce)
     EXPECT_TRUE(plugin.windows.empty());
     plugin.on_plugin_unload();
     EXPECT_EQ(CountingWindow::destroyed, 4);
+}
+
+TEST_F(WindowLayersTest, AWindowInsideAnotherIsDestroyedOnceAtUnload)
+{
+    // Held by its parent, or by its owner; the outer window comes first in the register in both.
+    for (bool parented : {true, false})
+    {
+        SCOPED_TRACE(parented ? "parent" : "owner");
+        CountingWindow::destroyed = 0;
+        auto* a = make<CountingWindow>(&plugin);
+        auto* b = make<CountingWindow>(&plugin);
+        CountingWindow* outer = std::min(a, b);
+        CountingWindow* inner = std::max(a, b);
+        if (parented)
+            inner->SetParent(outer);
+        else
+            outer->InsertComponent(inner);
+        plugin.registerWindow(inner);
+        plugin.registerWindow(outer);
+        ASSERT_EQ(*plugin.windows.begin(), outer);
+        plugin.on_plugin_unload();
+        EXPECT_EQ(CountingWindow::destroyed, 2);
+        EXPECT_TRUE(plugin.windows.empty());
+    }
 }
 
 TEST_F(WindowLayersTest, AThemeChangeAsksForTouchModeOnceAndRecoloursEveryWindow)

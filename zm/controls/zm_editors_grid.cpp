@@ -162,6 +162,11 @@ void ZM_editors_grid::editorModeOff()
 
 bool ZM_editors_grid::CanEditShow()
 {
+    if (m_pressOnly)
+    {
+        editorModeOff();
+        return false;
+    }
     if (ZM_standard_grid::CanEditShow())
     {
         if (showEditor(Col(), Row())) return true;
@@ -493,7 +498,12 @@ void ZM_editors_grid::MouseDown(TMouseButton button, TShiftState shift, int x, i
         Activate(this);
         if (getActiveEditor()) return;
     }
+    // Where a double click opens the editor, a single press on the current cell only selects it:
+    // an editor opened by the first press of a double click would take the second (and a list
+    // dropped by it would close again).
+    m_pressOnly = m_dblClickActivateEditor && !shift.Contains(ssDouble);
     ZM_standard_grid::MouseDown(button, shift, x, y);
+    m_pressOnly = false;
 }
 
 void ZM_editors_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)

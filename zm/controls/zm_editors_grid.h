@@ -132,5 +132,7 @@ protected:
     bool m_useKeyPress = true;
     int editedCellState = 0;
     WORD lastKey = 0;
+    // A press that selects without opening the editor is being handled.
+    bool m_pressOnly = false;
     std::vector<TWinControl*> colEditors;
 };

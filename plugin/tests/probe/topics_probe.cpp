@@ -4,6 +4,7 @@
 #include "gui/frm_topics.h"
 #include "plugin/plugin.h"
 #include "sdk/dll_entry.h"
+#include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 
 extern "C"
@@ -38,5 +39,27 @@ extern "C"
     {
         auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
         return window ? window->buttonFilter->ImageIndex() : -1;
+    }
+}
+
+extern "C"
+{
+    // The text the field grid shows in a cell (column id, row); empty without window.
+    AMBRELON_EXPORT const char16_t* probe_info_text(int32_t colId, int32_t row)
+    {
+        static UnicodeString text;
+        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        text = window ? window->gridInfo->GetCellText(window->gridInfo->get_col_nr(colId), row) : UnicodeString();
+        return text.c_str();
+    }
+}
+
+extern "C"
+{
+    // The topic on a row of the window's list; null without window or outside the list.
+    AMBRELON_EXPORT Topic* probe_visible_topic(int32_t row)
+    {
+        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        return window ? window->GetTopic(row) : nullptr;
     }
 }

@@ -1,0 +1,295 @@
+// The topics window's in-place editors while the topics under them change: the viewer opening
+// another model or project, another plugin taking its topics back, the window's own commands. An
+// open editor's value goes into its own topic or is dropped, never into another one, and nothing
+// reads a freed topic or comment.
+
+#include "host/tests/topics_window_fixture.h"
+
+#include "model/comment.h"
+#include "platform/controls/date_picker.h"
+#include "platform/win32/message_box.h"
+
+namespace
+{
+
+class TopicsOpenEditorsTest : public TopicsWindowTest
+{
+protected:
+    // A topic made by another plugin, which may take it back (message type 0).
+    Topic* PlannersTopic(const std::string& title)
+    {
+        Run("message planner.dll ambrelon_probe.dll 1 \"" + title + "\"\n");
+        return TopicAt(static_cast<int>(TopicCount()) - 1);
+    }
+    void TakeBack() { Run("message planner.dll ambrelon_probe.dll 0\n"); }
+    // Opens the editor of a field cell with a double click and types over its text, leaving it open.
+    void TypeInto(int col, int row, const char16_t* editorName, std::u16string_view text)
+    {
+        ClickCell(Grid(u"gridInfo"), col, row, true);
+        ASSERT_TRUE(Control<TControl>(editorName)->Visible());
+        input.Press('A', TShiftState() << ssCtrl);
+        input.Type(text);
+    }
+    void Select(Topic* topic)
+    {
+        for (int row = 0; row < Grid(u"gridTopics")->RowCount(); ++row)
+            if (Probe<Topic* (*)(int32_t)>("probe_visible_topic")(row) == topic)
+            {
+                ClickCell(Grid(u"gridTopics"), 1, row);
+                break;
+            }
+        ASSERT_EQ(Current(), topic);
+    }
+    UnicodeString InfoText(int colId, int row)
+    {
+        return Probe<const char16_t* (*)(int32_t, int32_t)>("probe_info_text")(colId, row);
+    }
+    std::vector<UnicodeString> Titles()
+    {
+        std::vector<UnicodeString> titles;
+        for (uint32_t i = 0; i < TopicCount(); ++i)
+            titles.push_back(TopicAt(static_cast<int>(i))->Title);
+        return titles;
+    }
+};
+
+} // namespace
+
+TEST_F(TopicsOpenEditorsTest, AnEditorWhoseTopicGoesDropsItsEdit)
+{
+    // The topic (and its comment) freed under an open comment or title editor.
+    const std::string other = "open " + kShared + "/data/ifc/Estructura.ifc\n";
+    for (const std::string& line : {std::string("taken back"), other})
+        for (bool comment : {true, false})
+        {
+            SCOPED_TRACE(line + (comment ? ", comment editor" : ", title editor"));
+            if (line == other) Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+            Topic* topic = PlannersTopic("Planned");
+            Probe<void (*)(int32_t)>("probe_new_comment")(static_cast<int32_t>(TopicCount()) - 1);
+            ASSERT_NE(OpenWindow(), nullptr);
+            Select(topic);
+            if (comment)
+            {
+                ClickCell(Grid(u"gridComments"), 1, 0, true);
+                ASSERT_TRUE(Control<TControl>(u"editComment")->Visible());
+                input.Type(u" typed");
+            }
+            else
+                TypeInto(1, 0, u"editTitle", u"Typed");
+            if (line == other)
+                Run(other);
+            else
+                TakeBack();
+            input.Pump();
+            EXPECT_EQ(TopicCount(), 0u);
+            EXPECT_FALSE(Control<TControl>(u"editComment")->Visible());
+            EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+            // Whatever takes the focus now leaves no editor behind to commit.
+            input.Click(Control<TEdit>(u"editSearch"));
+            input.Press(VK_RETURN);
+            input.Pump();
+            EXPECT_EQ(Current(), nullptr);
+        }
+}
+
+TEST_F(TopicsOpenEditorsTest, EditorsOpenAtUnloadGoWithTheWindow)
+{
+    for (const char16_t* editor : {u"editComment", u"editTitle", u"comboStatus"})
+    {
+        SCOPED_TRACE(UnicodeString(editor).utf8());
+        Topic* topic = NewTopic(u"Open");
+        Probe<void (*)(int32_t)>("probe_new_comment")(0);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(topic);
+        if (editor == std::u16string_view(u"editComment"))
+            ClickCell(Grid(u"gridComments"), 1, 0, true);
+        else if (editor == std::u16string_view(u"editTitle"))
+            TypeInto(1, 0, u"editTitle", u"Typed");
+        else
+            ClickCell(Grid(u"gridInfo"), 1, 3, true);
+        ASSERT_TRUE(Control<TControl>(editor)->Visible());
+        m_host->UnloadPlugins();
+        window = nullptr;
+        input.Pump();
+        m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    }
+}
+
+TEST_F(TopicsOpenEditorsTest, TheWindowsOwnCommandsLeaveAHalfTypedTitleWithItsTopic)
+{
+    // Removing the edited topic drops the text; hiding closed topics above it keeps the text on it.
+    Topic* a = NewTopic(u"First");
+    Topic* b = NewTopic(u"Second");
+    Topic* c = NewTopic(u"Third");
+    a->TopicStatus = u"Closed";
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(b);
+    TypeInto(1, 0, u"editTitle", u"Typed");
+    script.AnswerMessageBox(IDYES);
+    input.Click(Control<TControl>(u"buttonRemoveTopic"));
+    input.Pump();
+    EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"First", u"Third"}));
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+    input.Click(Control<TEdit>(u"editSearch"));
+    EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"First", u"Third"}));
+
+    Select(c);
+    TypeInto(1, 0, u"editTitle", u"Typed");
+    ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonHideClosed");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (1 of 2)");
+    input.Click(Control<TEdit>(u"editSearch"));
+    EXPECT_EQ(a->Title, u"First");
+    EXPECT_EQ(c->Title, u"Typed");
+    EXPECT_EQ(Current(), c);
+}
+
+TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTopic)
+{
+    // An open title editor commits into its topic (also while the viewer's window is the active
+    // one); an open status list closes without a choice.
+    for (int variant : {0, 1, 2})
+    {
+        const bool list = variant == 1;
+        SCOPED_TRACE(variant);
+        PlannersTopic("Above");
+        Topic* edited = NewTopic(u"Edited");
+        edited->TopicStatus = u"Open";
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(edited);
+        if (list)
+        {
+            ClickCell(Grid(u"gridInfo"), 1, 3, true);
+            auto* combo = Control<TCustomComboBox>(u"comboStatus");
+            ASSERT_TRUE(combo->DroppedDown());
+            input.Press(VK_DOWN);
+            TakeBack();
+            input.Pump();
+            EXPECT_FALSE(combo->Visible());
+            EXPECT_FALSE(combo->DroppedDown());
+        }
+        else
+        {
+            TypeInto(1, 0, u"editTitle", u"Typed");
+            if (variant == 2)
+            {
+                SetActiveWindow(m_host->MainWindow());
+                input.Pump();
+                ASSERT_NE(GetActiveWindow(), window->Handle());
+            }
+            TakeBack();
+            EXPECT_EQ(edited->Title, u"Typed") << "committed as the list was rebuilt";
+            input.Press(VK_RETURN);
+            input.Pump();
+        }
+        input.Click(Control<TEdit>(u"editSearch"));
+        ASSERT_EQ(TopicCount(), 1u);
+        EXPECT_EQ(TopicAt(0), edited);
+        EXPECT_EQ(edited->Title, list ? u"Edited" : u"Typed");
+        EXPECT_EQ(edited->TopicStatus, u"Open");
+        EXPECT_EQ(Current(), edited);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    }
+}
+
+TEST_F(TopicsOpenEditorsTest, AProjectOpenedUnderAnOpenEditorKeepsItsTopics)
+{
+    NewTopic(u"Saved");
+    const std::string project = (TestFolder() / "editors.tlf").string();
+    std::filesystem::create_directories(TestFolder());
+    Run("save_project " + project + "\n");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(TopicAt(0));
+    TypeInto(1, 0, u"editTitle", u"Half");
+    Run("open " + project + "\n");
+    input.Pump();
+    input.Click(Control<TEdit>(u"editSearch"));
+    input.Press(VK_RETURN);
+    ASSERT_EQ(TopicCount(), 1u);
+    EXPECT_EQ(TopicAt(0)->Title, u"Saved");
+    EXPECT_EQ(TopicAt(0)->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsOpenEditorsTest, TheDueDateChangesOnlyWhenAnotherDateIsPicked)
+{
+    // Unset, a whole day, a day with its time of day.
+    for (double due : {0.0, 46000.0, 46000.25})
+    {
+        SCOPED_TRACE(due);
+        Topic* topic = NewTopic(u"Due");
+        topic->DueDate = TDateTime(due);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(topic);
+        auto* picker = Control<TDateTimePicker>(u"editDueDate");
+        ClickCell(Grid(u"gridInfo"), 3, 6, true);
+        ASSERT_TRUE(picker->Visible());
+        EXPECT_EQ(picker->DateTime().Val, due != 0 ? due : std::floor(Date().Val));
+        input.Press(VK_RETURN);
+        EXPECT_EQ(topic->DueDate.Val, due);
+        EXPECT_EQ(topic->ModifiedDate.Val, 0) << "no edit";
+        // Another date keeps the time of day.
+        ClickCell(Grid(u"gridInfo"), 1, 6);
+        ClickCell(Grid(u"gridInfo"), 3, 6, true);
+        ASSERT_TRUE(picker->Visible());
+        picker->SetDate(TDateTime(46010.0));
+        if (picker->OnChange) picker->OnChange(picker);
+        input.Press(VK_RETURN);
+        EXPECT_EQ(topic->DueDate.Val, 46010.0 + (due - std::floor(due)));
+        EXPECT_NE(topic->ModifiedDate.Val, 0);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    }
+}
+
+TEST_F(TopicsOpenEditorsTest, AValueListOpensAgainAfterEnterAndEscape)
+{
+    Topic* topic = NewTopic(u"Lists");
+    topic->TopicType = u"Issue";
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto* combo = Control<TCustomComboBox>(u"comboType");
+    for (WORD key : {VK_RETURN, VK_ESCAPE, VK_RETURN})
+    {
+        SCOPED_TRACE(key);
+        ClickCell(Grid(u"gridInfo"), 1, 2, true);
+        ASSERT_TRUE(combo->Visible());
+        EXPECT_TRUE(combo->DroppedDown());
+        input.Press(key);
+        input.Pump();
+        EXPECT_FALSE(combo->Visible());
+    }
+    EXPECT_EQ(topic->TopicType, u"Issue");
+}
+
+TEST_F(TopicsOpenEditorsTest, PastedLineEndsOfEveryKindBecomeBlanks)
+{
+    Topic* topic = NewTopic(u"Pasted");
+    ASSERT_NE(OpenWindow(), nullptr);
+    const std::pair<int, const char16_t*> editors[] = {{0, u"editTitle"}, {6, u"editAssignedTo"}};
+    // The title first: the assignee's row scrolls the title out of the grid.
+    for (auto [row, name] : editors)
+        for (const char16_t* end : {u"\r\n", u"\n", u"\r"})
+        {
+            SCOPED_TRACE(UnicodeString(name).utf8() + " " + std::to_string(UnicodeString(end).Length()));
+            ClickCell(Grid(u"gridInfo"), 1, row, true);
+            auto* editor = Control<TCustomMemo>(name);
+            ASSERT_TRUE(editor->Visible());
+            editor->SetText(UnicodeString(u"Anna") + end + u"Kowalska" + end);
+            input.Press(VK_RETURN);
+            EXPECT_EQ(row == 0 ? topic->Title : topic->AssignedTo, u"Anna Kowalska");
+            (row == 0 ? topic->Title : topic->AssignedTo) = u"";
+        }
+}
+
+TEST_F(TopicsOpenEditorsTest, ATimeOfDayAloneShowsAsTheTime)
+{
+    Topic* topic = NewTopic(u"Times");
+    topic->DueDate = TDateTime(0.25);
+    topic->ModifiedDate = TDateTime(0.5);
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    EXPECT_EQ(InfoText(3, 6), TimeToStr(TDateTime(0.25)));
+    EXPECT_EQ(InfoText(3, 7), TimeToStr(TDateTime(0.5)));
+    topic->DueDate = TDateTime(46000.0);
+    topic->ModifiedDate = TDateTime(46000.5);
+    EXPECT_EQ(InfoText(3, 6), DateToStr(TDateTime(46000.0)));
+    EXPECT_EQ(InfoText(3, 7), DateTimeToStr(TDateTime(46000.5)));
+}
