@@ -376,7 +376,7 @@ void WindowApp::AddGroup(int& x, const std::u16string& caption, const std::vecto
         m_buttons.push_back({id, b->caption, view});
     }
     if (row > 0) bx += columnWidth + 2;
-    const int width = std::max(kButtonWidth, bx + 4);
+    const int width = std::max(kGroupMinWidth, bx + 4);
     box->SetBounds(x, 2, width, kRibbonHeight - 6);
     // Columns of small buttons share their widest one's width.
     for (Shown& shown : m_buttons)

@@ -34,8 +34,8 @@ public:
     static constexpr int kRibbonHeight = 92;
     static constexpr int kStatusHeight = 22;
     static constexpr int kGroupGap = 4;
-    static constexpr int kButtonWidth = 96;
-    static constexpr int kButtonHeight = 28;
+    // The narrowest a ribbon group is drawn.
+    static constexpr int kGroupMinWidth = 96;
     // Small ribbon buttons stand in columns of this many.
     static constexpr int kSmallRows = 3;
 

@@ -501,6 +501,12 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     EXPECT_EQ(Count(text, "<Comment Guid="), 2u) << text;
     m_tester->Click(Centre(Ribbon(u"Topics (2)")));
     ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+    // Where the person left it, with its size.
+    TCustomForm* reopened = FormOfClass(u"Tfrm_topics");
+    WaitShown(reopened->Handle());
+    EXPECT_EQ(reopened->Left(), 980);
+    EXPECT_GE(reopened->Height(), 400);
+    x11test::Settle(800);
     Shot("reopened");
     Stop();
 }
