@@ -566,12 +566,15 @@ int32_t NewButton(Talmora& host, LoadedPlugin* plugin, int32_t group, const char
                   viewer::EventCallback callback)
 {
     // A button goes into one of the plugin's groups, or (-1) waits to be placed under another.
+    int controlGroup = 1;
     if (group != -1)
     {
         auto it = host.groups.find(group);
         if (it == host.groups.end() || it->second.owner != plugin) return 0;
+        controlGroup = it->second.controlGroups;
     }
     talmora::RibbonButton button;
+    button.controlGroup = controlGroup;
     button.id = host.nextId++;
     button.group = group;
     button.kind = kind;

@@ -540,11 +540,22 @@ void Talmora::ChangeSelection(const std::vector<uint64_t>& ids)
     FireEvent("on_selection_change");
 }
 
-void Talmora::ClickInView(const viewer::RelativePos& pos)
+void Talmora::ClickInView(const viewer::RelativePos& pos, bool addToSelection)
 {
     clickedPos = pos;
     std::vector<uint64_t> selection;
-    if (pos.id) selection.push_back(pos.id);
+    if (addToSelection)
+    {
+        // Ctrl+click: the object joins the selection, or leaves it when it was in it.
+        selection = m_view.selected;
+        auto it = std::find(selection.begin(), selection.end(), pos.id);
+        if (it != selection.end())
+            selection.erase(it);
+        else if (pos.id)
+            selection.push_back(pos.id);
+    }
+    else if (pos.id)
+        selection.push_back(pos.id);
     ChangeSelection(selection);
 }
 

@@ -58,6 +58,7 @@ struct RibbonButton
     bool enabled = true;
     viewer::EventCallback callback = nullptr;
     std::vector<int32_t> items; // children in order; 0 is a separator
+    int controlGroup = 1;       // the control group of its group it was made in (from 1)
     struct LoadedPlugin* owner = nullptr;
 };
 
@@ -186,8 +187,9 @@ public:
     static bool IsEventName(const std::string& event);
     void ChangeSelection(const std::vector<uint64_t>& ids);
     // A click in the 3D view: the clicked point becomes what get_clicked_pos reports and the
-    // object (if any) the selection; the plugins hear of the selection change.
-    void ClickInView(const viewer::RelativePos& pos);
+    // object (if any) the selection, or with addToSelection added to it (taken out when it was in
+    // it); the plugins hear of the selection change.
+    void ClickInView(const viewer::RelativePos& pos, bool addToSelection = false);
     void Draw();
     // Runs the window system's queue to idle as the viewer's message loop would (posted messages,
     // input, timers due, paints) and a pending redraw; with a time, moves the window system's clock

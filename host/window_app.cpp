@@ -1,19 +1,27 @@
 #include "host/window_app.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <tuple>
 
+#include "host/ribbon_button_view.h"
 #include "host/script_runner.h"
 #include "host/view_renderer.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
+#include "platform/controls/screen_dialogs.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/user_locale.h"
 #include "platform/ui/display_backend.h"
 #include "platform/ui/ui_hooks.h"
+#include "platform/ui/wheel_routing.h"
 #include "platform/ui/x11_display.h"
 
 namespace talmora
@@ -56,6 +64,25 @@ Vector3d Unit(const Vector3d& v)
 {
     const double length = std::sqrt(Dot(v, v));
     return length > 1e-12 ? Scale(v, 1.0 / length) : v;
+}
+
+// The viewer's own ribbon commands (the plugins' ids are positive).
+constexpr int32_t kOpenId = -101;
+constexpr int32_t kSaveId = -102;
+constexpr int32_t kSaveAsId = -103;
+
+bool HasTlfExtension(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".tlf";
+}
+
+// Input a person gives the viewer's own windows.
+bool IsUserInput(UINT message)
+{
+    return message == WM_CLOSE || message == WM_KEYDOWN || message == WM_CONTEXTMENU ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && message != WM_MOUSEMOVE);
 }
 
 // Radians of turn per pixel dragged.
@@ -118,6 +145,8 @@ int WindowApp::Main(const std::vector<std::string>& args, std::ostream& out, std
         err << "talmora --window: cannot show the viewer's window: " << error << "\n";
         return 2;
     }
+    // Dates and the calendar on screen follow the user's locale.
+    pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
     int code = 0;
     try
     {
@@ -128,6 +157,8 @@ int WindowApp::Main(const std::vector<std::string>& args, std::ostream& out, std
         if (!model.empty()) host.OpenFile(model, false);
         if (!script.empty())
         {
+            // While the script runs, its boxes and dialogs take its queued answers or fail loudly.
+            app.m_screenDialogs.reset();
             ScriptRunner runner(host, out);
             try
             {
@@ -141,6 +172,7 @@ int WindowApp::Main(const std::vector<std::string>& args, std::ostream& out, std
                 code = 1;
             }
         }
+        if (!app.m_screenDialogs) app.m_screenDialogs = std::make_unique<pal::ScreenDialogs>();
         const int closed = app.Run();
         code = code ? code : closed;
     }
@@ -156,6 +188,21 @@ int WindowApp::Main(const std::vector<std::string>& args, std::ostream& out, std
 WindowApp::WindowApp(Talmora& host) : m_host(host), m_main(host.MainWindow()), m_view(host.ViewWindow())
 {
     s_app = this;
+    m_screenDialogs = std::make_unique<pal::ScreenDialogs>();
+    pal::SetWheelFollowsPointer(true);
+    for (const auto& [id, caption, hint] :
+         {std::tuple{kOpenId, u"Open...", u"Opens a project or a model (Ctrl+O)"},
+          std::tuple{kSaveId, u"Save", u"Saves the project (Ctrl+S)"},
+          std::tuple{kSaveAsId, u"Save as...", u"Saves the project under another name (Ctrl+Shift+S)"}})
+    {
+        RibbonButton button;
+        button.id = id;
+        button.kind = "button";
+        button.caption = caption;
+        button.hint = hint;
+        button.hasHint = true;
+        m_ownButtons.push_back(button);
+    }
     m_mainProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowApp::MainProc)));
     m_viewProc = reinterpret_cast<WNDPROC>(
@@ -197,6 +244,8 @@ WindowApp::~WindowApp()
     delete m_status;
     if (IsWindow(m_view)) SetWindowLongPtrW(m_view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_viewProc));
     if (IsWindow(m_main)) SetWindowLongPtrW(m_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_mainProc));
+    m_screenDialogs.reset();
+    pal::SetWheelFollowsPointer(false);
     s_app = nullptr;
 }
 
@@ -236,13 +285,21 @@ std::string WindowApp::RibbonSignature() const
     for (const auto& [id, group] : m_host.groups)
         s += "g" + std::to_string(id) + pal::ToUtf8(group.caption) + "\n";
     for (const auto& [id, button] : m_host.buttons)
-        s += "b" + std::to_string(id) + ":" + std::to_string(button.group) + button.kind +
-             (button.enabled ? "+" : "-") + pal::ToUtf8(button.caption) + "\n";
+    {
+        s += "b" + std::to_string(id) + ":" + std::to_string(button.group) + "/" +
+             std::to_string(button.controlGroup) + button.kind + (button.enabled ? "+" : "-") +
+             pal::ToUtf8(button.caption) + "|" + pal::ToUtf8(button.hint) + "|" + pal::ToUtf8(button.image) + "|" +
+             pal::ToUtf8(button.smallImage) + "|";
+        for (int32_t item : button.items)
+            s += std::to_string(item) + ",";
+        s += "\n";
+    }
     return s;
 }
 
 void WindowApp::UpdateRibbon()
 {
+    if (m_running > 0) return;
     const std::string signature = RibbonSignature();
     if (signature == m_ribbonShown) return;
     m_ribbonShown = signature;
@@ -250,38 +307,122 @@ void WindowApp::UpdateRibbon()
     while (m_ribbon->ControlCount() > 0)
         delete m_ribbon->Controls(m_ribbon->ControlCount() - 1);
     int x = kGroupGap;
+    std::vector<const RibbonButton*> own;
+    for (const RibbonButton& b : m_ownButtons)
+        own.push_back(&b);
+    AddGroup(x, u"Project", own);
     for (const auto& [groupId, group] : m_host.groups)
     {
         std::vector<const RibbonButton*> shown;
         for (const auto& [id, button] : m_host.buttons)
-            if (button.group == groupId && (button.kind == "button" || button.kind == "dropdown"))
-                shown.push_back(&button);
-        const int width =
-            std::max<int>(kButtonWidth + 12, static_cast<int>(shown.size()) * (kButtonWidth + 4) + 8);
-        TGroupBox* box = make<TGroupBox>(m_ribbon);
-        box->SetParent(m_ribbon);
-        box->SetBounds(x, 2, width, kRibbonHeight - 6);
-        box->SetCaption(group.caption);
-        int bx = 6;
-        for (const RibbonButton* b : shown)
-        {
-            TButton* button = make<TButton>(box);
-            button->SetParent(box);
-            button->SetBounds(bx, 24, kButtonWidth, kButtonHeight);
-            button->SetCaption(b->caption);
-            button->SetEnabled(b->enabled);
-            if (b->hasHint)
-            {
-                button->SetHint(b->hint);
-                button->SetShowHint(true);
-            }
-            const int32_t id = b->id;
-            button->OnClick = [this, id](TObject*) { RunButton(id); };
-            m_buttons.push_back({id, b->caption, button});
-            bx += kButtonWidth + 4;
-        }
-        x += width + kGroupGap;
+            if (button.group == groupId) shown.push_back(&button);
+        AddGroup(x, group.caption, shown);
     }
+}
+
+void WindowApp::AddGroup(int& x, const std::u16string& caption, const std::vector<const RibbonButton*>& buttons)
+{
+    using Parts = RibbonButtonView::Parts;
+    TGroupBox* box = make<TGroupBox>(m_ribbon);
+    box->SetParent(m_ribbon);
+    box->SetCaption(caption);
+    // The first control group stands in large buttons, the later ones in columns of small ones.
+    int bx = 6, row = 0, columnWidth = 0;
+    for (const RibbonButton* b : buttons)
+    {
+        const bool large = b->controlGroup <= 1;
+        const Parts parts = b->kind == "sub"        ? Parts::Items
+                            : b->kind == "sub2"     ? (b->items.empty() ? Parts::Command : Parts::CommandThenItems)
+                            : b->kind == "dropdown" ? (b->items.empty() ? Parts::Command : Parts::Split)
+                                                    : Parts::Command;
+        RibbonButtonView* view = make<RibbonButtonView>(box, large, parts);
+        view->SetParent(box);
+        view->SetCaption(b->caption);
+        view->SetEnabled(b->enabled);
+        view->SetIcon(large ? b->image : b->smallImage);
+        if (b->hasHint && !b->hint.empty())
+        {
+            view->SetHint(b->hint);
+            view->SetShowHint(true);
+        }
+        const int32_t id = b->id;
+        if (parts != Parts::Items) view->OnCommand = [this, id] { RunButton(id); };
+        if (parts != Parts::Command)
+            view->OnItems = [this, id, view]
+            {
+                const TPoint p = view->DropPoint();
+                ShowItems(id, POINT{p.x, p.y});
+            };
+        const int width = view->NeededWidth();
+        if (large)
+        {
+            if (row > 0) bx += columnWidth + 2;
+            row = 0;
+            columnWidth = 0;
+            view->SetBounds(bx, 16, std::max(width, 56), RibbonButtonView::kLargeHeight);
+            bx += view->Width() + 2;
+        }
+        else
+        {
+            view->SetBounds(bx, 16 + row * RibbonButtonView::kSmallHeight, width, RibbonButtonView::kSmallHeight);
+            columnWidth = std::max(columnWidth, width);
+            if (++row == kSmallRows)
+            {
+                bx += columnWidth + 2;
+                row = 0;
+                columnWidth = 0;
+            }
+        }
+        m_buttons.push_back({id, b->caption, view});
+    }
+    if (row > 0) bx += columnWidth + 2;
+    const int width = std::max(kGroupMinWidth, bx + 4);
+    box->SetBounds(x, 2, width, kRibbonHeight - 6);
+    // Columns of small buttons share their widest one's width.
+    for (Shown& shown : m_buttons)
+        if (shown.control->Parent() == box && shown.control->Height() == RibbonButtonView::kSmallHeight)
+        {
+            int widest = shown.control->Width();
+            for (const Shown& other : m_buttons)
+                if (other.control->Parent() == box && other.control->Left() == shown.control->Left())
+                    widest = std::max(widest, other.control->Width());
+            shown.control->SetWidth(widest);
+        }
+    x += width + kGroupGap;
+}
+
+void WindowApp::ShowItems(int32_t id, POINT screen)
+{
+    auto it = m_host.buttons.find(id);
+    if (it == m_host.buttons.end() || it->second.items.empty()) return;
+    delete m_menu;
+    m_menu = make<TPopupMenu>(nullptr);
+    for (int32_t itemId : it->second.items)
+    {
+        TMenuItem* item = make<TMenuItem>(m_menu);
+        auto found = m_host.buttons.find(itemId);
+        if (itemId == 0 || found == m_host.buttons.end())
+            item->SetCaption(u"-");
+        else
+        {
+            item->SetCaption(found->second.caption);
+            item->SetEnabled(found->second.enabled);
+            if (found->second.hasHint) item->SetHint(found->second.hint);
+            item->OnClick = [this, itemId](TObject*) { RunButton(itemId); };
+        }
+        m_menu->Items()->Add(item);
+    }
+    ++m_running;
+    try
+    {
+        m_menu->Popup(screen.x, screen.y);
+    }
+    catch (...)
+    {
+        --m_running;
+        throw;
+    }
+    --m_running;
 }
 
 void WindowApp::UpdateStatus()
@@ -312,15 +453,134 @@ bool WindowApp::ButtonRect(const std::u16string& caption, RECT* screen) const
 
 void WindowApp::RunButton(int32_t id)
 {
+    ++m_running;
     try
     {
-        m_host.ClickButton(id);
+        if (id == kOpenId)
+            OpenCommand();
+        else if (id == kSaveId)
+            SaveCommand();
+        else if (id == kSaveAsId)
+            SaveAsCommand();
+        else
+            m_host.ClickButton(id);
     }
     catch (const std::exception& e)
     {
-        m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+        Report(e);
     }
+    --m_running;
     ViewChanged();
+}
+
+void WindowApp::Report(const std::exception& e)
+{
+    m_status->SetCaption(u" " + pal::FromUtf8(e.what()));
+}
+
+bool WindowApp::Shortcut(WPARAM key)
+{
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (key == 'O' && !shift)
+        RunButton(kOpenId);
+    else if (key == 'S')
+        RunButton(shift ? kSaveAsId : kSaveId);
+    else
+        return false;
+    return true;
+}
+
+bool WindowApp::SaveChangesFirst(const std::u16string& question)
+{
+    if (!m_host.needSave) return true;
+    switch (MessageBoxW(m_main, question.c_str(), u"Talmora", MB_YESNOCANCEL | MB_ICONWARNING))
+    {
+    case IDYES:
+        return SaveCommand();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WindowApp::OpenCommand()
+{
+    if (!SaveChangesFirst(u"The project has changes that are not saved.\nSave them before opening another file?"))
+        return false;
+    auto dialog = MakeOwned<TOpenDialog>(nullptr);
+    dialog->SetTitle(u"Open");
+    dialog->SetFilter(u"Projects and models (*.tlf, *.ifc)|*.tlf;*.ifc|Projects (*.tlf)|*.tlf|"
+                      u"IFC models (*.ifc)|*.ifc|All files|*");
+    dialog->SetOptions(TOpenOptions{ofFileMustExist});
+    if (!dialog->Execute()) return false;
+    try
+    {
+        m_host.OpenFile(pal::ToUtf8(dialog->FileName().c_str()), false);
+    }
+    catch (const std::exception& e)
+    {
+        Report(e);
+        return false;
+    }
+    UpdateStatus();
+    return true;
+}
+
+bool WindowApp::SaveCommand()
+{
+    const std::string path = pal::ToUtf8(m_host.loadedPath);
+    if (path.empty() || !HasTlfExtension(path)) return SaveAsCommand();
+    try
+    {
+        m_host.SaveProject(path);
+    }
+    catch (const std::exception& e)
+    {
+        Report(e);
+        return false;
+    }
+    return true;
+}
+
+bool WindowApp::SaveAsCommand()
+{
+    if (m_host.Models().empty())
+    {
+        Report(std::runtime_error("no model is open: there is no project to save"));
+        return false;
+    }
+    auto dialog = MakeOwned<TSaveDialog>(nullptr);
+    dialog->SetTitle(u"Save project as");
+    dialog->SetFilter(u"Projects (*.tlf)|*.tlf");
+    dialog->SetDefaultExt(u"tlf");
+    dialog->SetOptions(TOpenOptions{ofOverwritePrompt});
+    const std::filesystem::path current(pal::ToUtf8(m_host.loadedPath));
+    if (!current.empty())
+    {
+        dialog->SetInitialDir(pal::FromUtf8(current.parent_path().string()));
+        dialog->SetFileName(pal::FromUtf8(current.stem().string() + ".tlf"));
+    }
+    if (!dialog->Execute()) return false;
+    try
+    {
+        m_host.SaveProject(pal::ToUtf8(dialog->FileName().c_str()));
+    }
+    catch (const std::exception& e)
+    {
+        Report(e);
+        return false;
+    }
+    UpdateStatus();
+    return true;
+}
+
+bool WindowApp::CloseCommand()
+{
+    if (!SaveChangesFirst(u"The project has changes that are not saved.\nSave them before closing?")) return false;
+    PostQuitMessage(0);
+    return true;
 }
 
 void WindowApp::ViewChanged()
@@ -433,12 +693,17 @@ LRESULT CALLBACK WindowApp::MainProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 {
     WindowApp* app = s_app;
     if (!app) return DefWindowProcW(hwnd, message, wParam, lParam);
+    // A modal form or box of a plugin has the say until it ends, as the owner it disables would.
+    if (pal::ModalDepth() > 0 && IsUserInput(message)) return 0;
     switch (message)
     {
     case WM_CLOSE:
         // Closing the main window ends the program; the host takes the windows down.
-        PostQuitMessage(0);
+        app->CloseCommand();
         return 0;
+    case WM_KEYDOWN:
+        if (app->Shortcut(wParam)) return 0;
+        break;
     case WM_MOUSEWHEEL:
     {
         // The wheel goes to the focused window; over the view it zooms.
@@ -481,6 +746,7 @@ LRESULT CALLBACK WindowApp::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 LRESULT WindowApp::OnViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (pal::ModalDepth() > 0 && IsUserInput(message)) return 0;
     const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message)
     {
@@ -511,7 +777,7 @@ LRESULT WindowApp::OnViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             pos.id = ObjectAt(p);
             try
             {
-                m_host.ClickInView(pos);
+                m_host.ClickInView(pos, (wParam & MK_CONTROL) != 0);
             }
             catch (const std::exception& e)
             {
@@ -523,6 +789,9 @@ LRESULT WindowApp::OnViewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_CAPTURECHANGED:
         m_dragging = false;
+        break;
+    case WM_KEYDOWN:
+        if (Shortcut(wParam)) return 0;
         break;
     case WM_MOUSEWHEEL:
         Zoom(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);

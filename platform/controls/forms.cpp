@@ -930,6 +930,24 @@ void TCustomForm::WndProc(TMessage& message)
     case CM_RELEASE:
         Free();
         return;
+    case WM_GETMINMAXINFO:
+    {
+        // The form's size constraints are the window's tracking limits (the window manager's
+        // size hints on a real display).
+        DefaultHandler(message);
+        auto* info = reinterpret_cast<MINMAXINFO*>(message.LParam);
+        TSizeConstraints* limits = Constraints();
+        if (info && limits)
+        {
+            if (limits->MinWidth() > 0) info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, limits->MinWidth());
+            if (limits->MinHeight() > 0)
+                info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, limits->MinHeight());
+            if (limits->MaxWidth() > 0) info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, limits->MaxWidth());
+            if (limits->MaxHeight() > 0)
+                info->ptMaxTrackSize.y = std::min<LONG>(info->ptMaxTrackSize.y, limits->MaxHeight());
+        }
+        return;
+    }
     case WM_ACTIVATE:
         DefaultHandler(message);
         if (LOWORD(message.WParam) != WA_INACTIVE)

@@ -329,6 +329,16 @@ void TCustomEdit::WndProc(TMessage& message)
 
 namespace
 {
+// Whether the caption underlines the character ('&' before it), in either case.
+bool IsAccel(WPARAM charCode, const UnicodeString& caption)
+{
+    UnicodeString t = caption.LowerCase();
+    int amp = t.Pos(u"&");
+    return amp > 0 && amp < t.Length() &&
+           t[amp + 1] == UnicodeString(std::u16string(1, static_cast<char16_t>(charCode))).LowerCase()[1];
+}
+
+
 // Splits at CR LF (or a lone LF); a text ending with a line break has no empty last line.
 std::vector<UnicodeString> SplitLines(const UnicodeString& text)
 {
@@ -764,6 +774,14 @@ void TButton::WndProc(TMessage& message)
 {
     switch (message.Msg)
     {
+    case CM_DIALOGCHAR:
+        if (IsAccel(message.WParam, Caption()) && CanFocus())
+        {
+            Click();
+            message.Result = 1;
+            return;
+        }
+        break;
     case CM_DIALOGKEY:
         if (((message.WParam == VK_RETURN && m_active) || (message.WParam == VK_ESCAPE && m_cancel)) &&
             GetKeyState(VK_MENU) >= 0 && CanFocus())
@@ -1274,12 +1292,7 @@ void TCustomLabel::WndProc(TMessage& message)
     case CM_DIALOGCHAR:
         if (m_focusControl && m_enabled && m_showAccelChar)
         {
-            UnicodeString t = Caption().LowerCase();
-            int amp = t.Pos(u"&");
-            if (amp > 0 && amp < t.Length() &&
-                t[amp + 1] ==
-                    UnicodeString(std::u16string(1, static_cast<char16_t>(message.WParam))).LowerCase()[1] &&
-                m_focusControl->CanFocus())
+            if (IsAccel(message.WParam, Caption()) && m_focusControl->CanFocus())
             {
                 m_focusControl->SetFocus();
                 message.Result = 1;

@@ -1062,8 +1062,15 @@ void TWinControl::WndProc(TMessage& message)
         message.Result = 0;
         return;
     }
-    case CN_KEYUP:
     case CN_SYSCHAR:
+    {
+        // Alt and a letter press the button or focus the labelled control that underlines it.
+        TCustomForm* form = GetParentForm(this);
+        message.Result =
+            message.WParam != VK_SPACE && form && form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0;
+        return;
+    }
+    case CN_KEYUP:
         message.Result = 0;
         return;
     case CM_DIALOGKEY:

@@ -10,6 +10,7 @@
 
 #include "platform/ui/display_backend.h"
 #include "platform/ui/keyboard_layout.h"
+#include "platform/ui/wheel_routing.h"
 #include "platform/ui/window.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/message_box.h"
@@ -19,6 +20,9 @@ namespace pal
 
 namespace
 {
+
+// SetWheelFollowsPointer: a program for a person at a desktop turns it on.
+bool g_wheelFollowsPointer = false;
 
 WPARAM MouseKeys(const BYTE* keys)
 {
@@ -329,6 +333,16 @@ void RouteWheel(const RawInput& in)
     UiState& ui = Ui();
     ui.cursor = in.pt;
     HWND target = FindWindowObject(ui.focus) ? ui.focus : FindWindowObject(ui.active) ? ui.active : nullptr;
+    if (g_wheelFollowsPointer)
+    {
+        int hit = HTNOWHERE;
+        Window* under = HitWindow(in.pt, &hit);
+        if (under && hit == HTCLIENT)
+        {
+            HWND root = GetAncestor(under->hwnd, GA_ROOT);
+            if (IsWindowEnabled(root) && (!target || GetAncestor(target, GA_ROOT) != root)) target = under->hwnd;
+        }
+    }
     if (!target) return;
     const WPARAM wParam = MAKEWPARAM(in.mods & ~MK_ALT, static_cast<WORD>(static_cast<short>(in.delta)));
     PushInput(target, in.horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, MAKELPARAM(in.pt.x, in.pt.y),
@@ -582,6 +596,16 @@ void InjectMouseButton(MouseButton button, bool down, POINT screen)
     in.button = button;
     in.down = down;
     Queue(in);
+}
+
+void SetWheelFollowsPointer(bool follow)
+{
+    g_wheelFollowsPointer = follow;
+}
+
+bool WheelFollowsPointer()
+{
+    return g_wheelFollowsPointer;
 }
 
 void InjectMouseWheel(int delta, POINT screen, bool horizontal)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/queued_answers.h"
 #include "platform/win32/scripted_answers.h"
 
 namespace
@@ -160,6 +161,11 @@ void ClearFileDialogAnswers()
 size_t PendingFileDialogAnswers()
 {
     return g_dialogs.Pending();
+}
+
+std::optional<FileDialogAnswer> TakeFileDialogAnswer()
+{
+    return g_dialogs.Take();
 }
 
 const std::vector<ShownFileDialog>& ShownFileDialogs()

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/queued_answers.h"
 #include "platform/win32/scripted_answers.h"
 
 namespace
@@ -148,6 +149,11 @@ void ClearMessageBoxAnswers()
 size_t PendingMessageBoxAnswers()
 {
     return g_boxes.Pending();
+}
+
+std::optional<int> TakeMessageBoxAnswer()
+{
+    return g_boxes.Take();
 }
 
 std::vector<int> MessageBoxButtons(UINT type)

@@ -111,6 +111,27 @@ TEST_F(LayoutTest, ConstraintsBoundTheSize)
     EXPECT_EQ(p->Width(), 80);
 }
 
+TEST_F(LayoutTest, AFormsConstraintsAreItsWindowsTrackingLimits)
+{
+    TForm* form = NewForm(700, 500);
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {10, 10};
+    info.ptMaxTrackSize = {5000, 5000};
+    SendMessageW(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const POINT unconstrained = info.ptMinTrackSize;
+    form->Constraints()->SetMinWidth(605);
+    form->Constraints()->SetMinHeight(400);
+    form->Constraints()->SetMaxWidth(1200);
+    info.ptMinTrackSize = {10, 10};
+    info.ptMaxTrackSize = {5000, 5000};
+    SendMessageW(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 605);
+    EXPECT_EQ(info.ptMinTrackSize.y, 400);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 1200);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 5000) << "no limit set keeps the window system's";
+    EXPECT_LT(unconstrained.x, 605);
+}
+
 TEST_F(LayoutTest, SplitterDragResizesItsNeighbourWithinMinSize)
 {
     TPanel* left = nullptr;

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/user_locale.h"
 #include "platform/rtl/sysutils.h"
 
 namespace
@@ -248,3 +251,46 @@ TEST(DateTimeText, Errors)
 }
 
 } // namespace
+
+// Dates shown to the user follow LC_ALL, else LC_TIME, else LANG; numbers keep their settings.
+TEST(UserTimeSettings, FollowTheLocaleVariablesInTheirOrder)
+{
+    struct Case
+    {
+        const char* all;
+        const char* time;
+        const char* lang;
+        const char16_t* name;
+        const char16_t* january;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, u"C", u"January"},
+        {nullptr, nullptr, "pl_PL.UTF-8", u"pl_PL", u"stycze\u0144"},
+        {nullptr, "en_US.UTF-8", "pl_PL.UTF-8", u"en_US", u"January"},
+        {"pl_PL.UTF-8@euro", "en_US.UTF-8", "en_GB.UTF-8", u"pl_PL", u"stycze\u0144"},
+        {"", "", "POSIX", u"POSIX", u"January"},
+        {nullptr, nullptr, "de_DE.UTF-8", u"de_DE", u"January"},
+    };
+    struct Saved
+    {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"LC_ALL", {}}, {"LC_TIME", {}}, {"LANG", {}}};
+    for (Saved& s : saved)
+        if (const char* v = std::getenv(s.name)) s.value = v;
+    for (const Case& c : cases)
+    {
+        const char* values[] = {c.all, c.time, c.lang};
+        for (int i = 0; i < 3; ++i)
+            values[i] ? setenv(saved[i].name, values[i], 1) : unsetenv(saved[i].name);
+        SCOPED_TRACE(pal::UserTimeLocaleName().utf8());
+        EXPECT_EQ(pal::UserTimeLocaleName(), c.name);
+        TFormatSettings shown = kPolish;
+        pal::AssignDateTimeSettings(shown, pal::UserTimeSettings());
+        EXPECT_EQ(shown.LongMonthNames[0], c.january);
+        EXPECT_EQ(shown.DecimalSeparator, kPolish.DecimalSeparator);
+        EXPECT_EQ(shown.ThousandSeparator, kPolish.ThousandSeparator);
+    }
+    for (const Saved& s : saved)
+        s.value ? setenv(s.name, s.value->c_str(), 1) : unsetenv(s.name);
+}

@@ -1,6 +1,7 @@
 // Focus, activation and capture, and input routed through the message path.
 
 #include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/wheel_routing.h"
 
 using namespace uitest;
 
@@ -243,6 +244,43 @@ TEST_F(Input, TheWheelGoesToTheFocusWithTheDeltaInTheHighWord)
     EXPECT_EQ(GET_X_LPARAM(wheel[0].lp), 120); // screen coordinates
     // Unhandled, it climbs to the parent.
     EXPECT_EQ(Got(top, WM_MOUSEWHEEL).size(), 1u);
+}
+
+TEST_F(Input, AtADesktopTheWheelGoesToTheWindowUnderThePointerInAnotherTopLevel)
+{
+    HWND first = Top(0, 0, 300, 200);
+    HWND focused = Child(first, 0, 0, 50, 50);
+    HWND sibling = Child(first, 100, 0, 50, 50);
+    HWND second = Top(400, 0, 300, 200);
+    HWND view = Child(second, 0, 0, 200, 100);
+    SetFocus(focused);
+    pal::PumpUntilIdle();
+    struct Case
+    {
+        bool follow;
+        POINT at;
+        HWND gets;
+    };
+    // Within the focused window's own top level the focus keeps the wheel.
+    const Case cases[] = {{false, {410, 10}, focused}, {true, {410, 10}, view}, {true, {120, 10}, focused}};
+    for (const Case& c : cases)
+    {
+        pal::SetWheelFollowsPointer(c.follow);
+        Log().clear();
+        pal::InjectMouseWheel(WHEEL_DELTA, c.at);
+        pal::PumpUntilIdle();
+        EXPECT_EQ(Got(c.gets, WM_MOUSEWHEEL).size(), 1u) << c.follow << " " << c.at.x;
+        for (HWND other : {focused, sibling, view})
+            if (other != c.gets) EXPECT_TRUE(Got(other, WM_MOUSEWHEEL).empty()) << c.follow << " " << c.at.x;
+    }
+    // A window that a modal loop disabled gets none.
+    EnableWindow(second, FALSE);
+    Log().clear();
+    pal::InjectMouseWheel(WHEEL_DELTA, POINT{410, 10});
+    pal::PumpUntilIdle();
+    EXPECT_TRUE(Got(view, WM_MOUSEWHEEL).empty());
+    EXPECT_EQ(Got(focused, WM_MOUSEWHEEL).size(), 1u);
+    pal::SetWheelFollowsPointer(false);
 }
 
 TEST_F(Input, KeysFollowTheFocusAndTheKeyboardState)

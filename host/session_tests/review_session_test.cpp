@@ -1,0 +1,514 @@
+// A whole review session in the viewer's window on a real X server, played by XTEST input as a
+// person would: the model opened through the file dialog, two topics made from the view's context
+// menu and renamed in the topics window, a comment added and one removed through its question on
+// screen, the selection coloured through the ribbon's colour menu and dialog, the topics saved as
+// BCF 2.1 and in the own format through the ribbon's Import/Export menu and the file dialog, the
+// project saved with Ctrl+S, the viewer closed with its save question answered, started again and
+// the project reopened with everything in it. A screenshot of each step is written to the test
+// output folder. Skipped without DISPLAY.
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/talmora_host.h"
+#include "host/window_app.h"
+#include "platform/controls/combo_box.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/grids.h"
+#include "platform/controls/menus.h"
+#include "platform/controls/stdctrls.h"
+#include "platform/rtl/codepage.h"
+#include "platform/testkit/ui_driver.h"
+#include "platform/ui/x11_tests/x11_test_support.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const fs::path kModel = fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc";
+
+POINT Centre(const RECT& r)
+{
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The form of a window handle (a modal form, a message box, a dialog), or null.
+TCustomForm* FormOf(HWND window)
+{
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->HandleAllocated() && Screen->Forms(i)->Handle() == window) return Screen->Forms(i);
+    return nullptr;
+}
+
+TCustomForm* FormOfClass(const char16_t* className)
+{
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->ClassName() == className) return Screen->Forms(i);
+    return nullptr;
+}
+
+// The first control of the class below root that passes the test.
+template <class T>
+T* FindBelow(TWinControl* root, const std::function<bool(T*)>& test = {})
+{
+    for (int i = 0; i < root->ControlCount(); ++i)
+    {
+        TControl* c = root->Controls(i);
+        if (auto* t = dynamic_cast<T*>(c); t && (!test || test(t))) return t;
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            if (T* found = FindBelow<T>(w, test)) return found;
+    }
+    return nullptr;
+}
+
+class ReviewSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string missing = x11test::MissingDisplay();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        m_folder = fs::path(AMBRELON_TEST_OUTPUT) / "ReviewSession";
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "local");
+        fs::create_directories(m_folder / "common");
+        fs::copy_file(kModel, m_folder / "small-house.ifc");
+        setenv("AMBRELON_LOCAL_APPDATA", (m_folder / "local").c_str(), 1);
+        setenv("AMBRELON_COMMON_APPDATA", (m_folder / "common").c_str(), 1);
+        // The file dialogs open in the working folder: names are typed without folders.
+        m_cwd = fs::current_path();
+        fs::current_path(m_folder);
+        m_tester = std::make_unique<x11test::Tester>();
+        ASSERT_TRUE(m_tester->Connected());
+        std::string error;
+        ASSERT_TRUE(pal::UseX11Display(&error)) << error;
+        m_previousModal = pal::SetModalStartHandler(
+            [this](HWND window)
+            {
+                if (m_modal.empty())
+                {
+                    ADD_FAILURE() << "a modal loop nobody expected: dismissed with Esc";
+                    m_tester->Stroke(XK_Escape);
+                    return;
+                }
+                auto action = std::move(m_modal.front());
+                m_modal.pop_front();
+                WaitShown(window);
+                action(window);
+            });
+    }
+    void TearDown() override
+    {
+        if (!m_tester) return;
+        pal::SetModalStartHandler(m_previousModal);
+        pal::SetDisplayBackend(nullptr);
+        fs::current_path(m_cwd);
+        unsetenv("AMBRELON_LOCAL_APPDATA");
+        unsetenv("AMBRELON_COMMON_APPDATA");
+    }
+
+    // The viewer with the plugin, shown on the display.
+    void Start()
+    {
+        m_host = std::make_unique<talmora::Talmora>(m_log);
+        m_host->LoadPlugin(AMBRELON_PLUGIN_PATH);
+        m_app = std::make_unique<talmora::WindowApp>(*m_host);
+        ASSERT_TRUE(Pump([&] { return m_tester->Viewable(pal::X11WindowOf(m_host->MainWindow())); }));
+        x11test::Settle(300);
+        m_app->UpdateRibbon();
+    }
+    void Stop()
+    {
+        if (m_host) m_host->UnloadPlugins();
+        m_app.reset();
+        m_host.reset();
+    }
+
+    bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        return x11test::PumpUntil(
+            [&]
+            {
+                if (m_host) m_host->Pump();
+                return done();
+            },
+            timeoutMs);
+    }
+    void WaitShown(HWND window)
+    {
+        const unsigned long xid = pal::X11WindowOf(window);
+        x11test::PumpUntil([&] { return xid && m_tester->Viewable(xid); });
+        x11test::Settle(200);
+    }
+
+    // The whole screen as the step's picture.
+    void Shot(const std::string& step)
+    {
+        if (m_host) m_host->Draw();
+        x11test::Settle(300);
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d-", ++m_shots);
+        EXPECT_TRUE(m_tester->SaveScreenPng((m_folder / (name + step + ".png")).string()));
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            if (c == '_')
+                m_tester->Stroke(XK_underscore, {XK_Shift_L});
+            else if (c >= 'A' && c <= 'Z')
+                m_tester->Stroke(static_cast<unsigned long>(c - 'A' + 'a'), {XK_Shift_L});
+            else if (c == ' ')
+                m_tester->Stroke(XK_space);
+            else
+                m_tester->Stroke(static_cast<unsigned char>(c));
+        }
+    }
+    static POINT ScreenCentre(TControl* control, int x = -1, int y = -1)
+    {
+        const TPoint p = control->ClientToScreen(
+            TPoint(x < 0 ? control->Width() / 2 : x, y < 0 ? control->Height() / 2 : y));
+        return POINT{p.x, p.y};
+    }
+    void ClickOn(TControl* control, int x = -1, int y = -1) { m_tester->Click(ScreenCentre(control, x, y)); }
+    void ClickResult(HWND window, int result)
+    {
+        TCustomForm* form = FormOf(window);
+        ASSERT_NE(form, nullptr);
+        TButton* button = FindBelow<TButton>(form, [&](TButton* b) { return b->ModalResult() == result; });
+        ASSERT_NE(button, nullptr) << "no button for the result " << result;
+        ClickOn(button);
+    }
+    RECT Ribbon(const std::u16string& caption)
+    {
+        RECT r{};
+        EXPECT_TRUE(m_app->ButtonRect(caption, &r)) << pal::ToUtf8(caption);
+        return r;
+    }
+    // A point of the 3D view (screen) on an object, the n-th found along the rows.
+    POINT OnObject(int n)
+    {
+        RECT view;
+        GetWindowRect(m_host->ViewWindow(), &view);
+        uint64_t last = 0;
+        for (int y = 10; y < view.bottom - view.top; y += 6)
+            for (int x = 10; x < view.right - view.left; x += 6)
+                if (uint64_t id = m_app->ObjectAt(POINT{x, y}); id && id != last && n-- == 0)
+                    return POINT{view.left + x, view.top + y};
+                else if (id)
+                    last = id;
+        ADD_FAILURE() << "no object in the view";
+        return Centre(view);
+    }
+    // The viewer's keys reach it: a click on the view where no object is.
+    void FocusViewer()
+    {
+        RECT view;
+        GetWindowRect(m_host->ViewWindow(), &view);
+        for (int x = 4; x < view.right - view.left; x += 8)
+            if (!m_app->ObjectAt(POINT{x, 4}))
+            {
+                m_tester->Click(POINT{view.left + x, view.top + 4});
+                Pump([&] { return GetFocus() == m_host->ViewWindow(); }, 2000);
+                return;
+            }
+    }
+    std::u16string TopicsCaption()
+    {
+        for (const auto& [id, button] : m_host->buttons)
+            if (button.caption.rfind(u"Topics (", 0) == 0) return button.caption;
+        return u"";
+    }
+    // The topics window's topic title edited in place: a double click on the title row's value.
+    void RenameCurrentTopic(const std::string& title)
+    {
+        TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+        ASSERT_NE(topics, nullptr);
+        auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
+        ASSERT_NE(info, nullptr);
+        const TRect cell = info->CellRect(1, 0);
+        const POINT p = ScreenCentre(info, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        m_tester->Click(p);
+        m_tester->Click(p);
+        TControl* editor = testkit::Find<TControl>(topics, u"editTitle");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(Pump([&] { return editor->Visible(); })) << "the title editor did not open";
+        m_tester->Stroke(XK_a, {XK_Control_L});
+        Type(title);
+        m_tester->Stroke(XK_Return);
+        EXPECT_TRUE(Pump([&] { return !editor->Visible(); }));
+    }
+    // The next popup menu: its picture, then a click on its first or last item.
+    void OnMenu(const std::string& step, bool lastItem)
+    {
+        OnModal(
+            [this, step, lastItem](HWND)
+            {
+                HWND menu = pal::OpenPopupMenuWindow();
+                ASSERT_NE(menu, nullptr);
+                WaitShown(menu);
+                Shot(step);
+                RECT r;
+                GetWindowRect(menu, &r);
+                m_tester->Click(POINT{r.left + 30, lastItem ? r.bottom - 10 : r.top + 12});
+            });
+    }
+    // A modal step: the action runs when the next modal loop starts.
+    void OnModal(std::function<void(HWND)> action) { m_modal.push_back(std::move(action)); }
+    bool ModalsDone()
+    {
+        return Pump([&] { return m_modal.empty(); });
+    }
+    // The file dialog: the name typed, the file type chosen (from 1; 0 keeps it), then Open/Save.
+    void AnswerFileDialog(const std::string& step, const std::string& name, int type = 0)
+    {
+        OnModal(
+            [this, step, name, type](HWND window)
+            {
+                Shot(step);
+                TCustomForm* form = FormOf(window);
+                ASSERT_NE(form, nullptr);
+                Type(name);
+                if (type > 0)
+                {
+                    auto* combo = FindBelow<TComboBox>(form);
+                    ASSERT_NE(combo, nullptr);
+                    m_tester->Stroke(XK_t, {XK_Alt_L});
+                    m_tester->Stroke(XK_Home);
+                    for (int i = 1; i < type; ++i)
+                        m_tester->Stroke(XK_Down);
+                    x11test::Settle(200);
+                    Shot(step + "-type");
+                    m_tester->Stroke(XK_n, {XK_Alt_L});
+                }
+                m_tester->Stroke(XK_Return);
+            });
+    }
+
+    fs::path m_folder;
+    fs::path m_cwd;
+    std::ostringstream m_log;
+    std::unique_ptr<x11test::Tester> m_tester;
+    std::unique_ptr<talmora::Talmora> m_host;
+    std::unique_ptr<talmora::WindowApp> m_app;
+    std::deque<std::function<void(HWND)>> m_modal;
+    pal::ModalStartHandler m_previousModal;
+    int m_shots = 0;
+};
+
+TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
+{
+    Start();
+    Shot("started");
+
+    // The model, through Ctrl+O and the open dialog.
+    AnswerFileDialog("open-dialog", "small-house.ifc");
+    FocusViewer();
+    m_tester->Stroke(XK_o, {XK_Control_L});
+    ASSERT_TRUE(Pump([&] { return !m_host->Models().empty(); })) << "the model did not open";
+    ASSERT_TRUE(ModalsDone());
+    x11test::Settle(300);
+    Shot("model-open");
+
+    // Two topics from the view's context menu, each renamed in the topics window.
+    const char* titles[] = {"Door too narrow", "Window sill too low"};
+    for (int i = 0; i < 2; ++i)
+    {
+        // "Zoom to fit", a separator, then the plugin's "New topic".
+        OnMenu("context-menu", true);
+        m_tester->Click(OnObject(i * 3), 3);
+        const std::u16string count = u"Topics (" + pal::FromUtf8(std::to_string(i + 1)) + u")";
+        ASSERT_TRUE(Pump([&] { return TopicsCaption() == count; })) << pal::ToUtf8(TopicsCaption());
+        ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+        x11test::Settle(500);
+        if (i == 0)
+        {
+            // Put beside the viewer, as a person drags it out of the way.
+            TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+            m_tester->Move(pal::X11WindowOf(topics->Handle()), 980, 40);
+            Pump([&] { return topics->Left() == 980; }, 3000);
+            x11test::Settle(300);
+        }
+        RenameCurrentTopic(titles[i]);
+        Shot("topic-" + std::to_string(i + 1));
+    }
+
+    // The search box: Ctrl+A selects its text, so the next word replaces it; Ctrl+Backspace empties it.
+    TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+    ASSERT_NE(topics, nullptr);
+    auto* search = testkit::Find<TEdit>(topics, u"editSearch");
+    ASSERT_NE(search, nullptr);
+    ClickOn(search);
+    Type("door");
+    m_tester->Stroke(XK_a, {XK_Control_L});
+    Type("sill");
+    EXPECT_TRUE(Pump([&] { return search->Text() == u"sill"; })) << search->Text().utf8();
+    Shot("search");
+    m_tester->Stroke(XK_BackSpace, {XK_Control_L});
+    EXPECT_TRUE(Pump([&] { return search->Text().IsEmpty(); }));
+
+    // The wheel over the view zooms it while the topics window keeps the focus.
+    const double before = m_host->View().camera.view_point.x;
+    RECT view;
+    GetWindowRect(m_host->ViewWindow(), &view);
+    m_tester->Click(POINT{view.left + 40, view.bottom - 40}, 4);
+    EXPECT_TRUE(Pump([&] { return m_host->View().camera.view_point.x != before; })) << "the wheel did not zoom";
+    EXPECT_EQ(GetParentForm(search)->Handle(), GetActiveWindow());
+
+    // Two comments added, one removed through the question on screen.
+    auto* addComment = testkit::Find<TControl>(topics, u"buttonAddComment");
+    auto* removeComment = testkit::Find<TControl>(topics, u"buttonRemoveComment");
+    ASSERT_TRUE(addComment && removeComment);
+    auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
+    ASSERT_NE(comments, nullptr);
+    ClickOn(addComment);
+    ASSERT_TRUE(Pump([&] { return removeComment->Enabled(); }));
+    x11test::Settle(300);
+    ClickOn(addComment);
+    x11test::Settle(300);
+    ASSERT_TRUE(Pump([&] { return comments->RowCount() >= 2; }));
+    Shot("two-comments");
+    OnModal(
+        [this](HWND box)
+        {
+            Shot("remove-comment-question");
+            ClickResult(box, IDYES);
+        });
+    ClickOn(removeComment);
+    ASSERT_TRUE(ModalsDone());
+    EXPECT_TRUE(Pump([&] { return comments->RowCount() == 1; })) << comments->RowCount();
+    Shot("one-comment");
+
+    // The selection coloured: the colour button's menu, "Colour...", the colour dialog's OK.
+    m_tester->Click(OnObject(0));
+    ASSERT_TRUE(Pump([&] { return m_host->View().selected.size() == 1; }));
+    m_tester->Key(XK_Control_L, true);
+    m_tester->Click(OnObject(6));
+    m_tester->Key(XK_Control_L, false);
+    EXPECT_TRUE(Pump([&] { return m_host->View().selected.size() == 2; })) << "Ctrl+click adds to the selection";
+    Shot("selected");
+    // "Colour...", the first of the colour items.
+    OnMenu("colour-menu", false);
+    OnModal(
+        [this](HWND dialog)
+        {
+            Shot("colour-dialog");
+            ClickResult(dialog, mrOk);
+        });
+    m_tester->Click(Centre(Ribbon(u"Colour")));
+    ASSERT_TRUE(ModalsDone());
+    EXPECT_TRUE(Pump([&] { return !m_host->View().colors.empty(); })) << "nothing was coloured";
+    Shot("coloured");
+
+    // "Default view" runs its command from its face and offers "Replace default view" from its arrow.
+    OnMenu("default-view-menu", false);
+    const RECT defaultView = Ribbon(u"Default view");
+    m_tester->Click(POINT{defaultView.right - 5, (defaultView.top + defaultView.bottom) / 2});
+    ASSERT_TRUE(ModalsDone());
+
+    // The topics saved as BCF 2.1, then in the own format, through Import/Export, "Save...".
+    for (const auto& [type, name] : {std::pair{1, "topics.bcf"}, std::pair{4, "topics.comments2"}})
+    {
+        // "Load...", then "Save...".
+        OnMenu("import-export-menu", true);
+        AnswerFileDialog("save-topics-dialog", "topics", type);
+        if (type == 1)
+            OnModal(
+                [this](HWND box)
+                {
+                    Shot("store-models-question");
+                    ClickResult(box, IDNO);
+                });
+        m_tester->Click(Centre(Ribbon(u"Import/Export")));
+        ASSERT_TRUE(ModalsDone());
+        EXPECT_TRUE(Pump([&] { return fs::exists(m_folder / name); })) << name;
+    }
+    const std::string markups = Output("unzip -p '" + (m_folder / "topics.bcf").string() + "' '*/markup.bcf'");
+    EXPECT_EQ(Count(markups, "<Topic "), 2u) << markups;
+    EXPECT_NE(markups.find("Door too narrow"), std::string::npos);
+    EXPECT_NE(markups.find("Window sill too low"), std::string::npos);
+    EXPECT_NE(Output("unzip -l '" + (m_folder / "topics.comments2").string() + "'").find("ambrelon/comments.xml"),
+              std::string::npos);
+
+    // The project saved with Ctrl+S: it has no file yet, so the save dialog asks for its name.
+    ASSERT_TRUE(m_host->needSave);
+    AnswerFileDialog("save-project-dialog", "review");
+    FocusViewer();
+    m_tester->Stroke(XK_s, {XK_Control_L});
+    ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Pump([&] { return fs::exists(m_folder / "review.tlf"); }));
+    EXPECT_FALSE(m_host->needSave);
+    Shot("project-saved");
+
+    // One more change, then the window closed: the save question is answered with Yes.
+    ClickOn(addComment);
+    ASSERT_TRUE(Pump([&] { return m_host->needSave; }));
+    OnModal(
+        [this](HWND box)
+        {
+            Shot("save-question");
+            ClickResult(box, IDYES);
+        });
+    m_tester->RequestClose(pal::X11WindowOf(m_host->MainWindow()));
+    // The message loop ends: WM_QUIT, taken by the window system or by the application.
+    int code = -1;
+    ASSERT_TRUE(Pump([&] { return pal::QuitRequested(&code) || (Application && Application->Terminated()); }))
+        << "the viewer did not end";
+    pal::ClearQuit();
+    EXPECT_FALSE(m_host->needSave);
+    Stop();
+
+    // Started again: the project reopened through Ctrl+O holds both topics and two comments.
+    Start();
+    AnswerFileDialog("reopen-dialog", "review.tlf");
+    FocusViewer();
+    m_tester->Stroke(XK_o, {XK_Control_L});
+    ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Pump([&] { return TopicsCaption() == u"Topics (2)"; })) << pal::ToUtf8(TopicsCaption());
+    const std::vector<uint8_t>& document = m_host->projectEntries["ambrelon/comments.xml"];
+    const std::string text(document.begin(), document.end());
+    EXPECT_NE(text.find("Door too narrow"), std::string::npos);
+    EXPECT_NE(text.find("Window sill too low"), std::string::npos);
+    EXPECT_EQ(Count(text, "<Comment Guid="), 2u) << text;
+    m_tester->Click(Centre(Ribbon(u"Topics (2)")));
+    ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+    // Where the person left it, with its size.
+    TCustomForm* reopened = FormOfClass(u"Tfrm_topics");
+    WaitShown(reopened->Handle());
+    EXPECT_EQ(reopened->Left(), 980);
+    EXPECT_GE(reopened->Height(), 400);
+    x11test::Settle(800);
+    Shot("reopened");
+    Stop();
+}
+
+} // namespace
