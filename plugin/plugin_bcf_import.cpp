@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "model/file_tlf_reader.h"
@@ -160,14 +161,26 @@ viewer::Vector3d Scaled(viewer::Vector3d v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
-// A document type declaration is refused before the parser sees it: no DTD, no entity.
+// A document type declaration is refused before the parser sees it: no DTD, no entity. One stands
+// only in the prolog, before the document element; the same letters later (in a CDATA section, a
+// text) are data.
 bool DeclaresDocumentType(const TMemoryStream& bytes)
 {
     const char* data = static_cast<const char*>(const_cast<TMemoryStream&>(bytes).Memory());
-    const size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size());
-    static const char kDeclaration[] = "<!DOCTYPE";
-    return std::search(data, data + size, kDeclaration, kDeclaration + sizeof kDeclaration - 1) !=
-           data + size;
+    const std::string_view text(data, static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size()));
+    size_t at = 0;
+    for (;;)
+    {
+        at = text.find('<', at);
+        if (at == std::string_view::npos) return false;
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!DOCTYPE")) return true;
+        const char* end = rest.starts_with("<?") ? "?>" : rest.starts_with("<!--") ? "-->" : nullptr;
+        // The document element: the prolog is over.
+        if (!end) return false;
+        at = text.find(end, at + 2);
+        if (at == std::string_view::npos) return false;
+    }
 }
 
 // Reads the entry whole and parses it. False when there is no such entry. A damaged entry (short,
@@ -271,13 +284,6 @@ TopicList::Enum ListOfSimpleType(const UnicodeString& name, bool& known)
     return TopicList::TopicStatus;
 }
 
-// The view's unit in metres; BCF lengths are metres.
-double UnitFactor(void* pid)
-{
-    const double factor = ::get_unit_factor(pid);
-    return std::isfinite(factor) && factor > 0 ? factor : 1.0;
-}
-
 // A field of view the viewer can take, in whole degrees: BCF allows reals beyond any int.
 int32_t FieldOfView(double degrees)
 {
@@ -305,16 +311,87 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
     return std::find(ids.begin(), ids.end(), 0u) != ids.end();
 }
 
+// GUIDs from archives are compared without regard to letter case.
+bool SameGuid(const UnicodeString& a, const UnicodeString& b)
+{
+    return a.Length() == b.Length() && a.LowerCase() == b.LowerCase();
+}
+
+// The topic's viewpoint of that GUID, whatever its letter case; null when it has none.
+Viewpoint* FindViewpoint(const Topic& topic, const UnicodeString& guid)
+{
+    auto found = topic.ViewpointsByGuid.find(guid);
+    if (found != topic.ViewpointsByGuid.end()) return found->second;
+    for (const auto& [key, viewpoint] : topic.ViewpointsByGuid)
+        if (SameGuid(key, guid)) return viewpoint;
+    return nullptr;
+}
+
 } // namespace
 
 Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
 {
-    auto found = topic->ViewpointsByGuid.find(guid);
-    if (found != topic->ViewpointsByGuid.end()) return found->second;
+    if (Viewpoint* found = FindViewpoint(*topic, guid)) return found;
     topic->LooseViewpoints.push_back(std::make_unique<Viewpoint>(guid, pid));
     Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
+    // A BCF viewpoint without visibility shows everything.
+    viewpoint->DefaultVisibility = 1;
     topic->ViewpointsByGuid[guid] = viewpoint;
     return viewpoint;
+}
+
+Topic* Plugin::FindTopicOfFolder(const UnicodeString& folder)
+{
+    if (Topic* topic = comment_file->FindTopic(folder)) return topic;
+    for (Topic* topic : comment_file->Topics)
+        if (SameGuid(topic->Guid, folder)) return topic;
+    return nullptr;
+}
+
+const Viewpoint* Plugin::AdoptTopicView(Topic& topic)
+{
+    // The topic's view, by the first rule any viewpoint meets: the viewpoint of the topic's own
+    // file as the markup names it, the file no markup named, the one showing the topic's own
+    // snapshot; one no comment took before one a comment took.
+    auto isTopicView = [](const Viewpoint& viewpoint, int rule)
+    {
+        if (rule == 0) return viewpoint.ViewpointFile.LowerCase() == u"viewpoint.bcfv";
+        if (rule == 1) return viewpoint.Guid == u"0";
+        return viewpoint.SnapshotFile.LowerCase() == u"snapshot.png";
+    };
+    Viewpoint* loose = nullptr;
+    Viewpoint* taken = nullptr;
+    for (int rule = 0; rule < 3 && !loose && !taken; ++rule)
+    {
+        for (const auto& held : topic.LooseViewpoints)
+            if (!loose && isTopicView(*held, rule)) loose = held.get();
+        for (const auto& comment : topic.Comments)
+            if (!loose && !taken && comment->Viewpoint && isTopicView(*comment->Viewpoint, rule))
+                taken = comment->Viewpoint.get();
+    }
+    if (taken)
+    {
+        // A comment's viewpoint is the topic's view: the topic keeps only its GUID.
+        topic.OwnViewpoint = std::make_unique<Viewpoint>(taken->Guid, pid);
+        topic.OwnViewpoint->DefaultVisibility = 1;
+        if (taken->State)
+            comment_file->SetViewerStateForTopic(&topic, new std::vector<uint8_t>(*taken->State));
+        return nullptr;
+    }
+    if (!loose) return nullptr;
+    auto held = std::find_if(topic.LooseViewpoints.begin(), topic.LooseViewpoints.end(),
+                             [&](const auto& viewpoint) { return viewpoint.get() == loose; });
+    topic.OwnViewpoint = std::move(*held);
+    topic.LooseViewpoints.erase(held);
+    for (auto m = topic.ViewpointsByGuid.begin(); m != topic.ViewpointsByGuid.end();)
+        m = m->second == loose ? topic.ViewpointsByGuid.erase(m) : std::next(m);
+    // The topic-level file that no markup named gets a GUID to keep.
+    if (!IsGuidShape(loose->Guid)) loose->Guid = CreateGuidString();
+    if (loose->State) comment_file->SetViewerStateForTopic(&topic, loose->State.release());
+    if (loose->Image && !comment_file->GetImageForTopic(&topic))
+        comment_file->SetImageForTopic(&topic, loose->Image.release());
+    loose->Image.reset();
+    return loose;
 }
 
 int32_t Plugin::GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
@@ -451,7 +528,9 @@ void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, co
     if (!visibility) return;
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
-    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions) : std::vector<uint64_t>();
+    viewpoint->UnresolvedExceptions.clear();
+    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions)
+                                       : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
     bool value = false;
@@ -466,7 +545,7 @@ void Plugin::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, con
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
-    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection);
+    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection);
     viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
 }
 
@@ -552,6 +631,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
         {
             Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
             bool visibility = false;
+            const size_t lines = viewpoint->Lines.size();
             if (format == FileFormat::Bcf_2_1)
             {
                 visibility = components && Child(components, u"Visibility");
@@ -563,9 +643,18 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             else
             {
                 if (components) viewpoint->LoadComponentsNode_2_0(components);
-                visibility = !viewpoint->Exceptions.empty();
+                visibility = !viewpoint->Exceptions.empty() || !viewpoint->UnresolvedExceptions.empty();
                 viewpoint->LoadLinesNode(document);
             }
+            // Lines are metres in BCF, the model's unit in the viewer, like the camera.
+            const double unit = UnitFactor();
+            for (size_t i = lines; i < viewpoint->Lines.size(); ++i)
+                for (viewer::LinePoint* point : {&viewpoint->Lines[i].start, &viewpoint->Lines[i].end})
+                {
+                    point->x /= unit;
+                    point->y /= unit;
+                    point->z /= unit;
+                }
             // The visibility is shown now, so that the view captured below holds it (also a default
             // without exceptions, which the stored lists alone would not restore).
             if (visibility)
@@ -577,7 +666,8 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
                         !ShowObjects(pid, viewpoint->Exceptions, viewpoint->DefaultVisibility ? 0 : 1) ||
                         missing;
             }
-            missing = missing || HasUnknown(viewpoint->Exceptions) || HasUnknown(viewpoint->Selection);
+            missing = missing || viewpoint->HasUnresolved() || HasUnknown(viewpoint->Exceptions) ||
+                      HasUnknown(viewpoint->Selection);
             for (const auto& [color, ids] : viewpoint->Coloring)
                 missing = missing || HasUnknown(ids);
         }
@@ -587,7 +677,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             log << line.u16();
         }
 
-        const double metres = UnitFactor(pid);
+        const double metres = UnitFactor();
         _di_IXMLNode camera = Child(root, u"OrthogonalCamera");
         if (!camera) camera = Child(root, u"PerspectiveCamera");
         if (camera)
@@ -621,8 +711,10 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             planes.push_back(cut);
         }
         if (!planes.empty()) set_cutting_planes(pid, planes.data(), static_cast<uint32_t>(planes.size()));
-        // An imported topic is new, not edited: it gets no modification stamp.
-        CaptureNewTopic(topic, false);
+        // An imported topic is new, not edited: it gets no modification stamp. Only the view state
+        // is taken: the viewpoints keep the components as read, also those the model lacks.
+        comment_file->SetViewerStateForTopic(topic, GetViewerState());
+        DataWasChanged(true, nullptr);
         return true;
     }
     catch (const BcfRefused&)
@@ -653,8 +745,21 @@ bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeSt
             if (name == u"Comment")
             {
                 Comment* comment = comment_file->CreateComment(topic);
-                comment->LoadFromXMLNode(child, format);
+                try
+                {
+                    comment->LoadFromXMLNode(child, format);
+                }
+                catch (...)
+                {
+                    // A comment that could not be read leaves nothing behind.
+                    comment_file->DeleteComment(topic, comment);
+                    throw;
+                }
                 topic->CommentsByGuid[comment->Guid] = comment;
+                if (!Child(child, u"Comment") || !Child(child, u"Author"))
+                    log << (UnicodeString(get_text("bcf_comment_incomplete")) + u" \"" +
+                            Printable(comment->Guid) + u"\"")
+                               .u16();
             }
             else if (name == u"Viewpoints" && bcf2)
             {
@@ -683,11 +788,11 @@ bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeSt
             for (const auto& comment : topic->Comments)
             {
                 if (comment->Viewpoint) continue;
-                auto named = topic->ViewpointsByGuid.find(comment->ViewpointGuid);
-                if (named == topic->ViewpointsByGuid.end()) continue;
+                Viewpoint* named = FindViewpoint(*topic, comment->ViewpointGuid);
+                if (!named) continue;
                 // A viewpoint has one owner: a second comment naming it gets none.
                 auto loose = std::find_if(topic->LooseViewpoints.begin(), topic->LooseViewpoints.end(),
-                                          [&](const auto& held) { return held.get() == named->second; });
+                                          [&](const auto& held) { return held.get() == named; });
                 if (loose == topic->LooseViewpoints.end()) continue;
                 comment->Viewpoint = std::move(*loose);
                 topic->LooseViewpoints.erase(loose);
@@ -768,6 +873,10 @@ void Plugin::LoadBCF(FileTLFReader* reader)
             const std::vector<UnicodeString> parts = SplitEntry(entry);
             if (parts.size() != 2) continue;
             const UnicodeString& folder = parts[0];
+            // The extension schema may sit in a folder of its own; it was read with the project.
+            if (!comment_file->ExtensionSchema.IsEmpty() &&
+                entry.LowerCase() == comment_file->ExtensionSchema.LowerCase())
+                continue;
             // A folder name becomes a topic GUID, and GUIDs become entry names again.
             if (!IsGuidShape(folder))
             {
@@ -778,7 +887,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 refusedParts = true;
                 continue;
             }
-            Topic* topic = current && current->Guid == folder ? current : comment_file->FindTopic(folder);
+            Topic* topic = current && SameGuid(current->Guid, folder) ? current : FindTopicOfFolder(folder);
             if (!topic)
             {
                 topic = comment_file->CreateTopic();
@@ -805,18 +914,11 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 continue;
             failed = !LoadBCF_ViewpointFile(reader, topic, entry, log, u"0") || failed;
         }
-        // A markup viewpoint of the topic's own file that no comment took is the topic's own view,
-        // which the topic holds already (its snapshot and captured view).
+        // Each topic's own view (its viewpoint file or snapshot) becomes the topic's viewpoint; its
+        // picture is the topic's snapshot, read once.
         std::set<const Viewpoint*> gone;
         for (Topic* topic : comment_file->Topics)
-            std::erase_if(topic->LooseViewpoints,
-                          [&](const std::unique_ptr<Viewpoint>& loose)
-                          {
-                              if (loose->ViewpointFile.LowerCase() != u"viewpoint.bcfv") return false;
-                              topic->ViewpointsByGuid.erase(loose->Guid);
-                              gone.insert(loose.get());
-                              return true;
-                          });
+            if (const Viewpoint* adopted = AdoptTopicView(*topic)) gone.insert(adopted);
         for (const TopicSnapshotUse& use : m_topicSnapshotUses)
             if (!gone.count(use.viewpoint)) LoadViewpointSnapshot(reader, use.viewpoint, use.entry, use.file);
         // A markup may name its topic by anything: only GUIDs are kept.

@@ -186,9 +186,15 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     EXPECT_EQ(v20.find("Guid="), std::string::npos) << "BCF 2.0 viewpoints carry no GUID";
     EXPECT_EQ(v20.find("ViewSetupHints"), std::string::npos);
     EXPECT_NE(v20.find("<PerspectiveCamera>"), std::string::npos);
-    EXPECT_NE(entries["a/empty.bcfv"].find("<VisualizationInfo>\n  <PerspectiveCamera>"), std::string::npos);
-    EXPECT_EQ(entries["a/none.bcfv"], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\"/>\n");
+    // A topic's view nothing is known of shows everything: BCF 2.0 lists no component.
+    const std::string& empty = entries["a/empty.bcfv"];
+    EXPECT_EQ(empty.find("<Components"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("\">\n  <PerspectiveCamera>"), std::string::npos) << empty;
+    const std::string& none = entries["a/none.bcfv"];
+    EXPECT_NE(none.find("<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\""), std::string::npos)
+        << none;
+    EXPECT_NE(none.find("<Visibility DefaultVisibility=\"true\"/>"), std::string::npos) << none;
+    EXPECT_EQ(none.find("Camera"), std::string::npos) << "no state, no camera: " << none;
 }
 
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
