@@ -24,6 +24,7 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "model/tests/raw_zip.h"
 #include "platform/rtl/codepage.h"
@@ -65,23 +66,9 @@ std::string Upper(std::string text)
     return text;
 }
 
-// A command's exit code and what it printed.
-std::pair<int, std::string> RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 bool HaveTools()
 {
-    return RunCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
+    return RunShellCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
 }
 
 // The independent reader: per topic (GUIDs in lower case) its comments and its viewpoints with
@@ -474,12 +461,12 @@ protected:
         pal::ClearMessageBoxAnswers();
         pal::ClearShownMessageBoxes();
         auto [code, output] =
-            RunCommand("bash '" + kValidate + "' '" + path.string() + "' " + (v21 ? "2.1" : "2.0"));
+            RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + (v21 ? "2.1" : "2.0"));
         EXPECT_EQ(code, 0) << output;
     }
     nlohmann::json Describe(const fs::path& archive, bool v21)
     {
-        auto [code, output] = RunCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
+        auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
                                          archive.string() + "' " + (v21 ? "2.1" : "2.0"));
         EXPECT_EQ(code, 0) << output;
         return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();

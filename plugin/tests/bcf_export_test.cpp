@@ -197,6 +197,35 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     EXPECT_EQ(none.find("Camera"), std::string::npos) << "no state, no camera: " << none;
 }
 
+// Values an import brought that the lists lack are listed too, so that the archive passes its own
+// extension schema.
+TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
+{
+    Store().Lists[TopicList::TopicType] = {u"Issue"};
+    Store().Lists[TopicList::UserIdType] = {u"anna"};
+    Topic* topic = NewTopic(u"T", u"piotr@example.com");
+    topic->TopicType = u"Clash";
+    topic->TopicStatus = u"Reopened";
+    topic->Priority = u"Urgent";
+    topic->Stage = u"Tender";
+    topic->Labels = {u"Fire"};
+    topic->AssignedTo = u"ola";
+    Comment* comment = Store().CreateComment(topic);
+    comment->Author = u"";
+    comment->ModifiedAuthor = u"jan";
+    const std::string path = Path("used.bcf");
+    {
+        FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
+        m_plugin->SaveBCF_ExtensionFile(&writer);
+        ASSERT_TRUE(writer.finish());
+    }
+    const std::string xsd = Entries(path)["extensions.xsd"];
+    for (const char* value : {"Issue", "Clash", "Reopened", "Urgent", "Tender", "Fire", "anna",
+                              "piotr@example.com", "ola", "jan", ""})
+        EXPECT_NE(xsd.find("<xs:enumeration value=\"" + std::string(value) + "\"/>"), std::string::npos)
+            << value << "\n" << xsd;
+}
+
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
 {
     m_plugin->all_object_ids = {0x100000001ull};

@@ -439,6 +439,10 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          {Entry(kTopic + "/snapshot.png", kPng), Entry(kTopic + "/viewpoint.bcfv", entity)},
          u"bcf_damaged_archive"},
         {"entities in UTF-16", {Entry(kTopic + "/viewpoint.bcfv", wide)}, u"bcf_damaged_archive"},
+        {"declaration after a comment",
+         {Entry(kTopic + "/viewpoint.bcfv", "<?xml version=\"1.0\"?><!-- note --><?pi x?>\n"
+                                            "<!DOCTYPE v [<!ENTITY a \"x\">]><VisualizationInfo/>")},
+         u"bcf_damaged_archive"},
         {"entities in the version",
          {Entry("bcf.version", "<!DOCTYPE Version [<!ENTITY v \"2.1\">]><Version VersionId=\"&v;\"/>")},
          u"bcf_damaged_archive"},
@@ -598,6 +602,36 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
         EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
         EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
     }
+}
+
+// Only a real document type declaration is refused: the same letters in a text are data.
+TEST_F(BcfImportTest, DoctypeLettersInATextAreRead)
+{
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf",
+                          Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date><Author>ewa</Author>"
+                                         "<Comment><![CDATA[<!DOCTYPE html> is no declaration]]></Comment>"
+                                         "</Comment>"))}));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(Only()->Comments.size(), 1u);
+    EXPECT_EQ(Only()->Comments[0]->CommentText, u"<!DOCTYPE html> is no declaration");
+}
+
+// An extension schema kept in a folder of its own is read with the project and not reported as a
+// refused folder.
+TEST_F(BcfImportTest, AnExtensionSchemaInAFolderIsReadAndNotRefused)
+{
+    const std::string schema =
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:redefine schemaLocation=\"markup.xsd\">"
+        "<xs:simpleType name=\"TopicType\"><xs:restriction base=\"TopicType\">"
+        "<xs:enumeration value=\"Clash\"/></xs:restriction></xs:simpleType></xs:redefine></xs:schema>";
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry("project.bcfp", "<ProjectExtension><ExtensionSchema>schemas/ext.xsd"
+                                          "</ExtensionSchema></ProjectExtension>"),
+                    Entry("schemas/ext.xsd", schema), Entry(kTopic + "/markup.bcf", Markup(kTopic, ""))}));
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
+    EXPECT_EQ(Store().Lists[TopicList::TopicType], std::vector<UnicodeString>{u"Clash"});
+    EXPECT_EQ(Log().find("bcf_folder_refused"), std::string::npos) << Log();
 }
 
 // Archives of other tools (the standard's samples among them) leave out a comment's text or
