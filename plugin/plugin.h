@@ -275,8 +275,6 @@ private:
                         const UnicodeString& entry, LogFile& log);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
-    // The import's topic of a folder, whatever the letter case of either GUID.
-    Topic* FindTopicOfFolder(const UnicodeString& folder);
     // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
     // viewpoint taken from those no comment took, or null.
     const Viewpoint* AdoptTopicView(Topic& topic);

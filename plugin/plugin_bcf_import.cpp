@@ -340,14 +340,6 @@ Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
     return viewpoint;
 }
 
-Topic* Plugin::FindTopicOfFolder(const UnicodeString& folder)
-{
-    if (Topic* topic = comment_file->FindTopic(folder)) return topic;
-    for (Topic* topic : comment_file->Topics)
-        if (SameGuid(topic->Guid, folder)) return topic;
-    return nullptr;
-}
-
 const Viewpoint* Plugin::AdoptTopicView(Topic& topic)
 {
     // The topic's view, by the first rule any viewpoint meets: the viewpoint of the topic's own
@@ -887,7 +879,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 refusedParts = true;
                 continue;
             }
-            Topic* topic = current && SameGuid(current->Guid, folder) ? current : FindTopicOfFolder(folder);
+            // Folders are sorted: one that differs from the last only in letter case is the same topic.
+            Topic* topic = current && SameGuid(current->Guid, folder) ? current : comment_file->FindTopic(folder);
             if (!topic)
             {
                 topic = comment_file->CreateTopic();
