@@ -237,7 +237,9 @@ extern "C"
                 ++missing;
                 continue;
             }
-            host.View().SetValue(ids[i], ValueOfVisible(visible));
+            // An aggregate goes with its parts, as for one object.
+            for (uint64_t object : host.Expand(ids[i]))
+                host.View().SetValue(object, ValueOfVisible(visible));
         }
         // The one exception the viewer lets out of its API: objects the model does not have. It
         // comes after the known objects were changed; a plugin must rely neither on that order nor

@@ -161,8 +161,11 @@ void Comment::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format
         if (!ChildText(children, u"Status"sv, Status)) Status = u"Unknown";
     }
     Date = RequiredDate(children, u"Date"sv, BcfDateTime);
-    Author = RequiredChildText(children, u"Author"sv);
-    CommentText = RequiredChildText(children, u"Comment"sv);
+    // Archives of other tools leave them out; such a comment is read with an empty one.
+    Author = UnicodeString();
+    CommentText = UnicodeString();
+    ChildText(children, u"Author"sv, Author);
+    ChildText(children, u"Comment"sv, CommentText);
     if (format == FileFormat::Bcf_1_0) return;
     if (format == FileFormat::Bcf_2_0)
     {

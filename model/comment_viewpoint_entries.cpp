@@ -9,11 +9,16 @@
 namespace
 {
 
-void ForEachViewpoint(TLCommentFile& store, const std::function<bool(Comment&, Viewpoint&)>& action)
+// Comment viewpoints, then the viewpoints no comment took, topic by topic.
+void ForEachViewpoint(TLCommentFile& store, const std::function<bool(Viewpoint&)>& action)
 {
     for (Topic* topic : store.Topics)
+    {
         for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint && !action(*comment, *comment->Viewpoint)) return;
+            if (comment->Viewpoint && !action(*comment->Viewpoint)) return;
+        for (const auto& loose : topic->LooseViewpoints)
+            if (!action(*loose)) return;
+    }
 }
 
 bool WriteEntry(TLFWriter& writer, const UnicodeString& name, void* data, int64_t size)
@@ -36,7 +41,7 @@ bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
 {
     bool ok = true;
     ForEachViewpoint(store,
-                     [&](Comment&, Viewpoint& viewpoint)
+                     [&](Viewpoint& viewpoint)
                      {
                          if (viewpoint.Image)
                              ok = WriteEntry(writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
@@ -51,8 +56,10 @@ bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
 
 void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* pid)
 {
+    for (Topic* topic : store.Topics)
+        if (topic->OwnViewpoint) topic->OwnViewpoint->pid = pid;
     ForEachViewpoint(store,
-                     [&](Comment& comment, Viewpoint& viewpoint)
+                     [&](Viewpoint& viewpoint)
                      {
                          viewpoint.pid = pid;
                          std::vector<uint8_t> picture =
@@ -62,12 +69,12 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
                              auto stream = std::make_unique<TMemoryStream>();
                              stream->Write(picture.data(), static_cast<int>(picture.size()));
                              stream->SetPosition(0);
-                             comment.SetViewpointImage(stream.release());
+                             viewpoint.Image = std::move(stream);
                          }
                          std::vector<uint8_t> state =
                              ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
                          if (!state.empty())
-                             comment.SetViewpointState(new std::vector<uint8_t>(std::move(state)));
+                             viewpoint.State = std::make_unique<std::vector<uint8_t>>(std::move(state));
                          return true;
                      });
 }

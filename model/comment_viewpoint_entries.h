@@ -7,9 +7,10 @@
 #include "model/tlf_reader.h"
 #include "model/tlf_writer.h"
 
-// Writes the entries of every comment viewpoint that has a picture or a non-empty view state, in
-// store order; false at the first write that fails (the caller reports it).
+// Writes the entries of every comment viewpoint, and every viewpoint kept on a topic that no
+// comment took, that has a picture or a non-empty view state, in store order; false at the first
+// write that fails (the caller reports it).
 bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer);
-// Gives every comment viewpoint the viewer's handle and the picture and view state found for it;
-// a missing, empty or short entry leaves that part empty.
+// Gives every viewpoint of the store the viewer's handle, and those with entries (above) the
+// picture and view state found for them; a missing, empty or short entry leaves that part empty.
 void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* pid);

@@ -100,6 +100,26 @@ std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
     return ids;
 }
 
+// IFC GUIDs of objects the model could not resolve, beside the ids.
+void SaveGuids(const _di_IXMLNode& parent, const std::vector<UnicodeString>& guids)
+{
+    for (const UnicodeString& guid : guids)
+        AddText(parent, u"IfcGuid", guid);
+}
+
+std::vector<UnicodeString> LoadGuids(const _di_IXMLNode& parent)
+{
+    std::vector<UnicodeString> guids;
+    _di_IXMLNodeList children = parent->ChildNodes();
+    for (int i = 0, n = children->Count(); i < n; ++i)
+    {
+        _di_IXMLNode child = children->Get(i);
+        if (child->NodeType() == ntElement && child->NodeNameView() == u"IfcGuid"sv && !child->Text().IsEmpty())
+            guids.push_back(child->Text());
+    }
+    return guids;
+}
+
 void SavePoint(const _di_IXMLNode& node, double x, double y, double z)
 {
     node->Attributes(u"X") = ToStr(x);
@@ -326,6 +346,9 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     // Kept in the form readers of this document always accepted.
     for (const UnicodeString& related : RelatedTopics)
         node->AddChild(Tag(u"RelatedTopic"))->Attributes(u"Guid") = RelatedTopicGuid(related);
+    if (OwnViewpoint) SaveViewpointToXml(node, *OwnViewpoint, u"Viewpoint");
+    for (const auto& loose : LooseViewpoints)
+        SaveViewpointToXml(node, *loose, u"LooseViewpoint");
 }
 
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
@@ -368,9 +391,14 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
         else if (name == u"RelatedTopic"sv)
             RelatedTopics.push_back(RequiredAttribute(child, u"Guid"sv).LowerCase());
     }
+    if (_di_IXMLNode own = FindChild(children, u"Viewpoint"sv)) OwnViewpoint = LoadViewpointFromXml(own);
+    for (const auto& [name, child] : children.Elements())
+        if (name == u"LooseViewpoint"sv) LooseViewpoints.push_back(LoadViewpointFromXml(child));
     // Comment viewpoints are found by GUID, as those of other comments added in the window.
     for (const auto& comment : Comments)
         if (comment->Viewpoint) ViewpointsByGuid[comment->Viewpoint->Guid] = comment->Viewpoint.get();
+    for (const auto& loose : LooseViewpoints)
+        ViewpointsByGuid.emplace(loose->Guid, loose.get());
 }
 
 void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate)
@@ -433,7 +461,7 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
     AddUserTextIfAny(node, u"Status", Status);
     if (!ReplyToComment.IsEmpty())
         node->AddChild(Tag(u"ReplyToComment"))->Attributes(u"Guid") = ReplyToComment;
-    if (Viewpoint) SaveViewpointToXml(node, *Viewpoint);
+    if (Viewpoint) SaveViewpointToXml(node, *Viewpoint, u"Viewpoint");
 }
 
 void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
@@ -534,28 +562,39 @@ void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 
 // ---- Comment viewpoints ----
 
-void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint)
+void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, const char16_t* element)
 {
-    _di_IXMLNode node = commentNode->AddChild(Tag(u"Viewpoint"));
+    _di_IXMLNode node = parentNode->AddChild(Tag(element));
     node->Attributes(u"Guid") = viewpoint.Guid;
-    if (!viewpoint.Exceptions.empty())
-    {
-        _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
-        visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
-        SaveIds(visibility, viewpoint.Exceptions);
-    }
-    if (!viewpoint.Coloring.empty())
+    // Also without exceptions: hidden then means everything hidden.
+    _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
+    visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
+    SaveIds(visibility, viewpoint.Exceptions);
+    SaveGuids(visibility, viewpoint.UnresolvedExceptions);
+    if (!viewpoint.Coloring.empty() || !viewpoint.UnresolvedColoring.empty())
     {
         _di_IXMLNode coloring = node->AddChild(Tag(u"Coloring"));
         coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
+        std::map<uint32_t, int> colors;
         for (const auto& [color, ids] : viewpoint.Coloring)
+            colors[color];
+        for (const auto& [color, guids] : viewpoint.UnresolvedColoring)
+            colors[color];
+        for (const auto& [color, unused] : colors)
         {
             _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
             group->Attributes(u"Value") = Hex8(color);
-            SaveIds(group, ids);
+            if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end()) SaveIds(group, ids->second);
+            if (auto guids = viewpoint.UnresolvedColoring.find(color); guids != viewpoint.UnresolvedColoring.end())
+                SaveGuids(group, guids->second);
         }
     }
-    if (!viewpoint.Selection.empty()) SaveIds(node->AddChild(Tag(u"Selection")), viewpoint.Selection);
+    if (!viewpoint.Selection.empty() || !viewpoint.UnresolvedSelection.empty())
+    {
+        _di_IXMLNode selection = node->AddChild(Tag(u"Selection"));
+        SaveIds(selection, viewpoint.Selection);
+        SaveGuids(selection, viewpoint.UnresolvedSelection);
+    }
     if (!viewpoint.ClippingPlanes.empty())
     {
         _di_IXMLNode planes = node->AddChild(Tag(u"ClippingPlanes"));
@@ -595,10 +634,13 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
     // Entry names as a viewpoint made in the topics window has them, for the BCF export.
     viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
+    // Without the element (documents that kept only exceptions) everything is shown.
+    viewpoint->DefaultVisibility = 1;
     if (_di_IXMLNode visibility = FindChild(children, u"Visibility"sv))
     {
         viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
         viewpoint->Exceptions = LoadIds(visibility);
+        viewpoint->UnresolvedExceptions = LoadGuids(visibility);
     }
     if (_di_IXMLNode coloring = FindChild(children, u"Coloring"sv))
     {
@@ -608,13 +650,21 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
         {
             _di_IXMLNode group = groups->Get(i);
             if (group->NodeType() != ntElement || group->NodeName() != u"Color") continue;
-            std::vector<uint64_t>& ids = viewpoint->Coloring[HexWord(RequiredAttribute(group, u"Value"))];
-            for (uint64_t id : LoadIds(group))
-                ids.push_back(id);
+            const uint32_t color = HexWord(RequiredAttribute(group, u"Value"));
+            std::vector<uint64_t> ids = LoadIds(group);
+            std::vector<UnicodeString> guids = LoadGuids(group);
+            if (!ids.empty() || guids.empty())
+                viewpoint->Coloring[color].insert(viewpoint->Coloring[color].end(), ids.begin(), ids.end());
+            if (!guids.empty())
+                viewpoint->UnresolvedColoring[color].insert(viewpoint->UnresolvedColoring[color].end(),
+                                                            guids.begin(), guids.end());
         }
     }
     if (_di_IXMLNode selection = FindChild(children, u"Selection"sv))
+    {
         viewpoint->Selection = LoadIds(selection);
+        viewpoint->UnresolvedSelection = LoadGuids(selection);
+    }
     if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"sv))
     {
         _di_IXMLNodeList children = planes->ChildNodes();

@@ -19,8 +19,9 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
 void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue);
 
-// The Viewpoint child of a Comment element: everything but the picture and the view state.
-void SaveViewpointToXml(_di_IXMLNode commentNode, const Viewpoint& viewpoint);
+// A viewpoint element of that name under a Comment or Topic element: everything but the picture
+// and the view state.
+void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, const char16_t* element);
 // A viewpoint read from a Viewpoint element (no host handle yet: the loader gives it one).
 std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node);
 

@@ -17,6 +17,7 @@
 #include "model/file_format.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
+#include "model/viewpoint.h"
 #include "model/xml_element.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
@@ -91,6 +92,10 @@ public:
     std::map<UnicodeString, Comment*> CommentsByGuid;
     // Viewpoints a BCF import read that no comment took (ViewpointsByGuid points to them too).
     std::vector<std::unique_ptr<::Viewpoint>> LooseViewpoints;
+    // The topic's own view: its GUID and components; its picture and view state are the store's,
+    // under the topic's GUID. When the GUID is a comment viewpoint's, that viewpoint is the view.
+    // Null until the view is captured, read or exported.
+    std::unique_ptr<::Viewpoint> OwnViewpoint;
 
 private:
     void SaveToBcf10Node(const _di_IXMLNode& node);

@@ -37,10 +37,8 @@ void Viewpoint::UpdateState()
     State = std::move(state);
 }
 
-void Viewpoint::UpdateVisibility()
+std::vector<uint64_t> Viewpoint::AllObjects() const
 {
-    Exceptions.clear();
-    DefaultVisibility = 0;
     uint32_t count = get_all_objects(pid, nullptr, 0);
     if (count > kMaxObjects) count = 0;
     std::vector<uint64_t> ids(count);
@@ -49,6 +47,15 @@ void Viewpoint::UpdateVisibility()
         const uint32_t filled = get_all_objects(pid, ids.data(), count);
         if (filled < count) ids.resize(filled);
     }
+    return ids;
+}
+
+void Viewpoint::UpdateVisibility()
+{
+    Exceptions.clear();
+    UnresolvedExceptions.clear();
+    DefaultVisibility = 0;
+    const std::vector<uint64_t> ids = AllObjects();
     std::vector<viewer::ObjectState> states(ids.size(), viewer::ObjectState{});
     if (!ids.empty()) get_object_state(pid, ids.data(), states.data(), static_cast<uint32_t>(ids.size()));
 
@@ -72,6 +79,7 @@ void Viewpoint::UpdateVisibility()
 void Viewpoint::UpdateColoring(std::vector<uint64_t>& ids)
 {
     Coloring.clear();
+    UnresolvedColoring.clear();
     for (uint64_t id : ids)
     {
         uint32_t color = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/file_format.h"
@@ -46,6 +47,8 @@ public:
     void UpdateVisibility();
     // Replaces Coloring with the current colours of the given objects (alpha made 255).
     void UpdateColoring(std::vector<uint64_t>& ids);
+    // The ids of all objects of the viewer.
+    std::vector<uint64_t> AllObjects() const;
     // Shows the stored visibility; nothing without exceptions.
     void ApplyVisibility(uint64_t rootId);
 
@@ -57,6 +60,10 @@ public:
     void SaveColoringToComponentsNode(_di_IXMLNode components);
     // The BCF 2.0 Component list: one element per object, in ascending IFC GUID order.
     void SaveComponentsNode_2_0(_di_IXMLNode components);
+    // The entries of that list by IFC GUID, and their writing.
+    using ComponentList = std::map<std::u16string, Component>;
+    ComponentList ComponentsOf_2_0() const;
+    void SaveComponentList(_di_IXMLNode components, const ComponentList& entries) const;
     // Coloring of a BCF 2.1 Components element: each colour's group is replaced by the one read.
     void LoadColoringNode(_di_IXMLNode components);
     // A BCF 2.0 Components element: replaces selection, visibility and colouring.
@@ -64,9 +71,17 @@ public:
     // Appends the Lines of the visualization-info document.
     void LoadLinesNode(_di_IXMLDocument document);
     // The objects of the Component elements under a Selection, Exceptions or Color element, in
-    // order; other nodes and components without IfcGuid are skipped.
-    std::vector<uint64_t> LoadComponentIds(_di_IXMLNode parent) const;
-    // "RRGGBB", or "AARRGGBB" when ColorsWithAlpha.
+    // order; other nodes and components without IfcGuid are skipped. With `unresolved`, the GUIDs
+    // the viewer does not know go there instead of as id 0.
+    std::vector<uint64_t> LoadComponentIds(_di_IXMLNode parent,
+                                           std::vector<UnicodeString>* unresolved = nullptr) const;
+    // Whether some component is held by its GUID only.
+    bool HasUnresolved() const;
+    // Per colour, the IFC GUIDs of its objects, those held by GUID only after them.
+    std::map<uint32_t, std::vector<UnicodeString>> ColorGroups() const;
+    // Appends the overlay lines as BCF Lines (coordinates times `metres`); nothing without lines.
+    void SaveLinesNode(_di_IXMLNode root, double metres) const;
+    // "RRGGBB", or "AARRGGBB" when ColorsWithAlpha or the colour is not opaque.
     UnicodeString ColorToText(uint32_t color) const;
     // The colour word of a BCF colour text; sets or clears ColorsWithAlpha by its length.
     uint32_t ColorFromText(const UnicodeString& text);
@@ -79,7 +94,8 @@ public:
     std::unique_ptr<TMemoryStream> Image;
     std::unique_ptr<std::vector<uint8_t>> State;
     std::vector<uint64_t> Exceptions;
-    // 1 visible, 0 hidden: the visibility of every object not in Exceptions.
+    // 1 visible, 0 hidden: the visibility of every object not in Exceptions (0 without
+    // exceptions: everything hidden).
     int32_t DefaultVisibility = 0;
     // Colour (red bits 0-7, green 8-15, blue 16-23, alpha 24-31) to the objects drawn in it.
     std::map<uint32_t, std::vector<uint64_t>> Coloring;
@@ -87,6 +103,11 @@ public:
     std::vector<uint64_t> Selection;
     std::vector<viewer::CuttingPlane> ClippingPlanes;
     std::vector<viewer::Line> Lines;
+    // Components read from BCF that the open model could not resolve, kept by IFC GUID and written
+    // back after the resolved ones.
+    std::vector<UnicodeString> UnresolvedExceptions;
+    std::vector<UnicodeString> UnresolvedSelection;
+    std::map<uint32_t, std::vector<UnicodeString>> UnresolvedColoring;
     // The Index its markup Viewpoints element gave; 0: none.
     int32_t Index = 0;
 };

@@ -1,5 +1,6 @@
 // A viewpoint's parts of BCF documents: the markup's Viewpoints element and, in a visualization
 // info document, the components (selection, visibility, colouring) and the overlay lines.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,6 +28,23 @@ std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids)
     for (size_t i = 0; i < ids.size(); ++i)
         if (infos[i].guid) guids[i] = UnicodeString(infos[i].guid);
     return guids;
+}
+
+// The IFC GUIDs of the objects, then those held by GUID only.
+std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids,
+                                    const std::vector<UnicodeString>& unresolved)
+{
+    std::vector<UnicodeString> guids = IfcGuids(pid, ids);
+    guids.insert(guids.end(), unresolved.begin(), unresolved.end());
+    return guids;
+}
+
+const std::vector<UnicodeString>& UnresolvedOf(const std::map<uint32_t, std::vector<UnicodeString>>& groups,
+                                               uint32_t color)
+{
+    static const std::vector<UnicodeString> none;
+    auto found = groups.find(color);
+    return found == groups.end() ? none : found->second;
 }
 
 // One Component with IfcGuid per object that has a GUID (the schema's IfcGuid cannot be empty).
@@ -110,8 +128,8 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 
 void Viewpoint::SaveSelectionToComponentsNode(_di_IXMLNode components)
 {
-    if (Selection.empty()) return;
-    const std::vector<UnicodeString> guids = IfcGuids(pid, Selection);
+    if (Selection.empty() && UnresolvedSelection.empty()) return;
+    const std::vector<UnicodeString> guids = IfcGuids(pid, Selection, UnresolvedSelection);
     if (HasGuid(guids)) AddComponents(components->AddChild(Tag(u"Selection")), guids);
 }
 
@@ -120,18 +138,17 @@ void Viewpoint::SaveVisibilityToComponentsNode(_di_IXMLNode components)
     // BCF 2.1 requires Visibility in every Components element; a viewpoint without exceptions
     // has no visibility of its own, which is everything shown.
     _di_IXMLNode visibility = components->AddChild(Tag(u"Visibility"));
-    const std::vector<UnicodeString> guids = IfcGuids(pid, Exceptions);
-    const bool exceptions = HasGuid(guids);
-    visibility->Attributes(u"DefaultVisibility") = BoolText(!exceptions || DefaultVisibility != 0);
-    if (exceptions) AddComponents(visibility->AddChild(Tag(u"Exceptions")), guids);
+    const std::vector<UnicodeString> guids = IfcGuids(pid, Exceptions, UnresolvedExceptions);
+    // Hidden without exceptions is everything hidden.
+    visibility->Attributes(u"DefaultVisibility") = BoolText(DefaultVisibility != 0);
+    if (HasGuid(guids)) AddComponents(visibility->AddChild(Tag(u"Exceptions")), guids);
 }
 
 void Viewpoint::SaveColoringToComponentsNode(_di_IXMLNode components)
 {
     _di_IXMLNode coloring;
-    for (const auto& [color, ids] : Coloring)
+    for (const auto& [color, guids] : ColorGroups())
     {
-        const std::vector<UnicodeString> guids = IfcGuids(pid, ids);
         if (!HasGuid(guids)) continue;
         if (!coloring) coloring = components->AddChild(Tag(u"Coloring"));
         _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
@@ -142,7 +159,12 @@ void Viewpoint::SaveColoringToComponentsNode(_di_IXMLNode components)
 
 void Viewpoint::SaveComponentsNode_2_0(_di_IXMLNode components)
 {
-    std::map<std::u16string, Component> entries;
+    SaveComponentList(components, ComponentsOf_2_0());
+}
+
+Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0() const
+{
+    ComponentList entries;
     auto entry = [&](const UnicodeString& guid) -> Component*
     {
         if (guid.IsEmpty()) return nullptr;
@@ -150,23 +172,36 @@ void Viewpoint::SaveComponentsNode_2_0(_di_IXMLNode components)
         component.IfcGuid = guid;
         return &component;
     };
-    const std::vector<UnicodeString> selected = IfcGuids(pid, Selection);
+    const std::vector<UnicodeString> selected = IfcGuids(pid, Selection, UnresolvedSelection);
     for (const UnicodeString& guid : selected)
         if (Component* component = entry(guid)) component->Selected = component->HasSelected = true;
-    if (DefaultVisibility == 0 || DefaultVisibility == 1)
-        for (const UnicodeString& guid : IfcGuids(pid, Exceptions))
+    std::vector<UnicodeString> exceptions = IfcGuids(pid, Exceptions, UnresolvedExceptions);
+    int32_t visible = DefaultVisibility;
+    if (visible == 0 && !HasGuid(exceptions))
+    {
+        // BCF 2.0 has no default: everything hidden is every object listed as hidden.
+        exceptions = IfcGuids(pid, AllObjects());
+        visible = 1;
+    }
+    if (visible == 0 || visible == 1)
+        for (const UnicodeString& guid : exceptions)
             if (Component* component = entry(guid))
             {
-                component->Visible = DefaultVisibility == 0;
+                component->Visible = visible == 0;
                 component->HasVisible = true;
             }
-    for (const auto& [color, ids] : Coloring)
-        for (const UnicodeString& guid : IfcGuids(pid, ids))
+    for (const auto& [color, guids] : ColorGroups())
+        for (const UnicodeString& guid : guids)
             if (Component* component = entry(guid))
             {
                 component->Color = color;
                 component->HasColor = true;
             }
+    return entries;
+}
+
+void Viewpoint::SaveComponentList(_di_IXMLNode components, const ComponentList& entries) const
+{
     for (const auto& [guid, component] : entries)
     {
         _di_IXMLNode node = components->AddChild(Tag(u"Component"));
@@ -189,10 +224,16 @@ void Viewpoint::LoadColoringNode(_di_IXMLNode components)
     ForEachElement(coloring, u"Color"sv,
                    [&](const _di_IXMLNode& group)
                    {
-                       std::vector<uint64_t> ids = LoadComponentIds(group);
+                       std::vector<UnicodeString> unresolved;
+                       std::vector<uint64_t> ids = LoadComponentIds(group, &unresolved);
                        UnicodeString text;
                        OptionalAttribute(group, u"Color"sv, text);
-                       Coloring[ColorFromText(text)] = std::move(ids);
+                       const uint32_t color = ColorFromText(text);
+                       Coloring[color] = std::move(ids);
+                       if (unresolved.empty())
+                           UnresolvedColoring.erase(color);
+                       else
+                           UnresolvedColoring[color] = std::move(unresolved);
                    });
 }
 
@@ -201,6 +242,9 @@ void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components)
     Selection.clear();
     Exceptions.clear();
     Coloring.clear();
+    UnresolvedSelection.clear();
+    UnresolvedExceptions.clear();
+    UnresolvedColoring.clear();
     DefaultVisibility = 1;
     // Every attribute of a component is taken: the writer puts all that apply on one element.
     ForEachElement(components, u"Component"sv,
@@ -209,15 +253,21 @@ void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components)
                        UnicodeString guid, text;
                        if (!OptionalAttribute(component, u"IfcGuid"sv, guid) || guid.IsEmpty()) return;
                        const uint64_t id = calculate_object_id(pid, pal::ToUtf8(guid.u16()).c_str());
+                       // An object the model lacks is kept by its GUID.
+                       auto add = [&](std::vector<uint64_t>& ids, std::vector<UnicodeString>& guids)
+                       { id ? ids.push_back(id) : guids.push_back(guid); };
                        if (OptionalAttribute(component, u"Selected"sv, text) && BcfBool(text))
-                           Selection.push_back(id);
+                           add(Selection, UnresolvedSelection);
                        if (OptionalAttribute(component, u"Visible"sv, text))
                        {
-                           Exceptions.push_back(id);
+                           add(Exceptions, UnresolvedExceptions);
                            DefaultVisibility = BcfBool(text) ? 0 : 1;
                        }
                        if (OptionalAttribute(component, u"Color"sv, text))
-                           Coloring[ColorFromText(text)].push_back(id);
+                       {
+                           const uint32_t color = ColorFromText(text);
+                           id ? Coloring[color].push_back(id) : UnresolvedColoring[color].push_back(guid);
+                       }
                    });
 }
 
@@ -242,24 +292,64 @@ void Viewpoint::LoadLinesNode(_di_IXMLDocument document)
                    });
 }
 
-std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent) const
+std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent, std::vector<UnicodeString>* unresolved) const
 {
     std::vector<uint64_t> ids;
     ForEachElement(parent, u"Component"sv,
                    [&](const _di_IXMLNode& component)
                    {
                        UnicodeString guid;
-                       if (OptionalAttribute(component, u"IfcGuid"sv, guid) && !guid.IsEmpty())
-                           ids.push_back(calculate_object_id(pid, pal::ToUtf8(guid.u16()).c_str()));
+                       if (!OptionalAttribute(component, u"IfcGuid"sv, guid) || guid.IsEmpty()) return;
+                       const uint64_t id = calculate_object_id(pid, pal::ToUtf8(guid.u16()).c_str());
+                       if (id == 0 && unresolved)
+                           unresolved->push_back(guid);
+                       else
+                           ids.push_back(id);
                    });
     return ids;
+}
+
+bool Viewpoint::HasUnresolved() const
+{
+    if (!UnresolvedExceptions.empty() || !UnresolvedSelection.empty()) return true;
+    for (const auto& [color, guids] : UnresolvedColoring)
+        if (!guids.empty()) return true;
+    return false;
+}
+
+std::map<uint32_t, std::vector<UnicodeString>> Viewpoint::ColorGroups() const
+{
+    std::map<uint32_t, std::vector<UnicodeString>> groups;
+    for (const auto& [color, ids] : Coloring)
+        groups[color] = IfcGuids(pid, ids, UnresolvedOf(UnresolvedColoring, color));
+    for (const auto& [color, guids] : UnresolvedColoring)
+        if (!Coloring.count(color)) groups[color] = guids;
+    return groups;
+}
+
+void Viewpoint::SaveLinesNode(_di_IXMLNode root, double metres) const
+{
+    if (Lines.empty()) return;
+    _di_IXMLNode lines = root->AddChild(Tag(u"Lines"));
+    for (const viewer::Line& line : Lines)
+    {
+        _di_IXMLNode element = lines->AddChild(Tag(u"Line"));
+        for (auto [name, point] : {std::pair{u"StartPoint", &line.start}, std::pair{u"EndPoint", &line.end}})
+        {
+            _di_IXMLNode end = element->AddChild(Tag(name));
+            AddText(end, u"X", ToStr(point->x * metres));
+            AddText(end, u"Y", ToStr(point->y * metres));
+            AddText(end, u"Z", ToStr(point->z * metres));
+        }
+    }
 }
 
 UnicodeString Viewpoint::ColorToText(uint32_t color) const
 {
     const uint32_t bytes[] = {color >> 24, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
     std::u16string text;
-    for (size_t i = ColorsWithAlpha ? 0 : 1; i < 4; ++i)
+    // A colour that is not opaque keeps its alpha whatever the other colours were read as.
+    for (size_t i = ColorsWithAlpha || bytes[0] != 0xFF ? 0 : 1; i < 4; ++i)
     {
         text += u"0123456789ABCDEF"[(bytes[i] >> 4) & 15];
         text += u"0123456789ABCDEF"[bytes[i] & 15];

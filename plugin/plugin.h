@@ -168,19 +168,23 @@ public:
     void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
                                             std::vector<UnicodeString>& values,
                                             const UnicodeString& base = {});
+    // Per value list, the values the topics use as the markup writes them.
+    std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format);
     void SaveBcfProject(FileTLFWriter* writer);
     void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
                                  Topic* topic);
     // A comment viewpoint's document.
     void CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer, const UnicodeString& name,
                       FileFormat format);
-    // A topic's own "viewpoint.bcfv"; `guid` names it in BCF 2.1.
+    // A topic's own "viewpoint.bcfv", with the components of its OwnViewpoint (whose GUID is
+    // `guid`) and the camera and planes of its view state.
     void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
                     const UnicodeString& name, const UnicodeString& guid, FileFormat format);
     void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
     void AddViewSetupHintsNode(_di_IXMLNode& components);
-    // The viewer's camera and clipping planes, in metres.
-    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic);
+    // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
+    // when one is given.
+    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
     void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
     // ---- Messages of other plugins (plugin_messages.cpp) ----
@@ -227,6 +231,8 @@ private:
     void ShowUserDialog();
     // Captures the view into the topic of the store without marking anything.
     void CaptureView(TLCommentFile& store, Topic* topic, bool screenshot);
+    // Visibility, colours, selection and clipping planes of the view into the viewpoint.
+    void CaptureComponents(Viewpoint& viewpoint);
     // Sends the sibling notice, then redraws.
     void NoticeAndRedraw();
     // The store's replacement: everything pointing into the old one is forgotten.
@@ -259,13 +265,26 @@ private:
     void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
     void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
                       Topic* topic);
-    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format);
+    // A markup Viewpoints element; `picture`: it names a snapshot; `topicView`: it is the topic's
+    // own view, named "viewpoint.bcfv" and "snapshot.png".
+    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format, bool picture,
+                            bool topicView);
+    static UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView);
+    // A visualization-info document: the viewpoint's components and lines, the camera and planes of
+    // the state when there is one.
+    void WriteVisinfo(Topic* topic, Viewpoint* viewpoint, const std::vector<uint8_t>* state,
+                      FileTLFWriter* writer, const UnicodeString& name, FileFormat format);
+    // The viewer's length unit in metres.
+    double UnitFactor();
 
     // The BCF import's markup procedure; false when the markup failed.
     bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
                         const UnicodeString& entry, LogFile& log);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
+    // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
+    // viewpoint taken from those no comment took, or null.
+    const Viewpoint* AdoptTopicView(Topic& topic);
 
     // The import under way: per topic, the viewpoint files already applied (lower case).
     std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;

@@ -141,18 +141,6 @@ UnicodeString FileNameOf(const UnicodeString& path)
     return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
 }
 
-// The child naming an entry gets the entry's name, made at that position when missing.
-void NameEntry(const _di_IXMLNode& node, const char16_t* child, int position, const UnicodeString& entry)
-{
-    _di_IXMLNode element = node->ChildNodes()->FindNode(UnicodeString(child));
-    if (!element)
-    {
-        if (entry.IsEmpty()) return;
-        element = node->AddChild(UnicodeString(child), position);
-    }
-    element->SetText(entry);
-}
-
 std::string Printable(const UnicodeString& text)
 {
     std::string out;
@@ -249,10 +237,6 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
     const UnicodeString folder = topic->Guid + u"/";
     const bool bcf2 = IsBcf2(format);
     TMemoryStream* snapshot = comment_file->GetImageForTopic(topic);
-    if (snapshot) WritePicture(*writer, folder + u"snapshot.png", *snapshot);
-    // The topic's own snapshot and view are a viewpoint of the markup too, under a GUID of this
-    // export.
-    const UnicodeString ownViewpoint = snapshot && bcf2 ? CreateGuidString() : UnicodeString();
 
     // Comment viewpoints that get entries: only those named by a GUID.
     std::vector<Viewpoint*> viewpoints;
@@ -260,10 +244,30 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
         for (const auto& comment : topic->Comments)
             if (Viewpoint* viewpoint = comment->GetViewpoint(); viewpoint && IsGuidShape(viewpoint->Guid))
                 viewpoints.push_back(viewpoint);
+    // The comment viewpoint that is the topic's own view, when one is: it goes out once, under the
+    // topic's entry names.
+    Viewpoint* shared = nullptr;
+    if (topic->OwnViewpoint)
+        for (Viewpoint* viewpoint : viewpoints)
+            if (viewpoint->Guid.LowerCase() == topic->OwnViewpoint->Guid.LowerCase()) shared = viewpoint;
     // Viewpoints an import read that no comment took travel on with the topic.
     if (bcf2)
         for (const auto& loose : topic->LooseViewpoints)
             if (IsGuidShape(loose->Guid)) viewpoints.push_back(loose.get());
+    // The topic's own view, under the GUID it keeps from the first export on.
+    Viewpoint* own = nullptr;
+    if (bcf2 && !shared && (snapshot || topic->OwnViewpoint))
+    {
+        if (!topic->OwnViewpoint || !IsGuidShape(topic->OwnViewpoint->Guid))
+        {
+            topic->OwnViewpoint = std::make_unique<Viewpoint>(CreateGuidString(), pid);
+            // Nothing known of its objects: everything shown.
+            topic->OwnViewpoint->DefaultVisibility = 1;
+        }
+        own = topic->OwnViewpoint.get();
+    }
+    TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
+    if (topicPicture) WritePicture(*writer, folder + u"snapshot.png", *topicPicture);
 
     {
         _di_IXMLDocument document = NewBcfDocument();
@@ -284,27 +288,29 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
         // The schemas want every Comment before the first Viewpoints.
         for (const auto& comment : topic->Comments)
             comment->SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
-        if (!ownViewpoint.IsEmpty())
-        {
-            _di_IXMLNode node = root->AddChild(u"Viewpoints");
-            SetAttr(node, u"Guid", ownViewpoint);
-            AddText(node, u"Viewpoint", u"viewpoint.bcfv");
-            AddText(node, u"Snapshot", u"snapshot.png");
-        }
+        if (own) AddMarkupViewpoint(root, own, format, topicPicture != nullptr, true);
         for (Viewpoint* viewpoint : viewpoints)
-            AddMarkupViewpoint(root, viewpoint, format);
+            AddMarkupViewpoint(root, viewpoint, format,
+                               viewpoint == shared ? topicPicture != nullptr : viewpoint->Image != nullptr,
+                               viewpoint == shared);
         WriteDocument(*writer, folder + u"markup.bcf", document);
     }
 
     for (Viewpoint* viewpoint : viewpoints)
     {
-        CreateBCFV_2(topic, viewpoint, writer, folder + u"viewpoint_" + viewpoint->Guid + u".bcfv", format);
-        if (viewpoint->Image)
+        CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared), format);
+        if (viewpoint->Image && viewpoint != shared)
             WritePicture(*writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
     }
-    if (snapshot)
+    // BCF 1.0 has the topic's view only, without components.
+    if (own || (!bcf2 && snapshot))
         CreateBCFV(topic, comment_file->GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
-                   ownViewpoint, format);
+                   own ? own->Guid : UnicodeString(), format);
+}
+
+UnicodeString Plugin::ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
+{
+    return topicView ? UnicodeString(u"viewpoint.bcfv") : u"viewpoint_" + viewpoint->Guid + u".bcfv";
 }
 
 void Plugin::AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
@@ -333,15 +339,16 @@ void Plugin::AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat 
     }
 }
 
-void Plugin::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format)
+void Plugin::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format, bool picture,
+                                bool topicView)
 {
-    _di_IXMLNode node = root->AddChild(u"Viewpoints");
-    viewpoint->SaveToXMLNode(node, format);
-    // The entries are named from the viewpoint's GUID whatever names it was read with; a viewpoint
-    // without picture names no snapshot.
-    NameEntry(node, u"Viewpoint", 0, u"viewpoint_" + viewpoint->Guid + u".bcfv");
-    NameEntry(node, u"Snapshot", 1,
-              viewpoint->Image ? u"snapshot_" + viewpoint->Guid + u".png" : UnicodeString());
+    // The entries are named from the viewpoint's GUID whatever names it was read with (the topic's
+    // own view by the topic's names); a viewpoint without picture names no snapshot.
+    viewpoint->ViewpointFile = ViewpointEntry(viewpoint, topicView);
+    viewpoint->SnapshotFile = !picture    ? UnicodeString()
+                              : topicView ? UnicodeString(u"snapshot.png")
+                                          : u"snapshot_" + viewpoint->Guid + u".png";
+    viewpoint->SaveToXMLNode(root->AddChild(u"Viewpoints"), format);
 }
 
 void Plugin::SaveBcfVersion(FileTLFWriter* writer)
@@ -368,9 +375,13 @@ void Plugin::SaveBCF_ExtensionFile(FileTLFWriter* writer)
     SetAttr(root, u"xmlns:xs", kXsdNamespace);
     _di_IXMLNode redefine = root->AddChild(u"xs:redefine");
     SetAttr(redefine, u"schemaLocation", u"markup.xsd");
+    const std::vector<std::vector<UnicodeString>> used = UsedValues(format);
     for (int list = 0; list < TopicList::Count; ++list)
     {
+        // The store's list, then every value the topics use that it lacks (an import may bring any).
         std::vector<UnicodeString> values = comment_file->Lists[list];
+        for (const UnicodeString& value : used[list])
+            if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
         // Only types of the markup schema can be redefined; the others (the snippet types, and
         // the stages in BCF 2.0) are types of their own beside it.
         const bool inMarkup =
@@ -381,6 +392,37 @@ void Plugin::SaveBCF_ExtensionFile(FileTLFWriter* writer)
             SaveToXmlSimpleTypeWithEnumeration(root, kListTypes[list], values, u"xs:string");
     }
     WriteDocument(*writer, u"extensions.xsd", document);
+}
+
+std::vector<std::vector<UnicodeString>> Plugin::UsedValues(FileFormat format)
+{
+    std::vector<std::vector<UnicodeString>> used(TopicList::Count);
+    auto add = [&](TopicList::Enum list, const UnicodeString& value, bool evenEmpty = false)
+    {
+        if (value.IsEmpty() && !evenEmpty) return;
+        std::vector<UnicodeString>& values = used[list];
+        if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+    };
+    for (Topic* topic : comment_file->Topics)
+    {
+        add(TopicList::TopicStatus, topic->TopicStatus);
+        add(TopicList::TopicType, topic->TopicType);
+        add(TopicList::Priority, topic->Priority);
+        add(TopicList::Stage, topic->Stage);
+        for (const UnicodeString& label : topic->Labels)
+            add(TopicList::Label, label);
+        // The authors as the markup writes them: the creation author always.
+        add(TopicList::UserIdType, topic->CreationAuthor, true);
+        add(TopicList::UserIdType, topic->ModifiedAuthor, topic->ModifiedDate != 0);
+        add(TopicList::UserIdType, topic->AssignedTo);
+        for (const auto& comment : topic->Comments)
+        {
+            add(TopicList::UserIdType, comment->Author, true);
+            add(TopicList::UserIdType, comment->ModifiedAuthor);
+            if (format == FileFormat::Bcf_2_0) add(TopicList::TopicStatus, comment->VerbalStatus);
+        }
+    }
+    return used;
 }
 
 void Plugin::SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
@@ -447,49 +489,62 @@ void Plugin::SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString&
 void Plugin::CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer,
                           const UnicodeString& name, FileFormat format)
 {
-    _di_IXMLDocument document = NewBcfDocument();
-    _di_IXMLNode root = document->AddChild(u"VisualizationInfo");
-    // BCF 2.1 requires the viewpoint's GUID here; BCF 2.0 has no such attribute.
-    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", viewpoint->Guid);
-    SetAttr(root, u"xmlns:xsd", kXsdNamespace);
-    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
-    AddComponentsNode(document, topic, viewpoint, format);
-    if (viewpoint->State)
-    {
-        SetViewState(*viewpoint->State);
-        AddPerspectiveCameraNode(document, topic);
-    }
-    WriteDocument(*writer, name, document);
+    WriteVisinfo(topic, viewpoint, viewpoint->State.get(), writer, name, format);
 }
 
 void Plugin::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
                         const UnicodeString& name, const UnicodeString& guid, FileFormat format)
 {
+    // The topic's own view has its components like a comment viewpoint; its state is the store's.
+    if (topic && topic->OwnViewpoint && topic->OwnViewpoint->Guid == guid)
+        return WriteVisinfo(topic, topic->OwnViewpoint.get(), state, writer, name, format);
+    // A view nothing is known of: everything shown.
+    Viewpoint unknown(guid, pid);
+    unknown.DefaultVisibility = 1;
+    WriteVisinfo(topic, &unknown, state, writer, name, format);
+}
+
+void Plugin::WriteVisinfo(Topic* topic, Viewpoint* viewpoint, const std::vector<uint8_t>* state,
+                          FileTLFWriter* writer, const UnicodeString& name, FileFormat format)
+{
     _di_IXMLDocument document = NewBcfDocument();
     _di_IXMLNode root = document->AddChild(u"VisualizationInfo");
-    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", guid);
+    // BCF 2.1 requires the viewpoint's GUID here; BCF 2.0 has no such attribute.
+    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", viewpoint->Guid);
+    if (IsBcf2(format))
+    {
+        SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+        SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+        AddComponentsNode(document, topic, viewpoint, format);
+    }
+    // Camera, lines and clipping planes in the schemas' order; the camera and planes only from a
+    // view state.
     if (state)
     {
         SetViewState(*state);
-        AddPerspectiveCameraNode(document, topic);
+        AddPerspectiveCameraNode(document, topic, viewpoint);
     }
+    else
+        viewpoint->SaveLinesNode(root, UnitFactor());
     WriteDocument(*writer, name, document);
 }
 
 void Plugin::AddComponentsNode(_di_IXMLDocument& document, Topic*, Viewpoint* viewpoint, FileFormat format)
 {
+    if (format == FileFormat::Bcf_2_0)
+    {
+        // The 2.0 schema wants at least one Component in a Components element.
+        const Viewpoint::ComponentList entries = viewpoint->ComponentsOf_2_0();
+        if (!entries.empty())
+            viewpoint->SaveComponentList(document->DocumentElement()->AddChild(u"Components"), entries);
+        return;
+    }
+    if (format != FileFormat::Bcf_2_1) return;
     _di_IXMLNode components = document->DocumentElement()->AddChild(u"Components");
-    if (format == FileFormat::Bcf_2_1)
-    {
-        AddViewSetupHintsNode(components);
-        viewpoint->SaveSelectionToComponentsNode(components);
-        viewpoint->SaveVisibilityToComponentsNode(components);
-        viewpoint->SaveColoringToComponentsNode(components);
-    }
-    else if (format == FileFormat::Bcf_2_0)
-    {
-        viewpoint->SaveComponentsNode_2_0(components);
-    }
+    AddViewSetupHintsNode(components);
+    viewpoint->SaveSelectionToComponentsNode(components);
+    viewpoint->SaveVisibilityToComponentsNode(components);
+    viewpoint->SaveColoringToComponentsNode(components);
 }
 
 void Plugin::AddViewSetupHintsNode(_di_IXMLNode& components)
@@ -500,12 +555,17 @@ void Plugin::AddViewSetupHintsNode(_di_IXMLNode& components)
     SetAttr(hints, u"OpeningsVisible", u"false");
 }
 
-void Plugin::AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic*)
+double Plugin::UnitFactor()
+{
+    // BCF lengths are metres; the viewer's are the model's unit.
+    const double factor = get_unit_factor(pid);
+    return std::isfinite(factor) && factor > 0 ? factor : 1.0;
+}
+
+void Plugin::AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic*, const Viewpoint* lines)
 {
     _di_IXMLNode root = document->DocumentElement();
-    // BCF lengths are metres; the viewer's are the model's unit.
-    double factor = get_unit_factor(pid);
-    if (!std::isfinite(factor) || factor <= 0) factor = 1.0;
+    const double factor = UnitFactor();
 
     viewer::DirectionCamera camera{};
     get_direction_camera(pid, &camera);
@@ -526,6 +586,7 @@ void Plugin::AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic*)
             AddText(node, u"ViewToWorldScale", ToStr(factor / camera.zoom));
     }
 
+    if (lines) lines->SaveLinesNode(root, factor);
     const std::vector<viewer::CuttingPlane> planes =
         ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* buffer, uint32_t count)
                                              { return get_cutting_planes(pid, buffer, count); });

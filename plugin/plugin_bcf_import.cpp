@@ -161,34 +161,55 @@ viewer::Vector3d Scaled(viewer::Vector3d v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
+// The prolog of a document written `width` bytes a character, the ASCII byte at `offset` within
+// each (UTF-8: 1/0; UTF-16: 2/0 or 2/1; UTF-32: 4/0 or 4/3). A declaration stands only there,
+// before the document element; the same letters later (in a CDATA section, a text) are data.
+bool PrologDeclaresDocumentType(std::string_view bytes, size_t width, size_t offset)
+{
+    const size_t count = bytes.size() / width;
+    const auto at = [&](size_t i)
+    {
+        const size_t base = i * width;
+        for (size_t b = 0; b < width; ++b)
+            if (b != offset && bytes[base + b] != 0) return '\x80';
+        return bytes[base + offset];
+    };
+    const auto startsWith = [&](size_t i, std::string_view s)
+    {
+        if (i + s.size() > count) return false;
+        for (size_t k = 0; k < s.size(); ++k)
+            if (at(i + k) != s[k]) return false;
+        return true;
+    };
+    const auto find = [&](size_t i, std::string_view s)
+    {
+        for (; i + s.size() <= count; ++i)
+            if (startsWith(i, s)) return i;
+        return std::string_view::npos;
+    };
+    for (size_t i = 0;;)
+    {
+        i = find(i, "<");
+        if (i == std::string_view::npos) return false;
+        if (startsWith(i, "<!DOCTYPE")) return true;
+        const char* end = startsWith(i, "<?") ? "?>" : startsWith(i, "<!--") ? "-->" : nullptr;
+        // The document element: the prolog is over.
+        if (!end) return false;
+        i = find(i + 2, end);
+        if (i == std::string_view::npos) return false;
+    }
+}
+
 // A document type declaration is refused before the parser sees it: no DTD, no entity. It is
-// looked for as the encodings a document may come in write it: one byte per ASCII character
-// (UTF-8 and the like), UTF-16 and UTF-32 of either byte order.
+// looked for in each encoding a document may come in: UTF-8 and the like, UTF-16 and UTF-32 of
+// either byte order.
 bool DeclaresDocumentType(const TMemoryStream& bytes)
 {
-    static constexpr std::string_view kDeclaration = "<!DOCTYPE";
     const char* data = static_cast<const char*>(const_cast<TMemoryStream&>(bytes).Memory());
-    const size_t size = static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size());
-    for (const size_t width : {1u, 2u, 4u})
-    {
-        // Each character is followed by width - 1 zero bytes, but the last.
-        const size_t span = (kDeclaration.size() - 1) * width + 1;
-        if (size < span) continue;
-        const char* const last = data + size - span;
-        for (const char* at = data; at <= last; ++at)
-        {
-            at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(last - at) + 1));
-            if (!at) break;
-            bool match = true;
-            for (size_t i = 0; i < kDeclaration.size() && match; ++i)
-            {
-                match = at[i * width] == kDeclaration[i];
-                for (size_t pad = 1; match && pad < width && i + 1 < kDeclaration.size(); ++pad)
-                    match = at[i * width + pad] == 0;
-            }
-            if (match) return true;
-        }
-    }
+    const std::string_view text(data, static_cast<size_t>(const_cast<TMemoryStream&>(bytes).Size()));
+    static constexpr std::pair<size_t, size_t> kLayouts[] = {{1, 0}, {2, 0}, {2, 1}, {4, 0}, {4, 3}};
+    for (const auto& [width, offset] : kLayouts)
+        if (PrologDeclaresDocumentType(text, width, offset)) return true;
     return false;
 }
 
@@ -310,13 +331,6 @@ TopicList::Enum ListOfSimpleType(const UnicodeString& name, bool& known)
     return TopicList::TopicStatus;
 }
 
-// The view's unit in metres; BCF lengths are metres.
-double UnitFactor(void* pid)
-{
-    const double factor = ::get_unit_factor(pid);
-    return std::isfinite(factor) && factor > 0 ? factor : 1.0;
-}
-
 // A field of view the viewer can take, in whole degrees: BCF allows reals beyond any int.
 int32_t FieldOfView(double degrees)
 {
@@ -330,16 +344,79 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
     return std::find(ids.begin(), ids.end(), 0u) != ids.end();
 }
 
+// GUIDs from archives are compared without regard to letter case.
+bool SameGuid(const UnicodeString& a, const UnicodeString& b)
+{
+    return a.Length() == b.Length() && a.LowerCase() == b.LowerCase();
+}
+
+// The topic's viewpoint of that GUID, whatever its letter case; null when it has none.
+Viewpoint* FindViewpoint(const Topic& topic, const UnicodeString& guid)
+{
+    auto found = topic.ViewpointsByGuid.find(guid);
+    if (found != topic.ViewpointsByGuid.end()) return found->second;
+    for (const auto& [key, viewpoint] : topic.ViewpointsByGuid)
+        if (SameGuid(key, guid)) return viewpoint;
+    return nullptr;
+}
+
 } // namespace
 
 Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
 {
-    auto found = topic->ViewpointsByGuid.find(guid);
-    if (found != topic->ViewpointsByGuid.end()) return found->second;
+    if (Viewpoint* found = FindViewpoint(*topic, guid)) return found;
     topic->LooseViewpoints.push_back(std::make_unique<Viewpoint>(guid, pid));
     Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
+    // A BCF viewpoint without visibility shows everything.
+    viewpoint->DefaultVisibility = 1;
     topic->ViewpointsByGuid[guid] = viewpoint;
     return viewpoint;
+}
+
+const Viewpoint* Plugin::AdoptTopicView(Topic& topic)
+{
+    // The topic's view, by the first rule any viewpoint meets: the viewpoint of the topic's own
+    // file as the markup names it, the file no markup named, the one showing the topic's own
+    // snapshot; one no comment took before one a comment took.
+    auto isTopicView = [](const Viewpoint& viewpoint, int rule)
+    {
+        if (rule == 0) return viewpoint.ViewpointFile.LowerCase() == u"viewpoint.bcfv";
+        if (rule == 1) return viewpoint.Guid == u"0";
+        return viewpoint.SnapshotFile.LowerCase() == u"snapshot.png";
+    };
+    Viewpoint* loose = nullptr;
+    Viewpoint* taken = nullptr;
+    for (int rule = 0; rule < 3 && !loose && !taken; ++rule)
+    {
+        for (const auto& held : topic.LooseViewpoints)
+            if (!loose && isTopicView(*held, rule)) loose = held.get();
+        for (const auto& comment : topic.Comments)
+            if (!loose && !taken && comment->Viewpoint && isTopicView(*comment->Viewpoint, rule))
+                taken = comment->Viewpoint.get();
+    }
+    if (taken)
+    {
+        // A comment's viewpoint is the topic's view: the topic keeps only its GUID.
+        topic.OwnViewpoint = std::make_unique<Viewpoint>(taken->Guid, pid);
+        topic.OwnViewpoint->DefaultVisibility = 1;
+        if (taken->State)
+            comment_file->SetViewerStateForTopic(&topic, new std::vector<uint8_t>(*taken->State));
+        return nullptr;
+    }
+    if (!loose) return nullptr;
+    auto held = std::find_if(topic.LooseViewpoints.begin(), topic.LooseViewpoints.end(),
+                             [&](const auto& viewpoint) { return viewpoint.get() == loose; });
+    topic.OwnViewpoint = std::move(*held);
+    topic.LooseViewpoints.erase(held);
+    for (auto m = topic.ViewpointsByGuid.begin(); m != topic.ViewpointsByGuid.end();)
+        m = m->second == loose ? topic.ViewpointsByGuid.erase(m) : std::next(m);
+    // The topic-level file that no markup named gets a GUID to keep.
+    if (!IsGuidShape(loose->Guid)) loose->Guid = CreateGuidString();
+    if (loose->State) comment_file->SetViewerStateForTopic(&topic, loose->State.release());
+    if (loose->Image && !comment_file->GetImageForTopic(&topic))
+        comment_file->SetImageForTopic(&topic, loose->Image.release());
+    loose->Image.reset();
+    return loose;
 }
 
 int32_t Plugin::GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
@@ -476,7 +553,9 @@ void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, co
     if (!visibility) return;
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
-    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions) : std::vector<uint64_t>();
+    viewpoint->UnresolvedExceptions.clear();
+    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions)
+                                       : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
     bool value = false;
@@ -491,7 +570,7 @@ void Plugin::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, con
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
-    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection);
+    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection);
     viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
 }
 
@@ -579,6 +658,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
         {
             Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
             bool visibility = false;
+            const size_t lines = viewpoint->Lines.size();
             if (format == FileFormat::Bcf_2_1)
             {
                 visibility = components && Child(components, u"Visibility");
@@ -590,9 +670,18 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             else
             {
                 if (components) viewpoint->LoadComponentsNode_2_0(components);
-                visibility = !viewpoint->Exceptions.empty();
+                visibility = !viewpoint->Exceptions.empty() || !viewpoint->UnresolvedExceptions.empty();
                 viewpoint->LoadLinesNode(document);
             }
+            // Lines are metres in BCF, the model's unit in the viewer, like the camera.
+            const double unit = UnitFactor();
+            for (size_t i = lines; i < viewpoint->Lines.size(); ++i)
+                for (viewer::LinePoint* point : {&viewpoint->Lines[i].start, &viewpoint->Lines[i].end})
+                {
+                    point->x /= unit;
+                    point->y /= unit;
+                    point->z /= unit;
+                }
             // The visibility is shown now, so that the view captured below holds it (also a default
             // without exceptions, which the stored lists alone would not restore).
             if (visibility)
@@ -604,7 +693,8 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
                         !ShowObjects(pid, viewpoint->Exceptions, viewpoint->DefaultVisibility ? 0 : 1) ||
                         missing;
             }
-            missing = missing || HasUnknown(viewpoint->Exceptions) || HasUnknown(viewpoint->Selection);
+            missing = missing || viewpoint->HasUnresolved() || HasUnknown(viewpoint->Exceptions) ||
+                      HasUnknown(viewpoint->Selection);
             for (const auto& [color, ids] : viewpoint->Coloring)
                 missing = missing || HasUnknown(ids);
         }
@@ -614,7 +704,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             log << line.u16();
         }
 
-        const double metres = UnitFactor(pid);
+        const double metres = UnitFactor();
         _di_IXMLNode camera = Child(root, u"OrthogonalCamera");
         if (!camera) camera = Child(root, u"PerspectiveCamera");
         if (camera)
@@ -648,8 +738,10 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             planes.push_back(cut);
         }
         if (!planes.empty()) set_cutting_planes(pid, planes.data(), static_cast<uint32_t>(planes.size()));
-        // An imported topic is new, not edited: it gets no modification stamp.
-        CaptureNewTopic(topic, false);
+        // An imported topic is new, not edited: it gets no modification stamp. Only the view state
+        // is taken: the viewpoints keep the components as read, also those the model lacks.
+        comment_file->SetViewerStateForTopic(topic, GetViewerState());
+        DataWasChanged(true, nullptr);
         return true;
     }
     catch (const BcfRefused&)
@@ -680,8 +772,21 @@ bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeSt
             if (name == u"Comment")
             {
                 Comment* comment = comment_file->CreateComment(topic);
-                comment->LoadFromXMLNode(child, format);
+                try
+                {
+                    comment->LoadFromXMLNode(child, format);
+                }
+                catch (...)
+                {
+                    // A comment that could not be read leaves nothing behind.
+                    comment_file->DeleteComment(topic, comment);
+                    throw;
+                }
                 topic->CommentsByGuid[comment->Guid] = comment;
+                if (!Child(child, u"Comment") || !Child(child, u"Author"))
+                    log << (UnicodeString(get_text("bcf_comment_incomplete")) + u" \"" +
+                            Printable(comment->Guid) + u"\"")
+                               .u16();
             }
             else if (name == u"Viewpoints" && bcf2)
             {
@@ -710,11 +815,11 @@ bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeSt
             for (const auto& comment : topic->Comments)
             {
                 if (comment->Viewpoint) continue;
-                auto named = topic->ViewpointsByGuid.find(comment->ViewpointGuid);
-                if (named == topic->ViewpointsByGuid.end()) continue;
+                Viewpoint* named = FindViewpoint(*topic, comment->ViewpointGuid);
+                if (!named) continue;
                 // A viewpoint has one owner: a second comment naming it gets none.
                 auto loose = std::find_if(topic->LooseViewpoints.begin(), topic->LooseViewpoints.end(),
-                                          [&](const auto& held) { return held.get() == named->second; });
+                                          [&](const auto& held) { return held.get() == named; });
                 if (loose == topic->LooseViewpoints.end()) continue;
                 comment->Viewpoint = std::move(*loose);
                 topic->LooseViewpoints.erase(loose);
@@ -795,6 +900,10 @@ void Plugin::LoadBCF(FileTLFReader* reader)
             const std::vector<UnicodeString> parts = SplitEntry(entry);
             if (parts.size() != 2) continue;
             const UnicodeString& folder = parts[0];
+            // The extension schema may sit in a folder of its own; it was read with the project.
+            if (!comment_file->ExtensionSchema.IsEmpty() &&
+                entry.LowerCase() == comment_file->ExtensionSchema.LowerCase())
+                continue;
             // A folder name becomes a topic GUID, and GUIDs become entry names again.
             if (!IsGuidShape(folder))
             {
@@ -805,7 +914,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 refusedParts = true;
                 continue;
             }
-            Topic* topic = current && current->Guid == folder ? current : comment_file->FindTopic(folder);
+            // Folders are sorted: one that differs from the last only in letter case is the same topic.
+            Topic* topic = current && SameGuid(current->Guid, folder) ? current : comment_file->FindTopic(folder);
             if (!topic)
             {
                 topic = comment_file->CreateTopic();
@@ -832,18 +942,11 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 continue;
             failed = !LoadBCF_ViewpointFile(reader, topic, entry, log, u"0") || failed;
         }
-        // A markup viewpoint of the topic's own file that no comment took is the topic's own view,
-        // which the topic holds already (its snapshot and captured view).
+        // Each topic's own view (its viewpoint file or snapshot) becomes the topic's viewpoint; its
+        // picture is the topic's snapshot, read once.
         std::set<const Viewpoint*> gone;
         for (Topic* topic : comment_file->Topics)
-            std::erase_if(topic->LooseViewpoints,
-                          [&](const std::unique_ptr<Viewpoint>& loose)
-                          {
-                              if (loose->ViewpointFile.LowerCase() != u"viewpoint.bcfv") return false;
-                              topic->ViewpointsByGuid.erase(loose->Guid);
-                              gone.insert(loose.get());
-                              return true;
-                          });
+            if (const Viewpoint* adopted = AdoptTopicView(*topic)) gone.insert(adopted);
         for (const TopicSnapshotUse& use : m_topicSnapshotUses)
             if (!gone.count(use.viewpoint)) LoadViewpointSnapshot(reader, use.viewpoint, use.entry, use.file);
         // A markup may name its topic by anything: only GUIDs are kept.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "model/model_text.h"
 #include "model/topic.h"
 #include "platform/dx/dx_png_image.h"
 #include "platform/gfx/bitmap.h"
@@ -90,18 +91,38 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
     {
         Viewpoint& viewpoint = *comment->Viewpoint;
         viewpoint.UpdateState();
-        viewpoint.UpdateVisibility();
-        viewpoint.UpdateColoring(all_object_ids);
-        viewpoint.Selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
-                                                       { return get_selected(pid, ids, count); });
-        viewpoint.ClippingPlanes =
-            ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
-                                                 { return get_cutting_planes(pid, planes, count); });
+        CaptureComponents(viewpoint);
         comment->ModifiedAuthor = user.Name;
         comment->ModifiedDate = Now();
     }
     else if (!comment)
+    {
         store.SetViewerStateForTopic(topic, GetViewerState());
+        // The topic's own view keeps its objects as a comment viewpoint does, under the GUID it has
+        // unless that is a comment's.
+        Viewpoint* own = topic->OwnViewpoint.get();
+        if (own && topic->ViewpointsByGuid.count(own->Guid) && topic->ViewpointsByGuid[own->Guid] != own)
+            own = nullptr;
+        if (!own)
+        {
+            topic->OwnViewpoint = std::make_unique<Viewpoint>(CreateGuidString(), pid);
+            own = topic->OwnViewpoint.get();
+        }
+        CaptureComponents(*own);
+    }
+}
+
+void Plugin::CaptureComponents(Viewpoint& viewpoint)
+{
+    viewpoint.pid = pid;
+    viewpoint.UpdateVisibility();
+    viewpoint.UpdateColoring(all_object_ids);
+    viewpoint.Selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                   { return get_selected(pid, ids, count); });
+    viewpoint.UnresolvedSelection.clear();
+    viewpoint.ClippingPlanes =
+        ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
+                                             { return get_cutting_planes(pid, planes, count); });
 }
 
 Comment* Plugin::CreateCommentForTopic(Topic* topic)

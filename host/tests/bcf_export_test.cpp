@@ -21,6 +21,7 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
@@ -76,23 +77,9 @@ std::string FileBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A command's exit code and what it printed.
-std::pair<int, std::string> RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 bool HaveTool(const char* name)
 {
-    return RunCommand(std::string("command -v ") + name).first == 0;
+    return RunShellCommand(std::string("command -v ") + name).first == 0;
 }
 
 // What Python's zipfile makes of the archive: per entry its name, UTF-8 flag, time and the result
@@ -115,7 +102,7 @@ for info in z.infolist():
                 "size": info.file_size})
 print(json.dumps({"entries": out, "bad": z.testzip()}))
 )";
-    auto [code, output] = RunCommand("python3 '" + script.string() + "' '" + archive.string() + "'");
+    auto [code, output] = RunShellCommand("python3 '" + script.string() + "' '" + archive.string() + "'");
     EXPECT_EQ(code, 0) << output;
     return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
 }
@@ -198,7 +185,7 @@ protected:
             std::printf("xmllint, python3 or %s missing: schemas not checked\n", kValidate.c_str());
             return;
         }
-        auto [code, output] = RunCommand("bash '" + kValidate + "' '" + archive.string() + "' " + version);
+        auto [code, output] = RunShellCommand("bash '" + kValidate + "' '" + archive.string() + "' " + version);
         EXPECT_EQ(code, 0) << output;
     }
 

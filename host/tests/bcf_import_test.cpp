@@ -241,7 +241,8 @@ TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
     EXPECT_EQ(viewpoint.Coloring.begin()->second, Ids({"0fdpeZZEX3FwJ7x0ox5kzF", "23Zwlpd71EyvHlH6OZ77nK",
                                                        "1OpjQ1Nlv4sQuTxfUC_8zS", "0cSRUx$EX1NRjqiKcYQ$a0"}));
     ASSERT_EQ(viewpoint.Lines.size(), 3u);
-    EXPECT_DOUBLE_EQ(viewpoint.Lines[2].end.x, 1.0);
+    // Lines in the model's millimetres, as the camera.
+    EXPECT_DOUBLE_EQ(viewpoint.Lines[2].end.x, 1000.0);
     ASSERT_TRUE(viewpoint.Image);
     EXPECT_EQ(viewpoint.Image->Size(), 43748);
     EXPECT_EQ(U8(viewpoint.SnapshotFile), "Snapshot_8dc86298-9737-40b4-a448-98a9e953293a.png");

@@ -282,6 +282,25 @@ TEST(EndToEnd, TheBcfExampleExportsAndReadsBackBothVersions)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(fs::exists(out / "architectural.bcf"));
     EXPECT_TRUE(fs::exists(out / "architectural.bcfzip"));
+    // The topic made without the door keeps it hidden in its own viewpoint, in both versions.
+    std::ofstream(out / "hidden.py") << R"(import sys, zipfile, xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1])
+for n in z.namelist():
+    if n.endswith("/markup.bcf") and ET.fromstring(z.read(n)).findtext("Topic/Title") == "Without the door":
+        c = ET.fromstring(z.read(n[:-len("markup.bcf")] + "viewpoint.bcfv")).find("Components")
+        v = c.find("Visibility")
+        if v is not None and v.get("DefaultVisibility") == "true":
+            for e in v.findall("Exceptions/Component"): print("hidden", e.get("IfcGuid"))
+        for e in c.findall("Component"):
+            if e.get("Visible") == "false": print("hidden", e.get("IfcGuid"))
+)";
+    for (const char* archive : {"architectural.bcf", "architectural.bcfzip"})
+    {
+        ProgramRun hidden =
+            RunCommand("python3 '" + (out / "hidden.py").string() + "' '" + (out / archive).string() + "'");
+        EXPECT_EQ(hidden.exitCode, 0) << hidden.output;
+        EXPECT_TRUE(Has(hidden.output, "hidden 2ABTOtP4HAZgIuV7LUYbfs\n")) << archive << ": " << hidden.output;
+    }
     for (const char* dump : {"bcf-2.1.json", "bcf-2.0.json"})
     {
         SCOPED_TRACE(dump);

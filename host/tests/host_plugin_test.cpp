@@ -186,6 +186,33 @@ TEST_F(HostPluginTest, ObjectsSelectionVisibilityAndColours)
     EXPECT_EQ(get_childs(pid, ids[0], nullptr, 0), 1u);
 }
 
+// Showing an aggregate shows its decomposition, whether one object or a list is shown.
+TEST_F(HostPluginTest, ShowingAnAggregateShowsItsParts)
+{
+    talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    void* pid = &plugin;
+    m_host.OpenFile(kHouse, false);
+    const uint64_t floor = calculate_object_id(pid, "3Cd5eF7gH9iJ1kL3mN5oP7");
+    const uint64_t parts[] = {calculate_object_id(pid, "1Ef7gH9iJ1kL3mN5oP7qR9"),
+                              calculate_object_id(pid, "2Fg8hI0jK2lM4nO6pQ8rS0")};
+    const uint64_t attic = calculate_object_id(pid, "3Gh9iJ1kL3mN5oP7qR9sT1");
+    for (bool many : {false, true})
+    {
+        SCOPED_TRACE(many ? "set_visible_many_objects" : "set_visible");
+        set_visible(pid, get_all_objects_id(pid), 0);
+        if (many)
+            set_visible_many_objects(pid, &floor, 1, 1);
+        else
+            set_visible(pid, floor, 1);
+        for (uint64_t id : {floor, parts[0], parts[1], attic})
+        {
+            viewer::ObjectState state{};
+            get_object_state(pid, &id, &state, 1);
+            EXPECT_EQ(state.value != 0, id != attic) << std::hex << id;
+        }
+    }
+}
+
 TEST_F(HostPluginTest, ViewStateScreenshotAndFaults)
 {
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);

@@ -100,13 +100,18 @@ TEST_F(ViewpointCaptureHostTest, AppliedVisibilityComesBackInTheHost)
         const char* name;
         bool mostlyHidden;
     } cases[] = {{"a few hidden", false}, {"most hidden", true}};
+    // Objects without parts: showing an aggregate shows its parts too.
+    std::vector<uint64_t> leaves;
+    for (uint64_t id : m_ids)
+        if (m_host.Object(id)->ifc.children.empty()) leaves.push_back(id);
+    ASSERT_GT(leaves.size(), 6u);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         talmora::ViewState& view = m_host.View();
         view.SetDefaultValue(c.mostlyHidden ? 0 : 1);
-        view.SetValue(m_ids[2], c.mostlyHidden ? 1 : 0);
-        view.SetValue(m_ids[6], c.mostlyHidden ? 1 : 0);
+        view.SetValue(leaves[2], c.mostlyHidden ? 1 : 0);
+        view.SetValue(leaves[6], c.mostlyHidden ? 1 : 0);
         const std::vector<uint64_t> hidden = HiddenInHost();
         Captured captured = Capture();
         EXPECT_EQ(captured->DefaultVisibility, c.mostlyHidden ? 0 : 1);

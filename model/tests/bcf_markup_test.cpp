@@ -393,8 +393,6 @@ TEST_F(BcfMarkup, CommentReadFailures)
         "<Comment><Date>2021-03-04Z</Date><Author>a</Author><Comment>c</Comment></Comment>",
         "<Comment Guid=\"c\"><Author>a</Author><Comment>c</Comment></Comment>",
         "<Comment Guid=\"c\"><Date></Date><Author>a</Author><Comment>c</Comment></Comment>",
-        "<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Comment>c</Comment></Comment>",
-        "<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author></Comment>",
         "<Comment "
         "Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author><Comment>c</Comment><Topic/></Comment>",
     };
@@ -411,6 +409,18 @@ TEST_F(BcfMarkup, CommentReadFailures)
                                   "Comment><Viewpoint/></Comment>"),
                             FileFormat::Bcf_2_0);
     EXPECT_TRUE(comment.ViewpointGuid.IsEmpty());
+    // Archives of other tools leave out the author or the text: read as empty, not as a failure.
+    for (const char* xml : {"<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Comment>c</Comment></Comment>",
+                            "<Comment Guid=\"c\"><Date>2021-03-04Z</Date><Author>a</Author></Comment>"})
+    {
+        SCOPED_TRACE(xml);
+        Comment partial;
+        partial.Author = u"before";
+        partial.CommentText = u"before";
+        partial.LoadFromXMLNode(Parse(xml), FileFormat::Bcf_2_1);
+        EXPECT_EQ(partial.Author.IsEmpty(), std::string(xml).find("<Author>") == std::string::npos);
+        EXPECT_EQ(partial.CommentText.IsEmpty(), std::string(xml).find("<Comment>c") == std::string::npos);
+    }
 }
 
 // The elements written into a whole markup document pass the official schema of their version.

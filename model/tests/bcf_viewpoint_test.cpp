@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <map>
 #include <string>
@@ -127,17 +128,20 @@ TEST_F(BcfViewpoint, Bcf21ComponentsWriters)
 
 TEST_F(BcfViewpoint, Bcf21VisibilityIsAlwaysWritten)
 {
-    // No exceptions (or none the viewer can name): everything shown, whatever the default says.
+    // No exceptions (or none the viewer can name): the default alone, hidden meaning all hidden.
     for (std::vector<uint64_t> exceptions : {std::vector<uint64_t>{}, std::vector<uint64_t>{9}})
-    {
-        m_viewpoint.Exceptions = exceptions;
-        m_viewpoint.DefaultVisibility = 0;
-        _di_IXMLNode components = NewComponents();
-        m_viewpoint.SaveSelectionToComponentsNode(components);
-        m_viewpoint.SaveVisibilityToComponentsNode(components);
-        m_viewpoint.SaveColoringToComponentsNode(components);
-        EXPECT_EQ(U8(components->XML()), "<Components><Visibility DefaultVisibility=\"true\"/></Components>");
-    }
+        for (int32_t visible : {0, 1})
+        {
+            m_viewpoint.Exceptions = exceptions;
+            m_viewpoint.DefaultVisibility = visible;
+            _di_IXMLNode components = NewComponents();
+            m_viewpoint.SaveSelectionToComponentsNode(components);
+            m_viewpoint.SaveVisibilityToComponentsNode(components);
+            m_viewpoint.SaveColoringToComponentsNode(components);
+            EXPECT_EQ(U8(components->XML()), std::string("<Components><Visibility DefaultVisibility=\"") +
+                                                 (visible ? "true" : "false") + "\"/></Components>");
+        }
+    m_viewpoint.DefaultVisibility = 0;
     m_viewpoint.Exceptions = {1};
     _di_IXMLNode components = NewComponents();
     m_viewpoint.SaveVisibilityToComponentsNode(components);
@@ -224,7 +228,10 @@ TEST_F(BcfViewpoint, Bcf20ReaderSkipsWhatIsNoComponent)
     // The last Visible decides the default.
     EXPECT_EQ(m_viewpoint.Exceptions, (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(m_viewpoint.DefaultVisibility, 0);
-    EXPECT_EQ(m_viewpoint.Coloring, (std::map<uint32_t, std::vector<uint64_t>>{{0xFFFF00FFu, {0}}}));
+    // A GUID the model lacks is kept as it is.
+    EXPECT_TRUE(m_viewpoint.Coloring.empty());
+    EXPECT_EQ(m_viewpoint.UnresolvedColoring.size(), 1u);
+    EXPECT_EQ(U8(m_viewpoint.UnresolvedColoring[0xFFFF00FFu].at(0)), "unknown");
 }
 
 TEST_F(BcfViewpoint, Bcf21ColoringReader)
@@ -284,4 +291,113 @@ TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
     // A document without Lines adds nothing.
     m_viewpoint.LoadLinesNode(Parse("<VisualizationInfo/>"));
     EXPECT_EQ(m_viewpoint.Lines.size(), 4u);
+}
+
+TEST_F(BcfViewpoint, ColoursReadWithAlphaKeepItBesideOpaqueOnes)
+{
+    _di_IXMLDocument doc = Parse("<VisualizationInfo><Components><Coloring>"
+                                 "<Color Color=\"803366CC\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
+                                 "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+                                 "</Coloring></Components></VisualizationInfo>");
+    _di_IXMLNode read = doc->DocumentElement()->ChildNodes()->FindNode(u"Components");
+    m_viewpoint.LoadColoringNode(read);
+    for (bool v21 : {true, false})
+    {
+        _di_IXMLNode components = NewComponents();
+        if (v21)
+            m_viewpoint.SaveColoringToComponentsNode(components);
+        else
+            m_viewpoint.SaveComponentsNode_2_0(components);
+        const std::string xml = U8(components->XML());
+        EXPECT_NE(xml.find("\"803366CC\""), std::string::npos) << xml;
+        EXPECT_NE(xml.find("\"00FF00\""), std::string::npos) << xml;
+    }
+}
+
+// Components the model cannot resolve are kept by GUID and written back after the resolved ones,
+// in both versions; the reader of either version keeps them.
+TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
+{
+    const std::string unknown = "9zzzzzzzzzzzzzzzzzzzzz";
+    _di_IXMLDocument doc21 = Parse(
+        "<VisualizationInfo><Components>"
+        "<Selection><Component IfcGuid=\"" + unknown + "\"/><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Selection>"
+        "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" + unknown + "\"/></Color></Coloring>"
+        "</Components></VisualizationInfo>");
+    _di_IXMLNode components21 = doc21->DocumentElement()->ChildNodes()->FindNode(u"Components");
+    Viewpoint read(u"g", nullptr);
+    read.Selection = read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"), &read.UnresolvedSelection);
+    read.LoadColoringNode(components21);
+    read.DefaultVisibility = 0;
+    read.UnresolvedExceptions = {UnicodeString(pal::FromUtf8(unknown))};
+    EXPECT_EQ(read.Selection, (std::vector<uint64_t>{1}));
+    EXPECT_TRUE(read.HasUnresolved());
+
+    _di_IXMLNode out = NewComponents();
+    read.SaveSelectionToComponentsNode(out);
+    read.SaveVisibilityToComponentsNode(out);
+    read.SaveColoringToComponentsNode(out);
+    EXPECT_EQ(U8(out->XML()),
+              "<Components><Selection><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+              "<Component IfcGuid=\"" + unknown + "\"/></Selection>"
+              "<Visibility DefaultVisibility=\"false\"><Exceptions><Component IfcGuid=\"" + unknown +
+                  "\"/></Exceptions></Visibility>"
+              "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" + unknown + "\"/></Color></Coloring>"
+              "</Components>");
+
+    _di_IXMLNode list = NewComponents();
+    read.SaveComponentsNode_2_0(list);
+    EXPECT_EQ(U8(list->XML()),
+              "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/>"
+              "<Component IfcGuid=\"" + unknown + "\" Selected=\"true\" Visible=\"true\" Color=\"FF0000\"/>"
+              "</Components>");
+    Viewpoint again(u"h", nullptr);
+    again.LoadComponentsNode_2_0(list);
+    EXPECT_EQ(again.Selection, (std::vector<uint64_t>{1}));
+    EXPECT_EQ(again.UnresolvedSelection.size(), 1u);
+    EXPECT_EQ(again.UnresolvedExceptions.size(), 1u);
+    EXPECT_EQ(again.DefaultVisibility, 0);
+    EXPECT_EQ(again.UnresolvedColoring.count(0xFF0000FFu), 1u);
+}
+
+TEST_F(BcfViewpoint, LinesAreWrittenInMetres)
+{
+    viewer::Line line{};
+    line.start.x = 1000;
+    line.start.z = -500;
+    line.end.y = 2500;
+    m_viewpoint.Lines = {line};
+    _di_IXMLDocument doc = NewXMLDocument();
+    _di_IXMLNode root = doc->AddChild(u"VisualizationInfo");
+    m_viewpoint.SaveLinesNode(root, 0.001);
+    EXPECT_EQ(U8(root->XML()),
+              "<VisualizationInfo><Lines><Line>"
+              "<StartPoint><X>1.000000</X><Y>0.000000</Y><Z>-0.500000</Z></StartPoint>"
+              "<EndPoint><X>0.000000</X><Y>2.500000</Y><Z>0.000000</Z></EndPoint>"
+              "</Line></Lines></VisualizationInfo>");
+    m_viewpoint.Lines.clear();
+    _di_IXMLDocument emptyDoc = NewXMLDocument();
+    _di_IXMLNode empty = emptyDoc->AddChild(u"VisualizationInfo");
+    m_viewpoint.SaveLinesNode(empty, 1.0);
+    EXPECT_EQ(U8(empty->XML()), "<VisualizationInfo/>");
+}
+
+// BCF 2.0 has no default visibility: everything hidden lists every object as hidden.
+TEST_F(BcfViewpoint, Bcf20EverythingHiddenListsEveryObject)
+{
+    viewer::p_get_all_objects = [](void*, uint64_t* ids, uint32_t count) -> uint32_t
+    {
+        static const uint64_t all[] = {2, 9, 1};
+        if (!ids) return 3;
+        std::copy(all, all + std::min(count, 3u), ids);
+        return std::min(count, 3u);
+    };
+    m_viewpoint.DefaultVisibility = 0;
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveComponentsNode_2_0(components);
+    EXPECT_EQ(U8(components->XML()),
+              "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
+              "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"false\"/></Components>");
+    m_viewpoint.DefaultVisibility = 1;
+    EXPECT_TRUE(m_viewpoint.ComponentsOf_2_0().empty()) << "everything shown: nothing to list";
 }

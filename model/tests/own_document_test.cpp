@@ -425,6 +425,18 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     line.flag2 = -2;
     line.flag3 = 3;
     vp.Lines.push_back(line);
+    vp.UnresolvedSelection = {u"3woirKUVTF1wlWXy6aBfQJ"};
+    vp.UnresolvedColoring[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
+    vp.UnresolvedColoring[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
+    // The topic's own view (everything hidden) and a viewpoint no comment names.
+    t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
+    t->OwnViewpoint->DefaultVisibility = 0;
+    t->OwnViewpoint->Selection = {11};
+    t->LooseViewpoints.push_back(std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
+    Viewpoint& loose = *t->LooseViewpoints.back();
+    loose.DefaultVisibility = 1;
+    loose.UnresolvedExceptions = {u"2ccccccccccccccccccccc"};
+    loose.Lines.push_back(line);
 
     const std::string xml = Save(store);
     TLCommentFile streamed;
@@ -482,6 +494,22 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_EQ(rv.Lines[0].end.z, -3);
     EXPECT_EQ(rv.Lines[0].color, 0x11223344u);
     EXPECT_EQ(rv.Lines[0].flag2, -2);
+    EXPECT_EQ(rv.UnresolvedSelection, vp.UnresolvedSelection);
+    EXPECT_EQ(rv.UnresolvedColoring, vp.UnresolvedColoring);
+    EXPECT_TRUE(rv.UnresolvedExceptions.empty());
+    ASSERT_TRUE(r->OwnViewpoint);
+    EXPECT_EQ(r->OwnViewpoint->Guid, t->OwnViewpoint->Guid);
+    EXPECT_EQ(r->OwnViewpoint->DefaultVisibility, 0) << "everything hidden stays so";
+    EXPECT_TRUE(r->OwnViewpoint->Exceptions.empty());
+    EXPECT_EQ(r->OwnViewpoint->Selection, (std::vector<uint64_t>{11}));
+    ASSERT_EQ(r->LooseViewpoints.size(), 1u);
+    const Viewpoint& rl = *r->LooseViewpoints[0];
+    EXPECT_EQ(rl.Guid, loose.Guid);
+    EXPECT_EQ(r->ViewpointsByGuid.at(loose.Guid), &rl);
+    EXPECT_EQ(rl.DefaultVisibility, 1);
+    EXPECT_EQ(rl.UnresolvedExceptions, loose.UnresolvedExceptions);
+    ASSERT_EQ(rl.Lines.size(), 1u);
+    EXPECT_EQ(rl.Lines[0].end.z, -3);
 
     // The Comment element keeps its first form: a reader of the tables finds Date, Author and
     // Comment first; the added elements follow.
@@ -523,6 +551,19 @@ TEST(OwnDocument, SaveReopenSaveIsStable)
     EXPECT_EQ(r->Components, (std::vector<uint64_t>{0, 7, 0}));
     ASSERT_EQ(r->Comments.size(), 1u);
     EXPECT_EQ(r->Comments[0]->CommentText, u"  ");
+}
+
+// Documents that kept only exceptions wrote no Visibility for a view without them: everything shown.
+TEST(OwnDocument, AViewpointWithoutVisibilityShowsEverything)
+{
+    TLCommentFile store;
+    Load(store, "<AMBRELON Version=\"2\"><Topic Guid=\"g\"><CreationDate>2021-03-04T05:06:07.089Z</CreationDate>"
+                "<Comment Guid=\"c\"><Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>t</Comment>"
+                "<Viewpoint Guid=\"v\"/></Comment></Topic></AMBRELON>");
+    ASSERT_EQ(store.GetTopicCount(), 1u);
+    ASSERT_TRUE(store.GetTopic(0)->Comments.at(0)->Viewpoint);
+    EXPECT_EQ(store.GetTopic(0)->Comments[0]->Viewpoint->DefaultVisibility, 1);
+    EXPECT_FALSE(store.GetTopic(0)->OwnViewpoint);
 }
 
 TEST(OwnDocument, AStreamedLoadThatFailsOrIsRefusedLeavesTheStoreAsItWas)

@@ -175,9 +175,44 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     EXPECT_EQ(v20.find("Guid="), std::string::npos) << "BCF 2.0 viewpoints carry no GUID";
     EXPECT_EQ(v20.find("ViewSetupHints"), std::string::npos);
     EXPECT_NE(v20.find("<PerspectiveCamera>"), std::string::npos);
-    EXPECT_NE(entries["a/empty.bcfv"].find("<VisualizationInfo>\n  <PerspectiveCamera>"), std::string::npos);
-    EXPECT_EQ(entries["a/none.bcfv"], "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\"/>\n");
+    // A topic's view nothing is known of shows everything: BCF 2.0 lists no component.
+    const std::string& empty = entries["a/empty.bcfv"];
+    EXPECT_EQ(empty.find("<Components"), std::string::npos) << empty;
+    EXPECT_NE(empty.find("\">\n  <PerspectiveCamera>"), std::string::npos) << empty;
+    const std::string& none = entries["a/none.bcfv"];
+    EXPECT_NE(none.find("<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\""), std::string::npos)
+        << none;
+    EXPECT_NE(none.find("<Visibility DefaultVisibility=\"true\"/>"), std::string::npos) << none;
+    EXPECT_EQ(none.find("Camera"), std::string::npos) << "no state, no camera: " << none;
+}
+
+// Values an import brought that the lists lack are listed too, so that the archive passes its own
+// extension schema.
+TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
+{
+    Store().Lists[TopicList::TopicType] = {u"Issue"};
+    Store().Lists[TopicList::UserIdType] = {u"anna"};
+    Topic* topic = NewTopic(u"T", u"piotr@example.com");
+    topic->TopicType = u"Clash";
+    topic->TopicStatus = u"Reopened";
+    topic->Priority = u"Urgent";
+    topic->Stage = u"Tender";
+    topic->Labels = {u"Fire"};
+    topic->AssignedTo = u"ola";
+    Comment* comment = Store().CreateComment(topic);
+    comment->Author = u"";
+    comment->ModifiedAuthor = u"jan";
+    const std::string path = Path("used.bcf");
+    {
+        FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
+        m_plugin->SaveBCF_ExtensionFile(&writer);
+        ASSERT_TRUE(writer.finish());
+    }
+    const std::string xsd = Entries(path)["extensions.xsd"];
+    for (const char* value : {"Issue", "Clash", "Reopened", "Urgent", "Tender", "Fire", "anna",
+                              "piotr@example.com", "ola", "jan", ""})
+        EXPECT_NE(xsd.find("<xs:enumeration value=\"" + std::string(value) + "\"/>"), std::string::npos)
+            << value << "\n" << xsd;
 }
 
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "model/file_tlf_reader.h"
+#include "model/model_text.h"
 #include "model/tests/raw_zip.h"
 #include "plugin/log_file.h"
 #include "plugin/tests/plugin_fixture.h"
@@ -349,8 +350,11 @@ TEST_F(BcfImportTest, Bcf21VisibilityAndSelection)
     Import(Archive(
         {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, ""))}));
     Topic* topic = Only();
-    ASSERT_EQ(topic->ViewpointsByGuid.count(u"0"), 1u);
-    Viewpoint* viewpoint = topic->ViewpointsByGuid[u"0"];
+    // The topic's own file, which no markup names, is the topic's view under a GUID of its own.
+    Viewpoint* viewpoint = topic->OwnViewpoint.get();
+    ASSERT_TRUE(viewpoint);
+    EXPECT_TRUE(IsGuidShape(viewpoint->Guid)) << pal::ToUtf8(viewpoint->Guid.u16());
+    EXPECT_TRUE(topic->LooseViewpoints.empty());
     EXPECT_EQ(viewpoint->Selection, (std::vector<uint64_t>{0x100000002}));
     EXPECT_EQ(viewpoint->Exceptions, (std::vector<uint64_t>{0x100000003}));
     // No DefaultVisibility: the schema's default, hidden.
@@ -371,7 +375,7 @@ TEST_F(BcfImportTest, Bcf21VisibilityWithoutExceptionsIsHonoured)
             std::string("<Components><Visibility DefaultVisibility=\"") + shown + "\"/></Components>";
         Import(Archive({Entry("bcf.version", Version("2.1")),
                         Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, ""))}));
-        Viewpoint* viewpoint = Only()->ViewpointsByGuid[u"0"];
+        Viewpoint* viewpoint = Only()->OwnViewpoint.get();
         ASSERT_NE(viewpoint, nullptr);
         EXPECT_TRUE(viewpoint->Exceptions.empty());
         EXPECT_EQ(viewpoint->DefaultVisibility, std::string(shown) == "true" ? 1 : 0);
@@ -458,6 +462,10 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          u"bcf_damaged_archive"},
         {"failing entities in a UTF-16 version",
          {Entry("bcf.version", utf16(failingVersion, false)), Entry(kTopic + "/markup.bcf", "<Markup/>")},
+         u"bcf_damaged_archive"},
+        {"declaration after a comment",
+         {Entry(kTopic + "/viewpoint.bcfv", "<?xml version=\"1.0\"?><!-- note --><?pi x?>\n"
+                                            "<!DOCTYPE v [<!ENTITY a \"x\">]><VisualizationInfo/>")},
          u"bcf_damaged_archive"},
         {"entities in the version",
          {Entry("bcf.version", "<!DOCTYPE Version [<!ENTITY v \"2.1\">]><Version VersionId=\"&v;\"/>")},
@@ -638,12 +646,13 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
         size_t comments;
     } cases[] = {
         {"malformed", "<Markup><Topic Guid=\"" + kTopic + "\">", 0},
-        {"comment without author",
+        // The comment that failed leaves nothing behind.
+        {"comment without date",
          Markup(kTopic, CommentOn("c1", "") +
-                            "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date><Comment>x"
+                            "<Comment Guid=\"c2\"><Author>ewa</Author><Comment>x"
                             "</Comment></Comment>" +
                             CommentOn("c3", "")),
-         2},
+         1},
         {"viewpoints without Guid",
          Markup(kTopic, CommentOn("c1", "") +
                             "<Viewpoints><Viewpoint>v.bcfv</Viewpoint>"
@@ -664,6 +673,63 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
         EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
         EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
     }
+}
+
+// Only a real document type declaration is refused: the same letters in a text are data.
+TEST_F(BcfImportTest, DoctypeLettersInATextAreRead)
+{
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf",
+                          Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date><Author>ewa</Author>"
+                                         "<Comment><![CDATA[<!DOCTYPE html> is no declaration]]></Comment>"
+                                         "</Comment>"))}));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(Only()->Comments.size(), 1u);
+    EXPECT_EQ(Only()->Comments[0]->CommentText, u"<!DOCTYPE html> is no declaration");
+}
+
+// An extension schema kept in a folder of its own is read with the project and not reported as a
+// refused folder.
+TEST_F(BcfImportTest, AnExtensionSchemaInAFolderIsReadAndNotRefused)
+{
+    const std::string schema =
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:redefine schemaLocation=\"markup.xsd\">"
+        "<xs:simpleType name=\"TopicType\"><xs:restriction base=\"TopicType\">"
+        "<xs:enumeration value=\"Clash\"/></xs:restriction></xs:simpleType></xs:redefine></xs:schema>";
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry("project.bcfp", "<ProjectExtension><ExtensionSchema>schemas/ext.xsd"
+                                          "</ExtensionSchema></ProjectExtension>"),
+                    Entry("schemas/ext.xsd", schema), Entry(kTopic + "/markup.bcf", Markup(kTopic, ""))}));
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
+    EXPECT_EQ(Store().Lists[TopicList::TopicType], std::vector<UnicodeString>{u"Clash"});
+    EXPECT_EQ(Log().find("bcf_folder_refused"), std::string::npos) << Log();
+}
+
+// Archives of other tools (the standard's samples among them) leave out a comment's text or
+// author: the comment is read with an empty one and noted in the log, and reading goes on.
+TEST_F(BcfImportTest, CommentsWithoutTextOrAuthorAreReadAndLogged)
+{
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf",
+                          Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date>"
+                                         "<Author>ewa</Author></Comment>"
+                                         "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date>"
+                                         "<Comment>no author</Comment></Comment>" +
+                                             CommentOn("c3", kViewpoint) +
+                                             ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
+                    Entry(kTopic + "/v.bcfv", Visinfo("", ""))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), 3u);
+    EXPECT_EQ(topic->Comments[0]->Author, u"ewa");
+    EXPECT_TRUE(topic->Comments[0]->CommentText.IsEmpty());
+    EXPECT_TRUE(topic->Comments[1]->Author.IsEmpty());
+    EXPECT_EQ(topic->Comments[1]->CommentText, u"no author");
+    ASSERT_TRUE(topic->Comments[2]->Viewpoint) << "the comments after them are read";
+    const std::string log = Log();
+    EXPECT_NE(log.find("bcf_comment_incomplete \"c1\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_comment_incomplete \"c2\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("\"c3\""), std::string::npos) << log;
 }
 
 TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)

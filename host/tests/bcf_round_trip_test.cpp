@@ -1,0 +1,565 @@
+// Viewpoints through every path of the plugin, in the host: archives of the layouts other tools
+// write (BCF 2.1 and 2.0, made here from the formats' tables) are imported and exported again,
+// directly and after the project was saved and reopened. An independent reader (Python's zipfile
+// and ElementTree) describes each archive's topics, comments and viewpoints field by field; the
+// export must describe as its source did, validate against the official schemas and read back in
+// Python. A topic made in the viewer exports what the user saw.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/script_runner.h"
+#include "host/talmora_host.h"
+#include "host/tests/shell_command.h"
+#include "host/tests/test_folder.h"
+#include "model/tests/raw_zip.h"
+#include "platform/rtl/codepage.h"
+#include "platform/win32/message_box.h"
+
+using talmora::Talmora;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kShared = AMBRELON_SHARED_DIR;
+const std::string kModel = kShared + "/data/ifc/Architectural.ifc";
+const std::string kValidate = kShared + "/tools/validate_bcf.sh";
+
+// Objects of the model (in millimetres) and GUIDs it does not have.
+const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
+const char* const kSlab = "0hm_TZ7fj2wQv5AxxV1KqF";
+const char* const kWallA = "1E8YkwPMfB$h99jtn_uAjI";
+const char* const kWallB = "1BGpia0iv9cfH1lqT0_P80";
+const char* const kWallC = "2eKNhkT$f0P8WjqeWWO9d3";
+const char* const kCurtain = "2_hQ1Rixj6lgHTra$L72O4";
+const char* const kElsewhere1 = "0ZZZZZZZZZZZZZZZZZZZZ1";
+const char* const kElsewhere2 = "0ZZZZZZZZZZZZZZZZZZZZ2";
+
+// GUIDs of one layout's topic, views and comments: each layout's own, so that one archive holds
+// them all.
+std::string Guid(int kind, int layout, int n = 0)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-1111-4222-8333-%012x", 0x0a1b2c00 + kind, layout * 16 + n);
+    return text;
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool HaveTools()
+{
+    return RunShellCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
+}
+
+// The independent reader: per topic (GUIDs in lower case) its comments and its viewpoints with
+// components, camera, lines, planes and the snapshot's bytes; lengths rounded to a millimetre.
+const char* const kDescribe = R"(import hashlib, json, sys, zipfile
+import xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]
+assert z.testzip() is None
+names = {n.lower(): n for n in z.namelist()}
+def read(name): return z.read(names[name.lower()])
+def num(t): return round(float(t), 3)
+def point(e): return None if e is None else [num(e.findtext(c)) for c in "XYZ"]
+def color(t): return (t if len(t) == 8 else "FF" + t).upper()
+def guids(e, path): return [] if e is None else sorted(c.get("IfcGuid") for c in e.findall(path))
+def visinfo(name):
+    r = ET.fromstring(read(name)); d = {}
+    comps = r.find("Components")
+    if ver == "2.1":
+        vis = None if comps is None else comps.find("Visibility")
+        d["selection"] = guids(comps, "Selection/Component")
+        d["default"] = True if vis is None else vis.get("DefaultVisibility", "false") == "true"
+        d["exceptions"] = guids(vis, "Exceptions/Component")
+        d["coloring"] = {} if comps is None else {color(c.get("Color")): guids(c, "Component") for c in comps.findall("Coloring/Color")}
+    else:
+        d["components"] = {} if comps is None else {c.get("IfcGuid"): [c.get("Selected"), c.get("Visible"), None if c.get("Color") is None else color(c.get("Color"))] for c in comps.findall("Component")}
+    for kind in ("PerspectiveCamera", "OrthogonalCamera"):
+        c = r.find(kind)
+        if c is not None:
+            d["camera"] = [kind, point(c.find("CameraViewPoint")), point(c.find("CameraDirection")), point(c.find("CameraUpVector")), num(c.findtext("FieldOfView") or c.findtext("ViewToWorldScale"))]
+    d["lines"] = [[point(l.find("StartPoint")), point(l.find("EndPoint"))] for l in r.findall("Lines/Line")]
+    d["planes"] = [[point(p.find("Location")), point(p.find("Direction"))] for p in r.findall("ClippingPlanes/ClippingPlane")]
+    return d
+out = {}
+for n in z.namelist():
+    parts = n.split("/")
+    if len(parts) != 2 or parts[1].lower() != "markup.bcf": continue
+    m = ET.fromstring(z.read(n))
+    comments = []
+    for c in m.findall("Comment"):
+        v = c.find("Viewpoint")
+        comments.append([c.get("Guid").lower(), c.findtext("Author") or "", c.findtext("Comment") or "", "" if v is None else (v.get("Guid") or "").lower()])
+    views = {}
+    for v in m.findall("Viewpoints"):
+        d = {}
+        if v.findtext("Viewpoint"): d = visinfo(parts[0] + "/" + v.findtext("Viewpoint"))
+        if v.findtext("Snapshot"): d["snapshot"] = hashlib.sha1(read(parts[0] + "/" + v.findtext("Snapshot"))).hexdigest()
+        views[v.get("Guid").lower()] = d
+    out[m.find("Topic").get("Guid").lower()] = {"comments": comments, "viewpoints": views}
+print(json.dumps(out, sort_keys=True))
+)";
+
+// What one viewpoint shows, written by the archive builder in either version.
+struct View
+{
+    std::string guid;
+    std::vector<std::string> selection;
+    bool shown = true;
+    std::vector<std::string> exceptions;
+    // Colour text to objects.
+    std::vector<std::pair<std::string, std::vector<std::string>>> colors;
+    bool orthogonal = false;
+    double x = 10.5;
+    std::vector<std::string> lines; // Lines/Line elements, as written
+    std::vector<std::string> planes; // ClippingPlane elements
+};
+
+std::string Point(const char* name, double x, double y, double z)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "<%s><X>%.3f</X><Y>%.3f</Y><Z>%.3f</Z></%s>", name, x, y, z, name);
+    return text;
+}
+
+std::string Components21(const View& v)
+{
+    std::string xml = "<Components>";
+    auto list = [](const std::vector<std::string>& guids)
+    {
+        std::string out;
+        for (const std::string& guid : guids)
+            out += "<Component IfcGuid=\"" + guid + "\"/>";
+        return out;
+    };
+    if (!v.selection.empty()) xml += "<Selection>" + list(v.selection) + "</Selection>";
+    xml += std::string("<Visibility DefaultVisibility=\"") + (v.shown ? "true" : "false") + "\">";
+    if (!v.exceptions.empty()) xml += "<Exceptions>" + list(v.exceptions) + "</Exceptions>";
+    xml += "</Visibility>";
+    if (!v.colors.empty())
+    {
+        xml += "<Coloring>";
+        for (const auto& [color, guids] : v.colors)
+            xml += "<Color Color=\"" + color + "\">" + list(guids) + "</Color>";
+        xml += "</Coloring>";
+    }
+    return xml + "</Components>";
+}
+
+std::string Components20(const View& v)
+{
+    std::map<std::string, std::string> attributes;
+    for (const std::string& guid : v.selection)
+        attributes[guid] += " Selected=\"true\"";
+    for (const std::string& guid : v.exceptions)
+        attributes[guid] += std::string(" Visible=\"") + (v.shown ? "false" : "true") + "\"";
+    for (const auto& [color, guids] : v.colors)
+        for (const std::string& guid : guids)
+            attributes[guid] += " Color=\"" + color + "\"";
+    if (attributes.empty()) return "";
+    std::string xml = "<Components>";
+    for (const auto& [guid, text] : attributes)
+        xml += "<Component IfcGuid=\"" + guid + "\"" + text + "/>";
+    return xml + "</Components>";
+}
+
+std::string Visinfo(const View& v, bool v21)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo";
+    if (v21) xml += " Guid=\"" + v.guid + "\"";
+    xml += ">" + (v21 ? Components21(v) : Components20(v));
+    if (v.orthogonal)
+        xml += "<OrthogonalCamera>" + Point("CameraViewPoint", v.x, -4.25, 1.5) + Point("CameraDirection", 1, 0, 0) +
+               Point("CameraUpVector", 0, 0, 1) + "<ViewToWorldScale>12.5</ViewToWorldScale></OrthogonalCamera>";
+    else
+        xml += "<PerspectiveCamera>" + Point("CameraViewPoint", v.x, 20.25, 1.75) +
+               Point("CameraDirection", 0, 1, 0) + Point("CameraUpVector", 0, 0, 1) +
+               "<FieldOfView>50</FieldOfView></PerspectiveCamera>";
+    if (!v.lines.empty())
+    {
+        xml += "<Lines>";
+        for (const std::string& line : v.lines)
+            xml += line;
+        xml += "</Lines>";
+    }
+    if (!v.planes.empty())
+    {
+        xml += "<ClippingPlanes>";
+        for (const std::string& plane : v.planes)
+            xml += plane;
+        xml += "</ClippingPlanes>";
+    }
+    return xml + "</VisualizationInfo>";
+}
+
+std::string Line(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    return "<Line>" + Point("StartPoint", x1, y1, z1) + Point("EndPoint", x2, y2, z2) + "</Line>";
+}
+
+std::string Plane(double x, double y, double z, double dx, double dy, double dz)
+{
+    return "<ClippingPlane>" + Point("Location", x, y, z) + Point("Direction", dx, dy, dz) + "</ClippingPlane>";
+}
+
+// A comment as written into the markup; empty author or text leaves the element out.
+struct Note
+{
+    std::string guid;
+    std::string viewpoint;
+    std::string author = "ewa@example.com";
+    std::string text = "see here";
+};
+
+// One topic folder: its markup's Viewpoints elements name these views with these entries.
+struct Markup
+{
+    std::string folder;
+    std::string topicGuid;
+    std::vector<Note> notes;
+    // View, its visinfo entry name, its snapshot entry name ("" for none).
+    std::vector<std::tuple<View, std::string, std::string>> views;
+};
+
+void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
+{
+    std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + m.topicGuid +
+                         "\" TopicType=\"Issue\"><Title>Round trip</Title>"
+                         "<CreationDate>2024-05-06T07:08:09Z</CreationDate>"
+                         "<CreationAuthor>ewa@example.com</CreationAuthor></Topic>";
+    for (const Note& note : m.notes)
+    {
+        markup += "<Comment Guid=\"" + note.guid + "\">";
+        if (!v21) markup += "<VerbalStatus>Open</VerbalStatus><Status>Info</Status>";
+        markup += "<Date>2024-05-06T08:00:00Z</Date>";
+        if (!note.author.empty()) markup += "<Author>" + note.author + "</Author>";
+        if (!note.text.empty()) markup += "<Comment>" + note.text + "</Comment>";
+        if (!note.viewpoint.empty()) markup += "<Viewpoint Guid=\"" + note.viewpoint + "\"/>";
+        markup += "</Comment>";
+    }
+    for (const auto& [view, file, snapshot] : m.views)
+    {
+        markup += "<Viewpoints Guid=\"" + view.guid + "\"><Viewpoint>" + file + "</Viewpoint>";
+        if (!snapshot.empty()) markup += "<Snapshot>" + snapshot + "</Snapshot>";
+        markup += "</Viewpoints>";
+    }
+    entries.push_back(Entry(m.folder + "/markup.bcf", markup + "</Markup>"));
+    for (const auto& [view, file, snapshot] : m.views)
+    {
+        entries.push_back(Entry(m.folder + "/" + file, Visinfo(view, v21)));
+        if (!snapshot.empty())
+            entries.push_back(Entry(m.folder + "/" + snapshot, "\x89PNG\r\n\x1a\n-picture of " + view.guid + "-",
+                                    false));
+    }
+}
+
+// The usual view of other tools: selected, hidden and coloured objects with a camera.
+View Full(const std::string& guid)
+{
+    View v;
+    v.guid = guid;
+    v.selection = {kDoor, kWallA};
+    v.exceptions = {kWallB, kSlab};
+    v.colors = {{"FF8000", {kWallC}}, {"0000FF", {kDoor}}};
+    v.planes = {Plane(1.5, 2.5, 3.25, 0, 0, -1)};
+    return v;
+}
+
+struct Layout
+{
+    const char* name;
+    Markup markup;
+};
+
+std::vector<Layout> Layouts()
+{
+    std::vector<Layout> layouts;
+    auto add = [&](const char* name, const std::function<void(Markup&, int)>& make)
+    {
+        const int i = static_cast<int>(layouts.size());
+        Markup m;
+        m.folder = m.topicGuid = Guid(0, i);
+        make(m, i);
+        layouts.push_back({name, m});
+    };
+    auto file = [](const std::string& guid) { return "viewpoint_" + guid + ".bcfv"; };
+    auto picture = [](const std::string& guid) { return "snapshot_" + guid + ".png"; };
+    // The topic's own view, named by the markup only, beside a comment without viewpoint.
+    add("topic view named by the markup",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), ""}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // The topic's own view and two comment viewpoints, one of them orthogonal without picture.
+    add("comment viewpoints",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}, {Guid(2, i, 2), Guid(1, i, 2)}};
+            View second = Full(Guid(1, i, 2));
+            second.orthogonal = true;
+            second.selection = {kCurtain};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"},
+                       {Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))},
+                       {second, "other name.bcfv", ""}};
+        });
+    // A comment names the topic's own view: one viewpoint in, one out.
+    add("a comment names the topic view",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), Guid(1, i)}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // A viewpoint no comment names, under names of its own, besides the topic's.
+    add("loose viewpoint",
+        [&](Markup& m, int i)
+        {
+            View loose = Full(Guid(1, i, 1));
+            loose.x = -3;
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"},
+                       {loose, file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        });
+    // Only a loose viewpoint: its camera comes back too.
+    add("only a loose viewpoint",
+        [&](Markup& m, int i) { m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}}; });
+    // Everything hidden but the selection.
+    add("everything hidden",
+        [&](Markup& m, int i)
+        {
+            View hidden = Full(Guid(1, i));
+            hidden.shown = false;
+            hidden.exceptions.clear();
+            hidden.colors.clear();
+            m.views = {{hidden, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // Read against a model that lacks some objects.
+    add("objects the model lacks",
+        [&](Markup& m, int i)
+        {
+            View other = Full(Guid(1, i));
+            other.selection = {kElsewhere1, kDoor};
+            other.exceptions = {kElsewhere2, kWallB};
+            other.colors = {{"FF0000", {kElsewhere1}}, {"00FF00", {kElsewhere2, kSlab}}};
+            View only = Full(Guid(1, i, 1));
+            only.shown = false;
+            only.exceptions = {kElsewhere1};
+            only.selection.clear();
+            only.colors.clear();
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{other, "viewpoint.bcfv", "snapshot.png"}, {only, "v1.bcfv", "s1.png"}};
+        });
+    // Lines in metres on a model in millimetres.
+    add("lines",
+        [&](Markup& m, int i)
+        {
+            View lined = Full(Guid(1, i));
+            lined.lines = {Line(1, 2, 3, 4.5, 5.25, -6), Line(0, 0, 0, 0.001, 0, 0)};
+            m.views = {{lined, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // Colours with and without alpha in one viewpoint.
+    add("mixed colours",
+        [&](Markup& m, int i)
+        {
+            View mixed = Full(Guid(1, i));
+            mixed.colors = {{"803366CC", {kWallA}}, {"00FF00", {kWallB}}, {"FF112233", {kDoor}}};
+            m.views = {{mixed, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // Folder, markup and references differ in letter case.
+    add("GUIDs differing in case",
+        [&](Markup& m, int i)
+        {
+            m.topicGuid = Upper(m.folder);
+            m.notes = {{Guid(2, i, 1), Upper(Guid(1, i, 1))}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"},
+                       {Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        });
+    // Comments without text or author, as the standard's own samples have, before one that names a
+    // viewpoint.
+    add("comments without text or author",
+        [&](Markup& m, int i)
+        {
+            Note noText{Guid(2, i, 1), ""};
+            noText.text.clear();
+            Note noAuthor{Guid(2, i, 2), ""};
+            noAuthor.author.clear();
+            m.notes = {noText, noAuthor, {Guid(2, i, 3), Guid(1, i, 1)}};
+            m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        });
+    return layouts;
+}
+
+// Every layout as a topic of one archive.
+std::string Archive(const std::vector<Layout>& layouts, bool v21)
+{
+    const std::string version = v21 ? "2.1" : "2.0";
+    std::vector<RawZipEntry> entries;
+    entries.push_back(Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"" +
+                                               version + "\"><DetailedVersion>" + version +
+                                               "</DetailedVersion></Version>"));
+    for (const Layout& layout : layouts)
+        AddTopic(entries, layout.markup, v21);
+    return BuildRawZip(entries);
+}
+
+class BcfRoundTripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(kModel)) GTEST_SKIP() << "shared models not found under " << kShared;
+        if (!HaveTools()) GTEST_SKIP() << "xmllint, python3 or " << kValidate << " missing";
+        KeepSettingsInTestFolder();
+        pal::ClearShownMessageBoxes();
+        pal::ClearMessageBoxAnswers();
+        m_host.AddFakePlugin("korvane.dll");
+        talmora::LoadedPlugin& probe = m_host.LoadPlugin(AMBRELON_PROBE_PATH);
+        auto find = [&](const char* name) { return dlsym(probe.handle, name); };
+        m_import = reinterpret_cast<void (*)(const char16_t*)>(find("probe_import_bcf"));
+        m_export = reinterpret_cast<bool (*)(const char16_t*, int32_t)>(find("probe_export_bcf"));
+        m_newTopic = reinterpret_cast<void* (*)()>(find("probe_new_topic"));
+        ASSERT_TRUE(m_import && m_export && m_newTopic);
+        m_model = CaseFolder() / "Architectural.ifc";
+        if (!fs::exists(m_model)) fs::copy_file(kModel, m_model);
+        std::ofstream(CaseFolder() / "describe.py") << kDescribe;
+    }
+    void TearDown() override
+    {
+        pal::ClearMessageBoxAnswers();
+        m_host.UnloadPlugins();
+    }
+    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
+    void Import(const fs::path& archive)
+    {
+        m_import(pal::FromUtf8(archive.string()).c_str());
+        pal::ClearShownMessageBoxes();
+    }
+    // Exports without packing the model; the archive must pass the schemas and Python's zipfile.
+    void Export(const fs::path& path, bool v21)
+    {
+        pal::PushMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(m_export(pal::FromUtf8(path.string()).c_str(), v21 ? 2 : 3));
+        pal::ClearMessageBoxAnswers();
+        pal::ClearShownMessageBoxes();
+        auto [code, output] =
+            RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + (v21 ? "2.1" : "2.0"));
+        EXPECT_EQ(code, 0) << output;
+    }
+    nlohmann::json Describe(const fs::path& archive, bool v21)
+    {
+        auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
+                                         archive.string() + "' " + (v21 ? "2.1" : "2.0"));
+        EXPECT_EQ(code, 0) << output;
+        return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
+    }
+
+    std::ostringstream m_out;
+    Talmora m_host{m_out};
+    talmora::ScriptRunner m_runner{m_host, m_out};
+    fs::path m_model;
+    void (*m_import)(const char16_t*) = nullptr;
+    bool (*m_export)(const char16_t*, int32_t) = nullptr;
+    void* (*m_newTopic)() = nullptr;
+};
+
+} // namespace
+
+TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
+{
+    const std::vector<Layout> layouts = Layouts();
+    for (bool v21 : {true, false})
+    {
+        const std::string stem = v21 ? "layouts21" : "layouts20";
+        const fs::path source = CaseFolder() / (stem + ".bcf");
+        std::ofstream(source, std::ios::binary) << Archive(layouts, v21);
+        const nlohmann::json expected = Describe(source, v21);
+        ASSERT_EQ(expected.size(), layouts.size()) << expected.dump();
+
+        Run("open " + m_model.string() + "\n");
+        Import(source);
+        const fs::path direct = CaseFolder() / (stem + "_direct.bcf");
+        Export(direct, v21);
+        const fs::path project = CaseFolder() / (stem + ".tlf");
+        Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
+        const fs::path reopened = CaseFolder() / (stem + "_reopened.bcf");
+        Export(reopened, v21);
+        for (auto [path, how] : {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"}})
+        {
+            const nlohmann::json got = Describe(path, v21);
+            for (const Layout& layout : layouts)
+            {
+                SCOPED_TRACE(std::string(layout.name) + (v21 ? " (2.1), " : " (2.0), ") + how);
+                const std::string topic = layout.markup.folder;
+                ASSERT_TRUE(expected.contains(topic));
+                EXPECT_EQ(got.value(topic, nlohmann::json()), expected[topic]);
+            }
+        }
+    }
+}
+
+// The user hides, selects and colours objects and makes a topic: its own viewpoint shows them, and
+// keeps its GUID from one export to the next and through the project.
+TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
+{
+    Run("open " + m_model.string() + "\nhide " + kDoor + "\nselect " + kWallA + "\ncolor selection #FF8000\n");
+    ASSERT_TRUE(m_newTopic());
+    for (bool v21 : {true, false})
+    {
+        SCOPED_TRACE(v21 ? "2.1" : "2.0");
+        std::vector<nlohmann::json> views;
+        for (const char* name : {"first", "second"})
+        {
+            const fs::path path = CaseFolder() / (std::string(name) + (v21 ? ".bcf" : ".bcfzip"));
+            Export(path, v21);
+            const nlohmann::json described = Describe(path, v21);
+            ASSERT_EQ(described.size(), 1u);
+            const nlohmann::json& viewpoints = described.begin().value()["viewpoints"];
+            ASSERT_EQ(viewpoints.size(), 1u) << described.dump();
+            views.push_back(viewpoints);
+        }
+        EXPECT_EQ(views[0], views[1]) << "the same GUID and view each time";
+        const nlohmann::json& view = views[0].begin().value();
+        auto has = [](const nlohmann::json& list, const char* guid)
+        { return std::find(list.begin(), list.end(), guid) != list.end(); };
+        if (v21)
+        {
+            EXPECT_EQ(view["selection"], nlohmann::json::array({kWallA}));
+            EXPECT_EQ(view["default"], true);
+            EXPECT_TRUE(has(view["exceptions"], kDoor)) << view.dump();
+            EXPECT_FALSE(has(view["exceptions"], kWallA)) << view.dump();
+            ASSERT_TRUE(view["coloring"].contains("FFFF8000")) << view.dump();
+            EXPECT_TRUE(has(view["coloring"]["FFFF8000"], kWallA)) << view.dump();
+        }
+        else
+        {
+            EXPECT_EQ(view["components"][kDoor], nlohmann::json::array({nullptr, "false", nullptr}));
+            EXPECT_EQ(view["components"][kWallA], nlohmann::json::array({"true", nullptr, "FFFF8000"}));
+        }
+    }
+    const fs::path project = CaseFolder() / "made.tlf";
+    const fs::path before = CaseFolder() / "before.bcf";
+    Export(before, true);
+    Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
+    const fs::path after = CaseFolder() / "after.bcf";
+    Export(after, true);
+    EXPECT_EQ(Describe(after, true), Describe(before, true));
+}
