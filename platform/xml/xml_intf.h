@@ -20,6 +20,13 @@ public:
     using Exception::Exception;
 };
 
+// A document that declares a document type, which no document read here may do.
+class EXMLDocTypeError : public EXMLDocError
+{
+public:
+    using EXMLDocError::EXMLDocError;
+};
+
 enum TNodeType
 {
     ntReserved,
