@@ -230,7 +230,14 @@ bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDoc
     }
     if (DeclaresDocumentType(bytes)) throw BcfRefused{"bcf_damaged_archive"};
     document = new TXMLDocument(nullptr);
-    document->LoadFromStream(&bytes);
+    try
+    {
+        document->LoadFromStream(&bytes);
+    }
+    catch (const EXMLDocTypeError&)
+    {
+        throw BcfRefused{"bcf_damaged_archive"};
+    }
     _di_IXMLNodeList top = document->ChildNodes();
     for (int i = 0, n = top->Count(); i < n; ++i)
         if (top->Get(i)->NodeType() == ntDocType) throw BcfRefused{"bcf_damaged_archive"};

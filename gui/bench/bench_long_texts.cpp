@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gui/bench/bench_text.h"
+#include "gui/bench/bench_window.h"
 #include "gui/frm_topics.h"
 #include "model/comment.h"
 #include "model/topic.h"
@@ -64,19 +65,13 @@ Figures Measure(size_t length)
     testkit::InputDriver input;
     ResetPeak();
     double t = ThreadMilliseconds();
-    auto* window = new Tfrm_topics(&plugin);
-    frm_topics = window;
-    window->UpdateView();
-    window->Show();
-    input.Pump();
+    Tfrm_topics* window = bench::OpenTopicsWindow(plugin, input);
     const double open = ThreadMilliseconds() - t;
     t = ThreadMilliseconds();
     window->gridTopics->Repaint();
     const double paint = ThreadMilliseconds() - t;
     const double peak = PeakMiB();
-    frm_topics = nullptr;
-    window->Destroy();
-    input.Pump();
+    bench::CloseTopicsWindow(window, input);
     return {open, paint, peak};
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/bench/bench_text.h"
+#include "gui/bench/bench_window.h"
 #include "gui/frm_topics.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
@@ -89,11 +90,7 @@ Figures Measure(unsigned topics, int repeats)
     for (int r = 0; r < repeats; ++r)
     {
         double t = ThreadMilliseconds();
-        auto* window = new Tfrm_topics(&plugin);
-        frm_topics = window;
-        window->UpdateView();
-        window->Show();
-        input.Pump();
+        Tfrm_topics* window = bench::OpenTopicsWindow(plugin, input);
         open.push_back(ThreadMilliseconds() - t);
 
         t = ThreadMilliseconds();
@@ -114,9 +111,7 @@ Figures Measure(unsigned topics, int repeats)
         window->gridTopics->Repaint();
         type.push_back(ThreadMilliseconds() - t);
 
-        frm_topics = nullptr;
-        window->Destroy();
-        input.Pump();
+        bench::CloseTopicsWindow(window, input);
     }
     return {Median(open), Median(paint), Median(scroll), Median(type)};
 }

@@ -944,7 +944,7 @@ private:
         ParseState& state = Of(context);
         if (!state.failure)
             state.failure =
-                std::make_exception_ptr(EXMLDocError(u"A document type declaration is not accepted"));
+                std::make_exception_ptr(EXMLDocTypeError(u"A document type declaration is not accepted"));
         xmlStopParser(state.m_ctxt);
     }
 

@@ -20,6 +20,13 @@ public:
     using Exception::Exception;
 };
 
+// A document that declares a document type, which no document read here may do.
+class EXMLDocTypeError : public EXMLDocError
+{
+public:
+    using EXMLDocError::EXMLDocError;
+};
+
 namespace pal
 {
 // A text or attribute value longer than a document may hold to be read back (libxml2's limit on
