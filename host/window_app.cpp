@@ -412,6 +412,8 @@ void WindowApp::ShowItems(int32_t id, POINT screen)
         }
         m_menu->Items()->Add(item);
     }
+    // The button's hint would cover the menu's first item.
+    if (Application) Application->CancelHint();
     ++m_running;
     try
     {
