@@ -121,8 +121,8 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     node->Attributes(u"Guid") = Guid;
     // An empty name would send readers looking for a file that is not there.
     AddTextIfAny(node, u"Viewpoint", ViewpointFile);
-    // Only a viewpoint with a picture names one.
-    if (Image) AddTextIfAny(node, u"Snapshot", SnapshotFile);
+    // The exporter leaves the name empty for a viewpoint without a picture.
+    AddTextIfAny(node, u"Snapshot", SnapshotFile);
     if (format == FileFormat::Bcf_2_1 && Index != 0) AddText(node, u"Index", Decimal(Index));
 }
 

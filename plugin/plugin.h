@@ -187,9 +187,6 @@ public:
     void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
     void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
-    // ---- Messages of other plugins (plugin_messages.cpp) ----
-    void DeleteTopicsWithPluginTag(int64_t tag);
-
     // Prefix of every entry the plugin keeps in the project file and in its own containers.
     static const UnicodeString TlfSubDirectory;
 

@@ -21,15 +21,6 @@ void Reply(viewer::PluginMessage* message, int32_t type, uint64_t payload1 = 0)
 
 } // namespace
 
-void Plugin::DeleteTopicsWithPluginTag(int64_t tag)
-{
-    if (frm_topics) frm_topics->EndEdits([tag](const Topic& topic) { return topic.PluginTag == tag; });
-    comment_file->DeleteTopicsWithPluginTag(tag);
-    active_topic = nullptr;
-    label_pos_requested = false;
-    data_changed = true;
-}
-
 void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* message)
 {
     if (!message || !comment_file) return;
@@ -59,9 +50,12 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
             RunOrDefer(
                 [this, tag, asked, refresh]
                 {
+                    const auto goes = [&](const Topic& topic)
+                    { return topic.PluginTag == tag && asked.count(topic.Guid) != 0; };
+                    if (frm_topics) frm_topics->EndEdits(goes);
                     std::vector<Topic*> doomed;
                     for (Topic* topic : comment_file->Topics)
-                        if (topic->PluginTag == tag && asked.count(topic->Guid)) doomed.push_back(topic);
+                        if (goes(*topic)) doomed.push_back(topic);
                     for (Topic* topic : doomed)
                         comment_file->DeleteTopic(topic);
                     active_topic = nullptr;

@@ -93,8 +93,8 @@ TEST_F(BcfViewpoint, MarkupViewpointsElement)
                               "<Viewpoint>viewpoint.bcfv</Viewpoint><Snapshot>snapshot.png</Snapshot>") +
                       c.index_xml + "</Viewpoints>");
     }
-    // A viewpoint without a picture names none, whatever name it keeps.
-    m_viewpoint.Image.reset();
+    // A viewpoint without a picture's name names none.
+    m_viewpoint.SnapshotFile = u"";
     m_viewpoint.Index = 0;
     _di_IXMLNode node = NewXMLDocument()->AddChild(u"Markup")->AddChild(u"Viewpoints");
     m_viewpoint.SaveToXMLNode(node, FileFormat::Bcf_2_1);

@@ -63,6 +63,7 @@ protected:
         {
             FileTLFWriter writer(pal::FromUtf8(Path(name)), Plugin::TlfSubDirectory, true);
             EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+            EXPECT_TRUE(writer.finish());
         }
         return ArchiveEntries(Path(name));
     }
