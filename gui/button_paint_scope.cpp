@@ -11,8 +11,9 @@ ZM_ButtonPaintRoutine* const kRoutines[] = {&ZM_custom_button::m_draw_normal, &Z
 } // namespace
 
 ButtonPaintScope::ButtonPaintScope(TCustomForm* form, Painters painters)
-    : m_form(form), m_own(std::move(painters)),
-      m_before{ZM_custom_button::m_draw_normal, ZM_custom_button::m_draw_hover, ZM_custom_button::m_draw_down}
+    : m_form(form),
+      m_own(std::move(painters)), m_before{ZM_custom_button::m_draw_normal, ZM_custom_button::m_draw_hover,
+                                           ZM_custom_button::m_draw_down}
 {
     ZM_custom_button::m_draw_normal = ZM_ButtonPaintRoutine(this, &ButtonPaintScope::DrawNormal);
     ZM_custom_button::m_draw_hover = ZM_ButtonPaintRoutine(this, &ButtonPaintScope::DrawHover);

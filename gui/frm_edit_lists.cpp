@@ -511,8 +511,7 @@ void Tfrm_edit_lists::FitHeaders()
     for (int id : {ColNo, ColDefault})
     {
         if (grid->getColHidden(id)) continue;
-        const int need = scratch.Canvas()->TextWidth(HeaderText(id)) +
-                         2 * font->charWidth;
+        const int need = scratch.Canvas()->TextWidth(HeaderText(id)) + 2 * font->charWidth;
         if (need > grid->getColWidths(grid->get_col_nr(id))) grid->set_width(id, need);
     }
 }

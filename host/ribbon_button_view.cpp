@@ -14,7 +14,7 @@ namespace talmora
 namespace
 {
 
-constexpr int kArrowWidth = 12;  // the arrow part of a small split button
+constexpr int kArrowWidth = 12; // the arrow part of a small split button
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kPadding = 4;
@@ -165,9 +165,10 @@ void RibbonButtonView::Paint()
     TRect iconRect;
     if (m_icon)
     {
-        iconRect = m_large ? TRect((Width() - iconSize) / 2, kPadding, (Width() + iconSize) / 2, kPadding + iconSize)
-                           : TRect(kPadding, (Height() - iconSize) / 2, kPadding + iconSize,
-                                   (Height() + iconSize) / 2);
+        iconRect =
+            m_large
+                ? TRect((Width() - iconSize) / 2, kPadding, (Width() + iconSize) / 2, kPadding + iconSize)
+                : TRect(kPadding, (Height() - iconSize) / 2, kPadding + iconSize, (Height() + iconSize) / 2);
         canvas->StretchDraw(iconRect, m_icon.get());
         if (!enabled)
         {
@@ -177,8 +178,9 @@ void RibbonButtonView::Paint()
             face.SetHeight(iconSize);
             face.Canvas()->Brush()->SetColor(Color());
             face.Canvas()->FillRect(TRect(0, 0, iconSize, iconSize));
-            AlphaBlend(canvas->Handle(), iconRect.left, iconRect.top, iconSize, iconSize, face.Canvas()->Handle(),
-                       0, 0, iconSize, iconSize, BLENDFUNCTION{AC_SRC_OVER, 0, 160, 0});
+            AlphaBlend(canvas->Handle(), iconRect.left, iconRect.top, iconSize, iconSize,
+                       face.Canvas()->Handle(), 0, 0, iconSize, iconSize,
+                       BLENDFUNCTION{AC_SRC_OVER, 0, 160, 0});
         }
     }
     canvas->Font()->Assign(Font());
@@ -189,7 +191,8 @@ void RibbonButtonView::Paint()
     const TColor arrowColour = enabled ? clBtnText : clGrayText;
     if (m_large)
     {
-        const int textTop = m_icon ? kPadding + iconSize + 4 : (Height() - extent.cy) / 2 - (HasArrow() ? 4 : 0);
+        const int textTop =
+            m_icon ? kPadding + iconSize + 4 : (Height() - extent.cy) / 2 - (HasArrow() ? 4 : 0);
         canvas->TextOut((Width() - extent.cx) / 2, textTop, caption);
         if (HasArrow()) DrawArrow(canvas, Width() / 2, textTop + extent.cy + 4, arrowColour);
     }

@@ -288,8 +288,8 @@ std::string WindowApp::RibbonSignature() const
     {
         s += "b" + std::to_string(id) + ":" + std::to_string(button.group) + "/" +
              std::to_string(button.controlGroup) + button.kind + (button.enabled ? "+" : "-") +
-             pal::ToUtf8(button.caption) + "|" + pal::ToUtf8(button.hint) + "|" + pal::ToUtf8(button.image) + "|" +
-             pal::ToUtf8(button.smallImage) + "|";
+             pal::ToUtf8(button.caption) + "|" + pal::ToUtf8(button.hint) + "|" + pal::ToUtf8(button.image) +
+             "|" + pal::ToUtf8(button.smallImage) + "|";
         for (int32_t item : button.items)
             s += std::to_string(item) + ",";
         s += "\n";
@@ -320,7 +320,8 @@ void WindowApp::UpdateRibbon()
     }
 }
 
-void WindowApp::AddGroup(int& x, const std::u16string& caption, const std::vector<const RibbonButton*>& buttons)
+void WindowApp::AddGroup(int& x, const std::u16string& caption,
+                         const std::vector<const RibbonButton*>& buttons)
 {
     using Parts = RibbonButtonView::Parts;
     TGroupBox* box = make<TGroupBox>(m_ribbon);
@@ -331,8 +332,9 @@ void WindowApp::AddGroup(int& x, const std::u16string& caption, const std::vecto
     for (const RibbonButton* b : buttons)
     {
         const bool large = b->controlGroup <= 1;
-        const Parts parts = b->kind == "sub"        ? Parts::Items
-                            : b->kind == "sub2"     ? (b->items.empty() ? Parts::Command : Parts::CommandThenItems)
+        const Parts parts = b->kind == "sub" ? Parts::Items
+                            : b->kind == "sub2"
+                                ? (b->items.empty() ? Parts::Command : Parts::CommandThenItems)
                             : b->kind == "dropdown" ? (b->items.empty() ? Parts::Command : Parts::Split)
                                                     : Parts::Command;
         RibbonButtonView* view = make<RibbonButtonView>(box, large, parts);
@@ -364,7 +366,8 @@ void WindowApp::AddGroup(int& x, const std::u16string& caption, const std::vecto
         }
         else
         {
-            view->SetBounds(bx, 16 + row * RibbonButtonView::kSmallHeight, width, RibbonButtonView::kSmallHeight);
+            view->SetBounds(bx, 16 + row * RibbonButtonView::kSmallHeight, width,
+                            RibbonButtonView::kSmallHeight);
             columnWidth = std::max(columnWidth, width);
             if (++row == kSmallRows)
             {
@@ -509,7 +512,8 @@ bool WindowApp::SaveChangesFirst(const std::u16string& question)
 
 bool WindowApp::OpenCommand()
 {
-    if (!SaveChangesFirst(u"The project has changes that are not saved.\nSave them before opening another file?"))
+    if (!SaveChangesFirst(
+            u"The project has changes that are not saved.\nSave them before opening another file?"))
         return false;
     auto dialog = MakeOwned<TOpenDialog>(nullptr);
     dialog->SetTitle(u"Open");
@@ -580,7 +584,8 @@ bool WindowApp::SaveAsCommand()
 
 bool WindowApp::CloseCommand()
 {
-    if (!SaveChangesFirst(u"The project has changes that are not saved.\nSave them before closing?")) return false;
+    if (!SaveChangesFirst(u"The project has changes that are not saved.\nSave them before closing?"))
+        return false;
     PostQuitMessage(0);
     return true;
 }

@@ -114,7 +114,8 @@ std::vector<UnicodeString> LoadGuids(const _di_IXMLNode& parent)
     for (int i = 0, n = children->Count(); i < n; ++i)
     {
         _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() == ntElement && child->NodeNameView() == u"IfcGuid"sv && !child->Text().IsEmpty())
+        if (child->NodeType() == ntElement && child->NodeNameView() == u"IfcGuid"sv &&
+            !child->Text().IsEmpty())
             guids.push_back(child->Text());
     }
     return guids;
@@ -584,8 +585,10 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
         {
             _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
             group->Attributes(u"Value") = Hex8(color);
-            if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end()) SaveIds(group, ids->second);
-            if (auto guids = viewpoint.UnresolvedColoring.find(color); guids != viewpoint.UnresolvedColoring.end())
+            if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end())
+                SaveIds(group, ids->second);
+            if (auto guids = viewpoint.UnresolvedColoring.find(color);
+                guids != viewpoint.UnresolvedColoring.end())
                 SaveGuids(group, guids->second);
         }
     }

@@ -292,7 +292,8 @@ void Viewpoint::LoadLinesNode(_di_IXMLDocument document)
                    });
 }
 
-std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent, std::vector<UnicodeString>* unresolved) const
+std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent,
+                                                  std::vector<UnicodeString>* unresolved) const
 {
     std::vector<uint64_t> ids;
     ForEachElement(parent, u"Component"sv,

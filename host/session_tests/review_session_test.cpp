@@ -64,7 +64,8 @@ size_t Count(const std::string& text, const std::string& what)
 TCustomForm* FormOf(HWND window)
 {
     for (int i = 0; Screen && i < Screen->FormCount(); ++i)
-        if (Screen->Forms(i)->HandleAllocated() && Screen->Forms(i)->Handle() == window) return Screen->Forms(i);
+        if (Screen->Forms(i)->HandleAllocated() && Screen->Forms(i)->Handle() == window)
+            return Screen->Forms(i);
     return nullptr;
 }
 
@@ -348,7 +349,8 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
         m_tester->Click(OnObject(i * 3), 3);
         const std::u16string count = u"Topics (" + pal::FromUtf8(std::to_string(i + 1)) + u")";
         ASSERT_TRUE(Pump([&] { return TopicsCaption() == count; })) << pal::ToUtf8(TopicsCaption());
-        ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+        ASSERT_TRUE(
+            Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
         x11test::Settle(500);
         if (i == 0)
         {
@@ -381,7 +383,8 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     RECT view;
     GetWindowRect(m_host->ViewWindow(), &view);
     m_tester->Click(POINT{view.left + 40, view.bottom - 40}, 4);
-    EXPECT_TRUE(Pump([&] { return m_host->View().camera.view_point.x != before; })) << "the wheel did not zoom";
+    EXPECT_TRUE(Pump([&] { return m_host->View().camera.view_point.x != before; }))
+        << "the wheel did not zoom";
     EXPECT_EQ(GetParentForm(search)->Handle(), GetActiveWindow());
 
     // Two comments added, one removed through the question on screen.
@@ -414,7 +417,8 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     m_tester->Key(XK_Control_L, true);
     m_tester->Click(OnObject(6));
     m_tester->Key(XK_Control_L, false);
-    EXPECT_TRUE(Pump([&] { return m_host->View().selected.size() == 2; })) << "Ctrl+click adds to the selection";
+    EXPECT_TRUE(Pump([&] { return m_host->View().selected.size() == 2; }))
+        << "Ctrl+click adds to the selection";
     Shot("selected");
     // "Colour...", the first of the colour items.
     OnMenu("colour-menu", false);
@@ -452,12 +456,14 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
         ASSERT_TRUE(ModalsDone());
         EXPECT_TRUE(Pump([&] { return fs::exists(m_folder / name); })) << name;
     }
-    const std::string markups = Output("unzip -p '" + (m_folder / "topics.bcf").string() + "' '*/markup.bcf'");
+    const std::string markups =
+        Output("unzip -p '" + (m_folder / "topics.bcf").string() + "' '*/markup.bcf'");
     EXPECT_EQ(Count(markups, "<Topic "), 2u) << markups;
     EXPECT_NE(markups.find("Door too narrow"), std::string::npos);
     EXPECT_NE(markups.find("Window sill too low"), std::string::npos);
-    EXPECT_NE(Output("unzip -l '" + (m_folder / "topics.comments2").string() + "'").find("ambrelon/comments.xml"),
-              std::string::npos);
+    EXPECT_NE(
+        Output("unzip -l '" + (m_folder / "topics.comments2").string() + "'").find("ambrelon/comments.xml"),
+        std::string::npos);
 
     // The project saved with Ctrl+S: it has no file yet, so the save dialog asks for its name.
     ASSERT_TRUE(m_host->needSave);

@@ -185,7 +185,8 @@ protected:
             std::printf("xmllint, python3 or %s missing: schemas not checked\n", kValidate.c_str());
             return;
         }
-        auto [code, output] = RunShellCommand("bash '" + kValidate + "' '" + archive.string() + "' " + version);
+        auto [code, output] =
+            RunShellCommand("bash '" + kValidate + "' '" + archive.string() + "' " + version);
         EXPECT_EQ(code, 0) << output;
     }
 

@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -131,7 +131,7 @@ struct View
     std::vector<std::pair<std::string, std::vector<std::string>>> colors;
     bool orthogonal = false;
     double x = 10.5;
-    std::vector<std::string> lines; // Lines/Line elements, as written
+    std::vector<std::string> lines;  // Lines/Line elements, as written
     std::vector<std::string> planes; // ClippingPlane elements
 };
 
@@ -189,8 +189,9 @@ std::string Visinfo(const View& v, bool v21)
     if (v21) xml += " Guid=\"" + v.guid + "\"";
     xml += ">" + (v21 ? Components21(v) : Components20(v));
     if (v.orthogonal)
-        xml += "<OrthogonalCamera>" + Point("CameraViewPoint", v.x, -4.25, 1.5) + Point("CameraDirection", 1, 0, 0) +
-               Point("CameraUpVector", 0, 0, 1) + "<ViewToWorldScale>12.5</ViewToWorldScale></OrthogonalCamera>";
+        xml += "<OrthogonalCamera>" + Point("CameraViewPoint", v.x, -4.25, 1.5) +
+               Point("CameraDirection", 1, 0, 0) + Point("CameraUpVector", 0, 0, 1) +
+               "<ViewToWorldScale>12.5</ViewToWorldScale></OrthogonalCamera>";
     else
         xml += "<PerspectiveCamera>" + Point("CameraViewPoint", v.x, 20.25, 1.75) +
                Point("CameraDirection", 0, 1, 0) + Point("CameraUpVector", 0, 0, 1) +
@@ -219,7 +220,8 @@ std::string Line(double x1, double y1, double z1, double x2, double y2, double z
 
 std::string Plane(double x, double y, double z, double dx, double dy, double dz)
 {
-    return "<ClippingPlane>" + Point("Location", x, y, z) + Point("Direction", dx, dy, dz) + "</ClippingPlane>";
+    return "<ClippingPlane>" + Point("Location", x, y, z) + Point("Direction", dx, dy, dz) +
+           "</ClippingPlane>";
 }
 
 // A comment as written into the markup; empty author or text leaves the element out.
@@ -268,8 +270,8 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
     {
         entries.push_back(Entry(m.folder + "/" + file, Visinfo(view, v21)));
         if (!snapshot.empty())
-            entries.push_back(Entry(m.folder + "/" + snapshot, "\x89PNG\r\n\x1a\n-picture of " + view.guid + "-",
-                                    false));
+            entries.push_back(
+                Entry(m.folder + "/" + snapshot, "\x89PNG\r\n\x1a\n-picture of " + view.guid + "-", false));
     }
 }
 
@@ -341,7 +343,9 @@ std::vector<Layout> Layouts()
         });
     // Only a loose viewpoint: its camera comes back too.
     add("only a loose viewpoint",
-        [&](Markup& m, int i) { m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}}; });
+        [&](Markup& m, int i) {
+            m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        });
     // Everything hidden but the selection.
     add("everything hidden",
         [&](Markup& m, int i)
@@ -467,7 +471,7 @@ protected:
     nlohmann::json Describe(const fs::path& archive, bool v21)
     {
         auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
-                                         archive.string() + "' " + (v21 ? "2.1" : "2.0"));
+                                              archive.string() + "' " + (v21 ? "2.1" : "2.0"));
         EXPECT_EQ(code, 0) << output;
         return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
     }
@@ -502,7 +506,8 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
         Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
         const fs::path reopened = CaseFolder() / (stem + "_reopened.bcf");
         Export(reopened, v21);
-        for (auto [path, how] : {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"}})
+        for (auto [path, how] :
+             {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"}})
         {
             const nlohmann::json got = Describe(path, v21);
             for (const Layout& layout : layouts)
@@ -520,7 +525,8 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
 // keeps its GUID from one export to the next and through the project.
 TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
 {
-    Run("open " + m_model.string() + "\nhide " + kDoor + "\nselect " + kWallA + "\ncolor selection #FF8000\n");
+    Run("open " + m_model.string() + "\nhide " + kDoor + "\nselect " + kWallA +
+        "\ncolor selection #FF8000\n");
     ASSERT_TRUE(m_newTopic());
     for (bool v21 : {true, false})
     {

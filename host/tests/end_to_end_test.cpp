@@ -299,7 +299,8 @@ for n in z.namelist():
         ProgramRun hidden =
             RunCommand("python3 '" + (out / "hidden.py").string() + "' '" + (out / archive).string() + "'");
         EXPECT_EQ(hidden.exitCode, 0) << hidden.output;
-        EXPECT_TRUE(Has(hidden.output, "hidden 2ABTOtP4HAZgIuV7LUYbfs\n")) << archive << ": " << hidden.output;
+        EXPECT_TRUE(Has(hidden.output, "hidden 2ABTOtP4HAZgIuV7LUYbfs\n"))
+            << archive << ": " << hidden.output;
     }
     for (const char* dump : {"bcf-2.1.json", "bcf-2.0.json"})
     {

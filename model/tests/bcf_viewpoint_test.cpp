@@ -295,10 +295,11 @@ TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
 
 TEST_F(BcfViewpoint, ColoursReadWithAlphaKeepItBesideOpaqueOnes)
 {
-    _di_IXMLDocument doc = Parse("<VisualizationInfo><Components><Coloring>"
-                                 "<Color Color=\"803366CC\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
-                                 "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
-                                 "</Coloring></Components></VisualizationInfo>");
+    _di_IXMLDocument doc =
+        Parse("<VisualizationInfo><Components><Coloring>"
+              "<Color Color=\"803366CC\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
+              "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+              "</Coloring></Components></VisualizationInfo>");
     _di_IXMLNode read = doc->DocumentElement()->ChildNodes()->FindNode(u"Components");
     m_viewpoint.LoadColoringNode(read);
     for (bool v21 : {true, false})
@@ -319,14 +320,18 @@ TEST_F(BcfViewpoint, ColoursReadWithAlphaKeepItBesideOpaqueOnes)
 TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
 {
     const std::string unknown = "9zzzzzzzzzzzzzzzzzzzzz";
-    _di_IXMLDocument doc21 = Parse(
-        "<VisualizationInfo><Components>"
-        "<Selection><Component IfcGuid=\"" + unknown + "\"/><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Selection>"
-        "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" + unknown + "\"/></Color></Coloring>"
-        "</Components></VisualizationInfo>");
+    _di_IXMLDocument doc21 = Parse("<VisualizationInfo><Components>"
+                                   "<Selection><Component IfcGuid=\"" +
+                                   unknown +
+                                   "\"/><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Selection>"
+                                   "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" +
+                                   unknown +
+                                   "\"/></Color></Coloring>"
+                                   "</Components></VisualizationInfo>");
     _di_IXMLNode components21 = doc21->DocumentElement()->ChildNodes()->FindNode(u"Components");
     Viewpoint read(u"g", nullptr);
-    read.Selection = read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"), &read.UnresolvedSelection);
+    read.Selection =
+        read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"), &read.UnresolvedSelection);
     read.LoadColoringNode(components21);
     read.DefaultVisibility = 0;
     read.UnresolvedExceptions = {UnicodeString(pal::FromUtf8(unknown))};
@@ -339,18 +344,24 @@ TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
     read.SaveColoringToComponentsNode(out);
     EXPECT_EQ(U8(out->XML()),
               "<Components><Selection><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
-              "<Component IfcGuid=\"" + unknown + "\"/></Selection>"
-              "<Visibility DefaultVisibility=\"false\"><Exceptions><Component IfcGuid=\"" + unknown +
+              "<Component IfcGuid=\"" +
+                  unknown +
+                  "\"/></Selection>"
+                  "<Visibility DefaultVisibility=\"false\"><Exceptions><Component IfcGuid=\"" +
+                  unknown +
                   "\"/></Exceptions></Visibility>"
-              "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" + unknown + "\"/></Color></Coloring>"
-              "</Components>");
+                  "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" +
+                  unknown +
+                  "\"/></Color></Coloring>"
+                  "</Components>");
 
     _di_IXMLNode list = NewComponents();
     read.SaveComponentsNode_2_0(list);
-    EXPECT_EQ(U8(list->XML()),
-              "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/>"
-              "<Component IfcGuid=\"" + unknown + "\" Selected=\"true\" Visible=\"true\" Color=\"FF0000\"/>"
-              "</Components>");
+    EXPECT_EQ(U8(list->XML()), "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/>"
+                               "<Component IfcGuid=\"" +
+                                   unknown +
+                                   "\" Selected=\"true\" Visible=\"true\" Color=\"FF0000\"/>"
+                                   "</Components>");
     Viewpoint again(u"h", nullptr);
     again.LoadComponentsNode_2_0(list);
     EXPECT_EQ(again.Selection, (std::vector<uint64_t>{1}));
@@ -370,11 +381,10 @@ TEST_F(BcfViewpoint, LinesAreWrittenInMetres)
     _di_IXMLDocument doc = NewXMLDocument();
     _di_IXMLNode root = doc->AddChild(u"VisualizationInfo");
     m_viewpoint.SaveLinesNode(root, 0.001);
-    EXPECT_EQ(U8(root->XML()),
-              "<VisualizationInfo><Lines><Line>"
-              "<StartPoint><X>1.000000</X><Y>0.000000</Y><Z>-0.500000</Z></StartPoint>"
-              "<EndPoint><X>0.000000</X><Y>2.500000</Y><Z>0.000000</Z></EndPoint>"
-              "</Line></Lines></VisualizationInfo>");
+    EXPECT_EQ(U8(root->XML()), "<VisualizationInfo><Lines><Line>"
+                               "<StartPoint><X>1.000000</X><Y>0.000000</Y><Z>-0.500000</Z></StartPoint>"
+                               "<EndPoint><X>0.000000</X><Y>2.500000</Y><Z>0.000000</Z></EndPoint>"
+                               "</Line></Lines></VisualizationInfo>");
     m_viewpoint.Lines.clear();
     _di_IXMLDocument emptyDoc = NewXMLDocument();
     _di_IXMLNode empty = emptyDoc->AddChild(u"VisualizationInfo");

@@ -432,7 +432,8 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
     t->OwnViewpoint->DefaultVisibility = 0;
     t->OwnViewpoint->Selection = {11};
-    t->LooseViewpoints.push_back(std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
+    t->LooseViewpoints.push_back(
+        std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
     Viewpoint& loose = *t->LooseViewpoints.back();
     loose.DefaultVisibility = 1;
     loose.UnresolvedExceptions = {u"2ccccccccccccccccccccc"};
@@ -557,9 +558,10 @@ TEST(OwnDocument, SaveReopenSaveIsStable)
 TEST(OwnDocument, AViewpointWithoutVisibilityShowsEverything)
 {
     TLCommentFile store;
-    Load(store, "<AMBRELON Version=\"2\"><Topic Guid=\"g\"><CreationDate>2021-03-04T05:06:07.089Z</CreationDate>"
-                "<Comment Guid=\"c\"><Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>t</Comment>"
-                "<Viewpoint Guid=\"v\"/></Comment></Topic></AMBRELON>");
+    Load(store,
+         "<AMBRELON Version=\"2\"><Topic Guid=\"g\"><CreationDate>2021-03-04T05:06:07.089Z</CreationDate>"
+         "<Comment Guid=\"c\"><Date>2021-03-04T05:06:07.089Z</Date><Author>a</Author><Comment>t</Comment>"
+         "<Viewpoint Guid=\"v\"/></Comment></Topic></AMBRELON>");
     ASSERT_EQ(store.GetTopicCount(), 1u);
     ASSERT_TRUE(store.GetTopic(0)->Comments.at(0)->Viewpoint);
     EXPECT_EQ(store.GetTopic(0)->Comments[0]->Viewpoint->DefaultVisibility, 1);

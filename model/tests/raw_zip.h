@@ -31,7 +31,8 @@ inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true
                          std::optional<uint32_t> crc = {}, std::optional<uint32_t> compressedSize = {},
                          std::optional<uint32_t> uncompressedSize = {})
 {
-    return {std::move(name), std::move(data), deflate, crc, compressedSize, uncompressedSize, std::nullopt, false};
+    return {std::move(name), std::move(data),  deflate,      crc,
+            compressedSize,  uncompressedSize, std::nullopt, false};
 }
 
 inline std::string DeflateRaw(const std::string& data)

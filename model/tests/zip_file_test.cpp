@@ -177,7 +177,8 @@ TEST(ZipFile, HostileArchivesAreRefused)
         {"drive name", Entry("C:evil.txt", payload), "C:evil.txt", Invisible},
         {"control character", Entry("evil\n.txt", payload), "evil\n.txt", Invisible},
         {"name of 300 bytes", Entry(longName, payload), longName.c_str(), Invisible},
-        {"declared larger than the data", Entry("big.txt", payload, true, {}, {}, 4000), "big.txt", ReadFails},
+        {"declared larger than the data", Entry("big.txt", payload, true, {}, {}, 4000), "big.txt",
+         ReadFails},
         {"declared smaller than the data", Entry("small.txt", payload, true, {}, {}, 100), "small.txt",
          ReadFails},
         {"compressed size past the end", Entry("cut.txt", payload, true, {}, 900000), "cut.txt", ReadFails},
@@ -350,10 +351,9 @@ TEST(ZipFile, ReadsTheZip64LayoutOfStreamingWriters)
                              archive + "'"),
                   0);
     Zip_File zip(U(archive), nullptr);
-    EXPECT_EQ(ReadAllEntries(zip), (std::vector<std::pair<std::string, std::string>>{
-                                       {"bcf.version", "<Version/>"},
-                                       {"t/markup.bcf", markup},
-                                       {"t/snapshot.png", picture}}));
+    EXPECT_EQ(ReadAllEntries(zip),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"bcf.version", "<Version/>"}, {"t/markup.bcf", markup}, {"t/snapshot.png", picture}}));
 }
 
 TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)

@@ -149,7 +149,8 @@ TEST(WorkerFaults, AWriterThreadsFailureFailsTheSaveAndKeepsThePreviousFile)
                         zip.begin_write_file(name.c_str());
                     else
                         zip.begin_store_file(name.c_str());
-                    zip.write_file(const_cast<char*>(entries[i].data()), static_cast<unsigned>(entries[i].size()));
+                    zip.write_file(const_cast<char*>(entries[i].data()),
+                                   static_cast<unsigned>(entries[i].size()));
                 }
             }
             catch (const std::runtime_error&)
