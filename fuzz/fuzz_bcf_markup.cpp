@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/file_tlf_reader.h"
-#include "model/zip_write_file.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/zip_write_file.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
 #include "model/tl_comment_file.h"
 #include "platform/xml/xml_document.h"
 

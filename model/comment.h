@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/file_format.h"
+#include "archive/file_format.h"
 #include "model/viewpoint.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"

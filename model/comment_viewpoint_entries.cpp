@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "archive/tlf_entry.h"
 #include "model/comment.h"
-#include "model/tlf_entry.h"
 #include "model/topic.h"
 
 namespace

@@ -3,9 +3,9 @@
 // own: "<viewpoint GUID>.png" (PNG bytes) and "<viewpoint GUID>.vs" (the viewer's view state),
 // under the same prefix. The rest of a viewpoint is in "comments.xml".
 
+#include "archive/tlf_reader.h"
+#include "archive/tlf_writer.h"
 #include "model/tl_comment_file.h"
-#include "model/tlf_reader.h"
-#include "model/tlf_writer.h"
 
 // Writes the entries of every comment viewpoint, and every viewpoint kept on a topic that no
 // comment took, that has a picture or a non-empty view state, in store order; false at the first

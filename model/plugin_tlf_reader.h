@@ -1,7 +1,7 @@
 #pragma once
 // Named entries of the viewer's project file, while the viewer loads a project.
 
-#include "model/tlf_reader.h"
+#include "archive/tlf_reader.h"
 #include "platform/rtl/ustring.h"
 
 class PluginTLFReader : public TLFReader

@@ -1,7 +1,7 @@
 #pragma once
 // Named entries of the viewer's project file, while the viewer saves a project.
 
-#include "model/tlf_writer.h"
+#include "archive/tlf_writer.h"
 #include "platform/rtl/ustring.h"
 
 class PluginTLFWriter : public TLFWriter

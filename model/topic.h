@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "archive/file_format.h"
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
-#include "model/file_format.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
 #include "model/viewpoint.h"

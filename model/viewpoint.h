@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_format.h"
+#include "archive/file_format.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "archive/file_format.h"
 #include "model/default_config.h"
-#include "model/file_format.h"
 #include "model/tl_comment_file.h"
 #include "model/user.h"
 #include "platform/controls/controls.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <memory>
 
+#include "archive/file_tlf_writer.h"
 #include "model/comment.h"
-#include "model/file_tlf_writer.h"
 #include "model/model_text.h"
 #include "model/topic.h"
 #include "model/viewpoint.h"

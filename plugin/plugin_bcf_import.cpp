@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/tlf_entry.h"
 #include "model/model_text.h"
-#include "model/tlf_entry.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"

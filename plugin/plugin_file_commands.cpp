@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "model/file_tlf_reader.h"
-#include "model/file_tlf_writer.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
 #include "platform/controls/dialogs.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/win32/message_box.h"

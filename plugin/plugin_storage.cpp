@@ -4,11 +4,11 @@
 
 #include <set>
 
+#include "archive/tlf_entry.h"
 #include "model/comment_viewpoint_entries.h"
 #include "model/model_text.h"
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
-#include "model/tlf_entry.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"

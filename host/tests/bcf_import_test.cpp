@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/tests/raw_zip.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/tests/test_folder.h"
-#include "model/tests/raw_zip.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"

@@ -22,11 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "archive/tests/raw_zip.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
-#include "model/tests/raw_zip.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archive/tests/raw_zip.h"
 #include "host/tests/script_session.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
-#include "model/tests/raw_zip.h"
 #include "platform/controls/forms.h"
 #include "platform/ui/winuser.h"
 #include "platform/win32/common_dialogs.h"

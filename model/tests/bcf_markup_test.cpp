@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "archive/tests/test_files.h"
 #include "model/bcf_text.h"
 #include "model/comment.h"
 #include "model/comment_file.h"
-#include "model/tests/test_files.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"

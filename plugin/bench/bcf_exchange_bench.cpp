@@ -29,10 +29,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "model/file_tlf_reader.h"
-#include "model/file_tlf_writer.h"
-#include "model/zip_write_file.h"
-#include "model/tlf_entry.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
+#include "archive/zip_write_file.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"

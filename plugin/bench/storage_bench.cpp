@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "model/file_tlf_reader.h"
-#include "model/file_tlf_writer.h"
-#include "model/tlf_entry.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/module.h"

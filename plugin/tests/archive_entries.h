@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
 #include "platform/rtl/codepage.h"
 
 inline std::map<std::string, std::string> ArchiveEntries(const std::string& path,

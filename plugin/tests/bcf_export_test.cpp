@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "model/file_tlf_reader.h"
-#include "model/file_tlf_writer.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
-#include "model/tests/raw_zip.h"
 #include "plugin/log_file.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "model/file_tlf_reader.h"
-#include "model/tests/raw_zip.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/tests/raw_zip.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/common_dialogs.h"
 #include "plugin/tests/legacy_file_writer.h"

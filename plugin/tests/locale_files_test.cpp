@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "model/file_tlf_writer.h"
+#include "archive/file_tlf_writer.h"
 #include "platform/testkit/locale_scope.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"

@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "model/file_tlf_reader.h"
-#include "model/file_tlf_writer.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
 #include "model/model_text.h"
-#include "model/tlf_entry.h"
 #include "platform/rtl/codepage.h"
 #include "plugin/tests/plugin_fixture.h"
 

@@ -1,7 +1,7 @@
 // The plugin library with a few more entry points, for the host's in-process tests: they reach
 // the operations that the topics window and the commands call.
 
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
 #include "model/topic.h"
 #include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"

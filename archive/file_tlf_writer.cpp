@@ -1,4 +1,4 @@
-#include "model/file_tlf_writer.h"
+#include "archive/file_tlf_writer.h"
 
 #include <stdexcept>
 #include <string>

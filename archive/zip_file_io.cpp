@@ -1,4 +1,4 @@
-#include "model/zip_file_io.h"
+#include "archive/zip_file_io.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 #pragma once
-// Scratch folders and small file helpers of the model tests.
+// Scratch folders and small file helpers of the archive tests and of the layers above.
 
 #include <unistd.h>
 

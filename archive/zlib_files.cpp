@@ -1,4 +1,4 @@
-#include "model/zlib_files.h"
+#include "archive/zlib_files.h"
 
 #include <functional>
 #include <vector>

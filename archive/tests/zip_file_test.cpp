@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/tests/raw_zip.h"
-#include "model/tests/test_files.h"
-#include "model/zip_file.h"
-#include "model/zip_write_file.h"
-#include "model/zlib_files.h"
+#include "archive/tests/raw_zip.h"
+#include "archive/tests/test_files.h"
+#include "archive/zip_file.h"
+#include "archive/zip_write_file.h"
+#include "archive/zlib_files.h"
 #include "zm/base/zmfl.h"
 
 namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/file_format.h"
-#include "model/tlf_reader.h"
-#include "model/zip_file.h"
+#include "archive/file_format.h"
+#include "archive/tlf_reader.h"
+#include "archive/zip_file.h"
 
 class FileTLFReader : public TLFReader
 {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/tlf_reader.h"
-#include "model/zip_file.h"
+#include "archive/tlf_reader.h"
+#include "archive/zip_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 

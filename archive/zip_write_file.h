@@ -13,7 +13,7 @@
 
 #include <minizip/zip.h>
 
-#include "model/zip_file_io.h"
+#include "archive/zip_file_io.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win32/safe_replace.h"
 

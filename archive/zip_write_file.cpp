@@ -1,4 +1,4 @@
-#include "model/zip_write_file.h"
+#include "archive/zip_write_file.h"
 
 #include <algorithm>
 #include <atomic>

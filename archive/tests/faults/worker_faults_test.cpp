@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "model/file_tlf_reader.h"
-#include "model/tests/test_files.h"
-#include "model/tlf_entry.h"
-#include "model/zip_write_file.h"
+#include "archive/file_tlf_reader.h"
+#include "archive/tests/test_files.h"
+#include "archive/tlf_entry.h"
+#include "archive/zip_write_file.h"
 
 namespace
 {

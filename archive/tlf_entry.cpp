@@ -1,4 +1,4 @@
-#include "model/tlf_entry.h"
+#include "archive/tlf_entry.h"
 
 #include <type_traits>
 #include <utility>

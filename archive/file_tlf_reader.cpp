@@ -1,4 +1,4 @@
-#include "model/file_tlf_reader.h"
+#include "archive/file_tlf_reader.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "model/zip_file.h"
+#include "archive/zip_file.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "model/zip_file_io.h"
+#include "archive/zip_file_io.h"
 #include "platform/rtl/file_utils.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "model/zip_write_file.h"
+#include "archive/zip_write_file.h"
 
 namespace
 {

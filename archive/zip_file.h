@@ -18,7 +18,7 @@
 
 #include <minizip/unzip.h>
 
-#include "model/zip_file_io.h"
+#include "archive/zip_file_io.h"
 #include "platform/rtl/ustring.h"
 
 class Zip_File

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "model/file_format.h"
-#include "model/tlf_writer.h"
-#include "model/zip_write_file.h"
+#include "archive/file_format.h"
+#include "archive/tlf_writer.h"
+#include "archive/zip_write_file.h"
 
 class FileTLFWriter : public TLFWriter
 {

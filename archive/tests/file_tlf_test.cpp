@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
+#include "archive/tests/entry_streams.h"
+#include "archive/tests/raw_zip.h"
+#include "archive/tests/test_files.h"
+#include "archive/tlf_entry.h"
+
+namespace
+{
+
+// The prefix of the own container.
+const UnicodeString kPrefix = u"ambrelon/";
+
+std::string Text(TMemoryStream& stream)
+{
+    const char* data = static_cast<const char*>(stream.Memory());
+    return data ? std::string(data, static_cast<size_t>(stream.Size())) : std::string();
+}
+
+} // namespace
+
+TEST(FileTLF, EntriesRoundTripThroughAnArchive)
+{
+    ScratchFolder dir;
+    std::string path = dir / "own.comments2";
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><AMBRELON Version=\"2\"/>";
+    const std::string png(70000, '\x89');
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        EXPECT_EQ(writer.get_file_format(), FileFormat::OwnDocument);
+        EXPECT_TRUE(WriteWhole(writer, u"comments.xml", xml));
+        EXPECT_TRUE(WriteWhole(writer, u"Půdorys ĚŠČ.png", png));
+        EXPECT_TRUE(WriteWhole(writer, u"ABC.vs", "")) << "an empty entry is an entry";
+        EXPECT_TRUE(writer.finish());
+    }
+    FileTLFReader reader(U(path), kPrefix);
+    EXPECT_EQ(reader.get_tlf_size(), 0u) << "no current entry yet";
+    std::vector<UnicodeString> names{u"stale"};
+    reader.get_file_list(names);
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"ambrelon/comments.xml", "ambrelon/Půdorys ĚŠČ.png",
+                                                     "ambrelon/ABC.vs"}));
+    EXPECT_EQ(ReadWhole(reader, u"comments.xml"), xml);
+    EXPECT_EQ(ReadWhole(reader, u"COMMENTS.XML"), xml);
+    EXPECT_EQ(ReadWhole(reader, u"Půdorys ĚŠČ.png"), png);
+    EXPECT_EQ(ReadWhole(reader, u"abc.vs"), "");
+    EXPECT_EQ(ReadWhole(reader, u"missing.png"), "<missing>");
+    EXPECT_EQ(reader.get_tlf_size(), 0u) << "a failed begin leaves no current entry";
+    EXPECT_FALSE(reader.begin_read_tlf(nullptr));
+    char byte;
+    EXPECT_EQ(reader.read_tlf(nullptr, 4), 0);
+    EXPECT_EQ(reader.read_tlf(&byte, 0), 0);
+
+    // A BCF reader has no prefix and carries the format it was given.
+    FileTLFReader bcf(U(path), FileFormat::Bcf_2_1, u"");
+    EXPECT_EQ(bcf.get_file_format(), FileFormat::Bcf_2_1);
+    EXPECT_EQ(ReadWhole(bcf, u"ambrelon/comments.xml"), xml);
+}
+
+TEST(FileTLF, WithoutArchiveEverythingAnswersFalse)
+{
+    ScratchFolder dir;
+    FileTLFReader empty(u"", kPrefix);
+    std::vector<UnicodeString> names{u"x"};
+    empty.get_file_list(names);
+    EXPECT_TRUE(names.empty());
+    char buffer[4];
+    EXPECT_FALSE(empty.begin_read_tlf(u"comments.xml"));
+    EXPECT_EQ(empty.read_tlf(buffer, 4), 0);
+    EXPECT_EQ(empty.get_tlf_size(), 0u);
+
+    FileTLFWriter nowhere(u"", kPrefix, true);
+    EXPECT_FALSE(nowhere.begin_write_tlf(u"comments.xml"));
+    EXPECT_FALSE(nowhere.finish());
+    FileTLFWriter unopened(U(dir / "no/folder/x.comments2"), FileFormat::Bcf_2_0, u"", true);
+    EXPECT_FALSE(unopened.begin_write_tlf(u"bcf.version"));
+    EXPECT_FALSE(unopened.write_tlf(buffer, 4));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+TEST(FileTLF, FailedSaveKeepsThePreviousFile)
+{
+    ScratchFolder dir;
+    std::string path = dir / "kept.comments2";
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        ASSERT_TRUE(WriteWhole(writer, u"comments.xml", "<old/>"));
+        EXPECT_TRUE(writer.finish());
+    }
+    const std::string previous = ReadFileBytes(path);
+    {
+        // The archive layer fails: the writer answers false and the file stays.
+        FileTLFWriter writer(U(path), kPrefix, true);
+        ASSERT_TRUE(WriteWhole(writer, u"comments.xml", "<new/>"));
+        EXPECT_FALSE(writer.write_tlf(nullptr, 8));
+        EXPECT_FALSE(WriteWhole(writer, u"A.png", "png"));
+        EXPECT_FALSE(writer.finish());
+    }
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    {
+        // A refused name fails the save as well.
+        FileTLFWriter writer(U(path), kPrefix, true);
+        ASSERT_TRUE(WriteWhole(writer, u"comments.xml", "<new/>"));
+        EXPECT_FALSE(writer.begin_write_tlf(nullptr));
+    }
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    {
+        // The save fails elsewhere and gives the archive up.
+        FileTLFWriter writer(U(path), kPrefix, true);
+        ASSERT_TRUE(WriteWhole(writer, u"comments.xml", "<newer/>"));
+        writer.abandon();
+    }
+    EXPECT_EQ(ReadFileBytes(path), previous);
+    FileTLFReader reader(U(path), kPrefix);
+    EXPECT_EQ(ReadWhole(reader, u"comments.xml"), "<old/>");
+}
+
+TEST(FileTLF, EntriesReadAheadAreTheEntriesReadAndDamageStaysDamage)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "ahead.bcf";
+    // Enough entries for the workers to run ahead of the reader; one with a wrong CRC.
+    std::vector<RawZipEntry> entries;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string data(static_cast<size_t>(i * 37 % 5000), '\0');
+        for (size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<char>((k * (i + 3)) >> 2);
+        contents.push_back(data);
+        entries.push_back(Entry("t/" + std::to_string(i) + (i % 3 ? ".bcfv" : ".png"), data, i % 3 != 0));
+    }
+    entries.push_back(Entry("t/damaged.bcfv", "<Damaged/>", true, 0x12345678u));
+    WriteFileBytes(path, BuildRawZip(entries));
+
+    FileTLFReader reader(U(path), FileFormat::Bcf_2_1, u"");
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    ASSERT_EQ(names.size(), entries.size());
+    // Announced in archive order, except one entry left out.
+    std::vector<UnicodeString> announced = names;
+    announced.erase(announced.begin() + 150);
+    reader.read_ahead(announced);
+
+    auto asked = [&](int i) { return U("T/" + std::to_string(i) + (i % 3 ? ".BCFV" : ".PNG")); };
+    // Taken out of order, one twice, the one not announced, through both kinds of target.
+    std::vector<int> order;
+    for (int i = 299; i >= 0; i -= 2)
+        order.push_back(i);
+    for (int i = 0; i < 300; i += 2)
+        order.push_back(i);
+    order.push_back(7);
+    for (int i : order)
+    {
+        SCOPED_TRACE(i);
+        if (i % 2)
+        {
+            TMemoryStream stream;
+            ASSERT_EQ(ReadTlfEntry(reader, asked(i), kMaxDocumentEntry, stream), TlfEntry::Read);
+            EXPECT_EQ(Text(stream), contents[i]);
+            EXPECT_EQ(stream.Position(), 0);
+        }
+        else
+        {
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(ReadTlfEntry(reader, asked(i), kMaxDocumentEntry, bytes), TlfEntry::Read);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), contents[i]);
+        }
+    }
+    TMemoryStream damaged;
+    EXPECT_EQ(ReadTlfEntry(reader, u"t/damaged.bcfv", kMaxDocumentEntry, damaged), TlfEntry::Damaged);
+    EXPECT_EQ(damaged.Size(), 0);
+    // The per-kind limits hold for entries read ahead too.
+    EXPECT_EQ(ReadTlfEntry(reader, u"t/1.bcfv", 10, damaged), TlfEntry::Damaged);
+    // Reading ahead ends with the reader, or when told.
+    reader.read_ahead({});
+    EXPECT_EQ(ReadWhole(reader, u"t/4.bcfv"), contents[4]);
+}
