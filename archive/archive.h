@@ -1,0 +1,34 @@
+#pragma once
+// The archive engine: zip archives read (Zip_File) and written (Zip_Write_File) over minizip and
+// zlib, whole-file compression (zlib_files.h), and named entries over zip archives
+// (FileTLFReader, FileTLFWriter, ReadTlfEntry). It knows nothing of topics.
+//
+// Threads
+// - The caller's thread owns every object of this layer: it makes, uses and destroys a reader or a
+//   writer, and only it calls their functions. No object may be used by two threads at once;
+//   Zip_File::Another() is the one call other threads may make while the caller reads.
+// - Read-ahead workers (FileTLFReader::read_ahead): up to three threads, each with a reader of its
+//   own (Zip_File::Another), inflate and check the announced entries in order. What they read
+//   waits until the caller takes it: at most 32 MiB waits before they pause, and no entry above
+//   16 MiB is read ahead. An entry the caller asks for before a worker started it, and one a
+//   worker could not read, are read by the caller as always; a worker that fails ends, leaving the
+//   entries to the others and to the caller.
+//   Workers end with the reader, or when read_ahead is called again.
+// - Writer threads (Zip_Write_File): packers (up to four) take CRCs and deflate entries; one
+//   writer thread puts them into the archive in the order the caller handed them over. The caller
+//   goes on meanwhile and waits only while 8 MiB or 1,024 entries are on their way. An entry above
+//   4 MiB is not gathered: it is deflated in pieces on the caller's thread, once the threads have
+//   written what came before it.
+// - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
+//   packer's or the writer thread's failure (an exception included) marks the archive failed, and
+//   the caller's next step or finish() reports it. Nothing replaces the target file unless
+//   finish() succeeded on the caller's thread.
+// - Abandon: abandon(), a failed step, or destroying a writer unfinished stops the threads, drops
+//   what was on its way and leaves the target as it was; destroying a reader stops its workers
+//   (each finishes the entry it is at) before the archive is closed.
+
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
+#include "archive/zip_file.h"
+#include "archive/zip_write_file.h"
