@@ -1,5 +1,6 @@
 #include "archive/tlf_entry.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -54,4 +55,21 @@ TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t lim
         [](TMemoryStream& s) { return s.Memory(); });
     stream.SetPosition(0);
     return result;
+}
+
+bool WriteTlfEntry(TLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size,
+                   EmptyEntry empty)
+{
+    if (size == 0 && empty == EmptyEntry::Left) return true;
+    if (!writer.begin_write_tlf(name.c_str())) return false;
+    // An empty entry still gets its one write, as any other.
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    do
+    {
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(size, kEntryPiece));
+        if (!writer.write_tlf(const_cast<uint8_t*>(bytes), piece)) return false;
+        bytes += piece;
+        size -= piece;
+    } while (size > 0);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "model/comment_viewpoint_entries.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "archive/tlf_entry.h"
@@ -21,12 +22,6 @@ void ForEachViewpoint(TLCommentFile& store, const std::function<bool(Viewpoint&)
     }
 }
 
-bool WriteEntry(TLFWriter& writer, const UnicodeString& name, void* data, int64_t size)
-{
-    if (size <= 0 || size > UINT32_MAX) return size == 0;
-    return writer.begin_write_tlf(name.c_str()) && writer.write_tlf(data, static_cast<uint32_t>(size));
-}
-
 // The whole entry, or nothing when it is missing, empty, too large or comes back short.
 std::vector<uint8_t> ReadEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit)
 {
@@ -43,12 +38,14 @@ bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
     ForEachViewpoint(store,
                      [&](Viewpoint& viewpoint)
                      {
+                         // An empty picture or view state is no entry: it reads back as none.
                          if (viewpoint.Image)
-                             ok = WriteEntry(writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
-                                             viewpoint.Image->Size());
+                             ok = WriteTlfEntry(writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
+                                                static_cast<uint64_t>(std::max<int64_t>(viewpoint.Image->Size(), 0)),
+                                                EmptyEntry::Left);
                          if (ok && viewpoint.State)
-                             ok = WriteEntry(writer, viewpoint.Guid + u".vs", viewpoint.State->data(),
-                                             static_cast<int64_t>(viewpoint.State->size()));
+                             ok = WriteTlfEntry(writer, viewpoint.Guid + u".vs", viewpoint.State->data(),
+                                                viewpoint.State->size(), EmptyEntry::Left);
                          return ok;
                      });
     return ok;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/topic.h"
@@ -82,23 +83,12 @@ viewer::Vector3d Scaled(const viewer::Vector3d& v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
-// One entry written whole; a refusal of the writer throws 1. Sizes beyond 32 bits go in pieces.
-void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size)
-{
-    if (!writer.begin_write_tlf(name.c_str())) throw 1;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0)
-    {
-        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(size, kChunk));
-        if (!writer.write_tlf(const_cast<uint8_t*>(bytes), piece)) throw 1;
-        bytes += piece;
-        size -= piece;
-    }
-}
-
+// One entry written whole; a refusal of the writer throws 1.
 void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
 {
-    WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
+    if (!WriteTlfEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)),
+                       EmptyEntry::Written))
+        throw 1;
 }
 
 // A picture that the store keeps unchanged until the export has finished its archive: handed

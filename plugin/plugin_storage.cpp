@@ -76,13 +76,6 @@ void OwnViewpointGuids(TLCommentFile& store)
         }
 }
 
-bool WriteEntry(TLFWriter& writer, const UnicodeString& name, const void* data, int64_t size)
-{
-    if (size < 0 || size > UINT32_MAX) return false;
-    return writer.begin_write_tlf(name.c_str()) &&
-           writer.write_tlf(const_cast<void*>(data), static_cast<uint32_t>(size));
-}
-
 } // namespace
 
 void Plugin::ShowError(const char* key)
@@ -266,18 +259,19 @@ bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
     {
         TMemoryStream document;
         SaveDocument(store, &document);
-        ok = WriteEntry(writer, u"comments.xml", document.Memory(), document.Size());
+        ok = WriteTlfEntry(writer, u"comments.xml", document.Memory(), static_cast<uint64_t>(document.Size()),
+                           EmptyEntry::Written);
         for (Topic* topic : store.Topics)
         {
             if (!ok) break;
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
             if (TMemoryStream* picture = store.GetImageForTopic(topic))
-                ok = WriteEntry(writer, topic->Guid + u".png", picture->Memory(), picture->Size());
+                ok = WriteTlfEntry(writer, topic->Guid + u".png", picture->Memory(),
+                                   static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
             std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = WriteEntry(writer, topic->Guid + u".vs", state->data(),
-                                static_cast<int64_t>(state->size()));
+                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
         }
         if (ok) ok = SaveCommentViewpointEntries(store, writer);
     }
