@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/controls/control_windows.h"
 #include "platform/controls/menus.h"
@@ -766,48 +767,45 @@ void ContextMenu(EditWindow& w, LPARAM lParam)
         SendMessageW(w.hwnd, cmd, 0, 0);
 }
 
-LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// Makes the edit's state when its window is created.
+LRESULT CreateEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    EditWindow* w = Lookup(hwnd);
-    if (msg == WM_NCCREATE)
+    auto ew = std::make_unique<EditWindow>();
+    ew->hwnd = hwnd;
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ew->state.style = static_cast<DWORD>(cs->style);
+    if (cs->lpszName) ew->state.text = cs->lpszName;
+    if (!ew->state.Multiline())
+        ew->state.text.erase(std::remove_if(ew->state.text.begin(), ew->state.text.end(),
+                                            [](char16_t c) { return c == u'\r' || c == u'\n'; }),
+                             ew->state.text.end());
+    if (cs->style & ES_PASSWORD) ew->state.passwordChar = u'*';
+    HWND h = hwnd;
+    EditWindow* raw = ew.get();
+    ew->state.measure = [raw, h](const char16_t* t, int n)
     {
-        auto ew = std::make_unique<EditWindow>();
-        ew->hwnd = hwnd;
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        ew->state.style = static_cast<DWORD>(cs->style);
-        if (cs->lpszName) ew->state.text = cs->lpszName;
-        if (!ew->state.Multiline())
-            ew->state.text.erase(std::remove_if(ew->state.text.begin(), ew->state.text.end(),
-                                                [](char16_t c) { return c == u'\r' || c == u'\n'; }),
-                                 ew->state.text.end());
-        if (cs->style & ES_PASSWORD) ew->state.passwordChar = u'*';
-        HWND h = hwnd;
-        EditWindow* raw = ew.get();
-        ew->state.measure = [raw, h](const char16_t* t, int n)
-        {
-            HDC dc = GetDC(h);
-            HGDIOBJ old = SelectObject(dc, raw->font ? static_cast<HGDIOBJ>(raw->font)
-                                                     : GetStockObject(DEFAULT_GUI_FONT));
-            SIZE sz{0, 0};
-            GetTextExtentPoint32W(dc, t, n, &sz);
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-            return static_cast<int>(sz.cx);
-        };
-        Edits()[hwnd] = std::move(ew);
-        w = raw;
-        Measure(*w);
-        DefWindowProcW(hwnd, msg, wParam, lParam);
-        return TRUE;
-    }
-    if (!w) return DefWindowProcW(hwnd, msg, wParam, lParam);
+        HDC dc = GetDC(h);
+        HGDIOBJ old =
+            SelectObject(dc, raw->font ? static_cast<HGDIOBJ>(raw->font) : GetStockObject(DEFAULT_GUI_FONT));
+        SIZE sz{0, 0};
+        GetTextExtentPoint32W(dc, t, n, &sz);
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        return static_cast<int>(sz.cx);
+    };
+    Edits()[hwnd] = std::move(ew);
+    Measure(*raw);
+    DefWindowProcW(hwnd, msg, wParam, lParam);
+    return TRUE;
+}
+
+// Creation sizes, text, font, painting, focus and keys.
+std::optional<LRESULT> WindowMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = w->hwnd;
     EditState& s = w->state;
     switch (msg)
     {
-    case WM_NCDESTROY:
-        if (w->hasCaret) DestroyCaret();
-        Edits().erase(hwnd);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_CREATE:
     case WM_SIZE:
         if (!s.formatRectSet) ResetFormatRect(*w);
@@ -898,9 +896,21 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         KeyDown(*w, wParam);
         return 0;
-    case WM_CHAR:
-        Char(*w, static_cast<char16_t>(wParam));
+    case WM_CONTEXTMENU:
+        ContextMenu(*w, lParam);
         return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Selecting with the mouse, the cursor and the wheel.
+std::optional<LRESULT> MouseMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = w->hwnd;
+    EditState& s = w->state;
+    switch (msg)
+    {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     {
@@ -946,9 +956,6 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         w->mouseSelecting = false;
         return 0;
-    case WM_CONTEXTMENU:
-        ContextMenu(*w, lParam);
-        return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT)
         {
@@ -968,6 +975,18 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Scrolling by lines and pages.
+std::optional<LRESULT> ScrollMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = w->hwnd;
+    EditState& s = w->state;
+    switch (msg)
+    {
     case WM_VSCROLL:
     case EM_SCROLL:
     {
@@ -1007,6 +1026,35 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         UpdateScrollBars(*w);
         return msg == EM_SCROLL ? MAKELRESULT(s.firstLine - first, 1) : 0;
     }
+    case EM_GETFIRSTVISIBLELINE:
+        return s.Multiline() ? s.firstLine : 0;
+    case EM_SCROLLCARET:
+        s.ScrollToCaret();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateCaret(*w);
+        return TRUE;
+    case EM_LINESCROLL:
+    {
+        int count = static_cast<int>(s.Layout().size());
+        s.firstLine = std::clamp(s.firstLine + static_cast<int>(lParam), 0, std::max(0, count - 1));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateCaret(*w);
+        return TRUE;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Typing, the clipboard, undo and the selection.
+std::optional<LRESULT> EditingMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    EditState& s = w->state;
+    switch (msg)
+    {
+    case WM_CHAR:
+        Char(*w, static_cast<char16_t>(wParam));
+        return 0;
     case WM_CUT:
         Copy(*w);
         DeleteSelectionOr(*w, true);
@@ -1060,6 +1108,18 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (changed) Changed(*w, true);
         return 0;
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The format rectangle, margins and the edit's settings.
+std::optional<LRESULT> FormatMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = w->hwnd;
+    EditState& s = w->state;
+    switch (msg)
+    {
     case EM_GETRECT:
         if (lParam) *reinterpret_cast<RECT*>(lParam) = s.formatRect;
         return 0;
@@ -1117,10 +1177,19 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_GETPASSWORDCHAR:
         return s.passwordChar;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Lines and the positions of characters.
+std::optional<LRESULT> LineMessage(EditWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    EditState& s = w->state;
+    switch (msg)
+    {
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(s.Layout().size());
-    case EM_GETFIRSTVISIBLELINE:
-        return s.Multiline() ? s.firstLine : 0;
     case EM_LINEINDEX:
     {
         std::vector<EditState::Line> lines = s.Layout();
@@ -1154,19 +1223,6 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         std::copy(s.text.begin() + l.start, s.text.begin() + l.start + n, buf);
         return n;
     }
-    case EM_SCROLLCARET:
-        s.ScrollToCaret();
-        InvalidateRect(hwnd, nullptr, FALSE);
-        UpdateCaret(*w);
-        return TRUE;
-    case EM_LINESCROLL:
-    {
-        int count = static_cast<int>(s.Layout().size());
-        s.firstLine = std::clamp(s.firstLine + static_cast<int>(lParam), 0, std::max(0, count - 1));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        UpdateCaret(*w);
-        return TRUE;
-    }
     case EM_POSFROMCHAR:
     {
         std::vector<EditState::Line> lines = s.Layout();
@@ -1183,7 +1239,26 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return MAKELRESULT(pos, s.LineOfChar(lines, pos));
     }
     default:
-        break;
+        return std::nullopt;
+    }
+}
+
+LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) return CreateEdit(hwnd, msg, wParam, lParam);
+    EditWindow* w = Lookup(hwnd);
+    if (!w) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY)
+    {
+        if (w->hasCaret) DestroyCaret();
+        Edits().erase(hwnd);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    using Handler = std::optional<LRESULT> (*)(EditWindow*, UINT, WPARAM, LPARAM);
+    for (Handler handler :
+         {WindowMessage, MouseMessage, ScrollMessage, EditingMessage, FormatMessage, LineMessage})
+    {
+        if (std::optional<LRESULT> result = handler(w, msg, wParam, lParam)) return *result;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

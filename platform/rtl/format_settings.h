@@ -6,17 +6,12 @@
 
 #include "platform/rtl/ustring.h"
 
-struct TFormatSettings
+// The date and time part of the settings, so that it can be taken over in one assignment while
+// the class library's field names keep working on TFormatSettings.
+struct TDateTimeSettings
 {
-    UnicodeString CurrencyString;
-    unsigned char CurrencyFormat = 0;
-    unsigned char CurrencyDecimals = 2;
-    unsigned char NegCurrFormat = 0;
     char16_t DateSeparator = u'/';
     char16_t TimeSeparator = u':';
-    char16_t ListSeparator = u',';
-    char16_t ThousandSeparator = u',';
-    char16_t DecimalSeparator = u'.';
     UnicodeString ShortDateFormat;
     UnicodeString LongDateFormat;
     UnicodeString TimeAMString;
@@ -28,6 +23,17 @@ struct TFormatSettings
     std::array<UnicodeString, 7> ShortDayNames;
     std::array<UnicodeString, 7> LongDayNames;
     unsigned short TwoDigitYearCenturyWindow = 50;
+};
+
+struct TFormatSettings : TDateTimeSettings
+{
+    UnicodeString CurrencyString;
+    unsigned char CurrencyFormat = 0;
+    unsigned char CurrencyDecimals = 2;
+    unsigned char NegCurrFormat = 0;
+    char16_t ListSeparator = u',';
+    char16_t ThousandSeparator = u',';
+    char16_t DecimalSeparator = u'.';
 
     // The settings of the user's default locale: Polish, as on the machines the library served.
     static TFormatSettings Create();

@@ -29,19 +29,7 @@ TFormatSettings UserTimeSettings()
 
 void AssignDateTimeSettings(TFormatSettings& to, const TFormatSettings& from)
 {
-    to.DateSeparator = from.DateSeparator;
-    to.TimeSeparator = from.TimeSeparator;
-    to.ShortDateFormat = from.ShortDateFormat;
-    to.LongDateFormat = from.LongDateFormat;
-    to.TimeAMString = from.TimeAMString;
-    to.TimePMString = from.TimePMString;
-    to.ShortTimeFormat = from.ShortTimeFormat;
-    to.LongTimeFormat = from.LongTimeFormat;
-    to.ShortMonthNames = from.ShortMonthNames;
-    to.LongMonthNames = from.LongMonthNames;
-    to.ShortDayNames = from.ShortDayNames;
-    to.LongDayNames = from.LongDayNames;
-    to.TwoDigitYearCenturyWindow = from.TwoDigitYearCenturyWindow;
+    static_cast<TDateTimeSettings&>(to) = from;
 }
 
 } // namespace pal
