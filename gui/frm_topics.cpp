@@ -756,7 +756,7 @@ void Tfrm_topics::panelToolbarResize(TObject*)
 
 void Tfrm_topics::ResizeGridInfo()
 {
-    if (!frm_topics) return;
+    if (!plugin->frm_topics) return;
     const bool wide = gridInfo->Width() >= 430;
     gridInfo->Columns()->Items(1)->setAlign(wide);
     gridInfo->Columns()->Items(3)->setAlign(wide);
@@ -850,7 +850,7 @@ void Tfrm_topics::InitGrids()
     gridInfo->init_grid(&init, kInfoColumns);
     gridInfo->setUseChecks(false);
     const bool empty = !plugin->comment_file || plugin->comment_file->GetTopicCount() == 0;
-    if (!frm_topics || empty)
+    if (!plugin->frm_topics || empty)
     {
         gridInfo->Columns()->Items(1)->setAlign(true);
         gridInfo->Columns()->Items(3)->setAlign(true);

@@ -1,7 +1,7 @@
 #pragma once
 // Tfrm_topics: the plugin's main window. On the left a searchable, sortable list of the model's
 // topics drawn as cards; on the right the selected topic's snapshot, a toolbar, a grid of the
-// topic's fields and the topic's comments. At most one exists (frm_topics); it edits the plugin's
+// topic's fields and the topic's comments. At most one exists (the plugin's frm_topics); it edits its
 // topic store in place and asks the plugin object for everything that touches the viewer.
 
 #include <functional>

@@ -57,7 +57,7 @@ public:
     }
     ~DialogGallery()
     {
-        if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
+        if (m_plugin->frm_color) std::exchange(m_plugin->frm_color, nullptr)->Destroy();
         m_plugin.reset();
         std::error_code ec;
         std::filesystem::remove_all(m_settings, ec);
