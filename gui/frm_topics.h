@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "gui/filter.h"
+#include "gui/pen_image.h"
+#include "gui/topic_painter.h"
 #include "model/comment_file.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
@@ -189,6 +191,9 @@ public:
     SortColumn sortColumn = static_cast<SortColumn>(0);
     SortType sortType = SortType::Ascending;
     bool dueDateTimeStep = false;
+    // What the topic cards show, and the pen on the comment cards being edited.
+    TopicCardOptions cardOptions;
+    PenImage penImage;
 
     // ---- The window as a whole
     void ReloadCurrentTopic();
