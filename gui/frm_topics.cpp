@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/button_paint_scope.h"
 #include "gui/dx_popup.h"
 #include "gui/form_checkboxes.h"
 #include "gui/pen_image.h"
@@ -166,10 +165,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     // the stand-in's top-level forms take their owner as popup parent.
     if (plugin->host_window && IsWindow(plugin->host_window)) SetPopupParentWindow(plugin->host_window);
     pid = plugin->pid;
-    m_buttonPainters = std::make_unique<ButtonPaintScope>(
-        this, ButtonPaintScope::Painters{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
-                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),
-                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown)});
+    m_buttonPainters = std::make_unique<ZM_ButtonThemeScope>(m_buttonTheme, this);
     penImage = PenImage{images, 1};
     editCustomTitle->SetMaxLength(25);
     checkboxes = new TFormCheckboxes();

@@ -17,8 +17,8 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "plugin/topics_window.h"
+#include "zm/controls/zm_button_theme_scope.h"
 
-class ButtonPaintScope;
 class Comment;
 struct GridCellData;
 class Plugin;
@@ -372,6 +372,9 @@ private:
     bool m_endingEdits = false;
     // The due date shown when its picker opened: leaving it unchanged is no edit.
     double m_dueDateShown = 0;
-    // The window's painters of the in-house buttons, for as long as it lives.
-    std::unique_ptr<ButtonPaintScope> m_buttonPainters;
+    // The window's painters of its own in-house buttons, installed for as long as it lives.
+    const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
+                                       ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),
+                                       ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown)};
+    std::unique_ptr<ZM_ButtonThemeScope> m_buttonPainters;
 };
