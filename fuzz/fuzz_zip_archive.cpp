@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             _di_IXMLDocument doc = LoadXMLData(UnicodeString(pal::FromUtf8(bytes)));
             TLCommentFile store;
-            CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = true;
-            store.LoadFromXml(doc);
+            store.LoadFromXml(doc, OwnDocumentDialect(2));
         }
         catch (const std::exception&)
         {

@@ -9,8 +9,6 @@
 #include "platform/rtl/date_time.h"
 
 int CommentPainter::FontSize = 8;
-TImageList* PenImage::ImageList = nullptr;
-int PenImage::ImageIndex = -1;
 
 namespace
 {
@@ -20,7 +18,7 @@ const TTextFormat kWrapped = TTextFormat() << tfWordBreak << tfEditControl << tf
 
 } // namespace
 
-CommentPainter::CommentPainter(Comment* comment) : m_comment(comment) {}
+CommentPainter::CommentPainter(Comment* comment, PenImage pen) : m_comment(comment), m_pen(pen) {}
 
 void CommentPainter::SetupFont()
 {
@@ -96,8 +94,8 @@ void CommentPainter::DrawModifiedAuthorAndDate()
 
 void CommentPainter::DrawPenIcon()
 {
-    if (m_comment->Committed || !PenImage::ImageList) return;
-    PenImage::ImageList->Draw(m_canvas, m_penRect.left, m_penRect.top, PenImage::ImageIndex, true);
+    if (m_comment->Committed || !m_pen.ImageList) return;
+    m_pen.ImageList->Draw(m_canvas, m_penRect.left, m_penRect.top, m_pen.ImageIndex, true);
 }
 
 int CommentPainter::CalculateRowHeight(TCanvas* canvas, int width)

@@ -3,6 +3,7 @@
 // and "Modified: " lines, the pen glyph on editable comments) and measures a comment's row. Built
 // on the stack for each cell drawn or measured.
 
+#include "gui/pen_image.h"
 #include "platform/gfx/canvas.h"
 #include "zm/controls/grid_cell_data.h"
 
@@ -11,7 +12,8 @@ class Comment;
 class CommentPainter
 {
 public:
-    explicit CommentPainter(Comment* comment);
+    // The pen glyph is drawn only with an image list.
+    explicit CommentPainter(Comment* comment, PenImage pen = {});
 
     void draw(TCanvas* canvas, const TRect& rect, GridCellData& cell);
     // The row height for a grid of that client width; the canvas must not be null.
@@ -36,6 +38,7 @@ private:
     void DrawPenIcon();
 
     Comment* m_comment;
+    PenImage m_pen;
     TCanvas* m_canvas = nullptr;
     TRect m_rect;
     GridCellData* m_cell = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/dx/cx_look_and_feel.h"
 #include "platform/ui/winuser.h"
 #include "sdk/update_design.h"
-#include "sdk/vcl_zm_window.h"
+#include "sdk/vcl_zm_plugin_base.h"
 #include "zm/controls/zm_panel.h"
 
 void SetupDialogForm(TForm* form, int clientWidth, int clientHeight, HWND hostWindow)
@@ -67,7 +67,7 @@ TColor TextColorOn(TColor background)
     return luma < 128 ? clWhite : clWindowText;
 }
 
-void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel)
+void ThemeLookAndFeel(vcl_zm::PluginBase* plugin, TcxLookAndFeel* lookAndFeel)
 {
-    if (vcl_zm::Window::updateDesign) vcl_zm::Window::updateDesign->updateLookAndFeel(lookAndFeel);
+    if (plugin->updateDesign) plugin->updateDesign->updateLookAndFeel(lookAndFeel);
 }

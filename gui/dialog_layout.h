@@ -8,6 +8,11 @@
 class TcxLookAndFeel;
 class ZM_Panel;
 
+namespace vcl_zm
+{
+class PluginBase;
+}
+
 // Tahoma 8, the client size, centred on its owner form; a dialog without an owner form has the
 // viewer's main window as its popup parent.
 void SetupDialogForm(TForm* form, int clientWidth, int clientHeight, HWND hostWindow);
@@ -42,5 +47,5 @@ DialogButtons NewDialogButtons(TForm* form, int height, bool withLine);
 // Black text on a light background, white on a dark one.
 TColor TextColorOn(TColor background);
 
-// The suite's controls take the skin of the viewer's theme, when the theme's painter is there.
-void ThemeLookAndFeel(TcxLookAndFeel* lookAndFeel);
+// The suite's controls take the skin of the viewer's theme, when the plugin's painter is there.
+void ThemeLookAndFeel(vcl_zm::PluginBase* plugin, TcxLookAndFeel* lookAndFeel);

@@ -60,8 +60,8 @@ TdxColorDialog* Tfrm_color::ColorDialog(bool alpha)
 
 Tfrm_color* Tfrm_color::Instance(Plugin* plugin)
 {
-    if (!frm_color) frm_color = make<Tfrm_color>(plugin);
-    return dynamic_cast<Tfrm_color*>(frm_color);
+    if (!plugin->frm_color) plugin->frm_color = make<Tfrm_color>(plugin);
+    return dynamic_cast<Tfrm_color*>(plugin->frm_color);
 }
 
 UnicodeString Tfrm_color::CustomColorsPath() const

@@ -21,7 +21,7 @@ public:
     void Destroy() override;
     TdxColorDialog* ColorDialog(bool alpha) override;
 
-    // The holder in frm_color, made on first use.
+    // The plugin's holder, made on first use.
     static Tfrm_color* Instance(Plugin* plugin);
 
     UnicodeString CustomColorsPath() const;

@@ -108,7 +108,7 @@ void Tfrm_edit_checklist::UpdateGuiColors()
 {
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelLine})
         m_plugin->SetupPanelColors(panel);
-    ThemeLookAndFeel(checkList->LookAndFeel());
+    ThemeLookAndFeel(m_plugin, checkList->LookAndFeel());
 }
 
 void Tfrm_edit_checklist::FormShow(TObject*)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/button_paint_scope.h"
 #include "gui/dx_popup.h"
 #include "gui/form_checkboxes.h"
 #include "gui/pen_image.h"
@@ -166,12 +165,8 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     // the stand-in's top-level forms take their owner as popup parent.
     if (plugin->host_window && IsWindow(plugin->host_window)) SetPopupParentWindow(plugin->host_window);
     pid = plugin->pid;
-    m_buttonPainters = std::make_unique<ButtonPaintScope>(
-        this, ButtonPaintScope::Painters{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
-                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),
-                                         ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown)});
-    PenImage::ImageList = images;
-    PenImage::ImageIndex = 1;
+    m_buttonPainters = std::make_unique<ZM_ButtonThemeScope>(m_buttonTheme, this);
+    penImage = PenImage{images, 1};
     editCustomTitle->SetMaxLength(25);
     checkboxes = new TFormCheckboxes();
     SetupRibbonAndMenus();
@@ -187,10 +182,9 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
 Tfrm_topics::~Tfrm_topics()
 {
     // An editor still open goes with the window, its edit dropped; no button paints through the
-    // window once it starts going, and no card with its pen.
+    // window once it starts going.
     EndEditing(false);
     m_buttonPainters.reset();
-    if (PenImage::ImageList == images) PenImage::ImageList = nullptr;
     SaveSettings();
     delete checkboxes;
     checkboxes = nullptr;
@@ -637,7 +631,7 @@ void Tfrm_topics::Localization()
     buttonMenuReplaceView->SetCaption(buttonReplaceView->Caption());
     autoSized(buttonTooltip, "button.tooltip", false);
     buttonMenuTooltip->SetCaption(buttonTooltip->Caption());
-    TopicPainter::noTopics = Text("text.no_topics");
+    cardOptions.noTopics = Text("text.no_topics");
     buttonFilter->SetAutoSize(true);
     buttonFilter->SetHint(Text("hint.search_options"));
     buttonClearFilter->SetHint(Text("hint.clear_filter"));
@@ -653,21 +647,21 @@ namespace
 // The painter switches and the settings that keep them, in the settings' order.
 struct SwitchSetting
 {
-    bool* which;
+    bool TopicCardOptions::*which;
     bool (Settings::*get)() const;
     void (Settings::*set)(bool);
 };
 
 const SwitchSetting kSwitchSettings[] = {
-    {&TopicPainter::showOnlyImages, &Settings::ShowOnlyImages, &Settings::SetShowOnlyImages},
-    {&TopicPainter::showDescription, &Settings::ShowDescription, &Settings::SetShowDescription},
-    {&TopicPainter::showAuthor, &Settings::ShowAuthor, &Settings::SetShowAuthor},
-    {&TopicPainter::showDate, &Settings::ShowDate, &Settings::SetShowDate},
-    {&TopicPainter::showStatus, &Settings::ShowStatus, &Settings::SetShowStatus},
-    {&TopicPainter::showType, &Settings::ShowType, &Settings::SetShowType},
-    {&TopicPainter::showStage, &Settings::ShowStage, &Settings::SetShowStage},
-    {&TopicPainter::showPriority, &Settings::ShowPriority, &Settings::SetShowPriority},
-    {&TopicPainter::showLabels, &Settings::ShowLabels, &Settings::SetShowLabels},
+    {&TopicCardOptions::showOnlyImages, &Settings::ShowOnlyImages, &Settings::SetShowOnlyImages},
+    {&TopicCardOptions::showDescription, &Settings::ShowDescription, &Settings::SetShowDescription},
+    {&TopicCardOptions::showAuthor, &Settings::ShowAuthor, &Settings::SetShowAuthor},
+    {&TopicCardOptions::showDate, &Settings::ShowDate, &Settings::SetShowDate},
+    {&TopicCardOptions::showStatus, &Settings::ShowStatus, &Settings::SetShowStatus},
+    {&TopicCardOptions::showType, &Settings::ShowType, &Settings::SetShowType},
+    {&TopicCardOptions::showStage, &Settings::ShowStage, &Settings::SetShowStage},
+    {&TopicCardOptions::showPriority, &Settings::ShowPriority, &Settings::SetShowPriority},
+    {&TopicCardOptions::showLabels, &Settings::ShowLabels, &Settings::SetShowLabels},
 };
 
 // A stored splitter position the window cannot show (a damaged or foreign file) is brought into
@@ -692,8 +686,8 @@ void Tfrm_topics::LoadSettings()
         FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
     panelTopics->SetWidth(FitSplit(settings->VerticalSplitterPos(), ClientWidth(), splitter));
     for (const SwitchSetting& s : kSwitchSettings)
-        *s.which = (settings->*s.get)();
-    if (TopicPainter::showOnlyImages) SetupShowOnlyImagesView();
+        cardOptions.*s.which = (settings->*s.get)();
+    if (cardOptions.showOnlyImages) SetupShowOnlyImagesView();
 }
 
 void Tfrm_topics::SaveSettings()
@@ -701,9 +695,9 @@ void Tfrm_topics::SaveSettings()
     if (!settings) return;
     settings->WindowsGeometry()->destruct_form("frm_topics", this, "");
     settings->SetHorizontalSplitterPos(panelComments->Height());
-    if (!TopicPainter::showOnlyImages) settings->SetVerticalSplitterPos(panelTopics->Width());
+    if (!cardOptions.showOnlyImages) settings->SetVerticalSplitterPos(panelTopics->Width());
     for (const SwitchSetting& s : kSwitchSettings)
-        (settings->*s.set)(*s.which);
+        (settings->*s.set)(cardOptions.*s.which);
     // The settings object writes "topics.cfg" on its way out.
     FreeAndNil(settings);
 }
@@ -746,7 +740,7 @@ void Tfrm_topics::FormShow(TObject*)
 
 void Tfrm_topics::splitterOnMoved(TObject*)
 {
-    if (!TopicPainter::showOnlyImages && settings) settings->SetVerticalSplitterPos(panelTopics->Width());
+    if (!cardOptions.showOnlyImages && settings) settings->SetVerticalSplitterPos(panelTopics->Width());
 }
 
 void Tfrm_topics::panelToolbarResize(TObject*)
@@ -756,7 +750,7 @@ void Tfrm_topics::panelToolbarResize(TObject*)
 
 void Tfrm_topics::ResizeGridInfo()
 {
-    if (!frm_topics) return;
+    if (!plugin->frm_topics) return;
     const bool wide = gridInfo->Width() >= 430;
     gridInfo->Columns()->Items(1)->setAlign(wide);
     gridInfo->Columns()->Items(3)->setAlign(wide);
@@ -767,7 +761,7 @@ void Tfrm_topics::SetupShowOnlyImagesView()
 {
     buttonAddTopic->SetAutoSize(false);
     buttonRemoveTopic->SetAutoSize(false);
-    const bool only = TopicPainter::showOnlyImages;
+    const bool only = cardOptions.showOnlyImages;
     if (only)
     {
         buttonAddTopic->SetCaption(u"");
@@ -844,13 +838,13 @@ void Tfrm_topics::InitGrids()
     EndEditing(true);
     currentTopic = GetTopic(-1);
     UpdatePanelTopicsText();
-    gridTopics->SetDefaultRowHeight(TopicPainter::calculateRowHeight());
+    gridTopics->SetDefaultRowHeight(TopicPainter::calculateRowHeight(cardOptions));
     gridTopics->SetRowCount(std::max<int>(1, static_cast<int>(filter.topics.size())));
     INIT_GRID init = InfoGridInit();
     gridInfo->init_grid(&init, kInfoColumns);
     gridInfo->setUseChecks(false);
     const bool empty = !plugin->comment_file || plugin->comment_file->GetTopicCount() == 0;
-    if (!frm_topics || empty)
+    if (!plugin->frm_topics || empty)
     {
         gridInfo->Columns()->Items(1)->setAlign(true);
         gridInfo->Columns()->Items(3)->setAlign(true);
@@ -970,7 +964,7 @@ void Tfrm_topics::update_gui_colors()
     for (ZM_custom_button* button : {buttonAddTopic, buttonRemoveTopic, buttonAddComment, buttonRemoveComment,
                                      buttonGotoView, buttonReplaceView, buttonTooltip})
         button->Font()->SetColor(host(10));
-    TopicPainter::darkTheme = plugin->IsDarkTheme();
+    cardOptions.darkTheme = plugin->IsDarkTheme();
     for (ZM_Panel* header : {panelSelectedTopic, panelTopicsText, panelCommentsText})
     {
         header->SetColor(host(3));

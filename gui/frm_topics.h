@@ -1,7 +1,7 @@
 #pragma once
 // Tfrm_topics: the plugin's main window. On the left a searchable, sortable list of the model's
 // topics drawn as cards; on the right the selected topic's snapshot, a toolbar, a grid of the
-// topic's fields and the topic's comments. At most one exists (frm_topics); it edits the plugin's
+// topic's fields and the topic's comments. At most one exists (the plugin's frm_topics); it edits its
 // topic store in place and asks the plugin object for everything that touches the viewer.
 
 #include <functional>
@@ -9,14 +9,16 @@
 #include <utility>
 
 #include "gui/filter.h"
+#include "gui/pen_image.h"
+#include "gui/topic_painter.h"
 #include "model/comment_file.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "plugin/topics_window.h"
+#include "zm/controls/zm_button_theme_scope.h"
 
-class ButtonPaintScope;
 class Comment;
 struct GridCellData;
 class Plugin;
@@ -189,6 +191,9 @@ public:
     SortColumn sortColumn = static_cast<SortColumn>(0);
     SortType sortType = SortType::Ascending;
     bool dueDateTimeStep = false;
+    // What the topic cards show, and the pen on the comment cards being edited.
+    TopicCardOptions cardOptions;
+    PenImage penImage;
 
     // ---- The window as a whole
     void ReloadCurrentTopic();
@@ -367,6 +372,9 @@ private:
     bool m_endingEdits = false;
     // The due date shown when its picker opened: leaving it unchanged is no edit.
     double m_dueDateShown = 0;
-    // The window's painters of the in-house buttons, for as long as it lives.
-    std::unique_ptr<ButtonPaintScope> m_buttonPainters;
+    // The window's painters of its own in-house buttons, installed for as long as it lives.
+    const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
+                                       ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),
+                                       ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawDown)};
+    std::unique_ptr<ZM_ButtonThemeScope> m_buttonPainters;
 };

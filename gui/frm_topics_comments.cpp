@@ -93,7 +93,7 @@ void Tfrm_topics::gridCommentsOnCellDrawBackground(TObject*, TCanvas* canvas, TR
     Comment* comment = GetComment(cell.row);
     if (!comment) return;
     defaultDrawing = false;
-    if (cell.colId == 1) CommentPainter(comment).draw(canvas, rect, cell);
+    if (cell.colId == 1) CommentPainter(comment, penImage).draw(canvas, rect, cell);
 }
 
 void Tfrm_topics::gridCommentsOnCellTextRect(TObject*, TRect& textRect, GridCellData& cell)

@@ -48,7 +48,7 @@ void Tfrm_topics::gridTopicsOnCellDrawBackground(TObject*, TCanvas* canvas, TRec
     Topic* topic = GetTopic(cell.row);
     TdxPNGImage* thumbnail =
         topic && plugin->comment_file ? plugin->comment_file->GetThumbnailForTopic(topic, 100) : nullptr;
-    TopicPainter(topic, thumbnail).draw(canvas, rect, cell);
+    TopicPainter(cardOptions, topic, thumbnail).draw(canvas, rect, cell);
 }
 
 void Tfrm_topics::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
@@ -199,17 +199,17 @@ void Tfrm_topics::buttonViewSettingsOnClick(TObject*)
 
 void Tfrm_topics::popupViewSettingsOnPopup(TObject*)
 {
-    const bool only = TopicPainter::showOnlyImages;
+    const bool only = cardOptions.showOnlyImages;
     buttonShowOnlyImages->SetDown(only);
     const std::pair<TdxBarButton*, bool> shown[] = {
-        {buttonShowDescription, TopicPainter::showDescription},
-        {buttonShowAuthor, TopicPainter::showAuthor},
-        {buttonShowDate, TopicPainter::showDate},
-        {buttonShowStatus, TopicPainter::showStatus},
-        {buttonShowType, TopicPainter::showType},
-        {buttonShowStage, TopicPainter::showStage},
-        {buttonShowPriority, TopicPainter::showPriority},
-        {buttonShowLabels, TopicPainter::showLabels},
+        {buttonShowDescription, cardOptions.showDescription},
+        {buttonShowAuthor, cardOptions.showAuthor},
+        {buttonShowDate, cardOptions.showDate},
+        {buttonShowStatus, cardOptions.showStatus},
+        {buttonShowType, cardOptions.showType},
+        {buttonShowStage, cardOptions.showStage},
+        {buttonShowPriority, cardOptions.showPriority},
+        {buttonShowLabels, cardOptions.showLabels},
     };
     for (auto [button, on] : shown)
         button->SetDown(!only && on);
@@ -225,57 +225,57 @@ void Tfrm_topics::popupViewSettingsOnPopup(TObject*)
 namespace
 {
 
-void FlipSwitch(bool& value, ZM_common_grid* list)
+void FlipSwitch(TopicCardOptions& options, bool TopicCardOptions::*value, ZM_common_grid* list)
 {
-    value = !value;
-    list->SetDefaultRowHeight(TopicPainter::calculateRowHeight());
+    options.*value = !(options.*value);
+    list->SetDefaultRowHeight(TopicPainter::calculateRowHeight(options));
 }
 
 } // namespace
 
 void Tfrm_topics::buttonShowDescriptionOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showDescription, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showDescription, gridTopics);
 }
 
 void Tfrm_topics::buttonShowAuthorOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showAuthor, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showAuthor, gridTopics);
 }
 
 void Tfrm_topics::buttonShowDateOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showDate, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showDate, gridTopics);
 }
 
 void Tfrm_topics::buttonShowStatusOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showStatus, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showStatus, gridTopics);
 }
 
 void Tfrm_topics::buttonShowTypeOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showType, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showType, gridTopics);
 }
 
 void Tfrm_topics::buttonShowStageOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showStage, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showStage, gridTopics);
 }
 
 void Tfrm_topics::buttonShowPriorityOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showPriority, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showPriority, gridTopics);
 }
 
 void Tfrm_topics::buttonShowLabelsOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showLabels, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showLabels, gridTopics);
 }
 
 void Tfrm_topics::buttonShowOnlyImagesOnClick(TObject*)
 {
-    FlipSwitch(TopicPainter::showOnlyImages, gridTopics);
+    FlipSwitch(cardOptions, &TopicCardOptions::showOnlyImages, gridTopics);
     SetupShowOnlyImagesView();
 }
 

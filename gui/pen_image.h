@@ -5,8 +5,7 @@ class TImageList;
 
 struct PenImage
 {
-    // Null until the topics window sets its image list.
-    static TImageList* ImageList;
-    // -1 until the topics window sets it.
-    static int ImageIndex;
+    // Null: no glyph is drawn.
+    TImageList* ImageList = nullptr;
+    int ImageIndex = -1;
 };

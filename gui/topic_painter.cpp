@@ -11,17 +11,6 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
 
-bool TopicPainter::showOnlyImages = true;
-bool TopicPainter::showDescription = true;
-bool TopicPainter::showAuthor = true;
-bool TopicPainter::showDate = true;
-bool TopicPainter::showStatus = true;
-bool TopicPainter::showType = true;
-bool TopicPainter::showStage = false;
-bool TopicPainter::showPriority = false;
-bool TopicPainter::showLabels = false;
-bool TopicPainter::darkTheme = false;
-UnicodeString TopicPainter::noTopics;
 int TopicPainter::FontSize = 8;
 
 namespace
@@ -40,11 +29,14 @@ const TTextFormat kLine = TTextFormat() << tfVerticalCenter << tfEndEllipsis;
 
 } // namespace
 
-TopicPainter::TopicPainter(Topic* topic, TdxPNGImage* thumbnail) : m_topic(topic), m_thumbnail(thumbnail) {}
-
-bool TopicPainter::extraLineShown()
+bool TopicCardOptions::extraLineShown() const
 {
     return showStatus || showType || showStage || showPriority;
+}
+
+TopicPainter::TopicPainter(const TopicCardOptions& options, Topic* topic, TdxPNGImage* thumbnail)
+    : m_options(options), m_topic(topic), m_thumbnail(thumbnail)
+{
 }
 
 void TopicPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
@@ -62,26 +54,27 @@ void TopicPainter::draw(TCanvas* canvas, const TRect& rect, GridCellData& cell)
     calculateRects();
     drawBackground();
     drawImage();
-    if (showOnlyImages) return;
+    if (m_options.showOnlyImages) return;
     drawTitle();
-    if (showDescription) drawDescription();
-    if (showAuthor) drawAuthor();
-    if (showDate) drawDate();
-    if (showStatus) drawStatus();
-    if (showType) drawType();
-    if (showStage) drawStage();
-    if (showPriority) drawPriority();
-    if (showLabels) drawLabels();
+    if (m_options.showDescription) drawDescription();
+    if (m_options.showAuthor) drawAuthor();
+    if (m_options.showDate) drawDate();
+    if (m_options.showStatus) drawStatus();
+    if (m_options.showType) drawType();
+    if (m_options.showStage) drawStage();
+    if (m_options.showPriority) drawPriority();
+    if (m_options.showLabels) drawLabels();
     drawCommentCount();
 }
 
-int TopicPainter::calculateRowHeight()
+int TopicPainter::calculateRowHeight(const TopicCardOptions& options)
 {
-    if (showOnlyImages) return 100;
+    if (options.showOnlyImages) return 100;
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->Canvas()->Font()->SetSize(FontSize);
     const int h = bitmap->Canvas()->TextHeight(u"Mg");
-    const int lines = showDescription + showAuthor + showDate + extraLineShown() + showLabels;
+    const int lines = options.showDescription + options.showAuthor + options.showDate +
+                      options.extraLineShown() + options.showLabels;
     return h + 12 + (h + 6) * lines;
 }
 
@@ -89,14 +82,15 @@ void TopicPainter::calculateRects()
 {
     const int L = m_rect.left, T = m_rect.top, R = m_rect.right, B = m_rect.bottom;
     const int H = B - T;
-    if (showOnlyImages)
+    if (m_options.showOnlyImages)
     {
         const int cx = (L + R) / 2, cy = (T + B) / 2;
         const int a = (H - 6) / 2, b = (H - 5) / 2;
         m_imageRect = TRect(cx - a, cy - a, cx + b, cy + b);
         return;
     }
-    const int n = 1 + showDescription + showAuthor + showDate + extraLineShown() + showLabels;
+    const int n = 1 + m_options.showDescription + m_options.showAuthor + m_options.showDate +
+                  m_options.extraLineShown() + m_options.showLabels;
     m_imageRect = TRect(3, 3, H - 3, H - 3);
     const int lh = (H - 6) / n;
     if (n == 6)
@@ -111,16 +105,16 @@ void TopicPainter::calculateRects()
         line = m_titleRect;
         line.Offset(0, ++k * lh);
     };
-    if (showDescription) next(m_descriptionRect);
-    if (showAuthor) next(m_authorRect);
-    if (showDate) next(m_dateRect);
-    if (extraLineShown())
+    if (m_options.showDescription) next(m_descriptionRect);
+    if (m_options.showAuthor) next(m_authorRect);
+    if (m_options.showDate) next(m_dateRect);
+    if (m_options.extraLineShown())
     {
         TRect extra;
         next(extra);
         calculateExtraRects(extra);
     }
-    if (showLabels) next(m_labelsRect);
+    if (m_options.showLabels) next(m_labelsRect);
 }
 
 void TopicPainter::calculateExtraRects(TRect extra)
@@ -137,10 +131,10 @@ void TopicPainter::calculateExtraRects(TRect extra)
         const UnicodeString& text;
         TRect& box;
     };
-    const Item items[] = {{showType, m_topic->TopicType, m_typeRect},
-                          {showStatus, m_topic->TopicStatus, m_statusRect},
-                          {showPriority, m_topic->Priority, m_priorityRect},
-                          {showStage, m_topic->Stage, m_stageRect}};
+    const Item items[] = {{m_options.showType, m_topic->TopicType, m_typeRect},
+                          {m_options.showStatus, m_topic->TopicStatus, m_statusRect},
+                          {m_options.showPriority, m_topic->Priority, m_priorityRect},
+                          {m_options.showStage, m_topic->Stage, m_stageRect}};
     for (const Item& item : items)
     {
         if (!item.shown || item.text.IsEmpty()) continue;
@@ -162,7 +156,8 @@ void TopicPainter::drawNoTopics()
 {
     m_canvas->Font()->SetSize(FontSize);
     m_canvas->Font()->SetStyle(TFontStyles() << fsItalic);
-    card::DrawLine(m_canvas, *m_cell, m_rect, noTopics, TTextFormat() << tfCenter << tfVerticalCenter, false);
+    card::DrawLine(m_canvas, *m_cell, m_rect, m_options.noTopics,
+                   TTextFormat() << tfCenter << tfVerticalCenter, false);
     m_canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -218,12 +213,12 @@ void TopicPainter::drawDescription()
 
 void TopicPainter::drawAuthor()
 {
-    drawText(m_authorRect, m_topic->CreationAuthor, darkTheme ? kBlack : kGrey, TFontStyles());
+    drawText(m_authorRect, m_topic->CreationAuthor, m_options.darkTheme ? kBlack : kGrey, TFontStyles());
 }
 
 void TopicPainter::drawDate()
 {
-    drawText(m_dateRect, DateTimeToStr(m_topic->CreationDate), darkTheme ? kBlack : kGrey,
+    drawText(m_dateRect, DateTimeToStr(m_topic->CreationDate), m_options.darkTheme ? kBlack : kGrey,
              TFontStyles() << fsItalic);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // TopicPainter: draws one topic card of the topic list (thumbnail, title, description, author,
 // date, the line of type, status, priority and stage, labels, comment-count badge) and computes the
-// list's row height. Which lines a card shows is set by the class-wide switches. Built on the stack
-// for each cell drawn.
+// list's row height. Which lines a card shows is set by the window's card options. Built on the
+// stack for each cell drawn.
 
 #include "platform/gfx/canvas.h"
 #include "platform/rtl/ustring.h"
@@ -11,25 +11,33 @@
 class Topic;
 class TdxPNGImage;
 
+// Which lines the topics window's cards show, and the look they share; the window owns it.
+struct TopicCardOptions
+{
+    bool showOnlyImages = true;
+    bool showDescription = true;
+    bool showAuthor = true;
+    bool showDate = true;
+    bool showStatus = true;
+    bool showType = true;
+    bool showStage = false;
+    bool showPriority = false;
+    bool showLabels = false;
+    bool darkTheme = false;
+    UnicodeString noTopics;
+
+    // The line of type, status, priority and stage.
+    bool extraLineShown() const;
+};
+
 class TopicPainter
 {
 public:
-    TopicPainter(Topic* topic, TdxPNGImage* thumbnail);
+    TopicPainter(const TopicCardOptions& options, Topic* topic, TdxPNGImage* thumbnail);
 
     void draw(TCanvas* canvas, const TRect& rect, GridCellData& cell);
-    static int calculateRowHeight();
+    static int calculateRowHeight(const TopicCardOptions& options);
 
-    static bool showOnlyImages;
-    static bool showDescription;
-    static bool showAuthor;
-    static bool showDate;
-    static bool showStatus;
-    static bool showType;
-    static bool showStage;
-    static bool showPriority;
-    static bool showLabels;
-    static bool darkTheme;
-    static UnicodeString noTopics;
     static int FontSize;
 
     // The layout of the last draw, for tests.
@@ -46,8 +54,6 @@ public:
     const TRect& labelsRect() const { return m_labelsRect; }
 
 private:
-    static bool extraLineShown();
-
     void calculateRects();
     void calculateExtraRects(TRect extra);
     void drawBackground();
@@ -67,6 +73,7 @@ private:
     void drawText(const TRect& box, const UnicodeString& text, TColor color, TFontStyles style,
                   bool rightAligned = false);
 
+    const TopicCardOptions& m_options;
     Topic* m_topic;
     TdxPNGImage* m_thumbnail;
     TCanvas* m_canvas = nullptr;

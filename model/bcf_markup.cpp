@@ -103,7 +103,8 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
 
     // Without its element the creation author is empty.
     CreationAuthor = UnicodeString();
-    LoadFields(node, children, BcfDateTime);
+    // A label element (no BCF one) keeps reals in the user's locale.
+    LoadFields(node, children, BcfDateTime, DocumentDialect{true, false});
     if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();

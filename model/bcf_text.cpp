@@ -26,7 +26,7 @@ TDateTime BcfDateTime(const UnicodeString& text)
     const UnicodeString trimmed = text.Trim();
     TDateTime value;
     if (TryISO8601ToDate(trimmed, value, !HasZone(trimmed.u16()))) return value;
-    return CommentFile::ConvertToTDateTime(text);
+    return CommentFile::ConvertToTDateTime(text, DocumentDialect{});
 }
 
 bool BcfBool(const UnicodeString& text)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/file_format.h"
+#include "model/document_dialect.h"
 #include "model/viewpoint.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
@@ -21,14 +22,15 @@ public:
     Comment();
     // Read from a Comment element; not committed. Without stored modification data it counts as
     // modified at the time of reading, by nobody.
-    Comment(_di_IXMLNode node, const FileFormat& format);
+    Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
     ~Comment();
 
     Comment(const Comment&) = delete;
     Comment& operator=(const Comment&) = delete;
 
     // Format 0 is the own topics document; 1 to 3 the Comment element of a BCF markup.
-    void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // The dialect is the own document's; BCF markups have their own.
+    void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
     // `topic` is the topic the comment belongs to.
     void SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format);
 

@@ -3,14 +3,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
-bool CommentFile::LoadISO8601 = false;
-bool CommentFile::LoadDotFloat = false;
-
-CommentFile::CommentFile()
-{
-    LoadISO8601 = false;
-    LoadDotFloat = false;
-}
+CommentFile::CommentFile() = default;
 
 CommentFile::~CommentFile() = default;
 
@@ -33,9 +26,9 @@ TDateTime WithinYears(TDateTime value)
     return value;
 }
 
-TDateTime Converted(const UnicodeString& text)
+TDateTime Converted(const UnicodeString& text, const DocumentDialect& dialect)
 {
-    if (CommentFile::LoadISO8601)
+    if (dialect.iso8601Dates)
     {
         TDateTime value;
         if (TryISO8601ToDate(text, value, true)) return value;
@@ -51,9 +44,9 @@ TDateTime Converted(const UnicodeString& text)
 
 } // namespace
 
-TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text)
+TDateTime CommentFile::ConvertToTDateTime(const UnicodeString& text, const DocumentDialect& dialect)
 {
-    return WithinYears(Converted(text));
+    return WithinYears(Converted(text, dialect));
 }
 
 UnicodeString CommentFile::ConvertFromTDateTime(TDateTime value)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/document_dialect.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
@@ -52,7 +53,6 @@ enum class SortType : int32_t
 class CommentFile
 {
 public:
-    // Clears both load flags.
     CommentFile();
     virtual ~CommentFile();
 
@@ -76,18 +76,14 @@ public:
     virtual void ReleaseViewerState(std::vector<uint8_t>* state) = 0;
     virtual void SortTopics(SortColumn column, SortType direction) = 0;
 
-    // A date text of the document being read (ISO 8601 when LoadISO8601, else the user's locale).
+    // A date text of a document of that dialect (ISO 8601, or else the user's locale).
     // Unreadable texts give the current time, except an ISO text with a '.' whose part before the
     // first '.' is no date either: that raises EConvertError.
-    static TDateTime ConvertToTDateTime(const UnicodeString& text);
+    static TDateTime ConvertToTDateTime(const UnicodeString& text, const DocumentDialect& dialect);
     // "yyyy-mm-ddThh:nn:ss.zzzZ" from the value's own fields (no zone conversion).
     static UnicodeString ConvertFromTDateTime(TDateTime value);
 
     // Indexed by TopicList::Enum.
     std::array<std::vector<UnicodeString>, TopicList::Count> Lists;
     std::array<UnicodeString, TopicList::Count> DefaultValues;
-
-    // What the document being read is like: ISO 8601 dates, '.' in reals.
-    static bool LoadISO8601;
-    static bool LoadDotFloat;
 };

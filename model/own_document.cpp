@@ -45,6 +45,21 @@ UnicodeString DateText(TDateTime value)
     return CommentFile::ConvertFromTDateTime(value);
 }
 
+TDateTime IsoDate(const UnicodeString& text)
+{
+    return CommentFile::ConvertToTDateTime(text, OwnDocumentDialect(2));
+}
+
+TDateTime LocaleDate(const UnicodeString& text)
+{
+    return CommentFile::ConvertToTDateTime(text, OwnDocumentDialect(1));
+}
+
+DateReader DateReaderOf(const DocumentDialect& dialect)
+{
+    return dialect.iso8601Dates ? IsoDate : LocaleDate;
+}
+
 UnicodeString Hex8(uint32_t value)
 {
     std::u16string text(8, u'0');
@@ -205,8 +220,8 @@ namespace
 class DocumentBody
 {
 public:
-    DocumentBody(TLCommentFile& store, bool commits)
-        : m_store(store), m_commits(commits), m_first(store.Topics.size())
+    DocumentBody(TLCommentFile& store, bool commits, const DocumentDialect& dialect)
+        : m_store(store), m_commits(commits), m_dialect(dialect), m_first(store.Topics.size())
     {
     }
 
@@ -216,7 +231,7 @@ public:
         const std::u16string_view name = child->NodeNameView();
         if (name == u"Topic"sv)
         {
-            auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument);
+            auto topic = std::make_unique<Topic>(child, FileFormat::OwnDocument, m_dialect);
             if (m_commits)
                 m_topics.push_back(std::move(topic));
             else
@@ -267,6 +282,7 @@ private:
     };
     TLCommentFile& m_store;
     const bool m_commits;
+    DocumentDialect m_dialect;
     const size_t m_first;
     List m_lists[TopicList::Count];
     std::vector<std::unique_ptr<Topic>> m_topics;
@@ -274,10 +290,10 @@ private:
 
 } // namespace
 
-void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
+void TLCommentFile::LoadFromXml(_di_IXMLDocument document, const DocumentDialect& dialect)
 {
     // One walk through the document element's children (of a large document, far apart in memory).
-    DocumentBody reader(*this, false);
+    DocumentBody reader(*this, false, dialect);
     _di_IXMLNodeList children = document->DocumentElement()->ChildNodes();
     const int count = children->Count();
     Topics.reserve(Topics.size() + static_cast<size_t>(count));
@@ -286,29 +302,32 @@ void TLCommentFile::LoadFromXml(_di_IXMLDocument document)
     reader.Finish();
 }
 
-bool TLCommentFile::LoadFromXml(TStream* stream, const std::function<bool(const _di_IXMLNode&)>& acceptRoot)
+bool TLCommentFile::LoadFromXml(TStream* stream, const AcceptRoot& acceptRoot)
 {
-    DocumentBody body(*this, true);
-    bool accepted = false;
+    std::optional<DocumentBody> body;
     TXMLDocument::BodyReader reader;
-    reader.root = [&](const _di_IXMLNode& root) { accepted = !acceptRoot || acceptRoot(root); };
+    reader.root = [&](const _di_IXMLNode& root)
+    {
+        const std::optional<DocumentDialect> dialect = acceptRoot ? acceptRoot(root) : DocumentDialect{};
+        if (dialect) body.emplace(*this, true, *dialect);
+    };
     reader.child = [&](const _di_IXMLNode& child)
     {
-        if (accepted) body.Read(child);
+        if (body) body->Read(child);
         return true;
     };
     auto* document = new TXMLDocument(nullptr);
     _di_IXMLDocument keep(document);
     document->LoadFromStream(stream, reader);
-    if (accepted) body.Finish();
-    return accepted;
+    if (body) body->Finish();
+    return body.has_value();
 }
 
 // ---- Topic ----
 
-Topic::Topic(_di_IXMLNode node, const FileFormat& format) : Topic()
+Topic::Topic(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect) : Topic()
 {
-    LoadFromXMLNode(node, format);
+    LoadFromXMLNode(node, format, dialect);
     Committed = false;
     PluginTag = 0;
 }
@@ -352,13 +371,13 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
         SaveViewpointToXml(node, *loose, u"LooseViewpoint");
 }
 
-void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
+void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
     Children children = node->ChildNodes();
     Guid = RequiredAttribute(node, u"Guid"sv);
     ChildText(children, u"Title"sv, Title);
-    LoadFields(node, children, CommentFile::ConvertToTDateTime);
+    LoadFields(node, children, DateReaderOf(dialect), dialect);
 
     size_t comments = 0, labels = 0;
     for (const auto& element : children.Elements())
@@ -371,7 +390,7 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
     for (const auto& [name, child] : children.Elements())
     {
         if (name == u"Comment"sv)
-            Comments.push_back(std::make_unique<Comment>(child, format));
+            Comments.push_back(std::make_unique<Comment>(child, format, dialect));
         else if (name == u"Labels"sv)
             Labels.push_back(child->Text());
     }
@@ -402,7 +421,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
         ViewpointsByGuid.emplace(loose->Guid, loose.get());
 }
 
-void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate)
+void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate,
+                       const DocumentDialect& dialect)
 {
     OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
     OptionalAttribute(node, u"TopicType"sv, TopicType);
@@ -418,7 +438,8 @@ void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateR
     if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
     OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate);
     OptionalDate(children, u"DueDate"sv, DueDate, readDate);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv)) Tooltip = std::make_unique<::Tooltip>(label);
+    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv))
+        Tooltip = std::make_unique<::Tooltip>(label, dialect);
 }
 
 void Topic::saveComponentsToXml(_di_IXMLNode node)
@@ -438,9 +459,9 @@ void Topic::loadComponentsFromXml(_di_IXMLNode node)
 
 // ---- Comment ----
 
-Comment::Comment(_di_IXMLNode node, const FileFormat& format) : Comment()
+Comment::Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect) : Comment()
 {
-    LoadFromXMLNode(node, format);
+    LoadFromXMLNode(node, format, dialect);
     Committed = false;
 }
 
@@ -465,17 +486,18 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
     if (Viewpoint) SaveViewpointToXml(node, *Viewpoint, u"Viewpoint");
 }
 
-void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
+void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
     Children children = node->ChildNodes();
     Guid = RequiredAttribute(node, u"Guid"sv);
-    Date = RequiredDate(children, u"Date"sv, CommentFile::ConvertToTDateTime);
+    const DateReader readDate = DateReaderOf(dialect);
+    Date = RequiredDate(children, u"Date"sv, readDate);
     Author = RequiredChildText(children, u"Author"sv);
     CommentText = RequiredChildText(children, u"Comment"sv);
     // Without them the comment keeps the time it was made (for the reading constructor: now).
     ModifiedAuthor = UnicodeString();
-    if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, CommentFile::ConvertToTDateTime))
+    if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate))
         ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
     ChildText(children, u"VerbalStatus"sv, VerbalStatus);
     ChildText(children, u"Status"sv, Status);
@@ -490,9 +512,9 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format)
 
 // ---- Tooltip, BimSnippet, DocumentReference ----
 
-Tooltip::Tooltip(_di_IXMLNode node)
+Tooltip::Tooltip(_di_IXMLNode node, const DocumentDialect& dialect)
 {
-    LoadFromXMLNode(node);
+    LoadFromXMLNode(node, dialect);
 }
 
 void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
@@ -503,11 +525,11 @@ void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
     AddTextIfAny(node, u"Text", Text);
 }
 
-void Tooltip::LoadFromXMLNode(_di_IXMLNode node)
+void Tooltip::LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect)
 {
     Children children = node->ChildNodes();
     IfcGuid = RequiredAttribute(node, u"IfcGuid"sv);
-    if (CommentFile::LoadDotFloat)
+    if (dialect.dotFloats)
         LoadPoint(node, X, Y, Z);
     else
     {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/comment_file.h"
@@ -44,17 +45,19 @@ public:
     TMemoryStream* GetImageForComment(Comment* comment);
 
     // The body of the own topics document: the seven value lists, then one Topic per topic.
-    // Writing appends it to the document element; reading appends the topics after those held
-    // (the load flags are set for the document's version first).
+    // Writing appends it to the document element; reading appends the topics after those held,
+    // read in the dialect of the document's version.
     void SaveToXml(_di_IXMLDocument document);
-    void LoadFromXml(_di_IXMLDocument document);
+    void LoadFromXml(_di_IXMLDocument document, const DocumentDialect& dialect);
+    // The dialect of a document whose element it is, or nothing for a document refused.
+    using AcceptRoot = std::function<std::optional<DocumentDialect>(const _di_IXMLNode& root)>;
     // Reads the document from its markup while it is parsed, each Topic as soon as its element is
     // complete, so that a large document is read while it is in the processor's cache and never
     // held whole. `acceptRoot` sees the document element (with its attributes) before its body and
-    // sets the load flags; when it answers false, the body is not read, though the markup is still
+    // tells its dialect; when it answers nothing, the body is not read, though the markup is still
     // checked to its end. Answers whether the body was read. Malformed markup throws
     // EXMLDocError, possibly after topics were added, as a failure of the body does.
-    bool LoadFromXml(TStream* stream, const std::function<bool(const _di_IXMLNode&)>& acceptRoot);
+    bool LoadFromXml(TStream* stream, const AcceptRoot& acceptRoot);
 
     // In screen and document order; owned.
     TopicVector Topics;

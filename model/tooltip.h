@@ -2,6 +2,7 @@
 // The 3D label of a topic: a point on an object, the object's IFC GUID, a custom text (empty: the
 // title and the first description line are shown) and the bottom flag handed to draw_label.
 
+#include "model/document_dialect.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -9,10 +10,10 @@ struct Tooltip
 {
     Tooltip() = default;
     // Read from a Tooltip element.
-    explicit Tooltip(_di_IXMLNode node);
+    Tooltip(_di_IXMLNode node, const DocumentDialect& dialect);
 
     // The Tooltip element of the own topics document.
-    void LoadFromXMLNode(_di_IXMLNode node);
+    void LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect);
     void SaveToXMLNode(_di_IXMLNode node) const;
 
     double X = 0;

@@ -30,7 +30,7 @@ public:
     // Empty: texts, lists and maps empty, dates 0, Index -1, flags false, PluginTag 0.
     Topic();
     // Read from a Topic element; then not committed and PluginTag 0.
-    Topic(_di_IXMLNode node, const FileFormat& format);
+    Topic(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
     virtual ~Topic();
 
     Topic(const Topic&) = delete;
@@ -38,7 +38,9 @@ public:
 
     // Format 0 is the own topics document; 1 to 3 the BCF markup's Topic element.
     virtual void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
-    virtual void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format);
+    // The dialect is the own document's; BCF markups have their own.
+    virtual void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format,
+                                 const DocumentDialect& dialect = {});
     // The BCF 2.1 and 2.0 Topic element (formats 2 and 3).
     void SaveToXMLNode_2(_di_IXMLNode node, const FileFormat& format);
     // The Components element and its Component children.
@@ -101,7 +103,7 @@ private:
     void SaveToBcf10Node(const _di_IXMLNode& node);
     void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
     // The attributes and fields both documents keep alike, each only when present (the creation
-    // date always); dates through the document's reader.
+    // date always); dates through the document's reader, reals of the label in its dialect.
     void LoadFields(const _di_IXMLNode& node, const xml_element::Children& children,
-                    xml_element::DateReader readDate);
+                    xml_element::DateReader readDate, const DocumentDialect& dialect);
 };

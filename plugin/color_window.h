@@ -17,7 +17,5 @@ protected:
     ~ColorWindow() = default;
 };
 
-// The holder; null until the first colour command.
-extern ColorWindow* frm_color;
 // Makes the holder for the plugin; null while no window layer is linked.
 extern ColorWindow* (*NewColorWindow)(Plugin* plugin);

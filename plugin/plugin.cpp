@@ -19,9 +19,7 @@
 
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
-TopicsWindow* frm_topics = nullptr;
 TopicsWindow* (*NewTopicsWindow)(Plugin* plugin) = nullptr;
-ColorWindow* frm_color = nullptr;
 ColorWindow* (*NewColorWindow)(Plugin* plugin) = nullptr;
 
 namespace

@@ -26,6 +26,8 @@ class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
 class Viewpoint;
+class ColorWindow;
+class TopicsWindow;
 class ZM_common_grid;
 class ZM_Panel;
 class ZM_splitter;
@@ -218,6 +220,10 @@ public:
     TObjectPtr<DefaultConfig> default_config;
     int32_t document_version = 2;
     bool missing_guids = false;
+    // The topics window; null until it is first opened.
+    TopicsWindow* frm_topics = nullptr;
+    // The holder of the colour dialogs; null until the first colour command.
+    ColorWindow* frm_color = nullptr;
 
 private:
     // The colour commands: the dialog with alpha or the one without, then the selection step.

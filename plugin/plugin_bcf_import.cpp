@@ -894,7 +894,6 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     {
         // The user's defaults stay unless the archive's lists leave them out.
         if (bcf2) LoadProjectData(reader, entries);
-        CommentFile::LoadISO8601 = true;
         std::sort(entries.begin(), entries.end());
         // Topic folders are read in this order: their entries are inflated and checked ahead.
         reader->read_ahead(TopicEntries(entries));

@@ -218,14 +218,13 @@ bool Plugin::LoadDocument(TLCommentFile& store, TMemoryStream* stream)
     bool refused = false;
     stream->SetPosition(0);
     store.LoadFromXml(stream,
-                      [&](const _di_IXMLNode& root)
+                      [&](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
                       {
-                          CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = false;
-                          if (!root->HasAttribute(u"Version")) return true;
+                          if (!root->HasAttribute(u"Version")) return OwnDocumentDialect(1);
                           const int version = StrToInt(UnicodeString(root->Attributes(u"Version")));
-                          CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = version >= 2;
                           refused = version > document_version;
-                          return !refused;
+                          if (refused) return std::nullopt;
+                          return OwnDocumentDialect(version);
                       });
     return !refused;
 }

@@ -28,7 +28,5 @@ protected:
     ~TopicsWindow() = default;
 };
 
-// The topics window; null until it is first opened.
-extern TopicsWindow* frm_topics;
 // Makes the topics window for the plugin; null while no window layer is linked.
 extern TopicsWindow* (*NewTopicsWindow)(Plugin* plugin);

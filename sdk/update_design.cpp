@@ -72,17 +72,11 @@ TRect ArrowPart(const TRect& r, ZM_custom_button* button)
 
 UpdateDesign::UpdateDesign(void* pid) : m_pid(pid)
 {
-    ZM_custom_button::m_draw_normal = ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawNormal);
-    ZM_custom_button::m_draw_hover = ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawHover);
-    ZM_custom_button::m_draw_down = ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawDown);
     skinChanged();
 }
 
 UpdateDesign::~UpdateDesign()
 {
-    for (ZM_ButtonPaintRoutine* routine :
-         {&ZM_custom_button::m_draw_normal, &ZM_custom_button::m_draw_hover, &ZM_custom_button::m_draw_down})
-        if (routine->Object() == this) *routine = nullptr;
     ReleaseSkin();
 }
 

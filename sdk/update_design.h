@@ -1,12 +1,13 @@
 #pragma once
 // The look of the in-house controls after the viewer's theme: one ribbon skin of the current
-// theme, whose button painters paint every in-house toolbar button, and the re-colouring of a
-// whole form from the viewer's interface colours (panels, splitters, tree grids, the suite's page
-// and tab controls, ribbons and bar managers), matching exact classes: a subclass is only walked. One per
-// process.
+// theme, whose button painters paint the in-house toolbar buttons (a theme installed for every
+// button while the updater lives), and the re-colouring of a whole form from the viewer's
+// interface colours (panels, splitters, tree grids, the suite's page and tab controls, ribbons and
+// bar managers), matching exact classes: a subclass is only walked. One per loaded plugin.
 
 #include "platform/controls/forms.h"
 #include "platform/rtl/ustring.h"
+#include "zm/controls/zm_button_theme_scope.h"
 
 class TCanvas;
 class TcxLookAndFeel;
@@ -28,8 +29,8 @@ class UpdateDesign
 public:
     // Installs the three button painters and takes the skin of the current theme.
     explicit UpdateDesign(void* pid);
-    // Releases the skin; painters that still point here are taken out, so that no button paints
-    // through a deleted object.
+    // Releases the skin; the painters are taken out, so that no button paints through a deleted
+    // object.
     virtual ~UpdateDesign();
 
     UpdateDesign(const UpdateDesign&) = delete;
@@ -69,6 +70,10 @@ private:
 
     void* m_pid;
     TdxCustomRibbonSkin* m_skin = nullptr;
+    const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawNormal),
+                                       ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawHover),
+                                       ZM_ButtonPaintRoutine(this, &UpdateDesign::customButtonOnDrawDown)};
+    ZM_ButtonThemeScope m_buttonThemeScope{m_buttonTheme};
 };
 
 } // namespace vcl_zm

@@ -35,7 +35,7 @@ void Dialog::BeforeDestruction()
 
 void Dialog::updateLook()
 {
-    UpdateLookOf(this);
+    UpdateLookOf(plugin(), this);
 }
 
 void Dialog::onGuiColorsChange(bool)
@@ -45,13 +45,13 @@ void Dialog::onGuiColorsChange(bool)
 
 void Dialog::setControlCaptionAndHint(vcl::TControlAccess* control)
 {
-    LocalizeControlFirst(control);
+    LocalizeControlFirst(plugin(), control);
     vcl::Dialog::setControlCaptionAndHint(control);
 }
 
 void Dialog::setComponentCaptionAndHint(TComponent* component)
 {
-    LocalizeComponentFirst(component);
+    LocalizeComponentFirst(plugin(), component);
     vcl::Dialog::setComponentCaptionAndHint(component);
 }
 

@@ -16,18 +16,43 @@ namespace vcl_zm
 namespace
 {
 
-// The in-house controls' text hook: the viewer's text for the plugin, "" while no localizer exists.
+// The plugins in the text hook's chain, the one loaded last first.
+PluginBase* g_textSources = nullptr;
+
+// The in-house controls' text hook: the viewer's text for the plugin loaded last, "" while no
+// plugin with a localizer is loaded.
 const char16_t* LocalizedText(const char* key)
 {
-    if (!Window::localizer) return u"";
-    return get_text(Window::localizer->pid(), key);
+    if (!g_textSources || !g_textSources->localizer) return u"";
+    return get_text(g_textSources->localizer->pid(), key);
 }
 
 } // namespace
 
 PluginBase::PluginBase(HINSTANCE module, const UnicodeString& name) : vcl::PluginBase(module, name) {}
 
-PluginBase::~PluginBase() = default;
+PluginBase::~PluginBase()
+{
+    LeaveTextHook();
+}
+
+void PluginBase::EnterTextHook()
+{
+    LeaveTextHook();
+    m_olderTextSource = g_textSources;
+    g_textSources = this;
+}
+
+void PluginBase::LeaveTextHook()
+{
+    for (PluginBase** at = &g_textSources; *at; at = &(*at)->m_olderTextSource)
+        if (*at == this)
+        {
+            *at = m_olderTextSource;
+            break;
+        }
+    m_olderTextSource = nullptr;
+}
 
 void PluginBase::on_plugin_load(void* pid, bool flag, HWND window)
 {
@@ -37,32 +62,32 @@ void PluginBase::on_plugin_load(void* pid, bool flag, HWND window)
     // Starts are counted by the suite: a plugin that also starts it elsewhere and ends it once
     // leaves it running, which is harmless.
     dxInitialize();
-    Window::updateDesign = new UpdateDesign(pid);
-    Window::localizer = new Localizer(pid);
+    updateDesign = std::make_unique<UpdateDesign>(pid);
+    localizer = std::make_unique<Localizer>(pid);
+    EnterTextHook();
 }
 
 void PluginBase::on_gui_colors_change()
 {
     ZM_standard_grid::touchMode = is_touch_mode(pid);
     // Before load or after unload there is no design updater to take the skin.
-    if (Window::updateDesign) Window::updateDesign->skinChanged();
+    if (updateDesign) updateDesign->skinChanged();
     vcl::PluginBase::on_gui_colors_change();
 }
 
 void PluginBase::on_plugin_unload()
 {
     vcl::PluginBase::on_plugin_unload();
-    delete Window::localizer;
-    Window::localizer = nullptr;
-    delete Window::updateDesign;
-    Window::updateDesign = nullptr;
+    LeaveTextHook();
+    localizer.reset();
+    updateDesign.reset();
     dxFinalize();
 }
 
 UnicodeString PluginBase::getText(const char* key)
 {
-    if (!Window::localizer) return UnicodeString();
-    return UnicodeString(::get_text(Window::localizer->pid(), key));
+    if (!localizer) return UnicodeString();
+    return UnicodeString(::get_text(localizer->pid(), key));
 }
 
 TdxPNGImage* PluginBase::getScreenShotAsPng(uint64_t width, uint64_t height)

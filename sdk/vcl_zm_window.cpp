@@ -7,22 +7,31 @@
 namespace vcl_zm
 {
 
-UpdateDesign* Window::updateDesign = nullptr;
-Localizer* Window::localizer = nullptr;
-
-void UpdateLookOf(TForm* form)
+namespace
 {
-    if (Window::updateDesign) Window::updateDesign->updateForm(form);
+
+// The forms of this family are made for a plugin of the in-house layer.
+PluginBase* InHouse(vcl::PluginBase* plugin)
+{
+    return static_cast<PluginBase*>(plugin);
 }
 
-void LocalizeControlFirst(vcl::TControlAccess* control)
+} // namespace
+
+void UpdateLookOf(vcl::PluginBase* plugin, TForm* form)
 {
-    if (Window::localizer) Window::localizer->setControlCaptionAndHint(control);
+    if (plugin && InHouse(plugin)->updateDesign) InHouse(plugin)->updateDesign->updateForm(form);
 }
 
-void LocalizeComponentFirst(TComponent* component)
+void LocalizeControlFirst(vcl::PluginBase* plugin, vcl::TControlAccess* control)
 {
-    if (Window::localizer) Window::localizer->setComponentCaptionAndHint(component);
+    if (plugin && InHouse(plugin)->localizer) InHouse(plugin)->localizer->setControlCaptionAndHint(control);
+}
+
+void LocalizeComponentFirst(vcl::PluginBase* plugin, TComponent* component)
+{
+    if (plugin && InHouse(plugin)->localizer)
+        InHouse(plugin)->localizer->setComponentCaptionAndHint(component);
 }
 
 Window::Window(PluginBase* plugin) : vcl::Window(plugin) {}
@@ -35,7 +44,7 @@ void Window::AfterConstruction()
 
 void Window::updateLook()
 {
-    UpdateLookOf(this);
+    UpdateLookOf(plugin(), this);
 }
 
 void Window::onGuiColorsChange(bool)
@@ -45,13 +54,13 @@ void Window::onGuiColorsChange(bool)
 
 void Window::setControlCaptionAndHint(vcl::TControlAccess* control)
 {
-    LocalizeControlFirst(control);
+    LocalizeControlFirst(plugin(), control);
     vcl::Window::setControlCaptionAndHint(control);
 }
 
 void Window::setComponentCaptionAndHint(TComponent* component)
 {
-    LocalizeComponentFirst(component);
+    LocalizeComponentFirst(plugin(), component);
     vcl::Window::setComponentCaptionAndHint(component);
 }
 

@@ -12,7 +12,7 @@ namespace bench
 inline Tfrm_topics* OpenTopicsWindow(Plugin& plugin, testkit::InputDriver& input)
 {
     auto* window = new Tfrm_topics(&plugin);
-    frm_topics = window;
+    plugin.frm_topics = window;
     window->UpdateView();
     window->Show();
     input.Pump();
@@ -21,7 +21,7 @@ inline Tfrm_topics* OpenTopicsWindow(Plugin& plugin, testkit::InputDriver& input
 
 inline void CloseTopicsWindow(Tfrm_topics* window, testkit::InputDriver& input)
 {
-    frm_topics = nullptr;
+    window->plugin->frm_topics = nullptr;
     window->Destroy();
     input.Pump();
 }

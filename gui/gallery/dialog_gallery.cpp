@@ -57,7 +57,7 @@ public:
     }
     ~DialogGallery()
     {
-        if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
+        if (m_plugin->frm_color) std::exchange(m_plugin->frm_color, nullptr)->Destroy();
         m_plugin.reset();
         std::error_code ec;
         std::filesystem::remove_all(m_settings, ec);
@@ -67,8 +67,7 @@ public:
     {
         static const char* const names[] = {"white", "blue", "dark"};
         const std::string suffix = std::string("_") + names[theme];
-        vcl_zm::UpdateDesign design(nullptr);
-        vcl_zm::UpdateDesign* previous = std::exchange(vcl_zm::Window::updateDesign, &design);
+        m_plugin->updateDesign = std::make_unique<vcl_zm::UpdateDesign>(nullptr);
         TForm* owner = TForm::CreateNew(Application);
         owner->SetPosition(poDesigned);
         owner->SetBounds(100, 100, 700, 600);
@@ -80,7 +79,7 @@ public:
 
         owner->Hide();
         delete owner;
-        vcl_zm::Window::updateDesign = previous;
+        m_plugin->updateDesign.reset();
     }
     int Count() const { return m_count; }
 

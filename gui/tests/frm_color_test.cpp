@@ -20,8 +20,8 @@ protected:
     // The holder's unload, as the plugin does it.
     void Unload()
     {
-        ASSERT_NE(frm_color, nullptr);
-        std::exchange(frm_color, nullptr)->Destroy();
+        ASSERT_NE(m_plugin->frm_color, nullptr);
+        std::exchange(m_plugin->frm_color, nullptr)->Destroy();
     }
     void SetEdit(TCustomForm* form, const char16_t* name, const char16_t* text)
     {
@@ -71,7 +71,7 @@ TEST_F(ColorHolderTest, FirstUseStartsEmptyAndWritesBothFilesIntoANewUserFolder)
     EXPECT_FALSE(std::filesystem::exists(UserFile(u""))) << "nothing written before unload";
 
     m_plugin->on_plugin_unload();
-    EXPECT_EQ(frm_color, nullptr);
+    EXPECT_EQ(m_plugin->frm_color, nullptr);
     ASSERT_TRUE(std::filesystem::exists(UserFile(u"CustomColors.dat")));
     ASSERT_TRUE(std::filesystem::exists(UserFile(u"CustomColors_transparent.dat")));
     EXPECT_EQ(Colors(), "");

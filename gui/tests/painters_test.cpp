@@ -36,22 +36,22 @@ constexpr TColor kRed = static_cast<TColor>(0x0000FF);
 constexpr TColor kBlue = static_cast<TColor>(0xFF0000);
 constexpr TColor kCardBack = static_cast<TColor>(0xFFFFFF);
 
-// The class-wide switches as a test sets them, put back afterwards.
+// The card switches as a test sets them.
 struct Switches
 {
     bool onlyImages = false, description = true, author = true, date = true, status = true, type = true,
          stage = false, priority = false, labels = false;
-    void Apply() const
+    void Apply(TopicCardOptions& options) const
     {
-        TopicPainter::showOnlyImages = onlyImages;
-        TopicPainter::showDescription = description;
-        TopicPainter::showAuthor = author;
-        TopicPainter::showDate = date;
-        TopicPainter::showStatus = status;
-        TopicPainter::showType = type;
-        TopicPainter::showStage = stage;
-        TopicPainter::showPriority = priority;
-        TopicPainter::showLabels = labels;
+        options.showOnlyImages = onlyImages;
+        options.showDescription = description;
+        options.showAuthor = author;
+        options.showDate = date;
+        options.showStatus = status;
+        options.showType = type;
+        options.showStage = stage;
+        options.showPriority = priority;
+        options.showLabels = labels;
     }
 };
 
@@ -66,15 +66,6 @@ TMemoryStream* StreamOf(const std::string& bytes)
 class CardTest : public testkit::UiTest
 {
 protected:
-    void TearDown() override
-    {
-        Switches().Apply();
-        TopicPainter::showOnlyImages = true;
-        TopicPainter::noTopics = UnicodeString();
-        PenImage::ImageList = nullptr;
-        PenImage::ImageIndex = -1;
-        UiTest::TearDown();
-    }
     TCanvas* Canvas(int width, int height)
     {
         m_bitmap = std::make_unique<TBitmap>();
@@ -86,7 +77,7 @@ protected:
     }
     TopicPainter DrawTopic(Topic* topic, TdxPNGImage* thumbnail, int width, int height)
     {
-        TopicPainter painter(topic, thumbnail);
+        TopicPainter painter(m_options, topic, thumbnail);
         painter.draw(Canvas(width, height), TRect(0, 0, width, height), m_cell);
         return painter;
     }
@@ -103,6 +94,9 @@ protected:
     TLCommentFile m_store;
     std::unique_ptr<TBitmap> m_bitmap;
     GridCellData m_cell;
+    // As the topics window owns them.
+    TopicCardOptions m_options;
+    PenImage m_pen;
 };
 
 TEST_F(CardTest, RowHeightsFollowTheShownLines)
@@ -125,17 +119,17 @@ TEST_F(CardTest, RowHeightsFollowTheShownLines)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        c.switches.Apply();
-        EXPECT_EQ(TopicPainter::calculateRowHeight(), c.height);
+        c.switches.Apply(m_options);
+        EXPECT_EQ(TopicPainter::calculateRowHeight(m_options), c.height);
     }
 }
 
 TEST_F(CardTest, LinesSplitTheCardAndSixLinesShrinkTheThumbnail)
 {
     Switches all{false, true, true, true, true, true, true, true, true};
-    all.Apply();
+    all.Apply(m_options);
     Topic* topic = NewTopic();
-    const int H = TopicPainter::calculateRowHeight();
+    const int H = TopicPainter::calculateRowHeight(m_options);
     TopicPainter six = DrawTopic(topic, nullptr, 400, H);
     const int lh = (H - 6) / 6;
     EXPECT_EQ(six.imageRect(), TRect(3, 3, H - 3 - lh, H - 3 - lh));
@@ -147,8 +141,8 @@ TEST_F(CardTest, LinesSplitTheCardAndSixLinesShrinkTheThumbnail)
 
     Switches five = all;
     five.author = false;
-    five.Apply();
-    const int H5 = TopicPainter::calculateRowHeight();
+    five.Apply(m_options);
+    const int H5 = TopicPainter::calculateRowHeight(m_options);
     TopicPainter p5 = DrawTopic(topic, nullptr, 400, H5);
     EXPECT_EQ(p5.imageRect(), TRect(3, 3, H5 - 3, H5 - 3)) << "five lines keep the square of side H - 6";
     EXPECT_TRUE(p5.authorRect().IsEmpty()) << "a hidden line takes no slot";
@@ -158,8 +152,8 @@ TEST_F(CardTest, LinesSplitTheCardAndSixLinesShrinkTheThumbnail)
 TEST_F(CardTest, ExtraLineItemsFollowEachOtherAndStopAtTheBadge)
 {
     Switches s{false, false, false, false, true, true, true, true, false};
-    s.Apply();
-    const int H = TopicPainter::calculateRowHeight();
+    s.Apply(m_options);
+    const int H = TopicPainter::calculateRowHeight(m_options);
     Topic* topic = NewTopic();
     topic->TopicType = u"Issue";  // 35 px + 6
     topic->TopicStatus = u"Open"; // 28 px + 6
@@ -208,16 +202,16 @@ TEST_F(CardTest, BackgroundFollowsTheRowStateAndEndsInTheLineColour)
         m_cell.grid = grid;
         m_cell.stateFlags = c.flags;
         Topic* topic = m_store.CreateTopic();
-        TopicPainter(topic, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
+        TopicPainter(m_options, topic, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
         EXPECT_EQ(Pixel(0, 0), c.back);
         EXPECT_EQ(Pixel(200, 39), c.back) << "the right edge belongs to the cell";
         EXPECT_EQ(Pixel(100, 40), clLime);
         // The empty list's card is no row: it keeps the grid's own colour.
         m_cell.stateFlags = c.flags;
-        TopicPainter(nullptr, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
+        TopicPainter(m_options, nullptr, nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
         EXPECT_EQ(Pixel(0, 0), ColorToRGB(grid->Color()));
         m_cell.stateFlags = c.flags;
-        CommentPainter(nullptr).draw(canvas, TRect(0, 0, 200, 40), m_cell);
+        CommentPainter(nullptr, m_pen).draw(canvas, TRect(0, 0, 200, 40), m_cell);
         EXPECT_EQ(Pixel(5, 5), c.back);
         EXPECT_EQ(Pixel(200, 40), clLime);
     }
@@ -225,7 +219,7 @@ TEST_F(CardTest, BackgroundFollowsTheRowStateAndEndsInTheLineColour)
 
 TEST_F(CardTest, NoTopicsShowsTheMessageCentred)
 {
-    TopicPainter::noTopics = u"No topics";
+    m_options.noTopics = u"No topics";
     DrawTopic(nullptr, nullptr, 300, 60);
     // 9 glyphs of 7 px centred in 300: from 118 to 181; the line from 23 to 36.
     bool inked = false;
@@ -239,7 +233,7 @@ TEST_F(CardTest, NoTopicsShowsTheMessageCentred)
 
 TEST_F(CardTest, ThumbnailsFitTheirBoxCentred)
 {
-    Switches{true}.Apply(); // only images: box of side H - 6 centred
+    Switches{true}.Apply(m_options); // only images: box of side H - 6 centred
     TdxPNGImage small;
     {
         auto stream = std::unique_ptr<TMemoryStream>(StreamOf(testkit::RedBluePng(20, 10)));
@@ -281,15 +275,15 @@ TEST_F(CardTest, DegenerateBoxesAndPicturesDrawNothingAndDivideByNothing)
     {
         Switches s;
         s.onlyImages = onlyImages;
-        s.Apply();
+        s.Apply(m_options);
         for (TRect r : {TRect(0, 0, 0, 0), TRect(0, 0, 300, 0), TRect(0, 0, 0, 80), TRect(0, 0, 300, 5),
                         TRect(0, 0, 4, 6)})
         {
             for (TdxPNGImage* image : {&empty, &picture})
             {
-                TopicPainter painter(topic, image);
+                TopicPainter painter(m_options, topic, image);
                 painter.draw(Canvas(r.right, r.bottom), r, m_cell);
-                CommentPainter comment(topic->Comments[0].get());
+                CommentPainter comment(topic->Comments[0].get(), m_pen);
                 comment.draw(m_bitmap->Canvas(), r, m_cell);
                 EXPECT_GT(comment.CalculateRowHeight(m_bitmap->Canvas(), r.right), 0);
             }
@@ -324,18 +318,17 @@ TEST_F(CardTest, CommentCardsMeasureTheirTextAndMarkEditableOnes)
     glyph.Canvas()->Brush()->SetColor(kRed);
     glyph.Canvas()->FillRect(TRect(2, 2, 14, 14));
     pens.AddMasked(&glyph, clWhite);
-    PenImage::ImageList = &pens;
-    PenImage::ImageIndex = 0;
+    m_pen = PenImage{&pens, 0};
     const int h = 100;
     {
-        CommentPainter painter(comment);
+        CommentPainter painter(comment, m_pen);
         painter.draw(Canvas(300, h), TRect(0, 0, 300, h), m_cell);
         EXPECT_EQ(painter.penRect().TopLeft(), TPoint(282, h - 25));
         EXPECT_EQ(Pixel(282 + 5, h - 25 + 5), kRed) << "an editable comment shows the pen";
         EXPECT_EQ(painter.authorRect(), TRect(12, h - 25, 276, h - 12));
     }
     comment->Committed = true;
-    CommentPainter(comment).draw(Canvas(300, h), TRect(0, 0, 300, h), m_cell);
+    CommentPainter(comment, m_pen).draw(Canvas(300, h), TRect(0, 0, 300, h), m_cell);
     EXPECT_EQ(Pixel(282 + 5, h - 25 + 5), kCardBack) << "a committed one does not";
 }
 
@@ -384,7 +377,6 @@ protected:
     }
     void TearDown() override
     {
-        TopicPainter::darkTheme = false;
         m_plugin->on_plugin_unload();
         m_plugin.reset();
         CardTest::TearDown();
@@ -410,10 +402,10 @@ protected:
 TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
 {
     const char16_t* names[] = {u"white", u"blue", u"dark"};
-    TopicPainter::darkTheme = m_plugin->IsDarkTheme();
-    EXPECT_EQ(TopicPainter::darkTheme, GetParam() == 2);
+    m_options.darkTheme = m_plugin->IsDarkTheme();
+    EXPECT_EQ(m_options.darkTheme, GetParam() == 2);
     Switches s{false, true, true, true, true, true, true, true, true};
-    s.Apply();
+    s.Apply(m_options);
 
     TLCommentFile& store = *m_plugin->comment_file;
     std::vector<Topic*> topics;
@@ -464,18 +456,17 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
     glyph.Canvas()->MoveTo(3, 13);
     glyph.Canvas()->LineTo(13, 3);
     pens.AddMasked(&glyph, clWhite);
-    PenImage::ImageList = &pens;
-    PenImage::ImageIndex = 0;
-    TopicPainter::noTopics = u"There are no topics";
+    m_pen = PenImage{&pens, 0};
+    m_options.noTopics = u"There are no topics";
 
     TForm* form = NewForm(760, 420);
     ZM_common_grid* list = NewList(form, 10, 360, 400);
     list->SetRowCount(static_cast<int>(topics.size()));
-    list->SetDefaultRowHeight(TopicPainter::calculateRowHeight());
+    list->SetDefaultRowHeight(TopicPainter::calculateRowHeight(m_options));
     list->OnCellDrawBackground = [&](TObject*, TCanvas* canvas, TRect r, GridCellData& cell, bool& def)
     {
         Topic* t = cell.row >= 0 && cell.row < static_cast<int>(topics.size()) ? topics[cell.row] : nullptr;
-        TopicPainter(t, store.GetThumbnailForTopic(t, 100)).draw(canvas, r, cell);
+        TopicPainter(m_options, t, store.GetThumbnailForTopic(t, 100)).draw(canvas, r, cell);
         def = false;
     };
     Topic* shown = topics[0];
@@ -483,7 +474,7 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
     comments->SetRowCount(static_cast<int>(shown->Comments.size()));
     comments->OnCellDrawBackground = [&](TObject*, TCanvas* canvas, TRect r, GridCellData& cell, bool& def)
     {
-        CommentPainter(shown->GetComment(cell.row)).draw(canvas, r, cell);
+        CommentPainter(shown->GetComment(cell.row), m_pen).draw(canvas, r, cell);
         def = false;
     };
     comments->OnDrawCellSetRowHeight = [&](TObject*, int row, int& height)
@@ -538,9 +529,9 @@ protected:
 // least 4.5) on the card in the theme, whether the row is plain, selected or focused.
 TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
 {
-    TopicPainter::darkTheme = m_plugin->IsDarkTheme();
-    Switches{false, true, true, true, true, true, true, true, true}.Apply();
-    TopicPainter::noTopics = u"No topics";
+    m_options.darkTheme = m_plugin->IsDarkTheme();
+    Switches{false, true, true, true, true, true, true, true, true}.Apply(m_options);
+    m_options.noTopics = u"No topics";
     Topic* topic = m_plugin->comment_file->CreateTopic();
     topic->Title = u"Title";
     topic->Description = u"Description";
@@ -557,7 +548,7 @@ TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
     comment.ModifiedAuthor = u"piotr";
     TForm* form = NewForm();
     ZM_common_grid* grid = NewList(form, 0, 420, 300);
-    const int height = TopicPainter::calculateRowHeight();
+    const int height = TopicPainter::calculateRowHeight(m_options);
     for (int flags : {0, int(GCS_SELECTED), GCS_SELECTED | GCS_FOCUSED})
     {
         SCOPED_TRACE(flags);
@@ -572,15 +563,15 @@ TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
         };
         Canvas(400, height);
         m_cell = cell();
-        TopicPainter(topic, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, height), m_cell);
+        TopicPainter(m_options, topic, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, height), m_cell);
         EXPECT_GE(LowestContrast(400, height, card::BackgroundColor(cell())), 4.5) << "topic card";
         Canvas(400, 80);
         m_cell = cell();
-        CommentPainter(&comment).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 80), m_cell);
+        CommentPainter(&comment, m_pen).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 80), m_cell);
         EXPECT_GE(LowestContrast(400, 80, card::BackgroundColor(cell())), 4.5) << "comment card";
         Canvas(400, 40);
         m_cell = cell();
-        TopicPainter(nullptr, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 40), m_cell);
+        TopicPainter(m_options, nullptr, nullptr).draw(m_bitmap->Canvas(), TRect(0, 0, 400, 40), m_cell);
         EXPECT_EQ(Pixel(1, 1), grid->Color()) << "the empty list's card is never selected";
         EXPECT_GE(LowestContrast(400, 40, grid->Color()), 4.5) << "empty list";
     }

@@ -140,13 +140,12 @@ int WriteToStream(void* context, const char* buffer, int length)
 [[gnu::noinline]] void PhaseOwnLoad(TMemoryStream& in, TLCommentFile& store)
 {
     store.LoadFromXml(&in,
-                      [](const _di_IXMLNode& root)
+                      [](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
                       {
                           const int version =
                               root->HasAttribute(u"Version") ? int(root->Attributes(u"Version")) : 1;
-                          // Version 2: ISO 8601 dates, reals with a dot.
-                          CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = version >= 2;
-                          return version <= 2;
+                          if (version > 2) return std::nullopt;
+                          return OwnDocumentDialect(version);
                       });
 }
 

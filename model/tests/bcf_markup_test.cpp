@@ -27,11 +27,9 @@ protected:
         if (const char* tz = std::getenv("TZ")) m_saved = tz;
         setenv("TZ", "Europe/Prague", 1);
         tzset();
-        CommentFile::LoadISO8601 = true;
     }
     void TearDown() override
     {
-        CommentFile::LoadISO8601 = false;
         if (m_saved)
             setenv("TZ", m_saved->c_str(), 1);
         else

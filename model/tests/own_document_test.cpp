@@ -37,41 +37,25 @@ std::string Save(TLCommentFile& store)
     return testkit::StreamBytes(out);
 }
 
-// Sets the load flags as the storage does for the document's version.
-struct LoadFlags
-{
-    explicit LoadFlags(bool version2)
-    {
-        CommentFile::LoadISO8601 = version2;
-        CommentFile::LoadDotFloat = version2;
-    }
-    ~LoadFlags()
-    {
-        CommentFile::LoadISO8601 = false;
-        CommentFile::LoadDotFloat = false;
-    }
-};
-
+// In the dialect the storage reads a document of that version in.
 void Load(TLCommentFile& store, const std::string& xml, bool version2 = true)
 {
-    LoadFlags flags(version2);
-    store.LoadFromXml(LoadXMLData(UnicodeString(pal::FromUtf8(xml))));
+    store.LoadFromXml(LoadXMLData(UnicodeString(pal::FromUtf8(xml))), OwnDocumentDialect(version2 ? 2 : 1));
 }
 
-// As the storage reads an entry: while parsing, with the flags set from the root's Version; a
-// version above 2 is refused (the body is not read).
+// As the storage reads an entry: while parsing, in the dialect of the root's Version; a version
+// above 2 is refused (the body is not read).
 bool LoadStream(TLCommentFile& store, const std::string& xml)
 {
     TMemoryStream stream;
     testkit::FillStream(stream, xml);
-    LoadFlags flags(false);
     return store.LoadFromXml(&stream,
-                             [](const _di_IXMLNode& root)
+                             [](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
                              {
                                  const int version =
                                      root->HasAttribute(u"Version") ? int(root->Attributes(u"Version")) : 1;
-                                 CommentFile::LoadISO8601 = CommentFile::LoadDotFloat = version >= 2;
-                                 return version <= 2;
+                                 if (version > 2) return std::nullopt;
+                                 return OwnDocumentDialect(version);
                              });
 }
 
@@ -738,12 +722,12 @@ TEST(OwnDocument, DatesStayWithinTheFourDigitYears)
     EXPECT_EQ(CommentFile::ConvertFromTDateTime(2958465.0 + 86399999.0 / 86400000.0), last);
 
     // Read: a zone offset that carries the moment past either end.
-    LoadFlags flags(true);
+    const DocumentDialect iso = OwnDocumentDialect(2);
     EXPECT_EQ(
-        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"9999-12-31T23:30:00-01:00")),
+        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"9999-12-31T23:30:00-01:00", iso)),
         last);
     EXPECT_EQ(
-        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"0001-01-01T00:30:00+01:00")),
+        CommentFile::ConvertFromTDateTime(CommentFile::ConvertToTDateTime(u"0001-01-01T00:30:00+01:00", iso)),
         first);
 
     // A topic whose date rounded up is written and read back rather than refused.

@@ -162,7 +162,9 @@ TEST(RecordsTest, GuidAndRealTexts)
 class DateTextTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { CommentFile::LoadISO8601 = false; }
+    // Of the documents of version 2 and of the first ones.
+    const DocumentDialect m_iso = OwnDocumentDialect(2);
+    const DocumentDialect m_locale = OwnDocumentDialect(1);
 };
 
 TEST_F(DateTextTest, WritesTheValuesOwnFieldsWithZ)
@@ -170,13 +172,11 @@ TEST_F(DateTextTest, WritesTheValuesOwnFieldsWithZ)
     EXPECT_EQ(CommentFile::ConvertFromTDateTime(0), u"1899-12-30T00:00:00.000Z");
     const TDateTime value = EncodeDateTime(2021, 3, 4, 5, 6, 7, 89);
     EXPECT_EQ(CommentFile::ConvertFromTDateTime(value), u"2021-03-04T05:06:07.089Z");
-    CommentFile::LoadISO8601 = true;
-    EXPECT_DOUBLE_EQ(CommentFile::ConvertToTDateTime(u"2021-03-04T05:06:07.089Z").Val, value.Val);
+    EXPECT_DOUBLE_EQ(CommentFile::ConvertToTDateTime(u"2021-03-04T05:06:07.089Z", m_iso).Val, value.Val);
 }
 
 TEST_F(DateTextTest, IsoTextsWithZonesAndTheDotRetry)
 {
-    CommentFile::LoadISO8601 = true;
     struct Case
     {
         const char16_t* text;
@@ -191,27 +191,27 @@ TEST_F(DateTextTest, IsoTextsWithZonesAndTheDotRetry)
         {u"2021-03-04T05:06:07.abc", EncodeDateTime(2021, 3, 4, 5, 6, 7, 0)},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(CommentFile::ConvertToTDateTime(c.text).Val, c.expected.Val, 1e-8)
+        EXPECT_NEAR(CommentFile::ConvertToTDateTime(c.text, m_iso).Val, c.expected.Val, 1e-8)
             << UnicodeString(c.text).utf8();
     // No '.', refused: the current time.
     const TDateTime now = Now();
-    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"yesterday").Val, now.Val, 1.0 / 24 / 60);
-    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"").Val, now.Val, 1.0 / 24 / 60);
+    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"yesterday", m_iso).Val, now.Val, 1.0 / 24 / 60);
+    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"", m_iso).Val, now.Val, 1.0 / 24 / 60);
     // A '.' whose first part is no date either: the parser's failure passes on.
-    EXPECT_THROW(CommentFile::ConvertToTDateTime(u"not.a date"), EConvertError);
+    EXPECT_THROW(CommentFile::ConvertToTDateTime(u"not.a date", m_iso), EConvertError);
 }
 
 TEST_F(DateTextTest, VersionOneDatesUseTheUsersLocale)
 {
-    CommentFile::LoadISO8601 = false;
     TFormatSettings saved = FormatSettings;
     FormatSettings.ShortDateFormat = u"dd.mm.yyyy";
     FormatSettings.DateSeparator = u'.';
     FormatSettings.TimeSeparator = u':';
-    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"04.03.2021 05:06:07").Val,
+    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"04.03.2021 05:06:07", m_locale).Val,
                 EncodeDateTime(2021, 3, 4, 5, 6, 7, 0).Val, 1e-8);
     const TDateTime now = Now();
-    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"2021-03-04T05:06:07.089Z").Val, now.Val, 1.0 / 24 / 60);
+    EXPECT_NEAR(CommentFile::ConvertToTDateTime(u"2021-03-04T05:06:07.089Z", m_locale).Val, now.Val,
+                1.0 / 24 / 60);
     FormatSettings = saved;
 }
 

@@ -41,13 +41,9 @@ protected:
     }
 };
 
-TEST_F(StoreTest, NewStoreIsEmptyAndClearsTheLoadFlags)
+TEST_F(StoreTest, NewStoreIsEmpty)
 {
-    CommentFile::LoadISO8601 = true;
-    CommentFile::LoadDotFloat = true;
     TLCommentFile store;
-    EXPECT_FALSE(CommentFile::LoadISO8601);
-    EXPECT_FALSE(CommentFile::LoadDotFloat);
     EXPECT_EQ(store.GetTopicCount(), 0u);
     EXPECT_EQ(store.GetTopic(0), nullptr);
     for (int kind = 0; kind < TopicList::Count; ++kind)

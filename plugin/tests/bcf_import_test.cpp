@@ -785,11 +785,11 @@ TEST_F(BcfImportTest, TheOpenWindowShowsTheNewTopicsBeforeTheMessage)
 {
     RecordingWindow window;
     window.plugin = m_plugin.get();
-    frm_topics = &window;
+    m_plugin->frm_topics = &window;
     NewTopic(u"old");
     Import(Archive({Entry(kTopic + "/viewpoint.bcfv",
                           Visinfo("<Components><Component IfcGuid=\"nope\"/></Components>", ""))}));
-    frm_topics = nullptr;
+    m_plugin->frm_topics = nullptr;
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].first, &Store());
     EXPECT_EQ(window.shown[0].second, 1u);

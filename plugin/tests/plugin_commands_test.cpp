@@ -116,7 +116,7 @@ protected:
                               input.Click(testkit::Find<TButton>(form, ok ? u"OK" : u"Cancel"));
                           });
     }
-    FakeTopicsWindow* Window() { return dynamic_cast<FakeTopicsWindow*>(frm_topics); }
+    FakeTopicsWindow* Window() { return dynamic_cast<FakeTopicsWindow*>(m_plugin->frm_topics); }
 };
 
 } // namespace
@@ -190,11 +190,11 @@ TEST_F(CommandsTest, ACancelledColourDialogChangesNothing)
     EXPECT_EQ(m_plugin->last_selection, std::vector<uint64_t>{5});
     EXPECT_EQ(m_viewer.selected, std::vector<uint64_t>{7});
     EXPECT_FALSE(m_plugin->label_pos_requested) << "the final step still runs";
-    ASSERT_NE(frm_color, nullptr) << "the holder stays until unload";
-    ColorWindow* holder = frm_color;
+    ASSERT_NE(m_plugin->frm_color, nullptr) << "the holder stays until unload";
+    ColorWindow* holder = m_plugin->frm_color;
     AnswerColor(1, 2, 3, 4, false);
     Click(m_plugin->btn_cutom_no_alpha);
-    EXPECT_EQ(frm_color, holder);
+    EXPECT_EQ(m_plugin->frm_color, holder);
 }
 
 TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
@@ -205,7 +205,7 @@ TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
                                                         "select", "invalidate"}));
     EXPECT_EQ(m_plugin->last_selection, (std::vector<uint64_t>{9, 3}));
     EXPECT_TRUE(m_viewer.selected.empty());
-    EXPECT_EQ(frm_color, nullptr) << "no dialog was needed";
+    EXPECT_EQ(m_plugin->frm_color, nullptr) << "no dialog was needed";
 }
 
 TEST_F(CommandsTest, EmptyLastSelectionAndUnknownIdsOnlyClearTheLabelRequest)
@@ -309,7 +309,7 @@ TEST_F(CommandsTest, WithoutAWindowLayerTheTopicsCommandDoesNothing)
 {
     NewTopicsWindow = nullptr;
     Click(m_plugin->btn_topics);
-    EXPECT_EQ(frm_topics, nullptr);
+    EXPECT_EQ(m_plugin->frm_topics, nullptr);
     EXPECT_FALSE(m_plugin->label_pos_requested);
 }
 

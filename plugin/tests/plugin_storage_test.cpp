@@ -218,10 +218,17 @@ TEST_F(PluginStorageTest, ADocumentWithoutVersionIsReadWithLocaleFormats)
     std::string xml = entries.Text(u"comments.xml");
     xml.replace(xml.find(" Version=\"2\""), 12, "");
     entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
-    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
-    EXPECT_FALSE(CommentFile::LoadISO8601);
-    EXPECT_FALSE(CommentFile::LoadDotFloat);
+    // The label's "2.5" is no real to a user with a decimal comma.
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    const bool loaded = m_plugin->LoadCommentsFromTLF(&entries);
+    FormatSettings = saved;
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(Store().GetTopicCount(), 3u);
+    const Topic* full = Store().GetTopic(0);
+    ASSERT_TRUE(full->Tooltip);
+    EXPECT_EQ(full->Tooltip->X, 0);
+    EXPECT_EQ(full->Tooltip->IfcGuid, u"3woirKUVTF1wlWXy6aBfQJ");
 }
 
 TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)

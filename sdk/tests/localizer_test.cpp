@@ -104,13 +104,13 @@ TEST_F(LocalizerTest, SubclassesAndOtherClassesAreLeftAlone)
 
 TEST_F(LocalizerTest, InHouseFormsAskTheLocalizerFirst)
 {
-    vcl_zm::Window::localizer = &localizer;
+    plugin.localizer = std::make_unique<vcl_zm::Localizer>(&plugin);
     std::unique_ptr<vcl_zm::Dialog, TObjectDeleter> dialog(make<vcl_zm::Dialog>(&plugin, 0));
     auto* combo = testkit::AddControl<TComboBox>(dialog.get(), 0, 0, 100, 20);
     combo->Items()->Add(u"it_open");
     dialog->SetCaption(u"");
     dialog->localize();
-    vcl_zm::Window::localizer = nullptr;
+    plugin.localizer.reset();
     EXPECT_EQ(dialog->Caption(), u"(empty)");
     // The localizer translated the item; the generic walk then looked up the combo's text.
     EXPECT_EQ(combo->Items()->Strings(0), u"Open");

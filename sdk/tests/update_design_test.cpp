@@ -145,21 +145,25 @@ TEST_F(UpdateDesignTest, ThePaintersAreInstalledAndTakenOutAgain)
 {
     {
         vcl_zm::UpdateDesign design(&plugin);
-        EXPECT_EQ(ZM_custom_button::m_draw_normal.Object(), &design);
-        EXPECT_EQ(ZM_custom_button::m_draw_hover.Object(), &design);
-        EXPECT_EQ(ZM_custom_button::m_draw_down.Object(), &design);
+        const ZM_ButtonTheme* theme = ZM_ButtonThemeScope::Installed(nullptr);
+        ASSERT_NE(theme, nullptr);
+        EXPECT_EQ(theme->normal.Object(), &design);
+        EXPECT_EQ(theme->hover.Object(), &design);
+        EXPECT_EQ(theme->down.Object(), &design);
     }
-    EXPECT_FALSE(ZM_custom_button::m_draw_normal.Assigned());
-    EXPECT_FALSE(ZM_custom_button::m_draw_down.Assigned());
-    // Painters installed by someone else meanwhile stay.
+    EXPECT_EQ(ZM_ButtonThemeScope::Installed(nullptr), nullptr);
+    // A theme installed by someone else meanwhile stays; a second updater gone, the first paints.
     vcl_zm::UpdateDesign design(&plugin);
-    ZM_custom_button::m_draw_hover = [](ZM_custom_button*, TCanvas*) {};
     {
-        vcl_zm::UpdateDesign second(&plugin);
-        ZM_custom_button::m_draw_hover =
-            ZM_ButtonPaintRoutine(&design, &vcl_zm::UpdateDesign::customButtonOnDrawHover);
+        const ZM_ButtonTheme other{[](ZM_custom_button*, TCanvas*) {}, {}, {}};
+        ZM_ButtonThemeScope otherScope(other);
+        {
+            vcl_zm::UpdateDesign second(&plugin);
+        }
+        EXPECT_EQ(ZM_ButtonThemeScope::Installed(nullptr), &other);
     }
-    EXPECT_EQ(ZM_custom_button::m_draw_hover.Object(), &design);
+    ASSERT_NE(ZM_ButtonThemeScope::Installed(nullptr), nullptr);
+    EXPECT_EQ(ZM_ButtonThemeScope::Installed(nullptr)->hover.Object(), &design);
 }
 
 TEST_F(UpdateDesignTest, ButtonPaintersDrawThroughTheSkin)

@@ -17,6 +17,7 @@
 #include "sdk/update_design.h"
 #include "sdk/vcl_zm_window.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/zm_button_theme_scope.h"
 #include "zm/controls/zm_column_grid.h"
 #include "zm/controls/zm_standard_grid.h"
 
@@ -182,9 +183,9 @@ TEST_F(WindowLayersTest, LoadingSetsUpTextsTheSuiteAndTheTwoHelpers)
     plugin.on_plugin_load(&plugin, false, nullptr);
     EXPECT_TRUE(ZM_column_grid::EnableColumnLocalization);
     EXPECT_EQ(pal::DxInitializeCount(), started + 1);
-    ASSERT_NE(vcl_zm::Window::updateDesign, nullptr);
-    ASSERT_NE(vcl_zm::Window::localizer, nullptr);
-    EXPECT_EQ(vcl_zm::Window::localizer->pid(), &plugin);
+    ASSERT_NE(plugin.updateDesign, nullptr);
+    ASSERT_NE(plugin.localizer, nullptr);
+    EXPECT_EQ(plugin.localizer->pid(), &plugin);
     EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"Drukuj");
     EXPECT_EQ(plugin.getText("grid.print"), u"Drukuj");
     std::unique_ptr<TdxPNGImage> shot(plugin.getScreenShotAsPng(8, 6));
@@ -192,8 +193,8 @@ TEST_F(WindowLayersTest, LoadingSetsUpTextsTheSuiteAndTheTwoHelpers)
     EXPECT_EQ(shot->Width(), 8);
 
     plugin.on_plugin_unload();
-    EXPECT_EQ(vcl_zm::Window::updateDesign, nullptr);
-    EXPECT_EQ(vcl_zm::Window::localizer, nullptr);
+    EXPECT_EQ(plugin.updateDesign, nullptr);
+    EXPECT_EQ(plugin.localizer, nullptr);
     EXPECT_EQ(pal::DxInitializeCount(), started);
     // The hook stays and answers empty texts without a localizer.
     EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"");
@@ -235,9 +236,9 @@ TEST_F(WindowLayersTest, AThemeChangeReachesGridsSkinAndWindows)
         fake.touch = theme == 2;
         plugin.on_gui_colors_change();
         EXPECT_EQ(ZM_standard_grid::touchMode, theme == 2);
-        EXPECT_EQ(vcl_zm::Window::updateDesign->skin()->Kind(), theme == 2   ? pal::DxSkinKind::Dark
-                                                                : theme == 1 ? pal::DxSkinKind::Blue
-                                                                             : pal::DxSkinKind::White);
+        EXPECT_EQ(plugin.updateDesign->skin()->Kind(), theme == 2   ? pal::DxSkinKind::Dark
+                                                       : theme == 1 ? pal::DxSkinKind::Blue
+                                                                    : pal::DxSkinKind::White);
         EXPECT_TRUE(window->touches.empty()); // not registered
     }
     plugin.registerWindow(window);
@@ -246,4 +247,42 @@ TEST_F(WindowLayersTest, AThemeChangeReachesGridsSkinAndWindows)
     plugin.on_plugin_unload();
     EXPECT_EQ(CountingWindow::destroyed, 1);
     ZM_standard_grid::touchMode = false;
+}
+
+TEST_F(WindowLayersTest, TwoLoadedPluginsKeepTheirOwnHelpersWhenOneGoes)
+{
+    static void* asked = nullptr;
+    struct RestoreGetText
+    {
+        decltype(viewer::p_get_text) saved = viewer::p_get_text;
+        ~RestoreGetText() { viewer::p_get_text = saved; }
+    } restore;
+    viewer::p_get_text = [](void* pid, const char*) -> const char16_t*
+    {
+        asked = pid;
+        return u"text";
+    };
+    WindowPlugin second;
+    plugin.on_plugin_load(&plugin, false, nullptr);
+    second.on_plugin_load(&second, false, nullptr);
+    GetLocalizationText("grid.print", u"Print");
+    EXPECT_EQ(asked, &second) << "the texts of the plugin loaded last";
+
+    second.on_plugin_unload();
+    ASSERT_NE(plugin.updateDesign, nullptr);
+    ASSERT_NE(plugin.localizer, nullptr);
+    GetLocalizationText("grid.print", u"Print");
+    EXPECT_EQ(asked, &plugin);
+    const ZM_ButtonTheme* theme = ZM_ButtonThemeScope::Installed(nullptr);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->normal.Object(), plugin.updateDesign.get()) << "the first plugin's painters paint again";
+
+    // Loaded again after its unload, as the viewer may do.
+    second.on_plugin_load(&second, false, nullptr);
+    plugin.on_plugin_unload();
+    GetLocalizationText("grid.print", u"Print");
+    EXPECT_EQ(asked, &second);
+    second.on_plugin_unload();
+    EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"");
+    EXPECT_EQ(ZM_ButtonThemeScope::Installed(nullptr), nullptr);
 }

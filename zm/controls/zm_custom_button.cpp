@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/contrast.h"
-
-ZM_ButtonPaintRoutine ZM_custom_button::m_draw_normal;
-ZM_ButtonPaintRoutine ZM_custom_button::m_draw_hover;
-ZM_ButtonPaintRoutine ZM_custom_button::m_draw_down;
+#include "zm/controls/zm_button_theme_scope.h"
 
 namespace
 {
@@ -76,7 +73,9 @@ void ZM_custom_button::Paint()
         drawCaption();
     }
     // A disabled button's face goes over its image and caption, unless it is down and keeps it.
-    if (!Enabled() && m_draw_normal && !(Down() && m_downWhenDisabled)) m_draw_normal(this, Canvas());
+    const ZM_ButtonTheme* theme = ZM_ButtonThemeScope::For(this);
+    if (!Enabled() && theme && theme->normal && !(Down() && m_downWhenDisabled))
+        theme->normal(this, Canvas());
 }
 
 void ZM_custom_button::drawBackground()
@@ -88,19 +87,17 @@ void ZM_custom_button::drawBackground()
         c->Pen()->SetColor(clBlack);
         c->Rectangle(ClientRect());
     }
+    const ZM_ButtonTheme* theme = ZM_ButtonThemeScope::For(this);
+    if (!theme) return;
     const bool pressed = m_state == bsDown || m_state == bsExclusive;
+    const ZM_ButtonPaintRoutine* routine = nullptr;
     if (pressed && Enabled())
-    {
-        if (m_draw_down) m_draw_down(this, Canvas());
-    }
+        routine = &theme->down;
     else if ((MouseInControl() || m_selected) && Enabled())
-    {
-        if (m_draw_hover) m_draw_hover(this, Canvas());
-    }
+        routine = &theme->hover;
     else if (Enabled() || (Down() && m_downWhenDisabled))
-    {
-        if (m_draw_normal) m_draw_normal(this, Canvas());
-    }
+        routine = &theme->normal;
+    if (routine && *routine) (*routine)(this, Canvas());
 }
 
 void ZM_custom_button::drawImage()

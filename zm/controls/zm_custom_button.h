@@ -2,7 +2,7 @@
 // ZM_custom_button: the library's toolbar button. A speed button that draws an image from an
 // image list (or its glyph) and an optional caption, can be a thin separator, and can have a
 // drop-down part that opens its popup menu, optionally rebuilt from a menu item's children. The
-// face is painted by three class-wide routines that the application installs.
+// face is painted by the routines of the button theme installed for it (ZM_ButtonThemeScope).
 //
 // The image list here is not a component and sends no destruction notice: whoever frees it
 // first clears the buttons' reference (setImageList(nullptr)).
@@ -21,6 +21,12 @@ enum ZM_BUTTON_POS
 class ZM_custom_button;
 using ZM_ButtonPaintRoutine = Closure<void(ZM_custom_button* button, TCanvas* canvas)>;
 
+// The backgrounds of the normal, hover and pressed states; an empty routine paints nothing.
+struct ZM_ButtonTheme
+{
+    ZM_ButtonPaintRoutine normal, hover, down;
+};
+
 class ZM_custom_button : public TSpeedButton
 {
 public:
@@ -28,11 +34,6 @@ public:
 
     static const pal::PropertyTable& StaticProperties();
     const pal::PropertyTable* PublishedProperties() const override { return &StaticProperties(); }
-
-    // The backgrounds of the normal, hover and pressed states, for every button.
-    static ZM_ButtonPaintRoutine m_draw_normal;
-    static ZM_ButtonPaintRoutine m_draw_hover;
-    static ZM_ButtonPaintRoutine m_draw_down;
 
     void setImageList(TCustomImageList* value);
     void setImageIndex(int value);

@@ -7,6 +7,18 @@
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 
+namespace
+{
+
+// The loaded plugin's topics window; null without either.
+Tfrm_topics* TopicsWindowOfPlugin()
+{
+    auto* p = dynamic_cast<Plugin*>(plugin);
+    return p ? dynamic_cast<Tfrm_topics*>(p->frm_topics) : nullptr;
+}
+
+} // namespace
+
 extern "C"
 {
     // Opens the topics window (made on first use) on the store's topics, shown.
@@ -14,8 +26,8 @@ extern "C"
     {
         auto* p = dynamic_cast<Plugin*>(plugin);
         if (!p) return nullptr;
-        if (!frm_topics) frm_topics = new Tfrm_topics(p);
-        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        if (!p->frm_topics) p->frm_topics = new Tfrm_topics(p);
+        auto* window = TopicsWindowOfPlugin();
         window->UpdateView();
         window->Show();
         return window;
@@ -27,7 +39,7 @@ extern "C"
     // The topic the window shows; null without window or topic.
     AMBRELON_EXPORT Topic* probe_current_topic()
     {
-        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        auto* window = TopicsWindowOfPlugin();
         return window ? window->currentTopic : nullptr;
     }
 }
@@ -37,7 +49,7 @@ extern "C"
     // The glyph of the window's filter button; -1 without window.
     AMBRELON_EXPORT int probe_filter_glyph()
     {
-        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        auto* window = TopicsWindowOfPlugin();
         return window ? window->buttonFilter->ImageIndex() : -1;
     }
 }
@@ -48,7 +60,7 @@ extern "C"
     AMBRELON_EXPORT const char16_t* probe_info_text(int32_t colId, int32_t row)
     {
         static UnicodeString text;
-        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        auto* window = TopicsWindowOfPlugin();
         text = window ? window->gridInfo->GetCellText(window->gridInfo->get_col_nr(colId), row) : UnicodeString();
         return text.c_str();
     }
@@ -59,7 +71,7 @@ extern "C"
     // The topic on a row of the window's list; null without window or outside the list.
     AMBRELON_EXPORT Topic* probe_visible_topic(int32_t row)
     {
-        auto* window = dynamic_cast<Tfrm_topics*>(frm_topics);
+        auto* window = TopicsWindowOfPlugin();
         return window ? window->GetTopic(row) : nullptr;
     }
 }

@@ -49,7 +49,7 @@ extern "C"
     // Whether the load made the design updater and the localizer.
     AMBRELON_EXPORT bool probe_loaded()
     {
-        return vcl_zm::Window::updateDesign && vcl_zm::Window::localizer;
+        return Probe() && Probe()->updateDesign && Probe()->localizer;
     }
 
     // A 301 x 201 dialog placed by the position; its bounds.

@@ -32,6 +32,7 @@
 #include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_browse.h"
 #include "zm/controls/zm_button.h"
+#include "zm/controls/zm_button_theme_scope.h"
 #include "zm/controls/zm_caption_panel.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_custom_button.h"
@@ -58,7 +59,6 @@ public:
     {
         m_script.Install(&m_input);
         MakeImages();
-        InstallButtonSkin();
     }
     ~Gallery() { m_script.Uninstall(); }
 
@@ -223,15 +223,6 @@ private:
         const TColor arrow = b->Enabled() ? clBlack : clGrayText;
         for (int i = 0; i < 3; ++i)
             FastHorzLine(canvas, cx - 2 + i, cy - 1 + i, cx + 3 - i, arrow);
-    }
-    static void InstallButtonSkin()
-    {
-        ZM_custom_button::m_draw_normal = [](ZM_custom_button* b, TCanvas* c)
-        { DrawFace(b, c, clNone, clNone); };
-        ZM_custom_button::m_draw_hover = [](ZM_custom_button* b, TCanvas* c)
-        { DrawFace(b, c, static_cast<TColor>(0xF7E4CC), static_cast<TColor>(0xC0903C)); };
-        ZM_custom_button::m_draw_down = [](ZM_custom_button* b, TCanvas* c)
-        { DrawFace(b, c, static_cast<TColor>(0xE8C89A), static_cast<TColor>(0x9A6A28)); };
     }
 
     void StandardButtons()
@@ -1170,6 +1161,14 @@ private:
     std::filesystem::path m_folder;
     testkit::InputDriver m_input;
     testkit::ModalScript m_script;
+    // The gallery's own skin for the in-house buttons, installed while the gallery runs.
+    const ZM_ButtonTheme m_buttonSkin{
+        [](ZM_custom_button* b, TCanvas* c) { DrawFace(b, c, clNone, clNone); },
+        [](ZM_custom_button* b, TCanvas* c)
+        { DrawFace(b, c, static_cast<TColor>(0xF7E4CC), static_cast<TColor>(0xC0903C)); },
+        [](ZM_custom_button* b, TCanvas* c)
+        { DrawFace(b, c, static_cast<TColor>(0xE8C89A), static_cast<TColor>(0x9A6A28)); }};
+    ZM_ButtonThemeScope m_buttonSkinScope{m_buttonSkin};
     std::unique_ptr<TImageList> m_images;
     int m_count = 0;
 };

@@ -1,10 +1,12 @@
-// The toolbar button: painting through the class-wide routines, the drop-down part with its menu
+// The toolbar button: painting through the installed theme's routines, the drop-down part with its menu
 // (rebuilt from a menu item), automatic sizing and the property setters.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/zm_button_theme_scope.h"
 #include "zm/controls/zm_custom_button.h"
 
 namespace
@@ -30,9 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        ZM_custom_button::m_draw_normal = nullptr;
-        ZM_custom_button::m_draw_hover = nullptr;
-        ZM_custom_button::m_draw_down = nullptr;
+        m_themeScope.reset();
         UiTest::TearDown();
     }
     ZM_custom_button* Button(int width = 40, int height = 26)
@@ -54,9 +54,8 @@ protected:
                 canvas->FillRect(b->ClientRect());
             };
         };
-        ZM_custom_button::m_draw_normal = routine("normal", clSilver);
-        ZM_custom_button::m_draw_hover = routine("hover", clYellow);
-        ZM_custom_button::m_draw_down = routine("down", clAqua);
+        m_theme = {routine("normal", clSilver), routine("hover", clYellow), routine("down", clAqua)};
+        m_themeScope = std::make_unique<ZM_ButtonThemeScope>(m_theme);
     }
     void Repaint(TControl* c)
     {
@@ -68,6 +67,8 @@ protected:
     std::unique_ptr<TImageList> images;
     TForm* form = nullptr;
     std::vector<std::string> calls;
+    ZM_ButtonTheme m_theme;
+    std::unique_ptr<ZM_ButtonThemeScope> m_themeScope;
 };
 
 TEST_F(ZmCustomButton, WithoutRoutinesOnlyImageAndCaptionAreDrawn)

@@ -1,5 +1,5 @@
-// The topics window's painters of the in-house buttons: installed for the window's own buttons
-// while its scope lives, the routines from before for every other form, and those back after it.
+// Button themes installed by scopes: a form's theme for the form's own buttons while its scope
+// lives, the theme for every button elsewhere and afterwards, and scopes ending in any order.
 
 #include <gtest/gtest.h>
 
@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "gui/button_paint_scope.h"
 #include "platform/testkit/ui_test.h"
+#include "zm/controls/zm_button_theme_scope.h"
 #include "zm/controls/zm_custom_button.h"
 
 namespace
 {
 
-class ButtonPaintScopeTest : public testkit::UiTest
+class ButtonThemeScopeTest : public testkit::UiTest
 {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        ZM_custom_button::m_draw_normal = Recorder("theme normal");
-        ZM_custom_button::m_draw_hover = Recorder("theme hover");
-        ZM_custom_button::m_draw_down = Recorder("theme down");
+        general = {Recorder("theme normal"), Recorder("theme hover"), Recorder("theme down")};
+        generalScope = std::make_unique<ZM_ButtonThemeScope>(general);
         window = NewForm(200, 60);
         dialog = NewForm(200, 60);
         dialog->SetLeft(window->Left() + 300);
@@ -34,9 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        ZM_custom_button::m_draw_normal = nullptr;
-        ZM_custom_button::m_draw_hover = nullptr;
-        ZM_custom_button::m_draw_down = nullptr;
+        generalScope.reset();
         UiTest::TearDown();
     }
     ZM_ButtonPaintRoutine Recorder(std::string name)
@@ -58,15 +55,18 @@ protected:
     ZM_custom_button* own = nullptr;
     ZM_custom_button* other = nullptr;
     std::vector<std::string> calls;
+    // The theme for every button, as the design updater installs it.
+    ZM_ButtonTheme general;
+    std::unique_ptr<ZM_ButtonThemeScope> generalScope;
 };
 
 } // namespace
 
-TEST_F(ButtonPaintScopeTest, TheWindowPaintsItsOwnButtonsOnlyAndGivesTheRoutinesBack)
+TEST_F(ButtonThemeScopeTest, TheWindowPaintsItsOwnButtonsOnlyAndGivesTheRoutinesBack)
 {
-    auto scope = std::make_unique<ButtonPaintScope>(
-        window, ButtonPaintScope::Painters{Recorder("window normal"), Recorder("window hover"),
-                                           Recorder("window down")});
+    const ZM_ButtonTheme windowTheme{Recorder("window normal"), Recorder("window hover"),
+                                     Recorder("window down")};
+    auto scope = std::make_unique<ZM_ButtonThemeScope>(windowTheme, window);
     EXPECT_EQ(HoverAndLeave(own), (std::vector<std::string>{"window hover own", "window normal own"}));
     EXPECT_EQ(HoverAndLeave(other), (std::vector<std::string>{"theme hover other", "theme normal other"}));
     input.MoveTo(other);
@@ -79,12 +79,20 @@ TEST_F(ButtonPaintScopeTest, TheWindowPaintsItsOwnButtonsOnlyAndGivesTheRoutines
     EXPECT_EQ(HoverAndLeave(other), (std::vector<std::string>{"theme hover other", "theme normal other"}));
 }
 
-TEST_F(ButtonPaintScopeTest, RoutinesInstalledAfterTheScopeStayWhenItEnds)
+TEST_F(ButtonThemeScopeTest, RoutinesInstalledAfterTheScopeStayWhenItEnds)
 {
-    auto scope = std::make_unique<ButtonPaintScope>(
-        window, ButtonPaintScope::Painters{Recorder("window normal"), Recorder("window hover"),
-                                           Recorder("window down")});
-    ZM_custom_button::m_draw_hover = Recorder("later hover");
+    const ZM_ButtonTheme windowTheme{Recorder("window normal"), Recorder("window hover"),
+                                     Recorder("window down")};
+    auto scope = std::make_unique<ZM_ButtonThemeScope>(windowTheme, window);
+    const ZM_ButtonTheme later{Recorder("theme normal"), Recorder("later hover"), Recorder("theme down")};
+    auto laterScope = std::make_unique<ZM_ButtonThemeScope>(later);
     scope.reset();
     EXPECT_EQ(HoverAndLeave(other), (std::vector<std::string>{"later hover other", "theme normal other"}));
+    // The first theme for every button ends before the later one: the later one stays, and
+    // once it ends too no button paints a face.
+    generalScope.reset();
+    EXPECT_EQ(HoverAndLeave(own), (std::vector<std::string>{"later hover own", "theme normal own"}));
+    laterScope.reset();
+    EXPECT_TRUE(HoverAndLeave(own).empty());
+    EXPECT_EQ(ZM_ButtonThemeScope::For(own), nullptr);
 }
