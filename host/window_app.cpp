@@ -221,11 +221,6 @@ WindowApp::WindowApp(Talmora& host) : m_host(host), m_main(host.MainWindow()), m
         {
             UpdateRibbon();
             UpdateStatus();
-            if (m_host.drawCount != m_drawsSeen)
-            {
-                m_drawsSeen = m_host.drawCount;
-                ViewChanged();
-            }
         });
     SetWindowPos(m_main, nullptr, 40, 40, 1200, 800, SWP_NOZORDER);
     Layout();
@@ -263,7 +258,7 @@ int WindowApp::Run()
         }
         // The application's own processing takes WM_QUIT off the queue.
         if (Application && Application->Terminated()) return 0;
-        WaitMessage();
+        if (!m_host.redrawPending) WaitMessage();
     }
 }
 
@@ -590,8 +585,11 @@ bool WindowApp::CloseCommand()
     return true;
 }
 
+// The view's picture changed: the viewer draws a new frame, and every frame it draws asks the
+// plugins for their lines and labels (on_draw) before the view is painted again.
 void WindowApp::ViewChanged()
 {
+    m_host.redrawPending = true;
     InvalidateRect(m_view, nullptr, FALSE);
 }
 

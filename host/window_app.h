@@ -116,7 +116,6 @@ private:
     bool m_dragging = false;
     bool m_dragged = false;
     POINT m_dragFrom{};
-    int m_drawsSeen = -1;
 };
 
 } // namespace talmora

@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxtst-dev
   xvfb xauth x11-xkb-utils xclip
+  twm xfonts-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,8 @@
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/dx_bar_item_links.h"
+#include "platform/dx/dx_sub_menu_control.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
@@ -97,7 +99,7 @@ protected:
     {
         const std::string missing = x11test::MissingDisplay();
         if (!missing.empty()) GTEST_SKIP() << missing;
-        m_folder = fs::path(AMBRELON_TEST_OUTPUT) / "ReviewSession";
+        m_folder = fs::path(AMBRELON_TEST_OUTPUT) / FolderName();
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "local");
         fs::create_directories(m_folder / "common");
@@ -135,6 +137,9 @@ protected:
         unsetenv("AMBRELON_LOCAL_APPDATA");
         unsetenv("AMBRELON_COMMON_APPDATA");
     }
+
+    // Where the session's files and screenshots go, below the test output folder.
+    virtual std::string FolderName() const { return "ReviewSession"; }
 
     // The viewer with the plugin, shown on the display.
     void Start()
@@ -514,6 +519,203 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     EXPECT_GE(reopened->Height(), 400);
     x11test::Settle(800);
     Shot("reopened");
+    Stop();
+}
+
+// The pixels of a control's rectangle on the server, row by row.
+std::vector<uint32_t> PixelsOf(x11test::Tester& tester, TControl* control)
+{
+    const TPoint origin = control->ClientToScreen(TPoint(0, 0));
+    RECT window;
+    HWND root = GetAncestor(static_cast<TWinControl*>(GetParentForm(control))->Handle(), GA_ROOT);
+    GetWindowRect(root, &window);
+    const std::vector<uint32_t> all =
+        tester.Capture(pal::X11WindowOf(root), window.right - window.left, window.bottom - window.top);
+    std::vector<uint32_t> part;
+    if (all.empty()) return part;
+    const int stride = window.right - window.left;
+    for (int y = 0; y < control->Height(); ++y)
+        for (int x = 0; x < control->Width(); ++x)
+            part.push_back(
+                all[static_cast<size_t>(origin.y - window.top + y) * stride + (origin.x - window.left + x)]);
+    return part;
+}
+
+// The viewer and the topics window under a real window manager: the active topic's label drawn in
+// the view, the topics window resized by its own borders with its minimum held, both windows
+// minimised and restored through the window manager with their contents, and the caption's
+// double click maximising and restoring.
+class WindowManagerSessionTest : public ReviewSessionTest
+{
+protected:
+    std::string FolderName() const override { return "ReviewSessionUnderWindowManager"; }
+};
+
+TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
+{
+    x11test::WindowManager manager((m_folder / "twmrc").string());
+    if (!manager.Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
+    ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
+        << "twm did not take the screen; see " << (m_folder / "twmrc.log");
+    Start();
+    AnswerFileDialog("open-dialog", "small-house.ifc");
+    FocusViewer();
+    m_tester->Stroke(XK_o, {XK_Control_L});
+    ASSERT_TRUE(Pump([&] { return !m_host->Models().empty(); })) << "the model did not open";
+    ASSERT_TRUE(ModalsDone());
+    x11test::Settle(300);
+    OnMenu("context-menu", true);
+    m_tester->Click(OnObject(0), 3);
+    ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+    TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+    const HWND main = m_host->MainWindow();
+    const unsigned long topicsX = pal::X11WindowOf(topics->Handle()), mainX = pal::X11WindowOf(main);
+    WaitShown(topics->Handle());
+
+    // Beside the viewer: moved through the window manager.
+    auto moveTopics = [&](int x, int y)
+    {
+        m_tester->Move(topicsX, x, y);
+        ASSERT_TRUE(Pump([&] { return topics->Left() == x && topics->Top() == y; }, 3000))
+            << topics->Left() << "," << topics->Top();
+    };
+    moveTopics(980, 40);
+    int minWidth = 0, minHeight = 0;
+    ASSERT_TRUE(m_tester->MinSizeHint(topicsX, &minWidth, &minHeight));
+    EXPECT_EQ(minWidth, 605);
+    EXPECT_EQ(minHeight, 400);
+
+    // The active topic's label: "Label", "Set position", then a click on an object of the view.
+    auto* labelButton = testkit::Find<TControl>(topics, u"buttonTooltip");
+    ASSERT_NE(labelButton, nullptr);
+    OnModal(
+        [this](HWND)
+        {
+            HWND menu = pal::DxOpenMenuWindow();
+            ASSERT_NE(menu, nullptr);
+            WaitShown(menu);
+            Shot("label-menu");
+            TdxBarItemLinks* links = pal::DxMenuLinks(menu);
+            ASSERT_TRUE(links && links->Count() > 0);
+            const TRect item = links->Items(0)->ItemRect();
+            RECT r;
+            GetWindowRect(menu, &r);
+            m_tester->Click(
+                POINT{r.left + (item.left + item.right) / 2, r.top + (item.top + item.bottom) / 2});
+        });
+    ClickOn(labelButton);
+    ASSERT_TRUE(ModalsDone());
+    m_tester->Click(OnObject(2));
+    ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
+    x11test::Settle(300);
+    RECT viewRect;
+    GetWindowRect(m_host->ViewWindow(), &viewRect);
+    const int viewWidth = viewRect.right - viewRect.left, viewHeight = viewRect.bottom - viewRect.top;
+    RECT mainRect;
+    GetWindowRect(main, &mainRect);
+    auto viewPixels = [&]
+    {
+        const std::vector<uint32_t> all =
+            m_tester->Capture(mainX, mainRect.right - mainRect.left, mainRect.bottom - mainRect.top);
+        std::vector<uint32_t> part;
+        for (int y = 0; !all.empty() && y < viewHeight; ++y)
+            for (int x = 0; x < viewWidth; ++x)
+                part.push_back(all[static_cast<size_t>(viewRect.top - mainRect.top + y) *
+                                       (mainRect.right - mainRect.left) +
+                                   (viewRect.left - mainRect.left + x)]);
+        return part;
+    };
+    const std::vector<uint32_t> withLabel = viewPixels();
+    // The label's box, in the plugin's label colour.
+    EXPECT_GT(std::count(withLabel.begin(), withLabel.end(), 0xFFFFAFu), 200) << "the label is not on screen";
+    Shot("label");
+
+    // Sized by the borders: a corner dragged far inwards stops at the minimum; moved further
+    // aside, the left border dragged out widens the window and the grids follow.
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    auto drag = [&](POINT from, POINT to)
+    {
+        m_tester->MoveTo(from);
+        m_tester->Button(1, true);
+        x11test::Settle(100);
+        m_tester->MoveTo(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        x11test::Settle(100);
+        m_tester->MoveTo(to);
+        x11test::Settle(100);
+        m_tester->Button(1, false);
+        x11test::Settle(300);
+    };
+    drag(POINT{topics->Left() + topics->Width() - frame / 2 - 1,
+               topics->Top() + topics->Height() - frame / 2 - 1},
+         POINT{topics->Left() + 100, topics->Top() + 100});
+    EXPECT_EQ(topics->Width(), 605);
+    EXPECT_EQ(topics->Height(), 400);
+    moveTopics(1300, 40);
+    auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
+    ASSERT_NE(comments, nullptr);
+    const int commentsWidth = comments->Width();
+    drag(POINT{topics->Left() + frame / 2, topics->Top() + 200},
+         POINT{topics->Left() + frame / 2 - 50, topics->Top() + 210});
+    EXPECT_EQ(topics->Left(), 1250);
+    EXPECT_EQ(topics->Width(), 655);
+    EXPECT_EQ(comments->Width(), commentsWidth + 50) << "the form was not laid out again";
+    // The server's window has the form's size.
+    EXPECT_EQ(m_tester->Capture(topicsX, 655, 400).size(), 655u * 400u);
+    Shot("resized");
+
+    // A larger minimum reaches the window manager while the window is shown.
+    topics->Constraints()->SetMinWidth(640);
+    x11test::Settle(200);
+    ASSERT_TRUE(m_tester->MinSizeHint(topicsX, &minWidth, &minHeight));
+    EXPECT_EQ(minWidth, 640);
+    topics->Constraints()->SetMinWidth(605);
+
+    // Minimised and restored through the window manager: size and contents come back.
+    const RECT topicsBefore{topics->Left(), topics->Top(), topics->Left() + topics->Width(),
+                            topics->Top() + topics->Height()};
+    auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
+    ASSERT_NE(info, nullptr);
+    const std::vector<uint32_t> infoBefore = PixelsOf(*m_tester, info);
+    const std::vector<uint32_t> viewBefore = viewPixels();
+    for (unsigned long window : {topicsX, mainX})
+        m_tester->Minimise(window);
+    ASSERT_TRUE(Pump([&] { return IsIconic(main) && IsIconic(topics->Handle()); })) << "not minimised";
+    EXPECT_TRUE(Pump([&] { return !m_tester->Viewable(mainX) && !m_tester->Viewable(topicsX); }));
+    Shot("minimised");
+    for (unsigned long window : {mainX, topicsX})
+        m_tester->Restore(window);
+    ASSERT_TRUE(Pump([&] { return !IsIconic(main) && !IsIconic(topics->Handle()); })) << "not restored";
+    ASSERT_TRUE(Pump([&] { return m_tester->Viewable(mainX) && m_tester->Viewable(topicsX); }));
+    x11test::Settle(500);
+    Shot("restored");
+    RECT r;
+    GetWindowRect(main, &r);
+    EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    GetWindowRect(topics->Handle(), &r);
+    EXPECT_TRUE(EqualRect(&r, &topicsBefore)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    EXPECT_TRUE(viewPixels() == viewBefore) << "the view came back with other pixels";
+    EXPECT_TRUE(PixelsOf(*m_tester, info) == infoBefore) << "the topic's fields came back with other pixels";
+
+    // The caption's double click maximises a restored window and restores a maximised one.
+    auto doubleClickCaption = [&]
+    {
+        RECT w;
+        GetWindowRect(main, &w);
+        const POINT p{(w.left + w.right) / 2,
+                      w.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        m_tester->Click(p);
+        m_tester->Click(p);
+    };
+    doubleClickCaption();
+    ASSERT_TRUE(Pump([&] { return IsZoomed(main) != FALSE; })) << "not maximised";
+    x11test::Settle(300);
+    Shot("maximised");
+    doubleClickCaption();
+    ASSERT_TRUE(Pump([&] { return !IsZoomed(main); })) << "still maximised";
+    x11test::Settle(300);
+    GetWindowRect(main, &r);
+    EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    Shot("restored-from-maximised");
     Stop();
 }
 

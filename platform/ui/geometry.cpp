@@ -389,7 +389,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (w->IsTopLevel())
     {
-        if (moved) Display().Moved(hwnd, w->rect);
+        if (moved || sized) Display().Moved(hwnd, w->rect);
         if (restack) Display().Restacked(hwnd);
         if (shown || hidden) Display().VisibilityChanged(hwnd, shown);
     }

@@ -79,8 +79,8 @@ struct Atoms
 {
     Atom wmProtocols, wmDeleteWindow, wmState, netWmPing, netWmName, netWmPid, netWmWindowType, typeNormal,
         typeDialog, typePopupMenu, typeTooltip, typeCombo, netWmState, stateMaxVert, stateMaxHorz,
-        stateHidden, netWorkarea, netSupportingWmCheck, motifWmHints, utf8String, clipboard, targets, text,
-        textPlain, incr, transfer;
+        stateHidden, netWorkarea, motifWmHints, utf8String, clipboard, targets, text, textPlain, incr,
+        transfer;
 };
 
 Atoms InternAtoms(::Display* dpy)
@@ -102,7 +102,6 @@ Atoms InternAtoms(::Display* dpy)
                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                            "_NET_WM_STATE_HIDDEN",
                            "_NET_WORKAREA",
-                           "_NET_SUPPORTING_WM_CHECK",
                            "_MOTIF_WM_HINTS",
                            "UTF8_STRING",
                            "CLIPBOARD",
@@ -178,6 +177,7 @@ struct Top
     bool viewable = false; // mapped by the server
     bool iconic = false;
     std::u16string title;
+    XSizeHints hints{}; // as last published
 };
 
 class X11Display;
@@ -207,7 +207,6 @@ public:
         OpenInputMethod();
         m_savedMonitors = Monitors();
         ReadMonitors();
-        m_windowManager = WindowManagerRunning();
         m_clockBase = MonotonicMs() - ClockNow();
     }
 
@@ -522,7 +521,12 @@ private:
                 size.min_height = size.max_height = size.height;
             }
         }
-        XSetWMNormalHints(m_dpy, top.xid, &size);
+        // Published again only when they change: the forms' constraints may change while shown.
+        if (std::memcmp(&size, &top.hints, sizeof size) != 0)
+        {
+            top.hints = size;
+            XSetWMNormalHints(m_dpy, top.xid, &size);
+        }
         UpdateTitle(w, top);
     }
 
@@ -542,7 +546,7 @@ private:
     {
         top.iconic = true;
         // Without a window manager nobody would take the request: the window leaves the screen.
-        if (m_windowManager)
+        if (WindowManagerRunning())
             XIconifyWindow(m_dpy, top.xid, m_screen);
         else
             XUnmapWindow(m_dpy, top.xid);
@@ -651,7 +655,8 @@ private:
             if (!IsRectEmpty(&caret)) PresentScreenRect(caret);
         }
         for (auto& [hwnd, top] : m_tops)
-            if (const Window* w = FindWindowObject(hwnd); w && top.mapped) UpdateTitle(w, top);
+            if (Window* w = FindWindowObject(hwnd); w && top.mapped && !(w->style & WS_MINIMIZE))
+                UpdateHints(w, top);
         XFlush(m_dpy);
     }
 
@@ -707,13 +712,14 @@ private:
             if (hwnd) OnConfigure(hwnd, ev.xconfigure);
             break;
         case MapNotify:
-            if (hwnd) OnMap(hwnd);
+            if (hwnd) m_tops[hwnd].viewable = true;
             break;
         case UnmapNotify:
-            if (hwnd) OnUnmap(hwnd);
+            if (hwnd) m_tops[hwnd].viewable = false;
             break;
         case PropertyNotify:
-            if (hwnd && ev.xproperty.atom == m_atoms.netWmState) OnWmState(hwnd);
+            if (hwnd && ev.xproperty.atom == m_atoms.wmState) OnWmState(hwnd);
+            if (hwnd && ev.xproperty.atom == m_atoms.netWmState) OnNetWmState(hwnd);
             break;
         case FocusIn:
             if (hwnd) OnFocusIn(hwnd, ev.xfocus);
@@ -786,37 +792,35 @@ private:
         m_syncing = false;
     }
 
-    void OnMap(HWND hwnd)
-    {
-        Top& top = m_tops[hwnd];
-        top.viewable = true;
-        const Window* w = FindWindowObject(hwnd);
-        if (w && (w->style & WS_MINIMIZE) && !top.iconic)
-        {
-            m_syncing = true;
-            ShowWindow(hwnd, SW_RESTORE);
-            m_syncing = false;
-        }
-        top.iconic = false;
-    }
-
-    void OnUnmap(HWND hwnd)
-    {
-        Top& top = m_tops[hwnd];
-        top.viewable = false;
-        if (!top.mapped || top.iconic) return;
-        // Not asked for: the window manager minimised the window.
-        top.iconic = true;
-        const Window* w = FindWindowObject(hwnd);
-        if (w && !(w->style & WS_MINIMIZE))
-        {
-            m_syncing = true;
-            ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
-            m_syncing = false;
-        }
-    }
-
+    // Minimised and restored by the window manager: its WM_STATE says which (a window manager may
+    // also keep a minimised window mapped, or unmap one for other reasons). The window system
+    // learns the state while the server keeps the window's size, so a restored window comes back
+    // with its size and is repainted by the exposures that follow.
     void OnWmState(HWND hwnd)
+    {
+        Top& top = m_tops[hwnd];
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_dpy, top.xid, m_atoms.wmState, 0, 2, False, m_atoms.wmState, &type, &format,
+                               &count, &after, &data) != Success)
+            return;
+        const long state = data && format == 32 && count >= 1 ? reinterpret_cast<const long*>(data)[0] : -1;
+        if (data) XFree(data);
+        const Window* w = FindWindowObject(hwnd);
+        if (!w || !top.mapped || (state != NormalState && state != IconicState)) return;
+        const bool minimized = (w->style & WS_MINIMIZE) != 0;
+        top.iconic = state == IconicState;
+        if (top.iconic == minimized) return;
+        m_syncing = true;
+        ShowWindow(hwnd, top.iconic ? SW_SHOWMINNOACTIVE : SW_RESTORE);
+        m_syncing = false;
+        if (!top.iconic)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+
+    void OnNetWmState(HWND hwnd)
     {
         Atom type = None;
         int format = 0;
@@ -1031,17 +1035,13 @@ private:
         std::setlocale(LC_CTYPE, saved.c_str());
     }
 
+    // Asked each time: a window manager may start or end while we run, and not every one
+    // announces itself through _NET_SUPPORTING_WM_CHECK.
     bool WindowManagerRunning()
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(m_dpy, m_root, m_atoms.netSupportingWmCheck, 0, 1, False,
-                                              XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                           data && count == 1;
-        if (data) XFree(data);
-        return found;
+        XWindowAttributes root{};
+        return XGetWindowAttributes(m_dpy, m_root, &root) &&
+               (root.all_event_masks & SubstructureRedirectMask);
     }
 
     // Monitors from Xinerama or RandR (else the whole screen); the work area from the window
@@ -1122,7 +1122,6 @@ private:
     std::map<unsigned, Cursor> m_cursors;
     Cursor m_cursor = 0;
     std::vector<MonitorLayout> m_savedMonitors;
-    bool m_windowManager = false;
     uint64_t m_clockBase = 0;
     bool m_syncing = false; // applying what the server reports: not echoed back
     HWND m_grabbed = nullptr;

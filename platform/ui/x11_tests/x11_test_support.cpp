@@ -7,6 +7,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+extern char** environ;
 
 namespace x11test
 {
@@ -110,6 +119,37 @@ unsigned long Tester::Property(unsigned long window, const char* name, const cha
     return value;
 }
 
+void Tester::Minimise(unsigned long window)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    XIconifyWindow(dpy, window, DefaultScreen(dpy));
+    XSync(dpy, False);
+}
+
+void Tester::Restore(unsigned long window)
+{
+    XMapWindow(Dpy(m_dpy), window);
+    XSync(Dpy(m_dpy), False);
+}
+
+bool Tester::WindowManagerRunning()
+{
+    ::Display* dpy = Dpy(m_dpy);
+    XWindowAttributes root{};
+    return XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask);
+}
+
+bool Tester::MinSizeHint(unsigned long window, int* width, int* height)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(Dpy(m_dpy), window, &hints, &supplied) || !(hints.flags & PMinSize)) return false;
+    *width = hints.min_width;
+    *height = hints.min_height;
+    return true;
+}
+
 unsigned long Tester::AtomOf(const char* name)
 {
     return XInternAtom(Dpy(m_dpy), name, False);
@@ -182,6 +222,45 @@ bool Tester::SaveScreenPng(const std::string& fileName)
     const bool written = cairo_surface_write_to_png(surface, fileName.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
+}
+
+WindowManager::WindowManager(const std::string& configFile)
+{
+    std::string twm;
+    const char* path = std::getenv("PATH");
+    for (std::string rest = path ? path : "/usr/bin"; !rest.empty();)
+    {
+        const size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        if (!folder.empty() && access((folder + "/twm").c_str(), X_OK) == 0)
+        {
+            twm = folder + "/twm";
+            break;
+        }
+    }
+    if (twm.empty()) return;
+    // The core font every X server has: twm's own default fonts need font packages.
+    std::ofstream(configFile) << "NoTitle\nBorderWidth 0\nIconifyByUnmapping\nNoGrabServer\nRandomPlacement\n"
+                                 "TitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                 "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+    const char* argv[] = {twm.c_str(), "-f", configFile.c_str(), nullptr};
+    // Its complaints about fonts for other character sets go beside the configuration.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    const std::string log = configFile + ".log";
+    posix_spawn_file_actions_addopen(&files, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 2, 1);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, twm.c_str(), &files, nullptr, const_cast<char**>(argv), environ) == 0) m_pid = pid;
+    posix_spawn_file_actions_destroy(&files);
+}
+
+WindowManager::~WindowManager()
+{
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
 }
 
 } // namespace x11test

@@ -106,6 +106,14 @@ public:
     // The window manager's requests.
     void Move(unsigned long window, int x, int y);
     void RequestClose(unsigned long window);
+    // What a person asks a running window manager for: minimise (WM_CHANGE_STATE), restore (a map
+    // request, as from a task bar).
+    void Minimise(unsigned long window);
+    void Restore(unsigned long window);
+    // Whether a window manager runs on the screen (it redirects the root window's children).
+    bool WindowManagerRunning();
+    // The minimum size of a window's WM_NORMAL_HINTS; false when it publishes none.
+    bool MinSizeHint(unsigned long window, int* width, int* height);
 
     // A property of a window holding one atom or window ("ATOM", "WINDOW"); 0 when absent.
     unsigned long Property(unsigned long window, const char* name, const char* type);
@@ -121,6 +129,23 @@ public:
 
 private:
     void* m_dpy;
+};
+
+// A window manager on the display while the object lives: twm without title bars or borders (our
+// windows draw their own frames), minimising by unmapping. Not running() when twm is not installed.
+class WindowManager
+{
+public:
+    // configFile: where its configuration is written.
+    explicit WindowManager(const std::string& configFile);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool Running() const { return m_pid > 0; }
+
+private:
+    int m_pid = -1;
 };
 
 } // namespace x11test
