@@ -54,6 +54,7 @@ bool FileTLFWriter::begin_write_tlf(const char16_t* name)
     try
     {
         const std::string full = pal::ToUtf8((prefix + name).c_str());
+        names.insert(UnicodeString(name).LowerCase().u16());
         // Pictures are compressed already: deflating them again costs time and saves nothing.
         if (IsPicture(full))
             zip->begin_store_file(full.c_str());
@@ -65,6 +66,11 @@ bool FileTLFWriter::begin_write_tlf(const char16_t* name)
     {
         return Refuse();
     }
+}
+
+bool FileTLFWriter::holds(const UnicodeString& name) const
+{
+    return names.count(name.LowerCase().u16()) != 0;
 }
 
 bool FileTLFWriter::write_tlf(void* buffer, uint32_t size)

@@ -5,6 +5,8 @@
 // abandoned, leaves the file as it was.
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "archive/file_format.h"
 #include "archive/tlf_writer.h"
@@ -23,6 +25,8 @@ public:
     // abandoned: taken without a copy.
     bool write_tlf_lasting(const void* buffer, uint32_t size);
     FileFormat get_file_format() const { return format; }
+    // Whether an entry of that name (without the prefix), in any letter case, was begun.
+    bool holds(const UnicodeString& name) const;
 
     // Completes the archive now: false when it could not be written whole (the file is then
     // untouched). A save that failed outside the writer calls abandon() instead.
@@ -36,4 +40,6 @@ private:
     std::unique_ptr<Zip_Write_File> zip;
     UnicodeString prefix;
     FileFormat format = FileFormat::OwnDocument;
+    // The names begun, lower case.
+    std::set<std::u16string> names;
 };

@@ -1,6 +1,10 @@
 #pragma once
 // The BCF BimSnippet of a topic.
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -14,4 +18,6 @@ struct BimSnippet
     bool isExternal = false;
     UnicodeString Reference;
     UnicodeString ReferenceSchema;
+    // The bytes of the archive's file that an internal snippet names, as for a document reference.
+    std::optional<std::vector<uint8_t>> Content;
 };

@@ -1,6 +1,10 @@
 #pragma once
 // A BCF document reference of a topic.
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -22,4 +26,7 @@ public:
     bool isExternal = false;
     UnicodeString ReferencedDocument;
     UnicodeString Description;
+    // The bytes of the archive's file that an internal reference names, when a BCF import found
+    // it: kept in the project and written back by the BCF export.
+    std::optional<std::vector<uint8_t>> Content;
 };

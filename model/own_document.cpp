@@ -650,6 +650,14 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
             }
         }
     }
+    if (viewpoint.ViewSetupHints)
+    {
+        const Viewpoint::SetupHints& hints = *viewpoint.ViewSetupHints;
+        _di_IXMLNode element = node->AddChild(Tag(u"ViewSetupHints"));
+        element->Attributes(u"InFile") = BoolText(hints.Element);
+        for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
+            if (hints.*field) element->Attributes(name) = BoolText(*(hints.*field));
+    }
 }
 
 std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
@@ -727,6 +735,14 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             }
             viewpoint->Lines.push_back(line);
         }
+    }
+    if (_di_IXMLNode element = FindChild(children, u"ViewSetupHints"sv))
+    {
+        Viewpoint::SetupHints hints;
+        hints.Element = BoolAttribute(element, u"InFile"sv);
+        for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
+            if (element->HasAttribute(name)) hints.*field = BoolAttribute(element, name);
+        viewpoint->ViewSetupHints = hints;
     }
     return viewpoint;
 }

@@ -3,10 +3,13 @@
 // shorter exception list, colouring, selection, clipping planes and overlay lines. Captured from
 // the viewer and shown again through its API.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -30,6 +33,19 @@ public:
         bool HasVisible = false;
         bool HasColor = false;
     };
+
+    // The ViewSetupHints element of a BCF 2.1 viewpoint file, kept as read: whether the file had
+    // the element, and each attribute it gave as a boolean.
+    struct SetupHints
+    {
+        bool Element = false;
+        std::optional<bool> SpacesVisible;
+        std::optional<bool> SpaceBoundariesVisible;
+        std::optional<bool> OpeningsVisible;
+    };
+    using HintField = std::optional<bool> SetupHints::*;
+    // The attributes of ViewSetupHints, in the order BCF writes them.
+    static const std::array<std::pair<const char16_t*, HintField>, 3> SetupHintAttributes;
 
     // A new viewpoint (new GUID and entry names) holding the picture, which it takes over.
     Viewpoint(TMemoryStream* image, void* pid);
@@ -68,6 +84,11 @@ public:
     void LoadColoringNode(_di_IXMLNode components);
     // A BCF 2.0 Components element: replaces selection, visibility and colouring.
     void LoadComponentsNode_2_0(_di_IXMLNode components);
+    // Reads the ViewSetupHints of a BCF 2.1 Components element (null: none) into ViewSetupHints.
+    void LoadViewSetupHintsNode(_di_IXMLNode components);
+    // Appends ViewSetupHints to a BCF 2.1 Components element: as read, or for a view made here the
+    // three attributes "false".
+    void SaveViewSetupHintsNode(_di_IXMLNode components) const;
     // Appends the Lines of the visualization-info document.
     void LoadLinesNode(_di_IXMLDocument document);
     // The objects of the Component elements under a Selection, Exceptions or Color element, in
@@ -108,6 +129,8 @@ public:
     std::vector<UnicodeString> UnresolvedExceptions;
     std::vector<UnicodeString> UnresolvedSelection;
     std::map<uint32_t, std::vector<UnicodeString>> UnresolvedColoring;
+    // Unset for views made here.
+    std::optional<SetupHints> ViewSetupHints;
     // The Index its markup Viewpoints element gave; 0: none.
     int32_t Index = 0;
 };

@@ -10,6 +10,7 @@
 #include "model/viewpoint.h"
 #include "model/xml_element.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/conversion.h"
 #include "sdk/viewer_api.h"
 
 using namespace std::literals;
@@ -209,6 +210,44 @@ void Viewpoint::SaveComponentList(_di_IXMLNode components, const ComponentList& 
         if (component.HasSelected) node->Attributes(u"Selected") = BoolText(component.Selected);
         if (component.HasVisible) node->Attributes(u"Visible") = BoolText(component.Visible);
         if (component.HasColor) node->Attributes(u"Color") = ColorToText(component.Color);
+    }
+}
+
+const std::array<std::pair<const char16_t*, Viewpoint::HintField>, 3> Viewpoint::SetupHintAttributes = {
+    {{u"SpacesVisible", &SetupHints::SpacesVisible},
+     {u"SpaceBoundariesVisible", &SetupHints::SpaceBoundariesVisible},
+     {u"OpeningsVisible", &SetupHints::OpeningsVisible}}};
+
+void Viewpoint::LoadViewSetupHintsNode(_di_IXMLNode components)
+{
+    SetupHints hints;
+    if (components)
+        ForEachElement(components, u"ViewSetupHints"sv,
+                       [&](const _di_IXMLNode& node)
+                       {
+                           if (hints.Element) return;
+                           hints.Element = true;
+                           // A value that is no boolean is left out, as the schema could not take it.
+                           for (const auto& [name, field] : SetupHintAttributes)
+                           {
+                               UnicodeString text;
+                               bool value = false;
+                               if (OptionalAttribute(node, name, text) && TryStrToBool(text.Trim(), value))
+                                   hints.*field = value;
+                           }
+                       });
+    ViewSetupHints = hints;
+}
+
+void Viewpoint::SaveViewSetupHintsNode(_di_IXMLNode components) const
+{
+    if (ViewSetupHints && !ViewSetupHints->Element) return;
+    _di_IXMLNode node = components->AddChild(Tag(u"ViewSetupHints"));
+    for (const auto& [name, field] : SetupHintAttributes)
+    {
+        const std::optional<bool> value =
+            ViewSetupHints ? (*ViewSetupHints).*field : std::optional<bool>(false);
+        if (value) node->Attributes(name) = BoolText(*value);
     }
 }
 

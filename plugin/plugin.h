@@ -183,7 +183,7 @@ public:
     void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
                     const UnicodeString& name, const UnicodeString& guid, FileFormat format);
     void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
-    void AddViewSetupHintsNode(_di_IXMLNode& components);
+    void AddViewSetupHintsNode(_di_IXMLNode& components, const Viewpoint& viewpoint);
     // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
     // when one is given.
     void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
@@ -301,6 +301,8 @@ private:
         UnicodeString file;
     };
     std::vector<TopicSnapshotUse> m_topicSnapshotUses;
+    // The import under way: entries read as files the topics name (lower case).
+    std::set<UnicodeString> m_namedFiles;
     // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
     void LoadViewpointSnapshot(FileTLFReader* reader, Viewpoint* viewpoint, const UnicodeString& entry,
                                const UnicodeString& file);

@@ -9,6 +9,7 @@
 
 #include "archive/file_tlf_writer.h"
 #include "archive/tlf_entry.h"
+#include "model/bcf_entry_path.h"
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/topic.h"
@@ -139,6 +140,24 @@ std::string Printable(const UnicodeString& text)
     return out;
 }
 
+// The files of the topic's internal document references and BIM snippet, at the names their
+// references give from the topic's folder. A name that would leave the archive, or that the
+// archive holds already, is not written.
+void WriteTopicFiles(FileTLFWriter& writer, const Topic& topic)
+{
+    auto write = [&](const UnicodeString& reference, const std::optional<std::vector<uint8_t>>& content)
+    {
+        if (!content) return;
+        const std::optional<UnicodeString> entry = BcfEntryPath(topic.Guid, reference);
+        if (!entry || writer.holds(*entry)) return;
+        WriteEntry(writer, *entry, content->data(), content->size());
+    };
+    for (const auto& reference : topic.DocumentReferences)
+        if (!reference->isExternal) write(reference->ReferencedDocument, reference->Content);
+    if (topic.BimSnippet && !topic.BimSnippet->isExternal)
+        write(topic.BimSnippet->Reference, topic.BimSnippet->Content);
+}
+
 } // namespace
 
 // What the markup Header of every topic is made from: the loaded models' projects and the model
@@ -194,6 +213,11 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
         }
         for (uint32_t i = 0; i < comment_file->GetTopicCount(); ++i)
             SaveBcfTopic(writer, comment_file->GetTopic(i), format, files);
+        // Files the markup names go last: an entry of the archive's own keeps its name.
+        if (IsBcf2(format))
+            for (uint32_t i = 0; i < comment_file->GetTopicCount(); ++i)
+                if (IsGuidShape(comment_file->GetTopic(i)->Guid))
+                    WriteTopicFiles(*writer, *comment_file->GetTopic(i));
     }
     catch (const pal::EXMLTextTooLong&)
     {
@@ -531,18 +555,15 @@ void Plugin::AddComponentsNode(_di_IXMLDocument& document, Topic*, Viewpoint* vi
     }
     if (format != FileFormat::Bcf_2_1) return;
     _di_IXMLNode components = document->DocumentElement()->AddChild(u"Components");
-    AddViewSetupHintsNode(components);
+    AddViewSetupHintsNode(components, *viewpoint);
     viewpoint->SaveSelectionToComponentsNode(components);
     viewpoint->SaveVisibilityToComponentsNode(components);
     viewpoint->SaveColoringToComponentsNode(components);
 }
 
-void Plugin::AddViewSetupHintsNode(_di_IXMLNode& components)
+void Plugin::AddViewSetupHintsNode(_di_IXMLNode& components, const Viewpoint& viewpoint)
 {
-    _di_IXMLNode hints = components->AddChild(u"ViewSetupHints");
-    SetAttr(hints, u"SpacesVisible", u"false");
-    SetAttr(hints, u"SpaceBoundariesVisible", u"false");
-    SetAttr(hints, u"OpeningsVisible", u"false");
+    viewpoint.SaveViewSetupHintsNode(components);
 }
 
 double Plugin::UnitFactor()

@@ -11,6 +11,7 @@
 
 #include "archive/file_tlf_reader.h"
 #include "archive/tlf_entry.h"
+#include "model/bcf_entry_path.h"
 #include "model/model_text.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
@@ -367,6 +368,41 @@ Viewpoint* FindViewpoint(const Topic& topic, const UnicodeString& guid)
     return nullptr;
 }
 
+// The files of the topic's internal document references and BIM snippet, read from the archive
+// (their names are relative to the topic's folder), noted in `named`. A name that would leave the
+// archive is not read; `refused` begins its log line.
+void ReadTopicFiles(FileTLFReader& reader, Topic& topic, const UnicodeString& folder, LogFile& log,
+                    const UnicodeString& refused, std::set<UnicodeString>& named)
+{
+    auto read = [&](const UnicodeString& reference, std::optional<std::vector<uint8_t>>& content)
+    {
+        content.reset();
+        if (reference.IsEmpty()) return;
+        const std::optional<UnicodeString> entry = BcfEntryPath(folder, reference);
+        if (!entry)
+        {
+            log << (refused + u" \"" + Printable(reference) + u"\"").u16();
+            return;
+        }
+        std::vector<uint8_t> bytes;
+        switch (ReadTlfEntry(reader, *entry, kMaxDocumentEntry, bytes))
+        {
+        case TlfEntry::Missing:
+            break;
+        case TlfEntry::Damaged:
+            throw BcfRefused{"bcf_damaged_archive"};
+        case TlfEntry::Read:
+            content = std::move(bytes);
+            named.insert(entry->LowerCase());
+            break;
+        }
+    };
+    for (const auto& reference : topic.DocumentReferences)
+        if (!reference->isExternal) read(reference->ReferencedDocument, reference->Content);
+    if (topic.BimSnippet && !topic.BimSnippet->isExternal)
+        read(topic.BimSnippet->Reference, topic.BimSnippet->Content);
+}
+
 } // namespace
 
 Viewpoint* Plugin::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
@@ -671,6 +707,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
                 visibility = components && Child(components, u"Visibility");
                 LoadVisibilityNode(components, topic, guid);
                 LoadSelectionNode(components, topic, guid);
+                viewpoint->LoadViewSetupHintsNode(components);
                 viewpoint->LoadLinesNode(document);
                 if (components) viewpoint->LoadColoringNode(components);
             }
@@ -772,7 +809,11 @@ bool Plugin::LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeSt
         _di_IXMLDocument document;
         if (!ReadDocument(*reader, entry, document)) return true;
         _di_IXMLNode root = document->DocumentElement();
-        if (_di_IXMLNode node = Child(root, u"Topic")) topic->LoadFromXMLNode(node, format);
+        if (_di_IXMLNode node = Child(root, u"Topic"))
+        {
+            topic->LoadFromXMLNode(node, format);
+            ReadTopicFiles(*reader, *topic, folder, log, get_text("bcf_file_refused"), m_namedFiles);
+        }
         for (const _di_IXMLNode& child : Elements(root))
         {
             const std::u16string_view name = child->NodeNameView();
@@ -888,6 +929,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     RecreateCommentFile();
     m_appliedViewpoints.clear();
     m_topicSnapshotUses.clear();
+    m_namedFiles.clear();
     const char16_t* modelPath = get_loaded_ifc_path(pid);
     LogFile log(modelPath ? modelPath : u"");
     try
@@ -899,7 +941,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         reader->read_ahead(TopicEntries(entries));
 
         Topic* current = nullptr;
-        std::set<UnicodeString> refusedFolders;
+        // Entries outside topic folders: refused, unless a topic names them as its files.
+        std::vector<std::pair<UnicodeString, UnicodeString>> outside;
         std::vector<std::pair<Topic*, UnicodeString>> topicViewpoints;
         for (const UnicodeString& entry : entries)
         {
@@ -913,11 +956,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
             // A folder name becomes a topic GUID, and GUIDs become entry names again.
             if (!IsGuidShape(folder))
             {
-                if (refusedFolders.insert(folder).second)
-                    log << (UnicodeString(get_text("bcf_folder_refused")) + u" \"" + Printable(folder) +
-                            u"\"")
-                               .u16();
-                refusedParts = true;
+                outside.emplace_back(folder, entry);
                 continue;
             }
             // Folders are sorted: one that differs from the last only in letter case is the same topic.
@@ -939,6 +978,15 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 topicViewpoints.emplace_back(topic, entry);
             else if (name == u"snapshot.png")
                 failed = !LoadBCF_SnapshotFile(reader, topic, entry) || failed;
+        }
+        std::set<UnicodeString> refusedFolders;
+        for (const auto& [folder, entry] : outside)
+        {
+            if (m_namedFiles.count(entry.LowerCase())) continue;
+            if (refusedFolders.insert(folder).second)
+                log << (UnicodeString(get_text("bcf_folder_refused")) + u" \"" + Printable(folder) + u"\"")
+                           .u16();
+            refusedParts = true;
         }
         // A topic's own viewpoint file comes after its markup, and is not applied a second time
         // when the markup named it.
@@ -995,6 +1043,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     }
     m_appliedViewpoints.clear();
     m_topicSnapshotUses.clear();
+    m_namedFiles.clear();
     // The window shows the new topics before the old ones go: a message box below lets it paint.
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();

@@ -10,6 +10,7 @@
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
 #include "model/topic.h"
+#include "model/topic_file_entries.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
 #include "platform/win32/guid.h"
@@ -200,6 +201,7 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
             store->SetViewerStateForTopic(topic, state.release());
     }
     LoadCommentViewpointEntries(*store, reader, pid);
+    LoadTopicFileEntries(*store, reader);
     OwnViewpointGuids(*store);
     if (renewed)
         MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
@@ -273,6 +275,7 @@ bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
                 ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
         }
         if (ok) ok = SaveCommentViewpointEntries(store, writer);
+        if (ok) ok = SaveTopicFileEntries(store, writer);
     }
     catch (const pal::EXMLTextTooLong&)
     {

@@ -72,8 +72,9 @@ bool HaveTools()
 }
 
 // The independent reader: per topic (GUIDs in lower case) its comments and its viewpoints with
-// components, camera, lines, planes and the snapshot's bytes; lengths rounded to a millimetre.
-const char* const kDescribe = R"(import hashlib, json, sys, zipfile
+// components, setup hints, camera, lines, planes and the snapshot's bytes, lengths rounded to a
+// millimetre; and the files its document references and BIM snippet name, by their bytes.
+const char* const kDescribe = R"(import hashlib, json, posixpath, sys, zipfile
 import xml.etree.ElementTree as ET
 z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]
 assert z.testzip() is None
@@ -92,6 +93,8 @@ def visinfo(name):
         d["default"] = True if vis is None else vis.get("DefaultVisibility", "false") == "true"
         d["exceptions"] = guids(vis, "Exceptions/Component")
         d["coloring"] = {} if comps is None else {color(c.get("Color")): guids(c, "Component") for c in comps.findall("Coloring/Color")}
+        hints = None if comps is None else comps.find("ViewSetupHints")
+        d["hints"] = None if hints is None else dict(hints.attrib)
     else:
         d["components"] = {} if comps is None else {c.get("IfcGuid"): [c.get("Selected"), c.get("Visible"), None if c.get("Color") is None else color(c.get("Color"))] for c in comps.findall("Component")}
     for kind in ("PerspectiveCamera", "OrthogonalCamera"):
@@ -101,6 +104,19 @@ def visinfo(name):
     d["lines"] = [[point(l.find("StartPoint")), point(l.find("EndPoint"))] for l in r.findall("Lines/Line")]
     d["planes"] = [[point(p.find("Location")), point(p.find("Direction"))] for p in r.findall("ClippingPlanes/ClippingPlane")]
     return d
+def inner(folder, ref):
+    if not ref or ref.startswith("/") or "\\" in ref or ":" in ref: return None
+    name = posixpath.normpath(folder + "/" + ref)
+    return hashlib.sha1(read(name)).hexdigest() if name.lower() in names else None
+def files(folder, topic):
+    out = []
+    for e in topic:
+        if e.tag == "BimSnippet": ref = e.findtext("Reference")
+        elif e.tag in ("DocumentReference", "DocumentReferences"): ref = e.findtext("ReferencedDocument")
+        else: continue
+        external = e.get("isExternal", "false") == "true"
+        out.append([e.tag.rstrip("s"), external, ref, None if external else inner(folder, ref)])
+    return out
 out = {}
 for n in z.namelist():
     parts = n.split("/")
@@ -116,7 +132,7 @@ for n in z.namelist():
         if v.findtext("Viewpoint"): d = visinfo(parts[0] + "/" + v.findtext("Viewpoint"))
         if v.findtext("Snapshot"): d["snapshot"] = hashlib.sha1(read(parts[0] + "/" + v.findtext("Snapshot"))).hexdigest()
         views[v.get("Guid").lower()] = d
-    out[m.find("Topic").get("Guid").lower()] = {"comments": comments, "viewpoints": views}
+    out[m.find("Topic").get("Guid").lower()] = {"comments": comments, "viewpoints": views, "files": files(parts[0], m.find("Topic"))}
 print(json.dumps(out, sort_keys=True))
 )";
 
@@ -133,6 +149,7 @@ struct View
     double x = 10.5;
     std::vector<std::string> lines;  // Lines/Line elements, as written
     std::vector<std::string> planes; // ClippingPlane elements
+    std::string hints;               // the ViewSetupHints element (BCF 2.1), as written
 };
 
 std::string Point(const char* name, double x, double y, double z)
@@ -144,7 +161,7 @@ std::string Point(const char* name, double x, double y, double z)
 
 std::string Components21(const View& v)
 {
-    std::string xml = "<Components>";
+    std::string xml = "<Components>" + v.hints;
     auto list = [](const std::vector<std::string>& guids)
     {
         std::string out;
@@ -241,6 +258,10 @@ struct Markup
     std::vector<Note> notes;
     // View, its visinfo entry name, its snapshot entry name ("" for none).
     std::vector<std::tuple<View, std::string, std::string>> views;
+    // BimSnippet and document references of the Topic element, as written for 2.1 ("DocumentReference"
+    // becomes "DocumentReferences" for 2.0), and further entries of the archive.
+    std::string references;
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
@@ -248,7 +269,12 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
     std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + m.topicGuid +
                          "\" TopicType=\"Issue\"><Title>Round trip</Title>"
                          "<CreationDate>2024-05-06T07:08:09Z</CreationDate>"
-                         "<CreationAuthor>ewa@example.com</CreationAuthor></Topic>";
+                         "<CreationAuthor>ewa@example.com</CreationAuthor>";
+    std::string references = m.references;
+    for (size_t at = 0; !v21 && (at = references.find("DocumentReference", at)) != std::string::npos;
+         at += 18)
+        references.insert(at + 17, "s");
+    markup += references + "</Topic>";
     for (const Note& note : m.notes)
     {
         markup += "<Comment Guid=\"" + note.guid + "\">";
@@ -273,6 +299,8 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
             entries.push_back(
                 Entry(m.folder + "/" + snapshot, "\x89PNG\r\n\x1a\n-picture of " + view.guid + "-", false));
     }
+    for (const auto& [name, bytes] : m.files)
+        entries.push_back(Entry(name, bytes));
 }
 
 // The usual view of other tools: selected, hidden and coloured objects with a camera.
@@ -409,6 +437,34 @@ std::vector<Layout> Layouts()
             m.notes = {noText, noAuthor, {Guid(2, i, 3), Guid(1, i, 1)}};
             m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
         });
+    // Setup hints other than the fixed ones, and files the topic names inside the archive: a
+    // document in a folder of its own and a snippet beside the markup.
+    add("setup hints and internal files",
+        [&](Markup& m, int i)
+        {
+            View topicView = Full(Guid(1, i));
+            topicView.hints = "<ViewSetupHints SpacesVisible=\"true\" SpaceBoundariesVisible=\"false\" "
+                              "OpeningsVisible=\"true\"/>";
+            View partial = Full(Guid(1, i, 1));
+            partial.hints = "<ViewSetupHints SpaceBoundariesVisible=\"true\"/>";
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{topicView, "viewpoint.bcfv", "snapshot.png"},
+                       {partial, file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+            const std::string documents = "documents" + std::to_string(i);
+            m.references = "<BimSnippet SnippetType=\"IFC2X3\"><Reference>part.ifc</Reference>"
+                           "<ReferenceSchema>http://www.buildingsmart-tech.org/ifc/IFC2x3/final/IFC2X3.xsd"
+                           "</ReferenceSchema></BimSnippet>"
+                           "<DocumentReference Guid=\"" +
+                           Guid(3, i) + "\" isExternal=\"false\"><ReferencedDocument>../" + documents +
+                           "/plan.pdf</ReferencedDocument><Description>Plan</Description></DocumentReference>"
+                           "<DocumentReference Guid=\"" +
+                           Guid(3, i, 1) +
+                           "\" isExternal=\"true\"><ReferencedDocument>https://example.com/spec.pdf"
+                           "</ReferencedDocument></DocumentReference>";
+            static const char pdf[] = "%PDF-1.4\n\0\x01\xff binary\r\n%%EOF\n";
+            m.files = {{documents + "/plan.pdf", std::string(pdf, sizeof pdf - 1)},
+                       {m.folder + "/part.ifc", "ISO-10303-21;\nDATA;\n#1=IFCWALL('x');\nENDSEC;\n"}};
+        });
     return layouts;
 }
 
@@ -497,6 +553,10 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
         std::ofstream(source, std::ios::binary) << Archive(layouts, v21);
         const nlohmann::json expected = Describe(source, v21);
         ASSERT_EQ(expected.size(), layouts.size()) << expected.dump();
+        // The source's internal files are there to be kept.
+        for (const auto& [topic, described] : expected.items())
+            for (const nlohmann::json& file : described["files"])
+                EXPECT_TRUE(file[1] == true || !file[3].is_null()) << file.dump();
 
         Run("open " + m_model.string() + "\n");
         Import(source);
@@ -548,6 +608,8 @@ TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
         { return std::find(list.begin(), list.end(), guid) != list.end(); };
         if (v21)
         {
+            EXPECT_EQ(view["hints"], nlohmann::json::parse(R"({"SpacesVisible": "false",
+                "SpaceBoundariesVisible": "false", "OpeningsVisible": "false"})"));
             EXPECT_EQ(view["selection"], nlohmann::json::array({kWallA}));
             EXPECT_EQ(view["default"], true);
             EXPECT_TRUE(has(view["exceptions"], kDoor)) << view.dump();

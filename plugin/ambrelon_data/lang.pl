@@ -158,5 +158,6 @@ bcf_unsupported_version=Archiwum jest w wersji BCF, której nie można odczytać
 bcf_wrapped_archive=Archiwum przechowuje tematy w dodatkowym folderze; w tej postaci nie jest archiwum BCF. Nic nie zostało zaimportowane.
 bcf_folder_refused=Ten folder archiwum nie jest identyfikatorem GUID tematu i nie został odczytany:
 bcf_viewpoint_refused=Ten punkt widzenia archiwum nie ma identyfikatora GUID i nie został odczytany:
+bcf_file_refused=Ten plik wskazany przez temat archiwum ma niebezpieczną nazwę i nie został odczytany:
 bcf_comment_incomplete=Ten komentarz archiwum nie ma tekstu lub autora; odczytano go z pustym:
 bcf_parts_refused=Niektóre części archiwum nie zostały odczytane. Zobacz dziennik:

@@ -795,3 +795,61 @@ TEST_F(BcfImportTest, TheOpenWindowShowsTheNewTopicsBeforeTheMessage)
     EXPECT_EQ(window.shown[0].second, 1u);
     EXPECT_EQ(Messages().size(), 1u);
 }
+
+// Internal documents and snippets are read from the names their references give from the topic's
+// folder; names that would reach outside the archive, or read as paths of a system, are not read.
+TEST_F(BcfImportTest, FilesTheMarkupNamesAreReadOnlyUnderSafeNames)
+{
+    struct Case
+    {
+        const char* reference;
+        const char* expected; // the file's bytes; null: nothing read
+    };
+    const Case cases[] = {
+        {"beside.pdf", "beside"},        {"./sub/../beside.pdf", "beside"}, {"../shared/plan.pdf", "plan"},
+        {"../../plan.pdf", nullptr},     {"/shared/plan.pdf", nullptr},     {"..\\shared\\plan.pdf", nullptr},
+        {"C:/shared/plan.pdf", nullptr}, {"sub//beside.pdf", nullptr},      {"missing.pdf", nullptr},
+    };
+    std::string references;
+    for (const Case& c : cases)
+        references += std::string("<DocumentReference isExternal=\"false\"><ReferencedDocument>") +
+                      c.reference + "</ReferencedDocument></DocumentReference>";
+    // An external reference names nothing in the archive, even when the name is there.
+    references += "<DocumentReference isExternal=\"true\"><ReferencedDocument>beside.pdf</ReferencedDocument>"
+                  "</DocumentReference>";
+    const std::string markup =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + kTopic +
+        "\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+        "</CreationAuthor><BimSnippet "
+        "SnippetType=\"IFC2X3\"><Reference>part.ifc</Reference><ReferenceSchema>s"
+        "</ReferenceSchema></BimSnippet>" +
+        references + "</Topic></Markup>";
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup),
+                    Entry(kTopic + "/beside.pdf", "beside"), Entry(kTopic + "/part.ifc", "part"),
+                    Entry("shared/plan.pdf", "plan"), Entry("plan.pdf", "root")}));
+    Topic* topic = Only();
+    ASSERT_TRUE(topic->BimSnippet);
+    ASSERT_TRUE(topic->BimSnippet->Content);
+    EXPECT_EQ(std::string(topic->BimSnippet->Content->begin(), topic->BimSnippet->Content->end()), "part");
+    ASSERT_EQ(topic->DocumentReferences.size(), std::size(cases) + 1);
+    const std::string log = Log();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].reference);
+        const DocumentReference& reference = *topic->DocumentReferences[i];
+        EXPECT_EQ(reference.ReferencedDocument, UnicodeString(pal::FromUtf8(cases[i].reference)));
+        if (cases[i].expected)
+        {
+            ASSERT_TRUE(reference.Content);
+            EXPECT_EQ(std::string(reference.Content->begin(), reference.Content->end()), cases[i].expected);
+        }
+        else
+            EXPECT_FALSE(reference.Content);
+    }
+    EXPECT_FALSE(topic->DocumentReferences.back()->Content);
+    EXPECT_NE(log.find("bcf_file_refused \"../../plan.pdf\""), std::string::npos) << log;
+    EXPECT_NE(log.find("bcf_file_refused \"C:/shared/plan.pdf\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("bcf_file_refused \"missing.pdf\""), std::string::npos) << log;
+    // A folder that holds only files a topic names is no refused part.
+    EXPECT_EQ(log.find("bcf_folder_refused"), std::string::npos) << log;
+}
