@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -248,6 +249,36 @@ void WriteSheet(lxw_workbook* book, TXLSWorksheet& sheet, FormatCache& formats, 
     }
 }
 
+// libxlsxwriter prints numbers with printf, which follows LC_NUMERIC: a comma locale would put
+// "1,5" into the sheet. The writing thread uses the "C" numbers meanwhile; other threads keep theirs.
+class CNumbersOnThisThread
+{
+public:
+    CNumbersOnThisThread()
+    {
+        // The other categories stay the program's.
+        locale_t program = duplocale(LC_GLOBAL_LOCALE);
+        m_c = program ? newlocale(LC_NUMERIC_MASK, "C", program) : nullptr;
+        if (!m_c)
+        {
+            if (program) freelocale(program);
+            throw EOutOfMemory(u"Out of memory");
+        }
+        m_previous = uselocale(m_c);
+    }
+    ~CNumbersOnThisThread()
+    {
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread&) = delete;
+    CNumbersOnThisThread& operator=(const CNumbersOnThisThread&) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
+
 struct BookDeleter
 {
     void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
@@ -274,6 +305,7 @@ void TXLSReadWriteII5::Write()
     if (!replace.Ok()) Fail(m_filename, "cannot create a temporary file beside it");
     const std::string temp = pal::RtlPathToNative(UnicodeString(replace.TemporaryPath()));
 
+    const CNumbersOnThisThread numbers;
     std::unique_ptr<lxw_workbook, BookDeleter> book(workbook_new(temp.c_str()));
     if (!book) throw EOutOfMemory(u"Out of memory");
     FormatCache formats(book.get());

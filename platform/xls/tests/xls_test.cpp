@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <minizip/unzip.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/xlsx_facts.h"
 #include "platform/xls/xls_read_write_ii5.h"
@@ -30,6 +32,23 @@ protected:
         if (lines == std::vector<std::string>{"python3 missing"})
             ADD_FAILURE() << "python3 is needed to read back";
         return lines;
+    }
+
+    // One part of the package as stored, read with minizip.
+    std::string Part(const std::string& name, const char* part)
+    {
+        std::string bytes;
+        unzFile zip = unzOpen64(L(name).c_str());
+        if (!zip) return bytes;
+        if (unzLocateFile(zip, part, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK)
+        {
+            char buffer[4096];
+            for (int got; (got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+                bytes.append(buffer, static_cast<size_t>(got));
+            unzCloseCurrentFile(zip);
+        }
+        unzClose(zip);
+        return bytes;
     }
 
     static std::string StyleOf(const std::vector<std::string>& lines, const std::string& ref)
@@ -218,6 +237,32 @@ TEST_F(XlsTest, WriteThrowsWhenTheFileCannotBeWritten)
         std::system(
             ("test -z \"$(ls -A '" + L("") + "' | grep -v -e locked -e readonly -e dir.xlsx)\"").c_str()),
         0);
+}
+
+TEST_F(XlsTest, NumbersAreWrittenWithAPointInACommaLocale)
+{
+    TXLSReadWriteII5 book(nullptr);
+    TXLSWorksheet* sheet = book.GetItems(0);
+    sheet->SetAsFloat(0, 0, 1.5);
+    sheet->SetAsFloat(0, 1, -0.25);
+    sheet->SetAsFloat(0, 2, 1234567.125);
+    sheet->GetColumns()->GetItems(0)->SetPixelWidth(100);
+    {
+        testkit::ScopedLocale polish(testkit::kPolishLocale);
+        ASSERT_TRUE(polish.Active());
+        book.SetFilename(W("pl.xlsx"));
+        book.Write();
+    }
+    const std::string xml = Part("pl.xlsx", "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(xml.empty());
+    EXPECT_THAT(xml, HasSubstr("<v>1.5</v>"));
+    EXPECT_THAT(xml, HasSubstr("<v>-0.25</v>"));
+    EXPECT_THAT(xml, HasSubstr("<v>1234567.125</v>"));
+    // Nor any other number of the sheet (column widths, page margins).
+    EXPECT_THAT(xml, Not(testing::ContainsRegex("[0-9],[0-9]")));
+    const auto lines = Read("pl.xlsx");
+    EXPECT_THAT(lines, Contains("cell A1 n 1.5"));
+    EXPECT_THAT(lines, Contains("cell A2 n -0.25"));
 }
 
 TEST_F(XlsTest, WriteReplacesAnExistingFileKeepingItsMode)
