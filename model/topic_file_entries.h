@@ -5,8 +5,8 @@
 // The references themselves are in "comments.xml".
 
 #include "model/tl_comment_file.h"
-#include "model/tlf_reader.h"
-#include "model/tlf_writer.h"
+#include "archive/tlf_reader.h"
+#include "archive/tlf_writer.h"
 
 // Writes an entry for every reference and snippet that holds a file, in store order; false at the
 // first write that fails (the caller reports it). Topics not named by a GUID have no entries.
