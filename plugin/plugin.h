@@ -20,6 +20,7 @@
 #include "platform/xml/xml_intf.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
+class DocumentReference;
 class FileTLFReader;
 class LogFile;
 class FileTLFWriter;
@@ -119,6 +120,10 @@ public:
     // user declined a question, so that the command's final step is skipped.
     bool LoadCommand();
     bool SaveCommand();
+    // Opens the document a reference names with the desktop's program for it (plugin_documents.cpp):
+    // a file that came inside an archive from a temporary copy, anything else by its name. False
+    // when the copy could not be made or nothing opened it.
+    bool OpenReferencedDocument(const DocumentReference& reference);
 
     // ---- The plugin's entries (plugin_storage.cpp) ----
     // Reads the entries into a store of their own, which replaces the current one; after a

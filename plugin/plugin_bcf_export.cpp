@@ -17,6 +17,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "platform/xml/xml_document.h"
+#include "plugin/bcf_write_error.h"
 #include "plugin/plugin.h"
 #include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
@@ -34,9 +35,6 @@ const char16_t* const kListTypes[TopicList::Count] = {
 // Both BCF schemas keep the field of view within these degrees.
 constexpr int32_t kMinFieldOfView = 45;
 constexpr int32_t kMaxFieldOfView = 60;
-
-// Big entries (a packed model) go to the writer in pieces of this size.
-constexpr uint64_t kChunk = 1u << 22;
 
 bool IsBcf2(FileFormat format)
 {
@@ -84,12 +82,15 @@ viewer::Vector3d Scaled(const viewer::Vector3d& v, double factor)
     return {v.x * factor, v.y * factor, v.z * factor};
 }
 
-// One entry written whole; a refusal of the writer throws 1.
+// One entry written whole (in pieces when large); a refusal of the writer throws BcfWriteError.
+void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size)
+{
+    if (!WriteTlfEntry(writer, name, data, size, EmptyEntry::Written)) throw BcfWriteError("entry not written");
+}
+
 void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
 {
-    if (!WriteTlfEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)),
-                       EmptyEntry::Written))
-        throw 1;
+    WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
 }
 
 // A picture that the store keeps unchanged until the export has finished its archive: handed
@@ -99,7 +100,7 @@ void WritePicture(FileTLFWriter& writer, const UnicodeString& name, TMemoryStrea
     if (!writer.begin_write_tlf(name.c_str()) ||
         !writer.write_tlf_lasting(picture.Memory(),
                                   static_cast<uint32_t>(std::max<int64_t>(picture.Size(), 0))))
-        throw 1;
+        throw BcfWriteError("picture not written");
 }
 
 void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_IXMLDocument& document)
@@ -126,7 +127,7 @@ bool IsIfcGuid(const char16_t* text)
 // The last piece of a path; both separators count.
 UnicodeString FileNameOf(const UnicodeString& path)
 {
-    if (path.IsEmpty()) throw 1;
+    if (path.IsEmpty()) throw BcfWriteError("no model file name");
     const std::u16string& text = path.u16();
     const size_t slash = text.find_last_of(u"/\\");
     return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
@@ -189,7 +190,7 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
     try
     {
         const FileFormat format = writer->get_file_format();
-        if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw 1;
+        if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw BcfWriteError("no BCF format");
         BcfModelFiles files;
         files.pack = true;
         if (IsBcf2(format))
@@ -223,6 +224,10 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
     {
         ok = false;
         failure = "save_text_too_long";
+    }
+    catch (const BcfWriteError&)
+    {
+        ok = false;
     }
     catch (...)
     {
@@ -488,16 +493,17 @@ void Plugin::SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString&
                                      const UnicodeString& name, Topic*)
 {
     std::ifstream in(pal::ToUtf8(path.u16()), std::ios::binary);
-    if (!in) throw 1;
-    if (!writer->begin_write_tlf(name.c_str())) throw 1;
-    std::vector<char> buffer(kChunk);
+    if (!in) throw BcfWriteError("model file not readable");
+    if (!writer->begin_write_tlf(name.c_str())) throw BcfWriteError("entry refused");
+    std::vector<char> buffer(kEntryPiece);
     while (in)
     {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
-        if (got > 0 && !writer->write_tlf(buffer.data(), static_cast<uint32_t>(got))) throw 1;
+        if (got > 0 && !writer->write_tlf(buffer.data(), static_cast<uint32_t>(got)))
+            throw BcfWriteError("entry not written");
     }
-    if (!in.eof()) throw 1;
+    if (!in.eof()) throw BcfWriteError("model file not read whole");
 }
 
 void Plugin::CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer,

@@ -203,7 +203,8 @@ bool PrologDeclaresDocumentType(std::string_view bytes, size_t width, size_t off
 
 // A document type declaration is refused before the parser sees it: no DTD, no entity. It is
 // looked for in each encoding a document may come in: UTF-8 and the like, UTF-16 and UTF-32 of
-// either byte order.
+// either byte order. The parse refuses one too, but only where it can read the encoding (not
+// UTF-32) and with a failure that a version file's reader would pass over.
 bool DeclaresDocumentType(const TMemoryStream& bytes)
 {
     const char* data = static_cast<const char*>(const_cast<TMemoryStream&>(bytes).Memory());
@@ -239,9 +240,6 @@ bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDoc
     {
         throw BcfRefused{"bcf_damaged_archive"};
     }
-    _di_IXMLNodeList top = document->ChildNodes();
-    for (int i = 0, n = top->Count(); i < n; ++i)
-        if (top->Get(i)->NodeType() == ntDocType) throw BcfRefused{"bcf_damaged_archive"};
     if (!document->DocumentElement()) throw EXMLDocError(u"No document element");
     return true;
 }

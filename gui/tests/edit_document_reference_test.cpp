@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "gui/edit_document_reference.h"
 #include "gui/tests/dialog_fixture.h"
 #include "model/topic.h"
+#include "platform/rtl/codepage.h"
+#include "platform/win32/shell.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_multi_edit.h"
 #include "zm/controls/zm_panel.h"
@@ -120,6 +126,38 @@ TEST_F(DocumentReferenceTest, AnExternalReferenceIsAddedAndItsPlaceholdersOverwr
     EXPECT_EQ(m_topic->DocumentReferences[0]->Guid, guid) << "kept as it was";
     EXPECT_EQ(m_topic->DocumentReferences[1]->Guid.Length(), 36);
     EXPECT_NE(m_topic->DocumentReferences[1]->Guid, guid);
+}
+
+// A double click opens the line's document: a file kept from an archive through a temporary copy
+// of its bytes, with its extension; anything else by the name it gives.
+TEST_F(DocumentReferenceTest, DoubleClickingALineOpensItsDocument)
+{
+    const std::vector<uint8_t> bytes = {'%', 'P', 'D', 'F', 0, 0xFF, '\n'};
+    AddToTopic(u"https://example.com/spec.pdf", u"", true);
+    AddToTopic(u"../documents/plan.pdf", u"", false);
+    m_topic->DocumentReferences[1]->Content = bytes;
+    AddToTopic(u"plans/level 2.dwg", u"", false);
+    pal::ClearShellExecuteCalls();
+    Run(
+        [&](TEditDocumentReference* form)
+        {
+            for (int line = 0; line < 3; ++line)
+                input.DoubleClick(form->ReferencedDocumentList, 40, line * 13 + 6);
+            input.Click(form->buttonCancel);
+        });
+    const std::vector<pal::ShellExecuteCall> calls = pal::ShellExecuteCalls();
+    pal::ClearShellExecuteCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (const pal::ShellExecuteCall& call : calls)
+        EXPECT_EQ(call.operation, u"open");
+    EXPECT_EQ(calls[0].file, u"https://example.com/spec.pdf");
+    EXPECT_EQ(calls[2].file, u"plans/level 2.dwg");
+    const std::string copy = pal::ToUtf8(calls[1].file);
+    EXPECT_TRUE(copy.ends_with(".pdf")) << copy;
+    EXPECT_EQ(copy.find("documents"), std::string::npos) << copy;
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
+    std::filesystem::remove(copy);
 }
 
 TEST_F(DocumentReferenceTest, ReferencesAreEditedOneAfterTheOther)

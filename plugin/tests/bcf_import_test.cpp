@@ -411,6 +411,14 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
             wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
         return wide;
     };
+    // And in UTF-32 of either byte order.
+    auto utf32 = [](const std::string& text, bool bigEndian)
+    {
+        std::string wide = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+        for (char c : text)
+            wide += bigEndian ? std::string{'\0', '\0', '\0', c} : std::string{c, '\0', '\0', '\0'};
+        return wide;
+    };
     const std::string wide = utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
                                    "<VisualizationInfo>&a;</VisualizationInfo>",
                                    false);
@@ -459,6 +467,12 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          u"bcf_damaged_archive"},
         {"failing entities in a UTF-16 markup, big-endian",
          {Entry(kTopic + "/markup.bcf", utf16(failingMarkup, true))},
+         u"bcf_damaged_archive"},
+        {"failing entities in a UTF-32 markup",
+         {Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", utf32(failingMarkup, false))},
+         u"bcf_damaged_archive"},
+        {"failing entities in a UTF-32 markup, big-endian",
+         {Entry(kTopic + "/markup.bcf", utf32(failingMarkup, true))},
          u"bcf_damaged_archive"},
         {"failing entities in a UTF-16 version",
          {Entry("bcf.version", utf16(failingVersion, false)), Entry(kTopic + "/markup.bcf", "<Markup/>")},
