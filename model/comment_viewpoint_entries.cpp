@@ -21,10 +21,10 @@ void ForEachViewpoint(TLCommentFile& store, const std::function<bool(Viewpoint&)
     }
 }
 
-bool WriteEntry(TLFWriter& writer, const UnicodeString& name, void* data, int64_t size)
+// Empty pictures and states are not written.
+bool WriteEntry(TLFWriter& writer, const UnicodeString& name, const void* data, int64_t size)
 {
-    if (size <= 0 || size > UINT32_MAX) return size == 0;
-    return writer.begin_write_tlf(name.c_str()) && writer.write_tlf(data, static_cast<uint32_t>(size));
+    return size == 0 || WriteTlfEntry(writer, name, data, size);
 }
 
 // The whole entry, or nothing when it is missing, empty, too large or comes back short.

@@ -55,3 +55,10 @@ TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t lim
     stream.SetPosition(0);
     return result;
 }
+
+bool WriteTlfEntry(TLFWriter& writer, const UnicodeString& name, const void* data, int64_t size)
+{
+    if (size < 0 || size > UINT32_MAX) return false;
+    return writer.begin_write_tlf(name.c_str()) &&
+           writer.write_tlf(const_cast<void*>(data), static_cast<uint32_t>(size));
+}
