@@ -415,7 +415,7 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
     Switches s{false, true, true, true, true, true, true, true, true};
     s.Apply();
 
-    TLCommentFile& store = *m_plugin->comment_file;
+    TLCommentFile& store = *m_plugin->Store();
     std::vector<Topic*> topics;
     const char16_t* titles[] = {u"Door swing clashes with the column on grid C/4 & the stair landing",
                                 u"Missing fire damper", u"Slab opening"};
@@ -541,7 +541,7 @@ TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
     TopicPainter::darkTheme = m_plugin->IsDarkTheme();
     Switches{false, true, true, true, true, true, true, true, true}.Apply();
     TopicPainter::noTopics = u"No topics";
-    Topic* topic = m_plugin->comment_file->CreateTopic();
+    Topic* topic = m_plugin->Store()->CreateTopic();
     topic->Title = u"Title";
     topic->Description = u"Description";
     topic->CreationAuthor = u"anna";
