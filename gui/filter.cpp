@@ -212,8 +212,8 @@ bool Filter::PiecesFound() const
 void Filter::RebuildVector()
 {
     topics.clear();
-    if (!plugin || !plugin->comment_file) return;
-    CommentFile& store = *plugin->comment_file;
+    if (!plugin || !plugin->Store()) return;
+    CommentFile& store = *plugin->Store();
     unsigned n = store.GetTopicCount();
     topics.reserve(n);
     // The search waits on memory more than it computes: the topics a few places ahead, and the

@@ -196,9 +196,8 @@ void Tfrm_edit_lists::execute(TForm* owner, Plugin* plugin, TopicList::Enum kind
     Plugin::ModalScope modal(*plugin);
     TObjectPtr<Tfrm_edit_lists> dialog(make<Tfrm_edit_lists>(owner, plugin, kind));
     if (dialog->ShowModal() != mrOk) return;
+    // The lists change, no topic does.
     dialog->AcceptData();
-    // The lists changed, no topic did.
-    plugin->DataWasChanged(true, nullptr);
 }
 
 Tfrm_edit_lists::Tfrm_edit_lists(TForm* owner, Plugin* plugin, TopicList::Enum kind)
@@ -207,7 +206,7 @@ Tfrm_edit_lists::Tfrm_edit_lists(TForm* owner, Plugin* plugin, TopicList::Enum k
     BuildControls();
     const std::vector<UnicodeString>& stored = GetList();
     list = stored;
-    SetDefaultValue(plugin->comment_file->DefaultValues[kind]);
+    SetDefaultValue(plugin->Store()->DefaultValues[kind]);
     SetupGrid();
     Localization();
     SetActiveControl(grid);
@@ -423,7 +422,7 @@ void Tfrm_edit_lists::ShowInformation(const char* key)
 
 std::vector<UnicodeString>& Tfrm_edit_lists::GetList()
 {
-    return plugin->comment_file->Lists[kind];
+    return plugin->Store()->Lists[kind];
 }
 
 UnicodeString Tfrm_edit_lists::GetDefaultValue()
@@ -698,7 +697,7 @@ void Tfrm_edit_lists::actionMoveDownOnExecute(TObject*)
 void Tfrm_edit_lists::actionSetAsDefaultOnExecute(TObject*)
 {
     if (!FinishEditing()) return;
-    DefaultConfig* config = plugin->default_config.get();
+    DefaultConfig* config = plugin->Defaults();
     TStringList* defaults = config->Lists[kind].get();
     defaults->Clear();
     for (const UnicodeString& entry : list)
@@ -709,7 +708,7 @@ void Tfrm_edit_lists::actionSetAsDefaultOnExecute(TObject*)
 void Tfrm_edit_lists::actionResetDefaultOnExecute(TObject*)
 {
     if (!FinishEditing()) return;
-    DefaultConfig* config = plugin->default_config.get();
+    DefaultConfig* config = plugin->Defaults();
     config->ResetListAndDefaultValue(kind);
     config->GetList(kind, list);
     SetDefaultValue(config->DefaultValues[kind]);
@@ -718,6 +717,5 @@ void Tfrm_edit_lists::actionResetDefaultOnExecute(TObject*)
 
 void Tfrm_edit_lists::AcceptData()
 {
-    plugin->comment_file->DefaultValues[kind] = GetDefaultValue();
-    std::swap(GetList(), list);
+    plugin->Store()->ReplaceList(kind, list, GetDefaultValue());
 }

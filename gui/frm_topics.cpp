@@ -212,6 +212,18 @@ void Tfrm_topics::BuildControls()
     imagesNormal = topics_glyphs::MakeNormalImages(this);
     imagesNormal->SetName(u"imagesNormal");
 
+    BuildTopicsColumn();
+    BuildTopicColumn();
+
+    INIT_GRID cards{2, 1, 1, 0, 0, "TopicCards", false};
+    gridTopics->init_grid(&cards, kCardColumns);
+    std::snprintf(cards.id, sizeof cards.id, "%s", "CommentCards");
+    gridComments->init_grid(&cards, kCardColumns);
+    SetActiveControl(gridTopics);
+}
+
+void Tfrm_topics::BuildTopicsColumn()
+{
     // Left column: header, search row, topic cards and their buttons.
     panelTopics = NewPanel(this, this, u"panelTopics", alLeft, {0, 0, 280, 705});
     panelTopicsText = NewHeader(this, panelTopics, u"panelTopicsText", 280);
@@ -259,7 +271,10 @@ void Tfrm_topics::BuildControls()
     splitter->SetMinSize(270);
     splitter->SetAutoSnap(false);
     splitter->OnMoved = [this](TObject* sender) { splitterOnMoved(sender); };
+}
 
+void Tfrm_topics::BuildTopicColumn()
+{
     // Right column: header, snapshot with toolbar and field grid, comments.
     panelMain = NewPanel(this, this, u"panelMain", alClient, {285, 0, 641, 705});
     panelSelectedTopic = NewHeader(this, panelMain, u"panelSelectedTopic", 641);
@@ -394,12 +409,6 @@ void Tfrm_topics::BuildControls()
     editComment = NewMultiEdit(this, panelComments, u"editComment");
     editComment->set_color(4, clGradientActiveCaption);
     editComment->set_color(5, clSilver);
-
-    INIT_GRID cards{2, 1, 1, 0, 0, "TopicCards", false};
-    gridTopics->init_grid(&cards, kCardColumns);
-    std::snprintf(cards.id, sizeof cards.id, "%s", "CommentCards");
-    gridComments->init_grid(&cards, kCardColumns);
-    SetActiveControl(gridTopics);
 }
 
 void Tfrm_topics::BuildMenus()
@@ -820,7 +829,7 @@ void Tfrm_topics::UpdateView()
 
 void Tfrm_topics::UpdatePanelTopicsText()
 {
-    const int64_t all = plugin->comment_file ? plugin->comment_file->GetTopicCount() : 0;
+    const int64_t all = plugin->Store() ? plugin->Store()->GetTopicCount() : 0;
     const int64_t visible = static_cast<int64_t>(filter.topics.size());
     panelTopicsText->SetCaption(visible == all
                                     ? SubstituteNumbers(Text("text.topics_d"), {all})
@@ -843,7 +852,7 @@ void Tfrm_topics::InitGrids()
     INIT_GRID init = InfoGridInit();
     gridInfo->init_grid(&init, kInfoColumns);
     gridInfo->setUseChecks(false);
-    const bool empty = !plugin->comment_file || plugin->comment_file->GetTopicCount() == 0;
+    const bool empty = !plugin->Store() || plugin->Store()->GetTopicCount() == 0;
     if (!plugin->frm_topics || empty)
     {
         gridInfo->Columns()->Items(1)->setAlign(true);
@@ -881,16 +890,11 @@ void Tfrm_topics::ReloadCurrentTopic()
         TStream* snapshot = nullptr;
         if (currentTopic->ActiveComment)
             snapshot = currentTopic->GetActiveCommentImage();
-        else if (plugin->comment_file)
-            snapshot = plugin->comment_file->GetImageForTopic(currentTopic);
+        else if (plugin->Store())
+            snapshot = plugin->Store()->GetImageForTopic(currentTopic);
         ShowSnapshot(snapshot);
-        // A topic marked edited is stamped once; the mark goes with the stamp.
-        if (currentTopic->Modified)
-        {
-            currentTopic->ModifiedDate = Now();
-            currentTopic->ModifiedAuthor = plugin->user.Name;
-            currentTopic->Modified = false;
-        }
+        if (TLCommentFile* store = plugin->Store())
+            store->StampEdited(currentTopic, plugin->CurrentUser().Name);
     }
     if (!pictureView->AutoScale())
     {

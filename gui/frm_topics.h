@@ -340,6 +340,9 @@ protected:
 
 private:
     void BuildControls();
+    // The left column (search and topic cards) and the right one (the current topic).
+    void BuildTopicsColumn();
+    void BuildTopicColumn();
     // Makes a cell of the field grid current (no selection events) with its row's editors.
     void FocusInfoCell(int col, int row);
     void BuildMenus();
@@ -348,8 +351,9 @@ private:
     // The committing half of the value-list combo boxes: the field of the edited topic.
     void ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field);
     void ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current);
-    // After an edit of a topic: mark it edited, refresh its label and the window.
-    void TopicEdited(Topic* topic, bool tooltip);
+    // An edit of a topic: the store makes it (none: made already), then its label and the window
+    // are refreshed.
+    void TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit);
     // Ends the open editor: its value goes into its topic (keep), or is dropped.
     void EndEditing(bool keep);
     // The topic of the editor being left; null once its edit was ended or dropped.

@@ -179,12 +179,8 @@ void Tfrm_topics::editCommentOnExit(TObject*, bool&)
     Topic* topic = TakeEditTopic();
     if (!editedComment || !topic) return;
     const UnicodeString text = Trim(editComment->getText());
-    if (text == editedComment->CommentText) return;
-    editedComment->CommentText = text;
-    editedComment->ModifiedDate = Now();
-    editedComment->ModifiedAuthor = plugin->user.Name;
+    if (!plugin->Store()->EditComment(topic, editedComment, text, plugin->CurrentUser().Name)) return;
     editedComment = nullptr;
-    plugin->DataWasChanged(true, topic);
     gridComments->UpdateView();
     ReloadCurrentTopic();
 }
@@ -227,8 +223,7 @@ void Tfrm_topics::buttonAddCommentOnClick(TObject*)
     Topic* topic = currentTopic;
     if (!topic) return;
     Comment* comment = plugin->CreateCommentForTopic(topic);
-    topic->ActiveComment = comment;
-    plugin->DataWasChanged(true, topic);
+    plugin->Store()->EditTopic(topic, [comment](Topic& edited) { edited.ActiveComment = comment; });
     ReloadCurrentTopic();
     SelectComment(comment);
     if (comment && topic->ActiveComment)
@@ -239,7 +234,7 @@ void Tfrm_topics::buttonAddCommentOnClick(TObject*)
         topic->ViewpointsByGuid[v->Guid] = v;
         v->UpdateState();
         v->UpdateVisibility();
-        v->UpdateColoring(plugin->all_object_ids);
+        v->UpdateColoring(plugin->AllObjectIds());
         v->Selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
                                                 { return get_selected(pid, ids, count); });
     }
@@ -254,8 +249,7 @@ void Tfrm_topics::buttonRemoveCommentOnClick(TObject*)
     {
         // The text typed into another comment stays; into this one it goes with it.
         EndEditing(editedComment != comment);
-        plugin->comment_file->DeleteComment(currentTopic, comment);
-        plugin->DataWasChanged(true, currentTopic);
+        plugin->Store()->RemoveComment(currentTopic, comment);
         UpdateView();
         if (Comment* next = GetComment(-1))
         {
@@ -288,9 +282,8 @@ void Tfrm_topics::buttonRemoveTopicClick(TObject*)
     {
         EndEdits([topic](const Topic& edited) { return &edited == topic; });
         currentTopic = nullptr;
-        plugin->comment_file->DeleteTopic(topic);
+        plugin->Store()->RemoveTopic(topic);
         plugin->SetViewFromTopic(nullptr);
-        plugin->DataWasChanged(true, nullptr);
         auto& visible = filter.topics;
         if (auto at = std::find(visible.begin(), visible.end(), topic); at != visible.end())
             visible.erase(at);
@@ -313,7 +306,6 @@ void Tfrm_topics::buttonReplaceViewOnClick(TObject*)
 {
     if (!currentTopic || !AskReplaceView(currentTopic)) return;
     plugin->UpdateTopic(currentTopic, true);
-    plugin->DataWasChanged(true, currentTopic);
     UpdateView();
 }
 
@@ -337,9 +329,9 @@ void Tfrm_topics::buttonSetPositionOnClick(TObject*)
 void Tfrm_topics::buttonOriantationTopOnClick(TObject*)
 {
     if (!currentTopic || !currentTopic->Tooltip) return;
-    currentTopic->Tooltip->Bottom = buttonBottom->Down();
+    const bool bottom = buttonBottom->Down();
+    plugin->Store()->EditTopic(currentTopic, [bottom](Topic& topic) { topic.Tooltip->Bottom = bottom; });
     plugin->UpdateTooltip(currentTopic, true);
-    plugin->DataWasChanged(true, currentTopic);
 }
 
 void Tfrm_topics::subItemCustomTextOnPopup(TObject*)
@@ -352,16 +344,15 @@ void Tfrm_topics::editCustomTitleOnCurChange(TObject*)
 {
     if (!currentTopic || !currentTopic->Tooltip || currentTopic->Tooltip->Text == editCustomTitle->CurText())
         return;
-    currentTopic->Tooltip->Text = editCustomTitle->CurText();
+    const UnicodeString text = editCustomTitle->CurText();
+    plugin->Store()->EditTopic(currentTopic, [&text](Topic& topic) { topic.Tooltip->Text = text; });
     plugin->UpdateTooltip(currentTopic, true);
-    plugin->DataWasChanged(true, currentTopic);
 }
 
 void Tfrm_topics::buttonRemoveTooltipOnClick(TObject*)
 {
     if (!currentTopic) return;
     plugin->RemoveTooltip(currentTopic);
-    plugin->DataWasChanged(true, currentTopic);
 }
 
 // ---- Value lists ----------------------------------------------------------------------------------

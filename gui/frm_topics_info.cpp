@@ -7,7 +7,7 @@
 #include "gui/edit_document_reference.h"
 #include "gui/frm_edit_checklist.h"
 #include "gui/frm_topics.h"
-#include "model/own_document.h"
+#include "model/related_topic.h"
 #include "model/topic.h"
 #include "platform/dx/cx_image_list.h"
 #include "platform/rtl/date_time.h"
@@ -325,11 +325,11 @@ void Tfrm_topics::gridCommentsOnSelectNextCell(TObject*, int col, int row, int& 
 
 // ---- Text editors ---------------------------------------------------------------------------------
 
-void Tfrm_topics::TopicEdited(Topic* topic, bool tooltip)
+void Tfrm_topics::TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit)
 {
-    if (tooltip) plugin->UpdateTooltip(topic, false);
     // The topic edited here is the one that gets the new modification stamp.
-    plugin->DataWasChanged(true, topic);
+    if (edit) plugin->Store()->EditTopic(topic, edit);
+    if (tooltip) plugin->UpdateTooltip(topic, false);
     ReloadCurrentTopic();
 }
 
@@ -355,31 +355,24 @@ void Tfrm_topics::editTitleOnExit(TObject*, bool&)
 {
     Topic* topic = TakeEditTopic();
     if (!topic || !editTitle->Modified() || topic->Committed) return;
-    const UnicodeString title = OneLine(editTitle->getText());
-    const UnicodeString guid = topic->Guid;
-    const UnicodeString reference = title + u" (" + guid + u")";
-    if (plugin->comment_file)
-        for (uint32_t i = 0; i < plugin->comment_file->GetTopicCount(); ++i)
-            for (UnicodeString& related : plugin->comment_file->GetTopic(i)->RelatedTopics)
-                if (SameText(GetGuid(related), guid)) related = reference;
-    topic->Title = title;
-    TopicEdited(topic, true);
+    plugin->Store()->RenameTopic(topic, OneLine(editTitle->getText()));
+    TopicEdited(topic, true, nullptr);
 }
 
 void Tfrm_topics::editDescriptionOnExit(TObject*, bool&)
 {
     Topic* topic = TakeEditTopic();
     if (!topic || !editDescription->Modified() || topic->Committed) return;
-    topic->Description = editDescription->getText().Trim();
-    TopicEdited(topic, true);
+    const UnicodeString text = editDescription->getText().Trim();
+    TopicEdited(topic, true, [&text](Topic& edited) { edited.Description = text; });
 }
 
 void Tfrm_topics::editAssignedToOnExit(TObject*, bool&)
 {
     Topic* topic = TakeEditTopic();
     if (!topic || !editAssignedTo->Modified() || topic->Committed) return;
-    topic->AssignedTo = OneLine(editAssignedTo->getText());
-    TopicEdited(topic, true);
+    const UnicodeString text = OneLine(editAssignedTo->getText());
+    TopicEdited(topic, true, [&text](Topic& edited) { edited.AssignedTo = text; });
 }
 
 void Tfrm_topics::editBimsnippetReferenceExit(TObject*, bool&)
@@ -389,8 +382,7 @@ void Tfrm_topics::editBimsnippetReferenceExit(TObject*, bool&)
     BimSnippet& snippet = SnippetOf(*topic);
     const UnicodeString text = editBimsnippetReference->getText();
     if (text == snippet.Reference || topic->Committed) return;
-    snippet.Reference = text;
-    TopicEdited(topic, true);
+    TopicEdited(topic, true, [&](Topic&) { snippet.Reference = text; });
 }
 
 // ---- Value-list combo boxes -----------------------------------------------------------------------
@@ -402,8 +394,8 @@ void Tfrm_topics::LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, 
     items->Clear();
     items->Add(u"");
     int chosen = -1;
-    if (plugin->comment_file)
-        for (const UnicodeString& value : plugin->comment_file->Lists[static_cast<size_t>(list)])
+    if (plugin->Store())
+        for (const UnicodeString& value : plugin->Store()->Lists[static_cast<size_t>(list)])
         {
             const int index = items->Add(value);
             if (value == current) chosen = index;
@@ -462,8 +454,7 @@ void Tfrm_topics::ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field)
     const UnicodeString value = combo->Text();
     // Choosing the value the field holds is no edit.
     if (value == field) return;
-    field = value;
-    TopicEdited(topic, false);
+    TopicEdited(topic, false, [&](Topic&) { field = value; });
 }
 
 void Tfrm_topics::comboStatusOnExit(TObject*)
@@ -518,8 +509,7 @@ void Tfrm_topics::editDueDateOnExit(TObject*)
     const TDateTime picked = editDueDate->DateTime();
     if (picked.Val != m_dueDateShown && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
-        topic->DueDate = picked;
-        TopicEdited(topic, true);
+        TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }
     if (editDueDate->Kind() != dtkTime) return;
     if (dueDateTimeStep)
@@ -535,35 +525,27 @@ void Tfrm_topics::editDueDateOnExit(TObject*)
 
 void Tfrm_topics::ShowLabelsEditor()
 {
-    if (!plugin->comment_file) return;
-    if (!Tfrm_edit_checklist::Execute(this, plugin, plugin->comment_file->Lists[TopicList::Label],
+    if (!plugin->Store()) return;
+    if (!Tfrm_edit_checklist::Execute(this, plugin, plugin->Store()->Lists[TopicList::Label],
                                       currentTopic->Labels, false))
         return;
-    plugin->DataWasChanged(true, currentTopic);
+    plugin->Store()->TopicChanged(currentTopic);
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::ShowDocumentReferenceEditor()
 {
     if (!TEditDocumentReference::execute(this, plugin, &currentTopic->DocumentReferences)) return;
-    plugin->DataWasChanged(true, currentTopic);
+    plugin->Store()->TopicChanged(currentTopic);
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::ShowDocumentRelatedTopicEditor()
 {
-    if (!plugin->comment_file) return;
-    std::vector<UnicodeString> candidates;
-    for (uint32_t i = 0; i < plugin->comment_file->GetTopicCount(); ++i)
-    {
-        Topic* other = plugin->comment_file->GetTopic(i);
-        const UnicodeString reference = other->Title + u" (" + other->Guid + u")";
-        if (other->Guid != currentTopic->Guid) candidates.push_back(reference);
-        // The references show the topics' titles of now, whatever the dialog's answer.
-        for (UnicodeString& related : currentTopic->RelatedTopics)
-            if (GetGuid(related) == other->Guid) related = reference;
-    }
+    if (!plugin->Store()) return;
+    // The references show the topics' titles of now, whatever the dialog's answer.
+    std::vector<UnicodeString> candidates = plugin->Store()->RelatedTopicChoices(currentTopic);
     if (!Tfrm_edit_checklist::Execute(this, plugin, candidates, currentTopic->RelatedTopics, true)) return;
-    plugin->DataWasChanged(true, currentTopic);
+    plugin->Store()->TopicChanged(currentTopic);
     ReloadCurrentTopic();
 }

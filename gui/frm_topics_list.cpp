@@ -47,7 +47,7 @@ void Tfrm_topics::gridTopicsOnCellDrawBackground(TObject*, TCanvas* canvas, TRec
     if (cell.colId != 1) return;
     Topic* topic = GetTopic(cell.row);
     TdxPNGImage* thumbnail =
-        topic && plugin->comment_file ? plugin->comment_file->GetThumbnailForTopic(topic, 100) : nullptr;
+        topic && plugin->Store() ? plugin->Store()->GetThumbnailForTopic(topic, 100) : nullptr;
     TopicPainter(cardOptions, topic, thumbnail).draw(canvas, rect, cell);
 }
 
@@ -56,8 +56,7 @@ void Tfrm_topics::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
     EndEditing(true);
     currentTopic = GetTopic(row);
     ReloadCurrentTopic();
-    if (currentTopic && plugin->comment_file)
-        ShowSnapshot(plugin->comment_file->GetImageForTopic(currentTopic));
+    if (currentTopic && plugin->Store()) ShowSnapshot(plugin->Store()->GetImageForTopic(currentTopic));
 }
 
 void Tfrm_topics::gridTopicsOnClick(TObject*)
@@ -69,7 +68,7 @@ void Tfrm_topics::gridTopicsOnDblClick(TObject*)
 {
     if (!currentTopic) return;
     plugin->SetViewFromTopic(currentTopic);
-    if (plugin->comment_file) ShowSnapshot(plugin->comment_file->GetImageForTopic(currentTopic));
+    if (plugin->Store()) ShowSnapshot(plugin->Store()->GetImageForTopic(currentTopic));
     currentTopic->ActiveComment = nullptr;
 }
 
@@ -161,7 +160,7 @@ void Tfrm_topics::buttonSortByOnClick(TObject* sender)
         sortType = sortType != SortType::Ascending ? SortType::Ascending : SortType::Descending;
     else
         sortColumn = column;
-    if (plugin->comment_file) plugin->comment_file->SortTopics(column, sortType);
+    if (plugin->Store()) plugin->Store()->SortTopics(column, sortType);
     filter.CreateRegex();
     filter.RebuildVector();
     SelectTopic(currentTopic);

@@ -5,6 +5,7 @@
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/own_document.h"
+#include "model/related_topic.h"
 #include "model/topic.h"
 #include "model/xml_element.h"
 #include "platform/rtl/conversion.h"

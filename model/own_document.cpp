@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/comment.h"
 #include "model/model_text.h"
+#include "model/related_topic.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/xml_element.h"
@@ -745,32 +745,4 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
         viewpoint->ViewSetupHints = hints;
     }
     return viewpoint;
-}
-
-// ---- Related topics ----
-
-UnicodeString RelatedTopicGuid(const UnicodeString& entry)
-{
-    const std::u16string& text = entry.u16();
-    size_t open = text.rfind(u" (");
-    if (text.empty() || text.back() != u')' || open == std::u16string::npos) return entry;
-    return UnicodeString(text.substr(open + 2, text.size() - open - 3));
-}
-
-void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic)
-{
-    std::unordered_map<std::u16string, Topic*> byGuid;
-    for (size_t i = firstTopic; i < store.Topics.size(); ++i)
-    {
-        Topic* topic = store.Topics[i];
-        if (topic->RelatedTopics.empty()) continue;
-        if (byGuid.empty())
-            for (Topic* any : store.Topics)
-                byGuid.emplace(UnicodeString(any->Guid).LowerCase().u16(), any);
-        for (UnicodeString& related : topic->RelatedTopics)
-        {
-            auto it = byGuid.find(related.u16());
-            if (it != byGuid.end()) related = it->second->Title + u" (" + it->second->Guid + u")";
-        }
-    }
 }

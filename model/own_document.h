@@ -1,14 +1,12 @@
 #pragma once
 // Helpers of the own topics document "comments.xml" (format 0): the value-list elements, the
-// elements this document adds for comment data (comments_xml.md), and related-topic texts.
+// elements this document adds for comment data (comments_xml.md).
 
 #include <vector>
 
 #include "model/viewpoint.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
-
-class TLCommentFile;
 
 // Appends a value-list element to the document element: attribute Default when the default is
 // not empty, one Value per entry.
@@ -24,9 +22,3 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
 void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, const char16_t* element);
 // A viewpoint read from a Viewpoint element (no host handle yet: the loader gives it one).
 std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node);
-
-// The GUID in a related-topic text: "title (GUID)" gives GUID, a bare GUID itself.
-UnicodeString RelatedTopicGuid(const UnicodeString& entry);
-// Turns the related GUIDs read (lower case) that name a topic of the store into that topic's
-// "title (GUID)"; the others stay bare.
-void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "model/comment.h"
 #include "model/model_text.h"
+#include "model/related_topic.h"
 #include "model/topic.h"
 #include "platform/dx/cx_alpha_bitmap.h"
 #include "platform/win32/text_api.h"
@@ -48,6 +50,85 @@ void TLCommentFile::DeleteTopicsWithPluginTag(int64_t tag)
         else
             ++i;
     }
+}
+
+void TLCommentFile::Changed(Topic* edited)
+{
+    if (edited) edited->Modified = true;
+    if (m_onChanged) m_onChanged();
+}
+
+void TLCommentFile::RenameTopic(Topic* topic, const UnicodeString& title)
+{
+    topic->Title = title;
+    const UnicodeString reference = RelatedTopicReference(*topic);
+    for (Topic* any : Topics)
+        for (UnicodeString& related : any->RelatedTopics)
+            if (RefersToTopic(related, topic->Guid)) related = reference;
+    Changed(topic);
+}
+
+void TLCommentFile::EditTopic(Topic* topic, const std::function<void(Topic&)>& edit)
+{
+    edit(*topic);
+    Changed(topic);
+}
+
+bool TLCommentFile::EditComment(Topic* topic, Comment* comment, const UnicodeString& text,
+                                const UnicodeString& author)
+{
+    if (text == comment->CommentText) return false;
+    comment->CommentText = text;
+    comment->ModifiedDate = Now();
+    comment->ModifiedAuthor = author;
+    Changed(topic);
+    return true;
+}
+
+void TLCommentFile::RemoveComment(Topic* topic, Comment* comment)
+{
+    DeleteComment(topic, comment);
+    Changed(topic);
+}
+
+void TLCommentFile::RemoveTopic(Topic* topic)
+{
+    DeleteTopic(topic);
+    Changed(nullptr);
+}
+
+void TLCommentFile::ReplaceList(TopicList::Enum kind, std::vector<UnicodeString> values,
+                                const UnicodeString& defaultValue)
+{
+    DefaultValues[kind] = defaultValue;
+    Lists[kind] = std::move(values);
+    Changed(nullptr);
+}
+
+void TLCommentFile::TopicChanged(Topic* topic)
+{
+    Changed(topic);
+}
+
+void TLCommentFile::StampEdited(Topic* topic, const UnicodeString& author)
+{
+    if (!topic->Modified) return;
+    topic->ModifiedDate = Now();
+    topic->ModifiedAuthor = author;
+    topic->Modified = false;
+}
+
+std::vector<UnicodeString> TLCommentFile::RelatedTopicChoices(Topic* topic)
+{
+    std::vector<UnicodeString> choices;
+    for (Topic* other : Topics)
+    {
+        const UnicodeString reference = RelatedTopicReference(*other);
+        if (!SameTopicGuid(other->Guid, topic->Guid)) choices.push_back(reference);
+        for (UnicodeString& related : topic->RelatedTopics)
+            if (RefersToTopic(related, other->Guid)) related = reference;
+    }
+    return choices;
 }
 
 Topic* TLCommentFile::GetTopic(uint32_t position)

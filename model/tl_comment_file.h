@@ -40,6 +40,30 @@ public:
     void ReleaseViewerState(std::vector<uint8_t>* state) override;
     void SortTopics(SortColumn column, SortType direction) override;
 
+    // The owner's hook, told after every edit made through the operations below. Loading, imports
+    // and captures go round it.
+    void SetOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+    // The edits of the user. An edit of a topic marks it edited; it is stamped when it is next
+    // shown (StampEdited). Each tells the owner once.
+    // A new title; every related-topic text naming the topic takes it.
+    void RenameTopic(Topic* topic, const UnicodeString& title);
+    // Any other change of the topic, made by `edit`.
+    void EditTopic(Topic* topic, const std::function<void(Topic&)>& edit);
+    // A new comment text, with the comment's own stamp; false when the text is the same.
+    bool EditComment(Topic* topic, Comment* comment, const UnicodeString& text, const UnicodeString& author);
+    void RemoveComment(Topic* topic, Comment* comment);
+    void RemoveTopic(Topic* topic);
+    // A value list and its default replaced; no topic is edited.
+    void ReplaceList(TopicList::Enum kind, std::vector<UnicodeString> values,
+                     const UnicodeString& defaultValue);
+    // An edit the owner made on the topic itself (its view, its label).
+    void TopicChanged(Topic* topic);
+    // A topic marked edited gets the time and the author; the mark goes with the stamp.
+    void StampEdited(Topic* topic, const UnicodeString& author);
+    // The references the topic can choose from (every other topic's); its own references are
+    // renewed to the titles of now first.
+    std::vector<UnicodeString> RelatedTopicChoices(Topic* topic);
+
     bool HasTopic(Topic* topic) const { return Topics.Contains(topic); }
     void DeleteTopicsWithPluginTag(int64_t tag);
     TMemoryStream* GetImageForComment(Comment* comment);
@@ -70,4 +94,8 @@ public:
 private:
     // Takes the topic out of the list, drops its snapshot and view state, deletes it.
     void Remove(TopicVector::const_iterator where);
+    // Marks the topic (if any) edited and tells the owner.
+    void Changed(Topic* edited);
+
+    std::function<void()> m_onChanged;
 };

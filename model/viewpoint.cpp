@@ -76,7 +76,7 @@ void Viewpoint::UpdateVisibility()
     }
 }
 
-void Viewpoint::UpdateColoring(std::vector<uint64_t>& ids)
+void Viewpoint::UpdateColoring(const std::vector<uint64_t>& ids)
 {
     Coloring.clear();
     UnresolvedColoring.clear();

@@ -62,7 +62,7 @@ public:
     // Replaces Exceptions and DefaultVisibility with the viewer's current visibility.
     void UpdateVisibility();
     // Replaces Coloring with the current colours of the given objects (alpha made 255).
-    void UpdateColoring(std::vector<uint64_t>& ids);
+    void UpdateColoring(const std::vector<uint64_t>& ids);
     // The ids of all objects of the viewer.
     std::vector<uint64_t> AllObjects() const;
     // Shows the stored visibility; nothing without exceptions.

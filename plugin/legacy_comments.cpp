@@ -30,7 +30,7 @@ InFile::InFile(const UnicodeString& path)
     }
     catch (...)
     {
-        throw 1;
+        throw LegacyFormatError("cannot open the comments file");
     }
 }
 
@@ -38,9 +38,10 @@ InFile::~InFile() = default;
 
 void InFile::Read(void* buffer, int64_t size)
 {
-    if (size > m_left || size > INT32_MAX) throw 1;
+    if (size > m_left || size > INT32_MAX) throw LegacyFormatError("the comments file ends early");
     if (size == 0) return;
-    if (m_file->Read(buffer, static_cast<int>(size)) != size) throw 1;
+    if (m_file->Read(buffer, static_cast<int>(size)) != size)
+        throw LegacyFormatError("the comments file ends early");
     m_left -= size;
 }
 
@@ -79,7 +80,7 @@ uint8_t InFile::ReadByte()
 int32_t InFile::ReadCount(int64_t itemSize)
 {
     const int32_t count = ReadInt();
-    if (count < 0 || count > m_left / itemSize) throw 1;
+    if (count < 0 || count > m_left / itemSize) throw LegacyFormatError("impossible count");
     return count;
 }
 
@@ -133,7 +134,7 @@ Comment InFile::ReadComment()
 std::vector<Comment> InFile::ReadFile(int32_t& version)
 {
     version = ReadInt();
-    if (version != 1 && version != 2) throw 1;
+    if (version != 1 && version != 2) throw LegacyFormatError("unknown version");
     ReadInt();
     const int32_t count = ReadCount(kCommentSize);
     std::vector<Comment> comments;
@@ -170,21 +171,24 @@ bool ReadCommentsFile(const UnicodeString& file, void* pid, std::vector<Comment>
     }
     catch (...)
     {
+        // A LegacyFormatError, or a stream that failed under the reader: nothing is imported.
         return false;
     }
 }
 
 } // namespace old
 
-void import_old_comments(std::vector<old::Comment>& comments, Plugin* plugin, CommentFile* store)
+LegacyImporter::LegacyImporter(CommentFile& store, Plugin& plugin) : m_store(store), m_plugin(plugin) {}
+
+void LegacyImporter::Import(std::vector<old::Comment>& comments)
 {
-    void* pid = plugin->pid;
+    void* pid = m_plugin.pid;
     std::vector<uint8_t> saved;
-    plugin->GetViewState(saved);
+    m_plugin.GetViewState(saved);
     for (old::Comment& annotation : comments)
     {
-        Topic* topic = store->CreateTopic();
-        topic->CreationAuthor = annotation.Author.IsEmpty() ? plugin->user.Name : annotation.Author;
+        Topic* topic = m_store.CreateTopic();
+        topic->CreationAuthor = annotation.Author.IsEmpty() ? m_plugin.CurrentUser().Name : annotation.Author;
         topic->Title = annotation.Title;
         auto label = std::make_unique<Tooltip>();
         label->X = annotation.Position.x;
@@ -203,29 +207,34 @@ void import_old_comments(std::vector<old::Comment>& comments, Plugin* plugin, Co
                 topic->Description = text.Text;
                 continue;
             }
-            Comment* comment = store->CreateComment(topic);
-            comment->Author = text.Author.IsEmpty() ? plugin->user.Name : text.Author;
+            Comment* comment = m_store.CreateComment(topic);
+            comment->Author = text.Author.IsEmpty() ? m_plugin.CurrentUser().Name : text.Author;
             comment->CommentText = text.Text;
         }
-        plugin->SetViewState(saved);
-        viewer::select(pid, plugin->selected_id, false);
+        m_plugin.SetViewState(saved);
+        viewer::select(pid, m_plugin.selected_id, false);
         if (!annotation.Ids.empty())
             select_many(pid, annotation.Ids.data(), static_cast<uint32_t>(annotation.Ids.size()), 2);
         set_visible_object(pid, annotation.Position.id, 1);
         // Objects the model lacks make the viewer raise; the others are shown all the same.
         ShowObjects(pid, annotation.Ids, 1);
         set_camera_pos(pid, &annotation.Camera);
-        plugin->CaptureNewTopic(topic, false);
+        m_plugin.CaptureNewTopic(topic, false);
     }
-    plugin->SetViewState(saved);
+    m_plugin.SetViewState(saved);
     invalidate(pid);
+}
+
+bool LegacyImporter::Load(const UnicodeString& file)
+{
+    // A file that cannot be read imports nothing; the view is still given back and redrawn.
+    std::vector<old::Comment> comments;
+    const bool read = old::ReadCommentsFile(file, m_plugin.pid, comments);
+    Import(comments);
+    return read;
 }
 
 bool load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store)
 {
-    // A file that cannot be read imports nothing; the view is still given back and redrawn.
-    std::vector<old::Comment> comments;
-    const bool read = old::ReadCommentsFile(file, plugin->pid, comments);
-    import_old_comments(comments, plugin, store);
-    return read;
+    return LegacyImporter(*store, *plugin).Load(file);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/rtl/file_stream.h"
@@ -34,9 +35,17 @@ struct Comment
     bool Bottom = false;
 };
 
-// Little-endian reads that throw the integer 1 when the file cannot be opened or ends early. Every
-// count read is checked against what is left of the file before anything is allocated: a
-// negative count or one the rest of the file cannot hold throws 1 as well.
+// A comments file that cannot be opened, ends early, holds an impossible count or is of another
+// version.
+class LegacyFormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Little-endian reads that throw LegacyFormatError when the file cannot be opened or ends early.
+// Every count read is checked against what is left of the file before anything is allocated: a
+// negative count or one the rest of the file cannot hold throws as well.
 class InFile
 {
 public:
@@ -50,7 +59,7 @@ public:
     uint8_t ReadByte();
     CommentText ReadText();
     Comment ReadComment();
-    // The whole file: version 1 or 2 (anything else throws 1) and its annotations.
+    // The whole file: version 1 or 2 (anything else throws) and its annotations.
     std::vector<Comment> ReadFile(int32_t& version);
 
 private:
@@ -68,11 +77,23 @@ bool ReadCommentsFile(const UnicodeString& file, void* pid, std::vector<Comment>
 
 } // namespace old
 
-// Imports the annotations into `store` (which the caller has emptied), replaying each one's view
-// so that its topic gets the viewer's view state; the user's view comes back at the end. An object
-// the model lacks leaves only the label's GUID empty.
-void import_old_comments(std::vector<old::Comment>& comments, Plugin* plugin, CommentFile* store);
+// Imports annotations into a store (which the caller has emptied), replaying each one's view in
+// the viewer through the plugin object so that its topic gets the viewer's view state; the user's
+// view comes back at the end. An object the model lacks leaves only the label's GUID empty.
+class LegacyImporter
+{
+public:
+    LegacyImporter(CommentFile& store, Plugin& plugin);
 
-// Reads the comments file at `file` and imports it into `store`; false when the file cannot be
-// read, and then no topic is made.
+    void Import(std::vector<old::Comment>& comments);
+    // Reads the comments file at `file` and imports it; false when the file cannot be read, and
+    // then no topic is made.
+    bool Load(const UnicodeString& file);
+
+private:
+    CommentFile& m_store;
+    Plugin& m_plugin;
+};
+
+// The import of the comments file at `file` into `store`: LegacyImporter::Load.
 bool load_old_comments(const UnicodeString& file, Plugin* plugin, CommentFile* store);

@@ -164,6 +164,8 @@ void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
     active_topic = nullptr;
     label_pos_requested = false;
     comment_file = std::move(store);
+    // The user's edits of the store mark the data and the project changed.
+    comment_file->SetOnChanged([this] { DataWasChanged(true, nullptr); });
 }
 
 void Plugin::RecreateCommentFile()

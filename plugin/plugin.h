@@ -197,6 +197,24 @@ public:
     // Prefix of every entry the plugin keeps in the project file and in its own containers.
     static const UnicodeString TlfSubDirectory;
 
+    // ---- What the windows read ----
+    // The user's topic store (null only while the plugin is unloaded).
+    TLCommentFile* Store() const { return comment_file.get(); }
+    const User& CurrentUser() const { return user; }
+    // Every object of the scene.
+    const std::vector<uint64_t>& AllObjectIds() const { return all_object_ids; }
+    DefaultConfig* Defaults() const { return default_config.get(); }
+
+    // ---- The plugin's windows, made by the window layer's makers ----
+    // The topics window; null until it is first opened.
+    TopicsWindow* frm_topics = nullptr;
+    // The holder of the colour dialogs; null until the first colour command.
+    ColorWindow* frm_color = nullptr;
+
+private:
+    // The tests set up and look at the data themselves.
+    friend struct PluginTestAccess;
+
     int32_t btn_topics = 0;
     int32_t btn_new_topic = 0;
     int32_t btn_user = 0;
@@ -225,12 +243,7 @@ public:
     TObjectPtr<DefaultConfig> default_config;
     int32_t document_version = 2;
     bool missing_guids = false;
-    // The topics window; null until it is first opened.
-    TopicsWindow* frm_topics = nullptr;
-    // The holder of the colour dialogs; null until the first colour command.
-    ColorWindow* frm_color = nullptr;
 
-private:
     // The colour commands: the dialog with alpha or the one without, then the selection step.
     void SetColorOfSelection(bool alpha);
     // Keeps the selected objects as the last selection and clears the selection.
@@ -253,9 +266,6 @@ private:
     // The entries read into a new store; null after a reported failure (for a project's entries,
     // the message says that they are kept).
     std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project);
-    // False when the document's version is refused; an unreadable document raises.
-    bool LoadDocument(TLCommentFile& store, TMemoryStream* stream);
-    void SaveDocument(TLCommentFile& store, TMemoryStream* stream);
     bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
     // The store that events act on: that of a model load waiting for a dialog, else the user's.
     TLCommentFile& CurrentStore();

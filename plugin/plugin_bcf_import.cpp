@@ -13,6 +13,7 @@
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/model_text.h"
+#include "model/related_topic.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
@@ -575,16 +576,7 @@ bool Plugin::LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const Uni
 
 void Plugin::UpdateRealatedTopics()
 {
-    for (Topic* topic : comment_file->Topics)
-        for (UnicodeString& related : topic->RelatedTopics)
-        {
-            // GUIDs are compared without regard to letter case; the reference takes the topic's own.
-            const UnicodeString wanted = related.LowerCase();
-            const Topic* match = nullptr;
-            for (const Topic* other : comment_file->Topics)
-                if (UnicodeString(other->Guid).LowerCase() == wanted) match = other;
-            if (match) related = match->Title + u" (" + match->Guid + u")";
-        }
+    RestoreRelatedTopics(*comment_file, 0);
 }
 
 void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)

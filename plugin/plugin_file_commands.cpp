@@ -75,7 +75,7 @@ void Plugin::LoadFile(const UnicodeString& fileName)
         else
         {
             RecreateCommentFile();
-            import_old_comments(annotations, this, comment_file.get());
+            LegacyImporter(*comment_file, *this).Import(annotations);
         }
     }
     else if (extension == u".BCFZIP" || extension == u".BCF")

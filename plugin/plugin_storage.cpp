@@ -1,21 +1,12 @@
-// The plugin's entries in the viewer's project file and in its own containers: "comments.xml",
-// then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and view states of comment
-// viewpoints.
+// The plugin's entries in the viewer's project file and in its own containers, through the
+// entry storage of the store: model loads, project saves and the committed status.
 
-#include <set>
-
-#include "archive/tlf_entry.h"
-#include "model/comment_viewpoint_entries.h"
-#include "model/model_text.h"
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
 #include "model/topic.h"
-#include "model/topic_file_entries.h"
 #include "platform/rtl/codepage.h"
-#include "platform/rtl/conversion.h"
-#include "platform/win32/guid.h"
 #include "platform/win32/message_box.h"
-#include "platform/xml/xml_document.h"
+#include "plugin/entry_storage.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
 #include "plugin/viewer_list.h"
@@ -30,51 +21,6 @@ bool IsProjectPath(const UnicodeString& path)
     const std::u16string& s = path.u16();
     size_t dot = s.rfind(u'.');
     return dot != std::u16string::npos && UnicodeString(s.substr(dot)).UpperCase() == u".TLF";
-}
-
-// Topic GUIDs name entries. A braced or lower-case one is read as the GUID it is; a topic with
-// anything else gets a new GUID, as viewpoints do. True when a topic got a new GUID.
-bool OwnTopicGuids(TLCommentFile& store)
-{
-    bool renewed = false;
-    for (Topic* topic : store.Topics)
-    {
-        if (IsGuidShape(topic->Guid)) continue;
-        GUID guid{};
-        if (pal::GuidFromText(topic->Guid.u16(), &guid))
-            topic->Guid = UnicodeString(pal::GuidToRegistryText(guid));
-        else
-        {
-            topic->Guid = CreateGuidString();
-            renewed = true;
-        }
-    }
-    return renewed;
-}
-
-// Each viewpoint has an owner and entry names of its own: a viewpoint named like a topic or like a
-// viewpoint before it (or not named by a GUID) becomes a copy under a new GUID.
-void OwnViewpointGuids(TLCommentFile& store)
-{
-    // Entry names may be compared without regard to case.
-    std::set<UnicodeString> seen;
-    for (Topic* topic : store.Topics)
-        seen.insert(topic->Guid.UpperCase());
-    for (Topic* topic : store.Topics)
-        for (const auto& comment : topic->Comments)
-        {
-            Viewpoint* viewpoint = comment->GetViewpoint();
-            if (!viewpoint) continue;
-            if (IsGuidShape(viewpoint->Guid) && seen.insert(viewpoint->Guid.UpperCase()).second) continue;
-            auto named = topic->ViewpointsByGuid.find(viewpoint->Guid);
-            if (named != topic->ViewpointsByGuid.end() && named->second == viewpoint)
-                topic->ViewpointsByGuid.erase(named);
-            viewpoint->Guid = CreateGuidString();
-            viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
-            viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
-            topic->ViewpointsByGuid[viewpoint->Guid] = viewpoint;
-            seen.insert(viewpoint->Guid.UpperCase());
-        }
 }
 
 } // namespace
@@ -92,7 +38,7 @@ void Plugin::ShowError(const char* key, const char* more)
 
 void Plugin::ThrowIfFalse(bool value)
 {
-    if (!value) throw 1;
+    if (!value) throw EntryStorageError("a step of the storage failed");
 }
 
 void Plugin::on_model_load()
@@ -160,90 +106,31 @@ bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
 std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project)
 {
     auto store = NewCommentFile();
-    const char* failure = nullptr;
-    try
-    {
-        TMemoryStream document;
-        switch (ReadTlfEntry(reader, u"comments.xml", kMaxDocumentEntry, document))
-        {
-        case TlfEntry::Missing:
-            break;
-        case TlfEntry::Damaged:
-            throw 1;
-        case TlfEntry::Read:
-            if (!LoadDocument(*store, &document)) failure = "invalid_version";
-            break;
-        }
-    }
-    catch (...)
-    {
-        failure = "load_error";
-    }
-    if (failure)
+    const EntryStorage::Outcome read = EntryStorage(*store, document_version).ReadEntries(reader, pid);
+    if (read.failure)
     {
         // The project keeps what could not be read until topics are saved over it knowingly.
         if (project)
-            ShowError(failure, "project_entries_kept");
+            ShowError(read.failure, "project_entries_kept");
         else
-            ShowError(failure);
+            ShowError(read.failure);
         return nullptr;
     }
-    const bool renewed = OwnTopicGuids(*store);
-    for (Topic* topic : store->Topics)
-    {
-        auto picture = std::make_unique<TMemoryStream>();
-        if (ReadTlfEntry(reader, topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
-            picture->Size() > 0)
-            store->SetImageForTopic(topic, picture.release());
-        auto state = std::make_unique<std::vector<uint8_t>>();
-        if (ReadTlfEntry(reader, topic->Guid + u".vs", kMaxViewStateEntry, *state) == TlfEntry::Read &&
-            !state->empty())
-            store->SetViewerStateForTopic(topic, state.release());
-    }
-    LoadCommentViewpointEntries(*store, reader, pid);
-    LoadTopicFileEntries(*store, reader);
-    OwnViewpointGuids(*store);
-    if (renewed)
+    if (read.renewedGuids)
         MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
     return store;
 }
 
 bool Plugin::LoadCommentsFile(TMemoryStream* stream)
 {
-    const bool read = LoadDocument(*comment_file, stream);
+    const bool read = EntryStorage(*comment_file, document_version).LoadDocument(stream);
     if (!read) ShowError("invalid_version");
     return read;
 }
 
-bool Plugin::LoadDocument(TLCommentFile& store, TMemoryStream* stream)
-{
-    bool refused = false;
-    stream->SetPosition(0);
-    store.LoadFromXml(stream,
-                      [&](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
-                      {
-                          if (!root->HasAttribute(u"Version")) return OwnDocumentDialect(1);
-                          const int version = StrToInt(UnicodeString(root->Attributes(u"Version")));
-                          refused = version > document_version;
-                          if (refused) return std::nullopt;
-                          return OwnDocumentDialect(version);
-                      });
-    return !refused;
-}
-
 void Plugin::SaveCommentsFile(TMemoryStream* stream)
 {
-    SaveDocument(*comment_file, stream);
-}
-
-void Plugin::SaveDocument(TLCommentFile& store, TMemoryStream* stream)
-{
-    _di_IXMLDocument document = new TXMLDocument(nullptr);
-    document->SetActive(true);
-    document->SetEncoding(u"UTF-8");
-    document->AddChild(u"AMBRELON")->Attributes(u"Version") = document_version;
-    store.SaveToXml(document);
-    document->SaveToStream(stream);
+    EntryStorage(*comment_file, document_version).SaveDocument(stream);
 }
 
 bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
@@ -253,41 +140,9 @@ bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
 
 bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
 {
-    OwnViewpointGuids(store);
-    bool ok = false;
-    const char* failure = "save_error";
-    try
-    {
-        TMemoryStream document;
-        SaveDocument(store, &document);
-        ok = WriteTlfEntry(writer, u"comments.xml", document.Memory(), static_cast<uint64_t>(document.Size()),
-                           EmptyEntry::Written);
-        for (Topic* topic : store.Topics)
-        {
-            if (!ok) break;
-            // Entry names come only from GUIDs.
-            if (!IsGuidShape(topic->Guid)) continue;
-            if (TMemoryStream* picture = store.GetImageForTopic(topic))
-                ok = WriteTlfEntry(writer, topic->Guid + u".png", picture->Memory(),
-                                   static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
-            std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
-            if (ok && state && !state->empty())
-                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
-        }
-        if (ok) ok = SaveCommentViewpointEntries(store, writer);
-        if (ok) ok = SaveTopicFileEntries(store, writer);
-    }
-    catch (const pal::EXMLTextTooLong&)
-    {
-        failure = "save_text_too_long";
-        ok = false;
-    }
-    catch (...)
-    {
-        ok = false;
-    }
-    if (!ok) ShowError(failure);
-    return ok;
+    const EntryStorage::Outcome saved = EntryStorage(store, document_version).SaveEntries(writer);
+    if (saved.failure) ShowError(saved.failure);
+    return !saved.failure;
 }
 
 void Plugin::on_save_tlf()

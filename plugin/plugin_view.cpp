@@ -64,7 +64,7 @@ void Plugin::UpdateTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
     CaptureView(*comment_file, topic, screenshot);
-    DataWasChanged(true, topic);
+    comment_file->TopicChanged(topic);
 }
 
 void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
@@ -265,7 +265,7 @@ void Plugin::RemoveTooltip(Topic* topic)
     else
         SetViewFromTopic(topic);
     label_pos_requested = false;
-    DataWasChanged(true, topic);
+    comment_file->TopicChanged(topic);
 }
 
 void Plugin::UpdateLabel()

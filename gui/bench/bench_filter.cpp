@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const unsigned kTopics = 10000;
     for (unsigned i = 0; i < kTopics; ++i)
     {
-        Topic* topic = plugin.comment_file->CreateTopic();
+        Topic* topic = plugin.Store()->CreateTopic();
         UnicodeString title = Words(i, 5);
         title += u" ";
         title += UnicodeString(std::to_string(i).c_str());
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         topic->Labels = {Words(i * 3, 1), Words(i * 5, 1)};
         for (int c = 0; c < 5; ++c)
         {
-            Comment* comment = plugin.comment_file->CreateComment(topic);
+            Comment* comment = plugin.Store()->CreateComment(topic);
             comment->CommentText = Words(i * 11 + c, 12);
         }
     }

@@ -54,14 +54,14 @@ Figures Measure(size_t length)
     Plugin plugin(pal::ModuleFromAddress(&anchor));
     plugin.RecreateCommentFile();
     const UnicodeString run(std::u16string(length, u'x'));
-    Topic* topic = plugin.comment_file->CreateTopic();
+    Topic* topic = plugin.Store()->CreateTopic();
     topic->Title = run;
     topic->Description = run;
     topic->CreationAuthor = run;
-    Comment* comment = plugin.comment_file->CreateComment(topic);
+    Comment* comment = plugin.Store()->CreateComment(topic);
     comment->CommentText = run;
     comment->Author = run;
-    plugin.comment_file->CreateTopic()->Title = u"short";
+    plugin.Store()->CreateTopic()->Title = u"short";
     testkit::InputDriver input;
     ResetPeak();
     double t = ThreadMilliseconds();

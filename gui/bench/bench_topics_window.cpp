@@ -75,15 +75,15 @@ Figures Measure(unsigned topics, int repeats)
     const std::string png = Snapshot();
     for (unsigned i = 0; i < topics; ++i)
     {
-        Topic* topic = plugin.comment_file->CreateTopic();
+        Topic* topic = plugin.Store()->CreateTopic();
         topic->Title = Words(i, 5) + u" " + UnicodeString(std::to_string(i).c_str());
         topic->Description = Words(i * 7 + 1, 25);
         topic->CreationAuthor = u"anna.kowalska@example.com";
         for (int c = 0; c < 5; ++c)
-            plugin.comment_file->CreateComment(topic)->CommentText = Words(i * 11 + c, 12);
+            plugin.Store()->CreateComment(topic)->CommentText = Words(i * 11 + c, 12);
         auto* stream = new TMemoryStream();
         stream->WriteBuffer(png.data(), png.size());
-        plugin.comment_file->SetImageForTopic(topic, stream);
+        plugin.Store()->SetImageForTopic(topic, stream);
     }
     testkit::InputDriver input;
     std::vector<double> open, paint, scroll, type;

@@ -126,14 +126,14 @@ private:
                  m_input.Press(VK_ESCAPE);
              });
         if (theme != 0) return;
-        m_plugin->comment_file->DefaultValues[TopicList::Label] = u"Mechanical";
+        m_plugin->Store()->DefaultValues[TopicList::Label] = u"Mechanical";
         Show(TopicList::Label,
              [&](Tfrm_edit_lists* d)
              {
                  Save(d, prefix + "labels");
                  m_input.Press(VK_ESCAPE);
              });
-        m_plugin->comment_file->Lists[TopicList::Stage].clear();
+        m_plugin->Store()->Lists[TopicList::Stage].clear();
         Show(TopicList::Stage,
              [&](Tfrm_edit_lists* d)
              {

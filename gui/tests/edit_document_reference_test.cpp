@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        m_topic = m_plugin->comment_file->CreateTopic();
+        m_topic = m_plugin->Store()->CreateTopic();
     }
     void AddToTopic(const UnicodeString& document, const UnicodeString& description, bool external)
     {
@@ -209,7 +209,7 @@ TEST_F(DocumentReferenceTest, CancelLeavesTheTopicAsItWas)
     EXPECT_FALSE(ok);
     EXPECT_EQ(TopicRefs(), (std::vector<Ref>{{u"a.pdf", u"first", false}, {u"b.pdf", u"second", true}}));
     EXPECT_EQ(m_topic->DocumentReferences[0].get(), first);
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
 }
 
 TEST_F(DocumentReferenceTest, RemovingTheOnlyReferenceDisablesEverythingBelowTheList)

@@ -252,7 +252,7 @@ TEST_F(FilterTest, StringListMatching)
 
 TEST_F(FilterTest, WorksWithoutAStore)
 {
-    m_plugin->comment_file.reset();
+    Data(m_plugin).comment_file.reset();
     Filter filter(m_plugin.get());
     EXPECT_TRUE(filter.topics.empty());
 }

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        m_topic = m_plugin->comment_file->CreateTopic();
+        m_topic = m_plugin->Store()->CreateTopic();
     }
     // Runs the picker on the topic's labels (or related topics) with the answer in its loop.
     bool Run(const Texts& available, bool related, const std::function<void(Tfrm_edit_checklist*)>& answer)

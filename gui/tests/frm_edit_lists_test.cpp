@@ -80,7 +80,7 @@ protected:
         m_plugin->on_plugin_unload();
         m_plugin.reset();
     }
-    CommentFile& Store() { return *m_plugin->comment_file; }
+    CommentFile& Store() { return *m_plugin->Store(); }
     std::string DefaultCfgText()
     {
         std::ifstream in(pal::ToUtf8(m_plugin->DefaultCfgPath().u16()));
@@ -166,7 +166,7 @@ TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"Open", u"Under review", u"Closed", u"ReOpened"}));
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], u"Open");
-    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Data(m_plugin).data_changed);
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -211,7 +211,7 @@ TEST_F(EditListsTest, TheDialogKeepsItsMinimumSizeAndItsControlsApart)
 TEST_F(EditListsTest, TheShortcutsMoveAddAndRemoveAndTheDefaultFollowsItsEntry)
 {
     Topic* active = Store().CreateTopic();
-    m_plugin->active_topic = active;
+    Data(m_plugin).active_topic = active;
     m_viewer.texts["text.status"] = u"Status";
     Run(TopicList::TopicStatus,
         [&](Tfrm_edit_lists* d)
@@ -305,13 +305,13 @@ TEST_F(EditListsTest, SetAsDefaultStaysAfterCancelAndIsWrittenToDefaultCfg)
             script.ChooseMenu(u"text.set_as_default");
             input.Click(d->buttonDefault);
             EXPECT_EQ(script.PendingAnswers(), 0u) << "the whole button opened the menu";
-            EXPECT_EQ(m_plugin->default_config->DefaultValues[TopicList::TopicType], u"Remark");
+            EXPECT_EQ(m_plugin->Defaults()->DefaultValues[TopicList::TopicType], u"Remark");
             input.Press(VK_ESCAPE);
         });
     EXPECT_EQ(Store().Lists[TopicList::TopicType], (Entries{u"Comment", u"Issue", u"Request", u"Solution"}))
         << "Cancel leaves the store";
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicType], u"Issue");
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
     EXPECT_FALSE(m_viewer.needSave);
 
     ClosePlugin();
@@ -327,10 +327,10 @@ TEST_F(EditListsTest, SetAsDefaultStaysAfterCancelAndIsWrittenToDefaultCfg)
 
 TEST_F(EditListsTest, ResetDefaultBringsTheBuiltInListBackIntoTheDialogAndTheFile)
 {
-    TStringList* own = m_plugin->default_config->Lists[TopicList::Stage].get();
+    TStringList* own = m_plugin->Defaults()->Lists[TopicList::Stage].get();
     own->Clear();
     own->Add(u"Design");
-    m_plugin->default_config->DefaultValues[TopicList::Stage] = u"Design";
+    m_plugin->Defaults()->DefaultValues[TopicList::Stage] = u"Design";
     m_plugin->RecreateCommentFile();
     ASSERT_EQ(Store().Lists[TopicList::Stage], (Entries{u"Design"}));
     Run(TopicList::Stage,
@@ -457,7 +457,7 @@ TEST_F(EditListsTest, OkOverARefusedNameKeepsTheDialogOpen)
                      }),
                  EModalNotAnswered);
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus][1], u"In Progress");
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
 
     // A name it takes goes with OK.
     Run(TopicList::TopicStatus,
@@ -602,5 +602,5 @@ TEST_F(EditListsTest, AModelLoadedWhileTheDialogIsOpenReplacesTheStoreOnlyAfterw
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"Open", u"In Progress", u"Closed", u"ReOpened"}))
         << "the list went to the store it was edited for, which the model's store then replaced";
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
 }

@@ -407,7 +407,7 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
     Switches s{false, true, true, true, true, true, true, true, true};
     s.Apply(m_options);
 
-    TLCommentFile& store = *m_plugin->comment_file;
+    TLCommentFile& store = *m_plugin->Store();
     std::vector<Topic*> topics;
     const char16_t* titles[] = {u"Door swing clashes with the column on grid C/4 & the stair landing",
                                 u"Missing fire damper", u"Slab opening"};
@@ -532,7 +532,7 @@ TEST_P(CardContrastTest, EveryTextReadsOnItsCardInEveryRowState)
     m_options.darkTheme = m_plugin->IsDarkTheme();
     Switches{false, true, true, true, true, true, true, true, true}.Apply(m_options);
     m_options.noTopics = u"No topics";
-    Topic* topic = m_plugin->comment_file->CreateTopic();
+    Topic* topic = m_plugin->Store()->CreateTopic();
     topic->Title = u"Title";
     topic->Description = u"Description";
     topic->CreationAuthor = u"anna";

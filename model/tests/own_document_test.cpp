@@ -597,17 +597,6 @@ TEST(OwnDocument, AStreamedLoadThatFailsOrIsRefusedLeavesTheStoreAsItWas)
     EXPECT_EQ(store.GetTopicCount(), 2u);
 }
 
-TEST(OwnDocument, RelatedTopicTexts)
-{
-    struct Case
-    {
-        const char16_t* entry;
-        const char16_t* guid;
-    } cases[] = {{u"Wall (crack) (ABC-1)", u"ABC-1"}, {u"abc-2", u"abc-2"}, {u"", u""}, {u"x)", u"x)"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(RelatedTopicGuid(c.entry), c.guid) << pal::ToUtf8(c.entry);
-}
-
 TEST(OwnDocument, DateTextsAreThePlatformsFormatting)
 {
     // The document's date writer fills the fields itself; it must match the formatting pattern.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/comment.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/rtl/exceptions.h"
@@ -38,6 +40,13 @@ protected:
         for (Topic* topic : m_store.Topics)
             titles.push_back(topic->Title);
         return titles;
+    }
+    Topic* NewTopic(const UnicodeString& title, const UnicodeString& guid)
+    {
+        Topic* topic = m_store.CreateTopic();
+        topic->Title = title;
+        topic->Guid = guid;
+        return topic;
     }
 };
 
@@ -378,6 +387,105 @@ TEST_F(StoreTest, TextsSortInTheCollationOfTheUsersLocale)
     EXPECT_EQ(Titles(),
               (std::vector<UnicodeString>{u"ac", u"apple", u"\u0105b", u"Lublin", u"\u0141\u00F3d\u017A",
                                           u"Topic 2", u"topic 10", u"Zebra"}));
+}
+
+// ---- The user's edits ----
+
+TEST_F(StoreTest, EachEditMarksItsTopicAndTellsTheOwnerOnce)
+{
+    Topic* topic = m_store.CreateTopic();
+    Topic* other = m_store.CreateTopic();
+    Comment* comment = m_store.CreateComment(topic);
+    int told = 0;
+    m_store.SetOnChanged([&] { ++told; });
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        Topic* edited;
+    } cases[] = {
+        {"rename", [&] { m_store.RenameTopic(topic, u"New"); }, topic},
+        {"field", [&] { m_store.EditTopic(topic, [](Topic& t) { t.Stage = u"Design"; }); }, topic},
+        {"comment text", [&] { m_store.EditComment(topic, comment, u"Text", u"Eva"); }, topic},
+        {"own change", [&] { m_store.TopicChanged(other); }, other},
+        {"list", [&] { m_store.ReplaceList(TopicList::Stage, {u"Design"}, u"Design"); }, nullptr},
+        {"remove comment", [&] { m_store.RemoveComment(topic, comment); }, topic},
+        {"remove topic", [&] { m_store.RemoveTopic(other); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        topic->Modified = other->Modified = false;
+        told = 0;
+        c.edit();
+        EXPECT_EQ(told, 1) << c.name;
+        if (c.edited) EXPECT_TRUE(c.edited->Modified) << c.name;
+        if (c.edited != topic) EXPECT_FALSE(topic->Modified) << c.name;
+    }
+    EXPECT_EQ(topic->Title, u"New");
+    EXPECT_EQ(topic->Stage, u"Design");
+    EXPECT_EQ(m_store.Lists[TopicList::Stage], (std::vector<UnicodeString>{u"Design"}));
+    EXPECT_EQ(m_store.DefaultValues[TopicList::Stage], u"Design");
+    EXPECT_TRUE(topic->Comments.empty());
+    EXPECT_EQ(m_store.GetTopicCount(), 1u);
+}
+
+TEST_F(StoreTest, ACommentTextEditIsStampedAndTheSameTextIsNoEdit)
+{
+    Topic* topic = m_store.CreateTopic();
+    Comment* comment = m_store.CreateComment(topic);
+    comment->CommentText = u"Same";
+    int told = 0;
+    m_store.SetOnChanged([&] { ++told; });
+    EXPECT_FALSE(m_store.EditComment(topic, comment, u"Same", u"Eva"));
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(topic->Modified);
+    EXPECT_TRUE(m_store.EditComment(topic, comment, u"Other", u"Eva"));
+    EXPECT_EQ(comment->CommentText, u"Other");
+    EXPECT_EQ(comment->ModifiedAuthor, u"Eva");
+    EXPECT_GT(comment->ModifiedDate.Val, 0);
+}
+
+TEST_F(StoreTest, AnEditedTopicIsStampedOnce)
+{
+    Topic* topic = m_store.CreateTopic();
+    m_store.StampEdited(topic, u"Eva");
+    EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty());
+    m_store.TopicChanged(topic);
+    m_store.StampEdited(topic, u"Eva");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
+    EXPECT_GT(topic->ModifiedDate.Val, 0);
+    EXPECT_FALSE(topic->Modified);
+    m_store.StampEdited(topic, u"Adam");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
+}
+
+TEST_F(StoreTest, ARenameRewritesTheReferencesToTheTopicOnly)
+{
+    Topic* wall = NewTopic(u"Wall", u"AAAAAAAA-2222-4333-8444-555555555555");
+    Topic* roof = NewTopic(u"Roof", u"BBBBBBBB-2222-4333-8444-555555555555");
+    roof->RelatedTopics = {u"Old (a) (aaaaaaaa-2222-4333-8444-555555555555)",
+                           u"Roof (BBBBBBBB-2222-4333-8444-555555555555)",
+                           u"aaaaaaaa-2222-4333-8444-555555555555", u"cccccccc-2222-4333-8444-555555555555"};
+    wall->RelatedTopics = {u"AAAAAAAA-2222-4333-8444-555555555555"};
+    m_store.RenameTopic(wall, u"Wall (west)");
+    const UnicodeString reference = u"Wall (west) (AAAAAAAA-2222-4333-8444-555555555555)";
+    EXPECT_EQ(roof->RelatedTopics,
+              (std::vector<UnicodeString>{reference, u"Roof (BBBBBBBB-2222-4333-8444-555555555555)",
+                                          reference, u"cccccccc-2222-4333-8444-555555555555"}));
+    EXPECT_EQ(wall->RelatedTopics, (std::vector<UnicodeString>{reference}));
+}
+
+TEST_F(StoreTest, RelatedTopicChoicesAreTheOtherTopicsAndRenewTheReferences)
+{
+    NewTopic(u"Wall", u"AAAAAAAA-2222-4333-8444-555555555555");
+    Topic* roof = NewTopic(u"Roof", u"BBBBBBBB-2222-4333-8444-555555555555");
+    roof->RelatedTopics = {u"Old (aaaaaaaa-2222-4333-8444-555555555555)",
+                           u"Gone (CCCCCCCC-2222-4333-8444-555555555555)"};
+    EXPECT_EQ(m_store.RelatedTopicChoices(roof),
+              (std::vector<UnicodeString>{u"Wall (AAAAAAAA-2222-4333-8444-555555555555)"}));
+    EXPECT_EQ(roof->RelatedTopics,
+              (std::vector<UnicodeString>{u"Wall (AAAAAAAA-2222-4333-8444-555555555555)",
+                                          u"Gone (CCCCCCCC-2222-4333-8444-555555555555)"}));
 }
 
 } // namespace

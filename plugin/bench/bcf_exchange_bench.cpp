@@ -105,7 +105,7 @@ bool Measure(Plugin& plugin, const std::filesystem::path& folder, const std::str
         figures.exportFloor = std::min(figures.exportFloor, Milliseconds(start));
         figures.replace = std::min(figures.replace, replace);
     }
-    figures.topics = plugin.comment_file ? plugin.comment_file->GetTopicCount() : 0;
+    figures.topics = plugin.Store() ? plugin.Store()->GetTopicCount() : 0;
     return figures.topics > 0;
 }
 
@@ -210,14 +210,14 @@ void SnapshotBomb(Plugin& plugin, const std::filesystem::path& folder)
     {
         plugin.RecreateCommentFile();
         for (int i = 0; i < 1100; ++i)
-            plugin.comment_file->CreateTopic();
+            plugin.Store()->CreateTopic();
         TMemoryStream document;
         plugin.SaveCommentsFile(&document);
         const std::vector<char> zeros(1u << 20, '\0');
         Zip_Write_File zip(pal::FromUtf8(bomb), true, nullptr);
         zip.begin_write_file("ambrelon/comments.xml");
         zip.write_file(document.Memory(), static_cast<unsigned>(document.Size()));
-        for (Topic* topic : plugin.comment_file->Topics)
+        for (Topic* topic : plugin.Store()->Topics)
         {
             zip.begin_write_file(pal::ToUtf8((u"ambrelon/" + topic->Guid + u".png").u16()).c_str());
             zip.write_file(const_cast<char*>(zeros.data()), static_cast<unsigned>(zeros.size()));

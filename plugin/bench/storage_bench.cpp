@@ -50,7 +50,7 @@ struct CapturedEntries : TLFWriter
 void Fill(Plugin& plugin, unsigned count)
 {
     std::mt19937 random(11);
-    TLCommentFile& store = *plugin.comment_file;
+    TLCommentFile& store = *plugin.Store();
     for (unsigned i = 0; i < count; ++i)
     {
         Topic* topic = bench::AddTopic(store, random, i);
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
             if (!plugin.LoadCommentsFromTLF(&reader)) return 1;
         }
         pluginLoad = std::min(pluginLoad, Milliseconds(start));
-        if (plugin.comment_file->GetTopicCount() != count) return 1;
+        if (plugin.Store()->GetTopicCount() != count) return 1;
 
         start = std::chrono::steady_clock::now();
         {

@@ -93,7 +93,7 @@ protected:
                           {0x100000003, u"3DvyPxGIn8qR0KDwbL_9r1"}};
         m_viewer.loadedPath = pal::FromUtf8(m_folder.Path() + "/House.ifc");
         m_viewer.viewState = {1, 2, 3};
-        m_plugin->default_view_state = {9, 9};
+        Data(m_plugin).default_view_state = {9, 9};
     }
     void TearDown() override
     {
@@ -337,7 +337,7 @@ TEST_F(BcfImportTest, MissingObjectsAreLoggedPerViewpoint)
     EXPECT_NE(log.find(line), std::string::npos) << log;
     // The second viewpoint lacks nothing and is not logged.
     EXPECT_EQ(log.find(kOther), std::string::npos) << log;
-    EXPECT_TRUE(m_plugin->missing_guids);
+    EXPECT_TRUE(Data(m_plugin).missing_guids);
 }
 
 TEST_F(BcfImportTest, Bcf21VisibilityAndSelection)
@@ -496,7 +496,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
     for (const Case& c : cases)
     {
         Topic* kept = NewTopic(u"kept");
-        m_plugin->active_topic = kept;
+        Data(m_plugin).active_topic = kept;
         m_plugin->DataWasChanged(false);
         m_recorded.cameras.clear();
         const std::u16string path =
@@ -505,12 +505,12 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         EXPECT_EQ(Messages(), (std::vector<std::u16string>{c.message})) << c.what;
         ASSERT_EQ(Store().GetTopicCount(), 1u) << c.what;
         EXPECT_EQ(Store().GetTopic(0), kept) << c.what;
-        EXPECT_EQ(m_plugin->active_topic, kept) << c.what;
-        EXPECT_FALSE(m_plugin->data_changed) << c.what;
+        EXPECT_EQ(Data(m_plugin).active_topic, kept) << c.what;
+        EXPECT_FALSE(Data(m_plugin).data_changed) << c.what;
         EXPECT_FALSE(m_viewer.needSave) << c.what;
         EXPECT_TRUE(m_recorded.cameras.empty()) << c.what;
         Store().DeleteTopic(kept);
-        m_plugin->active_topic = nullptr;
+        Data(m_plugin).active_topic = nullptr;
     }
 }
 
@@ -783,10 +783,7 @@ struct RecordingWindow : TopicsWindow
 {
     Plugin* plugin = nullptr;
     std::vector<std::pair<const TLCommentFile*, unsigned>> shown;
-    void UpdateView() override
-    {
-        shown.emplace_back(plugin->comment_file.get(), plugin->comment_file->GetTopicCount());
-    }
+    void UpdateView() override { shown.emplace_back(plugin->Store(), plugin->Store()->GetTopicCount()); }
     void SelectTopic(Topic*) override {}
     void update_gui_colors() override {}
     TForm* Form() override { return nullptr; }

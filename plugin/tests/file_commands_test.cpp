@@ -105,7 +105,7 @@ TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtensi
     EXPECT_TRUE(std::filesystem::exists(Path("topics.comments2")));
     EXPECT_TRUE(Boxes().empty());
     // Saving to a file marks nothing.
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
 
     // Read back through the load command.
     Store().DeleteTopic(Store().Topics[0]);
@@ -114,7 +114,7 @@ TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtensi
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
     EXPECT_EQ(pal::ShownFileDialogs().back().filter, u"load.filter2");
     EXPECT_FALSE(pal::ShownFileDialogs().back().save);
-    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Data(m_plugin).data_changed);
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -225,7 +225,7 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsThePreviousFile)
 TEST_F(FileCommandsTest, UnsavedTopicsAreAskedAboutBeforeLoading)
 {
     RichTopic(u"Door");
-    m_plugin->data_changed = true;
+    Data(m_plugin).data_changed = true;
     pal::PushMessageBoxAnswer(IDNO);
     EXPECT_FALSE(m_plugin->LoadCommand());
     EXPECT_TRUE(pal::ShownFileDialogs().empty());
@@ -252,7 +252,7 @@ TEST_F(FileCommandsTest, TheArchiveDecidesTheBcfVersion)
     EXPECT_TRUE(m_plugin->LoadCommand());
     ASSERT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
     EXPECT_EQ(Store().Topics[0]->Stage, u"Design");
-    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Data(m_plugin).data_changed);
 
     // A BCF 1.0 archive.
     Choose(Path("c"), 3);
@@ -283,7 +283,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheTopics)
         EXPECT_TRUE(m_plugin->LoadCommand());
         EXPECT_FALSE(Boxes().empty());
         EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-        EXPECT_FALSE(m_plugin->data_changed);
+        EXPECT_FALSE(Data(m_plugin).data_changed);
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(FileCommandsTest, OwnContainersReadBackAndAHeldBackDocumentIsAnError)
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
 }
 
 TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
@@ -324,7 +324,7 @@ TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
     ASSERT_TRUE(m_plugin->SaveCommand());
     Choose(Path("empty.comments2"));
     EXPECT_TRUE(m_plugin->LoadCommand());
-    EXPECT_FALSE(m_plugin->data_changed);
+    EXPECT_FALSE(Data(m_plugin).data_changed);
     EXPECT_FALSE(m_viewer.needSave);
 
     // Topics replaced by none: the project has changed.
@@ -332,7 +332,7 @@ TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
     Choose(Path("empty.comments2"));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_TRUE(Titles().empty());
-    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Data(m_plugin).data_changed);
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -351,7 +351,7 @@ TEST_F(FileCommandsTest, TheLegacyFileIsTheOnePicked)
     Choose(File("elsewhere/notes.COMMENTS", legacy::Writer::File(2, {door})));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-    EXPECT_TRUE(m_plugin->data_changed);
+    EXPECT_TRUE(Data(m_plugin).data_changed);
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -374,18 +374,18 @@ TEST_F(FileCommandsTest, ALegacyFileThatCannotBeReadKeepsTheTopics)
     RichTopic(u"Kept");
     for (const auto& c : cases)
     {
-        m_plugin->data_changed = c.changed;
+        Data(m_plugin).data_changed = c.changed;
         m_viewer.needSave = c.changed;
         if (c.changed) pal::PushMessageBoxAnswer(IDYES);
         Choose(File("bad.comments", c.bytes));
         EXPECT_TRUE(m_plugin->LoadCommand()) << c.name;
         EXPECT_EQ(Boxes().back(), u"load_error") << c.name;
         EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Kept"}) << c.name;
-        EXPECT_EQ(m_plugin->data_changed, c.changed) << c.name;
+        EXPECT_EQ(Data(m_plugin).data_changed, c.changed) << c.name;
         EXPECT_EQ(m_viewer.needSave, c.changed) << c.name;
     }
     // A file that is not there at all.
-    m_plugin->data_changed = false;
+    Data(m_plugin).data_changed = false;
     Choose(Path("missing.comments"));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
@@ -394,15 +394,15 @@ TEST_F(FileCommandsTest, ALegacyFileThatCannotBeReadKeepsTheTopics)
 
 TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)
 {
-    m_plugin->btn_load = 31;
-    m_plugin->btn_save = 32;
-    m_plugin->data_changed = true;
-    m_plugin->label_pos_requested = true;
+    Data(m_plugin).btn_load = 31;
+    Data(m_plugin).btn_save = 32;
+    Data(m_plugin).data_changed = true;
+    Data(m_plugin).label_pos_requested = true;
     pal::PushMessageBoxAnswer(IDNO);
     m_plugin->on_button_click(31);
-    EXPECT_TRUE(m_plugin->label_pos_requested);
+    EXPECT_TRUE(Data(m_plugin).label_pos_requested);
     Cancel();
     m_plugin->on_button_click(32);
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
     Boxes();
 }

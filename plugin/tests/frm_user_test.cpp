@@ -58,7 +58,7 @@ TEST_F(UserDialogTest, ShowsTheChoicesAndTakesACustomNameTypedByTheUser)
     viewer::PluginMessage create{};
     create.type = 1;
     m_plugin->on_plugin_message(u"planner.dll", &create);
-    ASSERT_EQ(m_plugin->comment_file->GetTopicCount(), 1u);
+    ASSERT_EQ(m_plugin->Store()->GetTopicCount(), 1u);
 
     const int result = Run(
         [&](Tfrm_user* form)
@@ -91,12 +91,12 @@ TEST_F(UserDialogTest, ShowsTheChoicesAndTakesACustomNameTypedByTheUser)
             viewer::PluginMessage remove{};
             m_plugin->on_plugin_message(u"planner.dll", &remove);
             EXPECT_EQ(remove.type, 1);
-            EXPECT_EQ(m_plugin->comment_file->GetTopicCount(), 1u);
+            EXPECT_EQ(m_plugin->Store()->GetTopicCount(), 1u);
             input.Click(form->btn_ok);
         });
     EXPECT_EQ(result, mrOk);
-    EXPECT_EQ(m_plugin->user.Name, u"Zofia");
-    EXPECT_EQ(m_plugin->comment_file->GetTopicCount(), 0u) << "the deletion ran when the dialog closed";
+    EXPECT_EQ(Data(m_plugin).user.Name, u"Zofia");
+    EXPECT_EQ(m_plugin->Store()->GetTopicCount(), 0u) << "the deletion ran when the dialog closed";
     TObjectPtr<UserSettings> saved(make<UserSettings>(m_plugin->UserCfgPath()));
     EXPECT_EQ(saved->UserType(), UserSettings::CustomName);
     EXPECT_EQ(saved->CustomUser(), u" Zofia") << "stored as typed";
@@ -116,7 +116,7 @@ TEST_F(UserDialogTest, CancelChangesNothing)
             input.Click(form->btn_cancel);
         });
     EXPECT_EQ(result, mrCancel);
-    EXPECT_EQ(m_plugin->user.Name, u"before");
+    EXPECT_EQ(Data(m_plugin).user.Name, u"before");
     EXPECT_EQ(SettingsFile(), before);
 }
 

@@ -73,11 +73,11 @@ protected:
         // The viewer hands out the ids when the plugin loads; here each button gets its own.
         int32_t id = 101;
         for (int32_t* button :
-             {&m_plugin->btn_topics, &m_plugin->btn_new_topic, &m_plugin->btn_user,
-              &m_plugin->btn_import_export, &m_plugin->btn_save, &m_plugin->btn_load,
-              &m_plugin->btn_set_color, &m_plugin->btn_custom, &m_plugin->btn_cutom_no_alpha,
-              &m_plugin->btn_original, &m_plugin->btn_last_selection, &m_plugin->btn_default_state,
-              &m_plugin->btn_replace_default_state})
+             {&Data(m_plugin).btn_topics, &Data(m_plugin).btn_new_topic, &Data(m_plugin).btn_user,
+              &Data(m_plugin).btn_import_export, &Data(m_plugin).btn_save, &Data(m_plugin).btn_load,
+              &Data(m_plugin).btn_set_color, &Data(m_plugin).btn_custom, &Data(m_plugin).btn_cutom_no_alpha,
+              &Data(m_plugin).btn_original, &Data(m_plugin).btn_last_selection,
+              &Data(m_plugin).btn_default_state, &Data(m_plugin).btn_replace_default_state})
             *button = id++;
         g_windowCalls.clear();
         g_windowsMade = 0;
@@ -92,7 +92,7 @@ protected:
     }
     void Click(int32_t id)
     {
-        m_plugin->label_pos_requested = true;
+        Data(m_plugin).label_pos_requested = true;
         m_plugin->on_button_click(id);
     }
     // Picks the colour in the next colour dialog by typing its components, then OK or Cancel.
@@ -138,12 +138,13 @@ TEST_F(CommandsTest, ColourItemsFollowTheSelectionAndTheKeptSelection)
     for (const Case& c : cases)
     {
         m_viewer.selected = c.selected;
-        m_plugin->last_selection = c.kept;
-        Click(m_plugin->btn_set_color);
-        for (int32_t item : {m_plugin->btn_custom, m_plugin->btn_cutom_no_alpha, m_plugin->btn_original})
+        Data(m_plugin).last_selection = c.kept;
+        Click(Data(m_plugin).btn_set_color);
+        for (int32_t item :
+             {Data(m_plugin).btn_custom, Data(m_plugin).btn_cutom_no_alpha, Data(m_plugin).btn_original})
             EXPECT_EQ(m_viewer.enabled.at(item), c.colours) << item;
-        EXPECT_EQ(m_viewer.enabled.at(m_plugin->btn_last_selection), c.last);
-        EXPECT_FALSE(m_plugin->label_pos_requested);
+        EXPECT_EQ(m_viewer.enabled.at(Data(m_plugin).btn_last_selection), c.last);
+        EXPECT_FALSE(Data(m_plugin).label_pos_requested);
     }
 }
 
@@ -164,46 +165,46 @@ TEST_F(CommandsTest, ColourCommandsColourTheSelectionAndKeepIt)
         m_viewer.calls.clear();
         m_viewer.selected = {0x100000001, 0x100000002};
         AnswerColor(0x11, 0x22, 0x33, 0x80, true);
-        Click(c.alpha ? m_plugin->btn_custom : m_plugin->btn_cutom_no_alpha);
+        Click(c.alpha ? Data(m_plugin).btn_custom : Data(m_plugin).btn_cutom_no_alpha);
         EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{c.call, "select", "invalidate"}));
-        EXPECT_EQ(m_plugin->last_selection, (std::vector<uint64_t>{0x100000001, 0x100000002}));
+        EXPECT_EQ(Data(m_plugin).last_selection, (std::vector<uint64_t>{0x100000001, 0x100000002}));
         EXPECT_TRUE(m_viewer.selected.empty()) << "the selection is cleared";
-        EXPECT_FALSE(m_plugin->label_pos_requested);
+        EXPECT_FALSE(Data(m_plugin).label_pos_requested);
     }
     EXPECT_EQ(script.Asked().size(), 2u);
 
     // The last selection comes back, and stays for another time.
-    Click(m_plugin->btn_last_selection);
+    Click(Data(m_plugin).btn_last_selection);
     EXPECT_EQ(m_viewer.selected, (std::vector<uint64_t>{0x100000001, 0x100000002}));
     EXPECT_EQ(m_viewer.calls.back(), "invalidate");
-    EXPECT_EQ(m_plugin->last_selection.size(), 2u);
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_EQ(Data(m_plugin).last_selection.size(), 2u);
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
 }
 
 TEST_F(CommandsTest, ACancelledColourDialogChangesNothing)
 {
-    m_plugin->last_selection = {5};
+    Data(m_plugin).last_selection = {5};
     m_viewer.selected = {7};
     AnswerColor(1, 2, 3, 4, false);
-    Click(m_plugin->btn_custom);
+    Click(Data(m_plugin).btn_custom);
     EXPECT_TRUE(m_viewer.calls.empty());
-    EXPECT_EQ(m_plugin->last_selection, std::vector<uint64_t>{5});
+    EXPECT_EQ(Data(m_plugin).last_selection, std::vector<uint64_t>{5});
     EXPECT_EQ(m_viewer.selected, std::vector<uint64_t>{7});
-    EXPECT_FALSE(m_plugin->label_pos_requested) << "the final step still runs";
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested) << "the final step still runs";
     ASSERT_NE(m_plugin->frm_color, nullptr) << "the holder stays until unload";
     ColorWindow* holder = m_plugin->frm_color;
     AnswerColor(1, 2, 3, 4, false);
-    Click(m_plugin->btn_cutom_no_alpha);
+    Click(Data(m_plugin).btn_cutom_no_alpha);
     EXPECT_EQ(m_plugin->frm_color, holder);
 }
 
 TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
 {
     m_viewer.selected = {9, 3};
-    Click(m_plugin->btn_original);
+    Click(Data(m_plugin).btn_original);
     EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{"set_object_default_color FFFFFFFFFFFFFFFE false",
                                                         "select", "invalidate"}));
-    EXPECT_EQ(m_plugin->last_selection, (std::vector<uint64_t>{9, 3}));
+    EXPECT_EQ(Data(m_plugin).last_selection, (std::vector<uint64_t>{9, 3}));
     EXPECT_TRUE(m_viewer.selected.empty());
     EXPECT_EQ(m_plugin->frm_color, nullptr) << "no dialog was needed";
 }
@@ -211,11 +212,11 @@ TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
 TEST_F(CommandsTest, EmptyLastSelectionAndUnknownIdsOnlyClearTheLabelRequest)
 {
     m_viewer.selected = {4};
-    for (int32_t id : {m_plugin->btn_last_selection, 9999, m_plugin->btn_import_export})
+    for (int32_t id : {Data(m_plugin).btn_last_selection, 9999, Data(m_plugin).btn_import_export})
     {
         Click(id);
         EXPECT_TRUE(m_viewer.calls.empty()) << id;
-        EXPECT_FALSE(m_plugin->label_pos_requested) << id;
+        EXPECT_FALSE(Data(m_plugin).label_pos_requested) << id;
         EXPECT_EQ(m_viewer.selected, std::vector<uint64_t>{4});
     }
 }
@@ -223,23 +224,23 @@ TEST_F(CommandsTest, EmptyLastSelectionAndUnknownIdsOnlyClearTheLabelRequest)
 TEST_F(CommandsTest, DefaultViewIsReplacedAndShownAgain)
 {
     // Before any model load: no view to set, but the rest runs in order.
-    Topic* topic = m_plugin->comment_file->CreateTopic();
-    m_plugin->active_topic = topic;
-    Click(m_plugin->btn_default_state);
+    Topic* topic = m_plugin->Store()->CreateTopic();
+    Data(m_plugin).active_topic = topic;
+    Click(Data(m_plugin).btn_default_state);
     EXPECT_EQ(m_viewer.calls,
               (std::vector<std::string>{"clear_measure", "message korvane.dll", "invalidate"}));
-    EXPECT_EQ(m_plugin->active_topic, nullptr);
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
     EXPECT_FALSE(m_viewer.needSave) << "a view command marks nothing";
 
     m_viewer.viewState = {1, 2, 3};
-    Click(m_plugin->btn_replace_default_state);
-    EXPECT_EQ(m_plugin->default_view_state, (std::vector<uint8_t>{1, 2, 3}));
+    Click(Data(m_plugin).btn_replace_default_state);
+    EXPECT_EQ(Data(m_plugin).default_view_state, (std::vector<uint8_t>{1, 2, 3}));
     m_viewer.viewState = {9};
     m_viewer.calls.clear();
     m_plugin->ShowFormTopics(nullptr);
     g_windowCalls.clear();
-    Click(m_plugin->btn_default_state);
+    Click(Data(m_plugin).btn_default_state);
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{"set_view_state", "clear_measure",
                                                         "message korvane.dll", "invalidate"}));
@@ -261,24 +262,24 @@ TEST_F(CommandsTest, NewTopicOpensTheWindowOnItAndCountsIt)
     m_viewer.objects = {0x100000001};
     m_viewer.texts["new_topic_title"] = u"Fresh";
     m_viewer.texts["btn_topics"] = u"Topics";
-    Click(m_plugin->btn_new_topic);
-    ASSERT_EQ(m_plugin->comment_file->GetTopicCount(), 1u);
-    Topic* topic = m_plugin->comment_file->GetTopic(0);
+    Click(Data(m_plugin).btn_new_topic);
+    ASSERT_EQ(m_plugin->Store()->GetTopicCount(), 1u);
+    Topic* topic = m_plugin->Store()->GetTopic(0);
     EXPECT_EQ(topic->Title, u"Fresh");
     EXPECT_EQ(topic->CreationAuthor, u"anna");
-    EXPECT_EQ(m_plugin->active_topic, topic);
+    EXPECT_EQ(Data(m_plugin).active_topic, topic);
     EXPECT_TRUE(m_viewer.needSave);
     EXPECT_EQ(g_windowCalls, (std::vector<std::string>{"UpdateView", "SelectTopic Fresh"}));
     ASSERT_NE(Window(), nullptr);
     EXPECT_TRUE(Window()->Visible());
-    EXPECT_EQ(m_viewer.captions.at(m_plugin->btn_topics), u"Topics (1)");
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_EQ(m_viewer.captions.at(Data(m_plugin).btn_topics), u"Topics (1)");
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
 }
 
 TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
 {
     Screen->SetCursor(crHandPoint);
-    Click(m_plugin->btn_topics);
+    Click(Data(m_plugin).btn_topics);
     EXPECT_EQ(g_windowsMade, 1);
     EXPECT_EQ(g_cursorWhileMade, crHourGlass);
     EXPECT_EQ(Screen->Cursor(), crHandPoint) << "the cursor is back";
@@ -287,7 +288,7 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
     EXPECT_EQ(g_windowCalls, std::vector<std::string>{"UpdateView"});
 
     Window()->SetWindowState(wsMinimized);
-    Click(m_plugin->btn_topics);
+    Click(Data(m_plugin).btn_topics);
     EXPECT_EQ(g_windowsMade, 1) << "not made again";
     EXPECT_EQ(Window()->WindowState(), wsNormal);
 
@@ -295,12 +296,12 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
     TForm* other = NewForm();
     other->Show();
     ASSERT_EQ(GetTopWindow(nullptr), other->Handle());
-    Click(m_plugin->btn_topics);
+    Click(Data(m_plugin).btn_topics);
     EXPECT_EQ(g_windowsMade, 1);
     EXPECT_EQ(GetTopWindow(nullptr), Window()->Handle());
 
     Window()->Hide();
-    Click(m_plugin->btn_topics);
+    Click(Data(m_plugin).btn_topics);
     EXPECT_TRUE(Window()->Visible());
     EXPECT_EQ(g_windowCalls.size(), 4u);
 }
@@ -308,9 +309,9 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
 TEST_F(CommandsTest, WithoutAWindowLayerTheTopicsCommandDoesNothing)
 {
     NewTopicsWindow = nullptr;
-    Click(m_plugin->btn_topics);
+    Click(Data(m_plugin).btn_topics);
     EXPECT_EQ(m_plugin->frm_topics, nullptr);
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
 }
 
 TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
@@ -322,7 +323,7 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
     }
     m_plugin->ShowFormTopics(nullptr);
     g_windowCalls.clear();
-    Topic* mine = m_plugin->comment_file->CreateTopic();
+    Topic* mine = m_plugin->Store()->CreateTopic();
     mine->CreationAuthor = u"someone";
     mine->Committed = true;
 
@@ -334,11 +335,11 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
                           input.Click(dialog->cbx_adnim);
                           input.Click(dialog->btn_ok);
                       });
-    Click(m_plugin->btn_user);
-    EXPECT_EQ(m_plugin->user.Name, u"Zofia");
-    EXPECT_TRUE(m_plugin->user.EditAll);
+    Click(Data(m_plugin).btn_user);
+    EXPECT_EQ(Data(m_plugin).user.Name, u"Zofia");
+    EXPECT_TRUE(Data(m_plugin).user.EditAll);
     EXPECT_EQ(g_windowCalls, std::vector<std::string>{"UpdateView"});
-    EXPECT_FALSE(m_plugin->label_pos_requested);
+    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
 
     // Cancel keeps both; the box shows the flag as it is.
     m_plugin->SetUserName(u"before");
@@ -350,8 +351,8 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
                           input.Click(dialog->cbx_adnim);
                           input.Click(dialog->btn_cancel);
                       });
-    Click(m_plugin->btn_user);
-    EXPECT_EQ(m_plugin->user.Name, u"before");
-    EXPECT_TRUE(m_plugin->user.EditAll);
+    Click(Data(m_plugin).btn_user);
+    EXPECT_EQ(Data(m_plugin).user.Name, u"before");
+    EXPECT_TRUE(Data(m_plugin).user.EditAll);
     EXPECT_EQ(g_windowCalls.size(), 1u);
 }

@@ -15,6 +15,7 @@
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/fake_viewer.h"
+#include "plugin/tests/plugin_access.h"
 
 inline HINSTANCE OwnModule()
 {
@@ -54,7 +55,7 @@ protected:
         m_plugin.reset();
     }
 
-    TLCommentFile& Store() { return *m_plugin->comment_file; }
+    TLCommentFile& Store() { return *m_plugin->Store(); }
     Topic* NewTopic(const UnicodeString& title, const UnicodeString& author = u"anna")
     {
         Topic* topic = Store().CreateTopic();

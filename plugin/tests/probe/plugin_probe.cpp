@@ -6,6 +6,7 @@
 #include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
+#include "plugin/tests/plugin_access.h"
 #include "sdk/dll_entry.h"
 
 namespace
@@ -19,8 +20,7 @@ Plugin* ThePlugin()
 Topic* TopicAt(int32_t index)
 {
     Plugin* p = ThePlugin();
-    return p && p->comment_file && index >= 0 ? p->comment_file->GetTopic(static_cast<uint32_t>(index))
-                                              : nullptr;
+    return p && p->Store() && index >= 0 ? p->Store()->GetTopic(static_cast<uint32_t>(index)) : nullptr;
 }
 
 Plugin::ModalScope* g_dialog = nullptr;
@@ -32,7 +32,7 @@ extern "C"
     AMBRELON_EXPORT uint32_t probe_topic_count()
     {
         Plugin* p = ThePlugin();
-        return p && p->comment_file ? p->comment_file->GetTopicCount() : 0;
+        return p && p->Store() ? p->Store()->GetTopicCount() : 0;
     }
 
     AMBRELON_EXPORT Topic* probe_topic(int32_t index)
@@ -71,7 +71,7 @@ extern "C"
     {
         Plugin* p = ThePlugin();
         p->RecreateCommentFile();
-        load_old_comments(file, p, p->comment_file.get());
+        load_old_comments(file, p, p->Store());
         p->UpdateTopicButtonCaption();
     }
 
@@ -84,12 +84,12 @@ extern "C"
 
     AMBRELON_EXPORT TLCommentFile* probe_store()
     {
-        return ThePlugin()->comment_file.get();
+        return ThePlugin()->Store();
     }
 
     AMBRELON_EXPORT bool probe_missing_guids()
     {
-        return ThePlugin()->missing_guids;
+        return Data(ThePlugin()).missing_guids;
     }
 
     AMBRELON_EXPORT void probe_dialog(bool open)
@@ -115,6 +115,6 @@ extern "C"
 
     AMBRELON_EXPORT bool probe_data_changed()
     {
-        return ThePlugin()->data_changed;
+        return Data(ThePlugin()).data_changed;
     }
 }

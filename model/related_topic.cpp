@@ -1,0 +1,48 @@
+#include "model/related_topic.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+
+UnicodeString RelatedTopicReference(const Topic& topic)
+{
+    return topic.Title + u" (" + topic.Guid + u")";
+}
+
+UnicodeString RelatedTopicGuid(const UnicodeString& entry)
+{
+    const std::u16string& text = entry.u16();
+    size_t open = text.rfind(u" (");
+    if (text.empty() || text.back() != u')' || open == std::u16string::npos) return entry;
+    return UnicodeString(text.substr(open + 2, text.size() - open - 3));
+}
+
+bool SameTopicGuid(const UnicodeString& a, const UnicodeString& b)
+{
+    return UnicodeString(a).LowerCase() == UnicodeString(b).LowerCase();
+}
+
+bool RefersToTopic(const UnicodeString& entry, const UnicodeString& guid)
+{
+    return SameTopicGuid(RelatedTopicGuid(entry), guid);
+}
+
+void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic)
+{
+    std::unordered_map<std::u16string, Topic*> byGuid;
+    for (size_t i = firstTopic; i < store.Topics.size(); ++i)
+    {
+        Topic* topic = store.Topics[i];
+        if (topic->RelatedTopics.empty()) continue;
+        if (byGuid.empty())
+            for (Topic* any : store.Topics)
+                byGuid.emplace(UnicodeString(any->Guid).LowerCase().u16(), any);
+        for (UnicodeString& related : topic->RelatedTopics)
+        {
+            auto it = byGuid.find(RelatedTopicGuid(related).LowerCase().u16());
+            if (it != byGuid.end()) related = RelatedTopicReference(*it->second);
+        }
+    }
+}

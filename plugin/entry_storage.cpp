@@ -1,0 +1,179 @@
+#include "plugin/entry_storage.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "archive/tlf_entry.h"
+#include "model/comment.h"
+#include "model/comment_viewpoint_entries.h"
+#include "model/document_dialect.h"
+#include "model/model_text.h"
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "model/topic_file_entries.h"
+#include "platform/rtl/conversion.h"
+#include "platform/win32/guid.h"
+#include "platform/xml/xml_document.h"
+
+namespace
+{
+
+// Topic GUIDs name entries. A braced or lower-case one is read as the GUID it is; a topic with
+// anything else gets a new GUID, as viewpoints do. True when a topic got a new GUID.
+bool OwnTopicGuids(TLCommentFile& store)
+{
+    bool renewed = false;
+    for (Topic* topic : store.Topics)
+    {
+        if (IsGuidShape(topic->Guid)) continue;
+        GUID guid{};
+        if (pal::GuidFromText(topic->Guid.u16(), &guid))
+            topic->Guid = UnicodeString(pal::GuidToRegistryText(guid));
+        else
+        {
+            topic->Guid = CreateGuidString();
+            renewed = true;
+        }
+    }
+    return renewed;
+}
+
+// Each viewpoint has an owner and entry names of its own: a viewpoint named like a topic or like a
+// viewpoint before it (or not named by a GUID) becomes a copy under a new GUID.
+void OwnViewpointGuids(TLCommentFile& store)
+{
+    // Entry names may be compared without regard to case.
+    std::set<UnicodeString> seen;
+    for (Topic* topic : store.Topics)
+        seen.insert(topic->Guid.UpperCase());
+    for (Topic* topic : store.Topics)
+        for (const auto& comment : topic->Comments)
+        {
+            Viewpoint* viewpoint = comment->GetViewpoint();
+            if (!viewpoint) continue;
+            if (IsGuidShape(viewpoint->Guid) && seen.insert(viewpoint->Guid.UpperCase()).second) continue;
+            auto named = topic->ViewpointsByGuid.find(viewpoint->Guid);
+            if (named != topic->ViewpointsByGuid.end() && named->second == viewpoint)
+                topic->ViewpointsByGuid.erase(named);
+            viewpoint->Guid = CreateGuidString();
+            viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
+            viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
+            topic->ViewpointsByGuid[viewpoint->Guid] = viewpoint;
+            seen.insert(viewpoint->Guid.UpperCase());
+        }
+}
+
+} // namespace
+
+EntryStorage::EntryStorage(TLCommentFile& store, int32_t documentVersion)
+    : m_store(store), m_documentVersion(documentVersion)
+{
+}
+
+EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
+{
+    Outcome outcome;
+    try
+    {
+        TMemoryStream document;
+        switch (ReadTlfEntry(reader, u"comments.xml", kMaxDocumentEntry, document))
+        {
+        case TlfEntry::Missing:
+            break;
+        case TlfEntry::Damaged:
+            throw EntryStorageError("comments.xml is damaged");
+        case TlfEntry::Read:
+            if (!LoadDocument(&document)) outcome.failure = "invalid_version";
+            break;
+        }
+    }
+    catch (...)
+    {
+        outcome.failure = "load_error";
+    }
+    if (outcome.failure) return outcome;
+    outcome.renewedGuids = OwnTopicGuids(m_store);
+    for (Topic* topic : m_store.Topics)
+    {
+        auto picture = std::make_unique<TMemoryStream>();
+        if (ReadTlfEntry(reader, topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
+            picture->Size() > 0)
+            m_store.SetImageForTopic(topic, picture.release());
+        auto state = std::make_unique<std::vector<uint8_t>>();
+        if (ReadTlfEntry(reader, topic->Guid + u".vs", kMaxViewStateEntry, *state) == TlfEntry::Read &&
+            !state->empty())
+            m_store.SetViewerStateForTopic(topic, state.release());
+    }
+    LoadCommentViewpointEntries(m_store, reader, pid);
+    LoadTopicFileEntries(m_store, reader);
+    OwnViewpointGuids(m_store);
+    return outcome;
+}
+
+bool EntryStorage::LoadDocument(TMemoryStream* stream)
+{
+    bool refused = false;
+    stream->SetPosition(0);
+    m_store.LoadFromXml(stream,
+                        [&](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
+                        {
+                            if (!root->HasAttribute(u"Version")) return OwnDocumentDialect(1);
+                            const int version = StrToInt(UnicodeString(root->Attributes(u"Version")));
+                            refused = version > m_documentVersion;
+                            if (refused) return std::nullopt;
+                            return OwnDocumentDialect(version);
+                        });
+    return !refused;
+}
+
+void EntryStorage::SaveDocument(TMemoryStream* stream)
+{
+    _di_IXMLDocument document = new TXMLDocument(nullptr);
+    document->SetActive(true);
+    document->SetEncoding(u"UTF-8");
+    document->AddChild(u"AMBRELON")->Attributes(u"Version") = m_documentVersion;
+    m_store.SaveToXml(document);
+    document->SaveToStream(stream);
+}
+
+EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
+{
+    OwnViewpointGuids(m_store);
+    bool ok = false;
+    const char* failure = "save_error";
+    try
+    {
+        TMemoryStream document;
+        SaveDocument(&document);
+        ok = WriteTlfEntry(writer, u"comments.xml", document.Memory(), static_cast<uint64_t>(document.Size()),
+                           EmptyEntry::Written);
+        for (Topic* topic : m_store.Topics)
+        {
+            if (!ok) break;
+            // Entry names come only from GUIDs.
+            if (!IsGuidShape(topic->Guid)) continue;
+            if (TMemoryStream* picture = m_store.GetImageForTopic(topic))
+                ok = WriteTlfEntry(writer, topic->Guid + u".png", picture->Memory(),
+                                   static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
+            std::vector<uint8_t>* state = m_store.GetViewerStateForTopic(topic);
+            if (ok && state && !state->empty())
+                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
+        }
+        if (ok) ok = SaveCommentViewpointEntries(m_store, writer);
+        if (ok) ok = SaveTopicFileEntries(m_store, writer);
+    }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        failure = "save_text_too_long";
+        ok = false;
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    Outcome outcome;
+    if (!ok) outcome.failure = failure;
+    return outcome;
+}

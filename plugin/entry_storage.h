@@ -1,0 +1,47 @@
+#pragma once
+// The plugin's entries of one topic store, in the viewer's project file and in the plugin's own
+// containers: "comments.xml", then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and
+// view states of comment viewpoints.
+
+#include <cstdint>
+#include <stdexcept>
+
+class TLCommentFile;
+class TLFReader;
+class TLFWriter;
+class TMemoryStream;
+
+// A failure of reading or writing the plugin's entries, reported by the operation that met it.
+class EntryStorageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EntryStorage
+{
+public:
+    // Documents of a version above `documentVersion` are refused.
+    EntryStorage(TLCommentFile& store, int32_t documentVersion);
+
+    // Adds the own topics document's topics to the store; false when its version is refused. An
+    // unreadable document raises.
+    bool LoadDocument(TMemoryStream* stream);
+    void SaveDocument(TMemoryStream* stream);
+
+    // What a read or a write came to: the text key of the failure to report (null: none).
+    struct Outcome
+    {
+        const char* failure = nullptr;
+        // Topics whose GUIDs could not name entries got new ones.
+        bool renewedGuids = false;
+    };
+    // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.
+    Outcome ReadEntries(TLFReader& reader, void* pid);
+    // Writes every entry; stops at the first the writer refuses.
+    Outcome SaveEntries(TLFWriter& writer);
+
+private:
+    TLCommentFile& m_store;
+    int32_t m_documentVersion;
+};
