@@ -1,7 +1,7 @@
 #pragma once
 // The archive engine: zip archives read (Zip_File) and written (Zip_Write_File) over minizip and
 // zlib, whole-file compression (zlib_files.h), and named entries over zip archives
-// (FileTLFReader, FileTLFWriter, ReadTlfEntry). It knows nothing of topics.
+// (FileTLFReader, FileTLFWriter, ReadTlfEntry, WriteTlfEntry). It knows nothing of topics.
 //
 // Threads
 // - The caller's thread owns every object of this layer: it makes, uses and destroys a reader or a

@@ -213,13 +213,27 @@ void FileTLFReader::read_ahead(const std::vector<UnicodeString>& names)
 
 bool FileTLFReader::begin_read_tlf(const char16_t* name)
 {
+    return Begin(name, false);
+}
+
+bool FileTLFReader::begin_read_last_tlf(const char16_t* name)
+{
+    return Begin(name, true);
+}
+
+bool FileTLFReader::Begin(const char16_t* name, bool last)
+{
     current.clear();
     heldBack = false;
     if (!name || !zip) return false;
-    current = pal::ToUtf8((prefix + name).c_str());
-    if (zip->goto_file(current.c_str())) return true;
+    const std::string full = pal::ToUtf8((prefix + name).c_str());
+    if (last ? zip->goto_last_file(full.c_str()) : zip->goto_file(full.c_str()))
+    {
+        // Workers read ahead the first of equal names: the last is read here, never taken.
+        if (!last) current = full;
+        return true;
+    }
     heldBack = zip->HeldBack();
-    current.clear();
     return false;
 }
 

@@ -19,6 +19,7 @@ public:
     ~FileTLFReader();
 
     bool begin_read_tlf(const char16_t* name) override;
+    bool begin_read_last_tlf(const char16_t* name) override;
     int32_t read_tlf(void* buffer, uint32_t size) override;
     uint32_t get_tlf_size() override;
     bool take_tlf(pal::ByteBuffer& bytes) override;
@@ -40,9 +41,12 @@ public:
 private:
     class ReadAhead;
 
+    bool Begin(const char16_t* name, bool last);
+
     std::unique_ptr<Zip_File> zip;
     UnicodeString prefix;
-    // The current entry's full name, as read ahead entries are known.
+    // The current entry's full name, as read ahead entries are known; empty when it is not to be
+    // taken from them.
     std::string current;
     bool heldBack = false;
     std::unique_ptr<ReadAhead> ahead;

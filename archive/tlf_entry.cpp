@@ -10,11 +10,12 @@ namespace
 // Sizes the target for the announced size and fills it with one read.
 template <class Target, class Resize, class Data>
 TlfEntry ReadInto(TLFReader& reader, const UnicodeString& name, uint32_t limit, Target& target, Resize resize,
-                  Data data)
+                  Data data, SameName which = SameName::First)
 {
     resize(target, 0);
-    if (!reader.begin_read_tlf(name.c_str()))
-        return reader.held_back_tlf() ? TlfEntry::Damaged : TlfEntry::Missing;
+    const bool begun = which == SameName::Last ? reader.begin_read_last_tlf(name.c_str())
+                                               : reader.begin_read_tlf(name.c_str());
+    if (!begun) return reader.held_back_tlf() ? TlfEntry::Damaged : TlfEntry::Missing;
     const uint32_t size = reader.get_tlf_size();
     if (size > limit) return TlfEntry::Damaged;
     if (size == 0) return TlfEntry::Read;
@@ -48,11 +49,12 @@ TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t lim
         [](std::vector<uint8_t>& v) { return static_cast<void*>(v.data()); });
 }
 
-TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream)
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream,
+                      SameName which)
 {
     TlfEntry result = ReadInto(
         reader, name, limit, stream, [](TMemoryStream& s, uint32_t size) { s.Allocate(size); },
-        [](TMemoryStream& s) { return s.Memory(); });
+        [](TMemoryStream& s) { return s.Memory(); }, which);
     stream.SetPosition(0);
     return result;
 }

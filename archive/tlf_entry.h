@@ -28,7 +28,14 @@ enum class TlfEntry
 // Damaged the target is left empty.
 TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit,
                       std::vector<uint8_t>& bytes);
-TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream);
+// Which of entries whose names differ only in letter case is read (TLFReader::begin_read_last_tlf).
+enum class SameName
+{
+    First,
+    Last
+};
+TlfEntry ReadTlfEntry(TLFReader& reader, const UnicodeString& name, uint32_t limit, TMemoryStream& stream,
+                      SameName which = SameName::First);
 
 // How an entry without bytes is written.
 enum class EmptyEntry

@@ -11,6 +11,9 @@ class TLFReader
 public:
     // The entry exists and is now the current one; name without the prefix.
     virtual bool begin_read_tlf(const char16_t* name) = 0;
+    // The same, where entries whose names differ only in letter case may be found: the last of
+    // them (begin_read_tlf finds the first). Readers of unique names find the one.
+    virtual bool begin_read_last_tlf(const char16_t* name) { return begin_read_tlf(name); }
     virtual int32_t read_tlf(void* buffer, uint32_t size) = 0;
     virtual uint32_t get_tlf_size() = 0;
     // The current entry's bytes whole when they were read ahead (instead of read_tlf); false when

@@ -373,13 +373,24 @@ bool Zip_File::BuildIndex()
         if (!LoadCurrent()) continue;
         unz64_file_pos at;
         if (unzGetFilePos64(handle, &at) != UNZ_OK) return false;
-        index.emplace(FoldAscii(name), at); // the first of equal names wins
+        auto [known, added] = index.try_emplace(FoldAscii(name), Positions{at, at});
+        if (!added) known->second.last = at;
     }
     current = false;
     return true;
 }
 
 bool Zip_File::goto_file(const char* wanted)
+{
+    return Goto(wanted, false);
+}
+
+bool Zip_File::goto_last_file(const char* wanted)
+{
+    return Goto(wanted, true);
+}
+
+bool Zip_File::Goto(const char* wanted, bool last)
 {
     CloseCurrent();
     current = false;
@@ -390,7 +401,8 @@ bool Zip_File::goto_file(const char* wanted)
     if (!indexed && !BuildIndex()) return false;
     auto it = index.find(FoldAscii(wanted));
     if (it == index.end()) return false;
-    if (unzGoToFilePos64(handle, &it->second) != UNZ_OK) return false;
+    unz64_file_pos at = last ? it->second.last : it->second.first;
+    if (unzGoToFilePos64(handle, &at) != UNZ_OK) return false;
     // An entry looked for by name is about to be read.
     if (!LoadCurrent()) return false;
     if (Charge()) return true;

@@ -56,8 +56,11 @@ public:
 
     bool goto_first_file();
     bool goto_next_file();
-    // Letter case of ASCII letters is ignored. False also for an entry held back (HeldBack()).
+    // Letter case of ASCII letters is ignored; of entries whose names differ only in letter case,
+    // the first in archive order is found. False also for an entry held back (HeldBack()).
     bool goto_file(const char* name);
+    // The same, finding the last of entries whose names differ only in letter case.
+    bool goto_last_file(const char* name);
     // The last goto_file found the entry but holds it back: beyond the limits of this reader.
     bool HeldBack() const { return heldBack; }
     // Bytes read from the current entry, opened on the first read; 0 at its end and on errors.
@@ -101,6 +104,7 @@ private:
     bool OpenCurrent(const char* usePassword);
     void CloseCurrent();
     bool BuildIndex();
+    bool Goto(const char* name, bool last);
 
     unzFile handle = nullptr;
     int32_t count = 0;
@@ -136,7 +140,13 @@ private:
     std::set<uint64_t> overlapping;
     // Where each entry's data start, by its place in the central directory.
     std::unordered_map<uint64_t, uint64_t> dataStart;
-    // Offered entries by name with ASCII letters folded, made on the first goto_file.
+    // Offered entries by name with ASCII letters folded, made on the first goto_file: the first
+    // and the last of equal names.
+    struct Positions
+    {
+        unz64_file_pos first;
+        unz64_file_pos last;
+    };
     bool indexed = false;
-    std::map<std::string, unz64_file_pos> index;
+    std::map<std::string, Positions> index;
 };

@@ -219,10 +219,11 @@ bool DeclaresDocumentType(const TMemoryStream& bytes)
 // Reads the entry whole and parses it. False when there is no such entry. A damaged entry (short,
 // oversized, failing its CRC) or a document type declaration refuses the archive; malformed
 // markup throws EXMLDocError.
-bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDocument& document)
+bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDocument& document,
+                  SameName which = SameName::First)
 {
     TMemoryStream bytes;
-    switch (ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes))
+    switch (ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes, which))
     {
     case TlfEntry::Missing:
         return false;
@@ -254,7 +255,8 @@ bool ReadVersionText(FileTLFReader& reader, const std::vector<UnicodeString>& en
         try
         {
             _di_IXMLDocument document;
-            if (!ReadDocument(reader, *it, document)) return false;
+            // Of names differing only in letter case, the later decides.
+            if (!ReadDocument(reader, *it, document, SameName::Last)) return false;
             version = RequiredAttribute(document->DocumentElement(), u"VersionId");
             return true;
         }

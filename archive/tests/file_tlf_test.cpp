@@ -180,3 +180,28 @@ TEST(FileTLF, EntriesReadAheadAreTheEntriesReadAndDamageStaysDamage)
     reader.read_ahead({});
     EXPECT_EQ(ReadWhole(reader, u"t/4.bcfv"), contents[4]);
 }
+
+TEST(FileTLF, OfNamesDifferingInCaseTheFirstIsReadUnlessTheLastIsAsked)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "twice.bcf";
+    WriteFileBytes(path, BuildRawZip({Entry("bcf.version", "first"), Entry("t/markup.bcf", "<Markup/>"),
+                                      Entry("BCF.Version", "second"), Entry("Bcf.Version", "third", false)}));
+    FileTLFReader reader(U(path), FileFormat::Bcf_2_1, u"");
+    // Read ahead or not, one name gives one entry, and the last one only when asked for.
+    for (bool ahead : {false, true})
+    {
+        SCOPED_TRACE(ahead);
+        if (ahead) reader.read_ahead({u"bcf.version", u"t/markup.bcf", u"BCF.Version", u"Bcf.Version"});
+        EXPECT_EQ(ReadWhole(reader, u"BCF.VERSION"), "first");
+        TMemoryStream last;
+        ASSERT_EQ(ReadTlfEntry(reader, u"bcf.version", kMaxDocumentEntry, last, SameName::Last),
+                  TlfEntry::Read);
+        EXPECT_EQ(Text(last), "third");
+        TMemoryStream first;
+        ASSERT_EQ(ReadTlfEntry(reader, u"Bcf.Version", kMaxDocumentEntry, first), TlfEntry::Read);
+        EXPECT_EQ(Text(first), "first");
+        EXPECT_FALSE(reader.begin_read_last_tlf(u"absent"));
+        EXPECT_TRUE(reader.begin_read_last_tlf(u"T/MARKUP.BCF")) << "a single entry is the last of its name";
+    }
+}

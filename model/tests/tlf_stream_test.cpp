@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,23 +9,24 @@
 #include "archive/file_tlf_writer.h"
 #include "archive/tests/entry_streams.h"
 #include "archive/tests/test_files.h"
-#include "host/tlf_file.h"
 #include "model/comment.h"
 #include "model/comment_viewpoint_entries.h"
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
 #include "model/topic.h"
-#include "plugin/plugin.h"
 #include "sdk/tests/api_pointer_guard.h"
 
 namespace
 {
 
-// The viewer's entry functions over a project file of the stand-in host, as the host offers them:
-// readable while a project loads, writable while one saves.
+// The prefix of the plugin's entries in the viewer's project file.
+const UnicodeString kPrefix = u"ambrelon/";
+
+// The viewer's entry functions over a project's named entries, as the viewer offers them: readable
+// while a project loads, writable while one saves.
 struct Project
 {
-    talmora::TlfFile file;
+    std::map<std::string, std::vector<uint8_t>> entries;
     bool loading = false;
     bool saving = false;
     const std::vector<uint8_t>* reading = nullptr;
@@ -43,8 +45,8 @@ void PlantProjectFunctions()
         g_project->reading = nullptr;
         g_project->offset = 0;
         if (pid != &g_pid || !g_project->loading) return false;
-        auto it = g_project->file.entries.find(pal::ToUtf8(name));
-        if (it == g_project->file.entries.end()) return false;
+        auto it = g_project->entries.find(pal::ToUtf8(name));
+        if (it == g_project->entries.end()) return false;
         g_project->reading = &it->second;
         return true;
     };
@@ -63,14 +65,14 @@ void PlantProjectFunctions()
         g_project->calls.push_back("begin_write_tlf " + pal::ToUtf8(name));
         if (pid != &g_pid || !g_project->saving) return false;
         g_project->writing = pal::ToUtf8(name);
-        g_project->file.entries[g_project->writing].clear();
+        g_project->entries[g_project->writing].clear();
         return true;
     };
     viewer::p_write_tlf = [](void*, const void* buffer, uint32_t size)
     {
         if (!g_project->saving || g_project->writing.empty()) return false;
         auto bytes = static_cast<const uint8_t*>(buffer);
-        auto& entry = g_project->file.entries[g_project->writing];
+        auto& entry = g_project->entries[g_project->writing];
         entry.insert(entry.end(), bytes, bytes + size);
         return true;
     };
@@ -81,7 +83,6 @@ void PlantProjectFunctions()
 TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
 {
     ApiPointerGuard guard;
-    ScratchFolder dir;
     Project project;
     g_project = &project;
     PlantProjectFunctions();
@@ -89,20 +90,19 @@ TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
     const std::string xml = "<AMBRELON Version=\"2\"/>";
     project.saving = true;
     {
-        PluginTLFWriter writer(&g_pid, Plugin::TlfSubDirectory);
+        PluginTLFWriter writer(&g_pid, kPrefix);
         EXPECT_TRUE(WriteWhole(writer, u"comments.xml", xml));
         EXPECT_TRUE(WriteWhole(writer, u"Ž1.vs", std::string("\0\1\2", 3)));
         EXPECT_FALSE(writer.begin_write_tlf(nullptr));
     }
     project.saving = false;
-    project.file.modelPaths = {"house.ifc"};
-    project.file.Write(dir / "house.tlf");
 
+    // The project opens again with the entries it was saved with.
     Project loaded;
     g_project = &loaded;
-    loaded.file = talmora::TlfFile::Read(dir / "house.tlf");
+    loaded.entries = project.entries;
     loaded.loading = true;
-    PluginTLFReader reader(&g_pid, Plugin::TlfSubDirectory);
+    PluginTLFReader reader(&g_pid, kPrefix);
     EXPECT_EQ(ReadWhole(reader, u"comments.xml"), xml);
     EXPECT_EQ(ReadWhole(reader, u"Ž1.vs"), std::string("\0\1\2", 3));
     EXPECT_EQ(ReadWhole(reader, u"absent.png"), "<missing>");
@@ -113,7 +113,7 @@ TEST(PluginTLF, AdaptersOverTheHostsProjectFile)
                                                       "begin_read_tlf ambrelon/Ž1.vs",
                                                       "begin_read_tlf ambrelon/absent.png"}));
     // Outside the viewer's save, its answer is passed on.
-    PluginTLFWriter late(&g_pid, Plugin::TlfSubDirectory);
+    PluginTLFWriter late(&g_pid, kPrefix);
     EXPECT_FALSE(late.begin_write_tlf(u"comments.xml"));
     g_project = nullptr;
 }
@@ -135,11 +135,11 @@ TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
     empty->Viewpoint->State = std::make_unique<std::vector<uint8_t>>();
     store.CreateComment(topic);
     {
-        FileTLFWriter writer(U(path), Plugin::TlfSubDirectory, true);
+        FileTLFWriter writer(U(path), kPrefix, true);
         ASSERT_TRUE(SaveCommentViewpointEntries(store, writer));
         ASSERT_TRUE(writer.finish());
     }
-    FileTLFReader reader(U(path), Plugin::TlfSubDirectory);
+    FileTLFReader reader(U(path), kPrefix);
     std::vector<UnicodeString> names;
     reader.get_file_list(names);
     const std::string guid = pal::ToUtf8(with->Viewpoint->Guid.u16());

@@ -149,6 +149,9 @@ TEST_F(BcfImportTest, VersionIsTheLastTopLevelVersionFile)
         {{Entry("bcf.version", "not xml")}, 1},
         {{Entry(kTopic + "/markup.bcf", "<Markup/>")}, 1},
         {{Entry(kTopic + "/bcf.version", Version("2.1"))}, 1},
+        // Of names differing only in letter case, the later decides.
+        {{Entry("bcf.version", Version("2.0")), Entry("BCF.Version", Version("2.1"))}, 2},
+        {{Entry("BCF.VERSION", Version("2.1")), Entry("bcf.version", Version("2.0"))}, 3},
     };
     for (const Case& c : cases)
     {
