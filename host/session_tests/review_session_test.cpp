@@ -288,6 +288,18 @@ protected:
                 m_tester->Click(POINT{r.left + 30, lastItem ? r.bottom - 10 : r.top + 12});
             });
     }
+    // The model opened with Ctrl+O, its name typed into the open dialog.
+    bool OpenModelByKeyboard()
+    {
+        AnswerFileDialog("open-dialog", "small-house.ifc");
+        FocusViewer();
+        m_tester->Stroke(XK_o, {XK_Control_L});
+        const bool opened = Pump([&] { return !m_host->Models().empty(); });
+        EXPECT_TRUE(opened) << "the model did not open";
+        if (!opened || !ModalsDone()) return false;
+        x11test::Settle(300);
+        return true;
+    }
     // A modal step: the action runs when the next modal loop starts.
     void OnModal(std::function<void(HWND)> action) { m_modal.push_back(std::move(action)); }
     bool ModalsDone()
@@ -337,12 +349,7 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     Shot("started");
 
     // The model, through Ctrl+O and the open dialog.
-    AnswerFileDialog("open-dialog", "small-house.ifc");
-    FocusViewer();
-    m_tester->Stroke(XK_o, {XK_Control_L});
-    ASSERT_TRUE(Pump([&] { return !m_host->Models().empty(); })) << "the model did not open";
-    ASSERT_TRUE(ModalsDone());
-    x11test::Settle(300);
+    ASSERT_TRUE(OpenModelByKeyboard());
     Shot("model-open");
 
     // Two topics from the view's context menu, each renamed in the topics window.
@@ -558,12 +565,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
         << "twm did not take the screen; see " << (m_folder / "twmrc.log");
     Start();
-    AnswerFileDialog("open-dialog", "small-house.ifc");
-    FocusViewer();
-    m_tester->Stroke(XK_o, {XK_Control_L});
-    ASSERT_TRUE(Pump([&] { return !m_host->Models().empty(); })) << "the model did not open";
-    ASSERT_TRUE(ModalsDone());
-    x11test::Settle(300);
+    ASSERT_TRUE(OpenModelByKeyboard());
     OnMenu("context-menu", true);
     m_tester->Click(OnObject(0), 3);
     ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));

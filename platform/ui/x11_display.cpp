@@ -176,6 +176,7 @@ struct Top
     bool mapped = false;   // asked to be on screen
     bool viewable = false; // mapped by the server
     bool iconic = false;
+    bool wmMaximized = false; // as the window manager's _NET_WM_STATE has it
     std::u16string title;
     XSizeHints hints{}; // as last published
 };
@@ -281,6 +282,22 @@ public:
         {
             top.iconic = false;
             XMapWindow(m_dpy, top.xid);
+        }
+        if (top.wmMaximized && !(w->style & WS_MAXIMIZE))
+        {
+            // Maximised by the window manager and restored here (the caption's double click): the
+            // window manager lets go of the state first, else it keeps the maximised size.
+            top.wmMaximized = false;
+            XEvent ev{};
+            ev.xclient.type = ClientMessage;
+            ev.xclient.window = top.xid;
+            ev.xclient.message_type = m_atoms.netWmState;
+            ev.xclient.format = 32;
+            ev.xclient.data.l[0] = 0; // remove
+            ev.xclient.data.l[1] = static_cast<long>(m_atoms.stateMaxVert);
+            ev.xclient.data.l[2] = static_cast<long>(m_atoms.stateMaxHorz);
+            ev.xclient.data.l[3] = 1; // a normal application
+            XSendEvent(m_dpy, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         }
         const int width = std::max<int>(1, rect.right - rect.left),
                   height = std::max<int>(1, rect.bottom - rect.top);
@@ -837,9 +854,10 @@ private:
             horz = horz || atoms[i] == m_atoms.stateMaxHorz;
         }
         if (data) XFree(data);
+        const bool maximized = vert && horz;
+        m_tops[hwnd].wmMaximized = maximized;
         const Window* w = FindWindowObject(hwnd);
         if (!w || (w->style & WS_MINIMIZE)) return;
-        const bool maximized = vert && horz;
         if (maximized == ((w->style & WS_MAXIMIZE) != 0)) return;
         // The window manager sets the size; the window system only learns the state.
         m_syncing = true;
