@@ -11,6 +11,7 @@
 #include "platform/ui/winuser.h"
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_edits.h"
@@ -392,7 +393,7 @@ void Tfrm_edit_lists::UpdateGuiColors()
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelLine, panelLeft})
         plugin->SetupPanelColors(panel);
     // The captions on the bottom panel in the viewer's text colour, readable in the dark theme too.
-    const auto text = static_cast<TColor>(get_gui_color(pid, 10));
+    const TColor text = viewer::GuiColorOf(pid, viewer::GuiColor::Text);
     for (ZM_custom_button* b : {buttonAdd, buttonRemove})
         b->Font()->SetColor(text);
     // Opened without the topics window, which gives the grids their check boxes, the dialog
@@ -400,10 +401,10 @@ void Tfrm_edit_lists::UpdateGuiColors()
     if (!ZM_standard_grid::CheckboxImages.images || m_checkboxes)
     {
         if (!m_checkboxes) m_checkboxes.reset(make<TFormCheckboxes>());
-        const int theme = get_gui_theme(pid);
-        m_checkboxes->setSkinType(theme == 1   ? SkinType::blue
-                                  : theme == 2 ? SkinType::black
-                                               : SkinType::white);
+        const viewer::Theme theme = viewer::GuiTheme(pid);
+        m_checkboxes->setSkinType(theme == viewer::Theme::Blue    ? SkinType::blue
+                                  : theme == viewer::Theme::Black ? SkinType::black
+                                                                  : SkinType::white);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_column.h"
 #include "zm/controls/zm_common_grid.h"
@@ -957,8 +958,9 @@ void Tfrm_topics::SelectTopic(Topic* topic)
 
 void Tfrm_topics::update_gui_colors()
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
-    SetColor(host(1));
+    using C = viewer::GuiColor;
+    auto host = [this](C index) { return viewer::GuiColorOf(pid, index); };
+    SetColor(host(C::Window));
     for (ZM_common_grid* grid : {gridTopics, gridComments, gridInfo})
         plugin->SetupGridColors(grid);
     for (ZM_Panel* panel : {panelTopicButtons, panelSearch, panelTopicView, panelTopicData, panelToolbar,
@@ -969,31 +971,31 @@ void Tfrm_topics::update_gui_colors()
     // Captions in the theme's text colour (black on the dark panels would not read).
     for (ZM_custom_button* button : {buttonAddTopic, buttonRemoveTopic, buttonAddComment, buttonRemoveComment,
                                      buttonGotoView, buttonReplaceView, buttonTooltip})
-        button->Font()->SetColor(host(10));
+        button->Font()->SetColor(host(C::Text));
     TopicPainter::darkTheme = plugin->IsDarkTheme();
     for (ZM_Panel* header : {panelSelectedTopic, panelTopicsText, panelCommentsText})
     {
-        header->SetColor(host(3));
+        header->SetColor(host(C::Caption));
         header->Font()->SetColor(static_cast<TColor>(0xFFFFFF));
     }
-    pictureView->SetHoverColor(host(18));
-    pictureView->SetPressedColor(host(14));
-    shapeLine->Pen()->SetColor(host(7));
-    switch (get_gui_theme(pid))
+    pictureView->SetHoverColor(host(C::SelGradientLo));
+    pictureView->SetPressedColor(host(C::FocusGradientMid));
+    shapeLine->Pen()->SetColor(host(C::GridLine));
+    switch (viewer::GuiTheme(pid))
     {
-    case 2:
+    case viewer::Theme::Black:
         ribbon->SetStyle(rs2010);
         ribbon->SetColorSchemeName(u"Office2010Black");
         ribbon->SetColorSchemeAccent(rcsaYellow);
         checkboxes->setSkinType(SkinType::black);
         break;
-    case 1:
+    case viewer::Theme::Blue:
         ribbon->SetStyle(rs2007);
         ribbon->SetColorSchemeName(u"Office2007Blue");
         ribbon->SetColorSchemeAccent(rcsaBlue);
         checkboxes->setSkinType(SkinType::blue);
         break;
-    case 0:
+    case viewer::Theme::White:
         ribbon->SetStyle(rs2013);
         ribbon->SetColorSchemeName(u"Office2013White");
         ribbon->SetColorSchemeAccent(rcsaBlue);
@@ -1034,14 +1036,14 @@ void Tfrm_topics::customButtonOnDrawNormal(ZM_custom_button* button, TCanvas* ca
 
 void Tfrm_topics::customButtonOnDrawHover(ZM_custom_button* button, TCanvas* canvas)
 {
-    canvas->Brush()->SetColor(static_cast<TColor>(get_gui_color(pid, 18)));
+    canvas->Brush()->SetColor(viewer::GuiColorOf(pid, viewer::GuiColor::SelGradientLo));
     canvas->FillRect(button->ClientRect());
     if (button->PopupMenu()) CustomButtonDrawArrow(button, canvas);
 }
 
 void Tfrm_topics::customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canvas)
 {
-    canvas->Brush()->SetColor(static_cast<TColor>(get_gui_color(pid, 14)));
+    canvas->Brush()->SetColor(viewer::GuiColorOf(pid, viewer::GuiColor::FocusGradientMid));
     canvas->FillRect(button->ClientRect());
     if (button->PopupMenu()) CustomButtonDrawArrow(button, canvas);
 }
