@@ -12,6 +12,7 @@
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
 #include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_edits.h"
@@ -126,18 +127,6 @@ TImageList* MakeImages(TComponent* owner)
         list->AddMasked(&bitmap, clFuchsia);
     }
     return list;
-}
-
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top, int width,
-              int height, TAlign align)
-{
-    T* control = make<T>(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    control->SetAlign(align);
-    return control;
 }
 
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, const TRect& r, TAlign align)
@@ -313,11 +302,11 @@ void Tfrm_edit_lists::BuildControls()
     buttonRemove->SetAction(actionRemove);
     panelButtons = NewPanel(this, panelBottom, u"panelButtons", TRect(200, 5, 361, 32), alRight);
     panelButtons->SetTag(-1);
-    buttonOk = NewControl<TButton>(this, panelButtons, u"buttonOk", 0, 1, 75, 25, alNone);
+    buttonOk = NewControl<TButton>(this, panelButtons, u"buttonOk", 0, 1, 75, 25);
     buttonOk->SetCaption(u"btn_ok");
     buttonOk->SetDefault(true);
     buttonOk->SetModalResult(mrOk);
-    buttonCancel = NewControl<TButton>(this, panelButtons, u"buttonCancel", 86, 1, 75, 25, alNone);
+    buttonCancel = NewControl<TButton>(this, panelButtons, u"buttonCancel", 86, 1, 75, 25);
     buttonCancel->SetCaption(u"btn_cancel");
     buttonCancel->SetCancel(true);
     buttonCancel->SetModalResult(mrCancel);

@@ -27,6 +27,7 @@
 #include "plugin/settings.h"
 #include "sdk/viewer_api.h"
 #include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_column.h"
 #include "zm/controls/zm_common_grid.h"
@@ -59,18 +60,6 @@ GRID_COLUMN kCardColumns[] = {
     {"Card", nullptr, nullptr, 100, false},
 };
 
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, int left, int top,
-              int width, int height)
-{
-    T* control = make<T>(owner);
-    control->SetName(name);
-    control->SetBounds(left, top, width, height);
-    control->SetAlign(align);
-    control->SetParent(parent);
-    return control;
-}
-
 // Controls are made at their designed bounds (left, top, width, height), so that aligned ones
 // line up in the designed order.
 struct Bounds
@@ -81,7 +70,7 @@ struct Bounds
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b,
                    int tag = 0)
 {
-    auto* panel = NewControl<ZM_Panel>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* panel = NewControl<ZM_Panel>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     panel->SetBevelOuter(bvNone);
     panel->SetCaption(u"");
     panel->SetTag(tag);
@@ -100,7 +89,7 @@ ZM_Panel* NewHeader(TComponent* owner, TWinControl* parent, const char16_t* name
 ZM_custom_button* NewButton(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align,
                             Bounds b, TCustomImageList* list, int glyph)
 {
-    auto* button = NewControl<ZM_custom_button>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* button = NewControl<ZM_custom_button>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     button->setImageList(list);
     button->setImageIndex(glyph);
     button->SetShowHint(true);
@@ -110,7 +99,7 @@ ZM_custom_button* NewButton(TComponent* owner, TWinControl* parent, const char16
 
 ZM_splitter* NewSplitter(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b)
 {
-    auto* splitter = NewControl<ZM_splitter>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* splitter = NewControl<ZM_splitter>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     splitter->SetBeveled(true);
     splitter->setBevelType(bvtStripes);
     return splitter;
@@ -118,7 +107,7 @@ ZM_splitter* NewSplitter(TComponent* owner, TWinControl* parent, const char16_t*
 
 ZM_common_grid* NewGrid(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b)
 {
-    auto* grid = NewControl<ZM_common_grid>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* grid = NewControl<ZM_common_grid>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     grid->SetBorderStyle(bsNone);
     grid->SetDefaultDrawing(false);
     grid->setUseChecks(false);
@@ -129,7 +118,7 @@ ZM_common_grid* NewGrid(TComponent* owner, TWinControl* parent, const char16_t* 
 template <class T>
 T* NewEditor(TComponent* owner, TWinControl* parent, const char16_t* name)
 {
-    T* editor = NewControl<T>(owner, parent, name, alNone, 0, 0, 100, 17);
+    T* editor = NewControl<T>(owner, parent, name, 0, 0, 100, 17);
     editor->SetVisible(false);
     return editor;
 }
@@ -230,7 +219,7 @@ void Tfrm_topics::BuildControls()
     buttonClearFilter =
         NewButton(this, panelSearch, u"buttonClearFilter", alRight, {252, 2, 25, 22}, images, 0);
     buttonClearFilter->OnClick = [this](TObject* sender) { buttonClearFilterOnClick(sender); };
-    editSearch = NewControl<TEdit>(this, panelSearch, u"editSearch", alClient, 2, 2, 222, 22);
+    editSearch = NewControl<TEdit>(this, panelSearch, u"editSearch", 2, 2, 222, 22, alClient);
     editSearch->SetText(u"");
     editSearch->OnChange = [this](TObject* sender) { editSearchOnChange(sender); };
     editSearch->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
@@ -339,7 +328,7 @@ void Tfrm_topics::BuildControls()
         b->Margins()->SetBounds(0, 0, 4, 0);
         b->SetAlignWithMargins(true);
     }
-    shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", alBottom, 0, 254, 639, 1);
+    shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", 0, 254, 639, 1, alBottom);
     shapeLine->Pen()->SetColor(clSilver);
     shapeLine->Brush()->SetStyle(bsClear);
 

@@ -5,23 +5,8 @@
 #include "plugin/user_settings.h"
 #include "sdk/viewer_api.h"
 #include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_panel.h"
-
-namespace
-{
-
-template <class T>
-T* NewControl(TForm* form, TWinControl* parent, const char16_t* name, int left, int top, int width,
-              int height)
-{
-    T* control = make<T>(form);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-} // namespace
 
 Tfrm_user::Tfrm_user(Plugin* plugin) : TForm(nullptr, 0), m_plugin(plugin), pid(plugin->pid)
 {
