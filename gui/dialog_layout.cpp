@@ -48,11 +48,11 @@ DialogButtons NewDialogButtons(TForm* form, int height, bool withLine)
     b.buttons = NewPanel(form, b.bottom, u"panelButtons", alRight, -1);
     b.buttons->SetBounds(clientWidth - 5 - 162, 5, 162, inner);
     const int top = (inner - 25) / 2;
-    b.ok = NewDialogControl<TButton>(form, b.buttons, u"buttonOk", 0, top, 75, 25);
+    b.ok = NewControl<TButton>(form, b.buttons, u"buttonOk", 0, top, 75, 25);
     b.ok->SetCaption(u"btn_ok");
     b.ok->SetDefault(true);
     b.ok->SetModalResult(mrOk);
-    b.cancel = NewDialogControl<TButton>(form, b.buttons, u"buttonCancel", 81, top, 75, 25);
+    b.cancel = NewControl<TButton>(form, b.buttons, u"buttonCancel", 81, top, 75, 25);
     b.cancel->SetCaption(u"btn_cancel");
     b.cancel->SetCancel(true);
     b.cancel->SetModalResult(mrCancel);

@@ -4,6 +4,7 @@
 
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "zm/controls/new_control.h"
 
 class TcxLookAndFeel;
 class ZM_Panel;
@@ -16,17 +17,6 @@ class PluginBase;
 // Tahoma 8, the client size, centred on its owner form; a dialog without an owner form has the
 // viewer's main window as its popup parent.
 void SetupDialogForm(TForm* form, int clientWidth, int clientHeight, HWND hostWindow);
-
-template <class T>
-T* NewDialogControl(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top,
-                    int width, int height)
-{
-    T* control = make<T>(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
 
 // An in-house panel without caption or bevels, aligned, with the tag of its colour rule.
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, int tag);

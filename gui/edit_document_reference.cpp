@@ -36,7 +36,7 @@ std::unique_ptr<TImageList> MakeButtonImages()
 ZM_multi_edit* NewEdit(TComponent* owner, TWinControl* parent, const char16_t* name, int top, int height,
                        int vertical)
 {
-    auto* edit = NewDialogControl<ZM_multi_edit>(owner, parent, name, 5, top, 431, height);
+    auto* edit = NewControl<ZM_multi_edit>(owner, parent, name, 5, top, 431, height);
     // Named first, an edit's text would be its name.
     edit->SetText(u"");
     edit->SetAlign(alTop);
@@ -76,13 +76,13 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
     panelMain = NewPanel(this, this, u"panelMain", alClient, 0);
     panelEdit = NewPanel(this, panelMain, u"panelEdit", alClient, -1);
 
-    listPanel = NewDialogControl<TPanel>(this, panelEdit, u"listPanel", 0, 0, 441, 120);
+    listPanel = NewControl<TPanel>(this, panelEdit, u"listPanel", 0, 0, 441, 120);
     listPanel->SetAlign(alTop);
     listPanel->SetCaption(u"");
     listPanel->SetBevelOuter(bvNone);
     listPanel->SetParentColor(true);
     ReferencedDocumentList =
-        NewDialogControl<TListBox>(this, listPanel, u"ReferencedDocumentList", 10, 5, 421, 110);
+        NewControl<TListBox>(this, listPanel, u"ReferencedDocumentList", 10, 5, 421, 110);
     ReferencedDocumentList->SetAlign(alClient);
     ReferencedDocumentList->Margins()->SetBounds(10, 5, 10, 5);
     ReferencedDocumentList->SetAlignWithMargins(true);
@@ -96,7 +96,7 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
     editDocumentDescription = NewEdit(this, panelEdit, u"editDocumentDescription", 244, 139, 5);
     editDocumentDescription->OnExit = [this](TObject* sender, bool& value)
     { editDocumentDescriptionExit(sender, value); };
-    IsExternal = NewDialogControl<TCheckBox>(this, panelEdit, u"IsExternal", 5, 393, 431, 17);
+    IsExternal = NewControl<TCheckBox>(this, panelEdit, u"IsExternal", 5, 393, 431, 17);
     IsExternal->SetAlign(alTop);
     IsExternal->Margins()->SetBounds(5, 3, 5, 3);
     IsExternal->SetAlignWithMargins(true);
@@ -106,7 +106,7 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
 
     auto button = [this](const char16_t* name, int left, int image)
     {
-        auto* b = NewDialogControl<ZM_custom_button>(this, panelBottom, name, left, 5, 32, 32);
+        auto* b = NewControl<ZM_custom_button>(this, panelBottom, name, left, 5, 32, 32);
         b->setImageList(images.get());
         b->setImageIndex(image);
         return b;

@@ -28,7 +28,7 @@ Tfrm_edit_checklist::Tfrm_edit_checklist(TComponent* owner, Plugin* plugin,
     OnShow = [this](TObject* sender) { FormShow(sender); };
 
     panelMain = NewPanel(this, this, u"panelMain", alClient, 0);
-    checkList = NewDialogControl<TcxCheckListBox>(this, panelMain, u"checkList", 12, 12, 372, 217);
+    checkList = NewControl<TcxCheckListBox>(this, panelMain, u"checkList", 12, 12, 372, 217);
     checkList->SetAlign(alClient);
     checkList->Margins()->SetBounds(12, 12, 12, 12);
     checkList->SetAlignWithMargins(true);

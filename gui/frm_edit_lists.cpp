@@ -11,6 +11,8 @@
 #include "platform/ui/winuser.h"
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_edits.h"
@@ -125,18 +127,6 @@ TImageList* MakeImages(TComponent* owner)
         list->AddMasked(&bitmap, clFuchsia);
     }
     return list;
-}
-
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char16_t* name, int left, int top, int width,
-              int height, TAlign align)
-{
-    T* control = make<T>(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    control->SetAlign(align);
-    return control;
 }
 
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, const TRect& r, TAlign align)
@@ -311,11 +301,11 @@ void Tfrm_edit_lists::BuildControls()
     buttonRemove->SetAction(actionRemove);
     panelButtons = NewPanel(this, panelBottom, u"panelButtons", TRect(200, 5, 361, 32), alRight);
     panelButtons->SetTag(-1);
-    buttonOk = NewControl<TButton>(this, panelButtons, u"buttonOk", 0, 1, 75, 25, alNone);
+    buttonOk = NewControl<TButton>(this, panelButtons, u"buttonOk", 0, 1, 75, 25);
     buttonOk->SetCaption(u"btn_ok");
     buttonOk->SetDefault(true);
     buttonOk->SetModalResult(mrOk);
-    buttonCancel = NewControl<TButton>(this, panelButtons, u"buttonCancel", 86, 1, 75, 25, alNone);
+    buttonCancel = NewControl<TButton>(this, panelButtons, u"buttonCancel", 86, 1, 75, 25);
     buttonCancel->SetCaption(u"btn_cancel");
     buttonCancel->SetCancel(true);
     buttonCancel->SetModalResult(mrCancel);
@@ -391,7 +381,7 @@ void Tfrm_edit_lists::UpdateGuiColors()
     for (ZM_Panel* panel : {panelBottom, panelButtons, panelMain, panelLine, panelLeft})
         plugin->SetupPanelColors(panel);
     // The captions on the bottom panel in the viewer's text colour, readable in the dark theme too.
-    const auto text = static_cast<TColor>(get_gui_color(pid, 10));
+    const TColor text = viewer::GuiColorOf(pid, viewer::GuiColor::Text);
     for (ZM_custom_button* b : {buttonAdd, buttonRemove})
         b->Font()->SetColor(text);
     // Opened without the topics window, which gives the grids their check boxes, the dialog
@@ -399,10 +389,10 @@ void Tfrm_edit_lists::UpdateGuiColors()
     if (!ZM_standard_grid::CheckboxImages.images || m_checkboxes)
     {
         if (!m_checkboxes) m_checkboxes.reset(make<TFormCheckboxes>());
-        const int theme = get_gui_theme(pid);
-        m_checkboxes->setSkinType(theme == 1   ? SkinType::blue
-                                  : theme == 2 ? SkinType::black
-                                               : SkinType::white);
+        const viewer::Theme theme = viewer::GuiTheme(pid);
+        m_checkboxes->setSkinType(theme == viewer::Theme::Blue    ? SkinType::blue
+                                  : theme == viewer::Theme::Black ? SkinType::black
+                                                                  : SkinType::white);
     }
 }
 

@@ -25,6 +25,8 @@
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_column.h"
 #include "zm/controls/zm_common_grid.h"
@@ -57,18 +59,6 @@ GRID_COLUMN kCardColumns[] = {
     {"Card", nullptr, nullptr, 100, false},
 };
 
-template <class T>
-T* NewControl(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, int left, int top,
-              int width, int height)
-{
-    T* control = make<T>(owner);
-    control->SetName(name);
-    control->SetBounds(left, top, width, height);
-    control->SetAlign(align);
-    control->SetParent(parent);
-    return control;
-}
-
 // Controls are made at their designed bounds (left, top, width, height), so that aligned ones
 // line up in the designed order.
 struct Bounds
@@ -79,7 +69,7 @@ struct Bounds
 ZM_Panel* NewPanel(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b,
                    int tag = 0)
 {
-    auto* panel = NewControl<ZM_Panel>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* panel = NewControl<ZM_Panel>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     panel->SetBevelOuter(bvNone);
     panel->SetCaption(u"");
     panel->SetTag(tag);
@@ -98,7 +88,7 @@ ZM_Panel* NewHeader(TComponent* owner, TWinControl* parent, const char16_t* name
 ZM_custom_button* NewButton(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align,
                             Bounds b, TCustomImageList* list, int glyph)
 {
-    auto* button = NewControl<ZM_custom_button>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* button = NewControl<ZM_custom_button>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     button->setImageList(list);
     button->setImageIndex(glyph);
     button->SetShowHint(true);
@@ -108,7 +98,7 @@ ZM_custom_button* NewButton(TComponent* owner, TWinControl* parent, const char16
 
 ZM_splitter* NewSplitter(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b)
 {
-    auto* splitter = NewControl<ZM_splitter>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* splitter = NewControl<ZM_splitter>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     splitter->SetBeveled(true);
     splitter->setBevelType(bvtStripes);
     return splitter;
@@ -116,7 +106,7 @@ ZM_splitter* NewSplitter(TComponent* owner, TWinControl* parent, const char16_t*
 
 ZM_common_grid* NewGrid(TComponent* owner, TWinControl* parent, const char16_t* name, TAlign align, Bounds b)
 {
-    auto* grid = NewControl<ZM_common_grid>(owner, parent, name, align, b.left, b.top, b.width, b.height);
+    auto* grid = NewControl<ZM_common_grid>(owner, parent, name, b.left, b.top, b.width, b.height, align);
     grid->SetBorderStyle(bsNone);
     grid->SetDefaultDrawing(false);
     grid->setUseChecks(false);
@@ -127,7 +117,7 @@ ZM_common_grid* NewGrid(TComponent* owner, TWinControl* parent, const char16_t* 
 template <class T>
 T* NewEditor(TComponent* owner, TWinControl* parent, const char16_t* name)
 {
-    T* editor = NewControl<T>(owner, parent, name, alNone, 0, 0, 100, 17);
+    T* editor = NewControl<T>(owner, parent, name, 0, 0, 100, 17);
     editor->SetVisible(false);
     return editor;
 }
@@ -235,7 +225,7 @@ void Tfrm_topics::BuildTopicsColumn()
     buttonClearFilter =
         NewButton(this, panelSearch, u"buttonClearFilter", alRight, {252, 2, 25, 22}, images, 0);
     buttonClearFilter->OnClick = [this](TObject* sender) { buttonClearFilterOnClick(sender); };
-    editSearch = NewControl<TEdit>(this, panelSearch, u"editSearch", alClient, 2, 2, 222, 22);
+    editSearch = NewControl<TEdit>(this, panelSearch, u"editSearch", 2, 2, 222, 22, alClient);
     editSearch->SetText(u"");
     editSearch->OnChange = [this](TObject* sender) { editSearchOnChange(sender); };
     editSearch->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
@@ -347,7 +337,7 @@ void Tfrm_topics::BuildTopicColumn()
         b->Margins()->SetBounds(0, 0, 4, 0);
         b->SetAlignWithMargins(true);
     }
-    shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", alBottom, 0, 254, 639, 1);
+    shapeLine = NewControl<TShape>(this, panelTopicView, u"shapeLine", 0, 254, 639, 1, alBottom);
     shapeLine->Pen()->SetColor(clSilver);
     shapeLine->Brush()->SetStyle(bsClear);
 
@@ -955,8 +945,9 @@ void Tfrm_topics::SelectTopic(Topic* topic)
 
 void Tfrm_topics::update_gui_colors()
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
-    SetColor(host(1));
+    using C = viewer::GuiColor;
+    auto host = [this](C index) { return viewer::GuiColorOf(pid, index); };
+    SetColor(host(C::Window));
     for (ZM_common_grid* grid : {gridTopics, gridComments, gridInfo})
         plugin->SetupGridColors(grid);
     for (ZM_Panel* panel : {panelTopicButtons, panelSearch, panelTopicView, panelTopicData, panelToolbar,
@@ -967,31 +958,31 @@ void Tfrm_topics::update_gui_colors()
     // Captions in the theme's text colour (black on the dark panels would not read).
     for (ZM_custom_button* button : {buttonAddTopic, buttonRemoveTopic, buttonAddComment, buttonRemoveComment,
                                      buttonGotoView, buttonReplaceView, buttonTooltip})
-        button->Font()->SetColor(host(10));
+        button->Font()->SetColor(host(C::Text));
     cardOptions.darkTheme = plugin->IsDarkTheme();
     for (ZM_Panel* header : {panelSelectedTopic, panelTopicsText, panelCommentsText})
     {
-        header->SetColor(host(3));
+        header->SetColor(host(C::Caption));
         header->Font()->SetColor(static_cast<TColor>(0xFFFFFF));
     }
-    pictureView->SetHoverColor(host(18));
-    pictureView->SetPressedColor(host(14));
-    shapeLine->Pen()->SetColor(host(7));
-    switch (get_gui_theme(pid))
+    pictureView->SetHoverColor(host(C::SelGradientLo));
+    pictureView->SetPressedColor(host(C::FocusGradientMid));
+    shapeLine->Pen()->SetColor(host(C::GridLine));
+    switch (viewer::GuiTheme(pid))
     {
-    case 2:
+    case viewer::Theme::Black:
         ribbon->SetStyle(rs2010);
         ribbon->SetColorSchemeName(u"Office2010Black");
         ribbon->SetColorSchemeAccent(rcsaYellow);
         checkboxes->setSkinType(SkinType::black);
         break;
-    case 1:
+    case viewer::Theme::Blue:
         ribbon->SetStyle(rs2007);
         ribbon->SetColorSchemeName(u"Office2007Blue");
         ribbon->SetColorSchemeAccent(rcsaBlue);
         checkboxes->setSkinType(SkinType::blue);
         break;
-    case 0:
+    case viewer::Theme::White:
         ribbon->SetStyle(rs2013);
         ribbon->SetColorSchemeName(u"Office2013White");
         ribbon->SetColorSchemeAccent(rcsaBlue);
@@ -1032,14 +1023,14 @@ void Tfrm_topics::customButtonOnDrawNormal(ZM_custom_button* button, TCanvas* ca
 
 void Tfrm_topics::customButtonOnDrawHover(ZM_custom_button* button, TCanvas* canvas)
 {
-    canvas->Brush()->SetColor(static_cast<TColor>(get_gui_color(pid, 18)));
+    canvas->Brush()->SetColor(viewer::GuiColorOf(pid, viewer::GuiColor::SelGradientLo));
     canvas->FillRect(button->ClientRect());
     if (button->PopupMenu()) CustomButtonDrawArrow(button, canvas);
 }
 
 void Tfrm_topics::customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canvas)
 {
-    canvas->Brush()->SetColor(static_cast<TColor>(get_gui_color(pid, 14)));
+    canvas->Brush()->SetColor(viewer::GuiColorOf(pid, viewer::GuiColor::FocusGradientMid));
     canvas->FillRect(button->ClientRect());
     if (button->PopupMenu()) CustomButtonDrawArrow(button, canvas);
 }

@@ -87,12 +87,9 @@ void RibbonButtonView::WndProc(TMessage& message)
     switch (message.Msg)
     {
     case CM_MOUSEENTER:
-        m_hot = true;
-        Invalidate();
-        break;
     case CM_MOUSELEAVE:
-        m_hot = false;
-        m_pressed = false;
+        // Leaving the button ends a press.
+        if (m_face.TrackMouse(message.Msg) && !m_face.Hot()) m_face.Release();
         Invalidate();
         break;
     case CM_ENABLEDCHANGED:
@@ -110,7 +107,7 @@ void RibbonButtonView::MouseDown(TMouseButton button, TShiftState shift, int x, 
     TGraphicControl::MouseDown(button, shift, x, y);
     // A modal form or box of a plugin has the say until it ends.
     if (button != mbLeft || !Enabled() || pal::ModalDepth() > 0) return;
-    m_pressed = true;
+    m_face.SetPressed(true);
     m_pressedArrow = InArrowPart(x, y);
     Invalidate();
 }
@@ -118,8 +115,7 @@ void RibbonButtonView::MouseDown(TMouseButton button, TShiftState shift, int x, 
 void RibbonButtonView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TGraphicControl::MouseUp(button, shift, x, y);
-    if (button != mbLeft || !m_pressed) return;
-    m_pressed = false;
+    if (button != mbLeft || !m_face.Release()) return;
     Invalidate();
     if (!Enabled() || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
     // The handlers may rebuild the ribbon and free this button: take copies first.
@@ -141,9 +137,9 @@ void RibbonButtonView::Paint()
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(client);
-    if (enabled && (m_hot || m_pressed))
+    if (enabled && (m_face.Hot() || m_face.Pressed()))
     {
-        canvas->Brush()->SetColor(m_pressed ? kPressedFace : kHotFace);
+        canvas->Brush()->SetColor(m_face.Pressed() ? kPressedFace : kHotFace);
         canvas->Pen()->SetColor(kHotBorder);
         canvas->Rectangle(client);
         if (m_parts == Parts::Split)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/controls/button_face_state.h"
 #include "platform/controls/controls.h"
 
 class TPngImage;
@@ -58,8 +59,7 @@ private:
     bool m_large;
     Parts m_parts;
     std::unique_ptr<TPngImage> m_icon;
-    bool m_hot = false;
-    bool m_pressed = false;
+    pal::ButtonFaceState m_face;
     bool m_pressedArrow = false;
 };
 

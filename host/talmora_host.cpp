@@ -880,6 +880,7 @@ constexpr size_t kDumpedMessages = 50;
 
 } // namespace
 
+// The whole state as one document, its sections one after another in the order scripts read them.
 void Talmora::DumpJson(std::ostream& out) const
 {
     JsonWriter json(out);

@@ -4,23 +4,9 @@
 #include "plugin/plugin.h"
 #include "plugin/user_settings.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
+#include "zm/controls/new_control.h"
 #include "zm/controls/zm_panel.h"
-
-namespace
-{
-
-template <class T>
-T* NewControl(TForm* form, TWinControl* parent, const char16_t* name, int left, int top, int width,
-              int height)
-{
-    T* control = make<T>(form);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-} // namespace
 
 Tfrm_user::Tfrm_user(Plugin* plugin) : TForm(nullptr, 0), m_plugin(plugin), pid(plugin->pid)
 {
@@ -99,11 +85,12 @@ void Tfrm_user::FormShow(TObject*)
 
 void Tfrm_user::update_gui_colors()
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
-    SetColor(host(1));
-    pnl_bottom->SetColor(host(2));
-    pnl_bottom_line->set_colors(0, host(0));
-    pnl_bottom_line->set_colors(1, host(5));
+    using C = viewer::GuiColor;
+    auto host = [this](C index) { return viewer::GuiColorOf(pid, index); };
+    SetColor(host(C::Window));
+    pnl_bottom->SetColor(host(C::Bar));
+    pnl_bottom_line->set_colors(0, host(C::Face));
+    pnl_bottom_line->set_colors(1, host(C::BorderLo));
 }
 
 void Tfrm_user::LoadCfg()

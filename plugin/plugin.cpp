@@ -11,6 +11,7 @@
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
 #include "zm/controls/text_elem.h"
 #include "zm/controls/zm_common_grid.h"
 #include "zm/controls/zm_draw.h"
@@ -225,52 +226,64 @@ void Plugin::UpdateTopicButtonCaption()
 
 bool Plugin::IsDarkTheme()
 {
-    return get_gui_color(pid, 6) == 0xC1C1C1;
+    return viewer::ThemeByGridBackground(pid) == viewer::Theme::Black;
 }
 
 bool Plugin::IsWhiteTheme()
 {
-    return get_gui_color(pid, 6) == 0xFFFFFF;
+    return viewer::ThemeByGridBackground(pid) == viewer::Theme::White;
 }
 
 void Plugin::SetupGridColors(ZM_common_grid* grid)
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
-    grid->SetColor(host(6));
-    default_text_elem[1].backColor = host(1);
-    default_text_elem[8].backColor = host(6);
-    default_text_elem[1].fontColor = host(10);
+    using C = viewer::GuiColor;
+    auto host = [this](C index) { return viewer::GuiColorOf(pid, index); };
+    grid->SetColor(host(C::GridBackground));
+    default_text_elem[1].backColor = host(C::Window);
+    default_text_elem[8].backColor = host(C::GridBackground);
+    default_text_elem[1].fontColor = host(C::Text);
     default_text_elem[9].backColor = static_cast<TColor>(0xFFFFFF);
     ZM_Colors* colors = grid->Colors();
-    const TColor selection = OffsetColor(host(18), 20);
-    const std::pair<int, TColor> palette[] = {{15, host(6)},  {0, host(4)},   {1, host(5)},  {13, host(8)},
-                                              {12, host(9)},  {2, host(11)},  {3, host(12)}, {4, selection},
-                                              {6, selection}, {5, selection}, {7, host(18)}, {9, host(18)},
-                                              {8, host(18)},  {11, host(7)}};
+    const TColor selection = OffsetColor(host(C::SelGradientLo), 20);
+    const std::pair<int, TColor> palette[] = {{15, host(C::GridBackground)},
+                                              {0, host(C::BorderHi)},
+                                              {1, host(C::BorderLo)},
+                                              {13, host(C::HeaderBorderHi)},
+                                              {12, host(C::HeaderBorderLo)},
+                                              {2, host(C::GradientHi)},
+                                              {3, host(C::GradientLo)},
+                                              {4, selection},
+                                              {6, selection},
+                                              {5, selection},
+                                              {7, host(C::SelGradientLo)},
+                                              {9, host(C::SelGradientLo)},
+                                              {8, host(C::SelGradientLo)},
+                                              {11, host(C::GridLine)}};
     for (const auto& [index, color] : palette)
         colors->set_colors(index, color);
 }
 
 void Plugin::SetupPanelColors(ZM_Panel* panel)
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
+    using C = viewer::GuiColor;
+    auto host = [this](C index) { return viewer::GuiColorOf(pid, index); };
     const int tag = panel->Tag();
     if (tag >= 1 && tag <= 3)
-        panel->SetColor(host(tag));
+        panel->SetColor(host(viewer::TaggedGuiColor(tag)));
     else if (tag == -1)
         panel->SetParentColor(true);
     else if (tag != -2)
-        panel->SetColor(host(0));
-    panel->set_colors(1, IsWhiteTheme() ? host(0) : host(4));
-    panel->set_colors(0, host(5));
+        panel->SetColor(host(C::Face));
+    panel->set_colors(1, IsWhiteTheme() ? host(C::Face) : host(C::BorderHi));
+    panel->set_colors(0, host(C::BorderLo));
 }
 
 void Plugin::SetupSplitterColors(ZM_splitter* splitter)
 {
-    auto host = [this](int32_t index) { return static_cast<TColor>(get_gui_color(pid, index)); };
-    splitter->SetColor(host(1));
-    splitter->setColorBorderHi(host(0));
-    splitter->setColorBorderLo(host(5));
+    using C = viewer::GuiColor;
+    splitter->SetColor(viewer::GuiColorOf(pid, C::Window));
+    splitter->setColorBorderHi(viewer::GuiColorOf(pid, C::Face));
+    splitter->setColorBorderLo(viewer::GuiColorOf(pid, C::BorderLo));
 }
 
 Plugin::ModalScope::ModalScope(Plugin& plugin) : m_plugin(plugin)

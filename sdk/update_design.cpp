@@ -1,12 +1,13 @@
 #include "sdk/update_design.h"
 
+#include <utility>
+
 #include "platform/dx/cx_look_and_feel.h"
 #include "platform/dx/cx_tab_control.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_skin.h"
 #include "sdk/vcl_zm_window.h"
-#include "sdk/viewer_api.h"
 #include "zm/controls/text_elem.h"
 #include "zm/controls/zm_colors.h"
 #include "zm/controls/zm_custom_button.h"
@@ -28,13 +29,13 @@ struct SkinRow
     const char16_t* manager;
 };
 
-SkinRow SkinNames(int theme)
+SkinRow SkinNames(viewer::Theme theme)
 {
     switch (theme)
     {
-    case 2:
+    case viewer::Theme::Black:
         return {u"Office2013DarkGray", u"Office2010Black"};
-    case 1:
+    case viewer::Theme::Blue:
         return {u"Office2007Blue", u"Office2007Blue"};
     default:
         return {u"Office2013White", u"Office2013LightGray"};
@@ -88,14 +89,14 @@ void UpdateDesign::ReleaseSkin()
     m_skin = nullptr;
 }
 
-TColor UpdateDesign::GuiColor(int index)
+TColor UpdateDesign::GuiColor(viewer::GuiColor index)
 {
-    return static_cast<TColor>(get_gui_color(m_pid, index));
+    return viewer::GuiColorOf(m_pid, index);
 }
 
-int UpdateDesign::Theme()
+viewer::Theme UpdateDesign::Theme()
 {
-    return get_gui_theme(m_pid);
+    return viewer::GuiTheme(m_pid);
 }
 
 void UpdateDesign::skinChanged()
@@ -109,9 +110,9 @@ TdxCustomRibbonSkin* UpdateDesign::getCurrentRibbonSkin()
 {
     switch (Theme())
     {
-    case 2:
+    case viewer::Theme::Black:
         return new TdxBlackRibbon2010Skin();
-    case 1:
+    case viewer::Theme::Blue:
         return new TdxBlueRibbonSkin();
     default:
         return new TdxWhiteRibbon2013Skin();
@@ -234,7 +235,7 @@ void UpdateDesign::customButtonDrawArrow(ZM_custom_button* button, TCanvas* canv
 void UpdateDesign::updateForm(TForm* form)
 {
     const int tag = static_cast<int>(form->Tag());
-    form->SetColor(GuiColor(tag >= 1 && tag <= 3 ? tag : 0));
+    form->SetColor(GuiColor(tag >= 1 && tag <= 3 ? viewer::TaggedGuiColor(tag) : viewer::GuiColor::Face));
     updateChildControls(form);
 }
 
@@ -272,41 +273,46 @@ void UpdateDesign::updatePanel(ZM_Panel* panel)
 {
     const int tag = static_cast<int>(panel->Tag());
     if (tag >= 1 && tag <= 3)
-        panel->SetColor(GuiColor(tag));
+        panel->SetColor(GuiColor(viewer::TaggedGuiColor(tag)));
     else if (tag == -1)
         panel->SetParentColor(true);
     else if (tag != -2)
-        panel->SetColor(GuiColor(0));
-    panel->set_colors(1, Theme() != 0 ? GuiColor(4) : GuiColor(0));
-    panel->set_colors(0, GuiColor(5));
+        panel->SetColor(GuiColor(viewer::GuiColor::Face));
+    panel->set_colors(1, Theme() != viewer::Theme::White ? GuiColor(viewer::GuiColor::BorderHi)
+                                                         : GuiColor(viewer::GuiColor::Face));
+    panel->set_colors(0, GuiColor(viewer::GuiColor::BorderLo));
     updateChildControls(panel);
 }
 
 void UpdateDesign::updateSplitter(ZM_splitter* splitter)
 {
     splitter->SetBeveled(true);
-    const int theme = Theme();
-    if (theme == 1 || theme == 2)
+    const viewer::Theme theme = Theme();
+    if (theme == viewer::Theme::Blue || theme == viewer::Theme::Black)
         splitter->setBevelType(bvtStripes);
-    else if (theme == 0)
+    else if (theme == viewer::Theme::White)
         splitter->setBevelType(bvtDots);
-    splitter->SetColor(GuiColor(1));
-    splitter->setColorBorderHi(GuiColor(0));
-    splitter->setColorBorderLo(GuiColor(5));
+    splitter->SetColor(GuiColor(viewer::GuiColor::Window));
+    splitter->setColorBorderHi(GuiColor(viewer::GuiColor::Face));
+    splitter->setColorBorderLo(GuiColor(viewer::GuiColor::BorderLo));
 }
 
 void UpdateDesign::updateGrid(ZM_tree_grid* grid)
 {
-    // Palette slot and the viewer's colour index for it.
-    static const int kSlots[][2] = {{0, 4},  {1, 5},  {2, 11}, {3, 12}, {4, 16}, {5, 17}, {6, 18},
-                                    {7, 13}, {8, 14}, {9, 15}, {11, 7}, {12, 9}, {13, 8}, {15, 6}};
-    for (const auto& slot : kSlots)
-        grid->Colors()->set_colors(slot[0], GuiColor(slot[1]));
+    using C = viewer::GuiColor;
+    // Palette slot and the viewer's colour for it.
+    static const std::pair<int, C> kSlots[] = {
+        {0, C::BorderHi},         {1, C::BorderLo},        {2, C::GradientHi},    {3, C::GradientLo},
+        {4, C::SelGradientHi},    {5, C::SelGradientMid},  {6, C::SelGradientLo}, {7, C::FocusGradientHi},
+        {8, C::FocusGradientMid}, {9, C::FocusGradientLo}, {11, C::GridLine},     {12, C::HeaderBorderLo},
+        {13, C::HeaderBorderHi},  {15, C::GridBackground}};
+    for (const auto& [slot, color] : kSlots)
+        grid->Colors()->set_colors(slot, GuiColor(color));
     if (TEXT_ELEM* elements = grid->TextElemTable())
     {
-        elements[8].backColor = GuiColor(1);
+        elements[8].backColor = GuiColor(viewer::GuiColor::Window);
         elements[9].backColor = static_cast<TColor>(0xFFFFFF);
-        elements[1].fontColor = GuiColor(10);
+        elements[1].fontColor = GuiColor(viewer::GuiColor::Text);
     }
     grid->UpdateFrame();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/controls/forms.h"
 #include "platform/rtl/ustring.h"
+#include "sdk/viewer_theme.h"
 #include "zm/controls/zm_button_theme_scope.h"
 
 class TCanvas;
@@ -63,9 +64,9 @@ public:
     void updateCustomButton(ZM_custom_button* button);
 
 private:
-    TColor GuiColor(int index);
-    // The viewer's theme read as 2 (dark), 1 (blue) or anything else (white).
-    int Theme();
+    TColor GuiColor(viewer::GuiColor index);
+    // The viewer's theme: black, blue, or anything else read as white.
+    viewer::Theme Theme();
     void ReleaseSkin();
 
     void* m_pid;

@@ -6,6 +6,7 @@
 #include "sdk/designed_text.h"
 #include "sdk/vcl_plugin_base.h"
 #include "sdk/viewer_api.h"
+#include "sdk/viewer_theme.h"
 
 namespace vcl
 {
@@ -35,7 +36,7 @@ void Window::CopyFromPlugin(PluginBase* plugin)
 
 void Window::onGuiColorsChange(bool)
 {
-    SetColor(static_cast<TColor>(get_gui_color(m_pid, 1)));
+    SetColor(viewer::GuiColorOf(m_pid, viewer::GuiColor::Window));
 }
 
 void Window::localize()

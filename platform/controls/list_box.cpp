@@ -400,7 +400,8 @@ void TCustomListBox::TypeChar(WideChar ch)
     if (found >= 0) SelectItem(found, true);
 }
 
-void TCustomListBox::DefaultHandler(TMessage& message)
+// The list messages: items, their texts and data, selection, scrolling and sizes.
+bool TCustomListBox::ItemMessage(TMessage& message)
 {
     const WPARAM w = message.WParam;
     const LPARAM l = message.LParam;
@@ -414,7 +415,7 @@ void TCustomListBox::DefaultHandler(TMessage& message)
         if (NoData())
         {
             result = LB_ERR;
-            return;
+            return true;
         }
         int count = static_cast<int>(m_entries.size());
         UnicodeString text(TextOf(l));
@@ -424,7 +425,7 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             if (index > count || index < -1)
             {
                 result = LB_ERR;
-                return;
+                return true;
             }
             if (index >= 0) at = index;
         }
@@ -434,7 +435,7 @@ void TCustomListBox::DefaultHandler(TMessage& message)
                                                    { return AnsiCompareText(t, e.text) < 0; }) -
                                   m_entries.begin());
         result = InsertEntry(at, text);
-        return;
+        return true;
     }
     case LB_DELETESTRING:
         if (index < 0 || index >= ItemCount())
@@ -449,7 +450,7 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             DeleteEntry(index);
             result = static_cast<LRESULT>(m_entries.size());
         }
-        return;
+        return true;
     case LB_RESETCONTENT:
         m_entries.clear();
         m_noDataCount = 0;
@@ -458,26 +459,26 @@ void TCustomListBox::DefaultHandler(TMessage& message)
         UpdateScrollBar();
         if (m_redraw) Invalidate();
         result = LB_OKAY;
-        return;
+        return true;
     case LB_SETCOUNT:
         if (!NoData())
         {
             result = LB_ERR;
-            return;
+            return true;
         }
         SetCount(index);
         result = LB_OKAY;
-        return;
+        return true;
     case LB_GETCOUNT:
         result = ItemCount();
-        return;
+        return true;
     case LB_GETTEXTLEN:
     case LB_GETTEXT:
     {
         if (index < 0 || index >= ItemCount())
         {
             result = LB_ERR;
-            return;
+            return true;
         }
         // A no-data list has no texts: the stand-in answers an empty one (the system copies the
         // item data, which a no-data list does not have either).
@@ -493,14 +494,14 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             }
         }
         result = static_cast<LRESULT>(text.size());
-        return;
+        return true;
     }
     case LB_GETITEMDATA:
         if (index < 0 || index >= ItemCount())
             result = LB_ERR;
         else
             result = NoData() ? 0 : m_entries[static_cast<size_t>(index)].data;
-        return;
+        return true;
     case LB_SETITEMDATA:
         if (index < 0 || index >= ItemCount() || NoData())
             result = LB_ERR;
@@ -509,10 +510,10 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             m_entries[static_cast<size_t>(index)].data = l;
             result = LB_OKAY;
         }
-        return;
+        return true;
     case LB_GETCURSEL:
         result = m_selected >= 0 ? m_selected : LB_ERR;
-        return;
+        return true;
     case LB_SETCURSEL:
         if (index < 0 || index >= ItemCount())
         {
@@ -524,16 +525,16 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             SelectItem(index, false);
             result = index;
         }
-        return;
+        return true;
     case LB_GETSEL:
         result = index < 0 || index >= ItemCount() ? LB_ERR : (index == m_selected ? 1 : 0);
-        return;
+        return true;
     case LB_GETSELCOUNT:
         result = LB_ERR; // single selection
-        return;
+        return true;
     case LB_GETTOPINDEX:
         result = m_top;
-        return;
+        return true;
     case LB_SETTOPINDEX:
         if (index < 0 || (index >= ItemCount() && index > 0))
             result = LB_ERR;
@@ -542,10 +543,10 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             ScrollTo(index);
             result = LB_OKAY;
         }
-        return;
+        return true;
     case LB_GETCARETINDEX:
         result = m_caret >= 0 ? m_caret : 0;
-        return;
+        return true;
     case LB_SETCARETINDEX:
         if (index < 0 || index >= ItemCount())
             result = LB_ERR;
@@ -556,10 +557,10 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             if (m_redraw) Invalidate();
             result = LB_OKAY;
         }
-        return;
+        return true;
     case LB_GETITEMHEIGHT:
         result = ItemHeight();
-        return;
+        return true;
     case LB_SETITEMHEIGHT:
     {
         int height = static_cast<int>(LOWORD(l));
@@ -570,20 +571,20 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             SetItemHeight(height);
             result = LB_OKAY;
         }
-        return;
+        return true;
     }
     case LB_GETITEMRECT:
     {
         if (index < 0 || (index >= ItemCount() && index > 0) || !l)
         {
             result = LB_ERR;
-            return;
+            return true;
         }
         int h = ItemHeight();
         int top = (index - m_top) * h;
         *reinterpret_cast<RECT*>(l) = RECT{0, top, ClientWidth(), top + h};
         result = 1;
-        return;
+        return true;
     }
     case LB_ITEMFROMPOINT:
     {
@@ -593,19 +594,32 @@ void TCustomListBox::DefaultHandler(TMessage& message)
         bool outside = found < 0;
         if (outside) found = count == 0 ? 0 : std::clamp(m_top + p.y / ItemHeight(), 0, count - 1);
         result = MAKELRESULT(found, outside ? 1 : 0);
-        return;
+        return true;
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
         result = FindString(TextOf(l), index, message.Msg == LB_FINDSTRINGEXACT);
-        return;
+        return true;
     case LB_SELECTSTRING:
     {
         int found = FindString(TextOf(l), index, false);
         if (found >= 0) SelectItem(found, false);
         result = found;
-        return;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// Painting, focus, keys and the mouse.
+bool TCustomListBox::WindowMessage(TMessage& message)
+{
+    const WPARAM w = message.WParam;
+    const LPARAM l = message.LParam;
+    LRESULT& result = message.Result;
+    switch (message.Msg)
+    {
     case WM_SETREDRAW:
         m_redraw = w != 0;
         if (m_redraw)
@@ -614,18 +628,18 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             Invalidate();
         }
         result = 0;
-        return;
+        return true;
     case WM_GETDLGCODE:
         result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        return;
+        return true;
     case WM_KEYDOWN:
         KeyMove(static_cast<WORD>(w));
         result = 0;
-        return;
+        return true;
     case WM_CHAR:
         TypeChar(static_cast<WideChar>(w));
         result = 0;
-        return;
+        return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     {
@@ -640,7 +654,7 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             if (message.Msg == WM_LBUTTONDBLCLK) Notify(LBN_DBLCLK);
         }
         result = 0;
-        return;
+        return true;
     }
     case WM_MOUSEMOVE:
         if (HandleAllocated() && GetCapture() == m_handle && (w & MK_LBUTTON))
@@ -655,34 +669,39 @@ void TCustomListBox::DefaultHandler(TMessage& message)
             }
         }
         result = 0;
-        return;
+        return true;
     case WM_LBUTTONUP:
         if (HandleAllocated() && GetCapture() == m_handle) ReleaseCapture();
         result = 0;
-        return;
+        return true;
     case WM_MOUSEWHEEL:
     {
         int notches = pal::TakeWheelNotches(m_wheelRest, GET_WHEEL_DELTA_WPARAM(w));
         if (notches) ScrollTo(m_top - notches * Mouse->WheelScrollLines());
         result = 0;
-        return;
+        return true;
     }
     case WM_VSCROLL:
     {
         ScrollTo(pal::ScrollLineTarget(m_handle, SB_VERT, LOWORD(w), m_top, VisibleItemCount(), ItemCount()));
         result = 0;
-        return;
+        return true;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         Invalidate();
-        break;
+        return false;
     case WM_ERASEBKGND:
         result = 1;
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void TCustomListBox::DefaultHandler(TMessage& message)
+{
+    if (ItemMessage(message) || WindowMessage(message)) return;
     TCustomControl::DefaultHandler(message);
 }
 

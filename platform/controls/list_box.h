@@ -189,6 +189,9 @@ private:
     };
     // Items are streamed only when the list keeps some (a no-data list has none to write).
     bool HasStoredItems() const { return !m_entries.empty(); }
+    // The default handling, by concern; false leaves the message to the control's default.
+    bool ItemMessage(TMessage& message);
+    bool WindowMessage(TMessage& message);
     bool NoData() { return (ListStyle() & LBS_NODATA) != 0; }
     bool OwnerDraw() { return (ListStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
     int ItemCount();

@@ -599,7 +599,7 @@ void TButtonControl::WndProc(TMessage& message)
     case WM_LBUTTONDBLCLK:
         if (CanFocus() && !Focused()) SetFocus();
         m_mouseDown = true;
-        m_pressed = true;
+        m_face.SetPressed(true);
         SetCapture(m_handle);
         Invalidate();
         break;
@@ -607,9 +607,9 @@ void TButtonControl::WndProc(TMessage& message)
         if (m_mouseDown)
         {
             bool inside = TRect(0, 0, m_width, m_height).Contains(TPoint(message.XPos(), message.YPos()));
-            if (inside != m_pressed)
+            if (inside != m_face.Pressed())
             {
-                m_pressed = inside;
+                m_face.SetPressed(inside);
                 Invalidate();
             }
         }
@@ -618,8 +618,7 @@ void TButtonControl::WndProc(TMessage& message)
         if (m_mouseDown)
         {
             m_mouseDown = false;
-            bool click = m_pressed;
-            m_pressed = false;
+            bool click = m_face.Release();
             if (GetCapture() == m_handle) ReleaseCapture();
             Invalidate();
             if (click) NotifyClicked();
@@ -629,7 +628,7 @@ void TButtonControl::WndProc(TMessage& message)
         if (m_mouseDown && reinterpret_cast<HWND>(message.LParam) != m_handle)
         {
             m_mouseDown = false;
-            m_pressed = false;
+            m_face.Release();
             Invalidate();
         }
         break;
@@ -637,7 +636,7 @@ void TButtonControl::WndProc(TMessage& message)
         if (message.WParam == VK_SPACE && !m_spaceDown)
         {
             m_spaceDown = true;
-            m_pressed = true;
+            m_face.SetPressed(true);
             Invalidate();
         }
         break;
@@ -645,14 +644,14 @@ void TButtonControl::WndProc(TMessage& message)
         if (message.WParam == VK_SPACE && m_spaceDown)
         {
             m_spaceDown = false;
-            m_pressed = false;
+            m_face.Release();
             Invalidate();
             NotifyClicked();
         }
         break;
     case WM_KILLFOCUS:
         m_spaceDown = false;
-        if (!m_mouseDown) m_pressed = false;
+        if (!m_mouseDown) m_face.Release();
         Invalidate();
         break;
     case WM_SETFOCUS:
@@ -668,15 +667,12 @@ void TButtonControl::WndProc(TMessage& message)
         if (HIWORD(message.WParam) == BN_CLICKED) Click();
         return;
     case CM_MOUSEENTER:
-        m_hot = true;
-        Invalidate();
-        break;
     case CM_MOUSELEAVE:
-        m_hot = false;
+        m_face.TrackMouse(message.Msg);
         Invalidate();
         break;
     case CM_ENABLEDCHANGED:
-        m_pressed = false;
+        m_face.Release();
         break;
     default:
         break;
@@ -832,9 +828,9 @@ void TButton::Paint(TCanvas* canvas)
         InflateRect(&r, -1, -1);
     }
     UINT state = DFCS_BUTTONPUSH;
-    if (m_pressed) state |= DFCS_PUSHED;
+    if (m_face.Pressed()) state |= DFCS_PUSHED;
     if (!m_enabled) state |= DFCS_INACTIVE;
-    if (m_pressed && m_active)
+    if (m_face.Pressed() && m_active)
     {
         HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(clBtnFace)));
         FillRect(dc, &r, face);
@@ -846,7 +842,7 @@ void TButton::Paint(TCanvas* canvas)
     else
         DrawFrameControl(dc, &r, DFC_BUTTON, state);
     TRect text(r);
-    if (m_pressed) text.Offset(1, 1);
+    if (m_face.Pressed()) text.Offset(1, 1);
     canvas->Font()->Assign(Font());
     SelectObject(dc, canvas->Font()->Handle());
     UINT format = DT_CENTER | DT_VCENTER | (m_wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
@@ -985,7 +981,7 @@ void TCustomCheckBox::Paint(TCanvas* canvas)
     UINT extra = 0;
     if (m_state == cbChecked) extra |= DFCS_CHECKED;
     if (m_state == cbGrayed) extra |= DFCS_CHECKED | DFCS_BUTTON3STATE;
-    if (m_pressed) extra |= DFCS_PUSHED;
+    if (m_face.Pressed()) extra |= DFCS_PUSHED;
     PaintMark(canvas, this, false, extra, m_alignment, Focused());
 }
 
@@ -1055,7 +1051,7 @@ void TRadioButton::WndProc(TMessage& message)
 void TRadioButton::Paint(TCanvas* canvas)
 {
     UINT extra = m_checked ? DFCS_CHECKED : 0;
-    if (m_pressed) extra |= DFCS_PUSHED;
+    if (m_face.Pressed()) extra |= DFCS_PUSHED;
     PaintMark(canvas, this, true, extra, m_alignment, Focused());
 }
 

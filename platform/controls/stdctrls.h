@@ -5,6 +5,7 @@
 // classic look instead of subclassing a system "BUTTON" class; their clicks still arrive as
 // CN_COMMAND with BN_CLICKED reflected from the parent.
 
+#include "platform/controls/button_face_state.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/edit_control.h"
 
@@ -223,14 +224,13 @@ protected:
     void PaintWindow(HDC dc) override;
     void CreateParams(TCreateParams& params) override;
     // The pressed look while the left button or Space holds the face.
-    bool Pressed() const { return m_pressed; }
-    bool Hot() const { return m_hot; }
+    bool Pressed() const { return m_face.Pressed(); }
+    bool Hot() const { return m_face.Hot(); }
 
     bool m_wordWrap = false;
-    bool m_pressed = false;
+    pal::ButtonFaceState m_face;
     bool m_mouseDown = false;
     bool m_spaceDown = false;
-    bool m_hot = false;
     std::unique_ptr<TControlCanvas> m_canvas;
 };
 

@@ -959,6 +959,8 @@ void TWinControl::DefaultHandler(TMessage& message)
                                      message.WParam, message.LParam);
 }
 
+// One case per message, each the class library's handling of that message alone: the switch is
+// long, not tangled.
 void TWinControl::WndProc(TMessage& message)
 {
     switch (message.Msg)

@@ -247,7 +247,7 @@ void TdxBarDockControl::WndProc(TMessage& message)
         if (m_pressed < 0 && !Focused()) SetHot(-1, false);
         break;
     case WM_GETDLGCODE:
-        message.Result = DLGC_WANTARROWS | (m_editing ? DLGC_WANTALLKEYS | DLGC_WANTCHARS : 0);
+        message.Result = DLGC_WANTARROWS | (m_editing.Item() ? DLGC_WANTALLKEYS | DLGC_WANTCHARS : 0);
         return;
     default:
         break;
@@ -294,11 +294,9 @@ void TdxBarDockControl::MouseDown(TMouseButton button, TShiftState shift, int x,
     TdxBarItem* item = link->Item();
     if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
     {
-        if (m_editing != edit)
+        if (m_editing.Item() != edit)
         {
-            EndEditing(true);
-            m_editing = edit;
-            edit->StartEditing();
+            m_editing.Start(edit);
             if (CanFocus()) SetFocus();
         }
         SetHot(index, false);
@@ -339,13 +337,10 @@ void TdxBarDockControl::Activate(int index, bool fromKey, bool arrowPart)
     if (!pal::DxSelectable(link) || !item->Enabled()) return;
     if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
     {
-        if (m_editing == edit)
+        if (m_editing.Item() == edit)
             EndEditing(true);
         else
-        {
-            m_editing = edit;
-            edit->StartEditing();
-        }
+            m_editing.Start(edit);
         return;
     }
     if (dynamic_cast<TdxBarSubItem*>(item) || (fromKey && arrowPart && HasMenu(item)))
@@ -420,35 +415,15 @@ void TdxBarDockControl::Step(int dir)
 
 void TdxBarDockControl::EndEditing(bool accept)
 {
-    if (!m_editing) return;
-    TdxBarEdit* edit = m_editing;
-    m_editing = nullptr;
-    edit->EndEditing(accept);
+    m_editing.End(accept);
 }
 
 void TdxBarDockControl::KeyDown(WORD& key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);
-    if (m_editing)
+    if (m_editing.Item())
     {
-        switch (key)
-        {
-        case VK_RETURN:
-            EndEditing(true);
-            break;
-        case VK_ESCAPE:
-            EndEditing(false);
-            break;
-        case VK_BACK:
-        {
-            const UnicodeString t = m_editing->CurText();
-            if (!t.IsEmpty()) m_editing->SetCurText(t.SubString(1, t.Length() - 1));
-            break;
-        }
-        default:
-            return;
-        }
-        key = 0;
+        if (m_editing.Key(key)) key = 0;
         return;
     }
     switch (key)
@@ -486,9 +461,7 @@ void TdxBarDockControl::KeyDown(WORD& key, TShiftState shift)
 void TdxBarDockControl::KeyPress(WideChar& key)
 {
     TCustomControl::KeyPress(key);
-    if (!m_editing || key < 32 || key == 127) return;
-    m_editing->SetCurText(m_editing->CurText() + UnicodeString(std::u16string(1, key)));
-    key = 0;
+    if (m_editing.Type(key)) key = 0;
 }
 
 void TdxBarDockControl::DoExit()

@@ -11,6 +11,7 @@
 #include "platform/controls/controls.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_bar_painter.h"
+#include "platform/dx/dx_line_editing.h"
 
 class TdxBar;
 class TdxBarItemLink;
@@ -69,7 +70,7 @@ private:
     bool m_arrowHot = false;
     int m_pressed = -1;
     int m_dropped = -1;
-    TdxBarEdit* m_editing = nullptr;
+    pal::DxLineEditing m_editing;
     THintWindow* m_hint = nullptr;
     bool m_layingOut = false;
 };

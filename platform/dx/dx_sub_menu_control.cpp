@@ -11,6 +11,7 @@
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_bar_manager.h"
 #include "platform/dx/dx_bar_sub_item.h"
+#include "platform/dx/dx_line_editing.h"
 #include "platform/ui/ui_hooks.h"
 
 namespace pal
@@ -32,7 +33,7 @@ struct MenuWindow : DxBarView, MenuLoop
     bool dismissAll = false;
     TdxBarItemLink* chosen = nullptr;
     TdxBarItemLink* openSub = nullptr;
-    TdxBarEdit* editing = nullptr;
+    DxLineEditing editing;
     int pendingSub = -1;
 
     void ManagerChanged() override;
@@ -158,11 +159,7 @@ void Paint(MenuWindow& m)
 
 void EndEditing(MenuWindow& m, bool accept)
 {
-    if (!m.editing) return;
-    TdxBarEdit* edit = m.editing;
-    m.editing = nullptr;
-    edit->EndEditing(accept);
-    InvalidateRect(m.Window(), nullptr, FALSE);
+    if (m.editing.End(accept)) InvalidateRect(m.Window(), nullptr, FALSE);
 }
 
 void Close(MenuWindow& m, TdxBarItemLink* chosen, bool all)
@@ -194,14 +191,13 @@ void MenuWindow::ChooseEntry(int index, bool byKey)
     }
     if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
     {
-        if (m.editing == edit)
+        if (m.editing.Item() == edit)
         {
             EndEditing(m, true);
             return;
         }
         EndEditing(m, true);
-        m.editing = edit;
-        edit->StartEditing();
+        m.editing.Start(edit);
         InvalidateRect(m.Window(), nullptr, FALSE);
         return;
     }
@@ -225,23 +221,15 @@ bool MenuWindow::OwnKey(MSG& msg)
     MenuWindow& m = *this;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
     {
-        if (m.editing)
+        if (m.editing.Item())
         {
-            switch (msg.wParam)
+            if (m.editing.Key(static_cast<WORD>(msg.wParam)))
             {
-            case VK_RETURN:
-                EndEditing(m, true);
-                return true;
-            case VK_ESCAPE:
-                EndEditing(m, false);
-                return true;
-            case VK_BACK:
-            {
-                UnicodeString t = m.editing->CurText();
-                if (!t.IsEmpty()) m.editing->SetCurText(t.SubString(1, t.Length() - 1));
                 InvalidateRect(m.Window(), nullptr, FALSE);
                 return true;
             }
+            switch (msg.wParam)
+            {
             case VK_UP:
             case VK_DOWN:
             case VK_HOME:
@@ -261,14 +249,9 @@ bool MenuWindow::OwnKey(MSG& msg)
         }
         return false;
     }
-    if (msg.message == WM_CHAR && m.editing)
+    if (msg.message == WM_CHAR && m.editing.Item())
     {
-        if (msg.wParam >= 32 && msg.wParam != 127)
-        {
-            m.editing->SetCurText(m.editing->CurText() +
-                                  UnicodeString(std::u16string(1, char16_t(msg.wParam))));
-            InvalidateRect(m.Window(), nullptr, FALSE);
-        }
+        if (m.editing.Type(static_cast<char16_t>(msg.wParam))) InvalidateRect(m.Window(), nullptr, FALSE);
         return true;
     }
     return false;
@@ -367,7 +350,7 @@ LRESULT CALLBACK MenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const int i = LinkAt(*m, x, y);
         if (i >= 0)
         {
-            if (m->editing && m->links[static_cast<size_t>(i)]->Item() == m->editing) return 0;
+            if (m->editing.Item() && m->links[static_cast<size_t>(i)]->Item() == m->editing.Item()) return 0;
             m->SetHot(i);
             m->ChooseEntry(i, false);
         }

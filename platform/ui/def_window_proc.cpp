@@ -146,6 +146,7 @@ LRESULT OnSysCommand(Window* w, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+// One case per message, each the default of that message alone: the switch is long, not tangled.
 LRESULT CALLBACK DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Window* w = FindWindowObject(hwnd);

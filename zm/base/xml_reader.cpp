@@ -133,6 +133,8 @@ void ResolveEntity(const Character_Reader& input, const ZmStr& entity, ZmStr& te
     throw Xml_Exception(message.c_str());
 }
 
+// One state machine over the characters of an element; its states share the buffers and the state
+// stack, so it stays one function.
 void ReadElement(Xml_Tree* tree, Xml_Tree_Node* parent, Character_Reader* input, int* stopIds, int stopCount,
                  int depth)
 {

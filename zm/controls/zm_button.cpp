@@ -113,7 +113,7 @@ void ZM_Button::PaintNow()
 void ZM_Button::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TPanel::MouseDown(button, shift, x, y);
-    m_pressed = true;
+    m_face.SetPressed(true);
     if (m_checked)
         PaintNow();
     else
@@ -122,7 +122,7 @@ void ZM_Button::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void ZM_Button::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    m_pressed = false;
+    m_face.Release();
     TPanel::MouseUp(button, shift, x, y);
     PaintNow();
 }
@@ -131,15 +131,10 @@ void ZM_Button::WndProc(TMessage& message)
 {
     if (!ComponentState().Contains(csDesigning))
     {
-        if (message.Msg == CM_MOUSEENTER)
+        if (m_face.TrackMouse(message.Msg))
         {
-            m_mouseInside = true;
-            if (OnMouseEnter) OnMouseEnter(this);
-        }
-        else if (message.Msg == CM_MOUSELEAVE)
-        {
-            m_mouseInside = false;
-            if (OnMouseLeave) OnMouseLeave(this);
+            TOnMouseEnter& handler = m_face.Hot() ? OnMouseEnter : OnMouseLeave;
+            if (handler) handler(this);
         }
     }
     if (message.Msg == WM_ERASEBKGND)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/controls/button_face_state.h"
 #include "platform/controls/extctrls.h"
 #include "platform/gfx/imglist.h"
 #include "zm/controls/zm_colors.h"
@@ -61,8 +62,8 @@ public:
     TOnMouseEnter OnMouseEnter;
     TOnMouseEnter OnMouseLeave;
 
-    bool MouseInside() const { return m_mouseInside; }
-    bool Pressed() const { return m_pressed; }
+    bool MouseInside() const { return m_face.Hot(); }
+    bool Pressed() const { return m_face.Pressed(); }
 
     void WndProc(TMessage& message) override;
 
@@ -83,6 +84,5 @@ private:
     BUTTON_TYPE m_type = bt_BUTTON;
     ALIGN_TYPE m_imageAlign = at_CENTER;
     std::unique_ptr<ZM_Colors> m_colors;
-    bool m_mouseInside = false;
-    bool m_pressed = false;
+    pal::ButtonFaceState m_face;
 };

@@ -152,6 +152,8 @@ int TextWidth(HDC hdc, const WCHAR* s, int n)
 
 } // namespace
 
+// One pass over the text whose lambdas share the pen position, the style and the fonts made so
+// far: kept whole rather than passing that state between pieces.
 int DrawHTML(HDC hdc, const WCHAR* text, int length, RECT* rect, unsigned flags)
 {
     if (!hdc || !text) return 0;
