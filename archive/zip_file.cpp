@@ -186,8 +186,7 @@ std::unique_ptr<Zip_File> Zip_File::Another() const
 Zip_File::Zip_File(const Zip_File& from, const char* password_)
     : count(from.count), password(zipio::CopyText(password_)), path(from.path),
       maxEntrySize(from.maxEntrySize), budget(from.budget), archiveSize(from.archiveSize),
-      overlapping(from.overlapping),
-      dataStart(from.dataStart), indexed(true), index(from.index)
+      overlapping(from.overlapping), dataStart(from.dataStart), indexed(true), index(from.index)
 {
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);

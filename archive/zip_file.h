@@ -98,8 +98,7 @@ private:
     bool LoadCurrent();
     // The current entry's sizes, also those only its zip64 field holds; false when they cannot be
     // told.
-    bool EntrySizes(const unz_file_info64& info, uint64_t& uncompressed, uint64_t& compressed,
-                    bool& zip64);
+    bool EntrySizes(const unz_file_info64& info, uint64_t& uncompressed, uint64_t& compressed, bool& zip64);
     bool SkipRefused(int moved);
     bool OpenCurrent(const char* usePassword);
     void CloseCurrent();

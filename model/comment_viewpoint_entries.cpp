@@ -40,9 +40,10 @@ bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
                      {
                          // An empty picture or view state is no entry: it reads back as none.
                          if (viewpoint.Image)
-                             ok = WriteTlfEntry(writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
-                                                static_cast<uint64_t>(std::max<int64_t>(viewpoint.Image->Size(), 0)),
-                                                EmptyEntry::Left);
+                             ok = WriteTlfEntry(
+                                 writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
+                                 static_cast<uint64_t>(std::max<int64_t>(viewpoint.Image->Size(), 0)),
+                                 EmptyEntry::Left);
                          if (ok && viewpoint.State)
                              ok = WriteTlfEntry(writer, viewpoint.Guid + u".vs", viewpoint.State->data(),
                                                 viewpoint.State->size(), EmptyEntry::Left);

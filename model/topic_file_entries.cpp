@@ -1,7 +1,7 @@
 #include "model/topic_file_entries.h"
 
-#include "model/model_text.h"
 #include "archive/tlf_entry.h"
+#include "model/model_text.h"
 #include "model/topic.h"
 
 namespace

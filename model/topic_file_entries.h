@@ -4,9 +4,9 @@
 // "<topic GUID>.document<n>" for the n-th document reference (from 0) and "<topic GUID>.snippet".
 // The references themselves are in "comments.xml".
 
-#include "model/tl_comment_file.h"
 #include "archive/tlf_reader.h"
 #include "archive/tlf_writer.h"
+#include "model/tl_comment_file.h"
 
 // Writes an entry for every reference and snippet that holds a file, in store order; false at the
 // first write that fails (the caller reports it). Topics not named by a GUID have no entries.

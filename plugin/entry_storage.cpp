@@ -159,7 +159,8 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
                                    static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
             std::vector<uint8_t>* state = m_store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
+                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(),
+                                   EmptyEntry::Written);
         }
         if (ok) ok = SaveCommentViewpointEntries(m_store, writer);
         if (ok) ok = SaveTopicFileEntries(m_store, writer);

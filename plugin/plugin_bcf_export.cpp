@@ -85,7 +85,8 @@ viewer::Vector3d Scaled(const viewer::Vector3d& v, double factor)
 // One entry written whole (in pieces when large); a refusal of the writer throws BcfWriteError.
 void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size)
 {
-    if (!WriteTlfEntry(writer, name, data, size, EmptyEntry::Written)) throw BcfWriteError("entry not written");
+    if (!WriteTlfEntry(writer, name, data, size, EmptyEntry::Written))
+        throw BcfWriteError("entry not written");
 }
 
 void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
@@ -317,7 +318,8 @@ void Plugin::SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format
 
     for (Viewpoint* viewpoint : viewpoints)
     {
-        CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared), format);
+        CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared),
+                     format);
         if (viewpoint->Image && viewpoint != shared)
             WritePicture(*writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
     }

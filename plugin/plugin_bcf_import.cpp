@@ -589,8 +589,9 @@ void Plugin::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, co
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
     viewpoint->UnresolvedExceptions.clear();
-    viewpoint->Exceptions = exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions)
-                                       : std::vector<uint64_t>();
+    viewpoint->Exceptions = exceptions
+                                ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions)
+                                : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
     bool value = false;
@@ -952,7 +953,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
                 continue;
             }
             // Folders are sorted: one that differs from the last only in letter case is the same topic.
-            Topic* topic = current && SameGuid(current->Guid, folder) ? current : comment_file->FindTopic(folder);
+            Topic* topic =
+                current && SameGuid(current->Guid, folder) ? current : comment_file->FindTopic(folder);
             if (!topic)
             {
                 topic = comment_file->CreateTopic();

@@ -338,7 +338,6 @@ bool IsAccel(WPARAM charCode, const UnicodeString& caption)
            t[amp + 1] == UnicodeString(std::u16string(1, static_cast<char16_t>(charCode))).LowerCase()[1];
 }
 
-
 // Splits at CR LF (or a lone LF); a text ending with a line break has no empty last line.
 std::vector<UnicodeString> SplitLines(const UnicodeString& text)
 {

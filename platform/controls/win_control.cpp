@@ -1068,8 +1068,8 @@ void TWinControl::WndProc(TMessage& message)
     {
         // Alt and a letter press the button or focus the labelled control that underlines it.
         TCustomForm* form = GetParentForm(this);
-        message.Result =
-            message.WParam != VK_SPACE && form && form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0;
+        message.Result = message.WParam != VK_SPACE && form &&
+                         form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0;
         return;
     }
     case CN_KEYUP:

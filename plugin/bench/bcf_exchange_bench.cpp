@@ -165,8 +165,7 @@ Peak MeasurePeak(const std::function<bool()>& prepare, const std::function<bool(
 void LargeEntries(const std::filesystem::path& folder)
 {
     constexpr uint32_t kPiece = 4u << 20;
-    std::printf("\n%9s | %9s %9s | %14s %6s\n", "entry MiB", "write ms", "MB/s", "peak above MiB",
-                "pieces");
+    std::printf("\n%9s | %9s %9s | %14s %6s\n", "entry MiB", "write ms", "MB/s", "peak above MiB", "pieces");
     for (const unsigned mib : {64u, 256u})
     {
         const std::string path = (folder / "large.bcf").string();

@@ -180,7 +180,8 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     EXPECT_EQ(empty.find("<Components"), std::string::npos) << empty;
     EXPECT_NE(empty.find("\">\n  <PerspectiveCamera>"), std::string::npos) << empty;
     const std::string& none = entries["a/none.bcfv"];
-    EXPECT_NE(none.find("<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\""), std::string::npos)
+    EXPECT_NE(none.find("<VisualizationInfo Guid=\"0A6B7C8D-0000-4000-8000-000000000001\""),
+              std::string::npos)
         << none;
     EXPECT_NE(none.find("<Visibility DefaultVisibility=\"true\"/>"), std::string::npos) << none;
     EXPECT_EQ(none.find("Camera"), std::string::npos) << "no state, no camera: " << none;
@@ -212,7 +213,8 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
     for (const char* value : {"Issue", "Clash", "Reopened", "Urgent", "Tender", "Fire", "anna",
                               "piotr@example.com", "ola", "jan", ""})
         EXPECT_NE(xsd.find("<xs:enumeration value=\"" + std::string(value) + "\"/>"), std::string::npos)
-            << value << "\n" << xsd;
+            << value << "\n"
+            << xsd;
 }
 
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)

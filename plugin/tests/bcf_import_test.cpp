@@ -422,14 +422,15 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
             wide += bigEndian ? std::string{'\0', '\0', '\0', c} : std::string{c, '\0', '\0', '\0'};
         return wide;
     };
-    const std::string wide = utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
-                                   "<VisualizationInfo>&a;</VisualizationInfo>",
-                                   false);
-    const std::string failingMarkup =
-        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE m [<!ENTITY a \"&a;\">]><Markup><Topic Guid=\"" +
-        kTopic + "\"><Title>&a;</Title></Topic></Markup>";
-    const std::string failingVersion =
-        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY v \"&w;\">]><Version VersionId=\"&v;\"/>";
+    const std::string wide =
+        utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY a \"x\">]>"
+              "<VisualizationInfo>&a;</VisualizationInfo>",
+              false);
+    const std::string failingMarkup = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE m [<!ENTITY a "
+                                      "\"&a;\">]><Markup><Topic Guid=\"" +
+                                      kTopic + "\"><Title>&a;</Title></Topic></Markup>";
+    const std::string failingVersion = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE v [<!ENTITY v "
+                                       "\"&w;\">]><Version VersionId=\"&v;\"/>";
     // Declared far larger than its data: inflating more than 200 times, above the floor.
     RawZipEntry declaredBomb = Entry(kTopic + "/viewpoint.bcfv", bomb);
     declaredBomb.uncompressedSize = 100u << 20;
@@ -695,11 +696,12 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
 // Only a real document type declaration is refused: the same letters in a text are data.
 TEST_F(BcfImportTest, DoctypeLettersInATextAreRead)
 {
-    Import(Archive({Entry("bcf.version", Version("2.1")),
-                    Entry(kTopic + "/markup.bcf",
-                          Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date><Author>ewa</Author>"
-                                         "<Comment><![CDATA[<!DOCTYPE html> is no declaration]]></Comment>"
-                                         "</Comment>"))}));
+    Import(Archive(
+        {Entry("bcf.version", Version("2.1")),
+         Entry(kTopic + "/markup.bcf",
+               Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date><Author>ewa</Author>"
+                              "<Comment><![CDATA[<!DOCTYPE html> is no declaration]]></Comment>"
+                              "</Comment>"))}));
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(Only()->Comments.size(), 1u);
     EXPECT_EQ(Only()->Comments[0]->CommentText, u"<!DOCTYPE html> is no declaration");
@@ -726,15 +728,15 @@ TEST_F(BcfImportTest, AnExtensionSchemaInAFolderIsReadAndNotRefused)
 // author: the comment is read with an empty one and noted in the log, and reading goes on.
 TEST_F(BcfImportTest, CommentsWithoutTextOrAuthorAreReadAndLogged)
 {
-    Import(Archive({Entry("bcf.version", Version("2.1")),
-                    Entry(kTopic + "/markup.bcf",
-                          Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date>"
-                                         "<Author>ewa</Author></Comment>"
-                                         "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date>"
-                                         "<Comment>no author</Comment></Comment>" +
-                                             CommentOn("c3", kViewpoint) +
-                                             ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
-                    Entry(kTopic + "/v.bcfv", Visinfo("", ""))}));
+    Import(Archive(
+        {Entry("bcf.version", Version("2.1")),
+         Entry(kTopic + "/markup.bcf",
+               Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date>"
+                              "<Author>ewa</Author></Comment>"
+                              "<Comment Guid=\"c2\"><Date>2021-03-04T05:06:07Z</Date>"
+                              "<Comment>no author</Comment></Comment>" +
+                                  CommentOn("c3", kViewpoint) + ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
+         Entry(kTopic + "/v.bcfv", Visinfo("", ""))}));
     EXPECT_TRUE(Messages().empty());
     Topic* topic = Only();
     ASSERT_EQ(topic->Comments.size(), 3u);

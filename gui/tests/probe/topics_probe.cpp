@@ -61,7 +61,8 @@ extern "C"
     {
         static UnicodeString text;
         auto* window = TopicsWindowOfPlugin();
-        text = window ? window->gridInfo->GetCellText(window->gridInfo->get_col_nr(colId), row) : UnicodeString();
+        text = window ? window->gridInfo->GetCellText(window->gridInfo->get_col_nr(colId), row)
+                      : UnicodeString();
         return text.c_str();
     }
 }
