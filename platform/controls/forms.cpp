@@ -939,10 +939,12 @@ void TCustomForm::WndProc(TMessage& message)
         TSizeConstraints* limits = Constraints();
         if (info && limits)
         {
-            if (limits->MinWidth() > 0) info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, limits->MinWidth());
+            if (limits->MinWidth() > 0)
+                info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, limits->MinWidth());
             if (limits->MinHeight() > 0)
                 info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, limits->MinHeight());
-            if (limits->MaxWidth() > 0) info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, limits->MaxWidth());
+            if (limits->MaxWidth() > 0)
+                info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, limits->MaxWidth());
             if (limits->MaxHeight() > 0)
                 info->ptMaxTrackSize.y = std::min<LONG>(info->ptMaxTrackSize.y, limits->MaxHeight());
         }

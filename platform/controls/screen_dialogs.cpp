@@ -126,7 +126,8 @@ std::vector<FileType> FileTypes(const std::u16string& filter)
     while (start <= filter.size() && !filter.empty())
     {
         const size_t bar = filter.find(u'|', start);
-        parts.push_back(filter.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
+        parts.push_back(
+            filter.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
         if (bar == std::u16string::npos) break;
         start = bar + 1;
     }
@@ -139,8 +140,8 @@ std::vector<FileType> FileTypes(const std::u16string& filter)
         while (from <= patterns.size())
         {
             const size_t semicolon = patterns.find(';', from);
-            std::string one = patterns.substr(from, semicolon == std::string::npos ? std::string::npos
-                                                                                    : semicolon - from);
+            std::string one =
+                patterns.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
             one.erase(0, one.find_first_not_of(' '));
             if (!one.empty()) type.patterns.push_back(one);
             if (semicolon == std::string::npos) break;
@@ -189,8 +190,7 @@ public:
             m_type->Items()->Add(type.description);
         if (!m_types.empty())
             m_type->SetItemIndex(
-                std::clamp<int>(static_cast<int>(1) - 1,
-                                0, static_cast<int>(m_types.size()) - 1));
+                std::clamp<int>(static_cast<int>(1) - 1, 0, static_cast<int>(m_types.size()) - 1));
         m_type->OnChange = [this](TObject*) { Fill(); };
         TButton* ok = Add<TButton>(428, 270, kButtonWidth, kButtonHeight);
         ok->SetCaption(dialog.save ? u"&Save" : u"&Open");
@@ -285,7 +285,8 @@ private:
         fs::path target;
         const int index = m_list->Focused() ? m_list->ItemIndex() : -1;
         if (index >= 0 && index < static_cast<int>(m_entries.size()) && m_entries[index].second)
-            target = m_entries[index].first == ".." ? m_folder.parent_path() : m_folder / m_entries[index].first;
+            target =
+                m_entries[index].first == ".." ? m_folder.parent_path() : m_folder / m_entries[index].first;
         else
         {
             const std::string typed = ToUtf8(m_name->Text().c_str());

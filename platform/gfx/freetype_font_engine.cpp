@@ -103,8 +103,8 @@ struct Realized
     FontMetrics metrics;
     std::u16string face;
     int em = 0;
-    FcPattern* request = nullptr;   // the substituted request, for the fallback list
-    FcFontSet* fallbackSet = nullptr; // sorted on first need
+    FcPattern* request = nullptr;            // the substituted request, for the fallback list
+    FcFontSet* fallbackSet = nullptr;        // sorted on first need
     std::vector<cairo_scaled_font_t*> fonts; // [0] = font, then fallbacks as they are needed
     std::map<int, size_t> fallbackOf;        // index in fallbackSet -> index in fonts
     std::unordered_map<char32_t, GlyphInfo> glyphs;
@@ -191,7 +191,8 @@ public:
             if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
             {
                 const GlyphInfo g = Glyph(r, c);
-                glyphs.emplace_back(g.font, cairo_glyph_t{g.index, static_cast<double>(pos), static_cast<double>(y)});
+                glyphs.emplace_back(g.font,
+                                    cairo_glyph_t{g.index, static_cast<double>(pos), static_cast<double>(y)});
             }
             pos += advance;
         }

@@ -340,7 +340,8 @@ void RouteWheel(const RawInput& in)
         if (under && hit == HTCLIENT)
         {
             HWND root = GetAncestor(under->hwnd, GA_ROOT);
-            if (IsWindowEnabled(root) && (!target || GetAncestor(target, GA_ROOT) != root)) target = under->hwnd;
+            if (IsWindowEnabled(root) && (!target || GetAncestor(target, GA_ROOT) != root))
+                target = under->hwnd;
         }
     }
     if (!target) return;

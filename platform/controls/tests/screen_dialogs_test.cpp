@@ -7,8 +7,8 @@
 
 #include "platform/controls/list_box.h"
 #include "platform/controls/screen_dialogs.h"
-#include "platform/rtl/codepage.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
 
@@ -49,11 +49,11 @@ TEST_F(ScreenDialogsTest, BoxesTakeAQueuedAnswerElseAskOnScreen)
         {"the default button can be the second", MB_YESNO | MB_DEFBUTTON2,
          [](T& t, TCustomForm*) { t.Press(VK_RETURN); }, IDNO},
         {"Esc answers No without Cancel", MB_YESNO, [](T& t, TCustomForm*) { t.Press(VK_ESCAPE); }, IDNO},
-        {"Esc answers Cancel", MB_YESNOCANCEL | MB_ICONWARNING, [](T& t, TCustomForm*) { t.Press(VK_ESCAPE); },
-         IDCANCEL},
+        {"Esc answers Cancel", MB_YESNOCANCEL | MB_ICONWARNING,
+         [](T& t, TCustomForm*) { t.Press(VK_ESCAPE); }, IDCANCEL},
         {"Esc answers OK alone", MB_OK | MB_ICONERROR, [](T& t, TCustomForm*) { t.Press(VK_ESCAPE); }, IDOK},
-        {"Alt+N presses No", MB_YESNOCANCEL,
-         [](T& t, TCustomForm*) { t.Press('N', TShiftState() << ssAlt); }, IDNO},
+        {"Alt+N presses No", MB_YESNOCANCEL, [](T& t, TCustomForm*) { t.Press('N', TShiftState() << ssAlt); },
+         IDNO},
         {"the arrows move between the buttons", MB_YESNOCANCEL,
          [](T& t, TCustomForm*)
          {
@@ -75,11 +75,12 @@ TEST_F(ScreenDialogsTest, BoxesTakeAQueuedAnswerElseAskOnScreen)
                           {
                               shown = true;
                               EXPECT_EQ(form->Caption(), u"Ambrelon");
-                              if (c.type == (MB_YESNOCANCEL | MB_ICONWARNING)) Snapshot(form, u"question_box");
+                              if (c.type == (MB_YESNOCANCEL | MB_ICONWARNING))
+                                  Snapshot(form, u"question_box");
                               c.act(input, form);
                           });
-        EXPECT_EQ(MessageBoxW(nullptr, u"The project has changes that are not saved.\nSave them?", u"Ambrelon",
-                              c.type),
+        EXPECT_EQ(MessageBoxW(nullptr, u"The project has changes that are not saved.\nSave them?",
+                              u"Ambrelon", c.type),
                   c.answer);
         EXPECT_TRUE(shown);
     }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/rtl/dateutils.h"
-#include "platform/rtl/user_locale.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/user_locale.h"
 
 namespace
 {

@@ -364,8 +364,8 @@ TEST(XmlDocumentTest, ParseErrorsStayWithTheParse)
 // White space between elements goes; blank text marked with xml:space="preserve" stays.
 TEST(XmlDocumentTest, BlankTextIsKeptWhereXmlSpaceSaysSo)
 {
-    _di_IXMLDocument doc =
-        Parse("<r>\n  <a xml:space=\"preserve\">  </a>\n  <b>  </b>\n  <c xml:space=\"preserve\"><d> \t</d></c></r>");
+    _di_IXMLDocument doc = Parse("<r>\n  <a xml:space=\"preserve\">  </a>\n  <b>  </b>\n  <c "
+                                 "xml:space=\"preserve\"><d> \t</d></c></r>");
     _di_IXMLNode root = doc->DocumentElement();
     EXPECT_EQ(root->ChildNodes()->Count(), 3);
     EXPECT_EQ(root->ChildNodes()->FindNode(u"a")->Text(), u"  ");
