@@ -15,14 +15,13 @@
 #include <sstream>
 
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
 
 namespace
 {
-
-const std::string kShared = AMBRELON_SHARED_DIR;
 
 class ColorPickerHostTest : public testkit::UiTest
 {

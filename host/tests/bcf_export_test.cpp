@@ -21,6 +21,7 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "model/topic.h"
@@ -33,10 +34,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kShared = AMBRELON_SHARED_DIR;
-const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
-const std::string kMep = kShared + "/data/ifc/MEP.ifc";
-const std::string kValidate = kShared + "/tools/validate_bcf.sh";
 const char* const kDoor = "3woirKUVTF1wlWXy6aBfQJ";
 
 struct Archive

@@ -17,6 +17,7 @@
 #include "archive/tests/raw_zip.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-const std::string kShared = AMBRELON_SHARED_DIR;
-const std::string kBcf = kShared + "/data/bcf/";
-const std::string kIfc = kShared + "/data/ifc/";
 
 std::string U8(const UnicodeString& text)
 {
@@ -75,7 +72,8 @@ class BcfImportHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kBcf + "2.1/MaximumInformation.bcf") || !fs::exists(kIfc + "IfcPile_01.ifc"))
+        if (!fs::exists(kSharedBcf + "2.1/MaximumInformation.bcf") ||
+            !fs::exists(kSharedIfc + "IfcPile_01.ifc"))
             GTEST_SKIP() << "shared BCF archives or models not found under " << kShared;
         KeepSettingsInTestFolder();
         pal::ClearShownMessageBoxes();
@@ -101,7 +99,7 @@ protected:
     void Open(const std::string& model)
     {
         const fs::path copy = CaseFolder() / model;
-        if (!fs::exists(copy)) fs::copy_file(kIfc + model, copy);
+        if (!fs::exists(copy)) fs::copy_file(kSharedIfc + model, copy);
         Run("open " + copy.string() + "\n");
     }
     void Import(const fs::path& archive)
@@ -157,7 +155,7 @@ protected:
 TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
 {
     Open("IfcPile_01.ifc");
-    Import(kBcf + "2.1/MaximumInformation.bcf");
+    Import(kSharedBcf + "2.1/MaximumInformation.bcf");
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
     EXPECT_EQ(U8(Store().ProjectId), "F338B6F0-A93E-40FF-A4D6-6117CD21EC2A");
     EXPECT_EQ(U8(Store().ProjectName), "BCF API Implementation");
@@ -266,7 +264,7 @@ TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
 TEST_F(BcfImportHostTest, SmallArchivesOfOtherTools)
 {
     Open("Architectural.ifc");
-    Import(kBcf + "2.1/DocumentReferenceExternal.bcf");
+    Import(kSharedBcf + "2.1/DocumentReferenceExternal.bcf");
     Topic* topic = TopicOf(u"1b66b5cb-18b4-4edd-a700-d02c3a673710");
     ASSERT_TRUE(topic);
     EXPECT_EQ(U8(topic->Title), "Document Reference External");
@@ -274,14 +272,14 @@ TEST_F(BcfImportHostTest, SmallArchivesOfOtherTools)
     EXPECT_TRUE(topic->DocumentReferences[0]->isExternal);
     EXPECT_EQ(U8(topic->DocumentReferences[0]->Description), "BCFv1 Markup Schema");
 
-    Import(kBcf + "2.1/ExternalBIMSnippet.bcf");
+    Import(kSharedBcf + "2.1/ExternalBIMSnippet.bcf");
     EXPECT_EQ(Store().GetTopicCount(), 1u) << "an import replaces the topics";
     topic = TopicOf(u"c26df753-b8af-42f2-b7cf-81a70b49f362");
     ASSERT_TRUE(topic && topic->BimSnippet);
     EXPECT_TRUE(topic->BimSnippet->isExternal);
     EXPECT_EQ(U8(topic->BimSnippet->Reference), "http://bimfiles.example.com/JsonElement.json");
 
-    Import(kBcf + "2.1/MinimumInformation.bcf");
+    Import(kSharedBcf + "2.1/MinimumInformation.bcf");
     topic = TopicOf(u"9898DE65-C0CE-414B-857E-1DF97FFAED8D");
     ASSERT_TRUE(topic);
     EXPECT_EQ(U8(topic->CreationAuthor), "Developer@example.com");
@@ -293,7 +291,7 @@ TEST_F(BcfImportHostTest, SmallArchivesOfOtherTools)
 TEST_F(BcfImportHostTest, ComponentSelectionResolvesAgainstItsModel)
 {
     Open("Estructura.ifc");
-    Import(kBcf + "2.1/ComponentSelection.bcf");
+    Import(kSharedBcf + "2.1/ComponentSelection.bcf");
     EXPECT_TRUE(Messages().empty());
     Topic* topic = TopicOf(u"42929e02-f00f-4db8-918e-0fbbc64a45d3");
     ASSERT_TRUE(topic);
@@ -311,7 +309,7 @@ TEST_F(BcfImportHostTest, ComponentSelectionResolvesAgainstItsModel)
 TEST_F(BcfImportHostTest, Bcf20ArchivesOfOtherTools)
 {
     Open("Architectural.ifc");
-    Import(kBcf + "2.0/MultipleTopics.bcfzip");
+    Import(kSharedBcf + "2.0/MultipleTopics.bcfzip");
     ASSERT_EQ(Store().GetTopicCount(), 3u);
     EXPECT_EQ(U8(Store().ProjectId), "multiple_topics");
     EXPECT_EQ(U8(Store().ProjectName), "Multiple Topics");
@@ -336,7 +334,7 @@ TEST_F(BcfImportHostTest, Bcf20ArchivesOfOtherTools)
     EXPECT_FALSE(two->Comments[0]->Viewpoint);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
 
-    Import(kBcf + "2.0/CommentsWithoutViewpoints.bcfzip");
+    Import(kSharedBcf + "2.0/CommentsWithoutViewpoints.bcfzip");
     Topic* topic = TopicOf(u"8ac78763-2e73-4b88-8549-a5bfb45f7133");
     ASSERT_TRUE(topic);
     ASSERT_EQ(topic->Comments.size(), 3u);
@@ -431,7 +429,7 @@ TEST_F(BcfImportHostTest, RoundTripsThroughOurExportLoseNothing)
     {
         SCOPED_TRACE(c.archive);
         Open(c.model);
-        Import(kBcf + c.archive);
+        Import(kSharedBcf + c.archive);
         // Each topic as text, with its comments and viewpoints.
         auto describe = [&]()
         {
@@ -509,7 +507,7 @@ TEST_F(BcfImportHostTest, AModelInMillimetresGetsItsCameraBack)
 TEST_F(BcfImportHostTest, ObjectsTheModelLacksAreLoggedBesideTheModel)
 {
     Open("Architectural.ifc");
-    Import(kBcf + "2.1/MaximumInformation.bcf");
+    Import(kSharedBcf + "2.1/MaximumInformation.bcf");
     const fs::path log = CaseFolder() / "Architectural_LOG_BCF.txt";
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(pal::ToUtf8(Messages()[0]),
@@ -536,7 +534,7 @@ TEST_F(BcfImportHostTest, ObjectsTheModelLacksAreLoggedBesideTheModel)
 TEST_F(BcfImportHostTest, RefusedArchivesLeaveTheTopicsAsTheyWere)
 {
     Open("Estructura.ifc");
-    Import(kBcf + "2.1/ComponentSelection.bcf");
+    Import(kSharedBcf + "2.1/ComponentSelection.bcf");
     ASSERT_EQ(Store().GetTopicCount(), 1u);
     Topic* kept = Store().GetTopic(0);
     const std::string guid = "42929e02-f00f-4db8-918e-0fbbc64a45d3";

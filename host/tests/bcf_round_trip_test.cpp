@@ -25,6 +25,7 @@
 #include "archive/tests/raw_zip.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "platform/rtl/codepage.h"
@@ -35,10 +36,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-const std::string kShared = AMBRELON_SHARED_DIR;
-const std::string kModel = kShared + "/data/ifc/Architectural.ifc";
-const std::string kValidate = kShared + "/tools/validate_bcf.sh";
 
 // Objects of the model (in millimetres) and GUIDs it does not have.
 const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
@@ -486,7 +483,7 @@ class BcfRoundTripTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kModel)) GTEST_SKIP() << "shared models not found under " << kShared;
+        if (!fs::exists(kArchitectural)) GTEST_SKIP() << "shared models not found under " << kShared;
         if (!HaveTools()) GTEST_SKIP() << "xmllint, python3 or " << kValidate << " missing";
         KeepSettingsInTestFolder();
         pal::ClearShownMessageBoxes();
@@ -499,7 +496,7 @@ protected:
         m_newTopic = reinterpret_cast<void* (*)()>(find("probe_new_topic"));
         ASSERT_TRUE(m_import && m_export && m_newTopic);
         m_model = CaseFolder() / "Architectural.ifc";
-        if (!fs::exists(m_model)) fs::copy_file(kModel, m_model);
+        if (!fs::exists(m_model)) fs::copy_file(kArchitectural, m_model);
         std::ofstream(CaseFolder() / "describe.py") << kDescribe;
     }
     void TearDown() override

@@ -12,6 +12,7 @@
 
 #include "archive/tests/raw_zip.h"
 #include "host/tests/script_session.h"
+#include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
 #include "platform/controls/forms.h"
@@ -25,8 +26,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kShared = AMBRELON_SHARED_DIR;
-const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
 const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
 const char* const kWall = "1BGpia0iv9cfH1lqT0_P80";
 const char* const kWindow = "3fk360iVDEdvsphxoNSy5M";

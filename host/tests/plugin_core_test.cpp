@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 
 #include "host/tests/probe_function.h"
@@ -30,9 +31,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kShared = AMBRELON_SHARED_DIR;
-const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
-const std::string kMep = kShared + "/data/ifc/MEP.ifc";
 const char* const kDoor = "3woirKUVTF1wlWXy6aBfQJ";
 
 // The entries of a project file below a folder.

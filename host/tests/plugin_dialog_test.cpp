@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 
 #include "host/tests/probe_function.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-
-const std::string kShared = AMBRELON_SHARED_DIR;
 
 class PluginDialogHostTest : public testkit::UiTest
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 
 #include "host/tests/probe_function.h"
@@ -33,8 +34,6 @@
 
 namespace
 {
-
-const std::string kShared = AMBRELON_SHARED_DIR;
 
 // A component (not only a control) owned by root or by one of its components, by name.
 TComponent* FindComponent(TComponent* root, const UnicodeString& name)

@@ -1,0 +1,11 @@
+#pragma once
+// Where the host tests find the shared models, BCF archives and tools: the build's shared folder.
+
+#include <string>
+
+inline const std::string kShared = AMBRELON_SHARED_DIR;
+inline const std::string kArchitectural = kShared + "/data/ifc/Architectural.ifc";
+inline const std::string kMep = kShared + "/data/ifc/MEP.ifc";
+inline const std::string kSharedBcf = kShared + "/data/bcf/";
+inline const std::string kSharedIfc = kShared + "/data/ifc/";
+inline const std::string kValidate = kShared + "/tools/validate_bcf.sh";
