@@ -5,15 +5,21 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/grid_axis.h"
 
+using pal::ClampIndex;
 using pal::kScrollTimer;
 
 // ---- Keyboard
 
-TGridCoord TCustomGrid::PageMove(const TGridDrawInfo& di, bool down)
+namespace
 {
-    int page = std::max(di.Vert.LastFullVisibleCell - m_topLeft.Y + 1, 1);
-    return {m_current.X, m_current.Y + (down ? page : -page)};
+
+// The cells a page moves on an axis: those in full view from the first one, at least one.
+int PageCells(const TGridAxisDrawInfo& axis, int first)
+{
+    return std::max(axis.LastFullVisibleCell - first + 1, 1);
 }
+
+} // namespace
 
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
 {
@@ -22,152 +28,163 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
     if (!CanGridAcceptKey(key, shift)) key = 0;
     TGridDrawInfo di;
     CalcDrawInfo(di);
-    TGridCoord newTopLeft = m_topLeft;
-    TGridCoord newCurrent = m_current;
-    int pageWidth = std::max(di.Horz.LastFullVisibleCell - m_topLeft.X + 1, 1);
-    int pageHeight = std::max(di.Vert.LastFullVisibleCell - m_topLeft.Y + 1, 1);
-    bool rowSelect = m_options.Contains(goRowSelect);
-    // Arrows step over hidden rows and columns.
-    auto stepRow = [&](int delta)
-    {
-        int r = newCurrent.Y + delta;
-        while (r >= m_fixedRows && r < m_rowCount && ExtentOf(r, false) < 0)
-            r += delta;
-        if (r >= m_fixedRows && r < m_rowCount) newCurrent.Y = r;
-    };
-    auto stepCol = [&](int delta)
-    {
-        int c = newCurrent.X + delta;
-        while (c >= m_fixedCols && c < m_colCount && ExtentOf(c, true) < 0)
-            c += delta;
-        if (c >= m_fixedCols && c < m_colCount) newCurrent.X = c;
-    };
+    TGridCoord topLeft = m_topLeft;
+    TGridCoord current = m_current;
     if (shift.Contains(ssCtrl))
-    {
-        switch (key)
-        {
-        case VK_UP:
-            --newTopLeft.Y;
-            break;
-        case VK_DOWN:
-            ++newTopLeft.Y;
-            break;
-        case VK_LEFT:
-            if (!rowSelect)
-            {
-                newCurrent.X -= pageWidth;
-                newTopLeft.X -= pageWidth;
-            }
-            else
-                --newTopLeft.X;
-            break;
-        case VK_RIGHT:
-            if (!rowSelect)
-            {
-                newCurrent.X += pageWidth;
-                newTopLeft.X += pageWidth;
-            }
-            else
-                ++newTopLeft.X;
-            break;
-        case VK_PRIOR:
-            newCurrent.Y = m_topLeft.Y;
-            break;
-        case VK_NEXT:
-            newCurrent.Y = std::max(di.Vert.LastFullVisibleCell, m_topLeft.Y);
-            break;
-        case VK_HOME:
-            newCurrent = {m_fixedCols, m_fixedRows};
-            break;
-        case VK_END:
-            newCurrent = {m_colCount - 1, m_rowCount - 1};
-            break;
-        default:
-            break;
-        }
-    }
+        CtrlKeyMove(key, di, topLeft, current);
     else
+        PlainKeyMove(key, shift, di, topLeft, current);
+    ApplyKeyMove(di, topLeft, current, !shift.Contains(ssShift));
+}
+
+// Ctrl with a key scrolls by one cell or a page, or goes to the first or last cell.
+void TCustomGrid::CtrlKeyMove(WORD key, const TGridDrawInfo& di, TGridCoord& topLeft, TGridCoord& current)
+{
+    const int pageWidth = PageCells(di.Horz, m_topLeft.X);
+    const bool rowSelect = m_options.Contains(goRowSelect);
+    switch (key)
     {
-        switch (key)
+    case VK_UP:
+        --topLeft.Y;
+        break;
+    case VK_DOWN:
+        ++topLeft.Y;
+        break;
+    case VK_LEFT:
+        if (!rowSelect)
         {
-        case VK_UP:
-            stepRow(-1);
-            break;
-        case VK_DOWN:
-            stepRow(1);
-            break;
-        case VK_LEFT:
-            if (rowSelect)
-                --newTopLeft.X;
-            else
-                stepCol(-1);
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                ++newTopLeft.X;
-            else
-                stepCol(1);
-            break;
-        case VK_NEXT:
-            newCurrent.Y += pageHeight;
-            newTopLeft.Y += pageHeight;
-            break;
-        case VK_PRIOR:
-            newCurrent.Y -= pageHeight;
-            newTopLeft.Y -= pageHeight;
-            break;
-        case VK_HOME:
-            if (rowSelect)
-                newCurrent.Y = m_fixedRows;
-            else
-                newCurrent.X = m_fixedCols;
-            break;
-        case VK_END:
-            if (rowSelect)
-                newCurrent.Y = m_rowCount - 1;
-            else
-                newCurrent.X = m_colCount - 1;
-            break;
-        case VK_TAB:
-            if (!shift.Contains(ssAlt) && m_colCount > m_fixedCols)
-            {
-                bool back = shift.Contains(ssShift);
-                int guard = m_colCount;
-                do
-                {
-                    if (back)
-                    {
-                        if (--newCurrent.X < m_fixedCols)
-                        {
-                            newCurrent.X = m_colCount - 1;
-                            if (--newCurrent.Y < m_fixedRows) newCurrent.Y = m_rowCount - 1;
-                        }
-                    }
-                    else if (++newCurrent.X >= m_colCount)
-                    {
-                        newCurrent.X = m_fixedCols;
-                        if (++newCurrent.Y >= m_rowCount) newCurrent.Y = m_fixedRows;
-                    }
-                } while (!(TabStops(newCurrent.X) && ExtentOf(newCurrent.X, true) >= 0) &&
-                         newCurrent.X != m_current.X && --guard > 0);
-                shift = TShiftState();
-            }
-            break;
-        case VK_F2:
-            SetEditorMode(true);
-            break;
-        default:
-            break;
+            current.X -= pageWidth;
+            topLeft.X -= pageWidth;
         }
+        else
+            --topLeft.X;
+        break;
+    case VK_RIGHT:
+        if (!rowSelect)
+        {
+            current.X += pageWidth;
+            topLeft.X += pageWidth;
+        }
+        else
+            ++topLeft.X;
+        break;
+    case VK_PRIOR:
+        current.Y = m_topLeft.Y;
+        break;
+    case VK_NEXT:
+        current.Y = std::max(di.Vert.LastFullVisibleCell, m_topLeft.Y);
+        break;
+    case VK_HOME:
+        current = {m_fixedCols, m_fixedRows};
+        break;
+    case VK_END:
+        current = {m_colCount - 1, m_rowCount - 1};
+        break;
+    default:
+        break;
     }
-    TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, di);
-    newTopLeft.X = std::clamp(newTopLeft.X, m_fixedCols, std::max(m_fixedCols, maxTopLeft.X));
-    newTopLeft.Y = std::clamp(newTopLeft.Y, m_fixedRows, std::max(m_fixedRows, maxTopLeft.Y));
-    if (newTopLeft.X != m_topLeft.X || newTopLeft.Y != m_topLeft.Y) MoveTopLeft(newTopLeft.X, newTopLeft.Y);
-    newCurrent.X = std::clamp(newCurrent.X, m_fixedCols, std::max(m_fixedCols, m_colCount - 1));
-    newCurrent.Y = std::clamp(newCurrent.Y, m_fixedRows, std::max(m_fixedRows, m_rowCount - 1));
-    if (newCurrent.X != m_current.X || newCurrent.Y != m_current.Y)
-        FocusCell(newCurrent.X, newCurrent.Y, !shift.Contains(ssShift));
+}
+
+// A key without Ctrl moves the current cell (a row selection scrolls sideways); Tab clears shift
+// so that the anchor follows the cell it goes to.
+void TCustomGrid::PlainKeyMove(WORD key, TShiftState& shift, const TGridDrawInfo& di, TGridCoord& topLeft,
+                               TGridCoord& current)
+{
+    const int pageHeight = PageCells(di.Vert, m_topLeft.Y);
+    const bool rowSelect = m_options.Contains(goRowSelect);
+    switch (key)
+    {
+    case VK_UP:
+    case VK_DOWN:
+        current.Y = NextShownCell(current.Y, key == VK_UP ? -1 : 1, false);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (rowSelect)
+            topLeft.X += key == VK_LEFT ? -1 : 1;
+        else
+            current.X = NextShownCell(current.X, key == VK_LEFT ? -1 : 1, true);
+        break;
+    case VK_NEXT:
+        current.Y += pageHeight;
+        topLeft.Y += pageHeight;
+        break;
+    case VK_PRIOR:
+        current.Y -= pageHeight;
+        topLeft.Y -= pageHeight;
+        break;
+    case VK_HOME:
+        if (rowSelect)
+            current.Y = m_fixedRows;
+        else
+            current.X = m_fixedCols;
+        break;
+    case VK_END:
+        if (rowSelect)
+            current.Y = m_rowCount - 1;
+        else
+            current.X = m_colCount - 1;
+        break;
+    case VK_TAB:
+        if (!shift.Contains(ssAlt) && m_colCount > m_fixedCols)
+        {
+            current = NextTabCell(current, shift.Contains(ssShift));
+            shift = TShiftState();
+        }
+        break;
+    case VK_F2:
+        SetEditorMode(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// Arrows step over hidden rows and columns: the next shown cell from index, or index when there
+// is none before the edge.
+int TCustomGrid::NextShownCell(int index, int delta, bool horz) const
+{
+    const int first = FixedCells(horz);
+    const int count = horz ? m_colCount : m_rowCount;
+    int i = index + delta;
+    while (i >= first && i < count && ExtentOf(i, horz) < 0)
+        i += delta;
+    return i >= first && i < count ? i : index;
+}
+
+// Tab goes along the row to the next shown tab stop, wrapping to the next row (back: Shift+Tab);
+// it stops on the current column when there is no other.
+TGridCoord TCustomGrid::NextTabCell(TGridCoord cell, bool back) const
+{
+    int guard = m_colCount;
+    do
+    {
+        if (back)
+        {
+            if (--cell.X < m_fixedCols)
+            {
+                cell.X = m_colCount - 1;
+                if (--cell.Y < m_fixedRows) cell.Y = m_rowCount - 1;
+            }
+        }
+        else if (++cell.X >= m_colCount)
+        {
+            cell.X = m_fixedCols;
+            if (++cell.Y >= m_rowCount) cell.Y = m_fixedRows;
+        }
+    } while (!(TabStops(cell.X) && ExtentOf(cell.X, true) >= 0) && cell.X != m_current.X && --guard > 0);
+    return cell;
+}
+
+// Scrolls to topLeft and focuses current, each kept inside the grid.
+void TCustomGrid::ApplyKeyMove(const TGridDrawInfo& di, TGridCoord topLeft, TGridCoord current,
+                               bool moveAnchor)
+{
+    topLeft = ClampTopLeft(topLeft, di);
+    if (topLeft.X != m_topLeft.X || topLeft.Y != m_topLeft.Y) MoveTopLeft(topLeft.X, topLeft.Y);
+    current.X = ClampIndex(current.X, m_fixedCols, m_colCount - 1);
+    current.Y = ClampIndex(current.Y, m_fixedRows, m_rowCount - 1);
+    if (current.X != m_current.X || current.Y != m_current.Y) FocusCell(current.X, current.Y, moveAnchor);
 }
 
 // Enter opens or closes the editor unless the editor is always shown.

@@ -323,7 +323,16 @@ private:
     void UpdateText();
     void SelectionMoved(const TGridRect& oldSel);
     int ExtentOf(int index, bool horz) const;
-    TGridCoord PageMove(const TGridDrawInfo& drawInfo, bool down);
+    int FixedCells(bool horz) const { return horz ? m_fixedCols : m_fixedRows; }
+    // The keyboard's moves: topLeft and current are where the key takes the view and the cell.
+    void CtrlKeyMove(WORD key, const TGridDrawInfo& drawInfo, TGridCoord& topLeft, TGridCoord& current);
+    void PlainKeyMove(WORD key, TShiftState& shift, const TGridDrawInfo& drawInfo, TGridCoord& topLeft,
+                      TGridCoord& current);
+    int NextShownCell(int index, int delta, bool horz) const;
+    TGridCoord NextTabCell(TGridCoord cell, bool back) const;
+    void ApplyKeyMove(const TGridDrawInfo& drawInfo, TGridCoord topLeft, TGridCoord current, bool moveAnchor);
+    // A top-left cell kept between the fixed cells and the largest one that still fills the view.
+    TGridCoord ClampTopLeft(TGridCoord topLeft, const TGridDrawInfo& drawInfo);
 
     int m_colCount = 5;
     int m_rowCount = 5;
