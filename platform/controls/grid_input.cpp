@@ -254,30 +254,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                         MoveCurrent(cell.X, cell.Y, true, true);
                 }
             }
-            else if (m_options.Contains(goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols &&
-                     cell.Y >= m_fixedRows)
-            {
-                m_moveIndex = cell.Y;
-                m_movePos = m_moveIndex;
-                if (BeginRowDrag(m_moveIndex, m_movePos, TPoint(x, y)))
-                {
-                    m_gridState = gsRowMoving;
-                    m_movingLine = -1;
-                    StartScrollTimer();
-                }
-            }
-            else if (m_options.Contains(goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows &&
-                     cell.X >= m_fixedCols)
-            {
-                m_moveIndex = cell.X;
-                m_movePos = m_moveIndex;
-                if (BeginColumnDrag(m_moveIndex, m_movePos, TPoint(x, y)))
-                {
-                    m_gridState = gsColMoving;
-                    m_movingLine = -1;
-                    StartScrollTimer();
-                }
-            }
+            else if (CanMoveLine(false, cell))
+                BeginLineMove(false, cell, TPoint(x, y));
+            else if (CanMoveLine(true, cell))
+                BeginLineMove(true, cell, TPoint(x, y));
         }
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -312,24 +292,8 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y)
     }
     case gsColMoving:
     case gsRowMoving:
-    {
-        TGridCoord cell = CalcCoordFromPoint(x, y, di);
-        bool cols = m_gridState == gsColMoving;
-        int index = cols ? cell.X : cell.Y;
-        int fixedCount = cols ? m_fixedCols : m_fixedRows;
-        if (index >= fixedCount)
-        {
-            int newPos = index;
-            bool ok = cols ? CheckColumnDrag(m_moveIndex, newPos, TPoint(x, y))
-                           : CheckRowDrag(m_moveIndex, newPos, TPoint(x, y));
-            if (ok && newPos != m_movePos) m_movePos = newPos;
-            TRect r = cols ? CellRect(m_movePos, 0) : CellRect(0, m_movePos);
-            m_movingLine = cols ? (m_movePos > m_moveIndex ? r.right : r.left)
-                                : (m_movePos > m_moveIndex ? r.bottom : r.top);
-            DrawMove();
-        }
+        TrackLineMove(m_gridState == gsColMoving, CalcCoordFromPoint(x, y, di), TPoint(x, y));
         break;
-    }
     default:
         break;
     }
@@ -376,27 +340,103 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     }
     case gsColMoving:
     case gsRowMoving:
-    {
-        m_movingLine = -1;
-        bool cols = state == gsColMoving;
-        bool drop = cols ? EndColumnDrag(m_moveIndex, m_movePos, TPoint(x, y))
-                         : EndRowDrag(m_moveIndex, m_movePos, TPoint(x, y));
-        if (drop && m_moveIndex != m_movePos)
-        {
-            if (cols)
-                MoveColumn(m_moveIndex, m_movePos);
-            else
-                MoveRow(m_moveIndex, m_movePos);
-        }
-        UpdateEdit();
-        Invalidate();
+        DropLineMove(state == gsColMoving, TPoint(x, y));
         break;
-    }
     default:
         UpdateEdit();
         break;
     }
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+// ---- Moving rows and columns by their fixed cells: one code for both axes (cols picks columns).
+
+namespace
+{
+
+int Along(const TGridCoord& cell, bool cols)
+{
+    return cols ? cell.X : cell.Y;
+}
+
+int Across(const TGridCoord& cell, bool cols)
+{
+    return cols ? cell.Y : cell.X;
+}
+
+TGridCoord OnAxis(int along, bool cols)
+{
+    return cols ? TGridCoord{along, 0} : TGridCoord{0, along};
+}
+
+// Where a cell's rectangle starts on the axis, or ends (end).
+int Edge(const TRect& r, bool cols, bool end)
+{
+    return cols ? (end ? r.right : r.left) : (end ? r.bottom : r.top);
+}
+
+} // namespace
+
+const TCustomGrid::TLineMoveAxis& TCustomGrid::LineMoveAxis(bool cols)
+{
+    static const TLineMoveAxis columns{gsColMoving,
+                                       goColMoving,
+                                       &TCustomGrid::BeginColumnDrag,
+                                       &TCustomGrid::CheckColumnDrag,
+                                       &TCustomGrid::EndColumnDrag,
+                                       &TCustomGrid::MoveColumn};
+    static const TLineMoveAxis rows{gsRowMoving,
+                                    goRowMoving,
+                                    &TCustomGrid::BeginRowDrag,
+                                    &TCustomGrid::CheckRowDrag,
+                                    &TCustomGrid::EndRowDrag,
+                                    &TCustomGrid::MoveRow};
+    return cols ? columns : rows;
+}
+
+// A press on a fixed cell that heads a movable row (or column) of the scrolling cells.
+bool TCustomGrid::CanMoveLine(bool cols, const TGridCoord& cell) const
+{
+    const int across = Across(cell, cols);
+    return m_options.Contains(LineMoveAxis(cols).option) && across >= 0 && across < FixedCells(!cols) &&
+           Along(cell, cols) >= FixedCells(cols);
+}
+
+void TCustomGrid::BeginLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt)
+{
+    const TLineMoveAxis& axis = LineMoveAxis(cols);
+    m_moveIndex = Along(cell, cols);
+    m_movePos = m_moveIndex;
+    if ((this->*axis.begin)(m_moveIndex, m_movePos, mousePt))
+    {
+        m_gridState = axis.state;
+        m_movingLine = -1;
+        StartScrollTimer();
+    }
+}
+
+// The destination follows the cell under the mouse; the line is drawn on the side the row or
+// column would go to.
+void TCustomGrid::TrackLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt)
+{
+    const int index = Along(cell, cols);
+    if (index < FixedCells(cols)) return;
+    int newPos = index;
+    if ((this->*LineMoveAxis(cols).check)(m_moveIndex, newPos, mousePt) && newPos != m_movePos)
+        m_movePos = newPos;
+    const TGridCoord at = OnAxis(m_movePos, cols);
+    m_movingLine = Edge(CellRect(at.X, at.Y), cols, m_movePos > m_moveIndex);
+    DrawMove();
+}
+
+void TCustomGrid::DropLineMove(bool cols, const TPoint& mousePt)
+{
+    const TLineMoveAxis& axis = LineMoveAxis(cols);
+    m_movingLine = -1;
+    if ((this->*axis.end)(m_moveIndex, m_movePos, mousePt) && m_moveIndex != m_movePos)
+        (this->*axis.move)(m_moveIndex, m_movePos);
+    UpdateEdit();
+    Invalidate();
 }
 
 bool TCustomGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)

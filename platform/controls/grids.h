@@ -333,6 +333,22 @@ private:
     void ApplyKeyMove(const TGridDrawInfo& drawInfo, TGridCoord topLeft, TGridCoord current, bool moveAnchor);
     // A top-left cell kept between the fixed cells and the largest one that still fills the view.
     TGridCoord ClampTopLeft(TGridCoord topLeft, const TGridDrawInfo& drawInfo);
+    // Moving a row or a column: the state, option, drag hooks and move of its axis.
+    using TLineDragHook = bool (TCustomGrid::*)(int& origin, int& destination, const TPoint& mousePt);
+    struct TLineMoveAxis
+    {
+        TGridState state;
+        TGridOption option;
+        TLineDragHook begin;
+        TLineDragHook check;
+        TLineDragHook end;
+        void (TCustomGrid::*move)(int fromIndex, int toIndex);
+    };
+    static const TLineMoveAxis& LineMoveAxis(bool cols);
+    bool CanMoveLine(bool cols, const TGridCoord& cell) const;
+    void BeginLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt);
+    void TrackLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt);
+    void DropLineMove(bool cols, const TPoint& mousePt);
 
     int m_colCount = 5;
     int m_rowCount = 5;
