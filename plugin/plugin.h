@@ -27,6 +27,7 @@ class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
 class Viewpoint;
+struct VisinfoContent;
 class ColorWindow;
 class TopicsWindow;
 class ZM_common_grid;
@@ -293,6 +294,11 @@ private:
     // the state when there is one.
     void WriteVisinfo(Topic* topic, Viewpoint* viewpoint, const std::vector<uint8_t>* state,
                       FileTLFWriter* writer, const UnicodeString& name, FileFormat format);
+    // What a viewpoint document needs of the viewer, read now; and the document made from it on a
+    // thread of the writer, in that entry.
+    VisinfoContent CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
+                                  FileFormat format);
+    static void WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content);
     // The viewer's length unit in metres.
     double UnitFactor();
 
