@@ -104,8 +104,9 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
 
     // Without its element the creation author is empty.
     CreationAuthor = UnicodeString();
-    // A label element (no BCF one) keeps reals in the user's locale.
-    LoadFields(node, children, BcfDateTime, DocumentDialect{true, false});
+    // A label element (no BCF one) holds its reals as every writer of labels writes them, with a
+    // '.'.
+    LoadFields(node, children, BcfDateTime, DocumentDialect{});
     if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();

@@ -13,6 +13,7 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -244,6 +245,24 @@ TEST_F(BcfMarkup, ReadersTakeBothSpellingsAndAppend)
         EXPECT_EQ(topic.RelatedTopics, (std::vector<UnicodeString>{u"ab-1", u"cd-2"}));
         EXPECT_EQ(topic.CreationAuthor, UnicodeString());
     }
+}
+
+// A label, which BCF does not define, holds its reals with a '.' whatever the user's number format.
+TEST_F(BcfMarkup, ALabelIsReadWithADotWhateverTheUsersNumberFormat)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    Topic topic;
+    topic.LoadFromXMLNode(
+        Parse("<Topic Guid=\"g\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
+              "<Tooltip IfcGuid=\"x\" X=\"1.5\" Y=\"-2.25\" Z=\"3\" Bottom=\"true\"/></Topic>"),
+        FileFormat::Bcf_2_1);
+    FormatSettings = saved;
+    ASSERT_TRUE(topic.Tooltip);
+    EXPECT_EQ(topic.Tooltip->X, 1.5);
+    EXPECT_EQ(topic.Tooltip->Y, -2.25);
+    EXPECT_EQ(topic.Tooltip->Z, 3);
+    EXPECT_TRUE(topic.Tooltip->Bottom);
 }
 
 TEST_F(BcfMarkup, TopicReadFailures)
