@@ -18,6 +18,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
+#include "plugin/plugin_viewer_port.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
@@ -171,12 +172,6 @@ public:
     bool SaveBCF(FileTLFWriter* writer, int, bool);
     void SaveBcfVersion(FileTLFWriter* writer);
     void SaveBCF_ExtensionFile(FileTLFWriter* writer);
-    // One value list as a simple type restricting `base` (empty: the type itself, redefined).
-    void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
-                                            std::vector<UnicodeString>& values,
-                                            const UnicodeString& base = {});
-    // Per value list, the values the topics use as the markup writes them.
-    std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format);
     void SaveBcfProject(FileTLFWriter* writer);
     void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
                                  Topic* topic);
@@ -188,7 +183,6 @@ public:
     void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
                     const UnicodeString& name, const UnicodeString& guid, FileFormat format);
     void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
-    void AddViewSetupHintsNode(_di_IXMLNode& components, const Viewpoint& viewpoint);
     // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
     // when one is given.
     void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
@@ -279,21 +273,8 @@ private:
     // The save command's writing for the dialog's name and filter index; false when the user
     // declined to overwrite.
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
-    struct BcfModelFiles;
-    void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
-    void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
-                      Topic* topic);
-    // A markup Viewpoints element; `picture`: it names a snapshot; `topicView`: it is the topic's
-    // own view, named "viewpoint.bcfv" and "snapshot.png".
-    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format, bool picture,
-                            bool topicView);
-    static UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView);
-    // A visualization-info document: the viewpoint's components and lines, the camera and planes of
-    // the state when there is one.
-    void WriteVisinfo(Topic* topic, Viewpoint* viewpoint, const std::vector<uint8_t>* state,
-                      FileTLFWriter* writer, const UnicodeString& name, FileFormat format);
-    // The viewer's length unit in metres.
-    double UnitFactor();
+    // What the BCF exchange uses of the viewer.
+    PluginViewerPort m_viewerPort{*this};
 
     // The BCF import's markup procedure; false when the markup failed.
     bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,

@@ -711,7 +711,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
                 viewpoint->LoadLinesNode(document);
             }
             // Lines are metres in BCF, the model's unit in the viewer, like the camera.
-            const double unit = UnitFactor();
+            const double unit = m_viewerPort.UnitFactor();
             for (size_t i = lines; i < viewpoint->Lines.size(); ++i)
                 for (viewer::LinePoint* point : {&viewpoint->Lines[i].start, &viewpoint->Lines[i].end})
                 {
@@ -741,7 +741,7 @@ bool Plugin::LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const Un
             log << line.u16();
         }
 
-        const double metres = UnitFactor();
+        const double metres = m_viewerPort.UnitFactor();
         _di_IXMLNode camera = Child(root, u"OrthogonalCamera");
         if (!camera) camera = Child(root, u"PerspectiveCamera");
         if (camera)
