@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -23,7 +21,6 @@
 
 class DocumentReference;
 class FileTLFReader;
-class LogFile;
 class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
@@ -148,20 +145,10 @@ public:
     int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
     // Project texts and value lists of "project.bcfp" and its extension schema.
     bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    void LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node);
-    void SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values);
     bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
     // Related-topic GUIDs that name a topic of the store become "title (GUID)".
     void UpdateRealatedTopics();
     bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    // True when the last viewpoint file the element names failed.
-    bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic,
-                          FileTLFReader* reader, LogFile& log);
-    // False when the file could not be read or applied; true also when it does not exist.
-    bool LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry, LogFile& log,
-                               const UnicodeString& guid);
-    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
-    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
     // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
@@ -236,6 +223,7 @@ private:
     UnicodeString label_text;
     TObjectPtr<DefaultConfig> default_config;
     int32_t document_version = 2;
+    // The last BCF import met viewpoints naming objects the model lacks.
     bool missing_guids = false;
 
     // The colour commands: the dialog with alpha or the one without, then the selection step.
@@ -275,33 +263,6 @@ private:
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
-
-    // The BCF import's markup procedure; false when the markup failed.
-    bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
-                        const UnicodeString& entry, LogFile& log);
-    // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
-    Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
-    // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
-    // viewpoint taken from those no comment took, or null.
-    const Viewpoint* AdoptTopicView(Topic& topic);
-
-    // The import under way: per topic, the viewpoint files already applied (lower case).
-    std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
-    // The import under way: viewpoints whose snapshot is their topic's own picture, with its
-    // entry and file name. Most are the topic's own view and go, so the picture is read for those
-    // left at the end.
-    struct TopicSnapshotUse
-    {
-        Viewpoint* viewpoint;
-        UnicodeString entry;
-        UnicodeString file;
-    };
-    std::vector<TopicSnapshotUse> m_topicSnapshotUses;
-    // The import under way: entries read as files the topics name (lower case).
-    std::set<UnicodeString> m_namedFiles;
-    // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
-    void LoadViewpointSnapshot(FileTLFReader* reader, Viewpoint* viewpoint, const UnicodeString& entry,
-                               const UnicodeString& file);
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;
