@@ -37,6 +37,13 @@ struct BcfRefused
     const char* key;
 };
 
+// Whether an entry was read; a damaged one (short, oversized, failing its CRC) refuses the archive.
+bool Present(TlfEntry read)
+{
+    if (read == TlfEntry::Damaged) throw BcfRefused{"bcf_damaged_archive"};
+    return read == TlfEntry::Read;
+}
+
 std::vector<UnicodeString> SplitEntry(const UnicodeString& entry)
 {
     std::vector<UnicodeString> parts;
@@ -222,15 +229,7 @@ bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDoc
                   SameName which = SameName::First)
 {
     TMemoryStream bytes;
-    switch (ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes, which))
-    {
-    case TlfEntry::Missing:
-        return false;
-    case TlfEntry::Damaged:
-        throw BcfRefused{"bcf_damaged_archive"};
-    case TlfEntry::Read:
-        break;
-    }
+    if (!Present(ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes, which))) return false;
     if (DeclaresDocumentType(bytes)) throw BcfRefused{"bcf_damaged_archive"};
     document = new TXMLDocument(nullptr);
     try
@@ -385,17 +384,9 @@ void ReadTopicFiles(FileTLFReader& reader, Topic& topic, const UnicodeString& fo
             return;
         }
         std::vector<uint8_t> bytes;
-        switch (ReadTlfEntry(reader, *entry, kMaxDocumentEntry, bytes))
-        {
-        case TlfEntry::Missing:
-            break;
-        case TlfEntry::Damaged:
-            throw BcfRefused{"bcf_damaged_archive"};
-        case TlfEntry::Read:
-            content = std::move(bytes);
-            named.insert(entry->LowerCase());
-            break;
-        }
+        if (!Present(ReadTlfEntry(reader, *entry, kMaxDocumentEntry, bytes))) return;
+        content = std::move(bytes);
+        named.insert(entry->LowerCase());
     };
     for (const auto& reference : topic.DocumentReferences)
         if (!reference->isExternal) read(reference->ReferencedDocument, reference->Content);
@@ -818,15 +809,7 @@ void BcfImporter::SetListInCommentFile(TopicList::Enum kind, const std::vector<U
 bool BcfImporter::LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry)
 {
     auto picture = std::make_unique<TMemoryStream>();
-    switch (ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))
-    {
-    case TlfEntry::Missing:
-        return true;
-    case TlfEntry::Damaged:
-        throw BcfRefused{"bcf_damaged_archive"};
-    case TlfEntry::Read:
-        break;
-    }
+    if (!Present(ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))) return true;
     m_store.SetImageForTopic(topic, picture.release());
     return true;
 }
@@ -899,17 +882,9 @@ void BcfImporter::LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeStrin
                                         const UnicodeString& file)
 {
     auto picture = std::make_unique<TMemoryStream>();
-    switch (ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))
-    {
-    case TlfEntry::Missing:
-        break;
-    case TlfEntry::Damaged:
-        throw BcfRefused{"bcf_damaged_archive"};
-    case TlfEntry::Read:
-        viewpoint->Image = std::move(picture);
-        viewpoint->SnapshotFile = file;
-        break;
-    }
+    if (!Present(ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))) return;
+    viewpoint->Image = std::move(picture);
+    viewpoint->SnapshotFile = file;
 }
 
 bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, const UnicodeString& guid)
