@@ -18,10 +18,13 @@
 //   writer thread puts them into the archive in the order the caller handed them over. The caller
 //   goes on meanwhile and waits only while 8 MiB or 1,024 entries are on their way. An entry above
 //   4 MiB is not gathered: it is deflated in pieces on the caller's thread, once the threads have
-//   written what came before it.
+//   written what came before it. An entry handed over as a maker (write_file_made) is made by
+//   the packer that deflates it, keeping its place; the maker reads only what it owns or what the
+//   caller leaves unchanged until the archive is finished or abandoned.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
-//   packer's or the writer thread's failure (an exception included) marks the archive failed, and
-//   the caller's next step or finish() reports it. Nothing replaces the target file unless
+//   packer's or the writer thread's failure (an exception included, a maker's among them) marks
+//   the archive failed, and the caller's next step or finish() reports it; failure() then gives
+//   the first exception. Nothing replaces the target file unless
 //   finish() succeeded on the caller's thread.
 // - Abandon: abandon(), a failed step, or destroying a writer unfinished stops the threads, drops
 //   what was on its way and leaves the target as it was; destroying a reader stops its workers

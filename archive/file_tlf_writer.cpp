@@ -102,6 +102,26 @@ bool FileTLFWriter::Write(const void* buffer, uint32_t size, bool lasting)
     }
 }
 
+bool FileTLFWriter::write_tlf_made(Zip_Write_File::EntryMaker make)
+{
+    if (!zip) return false;
+    if (!make) return Refuse();
+    try
+    {
+        zip->write_file_made(std::move(make));
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return Refuse();
+    }
+}
+
+std::exception_ptr FileTLFWriter::failure() const
+{
+    return zip ? zip->failure() : nullptr;
+}
+
 bool FileTLFWriter::finish()
 {
     return zip && zip->finish();

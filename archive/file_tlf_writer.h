@@ -24,6 +24,9 @@ public:
     // An entry's bytes whole, kept unchanged by the caller until the writer is finished or
     // abandoned: taken without a copy.
     bool write_tlf_lasting(const void* buffer, uint32_t size);
+    // The entry's bytes, made later by `make` on a thread of the writer (see
+    // Zip_Write_File::write_file_made).
+    bool write_tlf_made(Zip_Write_File::EntryMaker make);
     FileFormat get_file_format() const { return format; }
     // Whether an entry of that name (without the prefix), in any letter case, was begun.
     bool holds(const UnicodeString& name) const;
@@ -32,6 +35,8 @@ public:
     // untouched). A save that failed outside the writer calls abandon() instead.
     bool finish();
     void abandon();
+    // What a thread of the writer threw (an entry maker), once finish() answered false.
+    std::exception_ptr failure() const;
 
 private:
     bool Refuse();

@@ -12,6 +12,7 @@
 
 #include <zlib.h>
 
+#include "archive/entry_name.h"
 #include "archive/zip_file_io.h"
 #include "platform/rtl/file_utils.h"
 
@@ -22,9 +23,7 @@ namespace
 // backslash, a ".." segment or control characters.
 bool IsHarmlessName(std::string_view name)
 {
-    if (name.empty() || name.front() == '/') return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == ':') return false;
+    if (!IsPlainEntryName(name)) return false;
     size_t start = 0;
     while (start <= name.size())
     {

@@ -70,6 +70,8 @@ struct Zip_Write_File::Entry
     pal::ByteBuffer data;
     const unsigned char* lasting = nullptr;
     size_t lastingSize = 0;
+    // Makes `data` on a packer, when the entry was handed over without its bytes.
+    EntryMaker make;
     pal::ByteBuffer deflated;
 
     const unsigned char* Bytes() const { return lasting ? lasting : data.data(); }
@@ -108,6 +110,7 @@ struct Zip_Write_File::Pipeline
     static constexpr size_t BatchBytes = 1u << 20;
     static constexpr size_t BatchEntries = 64;
     static constexpr size_t LargeBuffer = 16u << 10;
+    static constexpr size_t MadeWeight = 32u << 10;
 
     explicit Pipeline(zipFile zip) : handle(zip)
     {
@@ -149,8 +152,10 @@ struct Zip_Write_File::Pipeline
     bool Hand(std::unique_ptr<Entry> entry)
     {
         entry->size = entry->Size();
-        // Deflated markup takes a fraction of its size more.
-        entry->weight = entry->data.capacity() + (entry->store ? 0 : entry->Size());
+        // Deflated markup takes a fraction of its size more; an entry still to be made is counted
+        // as a document of a few pages.
+        entry->weight =
+            entry->make ? MadeWeight : entry->data.capacity() + (entry->store ? 0 : entry->Size());
         batchBytes += entry->weight;
         batch.push_back(std::move(entry));
         if (batchBytes < BatchBytes && batch.size() < BatchEntries) return !failed.load();
@@ -158,6 +163,9 @@ struct Zip_Write_File::Pipeline
     }
 
     bool Failed() const { return failed.load(); }
+
+    // The first exception a thread met; read once the threads have stopped.
+    std::exception_ptr FirstFailure() const { return firstFailure; }
 
     // Waits until everything handed over is written; false on failure. The archive is then the
     // caller's alone until it hands over the next entry.
@@ -284,6 +292,7 @@ private:
         {
             const std::lock_guard<std::mutex> lock(guard);
             failed = true;
+            if (!firstFailure) firstFailure = std::current_exception();
         }
         work.notify_all();
         written.notify_all();
@@ -337,29 +346,46 @@ private:
             if (!toPack.empty()) work.notify_one();
             // After a failure nothing more is written: entries are only passed on.
             const bool skip = failed;
-            if (!skip && !spareSmall.empty())
-            {
-                spareBytes -= spareSmall.back().capacity();
-                entry.deflated = std::move(spareSmall.back());
-                spareSmall.pop_back();
-            }
+            if (!skip)
+                for (pal::ByteBuffer* buffer : {&entry.deflated, &entry.data})
+                {
+                    if (buffer == &entry.data && !entry.make) break;
+                    if (spareSmall.empty()) break;
+                    spareBytes -= spareSmall.back().capacity();
+                    *buffer = std::move(spareSmall.back());
+                    spareSmall.pop_back();
+                }
             lock.unlock();
             bool ok = false;
+            std::exception_ptr thrown;
             try
             {
-                ok = !skip && ready && PackEntry(entry, deflater);
+                ok = !skip && ready && MakeEntry(entry) && PackEntry(entry, deflater);
             }
             catch (...)
             {
                 ok = false;
+                thrown = std::current_exception();
             }
+            // The maker goes here, with what it owned.
+            entry.make = nullptr;
             lock.lock();
+            if (thrown && !firstFailure) firstFailure = thrown;
             if (ok) GiveBack(std::move(entry.data));
             if (!ok) failed = true;
             entry.ok = ok;
             entry.packed = true;
             if (&entry == order.front().get()) written.notify_one();
         }
+    }
+
+    // The bytes of an entry handed over without them.
+    static bool MakeEntry(Entry& entry)
+    {
+        if (!entry.make) return true;
+        entry.make(entry.data);
+        entry.size = entry.data.size();
+        return entry.size <= MaxEntryBytes;
     }
 
     static bool PackEntry(Entry& entry, z_stream& deflater)
@@ -449,6 +475,7 @@ private:
     size_t spareBytes = 0;
     bool ending = false;
     std::atomic<bool> failed{false};
+    std::exception_ptr firstFailure;
     std::thread writer;
     std::vector<std::thread> packers;
     // The caller's own: the batch being gathered and buffers taken back for it.
@@ -578,7 +605,7 @@ void Zip_Write_File::WriteDirect(const unsigned char* bytes, size_t length)
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
-    if (closed || failed || !entry || (!buffer && length)) Fail("write_file");
+    if (closed || failed || !entry || entry->make || (!buffer && length)) Fail("write_file");
     if ((entry->direct ? entry->size : entry->Size()) + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
@@ -611,7 +638,7 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
 
 void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 {
-    if (!entry || entry->direct || entry->Size() > 0 || length == 0 || length > LargeEntry)
+    if (!entry || entry->direct || entry->make || entry->Size() > 0 || length == 0 || length > LargeEntry)
     {
         write_file(const_cast<void*>(buffer), length);
         return;
@@ -619,6 +646,20 @@ void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
     if (closed || failed || !buffer) Fail("write_file");
     entry->lasting = static_cast<const unsigned char*>(buffer);
     entry->lastingSize = length;
+}
+
+void Zip_Write_File::write_file_made(EntryMaker make)
+{
+    if (closed || failed || !entry || entry->make || !make) Fail("write_file");
+    if (entry->store || entry->direct || entry->Size() > 0)
+    {
+        pal::ByteBuffer bytes;
+        make(bytes);
+        if (bytes.size() > MaxEntryBytes) Fail("write_file");
+        if (!bytes.empty()) write_file(bytes.data(), static_cast<unsigned>(bytes.size()));
+        return;
+    }
+    entry->make = std::move(make);
 }
 
 void Zip_Write_File::write_text_file(const char* name, const UnicodeString& text, bool bom)
@@ -646,6 +687,11 @@ void Zip_Write_File::abandon()
     finish();
 }
 
+std::exception_ptr Zip_Write_File::failure() const
+{
+    return threadFailure;
+}
+
 bool Zip_Write_File::finish()
 {
     if (closed) return finished;
@@ -654,6 +700,7 @@ bool Zip_Write_File::finish()
     entry.reset();
     if (failed) pipeline->Abandon();
     const bool written = pipeline->Finish() && handed;
+    threadFailure = pipeline->FirstFailure();
     const bool closedWell = zipClose(handle, nullptr) == ZIP_OK;
     handle = nullptr;
     pipeline.reset();

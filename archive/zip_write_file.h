@@ -8,12 +8,15 @@
 // or by finish(). A large entry is written in pieces as it comes, so memory stays bounded.
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <minizip/zip.h>
 
 #include "archive/zip_file_io.h"
+#include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win32/safe_replace.h"
 
@@ -39,12 +42,20 @@ public:
     // abandoned: they are taken without a copy.
     void write_file_lasting(const void* buffer, unsigned int length);
     void write_text_file(const char* name, const UnicodeString& text, bool bom);
+    // The entry's bytes, which `make` puts into the empty buffer it is given on a thread of the
+    // writer, later; the entry keeps its place in the archive. `make` owns what it reads, or reads
+    // only what stays unchanged until the archive is finished or abandoned. What it throws fails
+    // the archive (failure() gives it). A stored entry, or one with bytes already, is made here.
+    using EntryMaker = std::function<void(pal::ByteBuffer&)>;
+    void write_file_made(EntryMaker make);
 
     // Finishes the archive and puts it in place of the target; false when that failed or a step
     // failed before (the target is then untouched). Later calls answer the same.
     bool finish();
     // Drops what was written; the target stays as it was.
     void abandon();
+    // The first exception a thread of the writer met (an entry maker's), if any.
+    std::exception_ptr failure() const;
 
 private:
     struct Entry;
@@ -71,4 +82,5 @@ private:
     // written into the archive in order by a writer thread.
     std::unique_ptr<Entry> entry;
     std::unique_ptr<Pipeline> pipeline;
+    std::exception_ptr threadFailure;
 };

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/entry_name.h"
+
 std::optional<UnicodeString> BcfEntryPath(const UnicodeString& folder, const UnicodeString& reference)
 {
     const std::u16string& text = reference.u16();
-    if (text.empty() || text.front() == u'/') return std::nullopt;
-    for (char16_t c : text)
-        if (c < 0x20 || c == 0x7F || c == u'\\' || c == u':') return std::nullopt;
+    if (!IsPlainEntryName(text)) return std::nullopt;
     std::vector<std::u16string> parts{folder.u16()};
     size_t start = 0;
     for (;;)

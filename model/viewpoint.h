@@ -68,17 +68,34 @@ public:
     // Shows the stored visibility; nothing without exceptions.
     void ApplyVisibility(uint64_t rootId);
 
+    // The IFC GUIDs of the objects the components name, as the viewer gives them (empty for an
+    // object without one); the components held by GUID only stay on the viewpoint. Only the
+    // thread that may ask the viewer resolves; the writers that take them ask it nothing.
+    struct ResolvedGuids
+    {
+        std::vector<UnicodeString> Selection;
+        std::vector<UnicodeString> Exceptions;
+        std::map<uint32_t, std::vector<UnicodeString>> Coloring;
+        // Every object's, for a BCF 2.0 view that hides everything.
+        std::vector<UnicodeString> AllObjects;
+    };
+    ResolvedGuids ResolveGuids(const FileFormat& format) const;
+
     // BCF. The markup's Viewpoints element (BCF 2.1 and 2.0).
     void SaveToXMLNode(_di_IXMLNode node, const FileFormat& format);
     // Children of a BCF 2.1 Components element: Selection, Visibility, Coloring.
     void SaveSelectionToComponentsNode(_di_IXMLNode components);
     void SaveVisibilityToComponentsNode(_di_IXMLNode components);
     void SaveColoringToComponentsNode(_di_IXMLNode components);
+    void SaveSelectionToComponentsNode(const _di_IXMLNode& components, const ResolvedGuids& resolved) const;
+    void SaveVisibilityToComponentsNode(const _di_IXMLNode& components, const ResolvedGuids& resolved) const;
+    void SaveColoringToComponentsNode(const _di_IXMLNode& components, const ResolvedGuids& resolved) const;
     // The BCF 2.0 Component list: one element per object, in ascending IFC GUID order.
     void SaveComponentsNode_2_0(_di_IXMLNode components);
     // The entries of that list by IFC GUID, and their writing.
     using ComponentList = std::map<std::u16string, Component>;
     ComponentList ComponentsOf_2_0() const;
+    ComponentList ComponentsOf_2_0(const ResolvedGuids& resolved) const;
     void SaveComponentList(_di_IXMLNode components, const ComponentList& entries) const;
     // Coloring of a BCF 2.1 Components element: each colour's group is replaced by the one read.
     void LoadColoringNode(_di_IXMLNode components);
@@ -133,4 +150,9 @@ public:
     std::optional<SetupHints> ViewSetupHints;
     // The Index its markup Viewpoints element gave; 0: none.
     int32_t Index = 0;
+
+private:
+    // Calls visit(colour, GUIDs) per colour in ascending order.
+    template <class Visit>
+    void ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) const;
 };

@@ -31,42 +31,46 @@ std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids)
     return guids;
 }
 
-// The IFC GUIDs of the objects, then those held by GUID only.
-std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids,
-                                    const std::vector<UnicodeString>& unresolved)
+// One list of components as written: the resolved GUIDs, then those held by GUID only.
+struct GuidList
 {
-    std::vector<UnicodeString> guids = IfcGuids(pid, ids);
-    guids.insert(guids.end(), unresolved.begin(), unresolved.end());
-    return guids;
-}
+    const std::vector<UnicodeString>& resolved;
+    const std::vector<UnicodeString>& unresolved;
 
-const std::vector<UnicodeString>& UnresolvedOf(const std::map<uint32_t, std::vector<UnicodeString>>& groups,
-                                               uint32_t color)
-{
-    static const std::vector<UnicodeString> none;
-    auto found = groups.find(color);
-    return found == groups.end() ? none : found->second;
-}
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const std::vector<UnicodeString>* part : {&resolved, &unresolved})
+            for (const UnicodeString& guid : *part)
+                visit(guid);
+    }
+    // Whether one of them is a GUID (an object without one has an empty text).
+    bool AnyGuid() const
+    {
+        for (const std::vector<UnicodeString>* part : {&resolved, &unresolved})
+            for (const UnicodeString& guid : *part)
+                if (!guid.IsEmpty()) return true;
+        return false;
+    }
+    std::vector<UnicodeString> Joined() const
+    {
+        std::vector<UnicodeString> guids;
+        guids.reserve(resolved.size() + unresolved.size());
+        ForEach([&](const UnicodeString& guid) { guids.push_back(guid); });
+        return guids;
+    }
+};
 
 // One Component with IfcGuid per object that has a GUID (the schema's IfcGuid cannot be empty).
-// False when none was written.
-bool AddComponents(const _di_IXMLNode& parent, const std::vector<UnicodeString>& guids)
+void AddComponents(const _di_IXMLNode& parent, const GuidList& guids)
 {
-    bool any = false;
-    for (const UnicodeString& guid : guids)
-    {
-        if (guid.IsEmpty()) continue;
-        parent->AddChild(Tag(u"Component"))->Attributes(u"IfcGuid") = guid;
-        any = true;
-    }
-    return any;
-}
-
-bool HasGuid(const std::vector<UnicodeString>& guids)
-{
-    for (const UnicodeString& guid : guids)
-        if (!guid.IsEmpty()) return true;
-    return false;
+    const UnicodeString& component = Tag(u"Component");
+    const UnicodeString ifcGuid = u"IfcGuid";
+    guids.ForEach(
+        [&](const UnicodeString& guid)
+        {
+            if (!guid.IsEmpty()) parent->AddChild(component)->SetAttribute(ifcGuid, guid);
+        });
 }
 
 // The element children of that name, in order; comments, processing instructions, text and
@@ -127,35 +131,67 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     if (format == FileFormat::Bcf_2_1 && Index != 0) AddText(node, u"Index", Decimal(Index));
 }
 
+Viewpoint::ResolvedGuids Viewpoint::ResolveGuids(const FileFormat& format) const
+{
+    ResolvedGuids guids;
+    guids.Selection = IfcGuids(pid, Selection);
+    guids.Exceptions = IfcGuids(pid, Exceptions);
+    for (const auto& [color, ids] : Coloring)
+        guids.Coloring[color] = IfcGuids(pid, ids);
+    // BCF 2.0 has no default: everything hidden is every object listed as hidden.
+    if (format == FileFormat::Bcf_2_0 && DefaultVisibility == 0 &&
+        !GuidList{guids.Exceptions, UnresolvedExceptions}.AnyGuid())
+        guids.AllObjects = IfcGuids(pid, AllObjects());
+    return guids;
+}
+
 void Viewpoint::SaveSelectionToComponentsNode(_di_IXMLNode components)
 {
-    if (Selection.empty() && UnresolvedSelection.empty()) return;
-    const std::vector<UnicodeString> guids = IfcGuids(pid, Selection, UnresolvedSelection);
-    if (HasGuid(guids)) AddComponents(components->AddChild(Tag(u"Selection")), guids);
+    SaveSelectionToComponentsNode(components, ResolveGuids(FileFormat::Bcf_2_1));
 }
 
 void Viewpoint::SaveVisibilityToComponentsNode(_di_IXMLNode components)
 {
-    // BCF 2.1 requires Visibility in every Components element; a viewpoint without exceptions
-    // has no visibility of its own, which is everything shown.
-    _di_IXMLNode visibility = components->AddChild(Tag(u"Visibility"));
-    const std::vector<UnicodeString> guids = IfcGuids(pid, Exceptions, UnresolvedExceptions);
-    // Hidden without exceptions is everything hidden.
-    visibility->Attributes(u"DefaultVisibility") = BoolText(DefaultVisibility != 0);
-    if (HasGuid(guids)) AddComponents(visibility->AddChild(Tag(u"Exceptions")), guids);
+    SaveVisibilityToComponentsNode(components, ResolveGuids(FileFormat::Bcf_2_1));
 }
 
 void Viewpoint::SaveColoringToComponentsNode(_di_IXMLNode components)
 {
+    SaveColoringToComponentsNode(components, ResolveGuids(FileFormat::Bcf_2_1));
+}
+
+void Viewpoint::SaveSelectionToComponentsNode(const _di_IXMLNode& components,
+                                              const ResolvedGuids& resolved) const
+{
+    const GuidList guids{resolved.Selection, UnresolvedSelection};
+    if (guids.AnyGuid()) AddComponents(components->AddChild(Tag(u"Selection")), guids);
+}
+
+void Viewpoint::SaveVisibilityToComponentsNode(const _di_IXMLNode& components,
+                                               const ResolvedGuids& resolved) const
+{
+    // BCF 2.1 requires Visibility in every Components element; a viewpoint without exceptions
+    // has no visibility of its own, which is everything shown.
+    _di_IXMLNode visibility = components->AddChild(Tag(u"Visibility"));
+    const GuidList guids{resolved.Exceptions, UnresolvedExceptions};
+    // Hidden without exceptions is everything hidden.
+    visibility->Attributes(u"DefaultVisibility") = BoolText(DefaultVisibility != 0);
+    if (guids.AnyGuid()) AddComponents(visibility->AddChild(Tag(u"Exceptions")), guids);
+}
+
+void Viewpoint::SaveColoringToComponentsNode(const _di_IXMLNode& components,
+                                             const ResolvedGuids& resolved) const
+{
     _di_IXMLNode coloring;
-    for (const auto& [color, guids] : ColorGroups())
-    {
-        if (!HasGuid(guids)) continue;
-        if (!coloring) coloring = components->AddChild(Tag(u"Coloring"));
-        _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
-        group->Attributes(u"Color") = ColorToText(color);
-        AddComponents(group, guids);
-    }
+    ForEachColorGroup(resolved,
+                      [&](uint32_t color, const GuidList& guids)
+                      {
+                          if (!guids.AnyGuid()) return;
+                          if (!coloring) coloring = components->AddChild(Tag(u"Coloring"));
+                          _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
+                          group->Attributes(u"Color") = ColorToText(color);
+                          AddComponents(group, guids);
+                      });
 }
 
 void Viewpoint::SaveComponentsNode_2_0(_di_IXMLNode components)
@@ -165,6 +201,11 @@ void Viewpoint::SaveComponentsNode_2_0(_di_IXMLNode components)
 
 Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0() const
 {
+    return ComponentsOf_2_0(ResolveGuids(FileFormat::Bcf_2_0));
+}
+
+Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0(const ResolvedGuids& resolved) const
+{
     ComponentList entries;
     auto entry = [&](const UnicodeString& guid) -> Component*
     {
@@ -173,31 +214,41 @@ Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0() const
         component.IfcGuid = guid;
         return &component;
     };
-    const std::vector<UnicodeString> selected = IfcGuids(pid, Selection, UnresolvedSelection);
-    for (const UnicodeString& guid : selected)
-        if (Component* component = entry(guid)) component->Selected = component->HasSelected = true;
-    std::vector<UnicodeString> exceptions = IfcGuids(pid, Exceptions, UnresolvedExceptions);
-    int32_t visible = DefaultVisibility;
-    if (visible == 0 && !HasGuid(exceptions))
-    {
-        // BCF 2.0 has no default: everything hidden is every object listed as hidden.
-        exceptions = IfcGuids(pid, AllObjects());
-        visible = 1;
-    }
+    GuidList{resolved.Selection, UnresolvedSelection}.ForEach(
+        [&](const UnicodeString& guid)
+        {
+            if (Component* component = entry(guid)) component->Selected = component->HasSelected = true;
+        });
+    // BCF 2.0 has no default: everything hidden is every object listed as hidden.
+    static const std::vector<UnicodeString> none;
+    const bool allHidden =
+        DefaultVisibility == 0 && !GuidList{resolved.Exceptions, UnresolvedExceptions}.AnyGuid();
+    const GuidList exceptions =
+        allHidden ? GuidList{resolved.AllObjects, none} : GuidList{resolved.Exceptions, UnresolvedExceptions};
+    const int32_t visible = allHidden ? 1 : DefaultVisibility;
     if (visible == 0 || visible == 1)
-        for (const UnicodeString& guid : exceptions)
-            if (Component* component = entry(guid))
+        exceptions.ForEach(
+            [&](const UnicodeString& guid)
             {
-                component->Visible = visible == 0;
-                component->HasVisible = true;
-            }
-    for (const auto& [color, guids] : ColorGroups())
-        for (const UnicodeString& guid : guids)
-            if (Component* component = entry(guid))
-            {
-                component->Color = color;
-                component->HasColor = true;
-            }
+                if (Component* component = entry(guid))
+                {
+                    component->Visible = visible == 0;
+                    component->HasVisible = true;
+                }
+            });
+    ForEachColorGroup(resolved,
+                      [&](uint32_t color, const GuidList& guids)
+                      {
+                          guids.ForEach(
+                              [&](const UnicodeString& guid)
+                              {
+                                  if (Component* component = entry(guid))
+                                  {
+                                      component->Color = color;
+                                      component->HasColor = true;
+                                  }
+                              });
+                      });
     return entries;
 }
 
@@ -360,11 +411,28 @@ bool Viewpoint::HasUnresolved() const
 std::map<uint32_t, std::vector<UnicodeString>> Viewpoint::ColorGroups() const
 {
     std::map<uint32_t, std::vector<UnicodeString>> groups;
-    for (const auto& [color, ids] : Coloring)
-        groups[color] = IfcGuids(pid, ids, UnresolvedOf(UnresolvedColoring, color));
-    for (const auto& [color, guids] : UnresolvedColoring)
-        if (!Coloring.count(color)) groups[color] = guids;
+    ForEachColorGroup(ResolveGuids(FileFormat::Bcf_2_1),
+                      [&](uint32_t color, const GuidList& guids) { groups[color] = guids.Joined(); });
     return groups;
+}
+
+template <class Visit>
+void Viewpoint::ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) const
+{
+    // By colour, each colour's resolved objects then those held by GUID only.
+    static const std::vector<UnicodeString> none;
+    auto a = resolved.Coloring.begin();
+    auto b = UnresolvedColoring.begin();
+    while (a != resolved.Coloring.end() || b != UnresolvedColoring.end())
+    {
+        const bool takeA =
+            b == UnresolvedColoring.end() || (a != resolved.Coloring.end() && a->first <= b->first);
+        const bool takeB =
+            a == resolved.Coloring.end() || (b != UnresolvedColoring.end() && b->first <= a->first);
+        visit(takeA ? a->first : b->first, GuidList{takeA ? a->second : none, takeB ? b->second : none});
+        if (takeA) ++a;
+        if (takeB) ++b;
+    }
 }
 
 void Viewpoint::SaveLinesNode(_di_IXMLNode root, double metres) const

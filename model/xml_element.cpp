@@ -1,6 +1,7 @@
 #include "model/xml_element.h"
 
 #include <charconv>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/rtl/conversion.h"
@@ -10,9 +11,12 @@ namespace xml_element
 
 const UnicodeString& Tag(const char16_t* name)
 {
-    // Documents are written on the viewer's one user-interface thread. (A thread_local with a
-    // destructor would keep the plugin library loaded until the process ends.)
+    // Viewpoint documents are written on the archive writer's threads as well. The names stay
+    // where they were put when others are added. (A thread_local with a destructor would keep the
+    // plugin library loaded until the process ends.)
+    static std::mutex guard;
     static std::unordered_map<const char16_t*, UnicodeString> names;
+    const std::lock_guard<std::mutex> lock(guard);
     auto found = names.find(name);
     if (found == names.end()) found = names.emplace(name, UnicodeString(name)).first;
     return found->second;

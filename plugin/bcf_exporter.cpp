@@ -17,6 +17,7 @@
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/viewpoint.h"
+#include "model/visinfo_document.h"
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/bcf_write_error.h"
@@ -25,31 +26,13 @@
 namespace
 {
 
-const char16_t* const kXsdNamespace = u"http://www.w3.org/2001/XMLSchema";
-const char16_t* const kXsiNamespace = u"http://www.w3.org/2001/XMLSchema-instance";
-
 // Type names of the value lists in "extensions.xsd", in the order of TopicList::Enum.
 const char16_t* const kListTypes[TopicList::Count] = {
     u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"TopicLabel", u"SnippetType", u"UserIdType"};
 
-// Both BCF schemas keep the field of view within these degrees.
-constexpr int32_t kMinFieldOfView = 45;
-constexpr int32_t kMaxFieldOfView = 60;
-
 bool IsBcf2(FileFormat format)
 {
     return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
-}
-
-_di_IXMLDocument NewBcfDocument()
-{
-    _di_IXMLDocument document = new TXMLDocument(nullptr);
-    document->SetActive(true);
-    document->SetEncoding(u"UTF-8");
-    TXMLDocOptions options = document->Options();
-    options << doNodeAutoIndent;
-    document->SetOptions(options);
-    return document;
 }
 
 void SetAttr(const _di_IXMLNode& node, const char16_t* name, const UnicodeString& value)
@@ -62,24 +45,6 @@ _di_IXMLNode AddText(const _di_IXMLNode& parent, const char16_t* name, const Uni
     _di_IXMLNode child = parent->AddChild(UnicodeString(name));
     child->SetText(text);
     return child;
-}
-
-void AddPoint(const _di_IXMLNode& parent, const char16_t* name, const viewer::Vector3d& point)
-{
-    _di_IXMLNode node = parent->AddChild(UnicodeString(name));
-    AddText(node, u"X", ToStr(point.x));
-    AddText(node, u"Y", ToStr(point.y));
-    AddText(node, u"Z", ToStr(point.z));
-}
-
-bool Finite(const viewer::Vector3d& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-viewer::Vector3d Scaled(const viewer::Vector3d& v, double factor)
-{
-    return {v.x * factor, v.y * factor, v.z * factor};
 }
 
 // One entry written whole (in pieces when large); a refusal of the writer throws BcfWriteError.
@@ -479,89 +444,59 @@ void BcfExporter::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFW
     if (topic && topic->OwnViewpoint && topic->OwnViewpoint->Guid == guid)
         return WriteVisinfo(topic->OwnViewpoint.get(), state, writer, name, format);
     // A view nothing is known of: everything shown.
-    const std::unique_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
+    std::shared_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
     unknown->DefaultVisibility = 1;
-    WriteVisinfo(unknown.get(), state, writer, name, format);
+    VisinfoContent content = CaptureVisinfo(*unknown, state, format);
+    content.owned = std::move(unknown);
+    WriteVisinfo(writer, name, std::move(content));
 }
 
 void BcfExporter::WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
                                const UnicodeString& name, FileFormat format)
 {
-    _di_IXMLDocument document = NewBcfDocument();
-    _di_IXMLNode root = document->AddChild(u"VisualizationInfo");
-    // BCF 2.1 requires the viewpoint's GUID here; BCF 2.0 has no such attribute.
-    if (format == FileFormat::Bcf_2_1) SetAttr(root, u"Guid", viewpoint->Guid);
-    if (IsBcf2(format))
-    {
-        SetAttr(root, u"xmlns:xsd", kXsdNamespace);
-        SetAttr(root, u"xmlns:xsi", kXsiNamespace);
-        AddComponentsNode(document, viewpoint, format);
-    }
-    // Camera, lines and clipping planes in the schemas' order; the camera and planes only from a
-    // view state.
+    WriteVisinfo(writer, name, CaptureVisinfo(*viewpoint, state, format));
+}
+
+VisinfoContent BcfExporter::CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
+                                           FileFormat format)
+{
+    // What the viewer tells is read here; the document is built and serialised on a thread of
+    // the writer while the export goes on.
+    VisinfoContent content;
+    content.format = format;
+    content.viewpoint = &viewpoint;
+    if (IsBcf2(format)) content.guids = viewpoint.ResolveGuids(format);
+    content.factor = m_viewer.UnitFactor();
     if (state)
     {
         m_viewer.SetViewState(*state);
-        AddPerspectiveCameraNode(document, viewpoint);
+        content.fromState = true;
+        content.camera = m_viewer.Camera();
+        content.planes = m_viewer.ClippingPlanes();
     }
-    else
-        viewpoint->SaveLinesNode(root, m_viewer.UnitFactor());
-    WriteDocument(writer, name, document);
+    return content;
+}
+
+void BcfExporter::WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content)
+{
+    if (!writer.begin_write_tlf(name.c_str()) ||
+        !writer.write_tlf_made([content = std::move(content)](pal::ByteBuffer& bytes)
+                               { WriteVisinfoDocument(content, bytes); }))
+        throw BcfWriteError("entry not written");
 }
 
 void BcfExporter::AddComponentsNode(_di_IXMLDocument& document, Viewpoint* viewpoint, FileFormat format)
 {
-    if (format == FileFormat::Bcf_2_0)
-    {
-        // The 2.0 schema wants at least one Component in a Components element.
-        const Viewpoint::ComponentList entries = viewpoint->ComponentsOf_2_0();
-        if (!entries.empty())
-            viewpoint->SaveComponentList(document->DocumentElement()->AddChild(u"Components"), entries);
-        return;
-    }
-    if (format != FileFormat::Bcf_2_1) return;
-    _di_IXMLNode components = document->DocumentElement()->AddChild(u"Components");
-    viewpoint->SaveViewSetupHintsNode(components);
-    viewpoint->SaveSelectionToComponentsNode(components);
-    viewpoint->SaveVisibilityToComponentsNode(components);
-    viewpoint->SaveColoringToComponentsNode(components);
+    AddComponentsElement(document->DocumentElement(), *viewpoint, viewpoint->ResolveGuids(format), format);
 }
 
 void BcfExporter::AddPerspectiveCameraNode(_di_IXMLDocument& document, const Viewpoint* lines)
 {
     _di_IXMLNode root = document->DocumentElement();
     const double factor = m_viewer.UnitFactor();
-
-    const viewer::DirectionCamera camera = m_viewer.Camera();
-    const bool perspective = camera.fov != 0;
-    // An orthogonal view without scale, or a camera with numbers that are none, has no camera the
-    // schemas could take.
-    const bool scaled = std::isfinite(camera.zoom) && camera.zoom > 0;
-    if (Finite(camera.view_point) && Finite(camera.direction) && Finite(camera.up) && (perspective || scaled))
-    {
-        _di_IXMLNode node = root->AddChild(perspective ? u"PerspectiveCamera" : u"OrthogonalCamera");
-        AddPoint(node, u"CameraViewPoint", Scaled(camera.view_point, factor));
-        AddPoint(node, u"CameraDirection", camera.direction);
-        AddPoint(node, u"CameraUpVector", camera.up);
-        if (perspective)
-            AddText(node, u"FieldOfView",
-                    ToStr(static_cast<int>(std::clamp(camera.fov, kMinFieldOfView, kMaxFieldOfView))));
-        else
-            AddText(node, u"ViewToWorldScale", ToStr(factor / camera.zoom));
-    }
-
+    AddCameraElement(root, m_viewer.Camera(), factor);
     if (lines) lines->SaveLinesNode(root, factor);
-    const std::vector<viewer::CuttingPlane> planes = m_viewer.ClippingPlanes();
-    if (planes.empty()) return;
-    _di_IXMLNode list = root->AddChild(u"ClippingPlanes");
-    for (const viewer::CuttingPlane& plane : planes)
-    {
-        if (!Finite(plane.location) || !Finite(plane.direction)) continue;
-        _di_IXMLNode node = list->AddChild(u"ClippingPlane");
-        AddPoint(node, u"Location", Scaled(plane.location, factor));
-        // The viewer keeps the opposite of BCF's direction.
-        AddPoint(node, u"Direction", {-plane.direction.x, -plane.direction.y, -plane.direction.z});
-    }
+    AddClippingPlanesElement(root, m_viewer.ClippingPlanes(), factor);
 }
 
 void BcfExporter::getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids)

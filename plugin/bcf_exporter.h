@@ -15,6 +15,7 @@ class TLCommentFile;
 class Topic;
 class Viewpoint;
 class ViewerPort;
+struct VisinfoContent;
 
 class BcfExporter
 {
@@ -72,6 +73,11 @@ private:
     // the state when there is one.
     void WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
                       const UnicodeString& name, FileFormat format);
+    // What a viewpoint document needs of the viewer, read now; and the document made from it on a
+    // thread of the writer, in that entry.
+    VisinfoContent CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
+                                  FileFormat format);
+    static void WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content);
     // Per value list, the values the topics use as the markup writes them.
     std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format) const;
 

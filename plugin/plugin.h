@@ -121,6 +121,7 @@ public:
     // Opens the document a reference names with the desktop's program for it (plugin_documents.cpp):
     // a file that came inside an archive from a temporary copy, anything else by its name. False
     // when the copy could not be made or nothing opened it.
+    bool OpenBimSnippet(const struct BimSnippet& snippet);
     bool OpenReferencedDocument(const DocumentReference& reference);
 
     // ---- The plugin's entries (plugin_storage.cpp) ----

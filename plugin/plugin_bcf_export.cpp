@@ -1,6 +1,8 @@
 // The BCF export's commands: the plugin's part around the exporter (the sibling notice, the
 // question whether the model goes in, the error box and the redraw).
 
+#include <exception>
+
 #include "archive/file_tlf_writer.h"
 #include "platform/win32/message_box.h"
 #include "plugin/bcf_exporter.h"
@@ -12,7 +14,20 @@ bool Plugin::ExportBCF(const UnicodeString& path, FileFormat format)
     FileTLFWriter writer(path, format, u"", true);
     if (!SaveBCF(&writer, 0, false)) return false;
     if (writer.finish()) return true;
-    ShowError("save_error");
+    // Viewpoint documents are made on the writer's threads: a text too long for one fails there.
+    const char* failure = "save_error";
+    try
+    {
+        if (writer.failure()) std::rethrow_exception(writer.failure());
+    }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        failure = "save_text_too_long";
+    }
+    catch (...)
+    {
+    }
+    ShowError(failure);
     return false;
 }
 

@@ -1,7 +1,10 @@
 // Opening the documents that topics reference.
 
 #include <fstream>
+#include <optional>
+#include <vector>
 
+#include "model/bim_snippet.h"
 #include "model/document_reference.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/file_api.h"
@@ -28,21 +31,34 @@ UnicodeString Extension(const UnicodeString& name)
     return UnicodeString(text.substr(dot));
 }
 
+// Opens a file that a topic names: one kept from an archive through a temporary copy of its bytes,
+// anything else (an external reference, or an internal one whose file was not kept) by its name.
+bool OpenNamedFile(const UnicodeString& name, bool isExternal,
+                   const std::optional<std::vector<uint8_t>>& content, HWND owner)
+{
+    UnicodeString path = name;
+    if (!isExternal && content)
+    {
+        path = get_temporary_filename();
+        if (path.IsEmpty()) return false;
+        const UnicodeString named = path + Extension(name);
+        if (named != path && MoveFileW(path.c_str(), named.c_str())) path = named;
+        std::ofstream out(pal::ToUtf8(path.u16()), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(content->data()),
+                  static_cast<std::streamsize>(content->size()));
+        if (!out.flush()) return false;
+    }
+    return reinterpret_cast<intptr_t>(shell_execute_open(path, owner)) > 32;
+}
+
 } // namespace
 
 bool Plugin::OpenReferencedDocument(const DocumentReference& reference)
 {
-    UnicodeString path = reference.ReferencedDocument;
-    if (!reference.isExternal && reference.Content)
-    {
-        path = get_temporary_filename();
-        if (path.IsEmpty()) return false;
-        const UnicodeString named = path + Extension(reference.ReferencedDocument);
-        if (named != path && MoveFileW(path.c_str(), named.c_str())) path = named;
-        std::ofstream out(pal::ToUtf8(path.u16()), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(reference.Content->data()),
-                  static_cast<std::streamsize>(reference.Content->size()));
-        if (!out.flush()) return false;
-    }
-    return reinterpret_cast<intptr_t>(shell_execute_open(path, host_window)) > 32;
+    return OpenNamedFile(reference.ReferencedDocument, reference.isExternal, reference.Content, host_window);
+}
+
+bool Plugin::OpenBimSnippet(const BimSnippet& snippet)
+{
+    return OpenNamedFile(snippet.Reference, snippet.isExternal, snippet.Content, host_window);
 }

@@ -205,3 +205,75 @@ TEST(FileTLF, OfNamesDifferingInCaseTheFirstIsReadUnlessTheLastIsAsked)
         EXPECT_TRUE(reader.begin_read_last_tlf(u"T/MARKUP.BCF")) << "a single entry is the last of its name";
     }
 }
+
+TEST(FileTLF, MadeEntriesKeepTheirPlaceAndAFailingMakerFailsTheSave)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "made.bcf";
+    auto text = [](int i)
+    { return "<Entry n=\"" + std::to_string(i) + "\">" + std::string(i * 37, 'x') + "</Entry>"; };
+    {
+        // Made entries among entries written whole and pictures, as an export mixes them.
+        FileTLFWriter writer(U(path), FileFormat::Bcf_2_1, u"", true);
+        for (int i = 0; i < 300; ++i)
+        {
+            const UnicodeString name = UnicodeString(std::to_string(i).c_str());
+            ASSERT_TRUE(writer.begin_write_tlf((name + u".bcfv").c_str()));
+            ASSERT_TRUE(writer.write_tlf_made([bytes = text(i)](pal::ByteBuffer& out)
+                                              { out.assign(bytes.begin(), bytes.end()); }));
+            ASSERT_TRUE(WriteWhole(writer, (name + (i % 3 ? u".bcf" : u".png")).c_str(), text(i + 1)));
+        }
+        // A stored entry is made at once, the same bytes.
+        ASSERT_TRUE(writer.begin_write_tlf(u"late.png"));
+        ASSERT_TRUE(writer.write_tlf_made([](pal::ByteBuffer& out) { out.assign(5, 'p'); }));
+        ASSERT_TRUE(writer.begin_write_tlf(u"empty.bcfv"));
+        ASSERT_TRUE(writer.write_tlf_made([](pal::ByteBuffer&) {})) << "an empty entry is an entry";
+        EXPECT_TRUE(writer.finish());
+        EXPECT_FALSE(writer.failure());
+    }
+    FileTLFReader reader(U(path), FileFormat::Bcf_2_1, u"");
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    ASSERT_EQ(names.size(), 602u);
+    for (int i = 0; i < 300; ++i)
+    {
+        const UnicodeString name = UnicodeString(std::to_string(i).c_str());
+        EXPECT_EQ(names[2 * i], name + u".bcfv") << "in the order begun";
+        EXPECT_EQ(ReadWhole(reader, (name + u".bcfv").c_str()), text(i));
+        EXPECT_EQ(ReadWhole(reader, (name + (i % 3 ? u".bcf" : u".png")).c_str()), text(i + 1));
+    }
+    EXPECT_EQ(ReadWhole(reader, u"late.png"), "ppppp");
+    EXPECT_EQ(ReadWhole(reader, u"empty.bcfv"), "");
+
+    // A maker that throws fails the archive: the previous file stays, and the writer gives what
+    // was thrown. Entries after it are not made.
+    const std::string previous = ReadFileBytes(path);
+    bool laterMade = false;
+    {
+        FileTLFWriter writer(U(path), FileFormat::Bcf_2_1, u"", true);
+        ASSERT_TRUE(writer.begin_write_tlf(u"first.bcfv"));
+        ASSERT_TRUE(writer.write_tlf_made([](pal::ByteBuffer&) { throw std::length_error("too long"); }));
+        // Later steps may answer false once the failure is known.
+        for (int i = 0; i < 200; ++i)
+            if (!WriteWhole(writer, (UnicodeString(std::to_string(i).c_str()) + u".bcf").c_str(), text(i)))
+                break;
+        // Made on a writer that failed, or not at all.
+        if (writer.begin_write_tlf(u"later.bcfv"))
+            writer.write_tlf_made([&](pal::ByteBuffer&) { laterMade = true; });
+        EXPECT_FALSE(writer.finish());
+        ASSERT_TRUE(writer.failure());
+        EXPECT_THROW(std::rethrow_exception(writer.failure()), std::length_error);
+    }
+    EXPECT_FALSE(laterMade);
+    EXPECT_EQ(ReadFileBytes(path), previous);
+
+    // An abandoned archive makes nothing more and keeps the previous file.
+    {
+        FileTLFWriter writer(U(path), FileFormat::Bcf_2_1, u"", true);
+        ASSERT_TRUE(writer.begin_write_tlf(u"one.bcfv"));
+        ASSERT_TRUE(writer.write_tlf_made([](pal::ByteBuffer& out) { out.assign(3, 'a'); }));
+        writer.abandon();
+        EXPECT_FALSE(writer.failure());
+    }
+    EXPECT_EQ(ReadFileBytes(path), previous);
+}

@@ -4,9 +4,11 @@
 #include <clocale>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/viewpoint.h"
+#include "model/visinfo_document.h"
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_document.h"
 #include "sdk/tests/api_pointer_guard.h"
@@ -410,4 +412,70 @@ TEST_F(BcfViewpoint, Bcf20EverythingHiddenListsEveryObject)
               "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"false\"/></Components>");
     m_viewpoint.DefaultVisibility = 1;
     EXPECT_TRUE(m_viewpoint.ComponentsOf_2_0().empty()) << "everything shown: nothing to list";
+}
+
+// The export resolves GUIDs on the viewer's thread and builds the document on a thread of the
+// archive writer: the same bytes as on this thread, colours in ascending order whether their
+// objects were resolved, held by GUID only, or both.
+TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
+{
+    Viewpoint viewpoint(u"88888888-0000-0000-0000-000000000002", nullptr);
+    viewpoint.Selection = {2, 9};
+    viewpoint.UnresolvedSelection = {u"7yyyyyyyyyyyyyyyyyyyyy"};
+    viewpoint.DefaultVisibility = 1;
+    viewpoint.Exceptions = {3};
+    viewpoint.Coloring = {{0xFF0000FFu, {1}}, {0xFF00FF00u, {4}}};
+    viewpoint.UnresolvedColoring = {{0xFF00FF00u, {u"8xxxxxxxxxxxxxxxxxxxxx"}},
+                                    {0x800000FFu, {u"9zzzzzzzzzzzzzzzzzzzzz"}}};
+    viewer::Line line{};
+    line.end.x = 2000;
+    viewpoint.Lines = {line};
+    VisinfoContent content;
+    content.viewpoint = &viewpoint;
+    content.guids = viewpoint.ResolveGuids(FileFormat::Bcf_2_1);
+    content.fromState = true;
+    content.camera.view_point = {1000, 0, 0};
+    content.camera.direction = {0, 1, 0};
+    content.camera.up = {0, 0, 1};
+    content.camera.fov = 50;
+    viewer::CuttingPlane plane{};
+    plane.location = {0, 0, 500};
+    plane.direction = {0, 0, 1};
+    content.planes = {plane};
+    content.factor = 0.001;
+
+    pal::ByteBuffer here, there;
+    WriteVisinfoDocument(content, here);
+    std::thread([&] { WriteVisinfoDocument(content, there); }).join();
+    EXPECT_EQ(std::string(there.begin(), there.end()), std::string(here.begin(), here.end()));
+
+    const std::string xml(here.begin(), here.end());
+    const std::vector<std::string> inOrder = {
+        "<VisualizationInfo Guid=\"88888888-0000-0000-0000-000000000002\"",
+        "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/>",
+        "<Component IfcGuid=\"7yyyyyyyyyyyyyyyyyyyyy\"/>",
+        "<Visibility DefaultVisibility=\"true\">",
+        "<Component IfcGuid=\"2ccccccccccccccccccccc\"/>",
+        "<Color Color=\"80FF0000\">",
+        "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/>",
+        "<Color Color=\"FF0000\">",
+        "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>",
+        "<Color Color=\"00FF00\">",
+        "<Component IfcGuid=\"3ddddddddddddddddddddd\"/>",
+        "<Component IfcGuid=\"8xxxxxxxxxxxxxxxxxxxxx\"/>",
+        "<PerspectiveCamera>",
+        "<X>1.000000</X>",
+        "<FieldOfView>50</FieldOfView>",
+        "<Lines>",
+        "<X>2.000000</X>",
+        "<ClippingPlanes>",
+        "<Z>0.500000</Z>",
+        "<Z>-1.000000</Z>"};
+    size_t at = 0;
+    for (const std::string& piece : inOrder)
+    {
+        const size_t found = xml.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << " after " << at << " in\n" << xml;
+        at = found + piece.size();
+    }
 }

@@ -2,6 +2,8 @@
 // The grid's internals shared by its source files: the per-axis cell arithmetic, index moves and
 // the errors it raises.
 
+#include <algorithm>
+
 #include "platform/controls/grids.h"
 
 namespace pal
@@ -25,6 +27,11 @@ int CellAtPos(const TGridAxisDrawInfo& axis, int pos);
 bool AxisRange(const TGridAxisDrawInfo& axis, int lo, int hi, int& from, int& to);
 // Where index i goes when the item at fromIndex moves to toIndex.
 int MovedIndex(int i, int fromIndex, int toIndex);
+// i kept between first and last; first wins when last is smaller.
+inline int ClampIndex(int i, int first, int last)
+{
+    return std::clamp(i, first, std::max(first, last));
+}
 // The last first cell that still fills the axis: walks back from the last cell over one client.
 int CalcMaxCell(const TGridAxisDrawInfo& axis, int last);
 

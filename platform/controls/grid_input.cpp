@@ -5,15 +5,21 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/grid_axis.h"
 
+using pal::ClampIndex;
 using pal::kScrollTimer;
 
 // ---- Keyboard
 
-TGridCoord TCustomGrid::PageMove(const TGridDrawInfo& di, bool down)
+namespace
 {
-    int page = std::max(di.Vert.LastFullVisibleCell - m_topLeft.Y + 1, 1);
-    return {m_current.X, m_current.Y + (down ? page : -page)};
+
+// The cells a page moves on an axis: those in full view from the first one, at least one.
+int PageCells(const TGridAxisDrawInfo& axis, int first)
+{
+    return std::max(axis.LastFullVisibleCell - first + 1, 1);
 }
+
+} // namespace
 
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
 {
@@ -22,152 +28,163 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
     if (!CanGridAcceptKey(key, shift)) key = 0;
     TGridDrawInfo di;
     CalcDrawInfo(di);
-    TGridCoord newTopLeft = m_topLeft;
-    TGridCoord newCurrent = m_current;
-    int pageWidth = std::max(di.Horz.LastFullVisibleCell - m_topLeft.X + 1, 1);
-    int pageHeight = std::max(di.Vert.LastFullVisibleCell - m_topLeft.Y + 1, 1);
-    bool rowSelect = m_options.Contains(goRowSelect);
-    // Arrows step over hidden rows and columns.
-    auto stepRow = [&](int delta)
-    {
-        int r = newCurrent.Y + delta;
-        while (r >= m_fixedRows && r < m_rowCount && ExtentOf(r, false) < 0)
-            r += delta;
-        if (r >= m_fixedRows && r < m_rowCount) newCurrent.Y = r;
-    };
-    auto stepCol = [&](int delta)
-    {
-        int c = newCurrent.X + delta;
-        while (c >= m_fixedCols && c < m_colCount && ExtentOf(c, true) < 0)
-            c += delta;
-        if (c >= m_fixedCols && c < m_colCount) newCurrent.X = c;
-    };
+    TGridCoord topLeft = m_topLeft;
+    TGridCoord current = m_current;
     if (shift.Contains(ssCtrl))
-    {
-        switch (key)
-        {
-        case VK_UP:
-            --newTopLeft.Y;
-            break;
-        case VK_DOWN:
-            ++newTopLeft.Y;
-            break;
-        case VK_LEFT:
-            if (!rowSelect)
-            {
-                newCurrent.X -= pageWidth;
-                newTopLeft.X -= pageWidth;
-            }
-            else
-                --newTopLeft.X;
-            break;
-        case VK_RIGHT:
-            if (!rowSelect)
-            {
-                newCurrent.X += pageWidth;
-                newTopLeft.X += pageWidth;
-            }
-            else
-                ++newTopLeft.X;
-            break;
-        case VK_PRIOR:
-            newCurrent.Y = m_topLeft.Y;
-            break;
-        case VK_NEXT:
-            newCurrent.Y = std::max(di.Vert.LastFullVisibleCell, m_topLeft.Y);
-            break;
-        case VK_HOME:
-            newCurrent = {m_fixedCols, m_fixedRows};
-            break;
-        case VK_END:
-            newCurrent = {m_colCount - 1, m_rowCount - 1};
-            break;
-        default:
-            break;
-        }
-    }
+        CtrlKeyMove(key, di, topLeft, current);
     else
+        PlainKeyMove(key, shift, di, topLeft, current);
+    ApplyKeyMove(di, topLeft, current, !shift.Contains(ssShift));
+}
+
+// Ctrl with a key scrolls by one cell or a page, or goes to the first or last cell.
+void TCustomGrid::CtrlKeyMove(WORD key, const TGridDrawInfo& di, TGridCoord& topLeft, TGridCoord& current)
+{
+    const int pageWidth = PageCells(di.Horz, m_topLeft.X);
+    const bool rowSelect = m_options.Contains(goRowSelect);
+    switch (key)
     {
-        switch (key)
+    case VK_UP:
+        --topLeft.Y;
+        break;
+    case VK_DOWN:
+        ++topLeft.Y;
+        break;
+    case VK_LEFT:
+        if (!rowSelect)
         {
-        case VK_UP:
-            stepRow(-1);
-            break;
-        case VK_DOWN:
-            stepRow(1);
-            break;
-        case VK_LEFT:
-            if (rowSelect)
-                --newTopLeft.X;
-            else
-                stepCol(-1);
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                ++newTopLeft.X;
-            else
-                stepCol(1);
-            break;
-        case VK_NEXT:
-            newCurrent.Y += pageHeight;
-            newTopLeft.Y += pageHeight;
-            break;
-        case VK_PRIOR:
-            newCurrent.Y -= pageHeight;
-            newTopLeft.Y -= pageHeight;
-            break;
-        case VK_HOME:
-            if (rowSelect)
-                newCurrent.Y = m_fixedRows;
-            else
-                newCurrent.X = m_fixedCols;
-            break;
-        case VK_END:
-            if (rowSelect)
-                newCurrent.Y = m_rowCount - 1;
-            else
-                newCurrent.X = m_colCount - 1;
-            break;
-        case VK_TAB:
-            if (!shift.Contains(ssAlt) && m_colCount > m_fixedCols)
-            {
-                bool back = shift.Contains(ssShift);
-                int guard = m_colCount;
-                do
-                {
-                    if (back)
-                    {
-                        if (--newCurrent.X < m_fixedCols)
-                        {
-                            newCurrent.X = m_colCount - 1;
-                            if (--newCurrent.Y < m_fixedRows) newCurrent.Y = m_rowCount - 1;
-                        }
-                    }
-                    else if (++newCurrent.X >= m_colCount)
-                    {
-                        newCurrent.X = m_fixedCols;
-                        if (++newCurrent.Y >= m_rowCount) newCurrent.Y = m_fixedRows;
-                    }
-                } while (!(TabStops(newCurrent.X) && ExtentOf(newCurrent.X, true) >= 0) &&
-                         newCurrent.X != m_current.X && --guard > 0);
-                shift = TShiftState();
-            }
-            break;
-        case VK_F2:
-            SetEditorMode(true);
-            break;
-        default:
-            break;
+            current.X -= pageWidth;
+            topLeft.X -= pageWidth;
         }
+        else
+            --topLeft.X;
+        break;
+    case VK_RIGHT:
+        if (!rowSelect)
+        {
+            current.X += pageWidth;
+            topLeft.X += pageWidth;
+        }
+        else
+            ++topLeft.X;
+        break;
+    case VK_PRIOR:
+        current.Y = m_topLeft.Y;
+        break;
+    case VK_NEXT:
+        current.Y = std::max(di.Vert.LastFullVisibleCell, m_topLeft.Y);
+        break;
+    case VK_HOME:
+        current = {m_fixedCols, m_fixedRows};
+        break;
+    case VK_END:
+        current = {m_colCount - 1, m_rowCount - 1};
+        break;
+    default:
+        break;
     }
-    TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, di);
-    newTopLeft.X = std::clamp(newTopLeft.X, m_fixedCols, std::max(m_fixedCols, maxTopLeft.X));
-    newTopLeft.Y = std::clamp(newTopLeft.Y, m_fixedRows, std::max(m_fixedRows, maxTopLeft.Y));
-    if (newTopLeft.X != m_topLeft.X || newTopLeft.Y != m_topLeft.Y) MoveTopLeft(newTopLeft.X, newTopLeft.Y);
-    newCurrent.X = std::clamp(newCurrent.X, m_fixedCols, std::max(m_fixedCols, m_colCount - 1));
-    newCurrent.Y = std::clamp(newCurrent.Y, m_fixedRows, std::max(m_fixedRows, m_rowCount - 1));
-    if (newCurrent.X != m_current.X || newCurrent.Y != m_current.Y)
-        FocusCell(newCurrent.X, newCurrent.Y, !shift.Contains(ssShift));
+}
+
+// A key without Ctrl moves the current cell (a row selection scrolls sideways); Tab clears shift
+// so that the anchor follows the cell it goes to.
+void TCustomGrid::PlainKeyMove(WORD key, TShiftState& shift, const TGridDrawInfo& di, TGridCoord& topLeft,
+                               TGridCoord& current)
+{
+    const int pageHeight = PageCells(di.Vert, m_topLeft.Y);
+    const bool rowSelect = m_options.Contains(goRowSelect);
+    switch (key)
+    {
+    case VK_UP:
+    case VK_DOWN:
+        current.Y = NextShownCell(current.Y, key == VK_UP ? -1 : 1, false);
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (rowSelect)
+            topLeft.X += key == VK_LEFT ? -1 : 1;
+        else
+            current.X = NextShownCell(current.X, key == VK_LEFT ? -1 : 1, true);
+        break;
+    case VK_NEXT:
+        current.Y += pageHeight;
+        topLeft.Y += pageHeight;
+        break;
+    case VK_PRIOR:
+        current.Y -= pageHeight;
+        topLeft.Y -= pageHeight;
+        break;
+    case VK_HOME:
+        if (rowSelect)
+            current.Y = m_fixedRows;
+        else
+            current.X = m_fixedCols;
+        break;
+    case VK_END:
+        if (rowSelect)
+            current.Y = m_rowCount - 1;
+        else
+            current.X = m_colCount - 1;
+        break;
+    case VK_TAB:
+        if (!shift.Contains(ssAlt) && m_colCount > m_fixedCols)
+        {
+            current = NextTabCell(current, shift.Contains(ssShift));
+            shift = TShiftState();
+        }
+        break;
+    case VK_F2:
+        SetEditorMode(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// Arrows step over hidden rows and columns: the next shown cell from index, or index when there
+// is none before the edge.
+int TCustomGrid::NextShownCell(int index, int delta, bool horz) const
+{
+    const int first = FixedCells(horz);
+    const int count = horz ? m_colCount : m_rowCount;
+    int i = index + delta;
+    while (i >= first && i < count && ExtentOf(i, horz) < 0)
+        i += delta;
+    return i >= first && i < count ? i : index;
+}
+
+// Tab goes along the row to the next shown tab stop, wrapping to the next row (back: Shift+Tab);
+// it stops on the current column when there is no other.
+TGridCoord TCustomGrid::NextTabCell(TGridCoord cell, bool back) const
+{
+    int guard = m_colCount;
+    do
+    {
+        if (back)
+        {
+            if (--cell.X < m_fixedCols)
+            {
+                cell.X = m_colCount - 1;
+                if (--cell.Y < m_fixedRows) cell.Y = m_rowCount - 1;
+            }
+        }
+        else if (++cell.X >= m_colCount)
+        {
+            cell.X = m_fixedCols;
+            if (++cell.Y >= m_rowCount) cell.Y = m_fixedRows;
+        }
+    } while (!(TabStops(cell.X) && ExtentOf(cell.X, true) >= 0) && cell.X != m_current.X && --guard > 0);
+    return cell;
+}
+
+// Scrolls to topLeft and focuses current, each kept inside the grid.
+void TCustomGrid::ApplyKeyMove(const TGridDrawInfo& di, TGridCoord topLeft, TGridCoord current,
+                               bool moveAnchor)
+{
+    topLeft = ClampTopLeft(topLeft, di);
+    if (topLeft.X != m_topLeft.X || topLeft.Y != m_topLeft.Y) MoveTopLeft(topLeft.X, topLeft.Y);
+    current.X = ClampIndex(current.X, m_fixedCols, m_colCount - 1);
+    current.Y = ClampIndex(current.Y, m_fixedRows, m_rowCount - 1);
+    if (current.X != m_current.X || current.Y != m_current.Y) FocusCell(current.X, current.Y, moveAnchor);
 }
 
 // Enter opens or closes the editor unless the editor is always shown.
@@ -237,30 +254,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                         MoveCurrent(cell.X, cell.Y, true, true);
                 }
             }
-            else if (m_options.Contains(goRowMoving) && cell.X >= 0 && cell.X < m_fixedCols &&
-                     cell.Y >= m_fixedRows)
-            {
-                m_moveIndex = cell.Y;
-                m_movePos = m_moveIndex;
-                if (BeginRowDrag(m_moveIndex, m_movePos, TPoint(x, y)))
-                {
-                    m_gridState = gsRowMoving;
-                    m_movingLine = -1;
-                    StartScrollTimer();
-                }
-            }
-            else if (m_options.Contains(goColMoving) && cell.Y >= 0 && cell.Y < m_fixedRows &&
-                     cell.X >= m_fixedCols)
-            {
-                m_moveIndex = cell.X;
-                m_movePos = m_moveIndex;
-                if (BeginColumnDrag(m_moveIndex, m_movePos, TPoint(x, y)))
-                {
-                    m_gridState = gsColMoving;
-                    m_movingLine = -1;
-                    StartScrollTimer();
-                }
-            }
+            else if (CanMoveLine(false, cell))
+                BeginLineMove(false, cell, TPoint(x, y));
+            else if (CanMoveLine(true, cell))
+                BeginLineMove(true, cell, TPoint(x, y));
         }
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -295,24 +292,8 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y)
     }
     case gsColMoving:
     case gsRowMoving:
-    {
-        TGridCoord cell = CalcCoordFromPoint(x, y, di);
-        bool cols = m_gridState == gsColMoving;
-        int index = cols ? cell.X : cell.Y;
-        int fixedCount = cols ? m_fixedCols : m_fixedRows;
-        if (index >= fixedCount)
-        {
-            int newPos = index;
-            bool ok = cols ? CheckColumnDrag(m_moveIndex, newPos, TPoint(x, y))
-                           : CheckRowDrag(m_moveIndex, newPos, TPoint(x, y));
-            if (ok && newPos != m_movePos) m_movePos = newPos;
-            TRect r = cols ? CellRect(m_movePos, 0) : CellRect(0, m_movePos);
-            m_movingLine = cols ? (m_movePos > m_moveIndex ? r.right : r.left)
-                                : (m_movePos > m_moveIndex ? r.bottom : r.top);
-            DrawMove();
-        }
+        TrackLineMove(m_gridState == gsColMoving, CalcCoordFromPoint(x, y, di), TPoint(x, y));
         break;
-    }
     default:
         break;
     }
@@ -359,27 +340,103 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     }
     case gsColMoving:
     case gsRowMoving:
-    {
-        m_movingLine = -1;
-        bool cols = state == gsColMoving;
-        bool drop = cols ? EndColumnDrag(m_moveIndex, m_movePos, TPoint(x, y))
-                         : EndRowDrag(m_moveIndex, m_movePos, TPoint(x, y));
-        if (drop && m_moveIndex != m_movePos)
-        {
-            if (cols)
-                MoveColumn(m_moveIndex, m_movePos);
-            else
-                MoveRow(m_moveIndex, m_movePos);
-        }
-        UpdateEdit();
-        Invalidate();
+        DropLineMove(state == gsColMoving, TPoint(x, y));
         break;
-    }
     default:
         UpdateEdit();
         break;
     }
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+// ---- Moving rows and columns by their fixed cells: one code for both axes (cols picks columns).
+
+namespace
+{
+
+int Along(const TGridCoord& cell, bool cols)
+{
+    return cols ? cell.X : cell.Y;
+}
+
+int Across(const TGridCoord& cell, bool cols)
+{
+    return cols ? cell.Y : cell.X;
+}
+
+TGridCoord OnAxis(int along, bool cols)
+{
+    return cols ? TGridCoord{along, 0} : TGridCoord{0, along};
+}
+
+// Where a cell's rectangle starts on the axis, or ends (end).
+int Edge(const TRect& r, bool cols, bool end)
+{
+    return cols ? (end ? r.right : r.left) : (end ? r.bottom : r.top);
+}
+
+} // namespace
+
+const TCustomGrid::TLineMoveAxis& TCustomGrid::LineMoveAxis(bool cols)
+{
+    static const TLineMoveAxis columns{gsColMoving,
+                                       goColMoving,
+                                       &TCustomGrid::BeginColumnDrag,
+                                       &TCustomGrid::CheckColumnDrag,
+                                       &TCustomGrid::EndColumnDrag,
+                                       &TCustomGrid::MoveColumn};
+    static const TLineMoveAxis rows{gsRowMoving,
+                                    goRowMoving,
+                                    &TCustomGrid::BeginRowDrag,
+                                    &TCustomGrid::CheckRowDrag,
+                                    &TCustomGrid::EndRowDrag,
+                                    &TCustomGrid::MoveRow};
+    return cols ? columns : rows;
+}
+
+// A press on a fixed cell that heads a movable row (or column) of the scrolling cells.
+bool TCustomGrid::CanMoveLine(bool cols, const TGridCoord& cell) const
+{
+    const int across = Across(cell, cols);
+    return m_options.Contains(LineMoveAxis(cols).option) && across >= 0 && across < FixedCells(!cols) &&
+           Along(cell, cols) >= FixedCells(cols);
+}
+
+void TCustomGrid::BeginLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt)
+{
+    const TLineMoveAxis& axis = LineMoveAxis(cols);
+    m_moveIndex = Along(cell, cols);
+    m_movePos = m_moveIndex;
+    if ((this->*axis.begin)(m_moveIndex, m_movePos, mousePt))
+    {
+        m_gridState = axis.state;
+        m_movingLine = -1;
+        StartScrollTimer();
+    }
+}
+
+// The destination follows the cell under the mouse; the line is drawn on the side the row or
+// column would go to.
+void TCustomGrid::TrackLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt)
+{
+    const int index = Along(cell, cols);
+    if (index < FixedCells(cols)) return;
+    int newPos = index;
+    if ((this->*LineMoveAxis(cols).check)(m_moveIndex, newPos, mousePt) && newPos != m_movePos)
+        m_movePos = newPos;
+    const TGridCoord at = OnAxis(m_movePos, cols);
+    m_movingLine = Edge(CellRect(at.X, at.Y), cols, m_movePos > m_moveIndex);
+    DrawMove();
+}
+
+void TCustomGrid::DropLineMove(bool cols, const TPoint& mousePt)
+{
+    const TLineMoveAxis& axis = LineMoveAxis(cols);
+    m_movingLine = -1;
+    if ((this->*axis.end)(m_moveIndex, m_movePos, mousePt) && m_moveIndex != m_movePos)
+        (this->*axis.move)(m_moveIndex, m_movePos);
+    UpdateEdit();
+    Invalidate();
 }
 
 bool TCustomGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)

@@ -6,6 +6,7 @@
 #include "platform/controls/grid_axis.h"
 
 using pal::CalcMaxCell;
+using pal::ClampIndex;
 using pal::GridRect;
 using pal::InvalidOp;
 using pal::kIndexOutOfRange;
@@ -43,7 +44,7 @@ void TCustomGrid::SetTopRow(int value)
     TGridDrawInfo di;
     CalcDrawInfo(di);
     int maxTop = CalcMaxCell(di.Vert, m_rowCount - 1);
-    value = std::clamp(value, m_fixedRows, std::max(m_fixedRows, maxTop));
+    value = ClampIndex(value, m_fixedRows, maxTop);
     MoveTopLeft(m_topLeft.X, value);
 }
 
@@ -52,7 +53,7 @@ void TCustomGrid::SetLeftCol(int value)
     TGridDrawInfo di;
     CalcDrawInfo(di);
     int maxLeft = CalcMaxCell(di.Horz, m_colCount - 1);
-    value = std::clamp(value, m_fixedCols, std::max(m_fixedCols, maxLeft));
+    value = ClampIndex(value, m_fixedCols, maxLeft);
     MoveTopLeft(value, m_topLeft.Y);
 }
 
@@ -129,7 +130,7 @@ void TCustomGrid::ClampInView(const TGridCoord& coord)
             }
             first = f;
         }
-        first = std::clamp(first, fixedCount, std::max(fixedCount, maxFirst));
+        first = ClampIndex(first, fixedCount, maxFirst);
     };
     if (!m_options.Contains(goRowSelect))
         clampAxis(coord.X, newTopLeft.X, di.Horz.LastFullVisibleCell, m_fixedCols, di.Horz, maxTopLeft.X);
@@ -269,6 +270,13 @@ void TCustomGrid::ScrollMessage(int bar, int code)
         SetLeftCol(target);
 }
 
+TGridCoord TCustomGrid::ClampTopLeft(TGridCoord topLeft, const TGridDrawInfo& di)
+{
+    const TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, di);
+    return {ClampIndex(topLeft.X, m_fixedCols, maxTopLeft.X),
+            ClampIndex(topLeft.Y, m_fixedRows, maxTopLeft.Y)};
+}
+
 void TCustomGrid::StartScrollTimer()
 {
     SetTimer(Handle(), kScrollTimer, 60, nullptr);
@@ -291,10 +299,8 @@ void TCustomGrid::TimedScroll()
     if (m_gridState == gsColMoving) dy = 0;
     if (m_gridState == gsRowMoving) dx = 0;
     if (dx == 0 && dy == 0) return;
-    TGridCoord maxTopLeft = CalcMaxTopLeft({m_colCount - 1, m_rowCount - 1}, di);
-    int left = std::clamp(m_topLeft.X + dx, m_fixedCols, std::max(m_fixedCols, maxTopLeft.X));
-    int top = std::clamp(m_topLeft.Y + dy, m_fixedRows, std::max(m_fixedRows, maxTopLeft.Y));
-    MoveTopLeft(left, top);
+    const TGridCoord topLeft = ClampTopLeft({m_topLeft.X + dx, m_topLeft.Y + dy}, di);
+    MoveTopLeft(topLeft.X, topLeft.Y);
     CalcDrawInfo(di);
     if (m_gridState == gsSelecting)
     {

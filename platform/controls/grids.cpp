@@ -8,6 +8,7 @@ using pal::AxisRange;
 using pal::CalcAxis;
 using pal::CalcMaxCell;
 using pal::CellAtPos;
+using pal::ClampIndex;
 using pal::InvalidOp;
 using pal::kFixedColTooBig;
 using pal::kFixedRowTooBig;
@@ -155,8 +156,8 @@ void TCustomGrid::ChangeSize(int newColCount, int newRowCount)
     if (!m_tabStops.empty()) m_tabStops.resize(m_colCount, true);
     auto clampCoord = [this](TGridCoord& c, int minX, int minY)
     {
-        c.X = std::clamp(c.X, minX, std::max(minX, m_colCount - 1));
-        c.Y = std::clamp(c.Y, minY, std::max(minY, m_rowCount - 1));
+        c.X = ClampIndex(c.X, minX, m_colCount - 1);
+        c.Y = ClampIndex(c.Y, minY, m_rowCount - 1);
     };
     clampCoord(m_current, m_fixedCols, m_fixedRows);
     clampCoord(m_anchor, m_fixedCols, m_fixedRows);

@@ -323,7 +323,32 @@ private:
     void UpdateText();
     void SelectionMoved(const TGridRect& oldSel);
     int ExtentOf(int index, bool horz) const;
-    TGridCoord PageMove(const TGridDrawInfo& drawInfo, bool down);
+    int FixedCells(bool horz) const { return horz ? m_fixedCols : m_fixedRows; }
+    // The keyboard's moves: topLeft and current are where the key takes the view and the cell.
+    void CtrlKeyMove(WORD key, const TGridDrawInfo& drawInfo, TGridCoord& topLeft, TGridCoord& current);
+    void PlainKeyMove(WORD key, TShiftState& shift, const TGridDrawInfo& drawInfo, TGridCoord& topLeft,
+                      TGridCoord& current);
+    int NextShownCell(int index, int delta, bool horz) const;
+    TGridCoord NextTabCell(TGridCoord cell, bool back) const;
+    void ApplyKeyMove(const TGridDrawInfo& drawInfo, TGridCoord topLeft, TGridCoord current, bool moveAnchor);
+    // A top-left cell kept between the fixed cells and the largest one that still fills the view.
+    TGridCoord ClampTopLeft(TGridCoord topLeft, const TGridDrawInfo& drawInfo);
+    // Moving a row or a column: the state, option, drag hooks and move of its axis.
+    using TLineDragHook = bool (TCustomGrid::*)(int& origin, int& destination, const TPoint& mousePt);
+    struct TLineMoveAxis
+    {
+        TGridState state;
+        TGridOption option;
+        TLineDragHook begin;
+        TLineDragHook check;
+        TLineDragHook end;
+        void (TCustomGrid::*move)(int fromIndex, int toIndex);
+    };
+    static const TLineMoveAxis& LineMoveAxis(bool cols);
+    bool CanMoveLine(bool cols, const TGridCoord& cell) const;
+    void BeginLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt);
+    void TrackLineMove(bool cols, const TGridCoord& cell, const TPoint& mousePt);
+    void DropLineMove(bool cols, const TPoint& mousePt);
 
     int m_colCount = 5;
     int m_rowCount = 5;

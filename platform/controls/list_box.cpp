@@ -403,54 +403,66 @@ void TCustomListBox::TypeChar(WideChar ch)
 // The list messages: items, their texts and data, selection, scrolling and sizes.
 bool TCustomListBox::ItemMessage(TMessage& message)
 {
-    const WPARAM w = message.WParam;
-    const LPARAM l = message.LParam;
-    const int index = static_cast<int>(w);
-    LRESULT& result = message.Result;
     switch (message.Msg)
     {
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCOUNT:
+    case LB_GETCOUNT:
+        message.Result = ContentMessage(message);
+        return true;
+    case LB_GETTEXTLEN:
+    case LB_GETTEXT:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA:
+        message.Result = TextDataMessage(message);
+        return true;
+    case LB_GETCURSEL:
+    case LB_SETCURSEL:
+    case LB_GETSEL:
+    case LB_GETSELCOUNT:
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+    case LB_SELECTSTRING:
+        message.Result = SelectionMessage(message);
+        return true;
+    case LB_GETTOPINDEX:
+    case LB_SETTOPINDEX:
+    case LB_GETCARETINDEX:
+    case LB_SETCARETINDEX:
+        message.Result = ScrollingMessage(message);
+        return true;
+    case LB_GETITEMHEIGHT:
+    case LB_SETITEMHEIGHT:
+    case LB_GETITEMRECT:
+    case LB_ITEMFROMPOINT:
+        message.Result = SizeMessage(message);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Adding, inserting, deleting and counting items.
+LRESULT TCustomListBox::ContentMessage(const TMessage& message)
+{
+    const int index = static_cast<int>(message.WParam);
+    switch (message.Msg)
     {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+        return AddStringMessage(message);
+    case LB_DELETESTRING:
+        if (index < 0 || index >= ItemCount()) return LB_ERR;
         if (NoData())
         {
-            result = LB_ERR;
-            return true;
-        }
-        int count = static_cast<int>(m_entries.size());
-        UnicodeString text(TextOf(l));
-        int at = count;
-        if (message.Msg == LB_INSERTSTRING)
-        {
-            if (index > count || index < -1)
-            {
-                result = LB_ERR;
-                return true;
-            }
-            if (index >= 0) at = index;
-        }
-        else if (ListStyle() & LBS_SORT)
-            at = static_cast<int>(std::upper_bound(m_entries.begin(), m_entries.end(), text,
-                                                   [](const UnicodeString& t, const Entry& e)
-                                                   { return AnsiCompareText(t, e.text) < 0; }) -
-                                  m_entries.begin());
-        result = InsertEntry(at, text);
-        return true;
-    }
-    case LB_DELETESTRING:
-        if (index < 0 || index >= ItemCount())
-            result = LB_ERR;
-        else if (NoData())
-        {
             SetCount(m_noDataCount - 1);
-            result = m_noDataCount;
+            return m_noDataCount;
         }
-        else
-        {
-            DeleteEntry(index);
-            result = static_cast<LRESULT>(m_entries.size());
-        }
-        return true;
+        DeleteEntry(index);
+        return static_cast<LRESULT>(m_entries.size());
     case LB_RESETCONTENT:
         m_entries.clear();
         m_noDataCount = 0;
@@ -458,28 +470,49 @@ bool TCustomListBox::ItemMessage(TMessage& message)
         m_top = 0;
         UpdateScrollBar();
         if (m_redraw) Invalidate();
-        result = LB_OKAY;
-        return true;
+        return LB_OKAY;
     case LB_SETCOUNT:
-        if (!NoData())
-        {
-            result = LB_ERR;
-            return true;
-        }
+        if (!NoData()) return LB_ERR;
         SetCount(index);
-        result = LB_OKAY;
-        return true;
-    case LB_GETCOUNT:
-        result = ItemCount();
-        return true;
+        return LB_OKAY;
+    default: // LB_GETCOUNT
+        return ItemCount();
+    }
+}
+
+// LB_ADDSTRING puts the text in sorted place in a sorted list, else last; LB_INSERTSTRING at the
+// index given (-1: last).
+LRESULT TCustomListBox::AddStringMessage(const TMessage& message)
+{
+    if (NoData()) return LB_ERR;
+    const int index = static_cast<int>(message.WParam);
+    int count = static_cast<int>(m_entries.size());
+    UnicodeString text(TextOf(message.LParam));
+    int at = count;
+    if (message.Msg == LB_INSERTSTRING)
+    {
+        if (index > count || index < -1) return LB_ERR;
+        if (index >= 0) at = index;
+    }
+    else if (ListStyle() & LBS_SORT)
+        at = static_cast<int>(std::upper_bound(m_entries.begin(), m_entries.end(), text,
+                                               [](const UnicodeString& t, const Entry& e)
+                                               { return AnsiCompareText(t, e.text) < 0; }) -
+                              m_entries.begin());
+    return InsertEntry(at, text);
+}
+
+// The texts and the data of items.
+LRESULT TCustomListBox::TextDataMessage(const TMessage& message)
+{
+    const int index = static_cast<int>(message.WParam);
+    const LPARAM l = message.LParam;
+    if (index < 0 || index >= ItemCount()) return LB_ERR;
+    switch (message.Msg)
+    {
     case LB_GETTEXTLEN:
     case LB_GETTEXT:
     {
-        if (index < 0 || index >= ItemCount())
-        {
-            result = LB_ERR;
-            return true;
-        }
         // A no-data list has no texts: the stand-in answers an empty one (the system copies the
         // item data, which a no-data list does not have either).
         const std::u16string empty;
@@ -493,122 +526,105 @@ bool TCustomListBox::ItemMessage(TMessage& message)
                 out[text.size()] = u'\0';
             }
         }
-        result = static_cast<LRESULT>(text.size());
-        return true;
+        return static_cast<LRESULT>(text.size());
     }
     case LB_GETITEMDATA:
-        if (index < 0 || index >= ItemCount())
-            result = LB_ERR;
-        else
-            result = NoData() ? 0 : m_entries[static_cast<size_t>(index)].data;
-        return true;
-    case LB_SETITEMDATA:
-        if (index < 0 || index >= ItemCount() || NoData())
-            result = LB_ERR;
-        else
-        {
-            m_entries[static_cast<size_t>(index)].data = l;
-            result = LB_OKAY;
-        }
-        return true;
+        return NoData() ? 0 : m_entries[static_cast<size_t>(index)].data;
+    default: // LB_SETITEMDATA
+        if (NoData()) return LB_ERR;
+        m_entries[static_cast<size_t>(index)].data = l;
+        return LB_OKAY;
+    }
+}
+
+// The selected item, and finding items by their text.
+LRESULT TCustomListBox::SelectionMessage(const TMessage& message)
+{
+    const int index = static_cast<int>(message.WParam);
+    switch (message.Msg)
+    {
     case LB_GETCURSEL:
-        result = m_selected >= 0 ? m_selected : LB_ERR;
-        return true;
+        return m_selected >= 0 ? m_selected : LB_ERR;
     case LB_SETCURSEL:
         if (index < 0 || index >= ItemCount())
         {
             SelectItem(-1, false);
-            result = LB_ERR;
+            return LB_ERR;
         }
-        else
-        {
-            SelectItem(index, false);
-            result = index;
-        }
-        return true;
+        SelectItem(index, false);
+        return index;
     case LB_GETSEL:
-        result = index < 0 || index >= ItemCount() ? LB_ERR : (index == m_selected ? 1 : 0);
-        return true;
+        return index < 0 || index >= ItemCount() ? LB_ERR : (index == m_selected ? 1 : 0);
     case LB_GETSELCOUNT:
-        result = LB_ERR; // single selection
-        return true;
+        return LB_ERR; // single selection
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+        return FindString(TextOf(message.LParam), index, message.Msg == LB_FINDSTRINGEXACT);
+    default: // LB_SELECTSTRING
+    {
+        int found = FindString(TextOf(message.LParam), index, false);
+        if (found >= 0) SelectItem(found, false);
+        return found;
+    }
+    }
+}
+
+// The first item in view and the caret.
+LRESULT TCustomListBox::ScrollingMessage(const TMessage& message)
+{
+    const int index = static_cast<int>(message.WParam);
+    switch (message.Msg)
+    {
     case LB_GETTOPINDEX:
-        result = m_top;
-        return true;
+        return m_top;
     case LB_SETTOPINDEX:
-        if (index < 0 || (index >= ItemCount() && index > 0))
-            result = LB_ERR;
-        else
-        {
-            ScrollTo(index);
-            result = LB_OKAY;
-        }
-        return true;
+        if (index < 0 || (index >= ItemCount() && index > 0)) return LB_ERR;
+        ScrollTo(index);
+        return LB_OKAY;
     case LB_GETCARETINDEX:
-        result = m_caret >= 0 ? m_caret : 0;
-        return true;
-    case LB_SETCARETINDEX:
-        if (index < 0 || index >= ItemCount())
-            result = LB_ERR;
-        else
-        {
-            m_caret = index;
-            MakeVisible(index);
-            if (m_redraw) Invalidate();
-            result = LB_OKAY;
-        }
-        return true;
+        return m_caret >= 0 ? m_caret : 0;
+    default: // LB_SETCARETINDEX
+        if (index < 0 || index >= ItemCount()) return LB_ERR;
+        m_caret = index;
+        MakeVisible(index);
+        if (m_redraw) Invalidate();
+        return LB_OKAY;
+    }
+}
+
+// The item height and where items are on the client area.
+LRESULT TCustomListBox::SizeMessage(const TMessage& message)
+{
+    const int index = static_cast<int>(message.WParam);
+    const LPARAM l = message.LParam;
+    switch (message.Msg)
+    {
     case LB_GETITEMHEIGHT:
-        result = ItemHeight();
-        return true;
+        return ItemHeight();
     case LB_SETITEMHEIGHT:
     {
         int height = static_cast<int>(LOWORD(l));
-        if (height <= 0 || height > 255)
-            result = LB_ERR;
-        else
-        {
-            SetItemHeight(height);
-            result = LB_OKAY;
-        }
-        return true;
+        if (height <= 0 || height > 255) return LB_ERR;
+        SetItemHeight(height);
+        return LB_OKAY;
     }
     case LB_GETITEMRECT:
     {
-        if (index < 0 || (index >= ItemCount() && index > 0) || !l)
-        {
-            result = LB_ERR;
-            return true;
-        }
+        if (index < 0 || (index >= ItemCount() && index > 0) || !l) return LB_ERR;
         int h = ItemHeight();
         int top = (index - m_top) * h;
         *reinterpret_cast<RECT*>(l) = RECT{0, top, ClientWidth(), top + h};
-        result = 1;
-        return true;
+        return 1;
     }
-    case LB_ITEMFROMPOINT:
+    default: // LB_ITEMFROMPOINT
     {
         TPoint p(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)));
         int found = ItemAtPos(p, true);
         int count = ItemCount();
         bool outside = found < 0;
         if (outside) found = count == 0 ? 0 : std::clamp(m_top + p.y / ItemHeight(), 0, count - 1);
-        result = MAKELRESULT(found, outside ? 1 : 0);
-        return true;
+        return MAKELRESULT(found, outside ? 1 : 0);
     }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        result = FindString(TextOf(l), index, message.Msg == LB_FINDSTRINGEXACT);
-        return true;
-    case LB_SELECTSTRING:
-    {
-        int found = FindString(TextOf(l), index, false);
-        if (found >= 0) SelectItem(found, false);
-        result = found;
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

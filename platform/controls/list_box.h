@@ -192,6 +192,13 @@ private:
     // The default handling, by concern; false leaves the message to the control's default.
     bool ItemMessage(TMessage& message);
     bool WindowMessage(TMessage& message);
+    // The list messages by group; each answers the message's result.
+    LRESULT ContentMessage(const TMessage& message);
+    LRESULT AddStringMessage(const TMessage& message);
+    LRESULT TextDataMessage(const TMessage& message);
+    LRESULT SelectionMessage(const TMessage& message);
+    LRESULT ScrollingMessage(const TMessage& message);
+    LRESULT SizeMessage(const TMessage& message);
     bool NoData() { return (ListStyle() & LBS_NODATA) != 0; }
     bool OwnerDraw() { return (ListStyle() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
     int ItemCount();

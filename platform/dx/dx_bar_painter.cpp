@@ -184,116 +184,130 @@ TRect DxEditBox(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, c
     return TRect(left, rect.top + 2, std::min(right, rect.right - 2), rect.bottom - 2);
 }
 
-void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, const TRect& rect,
-                DxPlace place, const DxLinkState& state)
+namespace
 {
-    TdxBarItem* item = link->Item();
-    if (!item || rect.IsEmpty()) return;
-    HDC dc = canvas->Handle();
-    TdxCustomRibbonSkin* skin = look.skin;
-    const DxSkinColors& c = skin->Colors();
-    const bool enabled = item->Enabled();
-    const bool checked = Checked(item);
-    const bool menu = place == DxPlace::Menu;
-    const UINT line = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 
-    // Group captions.
-    if (auto* separator = dynamic_cast<TdxBarSeparator*>(item))
+// What drawing one link needs: the item, where and how it is drawn, and its glyph.
+struct LinkPaint
+{
+    TCanvas* canvas;
+    const DxLinkLook& look;
+    TdxBarItemLink* link;
+    TdxBarItem* item;
+    const TRect& rect;
+    DxPlace place;
+    const DxLinkState& state;
+    HDC dc;
+    TdxCustomRibbonSkin* skin;
+    const DxSkinColors& c;
+    bool enabled;
+    bool checked;
+    TCustomImageList* glyph;
+    int glyphIndex;
+};
+
+constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+
+// A group caption: a separator, with the caption when it shows one.
+void DrawSeparator(const LinkPaint& p, TdxBarSeparator* separator)
+{
+    const TRect& rect = p.rect;
+    const bool caption = separator->ShowCaption() && !separator->Caption().IsEmpty();
+    if (p.place == DxPlace::Menu)
     {
-        const bool caption = separator->ShowCaption() && !item->Caption().IsEmpty();
-        if (menu)
+        if (!caption)
         {
-            if (!caption)
-            {
-                skin->DrawMenuSeparator(dc, rect, DxMenuGutter(look));
-                return;
-            }
-            skin->DrawGroupCaption(dc, rect);
-            PrepareFont(canvas, look, true);
-            Text(canvas, TRect(rect.left + 8, rect.top, rect.right - 4, rect.bottom), item->Caption(),
-                 c.groupCaptionText, line);
+            p.skin->DrawMenuSeparator(p.dc, rect, DxMenuGutter(p.look));
             return;
         }
-        skin->DrawItemSeparator(dc, TRect(rect.left, rect.top + 3, rect.left + 6, rect.bottom - 3), false,
-                                look.accent);
-        if (caption)
-        {
-            PrepareFont(canvas, look, true);
-            Text(canvas, TRect(rect.left + 8, rect.top, rect.right, rect.bottom), item->Caption(), c.barText,
-                 line);
-        }
+        p.skin->DrawGroupCaption(p.dc, rect);
+        PrepareFont(p.canvas, p.look, true);
+        Text(p.canvas, TRect(rect.left + 8, rect.top, rect.right - 4, rect.bottom), separator->Caption(),
+             p.c.groupCaptionText, kLine);
         return;
     }
+    p.skin->DrawItemSeparator(p.dc, TRect(rect.left, rect.top + 3, rect.left + 6, rect.bottom - 3), false,
+                              p.look.accent);
+    if (caption)
+    {
+        PrepareFont(p.canvas, p.look, true);
+        Text(p.canvas, TRect(rect.left + 8, rect.top, rect.right, rect.bottom), separator->Caption(),
+             p.c.barText, kLine);
+    }
+}
 
-    PrepareFont(canvas, look, false);
-    int glyphIndex = -1;
-    TCustomImageList* glyph = Glyph(look, item, glyphIndex);
-    const bool selectable = DxSelectable(link);
+// The face a selectable link shows under the mouse, pressed or dropped down.
+int FaceState(const LinkPaint& p)
+{
     int faceState = DXBAR_NORMAL;
-    if (selectable && state.hot)
-        faceState = enabled ? (state.pressed ? DXBAR_PRESSED : DXBAR_HOT) : DXBAR_ACTIVEDISABLED;
-    if (state.dropped) faceState = DXBAR_PRESSED;
+    if (DxSelectable(p.link) && p.state.hot)
+        faceState = p.enabled ? (p.state.pressed ? DXBAR_PRESSED : DXBAR_HOT) : DXBAR_ACTIVEDISABLED;
+    if (p.state.dropped) faceState = DXBAR_PRESSED;
+    return faceState;
+}
 
-    if (menu)
+// A checked menu item's check: on the glyph's box, or a small one in its middle without a glyph.
+void DrawMenuCheck(const LinkPaint& p, const TRect& glyphBox)
+{
+    if (p.glyph)
     {
-        const int gutter = DxMenuGutter(look);
-        const bool large = Large(item) != nullptr;
-        const int box = large ? std::max(gutter, (glyph ? glyph->Width() : 0) + 10) : gutter;
-        TRect face(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
-        if (faceState != DXBAR_NORMAL && !dynamic_cast<TdxBarEdit*>(item))
-            skin->DrawMenuItem(dc, face, faceState);
-        const TColor textColor = !enabled ? c.menuDisabledText
-                                 : faceState == DXBAR_HOT || faceState == DXBAR_PRESSED
-                                     ? (skin->Kind() == DxSkinKind::Dark ? c.barHotText : c.menuText)
-                                     : c.menuText;
-        const TRect glyphBox(rect.left + 2, rect.top + 1, rect.left + 2 + box - 2, rect.bottom - 1);
-        if (checked)
-        {
-            if (glyph)
-                skin->DrawCheck(dc, glyphBox, false, enabled);
-            else
-                skin->DrawCheck(dc,
-                                TRect(glyphBox.CenterPoint().x - 9, glyphBox.CenterPoint().y - 9,
-                                      glyphBox.CenterPoint().x + 9, glyphBox.CenterPoint().y + 9),
-                                false, enabled);
-        }
-        if (glyph)
-            glyph->Draw(canvas, glyphBox.left + (glyphBox.Width() - glyph->Width()) / 2,
-                        glyphBox.top + (glyphBox.Height() - glyph->Height()) / 2, glyphIndex, enabled);
-        const int textLeft = rect.left + box + 8;
-        if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
-        {
-            DrawEdit(canvas, look, link, edit, rect, place, state.hot, textLeft, textColor);
-            return;
-        }
-        Text(canvas, TRect(textLeft, rect.top, rect.right - kSubArrow, rect.bottom), item->Caption(),
-             textColor, line);
-        if (dynamic_cast<TdxBarSubItem*>(item))
-            skin->DrawArrowRight(dc, TRect(rect.right - kSubArrow, rect.top, rect.right - 6, rect.bottom),
-                                 enabled);
+        p.skin->DrawCheck(p.dc, glyphBox, false, p.enabled);
         return;
     }
+    const TPoint centre = glyphBox.CenterPoint();
+    p.skin->DrawCheck(p.dc, TRect(centre.x - 9, centre.y - 9, centre.x + 9, centre.y + 9), false, p.enabled);
+}
 
-    // On a bar.
-    if (dynamic_cast<TdxBarStatic*>(item))
+// A menu item: the face, the check and glyph in the gutter, then the caption (or the edit box)
+// and a sub-menu's arrow.
+void DrawMenuLink(const LinkPaint& p, int faceState)
+{
+    const TRect& rect = p.rect;
+    const DxSkinColors& c = p.c;
+    const int gutter = DxMenuGutter(p.look);
+    const bool large = Large(p.item) != nullptr;
+    const int box = large ? std::max(gutter, (p.glyph ? p.glyph->Width() : 0) + 10) : gutter;
+    TRect face(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+    if (faceState != DXBAR_NORMAL && !dynamic_cast<TdxBarEdit*>(p.item))
+        p.skin->DrawMenuItem(p.dc, face, faceState);
+    const TColor textColor = !p.enabled ? c.menuDisabledText
+                             : faceState == DXBAR_HOT || faceState == DXBAR_PRESSED
+                                 ? (p.skin->Kind() == DxSkinKind::Dark ? c.barHotText : c.menuText)
+                                 : c.menuText;
+    const TRect glyphBox(rect.left + 2, rect.top + 1, rect.left + 2 + box - 2, rect.bottom - 1);
+    if (p.checked) DrawMenuCheck(p, glyphBox);
+    if (p.glyph)
+        p.glyph->Draw(p.canvas, glyphBox.left + (glyphBox.Width() - p.glyph->Width()) / 2,
+                      glyphBox.top + (glyphBox.Height() - p.glyph->Height()) / 2, p.glyphIndex, p.enabled);
+    const int textLeft = rect.left + box + 8;
+    if (auto* edit = dynamic_cast<TdxBarEdit*>(p.item))
     {
-        Text(canvas, TRect(rect.left + 5, rect.top, rect.right, rect.bottom), item->Caption(),
-             enabled ? c.barText : c.barDisabledText, line);
+        DrawEdit(p.canvas, p.look, p.link, edit, rect, p.place, p.state.hot, textLeft, textColor);
         return;
     }
-    if (auto* edit = dynamic_cast<TdxBarEdit*>(item))
-    {
-        DrawEdit(canvas, look, link, edit, rect, place, state.hot, rect.left + 4,
-                 enabled ? c.barText : c.barDisabledText);
-        return;
-    }
-    // Buttons and sub-items: the face, then glyph, caption and arrow.
-    const bool split = DropDown(item);
-    if (checked && enabled)
+    Text(p.canvas, TRect(textLeft, rect.top, rect.right - kSubArrow, rect.bottom), p.item->Caption(),
+         textColor, kLine);
+    if (dynamic_cast<TdxBarSubItem*>(p.item))
+        p.skin->DrawArrowRight(p.dc, TRect(rect.right - kSubArrow, rect.top, rect.right - 6, rect.bottom),
+                               p.enabled);
+}
+
+// A button's face state with its check: hot, pressed or checked; disabled when it is off.
+int CheckedFaceState(const LinkPaint& p, int faceState)
+{
+    if (p.checked && p.enabled)
         faceState = faceState == DXBAR_HOT       ? DXBAR_HOTCHECK
                     : faceState == DXBAR_PRESSED ? DXBAR_PRESSED
                                                  : DXBAR_CHECKED;
-    if (checked && !enabled) faceState = DXBAR_ACTIVEDISABLED;
+    if (p.checked && !p.enabled) faceState = DXBAR_ACTIVEDISABLED;
+    return faceState;
+}
+
+// A button's face on a bar; a split button lit shows its main part and its arrow part apart.
+void DrawButtonFace(const LinkPaint& p, int faceState, bool split)
+{
+    const TRect& rect = p.rect;
+    const DxLinkState& state = p.state;
     if (split && faceState != DXBAR_NORMAL && faceState != DXBAR_ACTIVEDISABLED)
     {
         TRect arrow = DxDropArrowPart(rect), main(rect.left, rect.top, arrow.left, rect.bottom);
@@ -301,45 +315,112 @@ void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, c
         int arrowState = state.dropped    ? DXBAR_PRESSED
                          : state.arrowHot ? (state.pressed ? DXBAR_PRESSED : DXBAR_HOT)
                                           : DXBAR_ACTIVE;
-        if (checked && !state.arrowHot) mainState = faceState;
-        skin->DrawSmallButtonDropButtonMainPart(dc, main, mainState, look.accent);
-        skin->DrawSmallButtonDropButtonArrowPart(dc, arrow, arrowState, look.accent);
+        if (p.checked && !state.arrowHot) mainState = faceState;
+        p.skin->DrawSmallButtonDropButtonMainPart(p.dc, main, mainState, p.look.accent);
+        p.skin->DrawSmallButtonDropButtonArrowPart(p.dc, arrow, arrowState, p.look.accent);
     }
-    else if (Large(item))
-        skin->DrawLargeButton(dc, rect, faceState, look.accent);
+    else if (Large(p.item))
+        p.skin->DrawLargeButton(p.dc, rect, faceState, p.look.accent);
     else
-        skin->DrawSmallButton(dc, rect, faceState, look.accent);
+        p.skin->DrawSmallButton(p.dc, rect, faceState, p.look.accent);
+}
 
-    const bool onFace = faceState != DXBAR_NORMAL && faceState != DXBAR_ACTIVEDISABLED;
-    const TColor textColor = !enabled ? c.barDisabledText : onFace ? c.barHotText : c.barText;
-    const int arrowW = split || dynamic_cast<TdxBarSubItem*>(item) ? kArrowPart : 0;
-    if (Large(item))
-    {
-        const int textH = canvas->TextHeight(u"Mg");
-        if (glyph)
-            glyph->Draw(canvas, rect.left + (rect.Width() - glyph->Width()) / 2, rect.top + 4, glyphIndex,
-                        enabled);
-        Text(canvas, TRect(rect.left + 2, rect.bottom - textH - 5, rect.right - 2, rect.bottom - 3),
-             item->Caption(), textColor, DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS);
-        return;
-    }
+// A small button's glyph, caption and drop-down arrow, left to right.
+void DrawSmallButtonContent(const LinkPaint& p, TColor textColor, int arrowW, bool onFace)
+{
+    const TRect& rect = p.rect;
     int x = rect.left + 5;
-    if (glyph)
+    if (p.glyph)
     {
-        glyph->Draw(canvas, x, rect.top + (rect.Height() - glyph->Height()) / 2, glyphIndex, enabled);
-        x += glyph->Width() + 4;
+        p.glyph->Draw(p.canvas, x, rect.top + (rect.Height() - p.glyph->Height()) / 2, p.glyphIndex,
+                      p.enabled);
+        x += p.glyph->Width() + 4;
     }
-    auto* button = dynamic_cast<TdxBarButton*>(item);
-    const bool showCaption = !glyph || (button && button->PaintStyle() != psStandard) || !button;
-    if (showCaption && !item->Caption().IsEmpty())
-        Text(canvas, TRect(x, rect.top, rect.right - arrowW - 2, rect.bottom), item->Caption(), textColor,
-             line);
+    auto* button = dynamic_cast<TdxBarButton*>(p.item);
+    const bool showCaption = !p.glyph || (button && button->PaintStyle() != psStandard) || !button;
+    if (showCaption && !p.item->Caption().IsEmpty())
+        Text(p.canvas, TRect(x, rect.top, rect.right - arrowW - 2, rect.bottom), p.item->Caption(), textColor,
+             kLine);
     if (arrowW)
     {
         TRect a = DxDropArrowPart(rect);
         const int ax = (a.left + a.right - 5) / 2, ay = (a.top + a.bottom - 3) / 2;
-        skin->DrawArrowDown(dc, TRect(ax, ay, ax + 5, ay + 4),
-                            enabled ? (onFace ? DXBAR_HOT : DXBAR_NORMAL) : DXBAR_DISABLED, look.accent);
+        p.skin->DrawArrowDown(p.dc, TRect(ax, ay, ax + 5, ay + 4),
+                              p.enabled ? (onFace ? DXBAR_HOT : DXBAR_NORMAL) : DXBAR_DISABLED,
+                              p.look.accent);
     }
+}
+
+// Buttons and sub-items on a bar: the face, then glyph, caption and arrow (a large button's glyph
+// above its caption).
+void DrawBarButton(const LinkPaint& p, int faceState)
+{
+    const TRect& rect = p.rect;
+    const bool split = DropDown(p.item);
+    faceState = CheckedFaceState(p, faceState);
+    DrawButtonFace(p, faceState, split);
+    const bool onFace = faceState != DXBAR_NORMAL && faceState != DXBAR_ACTIVEDISABLED;
+    const TColor textColor = !p.enabled ? p.c.barDisabledText : onFace ? p.c.barHotText : p.c.barText;
+    const int arrowW = split || dynamic_cast<TdxBarSubItem*>(p.item) ? kArrowPart : 0;
+    if (!Large(p.item))
+    {
+        DrawSmallButtonContent(p, textColor, arrowW, onFace);
+        return;
+    }
+    const int textH = p.canvas->TextHeight(u"Mg");
+    if (p.glyph)
+        p.glyph->Draw(p.canvas, rect.left + (rect.Width() - p.glyph->Width()) / 2, rect.top + 4, p.glyphIndex,
+                      p.enabled);
+    Text(p.canvas, TRect(rect.left + 2, rect.bottom - textH - 5, rect.right - 2, rect.bottom - 3),
+         p.item->Caption(), textColor, DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS);
+}
+
+// An item on a bar: a static text, an edit, or a button.
+void DrawBarLink(const LinkPaint& p, int faceState)
+{
+    const TRect& rect = p.rect;
+    const TColor text = p.enabled ? p.c.barText : p.c.barDisabledText;
+    if (dynamic_cast<TdxBarStatic*>(p.item))
+        Text(p.canvas, TRect(rect.left + 5, rect.top, rect.right, rect.bottom), p.item->Caption(), text,
+             kLine);
+    else if (auto* edit = dynamic_cast<TdxBarEdit*>(p.item))
+        DrawEdit(p.canvas, p.look, p.link, edit, rect, p.place, p.state.hot, rect.left + 4, text);
+    else
+        DrawBarButton(p, faceState);
+}
+
+} // namespace
+
+void DxDrawLink(TCanvas* canvas, const DxLinkLook& look, TdxBarItemLink* link, const TRect& rect,
+                DxPlace place, const DxLinkState& state)
+{
+    TdxBarItem* item = link->Item();
+    if (!item || rect.IsEmpty()) return;
+    LinkPaint p{canvas,
+                look,
+                link,
+                item,
+                rect,
+                place,
+                state,
+                canvas->Handle(),
+                look.skin,
+                look.skin->Colors(),
+                item->Enabled(),
+                Checked(item),
+                nullptr,
+                -1};
+    if (auto* separator = dynamic_cast<TdxBarSeparator*>(item))
+    {
+        DrawSeparator(p, separator);
+        return;
+    }
+    PrepareFont(canvas, look, false);
+    p.glyph = Glyph(look, item, p.glyphIndex);
+    const int faceState = FaceState(p);
+    if (place == DxPlace::Menu)
+        DrawMenuLink(p, faceState);
+    else
+        DrawBarLink(p, faceState);
 }
 } // namespace pal

@@ -390,61 +390,73 @@ void LinkWindow(Window* parent, Window* w);
 void UnlinkWindow(Window* w);
 } // namespace pal
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+namespace
 {
-    RequireUiThread("CreateWindowExW");
-    UiState& ui = Ui();
-    WindowClass* cls = FindClass(className);
-    if (!cls)
-    {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    Window* parent = ui.desktop;
+
+// Where a new window goes: under its parent (the desktop for a top-level window), with its owner,
+// or nowhere for a message-only window.
+struct Placement
+{
+    Window* parent = nullptr;
     Window* owner = nullptr;
     bool messageOnly = false;
+};
+
+// False for a child without a valid parent or an owner that is no window (the error is set).
+bool PlaceWindow(HWND parentHandle, DWORD& style, Placement& place)
+{
+    place.parent = Ui().desktop;
     if (parentHandle == HWND_MESSAGE)
     {
-        messageOnly = true;
+        place.messageOnly = true;
         style &= ~(WS_CHILD | WS_VISIBLE);
     }
     else if (style & WS_CHILD)
     {
-        parent = LookupWindow(parentHandle);
-        if (!parent)
+        place.parent = LookupWindow(parentHandle);
+        if (!place.parent)
         {
             SetLastError(ERROR_TLW_WITH_WSCHILD);
-            return nullptr;
+            return false;
         }
     }
     else if (parentHandle)
     {
-        owner = RootOf(LookupWindow(parentHandle));
-        if (!owner) return nullptr;
+        place.owner = RootOf(LookupWindow(parentHandle));
+        if (!place.owner) return false;
     }
-    if (!(style & WS_CHILD))
-    {
-        // Top-level windows always get clipped siblings; overlapped ones a caption.
-        style |= WS_CLIPSIBLINGS;
-        if (!(style & WS_POPUP)) style |= WS_CAPTION;
-        if (x == CW_USEDEFAULT)
-        {
-            x = 100;
-            y = 100;
-        }
-        if (width == CW_USEDEFAULT)
-        {
-            width = 800;
-            height = 600;
-        }
-    }
-    else
+    return true;
+}
+
+// Top-level windows always get clipped siblings; overlapped ones a caption. CW_USEDEFAULT takes
+// the default place and size.
+void ApplyCreateDefaults(DWORD& style, int& x, int& y, int& width, int& height)
+{
+    if (style & WS_CHILD)
     {
         if (x == CW_USEDEFAULT) x = y = 0;
         if (width == CW_USEDEFAULT) width = height = 0;
+        return;
     }
+    style |= WS_CLIPSIBLINGS;
+    if (!(style & WS_POPUP)) style |= WS_CAPTION;
+    if (x == CW_USEDEFAULT)
+    {
+        x = 100;
+        y = 100;
+    }
+    if (width == CW_USEDEFAULT)
+    {
+        width = 800;
+        height = 600;
+    }
+}
 
+// The window object, in the handle table and in the window tree; nullptr when the table is full.
+Window* NewWindow(WindowClass* cls, const Placement& place, DWORD style, DWORD exStyle, HINSTANCE instance,
+                  HMENU menu)
+{
+    UiState& ui = Ui();
     auto* w = new Window;
     w->thread = GetCurrentThreadId();
     w->cls = cls;
@@ -454,8 +466,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->instance = instance;
     w->id = reinterpret_cast<LONG_PTR>(menu);
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-    w->owner = owner;
-    w->messageOnly = messageOnly;
+    w->owner = place.owner;
+    w->messageOnly = place.messageOnly;
     w->serial = ui.nextSerial++;
     w->hwnd = static_cast<HWND>(HandleTable::Instance().Add(HandleKind::Window, w));
     if (!w->hwnd)
@@ -465,23 +477,29 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     ++cls->windows;
-    HWND hwnd = w->hwnd;
-    if (messageOnly)
+    if (place.messageOnly)
     {
         w->parent = ui.desktop; // never shown, never in the z-order
         w->depth = 1;
     }
     else
-        LinkWindow(parent, w);
+        LinkWindow(place.parent, w);
+    return w;
+}
 
-    MINMAXINFO mmi{};
+// The first rectangle: a framed top-level window's size is kept to the tracking limits that
+// WM_GETMINMAXINFO answers. False when the window went meanwhile.
+bool SetCreateRect(Window* w, DWORD style, int& x, int& y, int& width, int& height)
+{
+    const HWND hwnd = w->hwnd;
     if (!(style & WS_CHILD) && (style & (WS_THICKFRAME | WS_CAPTION)))
     {
+        MINMAXINFO mmi{};
         mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
         mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
         Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-        if (!FindWindowObject(hwnd)) return nullptr;
+        if (!FindWindowObject(hwnd)) return false;
         width =
             std::clamp(width, static_cast<int>(mmi.ptMinTrackSize.x), static_cast<int>(mmi.ptMaxTrackSize.x));
         height = std::clamp(height, static_cast<int>(mmi.ptMinTrackSize.y),
@@ -492,19 +510,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->rect = {x, y, x + ClampSize(width), y + ClampSize(height)};
     w->normalRect = w->rect;
     w->client = {0, 0, w->Width(), w->Height()};
+    return true;
+}
 
-    CREATESTRUCTW cs{param,
-                     instance,
-                     menu,
-                     parentHandle == HWND_MESSAGE ? nullptr : parentHandle,
-                     height,
-                     width,
-                     y,
-                     x,
-                     static_cast<LONG>(style),
-                     windowName,
-                     className,
-                     exStyle};
+// WM_NCCREATE, the client area, then WM_CREATE; a refusal destroys the window. The window, or
+// nullptr when it is gone.
+Window* SendCreate(Window* w, CREATESTRUCTW& cs)
+{
+    const HWND hwnd = w->hwnd;
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
     {
         if (FindWindowObject(hwnd)) DestroyWindow(hwnd);
@@ -519,28 +532,72 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (FindWindowObject(hwnd)) DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!(w = FindWindowObject(hwnd))) return nullptr;
+    return FindWindowObject(hwnd);
+}
+
+// The creation event, the first WM_SIZE and WM_MOVE, and a child's WM_PARENTNOTIFY. False when
+// the window went meanwhile.
+bool AnnounceCreated(Window* w, DWORD style, DWORD exStyle)
+{
+    const HWND hwnd = w->hwnd;
     NotifyWinEvent(EVENT_OBJECT_CREATE, hwnd, OBJID_WINDOW, CHILDID_SELF);
-    // The first WM_SIZE and WM_MOVE.
     Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->ClientWidth(), w->ClientHeight()));
-    if (!(w = FindWindowObject(hwnd))) return nullptr;
+    if (!(w = FindWindowObject(hwnd))) return false;
     Send(w, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
-    if (!(w = FindWindowObject(hwnd))) return nullptr;
+    if (!(w = FindWindowObject(hwnd))) return false;
     if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY))
     {
         Send(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<WORD>(w->id)),
              reinterpret_cast<LPARAM>(hwnd));
-        if (!FindWindowObject(hwnd)) return nullptr;
+        if (!FindWindowObject(hwnd)) return false;
     }
-    if (style & WS_VISIBLE)
+    return true;
+}
+
+void ShowCreated(HWND hwnd, DWORD style)
+{
+    if (!(style & WS_VISIBLE)) return;
+    if (style & WS_MAXIMIZE)
+        ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    else if (style & WS_MINIMIZE)
+        ShowWindow(hwnd, SW_SHOWMINIMIZED);
+    else
+        ShowWindow(hwnd, SW_SHOW);
+}
+
+} // namespace
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    RequireUiThread("CreateWindowExW");
+    WindowClass* cls = FindClass(className);
+    if (!cls)
     {
-        if (style & WS_MAXIMIZE)
-            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-        else if (style & WS_MINIMIZE)
-            ShowWindow(hwnd, SW_SHOWMINIMIZED);
-        else
-            ShowWindow(hwnd, SW_SHOW);
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
     }
+    Placement place;
+    if (!PlaceWindow(parentHandle, style, place)) return nullptr;
+    ApplyCreateDefaults(style, x, y, width, height);
+    Window* w = NewWindow(cls, place, style, exStyle, instance, menu);
+    if (!w) return nullptr;
+    const HWND hwnd = w->hwnd;
+    if (!SetCreateRect(w, style, x, y, width, height)) return nullptr;
+    CREATESTRUCTW cs{param,
+                     instance,
+                     menu,
+                     parentHandle == HWND_MESSAGE ? nullptr : parentHandle,
+                     height,
+                     width,
+                     y,
+                     x,
+                     static_cast<LONG>(style),
+                     windowName,
+                     className,
+                     exStyle};
+    if (!(w = SendCreate(w, cs)) || !AnnounceCreated(w, style, exStyle)) return nullptr;
+    ShowCreated(hwnd, style);
     return FindWindowObject(hwnd) ? hwnd : nullptr;
 }
 

@@ -311,6 +311,30 @@ TEST_F(BcfExportTest, FailuresAreReportedAndKeepTheTarget)
     std::ifstream in(previous);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous bytes");
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+
+    // A text too long for a document: in a viewpoint document (made on the writer's threads) and
+    // in the markup. The message says so, and the previous file stays.
+    const std::u16string tooLong(400000, u'g');
+    Topic* topic = NewTopic(u"long");
+    Comment* comment = Store().CreateComment(topic);
+    comment->Author = u"anna";
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    for (const char* where : {"viewpoint", "markup"})
+    {
+        SCOPED_TRACE(where);
+        if (std::string(where) == "viewpoint")
+            comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu", UnicodeString(tooLong)};
+        else
+            topic->Title = UnicodeString(tooLong);
+        pal::ClearShownMessageBoxes();
+        pal::PushMessageBoxAnswer(IDNO);
+        EXPECT_FALSE(m_plugin->ExportBCF(pal::FromUtf8(previous), FileFormat::Bcf_2_1));
+        pal::ClearMessageBoxAnswers();
+        ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"save_text_too_long");
+        std::ifstream kept(previous);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous bytes");
+    }
 }
 
 TEST_F(BcfExportTest, ComponentsOrSelection)

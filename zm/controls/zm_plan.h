@@ -229,6 +229,28 @@ private:
     TPoint ScreenPoint(int x, int y);
     void UpdateLinkDay(int x, int y, bool snap);
     TRect LinkElbowRect() const;
+    // The steps of a press.
+    void StartPress(int x, int y);
+    bool PressLinkButton(int x, int y);
+    bool StartColumnResize(TColumn* col, int x);
+    bool PressOffRows(TColumn* col, int x, int y);
+    bool PressRow(TMouseButton button, TRow* row, TColumn* col, int x, int y, TWork*& w);
+    bool TreeSignHit(TRow* row, TColumn* col, int x) const;
+    void RowPopup(TColumn* col, TWork* w, int x, int y);
+    bool GrabWork(TRow* row, int x, int y, bool changed);
+    void StartWorkMove(TRow* row, int x);
+    void StartLink(TRow* row, int handle, TWork* work, int x, int y);
+    // The steps of a mouse move, by gesture.
+    void IdleMouseMove(TShiftState shift, TColumn* col, TRow* row, int x, int y);
+    void StartColumnMove();
+    void TrackLink(int x, int y);
+    void TrackWorkMove(int x);
+    void TrackColumnMove(TColumn* col);
+    void TrackHeaderHint(int x, int y);
+    // Places shared by presses and moves.
+    bool InDayBand(int y) const;
+    bool OnColumnButton(int x, int y) const;
+    int DaysTo(int px) const;
     void editorKeyDown(TObject* sender, WORD& key, TShiftState shift);
     void editorKeyPress(TObject* sender, WideChar& key);
     void dateCloseUp(TObject* sender);

@@ -20,6 +20,20 @@ int FloorDiv(double v)
     return static_cast<int>(std::floor(v));
 }
 
+// How near a column's border in the header the mouse sizes the column.
+constexpr int kBorderReach = 7;
+
+bool NearBorder(int x, int border)
+{
+    return std::abs(x - border) <= kBorderReach;
+}
+
+// A column's borders that the mouse can size it by (the first column's left one is the chart's).
+bool NearColumnBorder(const TColumn* col, int x)
+{
+    return (col->Index() != 0 && NearBorder(x, col->left)) || NearBorder(x, col->left + col->Width());
+}
+
 } // namespace
 
 // ---- Selection -------------------------------------------------------------------------------------
@@ -186,144 +200,22 @@ void TPlan::MouseWheel(int delta)
 
 void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
 {
-    m_pin = false;
-    ReleaseHint();
-    m_press = TPoint(x, y);
-    if (m_selectedDay != -1)
-    {
-        m_selectedDay = -1;
-        RepaintAll();
-    }
-    if (CanFocus() && !Focused()) SetFocus();
-    HideEditor(true);
+    StartPress(x, y);
     TColumn* col = GetCol(x);
     TRow* row = GetRow(y);
-    const int h = headerHeight();
-
-    if (m_popups[peLink])
+    if (PressLinkButton(x, y)) return;
+    if (button == mbLeft && col && y < headerHeight())
     {
-        const TLink* link = m_linkButtons.GetLinkFromCursor(x, y);
-        m_currentLink = link;
-        if (link)
-        {
-            Popup(peLink, x, y, false);
-            return;
-        }
-    }
-    if (button == mbLeft && col && y < h)
-    {
-        // The border before a column belongs to the visible column on its left.
-        TColumn* before = col->Index() != 0 ? col->Prev(true) : nullptr;
-        TColumn* resize = nullptr;
-        int line = 0;
-        if (before && std::abs(x - col->left) <= 7)
-        {
-            resize = before;
-            line = col->left - 1;
-        }
-        else if (std::abs(x - (col->left + col->Width())) <= 7)
-        {
-            resize = col;
-            line = col->left + col->Width() - 1;
-        }
-        if (resize)
-        {
-            m_mouseState = msResizeColumn;
-            m_resizeColumn = resize;
-            m_resizeLine = line;
-            m_resizeOffset = line - x;
-            RepaintAll();
-            return;
-        }
+        if (StartColumnResize(col, x)) return;
         m_headerPressed = true;
     }
     TWork* w = nullptr;
     if (!row)
     {
-        if (!col && m_days->viewType == vtDays && h / 2 < y && y < h && m_popups[peDays])
-        {
-            m_selectedDay = PixelToDay(x);
-            Popup(peDays, x, y, false);
-            if (m_mouseState == msHeaderHint) return;
-        }
-        if (x >= m_columnButton.left && x < m_columnButton.right && y >= m_columnButton.top &&
-            y < m_columnButton.bottom)
-        {
-            m_columnButtonPressed = true;
-            RepaintAll();
-        }
+        if (PressOffRows(col, x, y)) return;
     }
-    else
-    {
-        bool treeClick = false;
-        Smp_Node_Ex* node = row->node;
-        if (button == mbLeft && col && col->DrawTree() && node && node->m_first_child &&
-            !node->is_childless())
-            treeClick = IsTreeClicked(node, m_root ? m_root->m_level : 0, x - col->left);
-        w = row->GetWorkFromCursor(x);
-        if (row == m_selectedRow && col == m_selectedColumn)
-        {
-            if (col && !treeClick) ShowEditor(row, col, 0);
-        }
-        else
-            SelectCell(row, col);
-        bool changed = false;
-        if (w != m_selectedWork) changed = SelectWork(w);
-        if (treeClick)
-        {
-            node->set_expanded(!node->get_expanded());
-            if (OnTreeSign) OnTreeSign(this, node);
-            setRoot(m_root);
-            return;
-        }
-        if (button == mbRight && m_mouseState == msIdle)
-        {
-            if (w && w->kind == wkNormal && m_popups[peWork])
-                Popup(peWork, x, y, false);
-            else if (col)
-                Popup(peGrid, x, y, false);
-            else if (!w && m_popups[pePlan])
-            {
-                m_selectedDay = PixelToDay(x);
-                if (m_selectedDay >= m_days->first && m_selectedRow && m_selectedRow->HasNormalWork())
-                {
-                    m_pin = true;
-                    Popup(pePlan, x, y, true);
-                }
-                else
-                    m_selectedDay = -1;
-            }
-        }
-        TWork* hw = nullptr;
-        if (button == mbLeft && !col && !readOnly && m_selectedWork)
-        {
-            const int handle = row->GetHandlesFromCursor(x, hw, maSelected);
-            if (handle != hhNothing)
-            {
-                if (changed || handle == hhInside)
-                {
-                    const TDays& d = *m_days;
-                    const int begin = m_selectedWork->begin;
-                    m_mouseState = msMoveWork;
-                    m_grabOffset =
-                        x - gridWidth() - d.lead -
-                        static_cast<int>(static_cast<long long>(begin - d.first) * d.width / d.step);
-                    m_leftOffset = x - cx(begin);
-                    m_dayShift = 0;
-                    const int top = this->y(m_selectedRow ? m_selectedRow->index : row->index);
-                    InvalidateRect(gridWidth(), top, clientWidth(), top + rowHeight());
-                    return;
-                }
-                m_mouseState = msLink;
-                m_linkHandle = handle;
-                m_linkStartRow = m_linkRow = row->index;
-                m_linkStartDay = m_linkDay = handle == hhStart ? hw->begin : hw->end;
-                m_snapped = false;
-                InvalidateRect(x - 10, y - 10, x + 10, y + 10);
-                return;
-            }
-        }
-    }
+    else if (PressRow(button, row, col, x, y, w))
+        return;
     if (button == mbLeft && !w && !col)
     {
         m_mouseState = msDragDays;
@@ -338,7 +230,190 @@ void TPlan::MouseDown(TMouseButton button, TShiftState, int x, int y)
     }
 }
 
+// Every press drops the pin, the hint and the day picked for a popup, focuses the chart and
+// commits an open editor.
+void TPlan::StartPress(int x, int y)
+{
+    m_pin = false;
+    ReleaseHint();
+    m_press = TPoint(x, y);
+    if (m_selectedDay != -1)
+    {
+        m_selectedDay = -1;
+        RepaintAll();
+    }
+    if (CanFocus() && !Focused()) SetFocus();
+    HideEditor(true);
+}
+
+// A press on a link's button opens the link menu for it.
+bool TPlan::PressLinkButton(int x, int y)
+{
+    if (!m_popups[peLink]) return false;
+    const TLink* link = m_linkButtons.GetLinkFromCursor(x, y);
+    m_currentLink = link;
+    if (!link) return false;
+    Popup(peLink, x, y, false);
+    return true;
+}
+
+// A press on a column's border in the header sizes the column. The border before a column belongs
+// to the visible column on its left.
+bool TPlan::StartColumnResize(TColumn* col, int x)
+{
+    TColumn* before = col->Index() != 0 ? col->Prev(true) : nullptr;
+    TColumn* resize = nullptr;
+    int line = 0;
+    if (before && NearBorder(x, col->left))
+    {
+        resize = before;
+        line = col->left - 1;
+    }
+    else if (NearBorder(x, col->left + col->Width()))
+    {
+        resize = col;
+        line = col->left + col->Width() - 1;
+    }
+    if (!resize) return false;
+    m_mouseState = msResizeColumn;
+    m_resizeColumn = resize;
+    m_resizeLine = line;
+    m_resizeOffset = line - x;
+    RepaintAll();
+    return true;
+}
+
+// A press off the rows (header or below the last row): the days' menu in the day band, the column
+// button. True when the press is done.
+bool TPlan::PressOffRows(TColumn* col, int x, int y)
+{
+    if (!col && m_days->viewType == vtDays && InDayBand(y) && m_popups[peDays])
+    {
+        m_selectedDay = PixelToDay(x);
+        Popup(peDays, x, y, false);
+        if (m_mouseState == msHeaderHint) return true;
+    }
+    if (OnColumnButton(x, y))
+    {
+        m_columnButtonPressed = true;
+        RepaintAll();
+    }
+    return false;
+}
+
+// A press on a row selects its cell and the work under the mouse (w), opens the editor of the
+// selected cell, folds the tree, opens a menu or grabs the selected work. True when the press is
+// done.
+bool TPlan::PressRow(TMouseButton button, TRow* row, TColumn* col, int x, int y, TWork*& w)
+{
+    const bool treeClick = button == mbLeft && col && TreeSignHit(row, col, x);
+    w = row->GetWorkFromCursor(x);
+    if (row == m_selectedRow && col == m_selectedColumn)
+    {
+        if (col && !treeClick) ShowEditor(row, col, 0);
+    }
+    else
+        SelectCell(row, col);
+    const bool changed = w != m_selectedWork && SelectWork(w);
+    if (treeClick)
+    {
+        Smp_Node_Ex* node = row->node;
+        node->set_expanded(!node->get_expanded());
+        if (OnTreeSign) OnTreeSign(this, node);
+        setRoot(m_root);
+        return true;
+    }
+    if (button == mbRight && m_mouseState == msIdle) RowPopup(col, w, x, y);
+    return button == mbLeft && !col && !readOnly && m_selectedWork && GrabWork(row, x, y, changed);
+}
+
+bool TPlan::TreeSignHit(TRow* row, TColumn* col, int x) const
+{
+    Smp_Node_Ex* node = row->node;
+    return col->DrawTree() && node && node->m_first_child && !node->is_childless() &&
+           IsTreeClicked(node, m_root ? m_root->m_level : 0, x - col->left);
+}
+
+// The menu of a right press on a row: the work's, the grid's, or the plan's on a day of a row
+// with works.
+void TPlan::RowPopup(TColumn* col, TWork* w, int x, int y)
+{
+    if (w && w->kind == wkNormal && m_popups[peWork])
+        Popup(peWork, x, y, false);
+    else if (col)
+        Popup(peGrid, x, y, false);
+    else if (!w && m_popups[pePlan])
+    {
+        m_selectedDay = PixelToDay(x);
+        if (m_selectedDay >= m_days->first && m_selectedRow && m_selectedRow->HasNormalWork())
+        {
+            m_pin = true;
+            Popup(pePlan, x, y, true);
+        }
+        else
+            m_selectedDay = -1;
+    }
+}
+
+// A press on the selected work moves it (inside it, or anywhere on a work just selected) or
+// starts a link from its handle. False when the press missed it.
+bool TPlan::GrabWork(TRow* row, int x, int y, bool changed)
+{
+    TWork* hw = nullptr;
+    const int handle = row->GetHandlesFromCursor(x, hw, maSelected);
+    if (handle == hhNothing) return false;
+    if (changed || handle == hhInside)
+        StartWorkMove(row, x);
+    else
+        StartLink(row, handle, hw, x, y);
+    return true;
+}
+
+void TPlan::StartWorkMove(TRow* row, int x)
+{
+    const TDays& d = *m_days;
+    const int begin = m_selectedWork->begin;
+    m_mouseState = msMoveWork;
+    m_grabOffset = x - gridWidth() - d.lead -
+                   static_cast<int>(static_cast<long long>(begin - d.first) * d.width / d.step);
+    m_leftOffset = x - cx(begin);
+    m_dayShift = 0;
+    const int top = this->y(m_selectedRow ? m_selectedRow->index : row->index);
+    InvalidateRect(gridWidth(), top, clientWidth(), top + rowHeight());
+}
+
+void TPlan::StartLink(TRow* row, int handle, TWork* work, int x, int y)
+{
+    m_mouseState = msLink;
+    m_linkHandle = handle;
+    m_linkStartRow = m_linkRow = row->index;
+    m_linkStartDay = m_linkDay = handle == hhStart ? work->begin : work->end;
+    m_snapped = false;
+    InvalidateRect(x - 10, y - 10, x + 10, y + 10);
+}
+
+// The lower half of the header, where the days are named.
+bool TPlan::InDayBand(int y) const
+{
+    const int h = headerHeight();
+    return h / 2 < y && y < h;
+}
+
+bool TPlan::OnColumnButton(int x, int y) const
+{
+    return x >= m_columnButton.left && x < m_columnButton.right && y >= m_columnButton.top &&
+           y < m_columnButton.bottom;
+}
+
+// Days from the first day shown to pixel px, rounded down.
+int TPlan::DaysTo(int px) const
+{
+    const TDays& d = *m_days;
+    return FloorDiv(static_cast<double>(d.step) * (px - gridWidth() - d.lead) / d.width);
+}
+
 TRect TPlan::LinkElbowRect() const
+
 {
     const TPoint s(cx(m_linkStartDay), cy(m_linkStartRow) + rowHeight() / 2);
     const TPoint m(cx(m_linkDay), cy(m_linkRow) + rowHeight() / 2);
@@ -350,8 +425,7 @@ TRect TPlan::LinkElbowRect() const
 void TPlan::UpdateLinkDay(int x, int y, bool snap)
 {
     const TDays& d = *m_days;
-    m_linkDay =
-        d.first + FloorDiv(static_cast<double>(d.step) * (x + d.width / 2 - gridWidth() - d.lead) / d.width);
+    m_linkDay = d.first + DaysTo(x + d.width / 2);
     m_linkRow = PixelToRow(y);
     m_snapped = false;
     if (!snap) return;
@@ -373,147 +447,142 @@ void TPlan::MouseMove(TShiftState shift, int x, int y)
     m_mouse = TPoint(x, y);
     TColumn* col = GetCol(x);
     TRow* row = GetRow(y);
-    const int h = headerHeight();
     switch (m_mouseState)
     {
     case msIdle:
-    {
-        if (m_headerPressed && col)
-        {
-            if (std::abs(m_press.x - x) > 8)
-            {
-                m_headerPressed = false;
-                m_mouseState = msMoveColumn;
-                m_moveColumn = GetCol(m_press.x);
-                m_targetColumn = nullptr;
-                m_insertLine = m_moveColumn ? m_moveColumn->left : 0;
-                RepaintAll();
-            }
-            return;
-        }
-        if (m_linkButtons.GetLinkFromCursor(x, y))
-        {
-            SetCursor(crHandPoint);
-            return;
-        }
-        if (!row || col)
-        {
-            if (!col || y >= h)
-            {
-                if (!col && h / 2 < y && y < h)
-                {
-                    m_mouseState = msHeaderHint;
-                    SetCursor(crHandPoint);
-                    TCustomControl::MouseMove(shift, x, y);
-                    return;
-                }
-                SetCursor(crDefault);
-                if (row && col)
-                    ActivateHint(col, row);
-                else
-                    ReleaseHint();
-                return;
-            }
-            if ((col->Index() != 0 && std::abs(x - col->left) <= 7) ||
-                std::abs(x - (col->left + col->Width())) <= 7)
-            {
-                SetCursor(crHSplit);
-                return;
-            }
-        }
-        if (row && !col)
-        {
-            TWork* w = nullptr;
-            const int handle = row->GetHandlesFromCursor(x, w, maSelected);
-            if (handle == hhInside)
-            {
-                SetCursor(crSizeWE);
-                return;
-            }
-            if (IsHandle(handle))
-            {
-                SetCursor(crHandPoint);
-                return;
-            }
-        }
-        SetCursor(crDefault);
+        IdleMouseMove(shift, col, row, x, y);
         return;
-    }
     case msLink:
-    {
-        if (!m_selectedWork) return;
-        InvalidatePlanRect(LinkElbowRect());
-        UpdateLinkDay(x, y, true);
-        const int cw = clientWidth(), ch = clientHeight(), gw = gridWidth();
-        if (x > cw - 70)
-            createTimer(cw - x, SB_LINEDOWN, false);
-        else if (x < gw)
-            createTimer(x - gw + 70, SB_LINEUP, false);
-        else if (y > ch - 70)
-            createTimer(ch - y, SB_LINEDOWN, true);
-        else if (y < h)
-            createTimer(y - h + 70, SB_LINEUP, true);
-        else
-        {
-            deleteTimer();
-            InvalidatePlanRect(LinkElbowRect());
-        }
+        TrackLink(x, y);
         return;
-    }
     case msMoveWork:
-    {
-        if (!m_selectedWork) return;
-        const TDays& d = *m_days;
-        const int half = d.width / (2 * d.step);
-        m_dayShift =
-            d.first +
-            FloorDiv(static_cast<double>(x + half - m_grabOffset - gridWidth() - d.lead) * d.step / d.width) -
-            m_selectedWork->begin;
-        if (m_selectedWork->row) m_selectedWork->row->InvalidateGantt();
+        TrackWorkMove(x);
         return;
-    }
     case msResizeColumn:
         InvalidateRect(m_resizeLine - 1, 0, m_resizeLine + 1, clientHeight());
         m_resizeLine = x + m_resizeOffset;
         InvalidateRect(m_resizeLine - 1, 0, m_resizeLine + 1, clientHeight());
         return;
     case msMoveColumn:
-    {
-        if (!col || !m_moveColumn) return;
-        m_targetColumn = col;
-        const int line = m_moveColumn->Index() < col->Index() ? col->left + col->Width() : col->left;
-        if (line != m_insertLine)
-        {
-            InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
-            m_insertLine = line;
-            InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
-        }
+        TrackColumnMove(col);
         return;
-    }
     case msHeaderHint:
-        if (x > gridWidth() + m_days->lead && h / 2 < y && y < h)
-        {
-            m_hintDay = PixelToDay(x);
-            m_hintText = m_withoutDate ? DayNumber(m_hintDay) : WeekName(m_hintDay);
-            m_hintColor = clWhite;
-        }
-        else
-            m_mouseState = msIdle;
-        MarkRepaint();
-        InvalidateRect(gridWidth() - 5, -5, clientWidth() + 5, h + 5);
+        TrackHeaderHint(x, y);
         return;
     case msDragDays:
     {
-        const TDays& d = *m_days;
-        const int gw = gridWidth();
-        const int dn = FloorDiv(static_cast<double>(d.step) * (x - gw - d.lead) / d.width);
-        const int dp = FloorDiv(static_cast<double>(d.step) * (m_dragX - gw - d.lead) / d.width);
+        const int dn = DaysTo(x), dp = DaysTo(m_dragX);
         if (dn != dp) ScrollToDay(m_dragFirst + 2 * (dp - dn));
         return;
     }
     default:
         return;
     }
+}
+
+// With no gesture under way the cursor shows what a press would do; a column's caption pressed
+// and dragged sideways starts moving the column.
+void TPlan::IdleMouseMove(TShiftState shift, TColumn* col, TRow* row, int x, int y)
+{
+    if (m_headerPressed && col)
+    {
+        if (std::abs(m_press.x - x) > 8) StartColumnMove();
+        return;
+    }
+    if (m_linkButtons.GetLinkFromCursor(x, y))
+        SetCursor(crHandPoint);
+    else if (row && !col)
+    {
+        TWork* w = nullptr;
+        const int handle = row->GetHandlesFromCursor(x, w, maSelected);
+        SetCursor(handle == hhInside ? crSizeWE : IsHandle(handle) ? crHandPoint : crDefault);
+    }
+    else if (col && y < headerHeight())
+        SetCursor(NearColumnBorder(col, x) ? crHSplit : crDefault);
+    else if (!col && InDayBand(y))
+    {
+        m_mouseState = msHeaderHint;
+        SetCursor(crHandPoint);
+        TCustomControl::MouseMove(shift, x, y);
+    }
+    else
+    {
+        SetCursor(crDefault);
+        if (row && col)
+            ActivateHint(col, row);
+        else
+            ReleaseHint();
+    }
+}
+
+void TPlan::StartColumnMove()
+{
+    m_headerPressed = false;
+    m_mouseState = msMoveColumn;
+    m_moveColumn = GetCol(m_press.x);
+    m_targetColumn = nullptr;
+    m_insertLine = m_moveColumn ? m_moveColumn->left : 0;
+    RepaintAll();
+}
+
+// The link's elbow follows the mouse; near an edge of the plan a timer scrolls towards it.
+void TPlan::TrackLink(int x, int y)
+{
+    if (!m_selectedWork) return;
+    InvalidatePlanRect(LinkElbowRect());
+    UpdateLinkDay(x, y, true);
+    const int cw = clientWidth(), ch = clientHeight(), gw = gridWidth(), h = headerHeight();
+    if (x > cw - 70)
+        createTimer(cw - x, SB_LINEDOWN, false);
+    else if (x < gw)
+        createTimer(x - gw + 70, SB_LINEUP, false);
+    else if (y > ch - 70)
+        createTimer(ch - y, SB_LINEDOWN, true);
+    else if (y < h)
+        createTimer(y - h + 70, SB_LINEUP, true);
+    else
+    {
+        deleteTimer();
+        InvalidatePlanRect(LinkElbowRect());
+    }
+}
+
+// The shift in days of the work being moved, from where it was grabbed.
+void TPlan::TrackWorkMove(int x)
+{
+    if (!m_selectedWork) return;
+    const TDays& d = *m_days;
+    const int half = d.width / (2 * d.step);
+    m_dayShift = d.first + DaysTo(x + half - m_grabOffset) - m_selectedWork->begin;
+    if (m_selectedWork->row) m_selectedWork->row->InvalidateGantt();
+}
+
+// The insert line of a moved column: after the column under the mouse when moving right, else
+// before it.
+void TPlan::TrackColumnMove(TColumn* col)
+{
+    if (!col || !m_moveColumn) return;
+    m_targetColumn = col;
+    const int line = m_moveColumn->Index() < col->Index() ? col->left + col->Width() : col->left;
+    if (line == m_insertLine) return;
+    InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
+    m_insertLine = line;
+    InvalidateRect(m_insertLine - 2, 0, m_insertLine + 2, clientHeight());
+}
+
+// The hint over the day band names the day (or week) under the mouse; leaving the band ends it.
+void TPlan::TrackHeaderHint(int x, int y)
+{
+    if (x > gridWidth() + m_days->lead && InDayBand(y))
+    {
+        m_hintDay = PixelToDay(x);
+        m_hintText = m_withoutDate ? DayNumber(m_hintDay) : WeekName(m_hintDay);
+        m_hintColor = clWhite;
+    }
+    else
+        m_mouseState = msIdle;
+    MarkRepaint();
+    InvalidateRect(gridWidth() - 5, -5, clientWidth() + 5, headerHeight() + 5);
 }
 
 void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
@@ -561,8 +630,7 @@ void TPlan::MouseUp(TMouseButton, TShiftState, int x, int y)
         {
             m_columnButtonPressed = false;
             RepaintAll();
-            if (x >= m_columnButton.left && x < m_columnButton.right && y >= m_columnButton.top &&
-                y < m_columnButton.bottom)
+            if (OnColumnButton(x, y))
             {
                 m_columnsObject->ShowDialog();
                 m_days->Update();
