@@ -4,9 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -18,16 +16,15 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
+#include "plugin/plugin_viewer_port.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
 class FileTLFReader;
-class LogFile;
 class FileTLFWriter;
 class TLFReader;
 class TLFWriter;
 class Viewpoint;
-struct VisinfoContent;
 class ColorWindow;
 class TopicsWindow;
 class ZM_common_grid;
@@ -149,20 +146,10 @@ public:
     int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
     // Project texts and value lists of "project.bcfp" and its extension schema.
     bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    void LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node);
-    void SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values);
     bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
     // Related-topic GUIDs that name a topic of the store become "title (GUID)".
     void UpdateRealatedTopics();
     bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    // True when the last viewpoint file the element names failed.
-    bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic,
-                          FileTLFReader* reader, LogFile& log);
-    // False when the file could not be read or applied; true also when it does not exist.
-    bool LoadBCF_ViewpointFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry, LogFile& log,
-                               const UnicodeString& guid);
-    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
-    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
     // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
@@ -173,12 +160,6 @@ public:
     bool SaveBCF(FileTLFWriter* writer, int, bool);
     void SaveBcfVersion(FileTLFWriter* writer);
     void SaveBCF_ExtensionFile(FileTLFWriter* writer);
-    // One value list as a simple type restricting `base` (empty: the type itself, redefined).
-    void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
-                                            std::vector<UnicodeString>& values,
-                                            const UnicodeString& base = {});
-    // Per value list, the values the topics use as the markup writes them.
-    std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format);
     void SaveBcfProject(FileTLFWriter* writer);
     void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
                                  Topic* topic);
@@ -190,7 +171,6 @@ public:
     void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
                     const UnicodeString& name, const UnicodeString& guid, FileFormat format);
     void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
-    void AddViewSetupHintsNode(_di_IXMLNode& components, const Viewpoint& viewpoint);
     // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
     // when one is given.
     void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
@@ -244,6 +224,7 @@ private:
     UnicodeString label_text;
     TObjectPtr<DefaultConfig> default_config;
     int32_t document_version = 2;
+    // The last BCF import met viewpoints naming objects the model lacks.
     bool missing_guids = false;
 
     // The colour commands: the dialog with alpha or the one without, then the selection step.
@@ -281,53 +262,8 @@ private:
     // The save command's writing for the dialog's name and filter index; false when the user
     // declined to overwrite.
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
-    struct BcfModelFiles;
-    void SaveBcfTopic(FileTLFWriter* writer, Topic* topic, FileFormat format, BcfModelFiles& files);
-    void AddBcfHeader(FileTLFWriter* writer, _di_IXMLNode& root, FileFormat format, BcfModelFiles& files,
-                      Topic* topic);
-    // A markup Viewpoints element; `picture`: it names a snapshot; `topicView`: it is the topic's
-    // own view, named "viewpoint.bcfv" and "snapshot.png".
-    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format, bool picture,
-                            bool topicView);
-    static UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView);
-    // A visualization-info document: the viewpoint's components and lines, the camera and planes of
-    // the state when there is one.
-    void WriteVisinfo(Topic* topic, Viewpoint* viewpoint, const std::vector<uint8_t>* state,
-                      FileTLFWriter* writer, const UnicodeString& name, FileFormat format);
-    // What a viewpoint document needs of the viewer, read now; and the document made from it on a
-    // thread of the writer, in that entry.
-    VisinfoContent CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
-                                  FileFormat format);
-    static void WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content);
-    // The viewer's length unit in metres.
-    double UnitFactor();
-
-    // The BCF import's markup procedure; false when the markup failed.
-    bool LoadBCF_Markup(FileTLFReader* reader, Topic* topic, const UnicodeString& folder,
-                        const UnicodeString& entry, LogFile& log);
-    // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
-    Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
-    // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
-    // viewpoint taken from those no comment took, or null.
-    const Viewpoint* AdoptTopicView(Topic& topic);
-
-    // The import under way: per topic, the viewpoint files already applied (lower case).
-    std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
-    // The import under way: viewpoints whose snapshot is their topic's own picture, with its
-    // entry and file name. Most are the topic's own view and go, so the picture is read for those
-    // left at the end.
-    struct TopicSnapshotUse
-    {
-        Viewpoint* viewpoint;
-        UnicodeString entry;
-        UnicodeString file;
-    };
-    std::vector<TopicSnapshotUse> m_topicSnapshotUses;
-    // The import under way: entries read as files the topics name (lower case).
-    std::set<UnicodeString> m_namedFiles;
-    // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
-    void LoadViewpointSnapshot(FileTLFReader* reader, Viewpoint* viewpoint, const UnicodeString& entry,
-                               const UnicodeString& file);
+    // What the BCF exchange uses of the viewer.
+    PluginViewerPort m_viewerPort{*this};
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;

@@ -1,0 +1,512 @@
+// The BCF export: the root documents, each topic's markup, pictures and viewpoint documents, the
+// files its references name and the packed model file.
+
+#include "plugin/bcf_exporter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "archive/file_tlf_writer.h"
+#include "archive/tlf_entry.h"
+#include "model/bcf_entry_path.h"
+#include "model/comment.h"
+#include "model/model_text.h"
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "model/viewpoint.h"
+#include "model/visinfo_document.h"
+#include "platform/rtl/codepage.h"
+#include "platform/xml/xml_document.h"
+#include "plugin/bcf_write_error.h"
+#include "plugin/viewer_port.h"
+
+namespace
+{
+
+// Type names of the value lists in "extensions.xsd", in the order of TopicList::Enum.
+const char16_t* const kListTypes[TopicList::Count] = {
+    u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"TopicLabel", u"SnippetType", u"UserIdType"};
+
+bool IsBcf2(FileFormat format)
+{
+    return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+}
+
+void SetAttr(const _di_IXMLNode& node, const char16_t* name, const UnicodeString& value)
+{
+    node->Attributes(UnicodeString(name)) = value;
+}
+
+_di_IXMLNode AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+{
+    _di_IXMLNode child = parent->AddChild(UnicodeString(name));
+    child->SetText(text);
+    return child;
+}
+
+// One entry written whole (in pieces when large); a refusal of the writer throws BcfWriteError.
+void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* data, uint64_t size)
+{
+    if (!WriteTlfEntry(writer, name, data, size, EmptyEntry::Written))
+        throw BcfWriteError("entry not written");
+}
+
+void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
+{
+    WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
+}
+
+// A picture that the store keeps unchanged until the export has finished its archive: handed
+// over without a copy.
+void WritePicture(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& picture)
+{
+    if (!writer.begin_write_tlf(name.c_str()) ||
+        !writer.write_tlf_lasting(picture.Memory(),
+                                  static_cast<uint32_t>(std::max<int64_t>(picture.Size(), 0))))
+        throw BcfWriteError("picture not written");
+}
+
+void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_IXMLDocument& document)
+{
+    TMemoryStream stream;
+    document->SaveToStream(&stream);
+    WriteStream(writer, name, stream);
+}
+
+// The 22-character IFC GUID that the schemas accept as IfcProject.
+bool IsIfcGuid(const char16_t* text)
+{
+    if (!text) return false;
+    const std::u16string_view view(text);
+    if (view.size() != 22) return false;
+    return std::all_of(view.begin(), view.end(),
+                       [](char16_t c)
+                       {
+                           return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                                  (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
+                       });
+}
+
+// The last piece of a path; both separators count.
+UnicodeString FileNameOf(const UnicodeString& path)
+{
+    if (path.IsEmpty()) throw BcfWriteError("no model file name");
+    const std::u16string& text = path.u16();
+    const size_t slash = text.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
+}
+
+std::string Printable(const UnicodeString& text)
+{
+    std::string out;
+    for (char16_t c : text.u16())
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// The files of the topic's internal document references and BIM snippet, at the names their
+// references give from the topic's folder. A name that would leave the archive, or that the
+// archive holds already, is not written.
+void WriteTopicFiles(FileTLFWriter& writer, const Topic& topic)
+{
+    auto write = [&](const UnicodeString& reference, const std::optional<std::vector<uint8_t>>& content)
+    {
+        if (!content) return;
+        const std::optional<UnicodeString> entry = BcfEntryPath(topic.Guid, reference);
+        if (!entry || writer.holds(*entry)) return;
+        WriteEntry(writer, *entry, content->data(), content->size());
+    };
+    for (const auto& reference : topic.DocumentReferences)
+        if (!reference->isExternal) write(reference->ReferencedDocument, reference->Content);
+    if (topic.BimSnippet && !topic.BimSnippet->isExternal)
+        write(topic.BimSnippet->Reference, topic.BimSnippet->Content);
+}
+
+// A viewpoint's document: the topic's view by the topic's name, the others by their GUIDs.
+UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
+{
+    return topicView ? UnicodeString(u"viewpoint.bcfv") : u"viewpoint_" + viewpoint->Guid + u".bcfv";
+}
+
+// One value list as a simple type restricting `base` (empty: the type itself, redefined).
+void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeString& type,
+                                        const std::vector<UnicodeString>& values,
+                                        const UnicodeString& base = {})
+{
+    _di_IXMLNode simpleType = parent->AddChild(u"xs:simpleType");
+    SetAttr(simpleType, u"name", type);
+    _di_IXMLNode restriction = simpleType->AddChild(u"xs:restriction");
+    SetAttr(restriction, u"base", base.IsEmpty() ? type : base);
+    for (const UnicodeString& value : values)
+        SetAttr(restriction->AddChild(u"xs:enumeration"), u"value", value);
+}
+
+} // namespace
+
+const char* BcfExporter::Run(FileTLFWriter& writer, bool packModel)
+{
+    const std::vector<uint8_t> saved = m_viewer.ViewState();
+    const char* failure = nullptr;
+    try
+    {
+        WriteArchive(writer, packModel);
+    }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        failure = "save_text_too_long";
+    }
+    catch (const BcfWriteError&)
+    {
+        failure = "save_error";
+    }
+    catch (...)
+    {
+        failure = "save_error";
+    }
+    // The archive is given up: the file at the path stays as it was.
+    if (failure) writer.abandon();
+    m_viewer.SetViewState(saved);
+    return failure;
+}
+
+void BcfExporter::WriteArchive(FileTLFWriter& writer, bool packModel)
+{
+    const FileFormat format = writer.get_file_format();
+    if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw BcfWriteError("no BCF format");
+    m_files = ModelFiles();
+    m_files.pack = packModel;
+    if (IsBcf2(format))
+    {
+        SaveBcfVersion(writer);
+        SaveBCF_ExtensionFile(writer);
+        SaveBcfProject(writer);
+    }
+    m_files.projects = m_viewer.ModelProjects();
+    if (!m_files.projects.empty()) m_files.path = m_viewer.ModelPath();
+    for (uint32_t i = 0; i < m_store.GetTopicCount(); ++i)
+        SaveBcfTopic(writer, m_store.GetTopic(i), format);
+    // Files the markup names go last: an entry of the archive's own keeps its name.
+    if (IsBcf2(format))
+        for (uint32_t i = 0; i < m_store.GetTopicCount(); ++i)
+            if (IsGuidShape(m_store.GetTopic(i)->Guid)) WriteTopicFiles(writer, *m_store.GetTopic(i));
+}
+
+void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat format)
+{
+    // Entry names come only from GUIDs.
+    if (!IsGuidShape(topic->Guid))
+    {
+        std::fprintf(stderr, "ambrelon: topic '%s' not exported: its GUID '%s' is not a GUID\n",
+                     Printable(topic->Title).c_str(), Printable(topic->Guid).c_str());
+        return;
+    }
+    const UnicodeString folder = topic->Guid + u"/";
+    const bool bcf2 = IsBcf2(format);
+    TMemoryStream* snapshot = m_store.GetImageForTopic(topic);
+
+    // Comment viewpoints that get entries: only those named by a GUID.
+    std::vector<Viewpoint*> viewpoints;
+    if (bcf2)
+        for (const auto& comment : topic->Comments)
+            if (Viewpoint* viewpoint = comment->GetViewpoint(); viewpoint && IsGuidShape(viewpoint->Guid))
+                viewpoints.push_back(viewpoint);
+    // The comment viewpoint that is the topic's own view, when one is: it goes out once, under the
+    // topic's entry names.
+    Viewpoint* shared = nullptr;
+    if (topic->OwnViewpoint)
+        for (Viewpoint* viewpoint : viewpoints)
+            if (viewpoint->Guid.LowerCase() == topic->OwnViewpoint->Guid.LowerCase()) shared = viewpoint;
+    // Viewpoints an import read that no comment took travel on with the topic.
+    if (bcf2)
+        for (const auto& loose : topic->LooseViewpoints)
+            if (IsGuidShape(loose->Guid)) viewpoints.push_back(loose.get());
+    // The topic's own view, under the GUID it keeps from the first export on.
+    Viewpoint* own = nullptr;
+    if (bcf2 && !shared && (snapshot || topic->OwnViewpoint))
+    {
+        if (!topic->OwnViewpoint || !IsGuidShape(topic->OwnViewpoint->Guid))
+        {
+            topic->OwnViewpoint = m_viewer.NewViewpoint(CreateGuidString());
+            // Nothing known of its objects: everything shown.
+            topic->OwnViewpoint->DefaultVisibility = 1;
+        }
+        own = topic->OwnViewpoint.get();
+    }
+    TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
+    if (topicPicture) WritePicture(writer, folder + u"snapshot.png", *topicPicture);
+
+    WriteMarkup(writer, topic, format, viewpoints, own, shared, topicPicture != nullptr);
+    for (Viewpoint* viewpoint : viewpoints)
+    {
+        CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared),
+                     format);
+        if (viewpoint->Image && viewpoint != shared)
+            WritePicture(writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
+    }
+    // BCF 1.0 has the topic's view only, without components.
+    if (own || (!bcf2 && snapshot))
+        CreateBCFV(topic, m_store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
+                   own ? own->Guid : UnicodeString(), format);
+}
+
+void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
+                              const std::vector<Viewpoint*>& viewpoints, Viewpoint* own, Viewpoint* shared,
+                              bool picture)
+{
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"Markup");
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+    AddBcfHeader(writer, root, format);
+    topic->SaveToXMLNode(root->AddChild(u"Topic"), format);
+    if (format == FileFormat::Bcf_1_0 && !topic->Description.IsEmpty())
+    {
+        Comment description;
+        description.Guid = CreateGuidString();
+        description.Date = topic->CreationDate;
+        description.Author = topic->CreationAuthor;
+        description.CommentText = topic->Description;
+        description.SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
+    }
+    // The schemas want every Comment before the first Viewpoints.
+    for (const auto& comment : topic->Comments)
+        comment->SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
+    if (own) AddMarkupViewpoint(root, own, format, picture, true);
+    for (Viewpoint* viewpoint : viewpoints)
+        AddMarkupViewpoint(root, viewpoint, format,
+                           viewpoint == shared ? picture : viewpoint->Image != nullptr, viewpoint == shared);
+    WriteDocument(writer, topic->Guid + u"/markup.bcf", document);
+}
+
+void BcfExporter::AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFormat format)
+{
+    ModelFiles& files = m_files;
+    if (files.projects.empty())
+    {
+        // BCF 2.0 wants a Header with at least one File; the others may leave it out.
+        if (format == FileFormat::Bcf_2_0) root->AddChild(u"Header")->AddChild(u"File");
+        return;
+    }
+    const UnicodeString name = FileNameOf(files.path);
+    _di_IXMLNode header = root->AddChild(u"Header");
+    for (const UnicodeString& project : files.projects)
+    {
+        _di_IXMLNode file = header->AddChild(u"File");
+        if (IsIfcGuid(project.c_str())) SetAttr(file, u"IfcProject", project);
+        AddText(file, u"Filename", name);
+        if (files.pack && !files.packed)
+        {
+            SetAttr(file, u"isExternal", u"false");
+            AddText(file, u"Reference", name);
+            SaveBCF_AttachLocalFile(writer, files.path, name);
+            files.packed = true;
+        }
+    }
+}
+
+void BcfExporter::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format,
+                                     bool picture, bool topicView)
+{
+    // The entries are named from the viewpoint's GUID whatever names it was read with (the topic's
+    // own view by the topic's names); a viewpoint without picture names no snapshot.
+    viewpoint->ViewpointFile = ViewpointEntry(viewpoint, topicView);
+    viewpoint->SnapshotFile = !picture    ? UnicodeString()
+                              : topicView ? UnicodeString(u"snapshot.png")
+                                          : u"snapshot_" + viewpoint->Guid + u".png";
+    viewpoint->SaveToXMLNode(root->AddChild(u"Viewpoints"), format);
+}
+
+void BcfExporter::SaveBcfVersion(FileTLFWriter& writer)
+{
+    const FileFormat format = writer.get_file_format();
+    const UnicodeString version = format == FileFormat::Bcf_2_1   ? u"2.1"
+                                  : format == FileFormat::Bcf_2_0 ? u"2.0"
+                                                                  : u"1.0";
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"Version");
+    SetAttr(root, u"VersionId", version);
+    SetAttr(root, u"xsi:noNamespaceSchemaLocation", u"version.xsd");
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    AddText(root, u"DetailedVersion", version);
+    WriteDocument(writer, u"bcf.version", document);
+}
+
+void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
+{
+    const FileFormat format = writer.get_file_format();
+    _di_IXMLDocument document = NewBcfDocument();
+    // A schema that redefines the markup schema's open types with the store's value lists.
+    _di_IXMLNode root = document->AddChild(u"xs:schema");
+    SetAttr(root, u"xmlns:xs", kXsdNamespace);
+    _di_IXMLNode redefine = root->AddChild(u"xs:redefine");
+    SetAttr(redefine, u"schemaLocation", u"markup.xsd");
+    const std::vector<std::vector<UnicodeString>> used = UsedValues(format);
+    for (int list = 0; list < TopicList::Count; ++list)
+    {
+        // The store's list, then every value the topics use that it lacks (an import may bring any).
+        std::vector<UnicodeString> values = m_store.Lists[list];
+        for (const UnicodeString& value : used[list])
+            if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+        // Only types of the markup schema can be redefined; the others (the snippet types, and
+        // the stages in BCF 2.0) are types of their own beside it.
+        const bool inMarkup =
+            list != TopicList::SnippetType && (list != TopicList::Stage || format != FileFormat::Bcf_2_0);
+        if (inMarkup)
+            SaveToXmlSimpleTypeWithEnumeration(redefine, kListTypes[list], values);
+        else
+            SaveToXmlSimpleTypeWithEnumeration(root, kListTypes[list], values, u"xs:string");
+    }
+    WriteDocument(writer, u"extensions.xsd", document);
+}
+
+std::vector<std::vector<UnicodeString>> BcfExporter::UsedValues(FileFormat format) const
+{
+    std::vector<std::vector<UnicodeString>> used(TopicList::Count);
+    auto add = [&](TopicList::Enum list, const UnicodeString& value, bool evenEmpty = false)
+    {
+        if (value.IsEmpty() && !evenEmpty) return;
+        std::vector<UnicodeString>& values = used[list];
+        if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+    };
+    for (Topic* topic : m_store.Topics)
+    {
+        add(TopicList::TopicStatus, topic->TopicStatus);
+        add(TopicList::TopicType, topic->TopicType);
+        add(TopicList::Priority, topic->Priority);
+        add(TopicList::Stage, topic->Stage);
+        for (const UnicodeString& label : topic->Labels)
+            add(TopicList::Label, label);
+        // The authors as the markup writes them: the creation author always.
+        add(TopicList::UserIdType, topic->CreationAuthor, true);
+        add(TopicList::UserIdType, topic->ModifiedAuthor, topic->ModifiedDate != 0);
+        add(TopicList::UserIdType, topic->AssignedTo);
+        for (const auto& comment : topic->Comments)
+        {
+            add(TopicList::UserIdType, comment->Author, true);
+            add(TopicList::UserIdType, comment->ModifiedAuthor);
+            if (format == FileFormat::Bcf_2_0) add(TopicList::TopicStatus, comment->VerbalStatus);
+        }
+    }
+    return used;
+}
+
+void BcfExporter::SaveBcfProject(FileTLFWriter& writer)
+{
+    const FileFormat format = writer.get_file_format();
+    _di_IXMLDocument document = NewBcfDocument();
+    _di_IXMLNode root = document->AddChild(u"ProjectExtension");
+    SetAttr(root, u"xmlns:xsi", kXsiNamespace);
+    SetAttr(root, u"xmlns:xsd", kXsdNamespace);
+    UnicodeString id;
+    std::optional<UnicodeString> name;
+    m_viewer.Project(id, name);
+    // BCF 2.1 requires the id of a Project it names; BCF 2.0 requires the Project.
+    if (!id.IsEmpty() || format == FileFormat::Bcf_2_0)
+    {
+        _di_IXMLNode project = root->AddChild(u"Project");
+        if (!id.IsEmpty()) SetAttr(project, u"ProjectId", id);
+        if (name) AddText(project, u"Name", *name);
+    }
+    AddText(root, u"ExtensionSchema", u"extensions.xsd");
+    WriteDocument(writer, u"project.bcfp", document);
+}
+
+void BcfExporter::SaveBCF_AttachLocalFile(FileTLFWriter& writer, const UnicodeString& path,
+                                          const UnicodeString& name)
+{
+    std::ifstream in(pal::ToUtf8(path.u16()), std::ios::binary);
+    if (!in) throw BcfWriteError("model file not readable");
+    if (!writer.begin_write_tlf(name.c_str())) throw BcfWriteError("entry refused");
+    std::vector<char> buffer(kEntryPiece);
+    while (in)
+    {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0 && !writer.write_tlf(buffer.data(), static_cast<uint32_t>(got)))
+            throw BcfWriteError("entry not written");
+    }
+    if (!in.eof()) throw BcfWriteError("model file not read whole");
+}
+
+void BcfExporter::CreateBCFV_2(Topic*, Viewpoint* viewpoint, FileTLFWriter& writer, const UnicodeString& name,
+                               FileFormat format)
+{
+    WriteVisinfo(viewpoint, viewpoint->State.get(), writer, name, format);
+}
+
+void BcfExporter::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter& writer,
+                             const UnicodeString& name, const UnicodeString& guid, FileFormat format)
+{
+    // The topic's own view has its components like a comment viewpoint; its state is the store's.
+    if (topic && topic->OwnViewpoint && topic->OwnViewpoint->Guid == guid)
+        return WriteVisinfo(topic->OwnViewpoint.get(), state, writer, name, format);
+    // A view nothing is known of: everything shown.
+    std::shared_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
+    unknown->DefaultVisibility = 1;
+    VisinfoContent content = CaptureVisinfo(*unknown, state, format);
+    content.owned = std::move(unknown);
+    WriteVisinfo(writer, name, std::move(content));
+}
+
+void BcfExporter::WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
+                               const UnicodeString& name, FileFormat format)
+{
+    WriteVisinfo(writer, name, CaptureVisinfo(*viewpoint, state, format));
+}
+
+VisinfoContent BcfExporter::CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
+                                           FileFormat format)
+{
+    // What the viewer tells is read here; the document is built and serialised on a thread of
+    // the writer while the export goes on.
+    VisinfoContent content;
+    content.format = format;
+    content.viewpoint = &viewpoint;
+    if (IsBcf2(format)) content.guids = viewpoint.ResolveGuids(format);
+    content.factor = m_viewer.UnitFactor();
+    if (state)
+    {
+        m_viewer.SetViewState(*state);
+        content.fromState = true;
+        content.camera = m_viewer.Camera();
+        content.planes = m_viewer.ClippingPlanes();
+    }
+    return content;
+}
+
+void BcfExporter::WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content)
+{
+    if (!writer.begin_write_tlf(name.c_str()) ||
+        !writer.write_tlf_made([content = std::move(content)](pal::ByteBuffer& bytes)
+                               { WriteVisinfoDocument(content, bytes); }))
+        throw BcfWriteError("entry not written");
+}
+
+void BcfExporter::AddComponentsNode(_di_IXMLDocument& document, Viewpoint* viewpoint, FileFormat format)
+{
+    AddComponentsElement(document->DocumentElement(), *viewpoint, viewpoint->ResolveGuids(format), format);
+}
+
+void BcfExporter::AddPerspectiveCameraNode(_di_IXMLDocument& document, const Viewpoint* lines)
+{
+    _di_IXMLNode root = document->DocumentElement();
+    const double factor = m_viewer.UnitFactor();
+    AddCameraElement(root, m_viewer.Camera(), factor);
+    if (lines) lines->SaveLinesNode(root, factor);
+    AddClippingPlanesElement(root, m_viewer.ClippingPlanes(), factor);
+}
+
+void BcfExporter::getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids)
+{
+    if (!topic->Components.empty())
+    {
+        ids.assign(topic->Components.begin(), topic->Components.end());
+        return;
+    }
+    const std::vector<uint64_t> selected = m_viewer.Selected();
+    if (selected.empty()) return;
+    ids.assign(selected.begin(), selected.end());
+}
