@@ -355,6 +355,7 @@ private:
                     *buffer = std::move(spareSmall.back());
                     spareSmall.pop_back();
                 }
+            const bool made = static_cast<bool>(entry.make);
             lock.unlock();
             bool ok = false;
             std::exception_ptr thrown;
@@ -371,6 +372,13 @@ private:
             entry.make = nullptr;
             lock.lock();
             if (thrown && !firstFailure) firstFailure = thrown;
+            if (ok && made)
+            {
+                // A made entry counts what it holds from now on, so that the caller waits for room.
+                const size_t weight = entry.data.capacity() + entry.deflated.capacity();
+                bytes = bytes - entry.weight + weight;
+                entry.weight = weight;
+            }
             if (ok) GiveBack(std::move(entry.data));
             if (!ok) failed = true;
             entry.ok = ok;
