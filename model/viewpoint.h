@@ -115,8 +115,6 @@ public:
                                            std::vector<UnicodeString>* unresolved = nullptr) const;
     // Whether some component is held by its GUID only.
     bool HasUnresolved() const;
-    // Per colour, the IFC GUIDs of its objects, those held by GUID only after them.
-    std::map<uint32_t, std::vector<UnicodeString>> ColorGroups() const;
     // Appends the overlay lines as BCF Lines (coordinates times `metres`); nothing without lines.
     void SaveLinesNode(_di_IXMLNode root, double metres) const;
     // "RRGGBB", or "AARRGGBB" when ColorsWithAlpha or the colour is not opaque.

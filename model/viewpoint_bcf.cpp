@@ -31,6 +31,8 @@ std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids)
     return guids;
 }
 
+const std::vector<UnicodeString> kNoGuids;
+
 // One list of components as written: the resolved GUIDs, then those held by GUID only.
 struct GuidList
 {
@@ -51,13 +53,6 @@ struct GuidList
             for (const UnicodeString& guid : *part)
                 if (!guid.IsEmpty()) return true;
         return false;
-    }
-    std::vector<UnicodeString> Joined() const
-    {
-        std::vector<UnicodeString> guids;
-        guids.reserve(resolved.size() + unresolved.size());
-        ForEach([&](const UnicodeString& guid) { guids.push_back(guid); });
-        return guids;
     }
 };
 
@@ -220,11 +215,10 @@ Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0(const ResolvedGuids& resolv
             if (Component* component = entry(guid)) component->Selected = component->HasSelected = true;
         });
     // BCF 2.0 has no default: everything hidden is every object listed as hidden.
-    static const std::vector<UnicodeString> none;
     const bool allHidden =
         DefaultVisibility == 0 && !GuidList{resolved.Exceptions, UnresolvedExceptions}.AnyGuid();
-    const GuidList exceptions =
-        allHidden ? GuidList{resolved.AllObjects, none} : GuidList{resolved.Exceptions, UnresolvedExceptions};
+    const GuidList exceptions = allHidden ? GuidList{resolved.AllObjects, kNoGuids}
+                                          : GuidList{resolved.Exceptions, UnresolvedExceptions};
     const int32_t visible = allHidden ? 1 : DefaultVisibility;
     if (visible == 0 || visible == 1)
         exceptions.ForEach(
@@ -408,19 +402,10 @@ bool Viewpoint::HasUnresolved() const
     return false;
 }
 
-std::map<uint32_t, std::vector<UnicodeString>> Viewpoint::ColorGroups() const
-{
-    std::map<uint32_t, std::vector<UnicodeString>> groups;
-    ForEachColorGroup(ResolveGuids(FileFormat::Bcf_2_1),
-                      [&](uint32_t color, const GuidList& guids) { groups[color] = guids.Joined(); });
-    return groups;
-}
-
 template <class Visit>
 void Viewpoint::ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) const
 {
     // By colour, each colour's resolved objects then those held by GUID only.
-    static const std::vector<UnicodeString> none;
     auto a = resolved.Coloring.begin();
     auto b = UnresolvedColoring.begin();
     while (a != resolved.Coloring.end() || b != UnresolvedColoring.end())
@@ -429,7 +414,8 @@ void Viewpoint::ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) co
             b == UnresolvedColoring.end() || (a != resolved.Coloring.end() && a->first <= b->first);
         const bool takeB =
             a == resolved.Coloring.end() || (b != UnresolvedColoring.end() && b->first <= a->first);
-        visit(takeA ? a->first : b->first, GuidList{takeA ? a->second : none, takeB ? b->second : none});
+        visit(takeA ? a->first : b->first,
+              GuidList{takeA ? a->second : kNoGuids, takeB ? b->second : kNoGuids});
         if (takeA) ++a;
         if (takeB) ++b;
     }
