@@ -10,3 +10,8 @@ enum FileFormat : int32_t
     Bcf_2_1 = 2,
     Bcf_2_0 = 3
 };
+
+constexpr bool IsBcf2(FileFormat format)
+{
+    return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+}

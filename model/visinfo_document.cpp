@@ -20,11 +20,6 @@ namespace
 constexpr int32_t kMinFieldOfView = 45;
 constexpr int32_t kMaxFieldOfView = 60;
 
-bool IsBcf2(FileFormat format)
-{
-    return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
-}
-
 void AddPoint(const _di_IXMLNode& parent, const char16_t* name, const viewer::Vector3d& point)
 {
     _di_IXMLNode node = parent->AddChild(Tag(name));

@@ -30,11 +30,6 @@ namespace
 const char16_t* const kListTypes[TopicList::Count] = {
     u"TopicStatus", u"TopicType", u"Stage", u"Priority", u"TopicLabel", u"SnippetType", u"UserIdType"};
 
-bool IsBcf2(FileFormat format)
-{
-    return format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
-}
-
 void SetAttr(const _di_IXMLNode& node, const char16_t* name, const UnicodeString& value)
 {
     node->Attributes(UnicodeString(name)) = value;
@@ -146,6 +141,22 @@ void SaveToXmlSimpleTypeWithEnumeration(_di_IXMLNode& parent, const UnicodeStrin
 
 } // namespace
 
+const char* BcfExporter::FailureMessage(const std::exception_ptr& thrown)
+{
+    try
+    {
+        if (thrown) std::rethrow_exception(thrown);
+    }
+    catch (const pal::EXMLTextTooLong&)
+    {
+        return "save_text_too_long";
+    }
+    catch (...)
+    {
+    }
+    return "save_error";
+}
+
 const char* BcfExporter::Run(FileTLFWriter& writer, bool packModel)
 {
     const std::vector<uint8_t> saved = m_viewer.ViewState();
@@ -154,17 +165,9 @@ const char* BcfExporter::Run(FileTLFWriter& writer, bool packModel)
     {
         WriteArchive(writer, packModel);
     }
-    catch (const pal::EXMLTextTooLong&)
-    {
-        failure = "save_text_too_long";
-    }
-    catch (const BcfWriteError&)
-    {
-        failure = "save_error";
-    }
     catch (...)
     {
-        failure = "save_error";
+        failure = FailureMessage(std::current_exception());
     }
     // The archive is given up: the file at the path stays as it was.
     if (failure) writer.abandon();

@@ -4,6 +4,7 @@
 // and clipping planes come from the viewer, each viewpoint's view state applied in turn.
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -25,6 +26,8 @@ public:
     // The export into the writer's archive, in the writer's format; `packModel`: the loaded
     // model's file goes in. The view is put back as it was. Null, or the text key of the failure.
     const char* Run(FileTLFWriter& writer, bool packModel);
+    // The text key of an export that failed with that exception (null: failed without one).
+    static const char* FailureMessage(const std::exception_ptr& thrown);
 
     // The root documents: "bcf.version", "extensions.xsd" and "project.bcfp".
     void SaveBcfVersion(FileTLFWriter& writer);

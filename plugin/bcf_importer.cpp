@@ -460,7 +460,7 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     const int32_t version = GetBcfVersion(&m_reader, entries);
     m_reader.format = static_cast<FileFormat>(version);
     // The user's defaults stay unless the archive's lists leave them out.
-    if (version == FileFormat::Bcf_2_1 || version == FileFormat::Bcf_2_0) LoadProjectData(entries);
+    if (IsBcf2(m_reader.format)) LoadProjectData(entries);
     std::sort(entries.begin(), entries.end());
     // Topic folders are read in this order: their entries are inflated and checked ahead.
     m_reader.read_ahead(TopicEntries(entries));
@@ -519,7 +519,7 @@ Topic* BcfImporter::FolderTopic(Topic* current, const UnicodeString& folder)
     topic->CreationAuthor = m_viewer.Text("unknown");
     // A BCF 2 topic has the fields its markup gives, not the user's defaults.
     const FileFormat format = m_reader.format;
-    if (format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0)
+    if (IsBcf2(format))
         topic->TopicStatus = topic->TopicType = topic->Priority = topic->Stage = UnicodeString();
     return topic;
 }
@@ -579,8 +579,7 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
         }
         ok = LoadMarkupElements(root, topic, folder);
         if (m_reader.format == FileFormat::Bcf_1_0) TakeFirstComment(topic);
-        if (m_reader.format == FileFormat::Bcf_2_1 || m_reader.format == FileFormat::Bcf_2_0)
-            GiveCommentsViewpoints(topic);
+        if (IsBcf2(m_reader.format)) GiveCommentsViewpoints(topic);
     }
     catch (const BcfRefused&)
     {
@@ -596,7 +595,7 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
 bool BcfImporter::LoadMarkupElements(const _di_IXMLNode& root, Topic* topic, const UnicodeString& folder)
 {
     const FileFormat format = m_reader.format;
-    const bool bcf2 = format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+    const bool bcf2 = IsBcf2(format);
     bool ok = true;
     for (const _di_IXMLNode& child : Elements(root))
     {
@@ -897,7 +896,7 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
         _di_IXMLNode root = document->DocumentElement();
         _di_IXMLNode components = Child(root, u"Components");
         const FileFormat format = m_reader.format;
-        const bool bcf2 = format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0;
+        const bool bcf2 = IsBcf2(format);
         if (!bcf2 && components)
         {
             const std::vector<uint64_t> ids =

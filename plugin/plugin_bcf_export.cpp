@@ -15,19 +15,7 @@ bool Plugin::ExportBCF(const UnicodeString& path, FileFormat format)
     if (!SaveBCF(&writer, 0, false)) return false;
     if (writer.finish()) return true;
     // Viewpoint documents are made on the writer's threads: a text too long for one fails there.
-    const char* failure = "save_error";
-    try
-    {
-        if (writer.failure()) std::rethrow_exception(writer.failure());
-    }
-    catch (const pal::EXMLTextTooLong&)
-    {
-        failure = "save_text_too_long";
-    }
-    catch (...)
-    {
-    }
-    ShowError(failure);
+    ShowError(BcfExporter::FailureMessage(writer.failure()));
     return false;
 }
 
@@ -36,7 +24,7 @@ bool Plugin::SaveBCF(FileTLFWriter* writer, int, bool)
     DisableKorvane();
     const FileFormat format = writer->get_file_format();
     bool packModel = true;
-    if (format == FileFormat::Bcf_2_1 || format == FileFormat::Bcf_2_0)
+    if (IsBcf2(format))
         packModel = MessageBoxW(host_window, get_text("save_with_ifc_projects"), u"Ambrelon",
                                 MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
     const char* failure = BcfExporter(*comment_file, m_viewerPort).Run(*writer, packModel);
