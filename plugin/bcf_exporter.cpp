@@ -18,10 +18,13 @@
 #include "model/topic.h"
 #include "model/viewpoint.h"
 #include "model/visinfo_document.h"
+#include "model/xml_element.h"
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/bcf_write_error.h"
 #include "plugin/viewer_port.h"
+
+using xml_element::AddText;
 
 namespace
 {
@@ -33,13 +36,6 @@ const char16_t* const kListTypes[TopicList::Count] = {
 void SetAttr(const _di_IXMLNode& node, const char16_t* name, const UnicodeString& value)
 {
     node->Attributes(UnicodeString(name)) = value;
-}
-
-_di_IXMLNode AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
-{
-    _di_IXMLNode child = parent->AddChild(UnicodeString(name));
-    child->SetText(text);
-    return child;
 }
 
 // One entry written whole (in pieces when large); a refusal of the writer throws BcfWriteError.
