@@ -13,16 +13,26 @@ namespace vcl
 
 PluginBase::PluginBase(HINSTANCE module, const UnicodeString& name) : cpp::PluginBase(module, name) {}
 
-PluginBase::~PluginBase() = default;
+PluginBase::~PluginBase()
+{
+    // Windows that outlive the plugin object keep no pointer to it.
+    for (Window* w : windows)
+        w->m_register = nullptr;
+    for (Window* w : m_made)
+        w->m_plugin = nullptr;
+}
 
 void PluginBase::registerWindow(Window* w)
 {
-    if (w) windows.insert(w);
+    if (!w) return;
+    if (w->m_register && w->m_register != this) w->m_register->unregisterWindow(w);
+    windows.insert(w);
+    w->m_register = this;
 }
 
 void PluginBase::unregisterWindow(Window* w)
 {
-    windows.erase(w);
+    if (windows.erase(w) && w->m_register == this) w->m_register = nullptr;
 }
 
 void PluginBase::on_plugin_unload()
@@ -32,7 +42,7 @@ void PluginBase::on_plugin_unload()
     while (!windows.empty())
     {
         Window* w = *windows.begin();
-        windows.erase(windows.begin());
+        unregisterWindow(w);
         w->Free();
     }
 }

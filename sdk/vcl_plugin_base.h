@@ -19,7 +19,8 @@ public:
     PluginBase(HINSTANCE module, const UnicodeString& name);
     ~PluginBase() override;
 
-    // Null is ignored; a window registered twice is kept once.
+    // Null is ignored; a window registered twice is kept once. A window is in one register at a
+    // time: registering it here takes it out of another plugin's.
     void registerWindow(Window* w);
     void unregisterWindow(Window* w);
 
@@ -38,6 +39,12 @@ public:
 
     // Ordered by address; not owned until unload.
     std::set<Window*> windows;
+
+private:
+    friend class Window;
+    // Every live window made for this plugin, registered or not: each forgets the plugin when it
+    // goes first.
+    std::set<Window*> m_made;
 };
 
 } // namespace vcl

@@ -23,13 +23,15 @@ Window::Window(PluginBase* plugin, int dummy) : Frame(dummy)
 
 Window::~Window()
 {
-    if (m_plugin) m_plugin->unregisterWindow(this);
+    if (m_register) m_register->unregisterWindow(this);
+    if (m_plugin) m_plugin->m_made.erase(this);
 }
 
 void Window::CopyFromPlugin(PluginBase* plugin)
 {
     m_plugin = plugin;
     if (!plugin) return;
+    plugin->m_made.insert(this);
     m_hostWindow = plugin->host_window;
     m_pid = plugin->pid;
 }

@@ -19,7 +19,8 @@ class Window : public Frame
 public:
     explicit Window(PluginBase* plugin);
     Window(PluginBase* plugin, int dummy);
-    // Leaves the plugin's register, so that unloading never destroys a window twice.
+    // Leaves the register that holds it, so that unloading never destroys a window twice and no
+    // theme change reaches it.
     ~Window() override;
 
     // The form's colour becomes the viewer's colour 1; the flag is not used.
@@ -48,7 +49,11 @@ protected:
     PluginBase* m_plugin = nullptr;
 
 private:
+    friend class PluginBase;
     void CopyFromPlugin(PluginBase* plugin);
+
+    // The plugin whose register holds the window; null when none does.
+    PluginBase* m_register = nullptr;
 };
 
 } // namespace vcl

@@ -112,6 +112,38 @@ TEST_F(WindowLayersTest, AWindowInsideAnotherIsDestroyedOnceAtUnload)
     }
 }
 
+TEST_F(WindowLayersTest, AWindowLeavesTheRegisterThatHoldsItWhicheverPluginItWasMadeFor)
+{
+    WindowPlugin other;
+    auto* window = make<CountingWindow>(&plugin);
+    plugin.registerWindow(window);
+    other.registerWindow(window);
+    EXPECT_TRUE(plugin.windows.empty()) << "one register at a time";
+    ASSERT_EQ(other.windows.count(window), 1u);
+    window->Free();
+    EXPECT_TRUE(other.windows.empty());
+    // The next theme change and unload of the register's plugin meet no freed window.
+    other.vcl::PluginBase::on_gui_colors_change();
+    other.on_plugin_unload();
+    EXPECT_EQ(CountingWindow::destroyed, 1);
+}
+
+TEST_F(WindowLayersTest, AWindowThatOutlivesItsPluginObjectForgetsIt)
+{
+    // Never registered, or registered with the plugin object that goes.
+    for (bool registered : {false, true})
+    {
+        SCOPED_TRACE(registered ? "registered" : "never registered");
+        auto gone = std::make_unique<WindowPlugin>();
+        auto* window = make<CountingWindow>(gone.get());
+        if (registered) gone->registerWindow(window);
+        gone.reset();
+        EXPECT_EQ(window->plugin(), nullptr);
+        window->Free();
+    }
+    EXPECT_EQ(CountingWindow::destroyed, 2);
+}
+
 TEST_F(WindowLayersTest, AThemeChangeAsksForTouchModeOnceAndRecoloursEveryWindow)
 {
     std::vector<CountingWindow*> windows;
