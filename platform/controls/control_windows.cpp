@@ -156,7 +156,7 @@ LRESULT CALLBACK ControlWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     {
         throw;
     }
-    catch (Exception&)
+    catch (...)
     {
         if (!Application) throw;
         Application->HandleException(control);

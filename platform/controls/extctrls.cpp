@@ -744,7 +744,7 @@ LRESULT CALLBACK TTimer::TimerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
             {
                 throw;
             }
-            catch (Exception&)
+            catch (...)
             {
                 if (!Application) throw;
                 Application->HandleException(timer);

@@ -8,6 +8,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/codepage.h"
 #include "platform/ui/ui_hooks.h"
 
 TApplication* Application = nullptr;
@@ -1096,7 +1097,7 @@ bool TApplication::ProcessMessage(MSG& msg)
     {
         throw;
     }
-    catch (Exception&)
+    catch (...)
     {
         HandleException(this);
     }
@@ -1144,6 +1145,13 @@ void TApplication::HandleException(TObject* sender)
 {
     std::exception_ptr ep = std::current_exception();
     if (!ep) return;
+    auto report = [&](Exception& e)
+    {
+        if (OnException)
+            OnException(sender, &e);
+        else
+            ShowException(&e);
+    };
     try
     {
         std::rethrow_exception(ep);
@@ -1153,10 +1161,19 @@ void TApplication::HandleException(TObject* sender)
     }
     catch (Exception& e)
     {
-        if (OnException)
-            OnException(sender, &e);
-        else
-            ShowException(&e);
+        report(e);
+    }
+    // Not of the class library (a library's own, the standard library's): reported the same way,
+    // so that no exception escaping a handler ends the program.
+    catch (std::exception& e)
+    {
+        Exception reported(UnicodeString(pal::FromUtf8(e.what())));
+        report(reported);
+    }
+    catch (...)
+    {
+        Exception reported(u"An unknown exception was raised");
+        report(reported);
     }
 }
 

@@ -1,6 +1,8 @@
 // Alignment, anchors, constraints, splitter dragging, timers, double clicks, painting of the
 // standard controls, buttons and actions.
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -424,20 +426,51 @@ TEST_F(StandardControlsTest, ActionsDriveControlsMenusAndShortcuts)
     EXPECT_EQ(executed, 2) << "a disabled action does not run";
 }
 
-TEST_F(StandardControlsTest, AnExceptionInAHandlerGoesToOnException)
+TEST_F(StandardControlsTest, AnExceptionOfAnyKindInAHandlerIsReportedAndTheProgramGoesOn)
 {
+    // Whatever a handler raises, the window layer takes it at the message: OnException, else a
+    // message box, and the next message is handled as usual.
+    const struct
+    {
+        const char* kind;
+        std::function<void()> raise;
+        const char16_t* reported;
+    } cases[] = {
+        {"the class library's", [] { throw EConvertError(u"bad number"); }, u"bad number"},
+        {"a library's own", [] { throw std::runtime_error("Misplaced UTF-16 surrogate"); },
+         u"Misplaced UTF-16 surrogate"},
+        {"none of the standard's", [] { throw 1; }, u"An unknown exception was raised"},
+    };
     TForm* form = NewForm(300, 200);
     TButton* button = Add<TButton>(form, 10, 10, 75, 25);
-    button->OnClick = [](TObject*) { throw EConvertError(u"bad number"); };
-    UnicodeString caught;
-    Application->OnException = [&](TObject*, Exception* e) { caught = e->Message(); };
+    TTimer* timer = make<TTimer>(form);
+    timer->SetEnabled(false);
+    timer->SetInterval(100);
     form->Show();
-    input.Click(button);
-    EXPECT_EQ(caught, u"bad number");
-    Application->OnException = nullptr;
-    input.Click(button);
-    ASSERT_FALSE(pal::ShownMessageBoxes().empty());
-    EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"bad number.");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        button->OnClick = [&](TObject*) { c.raise(); };
+        timer->SetOnTimer(
+            [&](TObject*)
+            {
+                timer->SetEnabled(false);
+                c.raise();
+            });
+        UnicodeString caught;
+        Application->OnException = [&](TObject*, Exception* e) { caught = e->Message(); };
+        input.Click(button);
+        EXPECT_EQ(caught, c.reported);
+        caught = u"";
+        timer->SetEnabled(true);
+        input.Wait(150);
+        EXPECT_EQ(caught, c.reported) << "from a timer";
+        Application->OnException = nullptr;
+        pal::ClearShownMessageBoxes();
+        input.Click(button);
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, UnicodeString(c.reported).u16() + u".");
+    }
 }
 
 } // namespace
