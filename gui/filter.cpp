@@ -21,17 +21,54 @@ constexpr char16_t kBlanks[] = uR"([ \t\x{A0}])";
 constexpr char16_t kAnyBlank[] = uR"([\\s\\x{A0}])";
 
 // The expressions search UTF-32 text through plain pointers, much faster than through Boost's
-// UTF-16 iterators. An unpaired surrogate stays as it is.
-void AppendWide(std::wstring& out, const UnicodeString& text)
+// UTF-16 iterators. An unpaired surrogate stays as it is: Boost's UTF-16 iterators throw on one,
+// and a search takes any text, such as the first half of a pair typed a moment before the second.
+void AppendWide(std::wstring& out, const char16_t* s, int32_t n)
 {
-    const char16_t* s = text.c_str();
-    int32_t n = text.Length();
     for (int32_t i = 0; i < n;)
     {
         UChar32 c;
         U16_NEXT(s, i, n, c);
         out.push_back(static_cast<wchar_t>(c));
     }
+}
+
+void AppendWide(std::wstring& out, const UnicodeString& text)
+{
+    AppendWide(out, text.c_str(), text.Length());
+}
+
+std::wstring Wide(std::u16string_view text)
+{
+    std::wstring out;
+    AppendWide(out, text.data(), static_cast<int32_t>(text.size()));
+    return out;
+}
+
+std::u16string Utf16(const std::wstring& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+    {
+        const auto point = static_cast<UChar32>(c);
+        if (point > 0xFFFF)
+        {
+            out.push_back(static_cast<char16_t>(U16_LEAD(point)));
+            out.push_back(static_cast<char16_t>(U16_TRAIL(point)));
+        }
+        else
+            out.push_back(static_cast<char16_t>(point));
+    }
+    return out;
+}
+
+std::wstring ReplaceWide(const std::wstring& text, std::u16string_view pattern, std::u16string_view format)
+{
+    WideRegex regex =
+        boost::make_u32regex(Wide(pattern), boost::regex_constants::perl | boost::regex_constants::no_except);
+    if (regex.status() != 0) return text;
+    return boost::u32regex_replace(text, regex, Wide(format), boost::match_default | boost::format_perl);
 }
 
 // A character as the prefilter compares it: lower-cased as the expression's case-blind
@@ -128,10 +165,7 @@ bool Search(const WideRegex& regex, const std::wstring& text,
 std::u16string ReplaceWithRegex(const std::u16string& text, const std::u16string& pattern,
                                 const std::u16string& format)
 {
-    WideRegex regex =
-        boost::make_u32regex(pattern, boost::regex_constants::perl | boost::regex_constants::no_except);
-    if (regex.status() != 0) return text;
-    return boost::u32regex_replace(text, regex, format, boost::match_default | boost::format_perl);
+    return Utf16(ReplaceWide(Wide(text), pattern, format));
 }
 
 // The original used the Windows locale's traits. ICU's traits used here fold case and classify
@@ -139,13 +173,13 @@ std::u16string ReplaceWithRegex(const std::u16string& text, const std::u16string
 // (Ł and ł) and \s and \b follow Unicode white space and word characters, not a code page.
 std::unique_ptr<WideRegex> CreateRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord)
 {
-    std::u16string s(text.c_str(), static_cast<size_t>(text.Length()));
-    s = ReplaceWithRegex(s, kSpecials, kEscaped);
+    std::wstring s = Wide(std::u16string_view(text.c_str(), static_cast<size_t>(text.Length())));
+    s = ReplaceWide(s, kSpecials, kEscaped);
     // ? first, so that the ? of an inserted lazy run stays.
-    s = ReplaceWithRegex(s, u"\\?", u".");
-    s = ReplaceWithRegex(s, u"\\*", u".*?");
-    s = ReplaceWithRegex(s, kBlanks, kAnyBlank);
-    if (wholeWord) s = u"\\b" + s + u"\\b";
+    s = ReplaceWide(s, u"\\?", u".");
+    s = ReplaceWide(s, u"\\*", u".*?");
+    s = ReplaceWide(s, kBlanks, kAnyBlank);
+    if (wholeWord) s = L"\\b" + s + L"\\b";
 
     auto flags = boost::regex_constants::perl | boost::regex_constants::no_except;
     if (!caseSensitive) flags |= boost::regex_constants::icase;

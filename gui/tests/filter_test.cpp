@@ -76,6 +76,12 @@ const MatchCase kMatchCases[] = {
     {u"\u0141\u00D3D\u0179", u"\u0142\u00F3d\u017A", true},
     {u"\u017C\u00F3\u0142w", u"\u017B\u00D3\u0141W", true},
     {u"\u0141", u"L", false},
+    // Any text is searched for: a half of a surrogate pair, typed a moment before the other half or
+    // alone, stands for itself.
+    {u"\U0001F600", u"a \U0001F600 b", true},
+    {u"\xD83D", u"a\xD83D", true},
+    {u"\xD83D", u"a \U0001F600 b", false},
+    {u"\xDE00*?", u"\xDE00\xD83Dx", true},
 };
 
 TEST_F(FilterTest, MatchesTheTitleAsTheSearchTextSays)
@@ -277,6 +283,7 @@ TEST(ReplaceWithRegex, PerlFormat)
     EXPECT_EQ(ReplaceWithRegex(u"a+b.c", u"[+.]", u"\\\\$0"), u"a\\+b\\.c");
     EXPECT_EQ(ReplaceWithRegex(u"Aaa", u"a", u"<$0>"), u"A<a><a>");
     EXPECT_EQ(ReplaceWithRegex(u"abc", u"x", u"y"), u"abc");
+    EXPECT_EQ(ReplaceWithRegex(u"\xD83D+\U0001F600", u"[+]", u"\\\\$0"), u"\xD83D\\+\U0001F600");
     // A pattern that does not compile leaves the text alone.
     EXPECT_EQ(ReplaceWithRegex(u"a(b", u"(", u"y"), u"a(b");
 }

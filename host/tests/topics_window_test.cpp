@@ -296,6 +296,30 @@ TEST_F(TopicsWindowTest, SearchWithWildcardsAndCtrlBackspace)
     EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (5)");
 }
 
+TEST_F(TopicsWindowTest, AnyTextTypedIntoTheSearchIsSearchedFor)
+{
+    // An emoji arrives as two halves, one at a time; a lone half is searched for as itself.
+    NewTopic(u"Crack \U0001F600 here");
+    NewTopic(u"Broken \xD83D half");
+    NewTopic(u"Plain");
+    ASSERT_NE(OpenWindow(), nullptr);
+    pal::ClearShownMessageBoxes();
+    auto* search = Control<TEdit>(u"editSearch");
+    input.Click(search);
+    input.Type(u"\U0001F600");
+    EXPECT_EQ(search->Text(), u"\U0001F600");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (1 of 3)");
+    EXPECT_EQ(Current()->Title, u"Crack \U0001F600 here");
+    input.Press(VK_BACK, TShiftState() << ssCtrl);
+    input.Type(u"\xD83D");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (1 of 3)");
+    EXPECT_EQ(Current()->Title, u"Broken \xD83D half");
+    input.Type(u"*\xDE00?");
+    EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0 of 3)");
+    for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+        ADD_FAILURE() << "reported: " << pal::ToUtf8(box.text);
+}
+
 TEST_F(TopicsWindowTest, AnEmptyStoreShowsItsMessageCard)
 {
     ASSERT_NE(OpenWindow(), nullptr);
