@@ -665,12 +665,14 @@ const SwitchSetting kSwitchSettings[] = {
 };
 
 // A stored splitter position the window cannot show (a damaged or foreign file) is brought into
-// the room there is, leaving the other side the splitter's minimum as a drag does.
+// the room there is, leaving the other side the splitter's minimum as a drag does; one of nothing
+// or less, which would hide its side, becomes the splitter's minimum (as far as the room allows).
 int FitSplit(int stored, int room, const TSplitter* splitter)
 {
     const bool vertical = splitter->Align() == alLeft || splitter->Align() == alRight;
     const int thickness = vertical ? splitter->Width() : splitter->Height();
-    return std::clamp(stored, 0, std::max(0, room - thickness - splitter->MinSize()));
+    const int most = std::max(0, room - thickness - splitter->MinSize());
+    return std::min(stored > 0 ? stored : splitter->MinSize(), most);
 }
 
 } // namespace

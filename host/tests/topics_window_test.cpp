@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
@@ -433,6 +434,15 @@ std::filesystem::path FindSettingsFile()
     return {};
 }
 
+// The text of a setting: <Property Name="NAME" ...>TEXT</Property>.
+std::string PropertyOf(const std::string& settings, const std::string& name)
+{
+    const size_t at = settings.find("Name=\"" + name + "\"");
+    if (at == std::string::npos) return "(none)";
+    const size_t start = settings.find('>', at) + 1;
+    return settings.substr(start, settings.find('<', start) - start);
+}
+
 std::string ReadAll(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -485,38 +495,60 @@ TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
     EXPECT_EQ(Grid(u"gridTopics")->DefaultRowHeight(), Grid(u"gridTopics")->DefaultRowHeight());
 }
 
-TEST_F(TopicsWindowTest, StoredSplitterPositionsBeyondTheWindowAreBroughtIntoIt)
+TEST_F(TopicsWindowTest, StoredSplitterPositionsOutsideTheWindowAreBroughtIntoIt)
 {
-    NewTopic(u"Split");
-    ASSERT_NE(OpenWindow(), nullptr);
-    Control<TControl>(u"panelTopics")->SetWidth(301);
-    Control<TControl>(u"panelComments")->SetHeight(201);
-    m_host->UnloadPlugins();
-    window = nullptr;
-    const std::filesystem::path file = FindSettingsFile();
-    ASSERT_FALSE(file.empty());
-    std::string text = ReadAll(file);
-    for (const char* kept : {"301", "201"})
+    // Beyond the window: the other side keeps the splitter's minimum; none at all or less than
+    // nothing: the splitter's minimum.
+    bool loaded = true;
+    for (const char* stored : {"2147483647", "0", "-40"})
     {
-        const size_t at = text.find(kept);
-        ASSERT_NE(at, std::string::npos) << text;
-        text.replace(at, 3, "2147483647");
-    }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        SCOPED_TRACE(stored);
+        if (!std::exchange(loaded, false))
+        {
+            m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+            Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        }
+        NewTopic(u"Split");
+        ASSERT_NE(OpenWindow(), nullptr);
+        Control<TControl>(u"panelTopics")->SetWidth(301);
+        Control<TControl>(u"panelComments")->SetHeight(201);
+        m_host->UnloadPlugins();
+        window = nullptr;
+        const std::filesystem::path file = FindSettingsFile();
+        ASSERT_FALSE(file.empty());
+        std::string text = ReadAll(file);
+        for (const char* kept : {"301", "201"})
+        {
+            const size_t at = text.find(kept);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, 3, stored);
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
-    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
-    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
-    pal::ClearShownMessageBoxes();
-    ASSERT_NE(OpenWindow(), nullptr);
-    input.Pump();
-    EXPECT_LE(Control<TControl>(u"panelTopics")->Width(), window->ClientWidth());
-    EXPECT_LE(Control<TControl>(u"panelComments")->Height(), Control<TControl>(u"panelMain")->ClientHeight());
-    EXPECT_GT(Control<TControl>(u"panelMain")->Width(), 0) << "the topic's side keeps the splitter's room";
-    for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
-        ADD_FAILURE() << pal::ToUtf8(box.text);
-    m_host->UnloadPlugins();
-    window = nullptr;
-    EXPECT_EQ(ReadAll(file).find("2147483647"), std::string::npos) << "what the window showed is kept";
+        m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        pal::ClearShownMessageBoxes();
+        ASSERT_NE(OpenWindow(), nullptr);
+        input.Pump();
+        auto* splitter = Control<TSplitter>(u"splitter");
+        auto* splitterTopic = Control<TSplitter>(u"splitterTopic");
+        const int topics = Control<TControl>(u"panelTopics")->Width();
+        const int comments = Control<TControl>(u"panelComments")->Height();
+        const int mostTopics = window->ClientWidth() - splitter->Width() - splitter->MinSize();
+        const int mostComments = Control<TControl>(u"panelMain")->ClientHeight() - splitterTopic->Height() -
+                                 splitterTopic->MinSize();
+        const bool beyond = stored[0] != '-' && stored[0] != '0';
+        EXPECT_EQ(topics, beyond ? mostTopics : splitter->MinSize()) << "the topic list stays in view";
+        EXPECT_EQ(comments, beyond ? mostComments : std::min(splitterTopic->MinSize(), mostComments));
+        for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+            ADD_FAILURE() << pal::ToUtf8(box.text);
+        m_host->UnloadPlugins();
+        window = nullptr;
+        // What the window showed is kept.
+        const std::string kept = ReadAll(file);
+        EXPECT_EQ(PropertyOf(kept, "VerticalSplitterPos"), std::to_string(topics)) << kept;
+        EXPECT_EQ(PropertyOf(kept, "HorizontalSplitterPos"), std::to_string(comments)) << kept;
+    }
 }
 
 TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
