@@ -16,12 +16,14 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/grids.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/dx/cx_check_list_box.h"
 #include "platform/dx/dx_bar_button.h"
@@ -319,6 +321,35 @@ TEST_F(TopicsWindowTest, AnyTextTypedIntoTheSearchIsSearchedFor)
     EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0 of 3)");
     for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
         ADD_FAILURE() << "reported: " << pal::ToUtf8(box.text);
+}
+
+TEST_F(TopicsWindowTest, ThePolishCommandThatBringsTheBuiltInListBackSaysSo)
+{
+    m_host->UnloadPlugins();
+    m_host->SetLanguage("pl");
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    NewTopic(u"Etap");
+    auto& stages = Probe<TLCommentFile* (*)()>("probe_store")()->Lists[TopicList::Stage];
+    const std::vector<UnicodeString> builtIn = stages;
+    ASSERT_FALSE(builtIn.empty());
+    stages = {u"Projekt"};
+    ASSERT_NE(OpenWindow(), nullptr);
+    UnicodeString caption;
+    std::vector<UnicodeString> restored;
+    script.OnNextForm(u"frm_edit_lists",
+                      [&](TCustomForm* form)
+                      {
+                          auto* item = dynamic_cast<TMenuItem*>(FindComponent(form, u"itemResetDefault"));
+                          ASSERT_NE(item, nullptr);
+                          caption = item->Caption();
+                          script.ChooseMenu(u"Przywróć listę wbudowaną");
+                          input.Click(testkit::Find<TControl>(form, u"buttonDefault"));
+                          input.Click(testkit::Find<TButton>(form, u"buttonOk"));
+                      });
+    ChooseFromMenu(u"buttonSettings", u"popupSettings", u"buttonEditStageList");
+    EXPECT_EQ(caption, u"Przywróć listę wbudowaną");
+    EXPECT_EQ(Probe<TLCommentFile* (*)()>("probe_store")()->Lists[TopicList::Stage], builtIn);
 }
 
 TEST_F(TopicsWindowTest, AnEmptyStoreShowsItsMessageCard)
@@ -700,4 +731,40 @@ TEST_F(TopicsWindowPictures, TheWindowAndItsDialogsInTheThreeThemesInEnglishAndP
             ClickCell(info, 3, 4);
         }
     }
+}
+
+TEST_F(TopicsWindowPictures, TheValueListEditorsDefaultMenuInPolish)
+{
+    m_host->UnloadPlugins();
+    window = nullptr;
+    m_host->SetLanguage("pl");
+    m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+    Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    NewTopic(u"Etap");
+    ASSERT_NE(OpenWindow(), nullptr);
+    bool shown = false;
+    script.OnNextForm(
+        u"frm_edit_lists",
+        [&](TCustomForm* form)
+        {
+            script.OnMenu(
+                [&](HWND menu, TMenuItem*)
+                {
+                    RECT dialog{}, items{};
+                    GetWindowRect(form->Handle(), &dialog);
+                    GetWindowRect(menu, &items);
+                    const TRect both(std::min(dialog.left, items.left), std::min(dialog.top, items.top),
+                                     std::max(dialog.right, items.right),
+                                     std::max(dialog.bottom, items.bottom));
+                    shown = testkit::SaveScreenPng(both, testkit::OutputFolder(u"TopicsWindowPictures") +
+                                                             u"/value_lists_menu_pl.png");
+                    pal::InjectKey(VK_ESCAPE, true);
+                    pal::InjectKey(VK_ESCAPE, false);
+                });
+            input.Pump();
+            input.Click(testkit::Find<TControl>(form, u"buttonDefault"));
+            input.Press(VK_ESCAPE);
+        });
+    ChooseFromMenu(u"buttonSettings", u"popupSettings", u"buttonEditStageList");
+    EXPECT_TRUE(shown);
 }
