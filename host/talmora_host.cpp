@@ -468,6 +468,9 @@ void Talmora::SaveProject(const std::string& path)
     writeEntry.clear();
     writtenEntries.clear();
     std::map<std::string, std::vector<uint8_t>> kept = projectEntries;
+    // The plugins take the changed mark back for what they saved; a refused or failed save of
+    // theirs leaves the project changed.
+    const bool changedBefore = needSave;
     projectSaving = true;
     FireEvent("on_save_tlf");
     projectSaving = false;
@@ -491,12 +494,12 @@ void Talmora::SaveProject(const std::string& path)
     catch (const TlfError& e)
     {
         projectEntries = std::move(kept);
+        needSave = changedBefore;
         throw HostError(e.what());
     }
     projectEntries = file.entries;
     writtenEntries.clear();
     loadedPath = pal::FromUtf8(path);
-    needSave = false;
     m_log << "project " << std::filesystem::path(path).filename().string() << " saved with "
           << file.modelPaths.size() << " models and " << file.entries.size() << " entries\n";
 }

@@ -56,6 +56,8 @@ void WriteEntries()
     ASSERT_TRUE(begin_write_tlf(g_pid, u"ambrelon/0000.vs"));
     EXPECT_FALSE(begin_write_tlf(g_pid, u""));
     EXPECT_FALSE(write_tlf(g_pid, "x", 1));
+    // Saved: the plugin takes its changed mark back.
+    need_save_tlf(g_pid, false);
 }
 
 void ReadEntries()

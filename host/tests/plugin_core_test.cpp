@@ -490,6 +490,7 @@ TEST_F(PluginCoreHostTest, EntriesThatCannotBeReadStayUntilTopicsAreSavedOverThe
                   u"replaces them with the current topics. Replace them?");
         EXPECT_EQ(pal::ShownMessageBoxes()[1].owner, m_host.MainWindow());
         EXPECT_EQ(EntriesOf(dir / "declined.TLF", "ambrelon/"), stored) << c.name;
+        EXPECT_TRUE(m_host.needSave) << c.name << ": the new topic is not saved";
         // Yes: the user's topics replace them, and later saves ask no more.
         Run("answer_box yes\nsave_project " + (dir / "replaced.TLF").string() + "\nsave_project " +
             (dir / "again.TLF").string() + "\n");
@@ -500,6 +501,7 @@ TEST_F(PluginCoreHostTest, EntriesThatCannotBeReadStayUntilTopicsAreSavedOverThe
         EXPECT_NE(document.find("New topic"), std::string::npos);
         EXPECT_EQ(document.find("Stored topic"), std::string::npos);
         EXPECT_EQ(EntriesOf(dir / "again.TLF", "ambrelon/"), replaced);
+        EXPECT_FALSE(m_host.needSave) << c.name;
     }
 }
 
@@ -593,9 +595,11 @@ TEST_F(PluginCoreHostTest, TextsUpToTheReadersLimitAreSavedAndReadBackLongerOnes
                       u"A text of the topics is longer than 10,000,000 bytes and "
                       u"cannot be saved. Shorten it and save again.");
             EXPECT_EQ(EntriesOf(dir / "out.TLF", "ambrelon/"), before) << c.name << ": what was stored stays";
+            EXPECT_TRUE(m_host.needSave) << c.name << ": the project stays changed";
             continue;
         }
         EXPECT_TRUE(pal::ShownMessageBoxes().empty()) << c.name;
+        EXPECT_FALSE(m_host.needSave) << c.name;
         // What was written reads back whole: saved again, it is the same.
         Run("open " + (dir / "out.TLF").string() + "\nsave_project " + (dir / "again.TLF").string() + "\n");
         EXPECT_TRUE(pal::ShownMessageBoxes().empty()) << c.name;
@@ -604,4 +608,23 @@ TEST_F(PluginCoreHostTest, TextsUpToTheReadersLimitAreSavedAndReadBackLongerOnes
         EXPECT_GT(saved.at("ambrelon/comments.xml").size(), 10'000'000u) << c.name;
         EXPECT_EQ(EntriesOf(dir / "again.TLF", "ambrelon/"), saved) << c.name;
     }
+}
+
+TEST_F(PluginCoreHostTest, AFailedWriteOfTheProjectLeavesItChanged)
+{
+    // The plugin's entries cannot be written, or the project file itself cannot.
+    const fs::path dir = CaseFolder();
+    fs::create_directories(dir / "locked");
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural +
+        "\nmessage planner.dll ambrelon.dll 1 New\n");
+    ASSERT_TRUE(m_host.needSave);
+    pal::ClearShownMessageBoxes();
+    Run("fault write_tlf fail\nsave_project " + (dir / "refused.TLF").string() + "\nfault write_tlf off\n");
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"The file could not be saved.");
+    EXPECT_TRUE(m_host.needSave);
+    EXPECT_THROW(Run("save_project " + (dir / "locked").string() + "\n"), talmora::ScriptError);
+    EXPECT_TRUE(m_host.needSave) << "nothing was written";
+    Run("save_project " + (dir / "saved.TLF").string() + "\n");
+    EXPECT_FALSE(m_host.needSave);
 }
