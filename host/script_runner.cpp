@@ -297,6 +297,10 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
          "answer the next modal form: set controls (text, on/off, item or #N, YYYY-MM-DD), press a button "
          "by name or modal result (ok, cancel, yes, no...)",
          &R::AnswerForm},
+        {"while_modal", 1, SIZE_MAX, "COMMAND [ARGS]...",
+         "run the command when the next modal loop (form, message box, menu, file dialog) starts, before "
+         "its answer",
+         &R::WhileModal},
         {"answer_menu", 1, 1, "ITEM[/SUBITEM...]",
          "choose in the next popup menu the item of that caption or text key; \"\" dismisses it",
          &R::AnswerMenu},
@@ -345,7 +349,7 @@ void ScriptRunner::PrintUsage(std::ostream& out)
     }
 }
 
-void ScriptRunner::RunLine(const ScriptWords& words)
+const ScriptCommand& ScriptRunner::CommandOf(const ScriptWords& words)
 {
     for (const ScriptCommand& command : Commands())
     {
@@ -353,10 +357,14 @@ void ScriptRunner::RunLine(const ScriptWords& words)
         size_t arguments = words.size() - 1;
         if (arguments < command.leastArguments || arguments > command.mostArguments)
             throw std::invalid_argument("usage: " + words[0] + (*command.usage ? " " : "") + command.usage);
-        (this->*command.run)(words);
-        return;
+        return command;
     }
     throw std::invalid_argument("unknown command '" + words[0] + "'");
+}
+
+void ScriptRunner::RunLine(const ScriptWords& words)
+{
+    (this->*CommandOf(words).run)(words);
 }
 
 uint64_t ScriptRunner::ObjectOf(const std::string& guid) const
@@ -801,6 +809,14 @@ void ScriptRunner::AnswerFile(const ScriptWords& words)
     if (!answer.cancel && answer.paths.empty())
         throw std::invalid_argument("usage: answer_file [filter N] PATH...|cancel");
     m_windows->AnswerFile(std::move(answer));
+}
+
+void ScriptRunner::WhileModal(const ScriptWords& words)
+{
+    ScriptWords line(words.begin() + 1, words.end());
+    // A misspelt command fails this line, not the one that opens the loop.
+    CommandOf(line);
+    m_windows->WhenModalStarts([this, line] { RunLine(line); });
 }
 
 void ScriptRunner::Screenshot(const ScriptWords& words)

@@ -58,6 +58,8 @@ public:
 
 private:
     void RunLine(const ScriptWords& words);
+    // The command of the line, its argument count checked; std::invalid_argument otherwise.
+    static const ScriptCommand& CommandOf(const ScriptWords& words);
     std::string PathOf(const std::string& word) const;
     uint64_t ObjectOf(const std::string& guid) const;
     // GUIDs to ids; "all" stands for all objects, "selection" for the selection.
@@ -106,6 +108,7 @@ private:
     void ClearOverlay(const ScriptWords& words);
     void AnswerBox(const ScriptWords& words);
     void AnswerFile(const ScriptWords& words);
+    void WhileModal(const ScriptWords& words);
     void Screenshot(const ScriptWords& words);
     void Echo(const ScriptWords& words);
     void Dump(const ScriptWords& words);

@@ -459,6 +459,23 @@ void WindowDriver::AnswerFile(pal::FileDialogAnswer answer)
     m_script.AnswerFileDialog(std::move(answer));
 }
 
+void WindowDriver::WhenModalStarts(std::function<void()> action)
+{
+    m_script.WhenModalStarts(
+        [this, action = std::move(action)]
+        {
+            // Deep inside the plugin that opened the loop: nothing may unwind through it.
+            try
+            {
+                action();
+            }
+            catch (const std::exception& e)
+            {
+                Fail(std::string("the line run as a modal loop started failed: ") + e.what(), nullptr);
+            }
+        });
+}
+
 bool WindowDriver::Snapshot(const Target& target, const std::string& file)
 {
     m_input.Pump();

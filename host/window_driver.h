@@ -10,6 +10,7 @@
 // ignored), else a class name; visible forms are searched before hidden ones.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     // The next popup menu: the item of the caption path clicked; empty dismisses the menu.
     void AnswerMenu(const std::u16string& captionPath);
     void AnswerFile(pal::FileDialogAnswer answer);
+    // Runs the action when the next modal loop starts (a form, a menu, a file dialog or a message
+    // box), before its answer; an exception it raises is a failure that TakeFailure reports.
+    void WhenModalStarts(std::function<void()> action);
     size_t PendingAnswers() const { return m_script.PendingAnswers(); }
 
     // Writes the target as it is on screen (after a pump) as a PNG file; false when it cannot.

@@ -197,6 +197,34 @@ TEST_F(WindowSessionTest, UnansweredOrMisansweredModalFormFailsTheLineLoudly)
     EXPECT_TRUE(Has(Failure("answer_form AskForm set A b\n"), "usage: answer_form"));
 }
 
+TEST_F(WindowSessionTest, ALineRunsAsTheNextModalLoopStartsBeforeItsAnswer)
+{
+    OpenProbeForm();
+    // The modal form exists only while its loop runs: the line finds it, then the answer closes it.
+    Run("while_modal find AskForm/TitleEdit\n"
+        "while_modal echo asked\n"
+        "answer_form AskForm set TitleEdit Seen press OkButton\n"
+        "click_control ProbeForm/AskButton\n");
+    const std::string out = m_out.str();
+    EXPECT_TRUE(Has(out, "TEdit 'TitleEdit'")) << out;
+    EXPECT_LT(out.find("TitleEdit"), out.find("asked")) << "in the order given";
+    EXPECT_TRUE(Has(Found("ProbeForm/ResultLabel"), "text 'ok: Seen")) << m_out.str();
+    EXPECT_TRUE(WindowNamed(Dump(), "AskForm").is_null());
+
+    // A line that fails as the loop starts fails the line that opened the loop; the answer still
+    // closes it. A misspelt one fails at once.
+    std::string failure = Failure("while_modal find NoSuchForm\nanswer_form AskForm press cancel\n"
+                                  "click_control ProbeForm/AskButton\n");
+    EXPECT_TRUE(Has(failure, "session.tls:3:")) << failure;
+    EXPECT_TRUE(Has(failure, "no window 'NoSuchForm'")) << failure;
+    EXPECT_TRUE(Has(Found("ProbeForm/ResultLabel"), "'cancel: ")) << m_out.str();
+    failure = Failure("while_modal no_such_command\n");
+    EXPECT_TRUE(Has(failure, "session.tls:1:") && Has(failure, "unknown command 'no_such_command'"))
+        << failure;
+    EXPECT_TRUE(Has(Failure("while_modal answer_box\n"), "usage: answer_box"));
+    EXPECT_TRUE(Has(Failure("while_modal\n"), "usage: while_modal"));
+}
+
 TEST_F(WindowSessionTest, TypedTextAndKeysReachTheFocusedControl)
 {
     OpenProbeForm();

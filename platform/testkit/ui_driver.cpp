@@ -7,6 +7,8 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 
+#include <utility>
+
 namespace testkit
 {
 
@@ -234,6 +236,19 @@ void ModalScript::OnWindow(std::function<void(HWND window)> answer)
     m_windows.push_back(std::move(answer));
 }
 
+void ModalScript::WhenModalStarts(std::function<void()> action)
+{
+    m_starting.push_back(std::move(action));
+}
+
+void ModalScript::RunStarting()
+{
+    // Taken out first: an action may itself open a loop.
+    std::vector<std::function<void()>> actions = std::exchange(m_starting, {});
+    for (const auto& action : actions)
+        action();
+}
+
 void ModalScript::AnswerMessageBox(int answer)
 {
     pal::PushMessageBoxAnswer(answer);
@@ -261,6 +276,7 @@ void ModalScript::Fail(const UnicodeString& what, HWND owner)
 
 void ModalScript::Answer(HWND owner)
 {
+    RunStarting();
     if (pal::MenuLoop* menu = pal::FindMenuLoop(owner))
     {
         m_asked.push_back(u"menu");
@@ -326,9 +342,11 @@ void ModalScript::Install(InputDriver* input)
     m_input = input;
     m_installed = true;
     pal::SetModalStartHandler([this](HWND owner) { Answer(owner); });
+    pal::SetMessageBoxOpeningHandler([this](HWND) { RunStarting(); });
     pal::SetFileDialogProvider(
         [this](const pal::ShownFileDialog& dialog)
         {
+            RunStarting();
             if (m_fileDialogs.empty())
             {
                 Fail(UnicodeString(dialog.save ? u"A save dialog" : u"An open dialog") +
@@ -348,8 +366,10 @@ void ModalScript::Uninstall()
 {
     if (!m_installed) return;
     pal::SetModalStartHandler({});
+    pal::SetMessageBoxOpeningHandler({});
     pal::SetFileDialogProvider({});
     m_installed = false;
+    m_starting.clear();
     m_forms.clear();
     m_nextForms.clear();
     m_unanswered = {};

@@ -79,6 +79,10 @@ public:
     // Answers once for the next modal loop of a window that is neither a class-library menu nor a
     // form; a menu of the suite takes such an answer before those of ChooseMenu.
     void OnWindow(std::function<void(HWND window)> answer);
+    // Runs once when the next modal loop starts (a form, a popup menu, a file dialog or a message
+    // box), before that loop is answered: what a person, the viewer or another plugin may do while
+    // a dialog waits. Actions given before one loop all run as it starts, in order.
+    void WhenModalStarts(std::function<void()> action);
     // The next message box with several buttons answers this (IDOK, IDYES...).
     void AnswerMessageBox(int answer);
     // The next file dialog chooses this file (empty: Cancel).
@@ -87,7 +91,8 @@ public:
     // Answers waiting: one-shot forms, menus, file dialogs.
     size_t PendingAnswers() const
     {
-        return m_nextForms.size() + m_menus.size() + m_windows.size() + m_fileDialogs.size();
+        return m_nextForms.size() + m_menus.size() + m_windows.size() + m_fileDialogs.size() +
+               m_starting.size();
     }
 
     // What happens when a loop starts with no answer (or a menu answer names no item): by default
@@ -105,6 +110,7 @@ public:
 
 private:
     void Answer(HWND owner);
+    void RunStarting();
     void Fail(const UnicodeString& what, HWND owner);
     void AnswerMenuPath(pal::MenuLoop* menu, const UnicodeString& captionPath, const UnicodeString& whole);
     std::map<UnicodeString, FormAnswer> m_forms;
@@ -113,6 +119,7 @@ private:
     std::deque<std::function<void(pal::MenuLoop*)>> m_menus;
     std::deque<std::function<void(HWND)>> m_windows;
     std::deque<pal::FileDialogAnswer> m_fileDialogs;
+    std::vector<std::function<void()>> m_starting;
     std::vector<UnicodeString> m_asked;
     InputDriver* m_input = nullptr;
     bool m_installed = false;

@@ -13,9 +13,10 @@
 namespace
 {
 
-std::recursive_mutex g_mutex; // the beeps
+std::recursive_mutex g_mutex; // the beeps and the opening handler
 pal::ScriptedAnswers<int, pal::MessageBoxProvider, pal::ShownMessageBox> g_boxes;
 std::vector<pal::RecordedBeep> g_beeps;
+pal::MessageBoxOpening g_opening; // under g_mutex
 
 constexpr size_t kMaxRecorded = 4096;
 
@@ -99,6 +100,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     const std::u16string boxText = text ? text : u"";
     const std::u16string boxCaption = caption ? caption : u"Error";
+    pal::MessageBoxOpening opening;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_mutex);
+        opening = g_opening;
+    }
+    if (opening) opening(owner);
     pal::MessageBoxProvider provider = g_boxes.CurrentProvider();
     const int answer = provider ? provider(owner, boxText, boxCaption, type)
                                 : HeadlessMessageBox(owner, boxText, boxCaption, type);
@@ -134,6 +141,13 @@ namespace pal
 MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider)
 {
     return g_boxes.SetProvider(std::move(provider));
+}
+
+MessageBoxOpening SetMessageBoxOpeningHandler(MessageBoxOpening handler)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::swap(handler, g_opening);
+    return handler;
 }
 
 void PushMessageBoxAnswer(int answer)

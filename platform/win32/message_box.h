@@ -86,6 +86,11 @@ using MessageBoxProvider =
 // (empty when it was the default).
 MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider);
 
+// Told as every box opens, before any provider answers it, with the box's owner: test kits act
+// there as a person may while a box waits. An empty one tells nobody. Returns the previous one.
+using MessageBoxOpening = std::function<void(HWND owner)>;
+MessageBoxOpening SetMessageBoxOpeningHandler(MessageBoxOpening handler);
+
 // The answers of the default provider, taken in order by boxes that have more than one button.
 void PushMessageBoxAnswer(int answer);
 void ClearMessageBoxAnswers();
