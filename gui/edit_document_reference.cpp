@@ -88,7 +88,6 @@ TEditDocumentReference::TEditDocumentReference(TForm* owner, Plugin* plugin, Doc
     ReferencedDocumentList->SetAlignWithMargins(true);
     ReferencedDocumentList->SetItemHeight(13);
     ReferencedDocumentList->OnClick = [this](TObject* sender) { ReferencedDocumentListClick(sender); };
-    ReferencedDocumentList->OnDblClick = [this](TObject* sender) { ReferencedDocumentListDblClick(sender); };
 
     editReferencedDocument = NewEdit(this, panelEdit, u"editReferencedDocument", 121, 117, 1);
     editReferencedDocument->OnExit = [this](TObject* sender, bool& value)
@@ -207,13 +206,6 @@ void TEditDocumentReference::ReferencedDocumentListClick(TObject*)
     const int index = ReferencedDocumentList->ItemIndex();
     if (index < 0 || index >= static_cast<int>(m_references.size())) return;
     Show(index);
-}
-
-void TEditDocumentReference::ReferencedDocumentListDblClick(TObject*)
-{
-    const int index = ReferencedDocumentList->ItemIndex();
-    if (index < 0 || index >= static_cast<int>(m_references.size())) return;
-    m_plugin->OpenReferencedDocument(*m_references[static_cast<size_t>(index)]);
 }
 
 void TEditDocumentReference::IsExternalClick(TObject*)

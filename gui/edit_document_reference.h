@@ -42,8 +42,6 @@ public:
     void buttonAddClick(TObject* sender);
     void buttonRemoveClick(TObject* sender);
     void ReferencedDocumentListClick(TObject* sender);
-    // Opens the document of the line (a file kept from an archive from a temporary copy).
-    void ReferencedDocumentListDblClick(TObject* sender);
     void IsExternalClick(TObject* sender);
     void editReferencedDocumentExit(TObject* sender, bool& value);
     void editDocumentDescriptionExit(TObject* sender, bool& value);

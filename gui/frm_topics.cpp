@@ -298,7 +298,6 @@ void Tfrm_topics::BuildTopicColumn()
     { gridInfoOnSelectCell(sender, col, row, canSelect); };
     gridInfo->OnBeforeMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x,
                                          int y) { gridInfoOnBeforeMouseDown(sender, button, shift, x, y); };
-    gridInfo->OnBeforeDblClick = [this](TObject* sender) { gridInfoOnBeforeDblClick(sender); };
     gridInfo->OnEnter = [this](TObject* sender) { gridInfoOnEnter(sender); };
     gridInfo->OnExit = [this](TObject* sender) { gridInfoOnExit(sender); };
     gridInfo->OnSelectNextCell = [this](TObject* sender, int col, int row, int& newCol, int& newRow, char key)
@@ -1060,7 +1059,5 @@ void Tfrm_topics::WndProc(TMessage& message)
                 gridInfo->SetEditorMode(true);
         }
     }
-    else if (message.Msg == WM_INFO_SNIPPET_OPENED)
-        gridInfo->SetDblClickActivateEditor(true);
     TForm::WndProc(message);
 }

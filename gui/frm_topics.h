@@ -49,9 +49,6 @@ class ZM_splitter;
 constexpr UINT WM_COMMENTS_RELAYOUT = WM_USER + 100;
 // Posted to the window: open the editor of a field cell (wParam column id, lParam row).
 constexpr UINT WM_INFO_CELL_EDIT = WM_USER + 101;
-// Posted to the window after a double click opened the BIM snippet: the field grid's double click
-// opens editors again.
-constexpr UINT WM_INFO_SNIPPET_OPENED = WM_USER + 102;
 
 // The text between the first "(" and the last character: the GUID of "title (GUID)".
 UnicodeString GetGuid(UnicodeString text);
@@ -267,8 +264,6 @@ public:
     void gridInfoOnCellSetRowHeight(TObject* sender, int row, int& height);
     void gridInfoOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
     void gridInfoOnBeforeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
-    // A double click on the BIM snippet's reference opens the snippet's file instead of the editor.
-    void gridInfoOnBeforeDblClick(TObject* sender);
     void gridInfoOnEnter(TObject* sender);
     void gridInfoOnExit(TObject* sender);
     void gridCommentsOnSelectNextCell(TObject* sender, int col, int row, int& newCol, int& newRow, char key);

@@ -307,20 +307,6 @@ void Tfrm_topics::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShif
                  static_cast<LPARAM>(row));
 }
 
-void Tfrm_topics::gridInfoOnBeforeDblClick(TObject*)
-{
-    int col = -1, row = -1;
-    gridInfo->getCellFromCursor(col, row);
-    if (!currentTopic || row != 8 || col < 0 || gridInfo->get_col_id(col) != 1) return;
-    const BimSnippet* snippet = currentTopic->BimSnippet.get();
-    // Without a reference there is nothing to open: the double click edits as on any field.
-    if (!snippet || snippet->Reference.IsEmpty()) return;
-    plugin->OpenBimSnippet(*snippet);
-    // The grid reads the setting after this handler; it is restored once the click is done.
-    gridInfo->SetDblClickActivateEditor(false);
-    PostMessageW(Handle(), WM_INFO_SNIPPET_OPENED, 0, 0);
-}
-
 void Tfrm_topics::gridInfoOnEnter(TObject*)
 {
     gridInfo->InvalidateRow(gridInfo->getRow());

@@ -118,11 +118,6 @@ public:
     // user declined a question, so that the command's final step is skipped.
     bool LoadCommand();
     bool SaveCommand();
-    // Opens the document a reference names with the desktop's program for it (plugin_documents.cpp):
-    // a file that came inside an archive from a temporary copy, anything else by its name. False
-    // when the copy could not be made or nothing opened it.
-    bool OpenBimSnippet(const struct BimSnippet& snippet);
-    bool OpenReferencedDocument(const DocumentReference& reference);
 
     // ---- The plugin's entries (plugin_storage.cpp) ----
     // Reads the entries into a store of their own, which replaces the current one; after a

@@ -3,14 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "gui/edit_document_reference.h"
 #include "gui/tests/dialog_fixture.h"
 #include "model/topic.h"
-#include "platform/rtl/codepage.h"
 #include "platform/win32/shell.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_multi_edit.h"
@@ -128,36 +123,32 @@ TEST_F(DocumentReferenceTest, AnExternalReferenceIsAddedAndItsPlaceholdersOverwr
     EXPECT_NE(m_topic->DocumentReferences[1]->Guid, guid);
 }
 
-// A double click opens the line's document: a file kept from an archive through a temporary copy
-// of its bytes, with its extension; anything else by the name it gives.
-TEST_F(DocumentReferenceTest, DoubleClickingALineOpensItsDocument)
+// A double click on a line selects it for editing, as a click does, and opens nothing: a
+// received archive may name a program. The file a reference keeps from an archive stays with it.
+TEST_F(DocumentReferenceTest, DoubleClickingALineOnlySelectsIt)
 {
     const std::vector<uint8_t> bytes = {'%', 'P', 'D', 'F', 0, 0xFF, '\n'};
     AddToTopic(u"https://example.com/spec.pdf", u"", true);
-    AddToTopic(u"../documents/plan.pdf", u"", false);
+    AddToTopic(u"../documents/setup.exe", u"installer", false);
     m_topic->DocumentReferences[1]->Content = bytes;
-    AddToTopic(u"plans/level 2.dwg", u"", false);
+    AddToTopic(u"plans/run.sh", u"", false);
     pal::ClearShellExecuteCalls();
+    const std::vector<Ref> before = TopicRefs();
     Run(
         [&](TEditDocumentReference* form)
         {
             for (int line = 0; line < 3; ++line)
+            {
                 input.DoubleClick(form->ReferencedDocumentList, 40, line * 13 + 6);
-            input.Click(form->buttonCancel);
+                EXPECT_EQ(form->ReferencedDocumentList->ItemIndex(), line);
+                EXPECT_TRUE(EditingEnabled(form));
+            }
+            EXPECT_EQ(form->editReferencedDocument->getText(), u"plans/run.sh");
+            input.Click(form->buttonOk);
         });
-    const std::vector<pal::ShellExecuteCall> calls = pal::ShellExecuteCalls();
-    pal::ClearShellExecuteCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    for (const pal::ShellExecuteCall& call : calls)
-        EXPECT_EQ(call.operation, u"open");
-    EXPECT_EQ(calls[0].file, u"https://example.com/spec.pdf");
-    EXPECT_EQ(calls[2].file, u"plans/level 2.dwg");
-    const std::string copy = pal::ToUtf8(calls[1].file);
-    EXPECT_TRUE(copy.ends_with(".pdf")) << copy;
-    EXPECT_EQ(copy.find("documents"), std::string::npos) << copy;
-    std::ifstream in(copy, std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
-    std::filesystem::remove(copy);
+    EXPECT_TRUE(pal::ShellExecuteCalls().empty());
+    EXPECT_EQ(TopicRefs(), before);
+    EXPECT_EQ(m_topic->DocumentReferences[1]->Content, bytes);
 }
 
 TEST_F(DocumentReferenceTest, ReferencesAreEditedOneAfterTheOther)

@@ -1,18 +1,15 @@
-// The topics window's BIM snippet row: a double click on the snippet's reference opens the snippet's
-// file with the desktop, a file kept from an archive through a temporary copy of its bytes.
+// The topics window's BIM snippet row: a double click on the snippet's reference opens the field's
+// editor, whatever the reference names; the desktop is never asked to open the snippet, and the
+// file a topic keeps from an archive stays with it.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "gui/frm_topics.h"
 #include "gui/tests/dialog_fixture.h"
 #include "model/topic.h"
-#include "platform/rtl/codepage.h"
 #include "platform/win32/shell.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_common_grid.h"
@@ -29,6 +26,12 @@ protected:
         DialogTest::SetUp();
         m_topic = m_plugin->Store()->CreateTopic();
         m_topic->Title = u"Clash";
+        pal::ClearShellExecuteCalls();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(pal::ShellExecuteCalls().empty()) << "nothing is opened through the desktop";
+        DialogTest::TearDown();
     }
     Tfrm_topics* OpenWindow()
     {
@@ -59,56 +62,36 @@ protected:
             input.Press(VK_DOWN);
         input.Pump();
     }
-    // The files the desktop was asked to open since the last call.
-    static std::vector<std::u16string> Opened()
-    {
-        std::vector<std::u16string> files;
-        for (const pal::ShellExecuteCall& call : pal::ShellExecuteCalls())
-        {
-            EXPECT_EQ(call.operation, u"open");
-            files.push_back(call.file);
-        }
-        pal::ClearShellExecuteCalls();
-        return files;
-    }
 
     Topic* m_topic = nullptr;
 };
 
-std::vector<uint8_t> ReadFile(const std::string& path)
+// Kept from an archive or not, inside or outside it, of any extension (a received archive may name
+// a program): the editor opens over the reference, Esc leaves it and the kept bytes as they were.
+// On a committed topic the cell has no editor and the double click does nothing.
+TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Internal snippets with their file kept open from a copy with the reference's extension; external
-// ones, and internal ones whose file was not kept, by the reference as it stands; a committed
-// topic's snippet opens as well. The editor stays closed and the topic unchanged.
-TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensTheSnippet)
-{
-    const std::vector<uint8_t> bytes = {'I', 'S', 'O', '-', '1', '0', '3', '0', '3', 0, 0xFF, '\n'};
+    const std::vector<uint8_t> bytes = {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', 0, 0xFF, '\n'};
     struct Case
     {
         const char16_t* reference;
         bool external;
         bool kept;
         bool committed;
-        const char* extension; // of the temporary copy; null: opened by the reference
     };
     const Case cases[] = {
-        {u"snippets/clash.ifcXML", false, true, false, ".ifcXML"},
-        {u"snippets/clash.ifc", false, true, true, ".ifc"},
-        {u"snippets/clash.ifc", false, false, false, nullptr},
-        {u"https://example.com/snippets/clash.ifc", true, false, false, nullptr},
-        {u"https://example.com/snippets/clash.ifc", true, true, false, nullptr},
+        {u"snippets/clash.ifcXML", false, true, false},
+        {u"snippets/setup.exe", false, true, false},
+        {u"snippets/run.sh", false, true, false},
+        {u"snippets/viewer.desktop", false, false, false},
+        {u"https://example.com/snippets/clash.ifc", true, false, false},
+        {u"snippets/clash.ifc", false, true, true},
     };
     m_topic->BimSnippet = std::make_unique<BimSnippet>();
     m_topic->BimSnippet->SnippetType = u"IFC2X3";
     Tfrm_topics* window = OpenWindow();
     ASSERT_EQ(window->currentTopic, m_topic);
     ScrollToSnippetRow(window);
-    const TDateTime stamped = m_topic->ModifiedDate;
-    pal::ClearShellExecuteCalls();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(UnicodeString(c.reference).utf8());
@@ -119,48 +102,41 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensTheSnippet)
         m_topic->Committed = c.committed;
         window->ReloadCurrentTopic();
         ClickCell(window, 1, 8, true);
-        EXPECT_FALSE(window->editBimsnippetReference->Visible());
-        const std::vector<std::u16string> opened = Opened();
-        ASSERT_EQ(opened.size(), 1u);
-        if (!c.extension)
+        EXPECT_EQ(window->editBimsnippetReference->Visible(), !c.committed);
+        if (!c.committed)
         {
-            EXPECT_EQ(opened[0], c.reference);
-            continue;
+            EXPECT_EQ(window->editBimsnippetReference->getText(), c.reference);
+            input.Press(VK_ESCAPE);
+            input.Pump();
         }
-        const std::string copy = pal::ToUtf8(opened[0]);
-        EXPECT_EQ(std::filesystem::path(copy).extension().string(), c.extension);
-        EXPECT_EQ(copy.find("snippets"), std::string::npos);
-        EXPECT_EQ(ReadFile(copy), bytes);
-        std::filesystem::remove(copy);
+        EXPECT_FALSE(window->editBimsnippetReference->Visible());
+        EXPECT_EQ(m_topic->BimSnippet->Reference, c.reference);
+        EXPECT_EQ(m_topic->BimSnippet->Content, snippet.Content);
+        if (c.kept) EXPECT_EQ(m_topic->BimSnippet->Content, bytes);
     }
-    EXPECT_EQ(m_topic->ModifiedDate.Val, stamped.Val);
-    EXPECT_EQ(m_topic->BimSnippet->Reference, cases[std::size(cases) - 1].reference);
 }
 
-// Without a reference the double click edits the field, and after an opening the field grid's
-// double click opens editors as before.
-TEST_F(TopicsSnippetTest, TheDoubleClickStillEditsWhereThereIsNothingToOpen)
+// A reference typed, then edited again by the next double click; the type's cell beside it opens
+// its list the same way.
+TEST_F(TopicsSnippetTest, EveryDoubleClickOnTheRowEditsIt)
 {
     Tfrm_topics* window = OpenWindow();
     ASSERT_EQ(window->currentTopic, m_topic);
     ScrollToSnippetRow(window);
-    pal::ClearShellExecuteCalls();
-    ClickCell(window, 1, 8, true);
-    ASSERT_TRUE(window->editBimsnippetReference->Visible());
-    input.Type(u"snippets/clash.ifc");
-    input.Press(VK_RETURN);
-    input.Pump();
-    ASSERT_NE(m_topic->BimSnippet, nullptr);
-    EXPECT_EQ(m_topic->BimSnippet->Reference, u"snippets/clash.ifc");
-    EXPECT_TRUE(Opened().empty());
-
-    ClickCell(window, 1, 8, true);
-    EXPECT_FALSE(window->editBimsnippetReference->Visible());
-    EXPECT_EQ(Opened(), std::vector<std::u16string>{u"snippets/clash.ifc"});
+    for (const char16_t* typed : {u"snippets/clash.ifc", u"snippets/clash2.ifc"})
+    {
+        ClickCell(window, 1, 8, true);
+        ASSERT_TRUE(window->editBimsnippetReference->Visible());
+        input.Press(u'A', TShiftState{ssCtrl});
+        input.Type(typed);
+        input.Press(VK_RETURN);
+        input.Pump();
+        ASSERT_NE(m_topic->BimSnippet, nullptr);
+        EXPECT_EQ(m_topic->BimSnippet->Reference, typed);
+    }
     ClickCell(window, 3, 8, true);
     EXPECT_TRUE(window->comboSnippetType->Visible());
     input.Press(VK_ESCAPE);
-    EXPECT_TRUE(Opened().empty());
 }
 
 } // namespace
