@@ -1,7 +1,8 @@
 #pragma once
 // The document-reference editor: the topic's document references listed by their referenced
 // document, each editable with its description and external flag; references added and removed.
-// The dialog works on copies: OK puts them in the topic's place, Cancel leaves the topic alone.
+// The dialog works on copies: OK puts them in the place of the references it was given, Cancel
+// leaves those alone.
 
 #include <memory>
 #include <vector>
@@ -23,8 +24,8 @@ using DocumentReferences = std::vector<std::unique_ptr<DocumentReference>>;
 class TEditDocumentReference : public TForm
 {
 public:
-    // The dialog owned by owner, shown modally; true after OK, when the topic's references are
-    // the edited ones.
+    // The dialog owned by owner, shown modally; true after OK, when the references given are the
+    // edited ones.
     static bool execute(TForm* owner, Plugin* plugin, DocumentReferences* references);
 
     TEditDocumentReference(TForm* owner, Plugin* plugin, DocumentReferences* references);
@@ -33,7 +34,7 @@ public:
     // Events that delete or replace topics wait while the dialog is open.
     int ShowModal() override;
 
-    // The topic's references become the edited ones.
+    // The references given become the edited ones.
     void ApplyReferences();
     void Localization();
     void UpdateGuiColors();

@@ -16,6 +16,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/ui/winuser.h"
+#include "plugin/held_topic.h"
 #include "plugin/language_text.h"
 #include "plugin/plugin.h"
 #include "plugin/viewer_list.h"
@@ -245,19 +246,24 @@ void Tfrm_topics::buttonRemoveCommentOnClick(TObject*)
 {
     Comment* comment = GetComment(-1);
     // The button is disabled for a committed comment; the rule holds here as well.
-    if (CanDeleteComment(comment) && AskRemoveComment(comment))
+    if (currentTopic && CanDeleteComment(comment))
     {
-        // The text typed into another comment stays; into this one it goes with it.
-        EndEditing(editedComment != comment);
-        plugin->Store()->RemoveComment(currentTopic, comment);
-        UpdateView();
-        if (Comment* next = GetComment(-1))
+        // Whatever runs while the question waits may take the comment or its topic away.
+        const HeldTopic held(*plugin, *currentTopic, comment);
+        if (AskRemoveComment(comment) && (comment = held.FindComment()))
         {
-            currentTopic->ActiveComment = next;
-            ShowSnapshot(next->GetViewpointImage());
+            // The text typed into another comment stays; into this one it goes with it.
+            EndEditing(editedComment != comment);
+            plugin->Store()->RemoveComment(held.Find(), comment);
+            UpdateView();
+            if (Comment* next = GetComment(-1))
+            {
+                currentTopic->ActiveComment = next;
+                ShowSnapshot(next->GetViewpointImage());
+            }
+            else
+                ShowSnapshot(nullptr);
         }
-        else
-            ShowSnapshot(nullptr);
     }
     SetActiveControl(gridComments);
 }
@@ -277,18 +283,22 @@ void Tfrm_topics::buttonAddTopicClick(TObject*)
 
 void Tfrm_topics::buttonRemoveTopicClick(TObject*)
 {
-    Topic* topic = currentTopic;
-    if (topic && AskRemoveTopic(topic))
+    if (currentTopic)
     {
-        EndEdits([topic](const Topic& edited) { return &edited == topic; });
-        currentTopic = nullptr;
-        plugin->Store()->RemoveTopic(topic);
-        plugin->SetViewFromTopic(nullptr);
-        auto& visible = filter.topics;
-        if (auto at = std::find(visible.begin(), visible.end(), topic); at != visible.end())
-            visible.erase(at);
-        UpdateView();
-        plugin->UpdateTopicButtonCaption();
+        // The topic asked about, found again after the question: gone meanwhile, nothing goes.
+        const HeldTopic held(*plugin, *currentTopic);
+        if (Topic* topic = AskRemoveTopic(currentTopic) ? held.Find() : nullptr)
+        {
+            EndEdits([topic](const Topic& edited) { return &edited == topic; });
+            currentTopic = nullptr;
+            plugin->Store()->RemoveTopic(topic);
+            plugin->SetViewFromTopic(nullptr);
+            auto& visible = filter.topics;
+            if (auto at = std::find(visible.begin(), visible.end(), topic); at != visible.end())
+                visible.erase(at);
+            UpdateView();
+            plugin->UpdateTopicButtonCaption();
+        }
     }
     if (!currentTopic) ShowSnapshot(nullptr);
 }
@@ -304,8 +314,11 @@ void Tfrm_topics::buttonGotoViewOnClick(TObject*)
 
 void Tfrm_topics::buttonReplaceViewOnClick(TObject*)
 {
-    if (!currentTopic || !AskReplaceView(currentTopic)) return;
-    plugin->UpdateTopic(currentTopic, true);
+    if (!currentTopic) return;
+    const HeldTopic held(*plugin, *currentTopic);
+    Topic* topic = AskReplaceView(currentTopic) ? held.Find() : nullptr;
+    if (!topic) return;
+    plugin->UpdateTopic(topic, true);
     UpdateView();
 }
 

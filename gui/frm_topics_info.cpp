@@ -13,6 +13,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/ui/winuser.h"
+#include "plugin/held_topic.h"
 #include "plugin/plugin.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_column.h"
@@ -523,29 +524,48 @@ void Tfrm_topics::editDueDateOnExit(TObject*)
 
 // ---- Dialogs of rows 5 and 9 ----------------------------------------------------------------------
 
+// Each dialog edits copies; its result goes into the topic found again when it closes, or is
+// dropped with a topic that went meanwhile.
+
 void Tfrm_topics::ShowLabelsEditor()
 {
-    if (!plugin->Store()) return;
-    if (!Tfrm_edit_checklist::Execute(this, plugin, plugin->Store()->Lists[TopicList::Label],
-                                      currentTopic->Labels, false))
-        return;
-    plugin->Store()->TopicChanged(currentTopic);
+    if (!plugin->Store() || !currentTopic) return;
+    const HeldTopic held(*plugin, *currentTopic);
+    const std::vector<UnicodeString> available = plugin->Store()->Lists[TopicList::Label];
+    std::vector<UnicodeString> labels = currentTopic->Labels;
+    if (!Tfrm_edit_checklist::Execute(this, plugin, available, labels, false)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    plugin->Store()->EditTopic(topic, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::ShowDocumentReferenceEditor()
 {
-    if (!TEditDocumentReference::execute(this, plugin, &currentTopic->DocumentReferences)) return;
-    plugin->Store()->TopicChanged(currentTopic);
+    if (!plugin->Store() || !currentTopic) return;
+    const HeldTopic held(*plugin, *currentTopic);
+    DocumentReferences references;
+    for (const auto& reference : currentTopic->DocumentReferences)
+        references.push_back(std::make_unique<DocumentReference>(*reference));
+    if (!TEditDocumentReference::execute(this, plugin, &references)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    plugin->Store()->EditTopic(topic, [&references](Topic& edited)
+                               { edited.DocumentReferences = std::move(references); });
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::ShowDocumentRelatedTopicEditor()
 {
-    if (!plugin->Store()) return;
+    if (!plugin->Store() || !currentTopic) return;
+    const HeldTopic held(*plugin, *currentTopic);
     // The references show the topics' titles of now, whatever the dialog's answer.
-    std::vector<UnicodeString> candidates = plugin->Store()->RelatedTopicChoices(currentTopic);
-    if (!Tfrm_edit_checklist::Execute(this, plugin, candidates, currentTopic->RelatedTopics, true)) return;
-    plugin->Store()->TopicChanged(currentTopic);
+    const std::vector<UnicodeString> candidates = plugin->Store()->RelatedTopicChoices(currentTopic);
+    std::vector<UnicodeString> related = currentTopic->RelatedTopics;
+    if (!Tfrm_edit_checklist::Execute(this, plugin, candidates, related, true)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    plugin->Store()->EditTopic(topic,
+                               [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
     ReloadCurrentTopic();
 }

@@ -165,6 +165,7 @@ void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
     active_topic = nullptr;
     label_pos_requested = false;
     comment_file = std::move(store);
+    ++m_storeGeneration;
     // The user's edits of the store mark the data and the project changed.
     comment_file->SetOnChanged([this] { DataWasChanged(true, nullptr); });
 }

@@ -177,6 +177,9 @@ public:
     // ---- What the windows read ----
     // The user's topic store (null only while the plugin is unloaded).
     TLCommentFile* Store() const { return comment_file.get(); }
+    // Counts the stores that took the user's place: a store made where a freed one was is told
+    // apart from it.
+    uint64_t StoreGeneration() const { return m_storeGeneration; }
     const User& CurrentUser() const { return user; }
     // Every object of the scene.
     const std::vector<uint64_t>& AllObjectIds() const { return all_object_ids; }
@@ -277,4 +280,5 @@ private:
     std::unique_ptr<PendingLoad> m_pending;
     // The project holds entries of the plugin that could not be read.
     bool m_unreadEntries = false;
+    uint64_t m_storeGeneration = 0;
 };

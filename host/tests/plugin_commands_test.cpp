@@ -16,6 +16,8 @@
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/grids.h"
+#include "platform/testkit/ui_driver.h"
 #include "platform/ui/winuser.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/message_box.h"
@@ -265,6 +267,40 @@ TEST_F(PluginCommandsHostTest, ScriptsAnswerTheTopicsWindowsMenus)
 
     Run("answer_menu text.show_only_images\nclick_control frm_topics/buttonViewSettings\npump\n");
     EXPECT_NE(topicsColumn().find(" 280x"), std::string::npos) << m_out.str();
+}
+
+// A session acts while the topics window asks or shows a dialog, as another plugin or the viewer
+// may: the answer finds the topic asked about gone and touches nothing else.
+TEST_F(PluginCommandsHostTest, ScriptsActWhileTheTopicsWindowAsks)
+{
+    const fs::path project = CaseFolder() / "asked.TLF";
+    Run("open " + kArchitectural + "\nmessage planner.dll ambrelon.dll 1 Planned\nsave_project " +
+        project.string() + "\nclick btn_topics\npump\n");
+    ASSERT_EQ(Forms(u"frm_topics").size(), 1u);
+    // Taken back while "Remove the topic?" waits, and another one made: Yes removes neither.
+    Run("while_modal message planner.dll ambrelon.dll 0\nwhile_modal message planner.dll ambrelon.dll 1 "
+        "Fresh\n"
+        "answer_box yes\nclick_control frm_topics/buttonRemoveTopic\npump\nmessage planner.dll ambrelon.dll "
+        "3\n");
+    EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    EXPECT_NE(SavedDocument().find("Fresh"), std::string::npos);
+
+    // The project opened again while the labels picker waits: its topic of the same GUID keeps its
+    // labels, whatever the picker's answer.
+    auto* info = testkit::Find<TStringGrid>(Forms(u"frm_topics")[0], u"gridInfo");
+    ASSERT_NE(info, nullptr);
+    Run("open " + project.string() + "\npump\n");
+    const TRect cell = info->CellRect(1, 5);
+    m_out.str("");
+    Run("while_modal open " + project.string() +
+        "\nwhile_modal echo picker open\n"
+        "answer_form frm_edit_checklist press ok\npump 1000\ndouble_click frm_topics/gridInfo " +
+        std::to_string((cell.left + cell.right) / 2) + " " + std::to_string((cell.top + cell.bottom) / 2) +
+        "\npump\n");
+    EXPECT_NE(m_out.str().find("picker open"), std::string::npos) << m_out.str();
+    const std::string document = SavedDocument();
+    EXPECT_NE(document.find("Planned"), std::string::npos);
+    EXPECT_EQ(document.find("<Labels"), std::string::npos) << document;
 }
 
 TEST_F(PluginCommandsHostTest, NewTopicFromTheContextMenuOpensTheWindowOnIt)

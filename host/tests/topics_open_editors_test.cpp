@@ -30,16 +30,6 @@ protected:
         input.Press('A', TShiftState() << ssCtrl);
         input.Type(text);
     }
-    void Select(Topic* topic)
-    {
-        for (int row = 0; row < Grid(u"gridTopics")->RowCount(); ++row)
-            if (Probe<Topic* (*)(int32_t)>("probe_visible_topic")(row) == topic)
-            {
-                ClickCell(Grid(u"gridTopics"), 1, row);
-                break;
-            }
-        ASSERT_EQ(Current(), topic);
-    }
     UnicodeString InfoText(int colId, int row)
     {
         return Probe<const char16_t* (*)(int32_t, int32_t)>("probe_info_text")(colId, row);

@@ -147,6 +147,17 @@ protected:
         EXPECT_TRUE(opened);
     }
     Topic* Current() { return Probe<Topic* (*)()>("probe_current_topic")(); }
+    // Makes the topic current with a click on its card.
+    void Select(Topic* topic)
+    {
+        for (int row = 0; row < Grid(u"gridTopics")->RowCount(); ++row)
+            if (Probe<Topic* (*)(int32_t)>("probe_visible_topic")(row) == topic)
+            {
+                ClickCell(Grid(u"gridTopics"), 1, row);
+                break;
+            }
+        ASSERT_EQ(Current(), topic);
+    }
 
     std::ostringstream m_out;
     std::unique_ptr<talmora::Talmora> m_host;
