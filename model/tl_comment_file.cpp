@@ -124,7 +124,7 @@ std::vector<UnicodeString> TLCommentFile::RelatedTopicChoices(Topic* topic)
     for (Topic* other : Topics)
     {
         const UnicodeString reference = RelatedTopicReference(*other);
-        if (!SameTopicGuid(other->Guid, topic->Guid)) choices.push_back(reference);
+        if (!SameGuid(other->Guid, topic->Guid)) choices.push_back(reference);
         for (UnicodeString& related : topic->RelatedTopics)
             if (RefersToTopic(related, other->Guid)) related = reference;
     }

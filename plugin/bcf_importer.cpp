@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "archive/file_tlf_reader.h"
@@ -351,22 +352,6 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
     return std::find(ids.begin(), ids.end(), 0u) != ids.end();
 }
 
-// GUIDs from archives are compared without regard to letter case.
-bool SameGuid(const UnicodeString& a, const UnicodeString& b)
-{
-    return a.Length() == b.Length() && a.LowerCase() == b.LowerCase();
-}
-
-// The topic's viewpoint of that GUID, whatever its letter case; null when it has none.
-Viewpoint* FindViewpoint(const Topic& topic, const UnicodeString& guid)
-{
-    auto found = topic.ViewpointsByGuid.find(guid);
-    if (found != topic.ViewpointsByGuid.end()) return found->second;
-    for (const auto& [key, viewpoint] : topic.ViewpointsByGuid)
-        if (SameGuid(key, guid)) return viewpoint;
-    return nullptr;
-}
-
 // The files of the topic's internal document references and BIM snippet, read from the archive
 // (their names are relative to the topic's folder), noted in `named`. A name that would leave the
 // archive is not read; `refused` begins its log line.
@@ -644,23 +629,29 @@ void BcfImporter::TakeFirstComment(Topic* topic)
 
 void BcfImporter::GiveCommentsViewpoints(Topic* topic)
 {
+    // A viewpoint has one owner: the first comment naming it takes it, a later one gets none.
+    std::unordered_map<const Viewpoint*, size_t> loose;
+    for (size_t i = 0; i < topic->LooseViewpoints.size(); ++i)
+        loose.emplace(topic->LooseViewpoints[i].get(), i);
+    bool taken = false;
     for (const auto& comment : topic->Comments)
     {
         if (comment->Viewpoint) continue;
-        Viewpoint* named = FindViewpoint(*topic, comment->ViewpointGuid);
-        if (!named) continue;
-        // A viewpoint has one owner: a second comment naming it gets none.
-        auto loose = std::find_if(topic->LooseViewpoints.begin(), topic->LooseViewpoints.end(),
-                                  [&](const auto& held) { return held.get() == named; });
-        if (loose == topic->LooseViewpoints.end()) continue;
-        comment->Viewpoint = std::move(*loose);
-        topic->LooseViewpoints.erase(loose);
+        auto named = topic->ViewpointsByGuid.find(comment->ViewpointGuid);
+        if (named == topic->ViewpointsByGuid.end()) continue;
+        auto held = loose.find(named->second);
+        if (held == loose.end()) continue;
+        comment->Viewpoint = std::move(topic->LooseViewpoints[held->second]);
+        loose.erase(held);
+        taken = true;
     }
+    if (taken) std::erase_if(topic->LooseViewpoints, [](const auto& viewpoint) { return !viewpoint; });
 }
 
 Viewpoint* BcfImporter::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
 {
-    if (Viewpoint* found = FindViewpoint(*topic, guid)) return found;
+    if (auto found = topic->ViewpointsByGuid.find(guid); found != topic->ViewpointsByGuid.end())
+        return found->second;
     topic->LooseViewpoints.push_back(m_viewer.NewViewpoint(guid));
     Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
     // A BCF viewpoint without visibility shows everything.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -778,6 +779,49 @@ TEST_F(BcfImportTest, AMarkupGuidOtherThanItsFolderMakesASecondTopic)
     EXPECT_EQ(Store().GetTopic(1)->Guid, UnicodeString(pal::FromUtf8(kTopic)));
     EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
     EXPECT_NE(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+}
+
+// Elements that name each other are matched by key, in time in proportion to the markup: 100,000
+// viewpoints, each named by a comment in other letters, would take hours if each look-up scanned
+// those before it. A fixture of its own: the test is about time, not threads, and stays out of the
+// ThreadSanitizer run, where it takes minutes.
+class BcfImportAtScaleTest : public BcfImportTest
+{
+};
+
+TEST_F(BcfImportAtScaleTest, ManyViewpointsAreFoundByTheirGuidsWithoutCase)
+{
+    constexpr int kCount = 100000;
+    auto guid = [](unsigned kind, int i)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", 0xabcdef00u + kind, i);
+        return std::string(text);
+    };
+    std::string comments, viewpoints;
+    for (int i = 0; i < kCount; ++i)
+    {
+        std::string named = guid(1, i);
+        for (char& c : named)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        comments += CommentOn(guid(2, i), named);
+        viewpoints +=
+            "<Viewpoints Guid=\"" + guid(1, i) + "\"><Index>" + std::to_string(i) + "</Index></Viewpoints>";
+    }
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf", Markup(kTopic, comments + viewpoints))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), static_cast<size_t>(kCount));
+    EXPECT_TRUE(topic->LooseViewpoints.empty());
+    EXPECT_EQ(topic->CommentsByGuid.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; i += kCount / 10)
+    {
+        const Comment& comment = *topic->Comments[i];
+        ASSERT_TRUE(comment.Viewpoint) << i;
+        EXPECT_EQ(pal::ToUtf8(comment.Viewpoint->Guid.u16()), guid(1, i));
+        EXPECT_EQ(comment.Viewpoint->Index, i);
+    }
 }
 
 namespace
