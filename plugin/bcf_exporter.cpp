@@ -15,6 +15,7 @@
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/comment.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -177,6 +178,8 @@ void BcfExporter::WriteArchive(FileTLFWriter& writer, bool packModel)
 {
     const FileFormat format = writer.get_file_format();
     if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw BcfWriteError("no BCF format");
+    // No two topics or viewpoints of the archive share a GUID, and so no two entries a name.
+    OwnGuids(m_store);
     m_files = ModelFiles();
     m_files.pack = packModel;
     if (IsBcf2(format))

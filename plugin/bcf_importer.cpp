@@ -14,6 +14,7 @@
 #include "archive/file_tlf_reader.h"
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/related_topic.h"
 #include "model/tl_comment_file.h"
@@ -460,6 +461,8 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     }
     AdoptTopicViews();
     DropMisnamedTopics();
+    // Viewpoints of different topics may share a GUID in BCF; what we keep and write may not.
+    OwnGuids(m_store);
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
 }
