@@ -462,7 +462,7 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     AdoptTopicViews();
     DropMisnamedTopics();
     // Viewpoints of different topics may share a GUID in BCF; what we keep and write may not.
-    OwnGuids(m_store);
+    if (OwnGuids(m_store)) m_result.renewedGuids = true;
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
 }
@@ -470,7 +470,6 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
 BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeString>& entries)
 {
     Folders folders;
-    Topic* current = nullptr;
     for (const UnicodeString& entry : entries)
     {
         const std::vector<UnicodeString> parts = SplitEntry(entry);
@@ -485,31 +484,55 @@ BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeStri
             folders.outside.emplace_back(folder, entry);
             continue;
         }
-        current = FolderTopic(current, folder);
+        Topic* topic = FolderTopic(folder);
         const UnicodeString name = parts[1].LowerCase();
         if (name == u"markup.bcf")
-            m_result.failed = !LoadBCF_Markup(current, folder, entry) || m_result.failed;
+            m_result.failed = !LoadBCF_Markup(topic, folder, entry) || m_result.failed;
         else if (name == u"viewpoint.bcfv")
-            folders.topicViewpoints.emplace_back(current, entry);
+            folders.topicViewpoints.emplace_back(topic, entry);
         else if (name == u"snapshot.png")
-            m_result.failed = !LoadBCF_SnapshotFile(current, entry) || m_result.failed;
+            m_result.failed = !LoadBCF_SnapshotFile(topic, entry) || m_result.failed;
     }
     return folders;
 }
 
-Topic* BcfImporter::FolderTopic(Topic* current, const UnicodeString& folder)
+Topic* BcfImporter::FolderTopic(const UnicodeString& folder)
 {
-    // Folders are sorted: one that differs from the last only in letter case is the same topic.
-    Topic* topic = current && SameGuid(current->Guid, folder) ? current : m_store.FindTopic(folder);
+    // Every entry of a folder is its topic's, whatever GUID the markup gives it; folder names that
+    // differ only in letter case are one folder.
+    Topic*& topic = m_folderTopics[GuidKey(folder)];
     if (topic) return topic;
     topic = m_store.CreateTopic();
-    topic->Guid = folder;
+    m_topicsByGuid.emplace(GuidKey(topic->Guid), topic);
+    ClaimGuid(topic, folder);
     topic->CreationAuthor = m_viewer.Text("unknown");
     // A BCF 2 topic has the fields its markup gives, not the user's defaults.
     const FileFormat format = m_reader.format;
     if (IsBcf2(format))
         topic->TopicStatus = topic->TopicType = topic->Priority = topic->Stage = UnicodeString();
     return topic;
+}
+
+void BcfImporter::ClaimGuid(Topic* topic, const UnicodeString& guid)
+{
+    const std::u16string key = GuidKey(guid);
+    const std::u16string held = GuidKey(topic->Guid);
+    // A topic named by no GUID is left out at the end.
+    if (IsGuidShape(guid))
+    {
+        auto holder = m_topicsByGuid.find(key);
+        if (holder != m_topicsByGuid.end() && holder->second != topic)
+        {
+            LogRefused("topic_guid_renewed", guid);
+            m_result.renewedGuids = true;
+            return;
+        }
+        m_topicsByGuid[key] = topic;
+    }
+    if (key != held)
+        if (auto was = m_topicsByGuid.find(held); was != m_topicsByGuid.end() && was->second == topic)
+            m_topicsByGuid.erase(was);
+    m_store.ChangeTopicGuid(topic, guid);
 }
 
 void BcfImporter::RefuseOutsideEntries(const Folders& folders)
@@ -562,7 +585,25 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
         _di_IXMLNode root = document->DocumentElement();
         if (_di_IXMLNode node = Child(root, u"Topic"))
         {
-            topic->LoadFromXMLNode(node, m_reader.format);
+            // The topic takes the GUID its markup gives unless another topic has it; what the store
+            // keeps for the topic goes with it.
+            const UnicodeString held = topic->Guid;
+            auto claim = [&]
+            {
+                const UnicodeString read = topic->Guid;
+                topic->Guid = held;
+                ClaimGuid(topic, read);
+            };
+            try
+            {
+                topic->LoadFromXMLNode(node, m_reader.format);
+            }
+            catch (...)
+            {
+                claim();
+                throw;
+            }
+            claim();
             ReadTopicFiles(m_reader, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"), m_namedFiles);
         }
         ok = LoadMarkupElements(root, topic, folder);
