@@ -18,6 +18,14 @@ bool IsGuidShape(const UnicodeString& text)
     return text.u16().size() == 36 && pal::GuidFromText(text.u16(), nullptr);
 }
 
+std::u16string GuidKey(const UnicodeString& guid)
+{
+    std::u16string key = guid.u16();
+    for (char16_t& c : key)
+        c = FoldGuidLetter(c);
+    return key;
+}
+
 UnicodeString ToStr(double value)
 {
     return UnicodeString().sprintf(u"%.6lf", value);

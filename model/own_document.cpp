@@ -589,6 +589,7 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
 {
     _di_IXMLNode node = parentNode->AddChild(Tag(element));
     node->Attributes(u"Guid") = viewpoint.Guid;
+    if (viewpoint.Index) node->Attributes(u"Index") = Decimal(*viewpoint.Index);
     // Also without exceptions: hidden then means everything hidden.
     _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
     visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
@@ -664,6 +665,8 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
 {
     Children children = node->ChildNodes();
     auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"sv), nullptr);
+    UnicodeString index;
+    if (OptionalAttribute(node, u"Index"sv, index)) viewpoint->Index = StrToInt(index.Trim());
     // Entry names as a viewpoint made in the topics window has them, for the BCF export.
     viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 
@@ -19,14 +20,9 @@ UnicodeString RelatedTopicGuid(const UnicodeString& entry)
     return UnicodeString(text.substr(open + 2, text.size() - open - 3));
 }
 
-bool SameTopicGuid(const UnicodeString& a, const UnicodeString& b)
-{
-    return UnicodeString(a).LowerCase() == UnicodeString(b).LowerCase();
-}
-
 bool RefersToTopic(const UnicodeString& entry, const UnicodeString& guid)
 {
-    return SameTopicGuid(RelatedTopicGuid(entry), guid);
+    return SameGuid(RelatedTopicGuid(entry), guid);
 }
 
 void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic)
@@ -38,10 +34,10 @@ void RestoreRelatedTopics(TLCommentFile& store, size_t firstTopic)
         if (topic->RelatedTopics.empty()) continue;
         if (byGuid.empty())
             for (Topic* any : store.Topics)
-                byGuid.emplace(UnicodeString(any->Guid).LowerCase().u16(), any);
+                byGuid.emplace(GuidKey(any->Guid), any);
         for (UnicodeString& related : topic->RelatedTopics)
         {
-            auto it = byGuid.find(RelatedTopicGuid(related).LowerCase().u16());
+            auto it = byGuid.find(GuidKey(RelatedTopicGuid(related)));
             if (it != byGuid.end()) related = RelatedTopicReference(*it->second);
         }
     }

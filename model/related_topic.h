@@ -13,7 +13,6 @@ class Topic;
 UnicodeString RelatedTopicReference(const Topic& topic);
 // The GUID in a related-topic text: "title (GUID)" gives GUID, a bare GUID itself.
 UnicodeString RelatedTopicGuid(const UnicodeString& entry);
-bool SameTopicGuid(const UnicodeString& a, const UnicodeString& b);
 // Whether the text names the topic of that GUID.
 bool RefersToTopic(const UnicodeString& entry, const UnicodeString& guid);
 // Turns the related texts of the topics from firstTopic on that name a topic of the store (the

@@ -124,7 +124,7 @@ std::vector<UnicodeString> TLCommentFile::RelatedTopicChoices(Topic* topic)
     for (Topic* other : Topics)
     {
         const UnicodeString reference = RelatedTopicReference(*other);
-        if (!SameTopicGuid(other->Guid, topic->Guid)) choices.push_back(reference);
+        if (!SameGuid(other->Guid, topic->Guid)) choices.push_back(reference);
         for (UnicodeString& related : topic->RelatedTopics)
             if (RefersToTopic(related, other->Guid)) related = reference;
     }
@@ -235,6 +235,42 @@ void TLCommentFile::SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* s
         return;
     }
     Put(ViewerStates, topic->Guid, state);
+}
+
+void TLCommentFile::ChangeTopicGuid(Topic* topic, const UnicodeString& guid)
+{
+    const UnicodeString from = topic->Guid;
+    if (from == guid) return;
+    topic->Guid = guid;
+    const bool stillHeld = Topics.Find(from) != nullptr;
+    std::unique_ptr<TMemoryStream> image;
+    if (auto it = Images.find(from); it != Images.end())
+    {
+        if (stillHeld)
+        {
+            image = std::make_unique<TMemoryStream>();
+            image->LoadFromStream(it->second.get());
+        }
+        else
+        {
+            image = std::move(it->second);
+            Images.erase(it);
+        }
+    }
+    std::unique_ptr<std::vector<uint8_t>> state;
+    if (auto it = ViewerStates.find(from); it != ViewerStates.end())
+    {
+        if (stillHeld)
+            state = std::make_unique<std::vector<uint8_t>>(*it->second);
+        else
+        {
+            state = std::move(it->second);
+            ViewerStates.erase(it);
+        }
+    }
+    // Whatever was kept under the new GUID is not the topic's.
+    SetImageForTopic(topic, image.release());
+    SetViewerStateForTopic(topic, state.release());
 }
 
 void TLCommentFile::ReleaseImage(TMemoryStream*) {}

@@ -64,6 +64,10 @@ public:
     // renewed to the titles of now first.
     std::vector<UnicodeString> RelatedTopicChoices(Topic* topic);
 
+    // The topic takes that GUID, and its snapshot and view state go with it: copied while another
+    // topic still holds the GUID it had, which they were kept under.
+    void ChangeTopicGuid(Topic* topic, const UnicodeString& guid);
+
     bool HasTopic(Topic* topic) const { return Topics.Contains(topic); }
     void DeleteTopicsWithPluginTag(int64_t tag);
     TMemoryStream* GetImageForComment(Comment* comment);

@@ -15,6 +15,7 @@
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
+#include "model/model_text.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
 #include "model/viewpoint.h"
@@ -89,9 +90,9 @@ public:
     std::vector<std::unique_ptr<Comment>> Comments;
     std::vector<uint64_t> Components;
     Comment* ActiveComment = nullptr;
-    // Not owning.
-    std::map<UnicodeString, Viewpoint*> ViewpointsByGuid;
-    std::map<UnicodeString, Comment*> CommentsByGuid;
+    // Not owning; GUIDs compared without case.
+    std::map<UnicodeString, Viewpoint*, GuidLess> ViewpointsByGuid;
+    std::map<UnicodeString, Comment*, GuidLess> CommentsByGuid;
     // Viewpoints a BCF import read that no comment took (ViewpointsByGuid points to them too).
     std::vector<std::unique_ptr<::Viewpoint>> LooseViewpoints;
     // The topic's own view: its GUID and components; its picture and view state are the store's,

@@ -146,8 +146,8 @@ public:
     std::map<uint32_t, std::vector<UnicodeString>> UnresolvedColoring;
     // Unset for views made here.
     std::optional<SetupHints> ViewSetupHints;
-    // The Index its markup Viewpoints element gave; 0: none.
-    int32_t Index = 0;
+    // The Index its markup Viewpoints element gave (0 too); none when it gave none.
+    std::optional<int32_t> Index;
 
 private:
     // Calls visit(colour, GUIDs) per colour in ascending order.

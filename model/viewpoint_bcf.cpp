@@ -123,7 +123,8 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     AddTextIfAny(node, u"Viewpoint", ViewpointFile);
     // The exporter leaves the name empty for a viewpoint without a picture.
     AddTextIfAny(node, u"Snapshot", SnapshotFile);
-    if (format == FileFormat::Bcf_2_1 && Index != 0) AddText(node, u"Index", Decimal(Index));
+    // BCF 2.0 has no Index.
+    if (format == FileFormat::Bcf_2_1 && Index) AddText(node, u"Index", Decimal(*Index));
 }
 
 Viewpoint::ResolvedGuids Viewpoint::ResolveGuids(const FileFormat& format) const

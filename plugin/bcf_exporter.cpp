@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "archive/file_tlf_writer.h"
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/comment.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -175,6 +178,8 @@ void BcfExporter::WriteArchive(FileTLFWriter& writer, bool packModel)
 {
     const FileFormat format = writer.get_file_format();
     if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw BcfWriteError("no BCF format");
+    // No two topics or viewpoints of the archive share a GUID, and so no two entries a name.
+    OwnGuids(m_store);
     m_files = ModelFiles();
     m_files.pack = packModel;
     if (IsBcf2(format))
@@ -217,7 +222,7 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     Viewpoint* shared = nullptr;
     if (topic->OwnViewpoint)
         for (Viewpoint* viewpoint : viewpoints)
-            if (viewpoint->Guid.LowerCase() == topic->OwnViewpoint->Guid.LowerCase()) shared = viewpoint;
+            if (SameGuid(viewpoint->Guid, topic->OwnViewpoint->Guid)) shared = viewpoint;
     // Viewpoints an import read that no comment took travel on with the topic.
     if (bcf2)
         for (const auto& loose : topic->LooseViewpoints)
@@ -347,8 +352,11 @@ void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
     {
         // The store's list, then every value the topics use that it lacks (an import may bring any).
         std::vector<UnicodeString> values = m_store.Lists[list];
+        std::unordered_set<std::u16string> listed;
+        for (const UnicodeString& value : values)
+            listed.insert(value.u16());
         for (const UnicodeString& value : used[list])
-            if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+            if (listed.insert(value.u16()).second) values.push_back(value);
         // Only types of the markup schema can be redefined; the others (the snippet types, and
         // the stages in BCF 2.0) are types of their own beside it.
         const bool inMarkup =
@@ -364,11 +372,11 @@ void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
 std::vector<std::vector<UnicodeString>> BcfExporter::UsedValues(FileFormat format) const
 {
     std::vector<std::vector<UnicodeString>> used(TopicList::Count);
+    std::vector<std::unordered_set<std::u16string>> seen(TopicList::Count);
     auto add = [&](TopicList::Enum list, const UnicodeString& value, bool evenEmpty = false)
     {
         if (value.IsEmpty() && !evenEmpty) return;
-        std::vector<UnicodeString>& values = used[list];
-        if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+        if (seen[list].insert(value.u16()).second) used[list].push_back(value);
     };
     for (Topic* topic : m_store.Topics)
     {

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/related_topic.h"
 #include "model/tl_comment_file.h"
@@ -351,22 +353,6 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
     return std::find(ids.begin(), ids.end(), 0u) != ids.end();
 }
 
-// GUIDs from archives are compared without regard to letter case.
-bool SameGuid(const UnicodeString& a, const UnicodeString& b)
-{
-    return a.Length() == b.Length() && a.LowerCase() == b.LowerCase();
-}
-
-// The topic's viewpoint of that GUID, whatever its letter case; null when it has none.
-Viewpoint* FindViewpoint(const Topic& topic, const UnicodeString& guid)
-{
-    auto found = topic.ViewpointsByGuid.find(guid);
-    if (found != topic.ViewpointsByGuid.end()) return found->second;
-    for (const auto& [key, viewpoint] : topic.ViewpointsByGuid)
-        if (SameGuid(key, guid)) return viewpoint;
-    return nullptr;
-}
-
 // The files of the topic's internal document references and BIM snippet, read from the archive
 // (their names are relative to the topic's folder), noted in `named`. A name that would leave the
 // archive is not read; `refused` begins its log line.
@@ -475,6 +461,8 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     }
     AdoptTopicViews();
     DropMisnamedTopics();
+    // Viewpoints of different topics may share a GUID in BCF; what we keep and write may not.
+    if (OwnGuids(m_store)) m_result.renewedGuids = true;
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
 }
@@ -482,7 +470,6 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
 BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeString>& entries)
 {
     Folders folders;
-    Topic* current = nullptr;
     for (const UnicodeString& entry : entries)
     {
         const std::vector<UnicodeString> parts = SplitEntry(entry);
@@ -497,31 +484,55 @@ BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeStri
             folders.outside.emplace_back(folder, entry);
             continue;
         }
-        current = FolderTopic(current, folder);
+        Topic* topic = FolderTopic(folder);
         const UnicodeString name = parts[1].LowerCase();
         if (name == u"markup.bcf")
-            m_result.failed = !LoadBCF_Markup(current, folder, entry) || m_result.failed;
+            m_result.failed = !LoadBCF_Markup(topic, folder, entry) || m_result.failed;
         else if (name == u"viewpoint.bcfv")
-            folders.topicViewpoints.emplace_back(current, entry);
+            folders.topicViewpoints.emplace_back(topic, entry);
         else if (name == u"snapshot.png")
-            m_result.failed = !LoadBCF_SnapshotFile(current, entry) || m_result.failed;
+            m_result.failed = !LoadBCF_SnapshotFile(topic, entry) || m_result.failed;
     }
     return folders;
 }
 
-Topic* BcfImporter::FolderTopic(Topic* current, const UnicodeString& folder)
+Topic* BcfImporter::FolderTopic(const UnicodeString& folder)
 {
-    // Folders are sorted: one that differs from the last only in letter case is the same topic.
-    Topic* topic = current && SameGuid(current->Guid, folder) ? current : m_store.FindTopic(folder);
+    // Every entry of a folder is its topic's, whatever GUID the markup gives it; folder names that
+    // differ only in letter case are one folder.
+    Topic*& topic = m_folderTopics[GuidKey(folder)];
     if (topic) return topic;
     topic = m_store.CreateTopic();
-    topic->Guid = folder;
+    m_topicsByGuid.emplace(GuidKey(topic->Guid), topic);
+    ClaimGuid(topic, folder);
     topic->CreationAuthor = m_viewer.Text("unknown");
     // A BCF 2 topic has the fields its markup gives, not the user's defaults.
     const FileFormat format = m_reader.format;
     if (IsBcf2(format))
         topic->TopicStatus = topic->TopicType = topic->Priority = topic->Stage = UnicodeString();
     return topic;
+}
+
+void BcfImporter::ClaimGuid(Topic* topic, const UnicodeString& guid)
+{
+    const std::u16string key = GuidKey(guid);
+    const std::u16string held = GuidKey(topic->Guid);
+    // A topic named by no GUID is left out at the end.
+    if (IsGuidShape(guid))
+    {
+        auto holder = m_topicsByGuid.find(key);
+        if (holder != m_topicsByGuid.end() && holder->second != topic)
+        {
+            LogRefused("topic_guid_renewed", guid);
+            m_result.renewedGuids = true;
+            return;
+        }
+        m_topicsByGuid[key] = topic;
+    }
+    if (key != held)
+        if (auto was = m_topicsByGuid.find(held); was != m_topicsByGuid.end() && was->second == topic)
+            m_topicsByGuid.erase(was);
+    m_store.ChangeTopicGuid(topic, guid);
 }
 
 void BcfImporter::RefuseOutsideEntries(const Folders& folders)
@@ -574,7 +585,25 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
         _di_IXMLNode root = document->DocumentElement();
         if (_di_IXMLNode node = Child(root, u"Topic"))
         {
-            topic->LoadFromXMLNode(node, m_reader.format);
+            // The topic takes the GUID its markup gives unless another topic has it; what the store
+            // keeps for the topic goes with it.
+            const UnicodeString held = topic->Guid;
+            auto claim = [&]
+            {
+                const UnicodeString read = topic->Guid;
+                topic->Guid = held;
+                ClaimGuid(topic, read);
+            };
+            try
+            {
+                topic->LoadFromXMLNode(node, m_reader.format);
+            }
+            catch (...)
+            {
+                claim();
+                throw;
+            }
+            claim();
             ReadTopicFiles(m_reader, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"), m_namedFiles);
         }
         ok = LoadMarkupElements(root, topic, folder);
@@ -644,23 +673,29 @@ void BcfImporter::TakeFirstComment(Topic* topic)
 
 void BcfImporter::GiveCommentsViewpoints(Topic* topic)
 {
+    // A viewpoint has one owner: the first comment naming it takes it, a later one gets none.
+    std::unordered_map<const Viewpoint*, size_t> loose;
+    for (size_t i = 0; i < topic->LooseViewpoints.size(); ++i)
+        loose.emplace(topic->LooseViewpoints[i].get(), i);
+    bool taken = false;
     for (const auto& comment : topic->Comments)
     {
         if (comment->Viewpoint) continue;
-        Viewpoint* named = FindViewpoint(*topic, comment->ViewpointGuid);
-        if (!named) continue;
-        // A viewpoint has one owner: a second comment naming it gets none.
-        auto loose = std::find_if(topic->LooseViewpoints.begin(), topic->LooseViewpoints.end(),
-                                  [&](const auto& held) { return held.get() == named; });
-        if (loose == topic->LooseViewpoints.end()) continue;
-        comment->Viewpoint = std::move(*loose);
-        topic->LooseViewpoints.erase(loose);
+        auto named = topic->ViewpointsByGuid.find(comment->ViewpointGuid);
+        if (named == topic->ViewpointsByGuid.end()) continue;
+        auto held = loose.find(named->second);
+        if (held == loose.end()) continue;
+        comment->Viewpoint = std::move(topic->LooseViewpoints[held->second]);
+        loose.erase(held);
+        taken = true;
     }
+    if (taken) std::erase_if(topic->LooseViewpoints, [](const auto& viewpoint) { return !viewpoint; });
 }
 
 Viewpoint* BcfImporter::ImportedViewpoint(Topic* topic, const UnicodeString& guid)
 {
-    if (Viewpoint* found = FindViewpoint(*topic, guid)) return found;
+    if (auto found = topic->ViewpointsByGuid.find(guid); found != topic->ViewpointsByGuid.end())
+        return found->second;
     topic->LooseViewpoints.push_back(m_viewer.NewViewpoint(guid));
     Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
     // A BCF viewpoint without visibility shows everything.

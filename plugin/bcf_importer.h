@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
         bool refusedParts = false;
         // A viewpoint file was applied to the view and captured into its topic.
         bool viewsCaptured = false;
+        // A topic whose GUID another topic had kept a GUID of its own.
+        bool renewedGuids = false;
     };
 
     // `defaultView`: the view state each viewpoint file is applied over.
@@ -79,7 +83,10 @@ private:
 
     void ReadArchive(std::vector<UnicodeString>& entries);
     Folders ReadTopicFolders(const std::vector<UnicodeString>& entries);
-    Topic* FolderTopic(Topic* current, const UnicodeString& folder);
+    Topic* FolderTopic(const UnicodeString& folder);
+    // The topic takes the GUID, unless another topic has it (compared without case): then it keeps
+    // its own, and the log says so.
+    void ClaimGuid(Topic* topic, const UnicodeString& guid);
     // Entries outside topic folders are refused, unless a topic names them as its files.
     void RefuseOutsideEntries(const Folders& folders);
     void AdoptTopicViews();
@@ -131,4 +138,7 @@ private:
     std::vector<TopicSnapshotUse> m_topicSnapshotUses;
     // Entries read as files the topics name (lower case).
     std::set<UnicodeString> m_namedFiles;
+    // Topics by the folder holding their entries, and by GUID; both keyed without case.
+    std::unordered_map<std::u16string, Topic*> m_folderTopics;
+    std::unordered_map<std::u16string, Topic*> m_topicsByGuid;
 };

@@ -2,70 +2,19 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "archive/tlf_entry.h"
 #include "model/comment.h"
 #include "model/comment_viewpoint_entries.h"
 #include "model/document_dialect.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/topic_file_entries.h"
 #include "platform/rtl/conversion.h"
-#include "platform/win32/guid.h"
 #include "platform/xml/xml_document.h"
-
-namespace
-{
-
-// Topic GUIDs name entries. A braced or lower-case one is read as the GUID it is; a topic with
-// anything else gets a new GUID, as viewpoints do. True when a topic got a new GUID.
-bool OwnTopicGuids(TLCommentFile& store)
-{
-    bool renewed = false;
-    for (Topic* topic : store.Topics)
-    {
-        if (IsGuidShape(topic->Guid)) continue;
-        GUID guid{};
-        if (pal::GuidFromText(topic->Guid.u16(), &guid))
-            topic->Guid = UnicodeString(pal::GuidToRegistryText(guid));
-        else
-        {
-            topic->Guid = CreateGuidString();
-            renewed = true;
-        }
-    }
-    return renewed;
-}
-
-// Each viewpoint has an owner and entry names of its own: a viewpoint named like a topic or like a
-// viewpoint before it (or not named by a GUID) becomes a copy under a new GUID.
-void OwnViewpointGuids(TLCommentFile& store)
-{
-    // Entry names may be compared without regard to case.
-    std::set<UnicodeString> seen;
-    for (Topic* topic : store.Topics)
-        seen.insert(topic->Guid.UpperCase());
-    for (Topic* topic : store.Topics)
-        for (const auto& comment : topic->Comments)
-        {
-            Viewpoint* viewpoint = comment->GetViewpoint();
-            if (!viewpoint) continue;
-            if (IsGuidShape(viewpoint->Guid) && seen.insert(viewpoint->Guid.UpperCase()).second) continue;
-            auto named = topic->ViewpointsByGuid.find(viewpoint->Guid);
-            if (named != topic->ViewpointsByGuid.end() && named->second == viewpoint)
-                topic->ViewpointsByGuid.erase(named);
-            viewpoint->Guid = CreateGuidString();
-            viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
-            viewpoint->ViewpointFile = u"viewpoint_" + viewpoint->Guid + u".bcfv";
-            topic->ViewpointsByGuid[viewpoint->Guid] = viewpoint;
-            seen.insert(viewpoint->Guid.UpperCase());
-        }
-}
-
-} // namespace
 
 EntryStorage::EntryStorage(TLCommentFile& store, int32_t documentVersion)
     : m_store(store), m_documentVersion(documentVersion)
@@ -94,7 +43,8 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
         outcome.failure = "load_error";
     }
     if (outcome.failure) return outcome;
-    outcome.renewedGuids = OwnTopicGuids(m_store);
+    // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
+    // are renewed afterwards, taking what was read with them.
     for (Topic* topic : m_store.Topics)
     {
         auto picture = std::make_unique<TMemoryStream>();
@@ -108,7 +58,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
     }
     LoadCommentViewpointEntries(m_store, reader, pid);
     LoadTopicFileEntries(m_store, reader);
-    OwnViewpointGuids(m_store);
+    outcome.renewedGuids = OwnGuids(m_store);
     return outcome;
 }
 
@@ -140,7 +90,8 @@ void EntryStorage::SaveDocument(TMemoryStream* stream)
 
 EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
 {
-    OwnViewpointGuids(m_store);
+    // No two entries of one name.
+    OwnGuids(m_store);
     bool ok = false;
     const char* failure = "save_error";
     try

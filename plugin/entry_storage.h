@@ -33,7 +33,7 @@ public:
     struct Outcome
     {
         const char* failure = nullptr;
-        // Topics whose GUIDs could not name entries got new ones.
+        // Topics whose GUIDs repeated another's or could not name entries got new ones.
         bool renewedGuids = false;
     };
     // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.

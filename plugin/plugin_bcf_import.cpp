@@ -57,6 +57,8 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         withLog("load_missing_elements");
     else if (result.refusedParts)
         withLog("bcf_parts_refused");
+    else if (result.renewedGuids)
+        MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
     SetViewState(default_view_state);
     invalidate(pid);
 }

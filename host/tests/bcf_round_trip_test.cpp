@@ -1,20 +1,24 @@
 // Viewpoints through every path of the plugin, in the host: archives of the layouts other tools
 // write (BCF 2.1 and 2.0, made here from the formats' tables) are imported and exported again,
-// directly and after the project was saved and reopened. An independent reader (Python's zipfile
-// and ElementTree) describes each archive's topics, comments and viewpoints field by field; the
-// export must describe as its source did, validate against the official schemas and read back in
-// Python. A topic made in the viewer exports what the user saw.
+// directly, after the project was saved and reopened, and after an own container was saved and
+// loaded. An independent reader (Python's zipfile and ElementTree) describes each archive's topics,
+// comments and viewpoints field by field; the export must describe as its source did, validate
+// against the official schemas and read back in Python. A topic made in the viewer exports what
+// the user saw. Topics and viewpoints born in an own container go the same ways.
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -63,6 +67,34 @@ std::string Upper(std::string text)
     return text;
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A topic's viewpoint that repeated the GUID `original` (lower case) comes back under one of its
+// own: the one viewpoint of `got` the source lacks. It is named `original` again, as are the
+// comments naming it, so that the rest compares; answers the GUID it came back under.
+std::string RenewedViewpoint(nlohmann::json& got, const nlohmann::json& expected, const std::string& original)
+{
+    if (!got.contains("viewpoints")) return {};
+    std::vector<std::string> added;
+    for (const auto& [guid, view] : got["viewpoints"].items())
+        if (!expected["viewpoints"].contains(guid)) added.push_back(guid);
+    EXPECT_EQ(added.size(), 1u) << got.dump();
+    if (added.size() != 1) return {};
+    const std::string renewed = added[0];
+    EXPECT_NE(renewed, original);
+    EXPECT_EQ(renewed.size(), 36u);
+    got["viewpoints"][original] = got["viewpoints"][renewed];
+    got["viewpoints"].erase(renewed);
+    for (nlohmann::json& comment : got["comments"])
+        if (comment[3] == renewed) comment[3] = original;
+    return renewed;
+}
+
 bool HaveTools()
 {
     return RunShellCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
@@ -73,9 +105,12 @@ bool HaveTools()
 // millimetre; and the files its document references and BIM snippet name, by their bytes.
 const char* const kDescribe = R"(import hashlib, json, posixpath, sys, zipfile
 import xml.etree.ElementTree as ET
-z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]
+z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]; ours = len(sys.argv) > 3
 assert z.testzip() is None
 names = {n.lower(): n for n in z.namelist()}
+# What we write names no entry twice and gives no two topics or viewpoints one GUID.
+assert not ours or len(names) == len(z.namelist()), "an entry name twice"
+owned = []
 def read(name): return z.read(names[name.lower()])
 def num(t): return round(float(t), 3)
 def point(e): return None if e is None else [num(e.findtext(c)) for c in "XYZ"]
@@ -128,8 +163,13 @@ for n in z.namelist():
         d = {}
         if v.findtext("Viewpoint"): d = visinfo(parts[0] + "/" + v.findtext("Viewpoint"))
         if v.findtext("Snapshot"): d["snapshot"] = hashlib.sha1(read(parts[0] + "/" + v.findtext("Snapshot"))).hexdigest()
+        if v.find("Index") is not None: d["index"] = int(v.findtext("Index"))
         views[v.get("Guid").lower()] = d
-    out[m.find("Topic").get("Guid").lower()] = {"comments": comments, "viewpoints": views, "files": files(parts[0], m.find("Topic"))}
+    topic = m.find("Topic").get("Guid").lower()
+    assert not ours or topic == parts[0].lower(), "a topic in another's folder"
+    owned += [topic] + list(views)
+    out[parts[0].lower()] = {"comments": comments, "viewpoints": views, "files": files(parts[0], m.find("Topic"))}
+assert not ours or len(set(owned)) == len(owned), "a GUID twice"
 print(json.dumps(out, sort_keys=True))
 )";
 
@@ -147,6 +187,7 @@ struct View
     std::vector<std::string> lines;  // Lines/Line elements, as written
     std::vector<std::string> planes; // ClippingPlane elements
     std::string hints;               // the ViewSetupHints element (BCF 2.1), as written
+    std::optional<int> index;        // the markup's Index (BCF 2.1)
 };
 
 std::string Point(const char* name, double x, double y, double z)
@@ -286,6 +327,7 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
     {
         markup += "<Viewpoints Guid=\"" + view.guid + "\"><Viewpoint>" + file + "</Viewpoint>";
         if (!snapshot.empty()) markup += "<Snapshot>" + snapshot + "</Snapshot>";
+        if (view.index && v21) markup += "<Index>" + std::to_string(*view.index) + "</Index>";
         markup += "</Viewpoints>";
     }
     entries.push_back(Entry(m.folder + "/markup.bcf", markup + "</Markup>"));
@@ -316,6 +358,11 @@ struct Layout
 {
     const char* name;
     Markup markup;
+    // Further topics of the layout.
+    std::vector<Markup> more;
+    // Viewpoints (topic folder, viewpoint GUID) that repeat a GUID and come back under one of their
+    // own.
+    std::vector<std::pair<std::string, std::string>> renewed;
 };
 
 std::vector<Layout> Layouts()
@@ -327,7 +374,7 @@ std::vector<Layout> Layouts()
         Markup m;
         m.folder = m.topicGuid = Guid(0, i);
         make(m, i);
-        layouts.push_back({name, m});
+        layouts.push_back({name, m, {}, {}});
     };
     auto file = [](const std::string& guid) { return "viewpoint_" + guid + ".bcfv"; };
     auto picture = [](const std::string& guid) { return "snapshot_" + guid + ".png"; };
@@ -462,6 +509,88 @@ std::vector<Layout> Layouts()
             m.files = {{documents + "/plan.pdf", std::string(pdf, sizeof pdf - 1)},
                        {m.folder + "/part.ifc", "ISO-10303-21;\nDATA;\n#1=IFCWALL('x');\nENDSEC;\n"}};
         });
+    // A viewpoint's Index, 0 too, on the topic's view, a comment's and one no comment names.
+    add("viewpoint indexes",
+        [&](Markup& m, int i)
+        {
+            View own = Full(Guid(1, i));
+            own.index = 1;
+            View commented = Full(Guid(1, i, 1));
+            commented.index = 0;
+            View loose = Full(Guid(1, i, 2));
+            loose.index = 7;
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{own, "viewpoint.bcfv", "snapshot.png"},
+                       {commented, file(Guid(1, i, 1)), picture(Guid(1, i, 1))},
+                       {loose, file(Guid(1, i, 2)), ""}};
+        });
+    // The topic's picture comes before its markup, whose GUID is the folder's in other letters.
+    add("a snapshot before the markup",
+        [&](Markup& m, int i)
+        {
+            m.folder = Upper(m.folder);
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "Snapshot.png"}};
+        });
+    // A comment's viewpoint named like its topic, and the topic's view.
+    add("a viewpoint named like its topic",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), m.topicGuid}};
+            m.views = {{Full(m.topicGuid), "viewpoint.bcfv", "snapshot.png"}};
+        });
+    layouts.back().renewed = {{layouts.back().markup.folder, layouts.back().markup.topicGuid}};
+    // Two topics whose viewpoints no comment names share a GUID: each keeps its view.
+    add("viewpoints of two topics sharing a GUID",
+        [&](Markup& m, int i) {
+            m.views = {{Full(Guid(1, i)), file(Guid(1, i)), picture(Guid(1, i))}};
+        });
+    {
+        Layout& layout = layouts.back();
+        const int i = static_cast<int>(layouts.size()) - 1;
+        Markup other;
+        other.folder = other.topicGuid = Guid(0, i, 1);
+        View view = Full(Guid(1, i));
+        view.x = -7;
+        view.selection = {kCurtain};
+        other.views = {{view, file(Guid(1, i)), picture(Guid(1, i))}};
+        layout.more = {other};
+        layout.renewed = {{other.folder, Guid(1, i)}};
+    }
+    // A copy of a topic whose comment names the topic's view: the copy keeps one view too.
+    add("a copied topic",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), Guid(1, i)}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"}};
+        });
+    {
+        Layout& layout = layouts.back();
+        Markup copy = layout.markup;
+        copy.folder = copy.topicGuid = Guid(0, static_cast<int>(layouts.size()) - 1, 1);
+        layout.more = {copy};
+        layout.renewed = {{copy.folder, Guid(1, static_cast<int>(layouts.size()) - 1)}};
+    }
+    // Two topic folders whose markups give one GUID: two topics, each with its folder's entries.
+    add("two folders, one markup GUID",
+        [&](Markup& m, int i)
+        {
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"},
+                       {Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        });
+    {
+        Layout& layout = layouts.back();
+        const int i = static_cast<int>(layouts.size()) - 1;
+        Markup second;
+        second.folder = Guid(0, i, 1);
+        second.topicGuid = layout.markup.topicGuid;
+        View view = Full(Guid(1, i, 2));
+        view.orthogonal = true;
+        second.notes = {{Guid(2, i, 2), Guid(1, i, 3)}};
+        second.views = {{view, "viewpoint.bcfv", "snapshot.png"},
+                        {Full(Guid(1, i, 3)), file(Guid(1, i, 3)), picture(Guid(1, i, 3))}};
+        layout.more = {second};
+    }
     return layouts;
 }
 
@@ -474,7 +603,11 @@ std::string Archive(const std::vector<Layout>& layouts, bool v21)
                                                version + "\"><DetailedVersion>" + version +
                                                "</DetailedVersion></Version>"));
     for (const Layout& layout : layouts)
+    {
         AddTopic(entries, layout.markup, v21);
+        for (const Markup& more : layout.more)
+            AddTopic(entries, more, v21);
+    }
     return BuildRawZip(entries);
 }
 
@@ -521,10 +654,12 @@ protected:
             RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + (v21 ? "2.1" : "2.0"));
         EXPECT_EQ(code, 0) << output;
     }
-    nlohmann::json Describe(const fs::path& archive, bool v21)
+    // `ours`: an archive we wrote, which must name no entry twice and no two GUIDs alike.
+    nlohmann::json Describe(const fs::path& archive, bool v21, bool ours = false)
     {
-        auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
-                                              archive.string() + "' " + (v21 ? "2.1" : "2.0"));
+        auto [code, output] =
+            RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" + archive.string() +
+                            "' " + (v21 ? "2.1" : "2.0") + (ours ? " ours" : ""));
         EXPECT_EQ(code, 0) << output;
         return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
     }
@@ -549,7 +684,10 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
         const fs::path source = CaseFolder() / (stem + ".bcf");
         std::ofstream(source, std::ios::binary) << Archive(layouts, v21);
         const nlohmann::json expected = Describe(source, v21);
-        ASSERT_EQ(expected.size(), layouts.size()) << expected.dump();
+        size_t topics = 0;
+        for (const Layout& layout : layouts)
+            topics += 1 + layout.more.size();
+        ASSERT_EQ(expected.size(), topics) << expected.dump();
         // The source's internal files are there to be kept.
         for (const auto& [topic, described] : expected.items())
             for (const nlohmann::json& file : described["files"])
@@ -559,20 +697,44 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
         Import(source);
         const fs::path direct = CaseFolder() / (stem + "_direct.bcf");
         Export(direct, v21);
+        const fs::path container = CaseFolder() / (stem + ".comments2");
+        Run("answer_file filter 4 " + container.string() + "\nclick btn_save\n");
         const fs::path project = CaseFolder() / (stem + ".tlf");
         Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
         const fs::path reopened = CaseFolder() / (stem + "_reopened.bcf");
         Export(reopened, v21);
+        Run("answer_box yes\nanswer_file " + container.string() + "\nclick btn_load\npump\n");
+        pal::ClearMessageBoxAnswers();
+        pal::ClearShownMessageBoxes();
+        const fs::path contained = CaseFolder() / (stem + "_container.bcf");
+        Export(contained, v21);
+        // A viewpoint that repeated a GUID has the same one of its own on every path.
+        std::map<std::string, std::string> renewedTo;
         for (auto [path, how] :
-             {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"}})
+             {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"},
+              std::pair{contained, "import, own container, export"}})
         {
-            const nlohmann::json got = Describe(path, v21);
+            const nlohmann::json got = Describe(path, v21, true);
+            if (!got.is_object()) continue;
             for (const Layout& layout : layouts)
             {
                 SCOPED_TRACE(std::string(layout.name) + (v21 ? " (2.1), " : " (2.0), ") + how);
-                const std::string topic = layout.markup.folder;
-                ASSERT_TRUE(expected.contains(topic));
-                EXPECT_EQ(got.value(topic, nlohmann::json()), expected[topic]);
+                std::vector<Markup> markups{layout.markup};
+                markups.insert(markups.end(), layout.more.begin(), layout.more.end());
+                for (const Markup& markup : markups)
+                {
+                    const std::string topic = Lower(markup.folder);
+                    ASSERT_TRUE(expected.contains(topic));
+                    nlohmann::json back = got.value(topic, nlohmann::json());
+                    for (const auto& [folder, guid] : layout.renewed)
+                        if (Lower(folder) == topic)
+                        {
+                            const std::string renewed = RenewedViewpoint(back, expected[topic], Lower(guid));
+                            auto [at, first] = renewedTo.emplace(topic + guid, renewed);
+                            EXPECT_EQ(at->second, renewed) << "the same on every path";
+                        }
+                    EXPECT_EQ(back, expected[topic]);
+                }
             }
         }
     }
@@ -627,4 +789,108 @@ TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
     const fs::path after = CaseFolder() / "after.bcf";
     Export(after, true);
     EXPECT_EQ(Describe(after, true), Describe(before, true));
+}
+
+namespace
+{
+
+std::string Sha1(const std::string& text)
+{
+    auto [code, output] = RunShellCommand(
+        "python3 -c 'import hashlib, sys; print(hashlib.sha1(sys.argv[1].encode()).hexdigest())' '" + text +
+        "'");
+    EXPECT_EQ(code, 0) << output;
+    return output.substr(0, 40);
+}
+
+// The pictures of a described topic's viewpoints, sorted.
+std::vector<std::string> Pictures(const nlohmann::json& topic)
+{
+    std::vector<std::string> pictures;
+    for (const auto& [guid, view] : topic["viewpoints"].items())
+        if (view.contains("snapshot")) pictures.push_back(view["snapshot"]);
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+} // namespace
+
+// An own container whose topics repeat a GUID in its spellings, or have none, and name their
+// entries by those: every topic is kept with what was read for it, under a GUID of its own, when
+// exported, saved in a project and reopened, and saved in a container and loaded again.
+TEST_F(BcfRoundTripTest, AContainersTopicsOfOneGuidKeepWhatIsTheirs)
+{
+    const std::string x = Upper(Guid(0, 90)), y = Upper(Guid(0, 91)), v = Guid(1, 90);
+    auto topic = [](const std::string& guid, const std::string& title, const std::string& comments)
+    {
+        return "<Topic Guid=\"" + guid + "\"><Title>" + title +
+               "</Title><CreationDate>2024-05-06T07:08:09.000Z</CreationDate>"
+               "<CreationAuthor>ewa@example.com</CreationAuthor>" +
+               comments + "</Topic>";
+    };
+    auto comment = [&](const std::string& guid, const std::string& text)
+    {
+        return "<Comment Guid=\"" + guid +
+               "\"><Date>2024-05-06T08:00:00.000Z</Date><Author>ewa@example.com</Author>" + "<Comment>" +
+               text + "</Comment><Viewpoint Guid=\"" + v +
+               "\"><Visibility Default=\"true\"/></Viewpoint></Comment>";
+    };
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><AMBRELON Version=\"2\">" +
+                            topic(x, "first", comment(Guid(2, 90, 1), "one")) +
+                            topic("{" + Lower(x) + "}", "second", comment(Guid(2, 90, 2), "two")) +
+                            topic(Lower(x), "third", "") + topic("{" + y + "}", "fourth", "") +
+                            topic("not a guid", "fifth", "") + "</AMBRELON>";
+    const fs::path source = CaseFolder() / "repeated.comments2";
+    std::ofstream(source, std::ios::binary) << BuildRawZip(
+        {Entry("ambrelon/comments.xml", xml), Entry("ambrelon/" + x + ".png", "picture one"),
+         Entry("ambrelon/{" + Lower(x) + "}.png", "picture two"),
+         Entry("ambrelon/{" + y + "}.png", "picture four"), Entry("ambrelon/not a guid.png", "picture five"),
+         Entry("ambrelon/" + v + ".png", "viewpoint picture")});
+
+    Run("open " + m_model.string() + "\nanswer_file " + source.string() + "\nclick btn_load\npump\n");
+    bool told = false;
+    for (const pal::ShownMessageBox& box : pal::ShownMessageBoxes())
+        told = told || box.text.find(u"GUID") != std::u16string::npos;
+    EXPECT_TRUE(told) << "the user hears of the new GUIDs";
+    pal::ClearShownMessageBoxes();
+    const fs::path direct = CaseFolder() / "repeated_direct.bcf";
+    Export(direct, true);
+    const fs::path container = CaseFolder() / "repeated_again.comments2";
+    Run("answer_file filter 4 " + container.string() + "\nclick btn_save\n");
+    const fs::path project = CaseFolder() / "repeated.tlf";
+    Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
+    const fs::path reopened = CaseFolder() / "repeated_reopened.bcf";
+    Export(reopened, true);
+    Run("answer_file " + container.string() + "\nclick btn_load\npump\n");
+    pal::ClearShownMessageBoxes();
+    const fs::path contained = CaseFolder() / "repeated_container.bcf";
+    Export(contained, true);
+
+    const std::string one = Sha1("picture one"), two = Sha1("picture two"), four = Sha1("picture four"),
+                      five = Sha1("picture five"), viewpoint = Sha1("viewpoint picture");
+    for (const fs::path& path : {direct, reopened, contained})
+    {
+        SCOPED_TRACE(path.filename().string());
+        const nlohmann::json got = Describe(path, true, true);
+        ASSERT_EQ(got.size(), 5u) << got.dump();
+        // The first keeps its GUID, its comment's viewpoint keeps its own, the braced one is the
+        // GUID it spells.
+        ASSERT_TRUE(got.contains(Lower(x))) << got.dump();
+        EXPECT_EQ(Pictures(got[Lower(x)]),
+                  (std::vector<std::string>{std::min(one, viewpoint), std::max(one, viewpoint)}));
+        EXPECT_TRUE(got[Lower(x)]["viewpoints"].contains(v));
+        ASSERT_TRUE(got.contains(Lower(y))) << got.dump();
+        EXPECT_EQ(Pictures(got[Lower(y)]), std::vector<std::string>{four});
+        // The others, each with what was read under the GUID it had.
+        std::multiset<std::vector<std::string>> others;
+        for (const auto& [guid, described] : got.items())
+        {
+            if (guid == Lower(x) || guid == Lower(y)) continue;
+            others.insert(Pictures(described));
+            for (const nlohmann::json& said : described["comments"])
+                EXPECT_EQ(said[2], "two");
+        }
+        EXPECT_EQ(others, (std::multiset<std::vector<std::string>>{
+                              {std::min(two, viewpoint), std::max(two, viewpoint)}, {one}, {five}}));
+    }
 }

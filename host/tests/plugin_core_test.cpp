@@ -529,6 +529,16 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     text.replace(text.find(guids[0]), 36, braced);
     text.replace(text.find(guids[1]), 36, "not a guid");
     xml.assign(text.begin(), text.end());
+    // Their entries are named as the document names them, as the writers of such GUIDs did.
+    for (const char* kind : {".png", ".vs"})
+        for (const auto& [from, to] :
+             {std::pair{guids[0], braced}, std::pair{guids[1], std::string("not a guid")}})
+        {
+            auto entry = file.entries.find("ambrelon/" + from + kind);
+            ASSERT_NE(entry, file.entries.end()) << from << kind;
+            file.entries["ambrelon/" + to + kind] = entry->second;
+            file.entries.erase(entry);
+        }
     file.Write((dir / "odd.TLF").string());
 
     Run("open " + (dir / "odd.TLF").string() + "\n");
@@ -542,11 +552,21 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     EXPECT_NE(document.find("Braced"), std::string::npos);
     EXPECT_NE(document.find("Nameless"), std::string::npos);
     EXPECT_EQ(document.find("not a guid"), std::string::npos);
-    // The braced GUID is the GUID it was, with its picture and view state.
+    // The braced GUID is the GUID it was, with its picture and view state; the other has a GUID of
+    // its own, with the picture and view state read under the name it had.
     EXPECT_NE(document.find("Guid=\"" + guids[0] + "\""), std::string::npos);
-    EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".png"),
-              EntriesOf(dir / "good.TLF", "ambrelon/").at("ambrelon/" + guids[0] + ".png"));
-    EXPECT_EQ(saved.size(), 3u) << "the renamed topic's entries had no name to be found by";
+    const auto good = EntriesOf(dir / "good.TLF", "ambrelon/");
+    EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".png"), good.at("ambrelon/" + guids[0] + ".png"));
+    EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".vs"), good.at("ambrelon/" + guids[0] + ".vs"));
+    EXPECT_EQ(saved.size(), 5u) << "every topic keeps its entries";
+    size_t pictures = 0;
+    for (const auto& [name, bytes] : saved)
+        if (name.ends_with(".png") && name != "ambrelon/" + guids[0] + ".png")
+        {
+            ++pictures;
+            EXPECT_EQ(bytes, good.at("ambrelon/" + guids[1] + ".png"));
+        }
+    EXPECT_EQ(pictures, 1u);
 }
 
 TEST_F(PluginCoreHostTest, ColoursOfAnAddedModelAreCaptured)

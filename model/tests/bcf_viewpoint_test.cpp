@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,10 +80,11 @@ TEST_F(BcfViewpoint, MarkupViewpointsElement)
     struct Case
     {
         FileFormat format;
-        int index;
+        std::optional<int32_t> index;
         const char* index_xml;
     } cases[] = {{FileFormat::Bcf_2_1, 3, "<Index>3</Index>"},
-                 {FileFormat::Bcf_2_1, 0, ""},
+                 {FileFormat::Bcf_2_1, 0, "<Index>0</Index>"},
+                 {FileFormat::Bcf_2_1, std::nullopt, ""},
                  {FileFormat::Bcf_2_0, 3, ""}};
     m_viewpoint.Image = std::make_unique<TMemoryStream>();
     for (const Case& c : cases)
@@ -97,7 +99,7 @@ TEST_F(BcfViewpoint, MarkupViewpointsElement)
     }
     // A viewpoint without a picture's name names none.
     m_viewpoint.SnapshotFile = u"";
-    m_viewpoint.Index = 0;
+    m_viewpoint.Index.reset();
     _di_IXMLNode node = NewXMLDocument()->AddChild(u"Markup")->AddChild(u"Viewpoints");
     m_viewpoint.SaveToXMLNode(node, FileFormat::Bcf_2_1);
     EXPECT_EQ(U8(node->XML()), "<Viewpoints Guid=\"88888888-0000-0000-0000-000000000001\">"

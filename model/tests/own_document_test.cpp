@@ -409,6 +409,7 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     line.flag2 = -2;
     line.flag3 = 3;
     vp.Lines.push_back(line);
+    vp.Index = 5;
     vp.UnresolvedSelection = {u"3woirKUVTF1wlWXy6aBfQJ"};
     vp.UnresolvedColoring[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
     vp.UnresolvedColoring[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
@@ -416,6 +417,7 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
     t->OwnViewpoint->DefaultVisibility = 0;
     t->OwnViewpoint->Selection = {11};
+    t->OwnViewpoint->Index = 0;
     t->LooseViewpoints.push_back(
         std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
     Viewpoint& loose = *t->LooseViewpoints.back();
@@ -479,6 +481,7 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_EQ(rv.Lines[0].end.z, -3);
     EXPECT_EQ(rv.Lines[0].color, 0x11223344u);
     EXPECT_EQ(rv.Lines[0].flag2, -2);
+    EXPECT_EQ(rv.Index, 5);
     EXPECT_EQ(rv.UnresolvedSelection, vp.UnresolvedSelection);
     EXPECT_EQ(rv.UnresolvedColoring, vp.UnresolvedColoring);
     EXPECT_TRUE(rv.UnresolvedExceptions.empty());
@@ -487,11 +490,13 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_EQ(r->OwnViewpoint->DefaultVisibility, 0) << "everything hidden stays so";
     EXPECT_TRUE(r->OwnViewpoint->Exceptions.empty());
     EXPECT_EQ(r->OwnViewpoint->Selection, (std::vector<uint64_t>{11}));
+    EXPECT_EQ(r->OwnViewpoint->Index, 0) << "an Index of 0 is an Index";
     ASSERT_EQ(r->LooseViewpoints.size(), 1u);
     const Viewpoint& rl = *r->LooseViewpoints[0];
     EXPECT_EQ(rl.Guid, loose.Guid);
     EXPECT_EQ(r->ViewpointsByGuid.at(loose.Guid), &rl);
     EXPECT_EQ(rl.DefaultVisibility, 1);
+    EXPECT_FALSE(rl.Index) << "no Index, none read";
     EXPECT_EQ(rl.UnresolvedExceptions, loose.UnresolvedExceptions);
     ASSERT_EQ(rl.Lines.size(), 1u);
     EXPECT_EQ(rl.Lines[0].end.z, -3);

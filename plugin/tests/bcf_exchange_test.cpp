@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
+#include "model/comment.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -157,5 +159,70 @@ TEST(BcfExchange, ATopicsViewGoesOutAndComesBackAsItWas)
         ASSERT_NE(captured, nullptr) << c.name;
         EXPECT_EQ(*captured, defaultView) << c.name << ": the view captured is the one applied";
         in.ReleaseViewerState(captured);
+    }
+}
+
+// Topics of one GUID and viewpoints of one GUID, however the store came to hold them, go out each
+// under a GUID of its own: no entry name twice, and every topic comes back.
+TEST(BcfExchange, TopicsAndViewpointsSharingAGuidGoOutEachUnderItsOwn)
+{
+    constexpr int kTopics = 60;
+    const UnicodeString topicGuid = u"0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    const UnicodeString viewpointGuid = u"8dc86298-9737-40b4-a448-98a9e953293a";
+    for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        TempDirectory folder("ambrelon-bcf-exchange");
+        const std::u16string path = pal::FromUtf8(folder.Path() + "/topics.bcf");
+        PortDouble port;
+        TLCommentFile out;
+        for (int i = 0; i < kTopics; ++i)
+        {
+            Topic* topic = out.CreateTopic();
+            topic->Title = UnicodeString(std::to_string(i).c_str());
+            topic->Guid = i % 3 == 0   ? topicGuid
+                          : i % 3 == 1 ? topicGuid.UpperCase()
+                                       : u"{" + topicGuid + u"}";
+            auto* picture = new TMemoryStream;
+            picture->WriteBuffer("png", 3);
+            out.SetImageForTopic(topic, picture);
+            Comment* comment = out.CreateComment(topic);
+            comment->Author = u"ewa";
+            comment->Viewpoint = port.NewViewpoint(viewpointGuid);
+            comment->Viewpoint->Image = std::make_unique<TMemoryStream>();
+            comment->Viewpoint->Image->WriteBuffer("vp", 2);
+            topic->ViewpointsByGuid[viewpointGuid] = comment->Viewpoint.get();
+        }
+        FileTLFWriter writer(path, format, u"", true);
+        EXPECT_EQ(BcfExporter(out, port).Run(writer, false), nullptr);
+        ASSERT_TRUE(writer.finish());
+
+        FileTLFReader reader(path, u"");
+        std::vector<UnicodeString> entries;
+        reader.get_file_list(entries);
+        std::set<std::u16string> names;
+        size_t markups = 0;
+        for (const UnicodeString& entry : entries)
+        {
+            EXPECT_TRUE(names.insert(entry.UpperCase().u16()).second) << pal::ToUtf8(entry.u16());
+            markups += entry.u16().ends_with(u"/markup.bcf");
+        }
+        EXPECT_EQ(markups, static_cast<size_t>(kTopics));
+        ASSERT_EQ(BcfImporter::Refusal(reader, entries), nullptr);
+        TLCommentFile in;
+        const BcfImporter::Result result = BcfImporter(in, reader, port, {}).Run(entries);
+        EXPECT_FALSE(result.failed);
+        EXPECT_FALSE(result.renewedGuids) << "what we write needs no renewal";
+        ASSERT_EQ(in.GetTopicCount(), static_cast<uint32_t>(kTopics));
+        std::set<std::u16string> guids;
+        for (Topic* topic : in.Topics)
+        {
+            EXPECT_TRUE(guids.insert(GuidKey(topic->Guid)).second);
+            EXPECT_TRUE(in.GetImageForTopic(topic));
+            if (format == FileFormat::Bcf_1_0) continue;
+            ASSERT_EQ(topic->Comments.size(), 1u);
+            ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+            EXPECT_TRUE(guids.insert(GuidKey(topic->Comments[0]->Viewpoint->Guid)).second);
+        }
     }
 }

@@ -355,7 +355,8 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
 {
     m_viewer.loadedPath = u"/models/Haus.ifc";
     // A topic with an empty snapshot, two comments with viewpoints (one read with other names and
-    // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID.
+    // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID,
+    // which gets one.
     Topic* first = NewTopic(u"first");
     Store().SetImageForTopic(first, new TMemoryStream);
     for (int i = 0; i < 3; ++i)
@@ -392,10 +393,13 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     const std::string b = pal::ToUtf8(second->Guid.u16()) + "/";
     const std::string v0 = pal::ToUtf8(first->Comments[0]->Viewpoint->Guid.u16());
     const std::string v2 = pal::ToUtf8(first->Comments[2]->Viewpoint->Guid.u16());
-    EXPECT_EQ(order, (std::vector<std::string>{
-                         "bcf.version", "extensions.xsd", "project.bcfp", a + "snapshot.png",
-                         a + "markup.bcf", a + "viewpoint_" + v0 + ".bcfv", a + "snapshot_" + v0 + ".png",
-                         a + "viewpoint_" + v2 + ".bcfv", a + "viewpoint.bcfv", b + "markup.bcf"}));
+    EXPECT_TRUE(IsGuidShape(odd->Guid));
+    const std::string c = pal::ToUtf8(odd->Guid.u16()) + "/";
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"bcf.version", "extensions.xsd", "project.bcfp", a + "snapshot.png",
+                                        a + "markup.bcf", a + "viewpoint_" + v0 + ".bcfv",
+                                        a + "snapshot_" + v0 + ".png", a + "viewpoint_" + v2 + ".bcfv",
+                                        a + "viewpoint.bcfv", b + "markup.bcf", c + "markup.bcf"}));
     EXPECT_EQ(entries[a + "snapshot.png"], "") << "an empty snapshot is an entry";
     EXPECT_EQ(entries[a + "snapshot_" + v0 + ".png"], "png");
 

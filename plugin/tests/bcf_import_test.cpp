@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -769,15 +770,132 @@ TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
     EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
 }
 
-TEST_F(BcfImportTest, AMarkupGuidOtherThanItsFolderMakesASecondTopic)
+// Every entry of a folder is the topic's that its markup names, whatever GUID that is and in
+// whatever order the entries come; a GUID another topic has is not taken twice.
+TEST_F(BcfImportTest, AFoldersEntriesGoToTheTopicItsMarkupNames)
 {
-    Import(Archive({Entry("bcf.version", Version("2.0")), Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
-                    Entry(kTopic + "/snapshot.png", kPng)}));
-    ASSERT_EQ(Store().GetTopicCount(), 2u);
-    EXPECT_EQ(Store().GetTopic(0)->Guid, UnicodeString(pal::FromUtf8(kOther)));
-    EXPECT_EQ(Store().GetTopic(1)->Guid, UnicodeString(pal::FromUtf8(kTopic)));
-    EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(0)), nullptr);
-    EXPECT_NE(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+    const std::string third = "22222222-3333-4444-8555-666666666666";
+    const std::string between = "0B000000-0000-4000-8000-000000000000";
+    auto upper = [](std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    auto png = [](const char* tag) { return std::string(kPng) + tag; };
+    const RawZipEntry version = Entry("bcf.version", Version("2.0"));
+    struct Case
+    {
+        const char* name;
+        std::vector<RawZipEntry> entries;
+        // Per topic in store order its GUID ("": one of its own) and its snapshot.
+        std::vector<std::pair<std::string, std::string>> topics;
+        bool renewed;
+    } cases[] = {
+        {"a markup naming another GUID",
+         {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
+          Entry(kTopic + "/snapshot.png", png("a"))},
+         {{kOther, png("a")}},
+         false},
+        {"a snapshot before the markup, which names the folder in capitals",
+         {version, Entry(kTopic + "/Snapshot.png", png("a")),
+          Entry(kTopic + "/markup.bcf", Markup(upper(kTopic), ""))},
+         {{upper(kTopic), png("a")}},
+         false},
+        // Another folder comes between the two in the archive's order.
+        {"one folder in two spellings",
+         {version, Entry(upper(kTopic) + "/snapshot.png", png("a")),
+          Entry(between + "/snapshot.png", png("b")), Entry(kTopic + "/markup.bcf", Markup(kTopic, ""))},
+         {{kTopic, png("a")}, {between, png("b")}},
+         false},
+        {"two folders, one markup GUID",
+         {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
+          Entry(kTopic + "/snapshot.png", png("a")), Entry(third + "/markup.bcf", Markup(kOther, "")),
+          Entry(third + "/snapshot.png", png("b"))},
+         {{kOther, png("a")}, {third, png("b")}},
+         true},
+        {"a later folder named by a GUID a markup took",
+         {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
+          Entry(kTopic + "/snapshot.png", png("a")), Entry(kOther + "/markup.bcf", Markup(kOther, "")),
+          Entry(kOther + "/snapshot.png", png("b"))},
+         {{kOther, png("a")}, {"", png("b")}},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
+        Import(Archive(c.entries));
+        ASSERT_EQ(Store().GetTopicCount(), c.topics.size());
+        for (size_t i = 0; i < c.topics.size(); ++i)
+        {
+            Topic* topic = Store().GetTopic(static_cast<uint32_t>(i));
+            const std::string guid = pal::ToUtf8(topic->Guid.u16());
+            if (c.topics[i].first.empty())
+            {
+                EXPECT_TRUE(IsGuidShape(topic->Guid)) << guid;
+                for (const auto& [other, picture] : c.topics)
+                    EXPECT_NE(upper(guid), upper(other));
+            }
+            else
+                EXPECT_EQ(guid, c.topics[i].first);
+            TMemoryStream* picture = Store().GetImageForTopic(topic);
+            ASSERT_NE(picture, nullptr) << i;
+            EXPECT_EQ(std::string(static_cast<const char*>(picture->Memory()),
+                                  static_cast<size_t>(picture->Size())),
+                      c.topics[i].second);
+        }
+        if (c.renewed)
+        {
+            EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
+            EXPECT_NE(Log().find("topic_guid_renewed \"" + kOther + "\""), std::string::npos) << Log();
+        }
+        else
+            EXPECT_TRUE(Messages().empty());
+    }
+}
+
+// Elements that name each other are matched by key, in time in proportion to the markup: 100,000
+// viewpoints, each named by a comment in other letters, would take hours if each look-up scanned
+// those before it. A fixture of its own: the test is about time, not threads, and stays out of the
+// ThreadSanitizer run, where it takes minutes.
+class BcfImportAtScaleTest : public BcfImportTest
+{
+};
+
+TEST_F(BcfImportAtScaleTest, ManyViewpointsAreFoundByTheirGuidsWithoutCase)
+{
+    constexpr int kCount = 100000;
+    auto guid = [](unsigned kind, int i)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", 0xabcdef00u + kind, i);
+        return std::string(text);
+    };
+    std::string comments, viewpoints;
+    for (int i = 0; i < kCount; ++i)
+    {
+        std::string named = guid(1, i);
+        for (char& c : named)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        comments += CommentOn(guid(2, i), named);
+        viewpoints +=
+            "<Viewpoints Guid=\"" + guid(1, i) + "\"><Index>" + std::to_string(i) + "</Index></Viewpoints>";
+    }
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf", Markup(kTopic, comments + viewpoints))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), static_cast<size_t>(kCount));
+    EXPECT_TRUE(topic->LooseViewpoints.empty());
+    EXPECT_EQ(topic->CommentsByGuid.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; i += kCount / 10)
+    {
+        const Comment& comment = *topic->Comments[i];
+        ASSERT_TRUE(comment.Viewpoint) << i;
+        EXPECT_EQ(pal::ToUtf8(comment.Viewpoint->Guid.u16()), guid(1, i));
+        EXPECT_EQ(comment.Viewpoint->Index, i);
+    }
 }
 
 namespace

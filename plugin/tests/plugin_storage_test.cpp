@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
@@ -245,6 +248,13 @@ TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
     xml.replace(xml.find(first), first.size(), braced);
     xml.replace(xml.find(second), second.size(), "../../../etc/passwd");
     entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
+    // The entries are named as the document names the topics, as the writers of such GUIDs did.
+    for (const char16_t* kind : {u".png", u".vs"})
+    {
+        entries.entries[pal::FromUtf8(braced) + kind] = entries.entries.at(pal::FromUtf8(first) + kind);
+        entries.entries.erase(pal::FromUtf8(first) + kind);
+    }
+    entries.entries[u"../../../etc/passwd.png"] = std::vector<uint8_t>(300, 5);
     pal::ClearShownMessageBoxes();
     m_plugin->RecreateCommentFile();
     ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
@@ -252,13 +262,17 @@ TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
     // Braces and case aside, the first is the GUID it was, with its entries.
     Topic* full = Store().GetTopic(0);
     EXPECT_EQ(pal::ToUtf8(full->Guid.u16()), first);
-    EXPECT_TRUE(Store().GetImageForTopic(full));
+    ASSERT_TRUE(Store().GetImageForTopic(full));
+    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(full)->Memory())[0], 1);
     EXPECT_TRUE(Store().GetViewerStateForTopic(full));
-    // The other gets a GUID of its own, and the user hears of it.
+    // The other gets a GUID of its own, with the picture read under the one it had, and the user
+    // hears of it.
     Topic* bare = Store().GetTopic(1);
     EXPECT_EQ(bare->Title, u"bare");
     EXPECT_TRUE(IsGuidShape(bare->Guid));
     EXPECT_NE(pal::ToUtf8(bare->Guid.u16()), second);
+    ASSERT_TRUE(Store().GetImageForTopic(bare));
+    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(bare)->Memory())[0], 5);
     ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"topic_guid_renewed");
 }
@@ -324,6 +338,95 @@ TEST_F(PluginStorageTest, ViewpointsSharingAGuidEachKeepTheirOwnEntries)
     ASSERT_EQ(full->Comments.size(), 2u);
     EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[0]->GetViewpointImage()->Memory())[0], 2);
     EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[1]->GetViewpointImage()->Memory())[0], 9);
+}
+
+namespace
+{
+
+// No name is written twice, compared as the readers look names up.
+void ExpectEachNameOnce(const std::vector<std::u16string>& order)
+{
+    std::set<std::u16string> names;
+    for (const std::u16string& name : order)
+        EXPECT_TRUE(names.insert(UnicodeString(name).UpperCase().u16()).second) << pal::ToUtf8(name);
+}
+
+} // namespace
+
+// Topics of one GUID, in any of its spellings, are read each with its own fields; all but the first
+// get GUIDs of their own, and the user hears of it. No save writes an entry name twice.
+TEST_F(PluginStorageTest, TopicsSharingAGuidEachGetTheirOwn)
+{
+    Fill();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    const std::string first = pal::ToUtf8(Store().GetTopic(0)->Guid.u16());
+    std::string lower = first;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string xml = entries.Text(u"comments.xml");
+    for (auto [i, spelled] : {std::pair{1u, "{" + lower + "}"}, std::pair{2u, lower}})
+    {
+        const std::string guid = pal::ToUtf8(Store().GetTopic(i)->Guid.u16());
+        xml.replace(xml.find(guid), guid.size(), spelled);
+    }
+    entries.entries[u"comments.xml"].assign(xml.begin(), xml.end());
+    pal::ClearShownMessageBoxes();
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    ASSERT_EQ(Store().GetTopicCount(), 3u);
+    EXPECT_EQ(pal::ToUtf8(Store().GetTopic(0)->Guid.u16()), first);
+    std::set<std::u16string> guids;
+    for (Topic* topic : Store().Topics)
+        EXPECT_TRUE(guids.insert(UnicodeString(topic->Guid).UpperCase().u16()).second);
+    EXPECT_EQ(Store().GetTopic(0)->Comments.size(), 1u);
+    EXPECT_EQ(Store().GetTopic(1)->Title, u"bare");
+    EXPECT_EQ(Store().GetTopic(2)->Title, u"empty state");
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"topic_guid_renewed");
+
+    MemoryEntries again;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&again));
+    ExpectEachNameOnce(again.order);
+    pal::ClearShownMessageBoxes();
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&again));
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty()) << "once renewed, the GUIDs are the topics' own";
+    ASSERT_EQ(Store().GetTopicCount(), 3u);
+    for (Topic* topic : Store().Topics)
+        EXPECT_TRUE(guids.count(UnicodeString(topic->Guid).UpperCase().u16()));
+}
+
+// Viewpoints no comment took, of two topics, sharing one GUID: each keeps its picture and view state
+// under a GUID of its own.
+TEST_F(PluginStorageTest, ViewpointsOfTwoTopicsSharingAGuidKeepTheirOwnEntries)
+{
+    const UnicodeString shared = u"8dc86298-9737-40b4-a448-98a9e953293a";
+    for (uint8_t seed : {3, 4})
+    {
+        Topic* topic = NewTopic(UnicodeString(std::to_string(seed).c_str()));
+        topic->LooseViewpoints.push_back(std::make_unique<Viewpoint>(shared, nullptr));
+        Viewpoint& viewpoint = *topic->LooseViewpoints.back();
+        viewpoint.Image = Picture(seed);
+        viewpoint.State = std::make_unique<std::vector<uint8_t>>(1, seed);
+        topic->ViewpointsByGuid[shared] = &viewpoint;
+    }
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    ExpectEachNameOnce(entries.order);
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    const Viewpoint& first = *Store().GetTopic(0)->LooseViewpoints.at(0);
+    const Viewpoint& second = *Store().GetTopic(1)->LooseViewpoints.at(0);
+    EXPECT_EQ(first.Guid, shared);
+    EXPECT_NE(second.Guid.UpperCase(), shared.UpperCase());
+    for (auto [viewpoint, seed] : {std::pair{&first, 3}, std::pair{&second, 4}})
+    {
+        ASSERT_TRUE(viewpoint->Image && viewpoint->State);
+        EXPECT_EQ(static_cast<const uint8_t*>(viewpoint->Image->Memory())[0], seed);
+        EXPECT_EQ(viewpoint->State->at(0), seed);
+    }
 }
 
 TEST_F(PluginStorageTest, AFailedWriteIsReportedOnce)

@@ -1,0 +1,254 @@
+// One GUID, one owner: topics and viewpoints that repeat a GUID of the store, or have none, get one
+// of their own; what the store keeps for a topic goes with it, and a topic's own view stays the
+// comment viewpoint it was.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/comment.h"
+#include "model/guid_owners.h"
+#include "model/model_text.h"
+#include "model/tl_comment_file.h"
+#include "model/topic.h"
+#include "platform/rtl/codepage.h"
+
+namespace
+{
+
+const UnicodeString kA = u"0A1B2C3D-0000-4000-8000-00000000000A";
+const UnicodeString kB = u"0A1B2C3D-0000-4000-8000-00000000000B";
+const UnicodeString kV = u"8dc86298-9737-40b4-a448-98a9e953293a";
+
+TMemoryStream* Picture(char byte)
+{
+    auto* stream = new TMemoryStream;
+    stream->WriteBuffer(&byte, 1);
+    return stream;
+}
+
+char PictureOf(TLCommentFile& store, Topic* topic)
+{
+    TMemoryStream* picture = store.GetImageForTopic(topic);
+    return picture ? *static_cast<const char*>(picture->Memory()) : 0;
+}
+
+Topic* NewTopic(TLCommentFile& store, const UnicodeString& guid, char picture = 0)
+{
+    Topic* topic = store.CreateTopic();
+    topic->Guid = guid;
+    if (picture)
+    {
+        store.SetImageForTopic(topic, Picture(picture));
+        store.SetViewerStateForTopic(topic, new std::vector<uint8_t>{static_cast<uint8_t>(picture)});
+    }
+    return topic;
+}
+
+Viewpoint* CommentViewpoint(Topic* topic, const UnicodeString& guid)
+{
+    auto comment = std::make_unique<Comment>();
+    comment->Viewpoint = std::make_unique<Viewpoint>(guid, nullptr);
+    comment->ViewpointGuid = guid;
+    Viewpoint* viewpoint = comment->Viewpoint.get();
+    topic->ViewpointsByGuid[guid] = viewpoint;
+    topic->Comments.push_back(std::move(comment));
+    return viewpoint;
+}
+
+Viewpoint* LooseViewpoint(Topic* topic, const UnicodeString& guid)
+{
+    topic->LooseViewpoints.push_back(std::make_unique<Viewpoint>(guid, nullptr));
+    topic->ViewpointsByGuid.emplace(guid, topic->LooseViewpoints.back().get());
+    return topic->LooseViewpoints.back().get();
+}
+
+void OwnView(Topic* topic, const UnicodeString& guid)
+{
+    topic->OwnViewpoint = std::make_unique<Viewpoint>(guid, nullptr);
+}
+
+// Every topic and viewpoint GUID of the store has the shape of one and is held once; a topic's own
+// view that is a comment's viewpoint counts once.
+void ExpectOneOwnerEach(TLCommentFile& store)
+{
+    std::set<std::u16string> seen;
+    auto take = [&](const UnicodeString& guid, const char* what)
+    {
+        EXPECT_TRUE(IsGuidShape(guid)) << what << " " << pal::ToUtf8(guid.u16());
+        EXPECT_TRUE(seen.insert(GuidKey(guid)).second) << what << " " << pal::ToUtf8(guid.u16());
+    };
+    for (Topic* topic : store.Topics)
+        take(topic->Guid, "topic");
+    for (Topic* topic : store.Topics)
+    {
+        bool ownIsComments = false;
+        for (const auto& comment : topic->Comments)
+            if (comment->Viewpoint)
+            {
+                take(comment->Viewpoint->Guid, "comment viewpoint");
+                EXPECT_EQ(comment->ViewpointGuid, comment->Viewpoint->Guid);
+                EXPECT_EQ(topic->ViewpointsByGuid.at(comment->Viewpoint->Guid), comment->Viewpoint.get());
+                ownIsComments = ownIsComments || (topic->OwnViewpoint &&
+                                                  topic->OwnViewpoint->Guid == comment->Viewpoint->Guid);
+            }
+        for (const auto& loose : topic->LooseViewpoints)
+            take(loose->Guid, "loose viewpoint");
+        if (topic->OwnViewpoint && !ownIsComments) take(topic->OwnViewpoint->Guid, "own view");
+    }
+}
+
+} // namespace
+
+TEST(GuidOwners, RepeatsAndOddGuidsGetGuidsOfTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TLCommentFile&)> make;
+        // Answered by OwnGuids: a topic got a new GUID.
+        bool renewed;
+        std::function<void(TLCommentFile&)> check;
+    } cases[] = {
+        {"two topics' loose viewpoints of one GUID",
+         [](TLCommentFile& store)
+         {
+             LooseViewpoint(NewTopic(store, kA), kV);
+             LooseViewpoint(NewTopic(store, kB), kV.UpperCase());
+         },
+         false,
+         [](TLCommentFile& store)
+         {
+             EXPECT_EQ(store.Topics[0]->LooseViewpoints[0]->Guid, kV) << "the first keeps it";
+             const Viewpoint& second = *store.Topics[1]->LooseViewpoints[0];
+             EXPECT_EQ(second.ViewpointFile, u"viewpoint_" + second.Guid + u".bcfv");
+             EXPECT_EQ(second.SnapshotFile, u"snapshot_" + second.Guid + u".png");
+         }},
+        {"a copied topic: its own view is its comment's viewpoint",
+         [](TLCommentFile& store)
+         {
+             for (const UnicodeString& guid : {kA, kB})
+             {
+                 Topic* topic = NewTopic(store, guid);
+                 CommentViewpoint(topic, kV);
+                 OwnView(topic, kV);
+             }
+         },
+         false,
+         [](TLCommentFile& store)
+         {
+             Topic* copy = store.Topics[1];
+             EXPECT_NE(copy->Comments[0]->Viewpoint->Guid, kV);
+             EXPECT_EQ(copy->OwnViewpoint->Guid, copy->Comments[0]->Viewpoint->Guid)
+                 << "still the topic's view";
+             EXPECT_EQ(store.Topics[0]->OwnViewpoint->Guid, kV);
+         }},
+        {"a viewpoint named like its topic, the topic's own view",
+         [](TLCommentFile& store)
+         {
+             Topic* topic = NewTopic(store, kA);
+             CommentViewpoint(topic, kA.LowerCase());
+             OwnView(topic, kA);
+         },
+         false,
+         [](TLCommentFile& store)
+         {
+             Topic* topic = store.Topics[0];
+             EXPECT_EQ(topic->Guid, kA);
+             EXPECT_EQ(topic->OwnViewpoint->Guid, topic->Comments[0]->Viewpoint->Guid) << "one view, not two";
+         }},
+        {"an own view named like a viewpoint no comment took",
+         [](TLCommentFile& store)
+         {
+             Topic* topic = NewTopic(store, kA);
+             LooseViewpoint(topic, kV);
+             OwnView(topic, kV);
+         },
+         false, [](TLCommentFile& store) { EXPECT_EQ(store.Topics[0]->LooseViewpoints[0]->Guid, kV); }},
+        {"two comments' viewpoints of one GUID",
+         [](TLCommentFile& store)
+         {
+             Topic* topic = NewTopic(store, kA);
+             Viewpoint* first = CommentViewpoint(topic, kV);
+             CommentViewpoint(topic, kV);
+             topic->ViewpointsByGuid[kV] = first;
+         },
+         false,
+         [](TLCommentFile& store)
+         { EXPECT_EQ(store.Topics[0]->Comments[0]->Viewpoint->Guid, kV) << "the first keeps it"; }},
+        {"topics of one GUID in three spellings",
+         [](TLCommentFile& store)
+         {
+             NewTopic(store, kA, 'a');
+             NewTopic(store, u"{" + kA.LowerCase() + u"}", 'b');
+             NewTopic(store, kA.LowerCase(), 'c');
+         },
+         true,
+         [](TLCommentFile& store)
+         {
+             EXPECT_EQ(store.Topics[0]->Guid, kA);
+             // Each keeps what the store had for it.
+             const char pictures[] = {'a', 'b', 'c'};
+             for (size_t i = 0; i < 3; ++i)
+             {
+                 EXPECT_EQ(PictureOf(store, store.Topics[i]), pictures[i]) << i;
+                 ASSERT_TRUE(store.GetViewerStateForTopic(store.Topics[i])) << i;
+                 EXPECT_EQ(store.GetViewerStateForTopic(store.Topics[i])->at(0), pictures[i]) << i;
+             }
+         }},
+        {"topics of one GUID with one picture under it",
+         [](TLCommentFile& store)
+         {
+             NewTopic(store, kA, 'a');
+             NewTopic(store, kA);
+         },
+         true,
+         [](TLCommentFile& store)
+         {
+             EXPECT_EQ(store.Topics[0]->Guid, kA);
+             EXPECT_EQ(PictureOf(store, store.Topics[0]), 'a');
+             EXPECT_EQ(PictureOf(store, store.Topics[1]), 'a') << "the picture both were read with";
+         }},
+        {"a braced topic GUID",
+         [](TLCommentFile& store) { NewTopic(store, u"{" + kA.LowerCase() + u"}", 'a'); }, false,
+         [](TLCommentFile& store)
+         {
+             EXPECT_EQ(store.Topics[0]->Guid, kA);
+             EXPECT_EQ(PictureOf(store, store.Topics[0]), 'a');
+             EXPECT_EQ(store.Images.size(), 1u);
+         }},
+        {"topic and viewpoint GUIDs that are no GUIDs",
+         [](TLCommentFile& store)
+         {
+             Topic* topic = NewTopic(store, u"../../evil", 'a');
+             CommentViewpoint(topic, u"");
+             LooseViewpoint(topic, u"x");
+         },
+         true,
+         [](TLCommentFile& store)
+         {
+             EXPECT_EQ(PictureOf(store, store.Topics[0]), 'a');
+             EXPECT_EQ(store.Images.size(), 1u);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TLCommentFile store;
+        c.make(store);
+        EXPECT_EQ(OwnGuids(store), c.renewed);
+        ExpectOneOwnerEach(store);
+        c.check(store);
+        // Once owned, nothing changes.
+        std::vector<std::u16string> before;
+        for (Topic* topic : store.Topics)
+            before.push_back(topic->Guid.u16());
+        EXPECT_FALSE(OwnGuids(store));
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(store.Topics[i]->Guid.u16(), before[i]);
+    }
+}
