@@ -1,5 +1,6 @@
 #include "platform/controls/date_picker.h"
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/conversion.h"
 
@@ -373,11 +374,9 @@ void TDateTimePicker::SetDroppedDown(bool value)
         if (OnDropDown) OnDropDown(this);
         auto* calendar = new TPickerCalendar(this);
         // The calendar lies on the form: kept inside it, above the field when there is no room below.
-        const int w = TPickerCalendar::FullWidth, h = TPickerCalendar::FullHeight;
-        TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
-        if (at.y + h > form->ClientHeight() && at.y - Height() - h >= 0) at.y -= Height() + h;
-        at.x = std::max(0, std::min(at.x, form->ClientWidth() - w));
-        calendar->SetBounds(at.x, at.y, w, h);
+        const TRect place =
+            pal::DropDownRect(this, form, TSize(TPickerCalendar::FullWidth, TPickerCalendar::FullHeight));
+        calendar->SetBounds(place.left, place.top, place.Width(), place.Height());
         calendar->SetParent(form);
         calendar->BringToFront();
         m_calendar = calendar;
