@@ -183,6 +183,30 @@ TEST_F(DxPopupMenuTest, AnEditItemInASubMenuReportsEveryKeystroke)
     EXPECT_EQ(m.popup->LastChosen(), nullptr);
 }
 
+TEST_F(DxPopupMenuTest, EscInAnEditItemTakesItsTextBackAndClosesEveryMenu)
+{
+    TForm* form = NewForm();
+    Menu m = Build(form);
+    form->Show();
+    std::vector<UnicodeString> seen;
+    m.edit->OnCurChange = [&](TObject*) { seen.push_back(m.edit->CurText()); };
+    m.sub->OnPopup = [&](TObject*) { m.edit->SetText(u"Old"); };
+    script.OnWindow([&](HWND menu) { dxtest::ClickWindow(menu, Centre(m.sub->Links(0))); });
+    script.OnWindow(
+        [&](HWND menu)
+        {
+            dxtest::ClickWindow(menu, Centre(m.edit->Links(0)));
+            pal::InjectText(u"ab");
+            Keys({VK_ESCAPE});
+        });
+    // One Esc is all it takes: no menu waits for more input.
+    m.popup->Popup(100, 100);
+    EXPECT_EQ(seen, (std::vector<UnicodeString>{u"Olda", u"Oldab", u"Old"}));
+    EXPECT_EQ(m.edit->Text(), u"Old");
+    EXPECT_EQ(pal::DxOpenMenuWindow(), nullptr);
+    EXPECT_EQ(m.popup->LastChosen(), nullptr);
+}
+
 TEST_F(DxPopupMenuTest, ACheckButtonThatKeepsTheMenuOpenTogglesInPlace)
 {
     TForm* form = NewForm();
