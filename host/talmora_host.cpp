@@ -674,18 +674,13 @@ bool Talmora::RunItemCommand(const std::string& item, const std::string& command
     return true;
 }
 
-namespace
-{
-
-// The cubes of the scene for the pictures: every object without children.
-std::vector<SceneItem> SceneItems(const std::vector<uint64_t>& order,
-                                  const std::map<uint64_t, HostObject>& objects)
+std::vector<SceneItem> Talmora::SceneItems() const
 {
     std::vector<uint64_t> ids;
     std::vector<uint32_t> colors;
-    for (uint64_t id : order)
+    for (uint64_t id : m_order)
     {
-        const HostObject& object = objects.at(id);
+        const HostObject& object = m_objects.at(id);
         if (!object.ifc.children.empty()) continue;
         ids.push_back(id);
         colors.push_back(TypeColor(object.ifc.type));
@@ -693,12 +688,10 @@ std::vector<SceneItem> SceneItems(const std::vector<uint64_t>& order,
     return ViewRenderer::Layout(ids, colors);
 }
 
-} // namespace
-
 void Talmora::ZoomTo(uint64_t id)
 {
     zoomedTo = id;
-    std::vector<SceneItem> items = SceneItems(m_order, m_objects);
+    std::vector<SceneItem> items = SceneItems();
     std::vector<uint64_t> wanted = Expand(id);
     std::set<uint64_t> inside(wanted.begin(), wanted.end());
     items.erase(
@@ -843,7 +836,7 @@ void Talmora::RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const
                                  l.line.color});
     for (const DrawnLabel& l : labels)
         overlay.labels.push_back({l.id, {l.x, l.y, l.z}, l.color, l.title, l.text, l.bottom != 0});
-    ViewRenderer::Render(m_view, SceneItems(m_order, m_objects), overlay, width, height, buffer);
+    ViewRenderer::Render(m_view, SceneItems(), overlay, width, height, buffer);
 }
 
 bool Talmora::RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer)

@@ -19,6 +19,7 @@
 #include "host/host_windows.h"
 #include "host/ifc_model.h"
 #include "host/text_table.h"
+#include "host/view_renderer.h"
 #include "host/view_state.h"
 #include "sdk/viewer_records.h"
 
@@ -240,6 +241,9 @@ public:
     // window system with the 3D view as its child.
     HWND MainWindow() const { return m_windows->Main(); }
     HWND ViewWindow() const { return m_windows->View(); }
+    // The cubes the view draws: every object without children, in the scene's order. Drawing,
+    // picking and the orbit's pivot all take this one layout.
+    std::vector<SceneItem> SceneItems() const;
     bool RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer);
     // The picture of the view with the overlay, as the view window shows it; records nothing.
     void RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const;
