@@ -147,9 +147,13 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
     // Timers, double clicks and the plugins' tick counts all run on the window system's clock,
     // which only the script moves on.
     pal::SetTicksFollowClock(true);
-    m_windows =
-        std::make_unique<HostWindows>(kInitialViewRect, [this](uint32_t width, uint32_t height, uint8_t* rgb)
-                                      { RenderView(width, height, rgb); });
+    m_windows = std::make_unique<HostWindows>(
+        kInitialViewRect,
+        [this](uint32_t width, uint32_t height, uint8_t* rgb) { RenderView(width, height, rgb); },
+        [this]
+        {
+            if (redrawPending && !m_drawing) Draw();
+        });
 }
 
 Talmora::~Talmora()
@@ -590,6 +594,12 @@ void Talmora::Draw()
         throw;
     }
     m_drawing = false;
+    m_windows->InvalidateView();
+}
+
+void Talmora::RequestRedraw()
+{
+    redrawPending = true;
     m_windows->InvalidateView();
 }
 

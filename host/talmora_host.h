@@ -192,6 +192,9 @@ public:
     // it); the plugins hear of the selection change.
     void ClickInView(const viewer::RelativePos& pos, bool addToSelection = false);
     void Draw();
+    // A new frame is drawn when the view next paints, in whatever message loop runs then (a
+    // plugin's menu or dialog included), or at the next Pump.
+    void RequestRedraw();
     // Runs the window system's queue to idle as the viewer's message loop would (posted messages,
     // input, timers due, paints) and a pending redraw; with a time, moves the window system's clock
     // on by it, firing the timers that fall due in order.

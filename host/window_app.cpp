@@ -581,8 +581,7 @@ bool WindowApp::CloseCommand()
 // plugins for their lines and labels (on_draw) before the view is painted again.
 void WindowApp::ViewChanged()
 {
-    m_host.redrawPending = true;
-    InvalidateRect(m_view, nullptr, FALSE);
+    m_host.RequestRedraw();
 }
 
 uint64_t WindowApp::ObjectAt(POINT client) const
