@@ -377,6 +377,10 @@ void Tfrm_topics::BuildTopicColumn()
     }
     editDueDate->OnChange = [this](TObject* sender) { editDueDateChange(sender); };
     editDueDate->OnExit = [this](TObject* sender) { editDueDateOnExit(sender); };
+    editDueDate->OnKeyDown = [this](TObject*, WORD& key, TShiftState)
+    {
+        if (key == VK_RETURN) m_dueDateConfirmed = true;
+    };
 
     // Comments.
     panelCommentsText = NewHeader(this, panelComments, u"panelCommentsText", 641);

@@ -102,14 +102,11 @@ protected:
         if (row < 0 || row > 5 || col < 0 || col > 6) return;
         TDateTimePicker* picker = m_picker;
         TDateTime day = CellDate(row, col);
-        // The new date is there (and OnChange has run) when OnCloseUp comes.
-        bool check = !picker->m_checked;
+        // The new date is there (and OnChange has run) when OnCloseUp comes. A day picked is the
+        // user's choice even when it was the date shown: the system's picker tells it as well.
         picker->m_checked = true;
-        if (picker->Date() != day.Val || check)
-        {
-            picker->SetDate(day);
-            picker->Change();
-        }
+        picker->SetDate(day);
+        picker->Change();
         picker->SetDroppedDown(false); // frees this calendar
     }
 
