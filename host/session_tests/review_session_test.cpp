@@ -142,6 +142,7 @@ protected:
         fs::current_path(m_cwd);
         unsetenv("AMBRELON_LOCAL_APPDATA");
         unsetenv("AMBRELON_COMMON_APPDATA");
+        m_manager.reset();
     }
 
     // Where the session's files and screenshots go, below the test output folder.
@@ -338,6 +339,34 @@ protected:
             });
     }
 
+    // The view's pixels on the server (0x00RRGGBB), row by row.
+    std::vector<uint32_t> ViewPixels()
+    {
+        RECT view, main;
+        GetWindowRect(m_host->ViewWindow(), &view);
+        GetWindowRect(m_host->MainWindow(), &main);
+        const int mainWidth = main.right - main.left;
+        const std::vector<uint32_t> all =
+            m_tester->Capture(pal::X11WindowOf(m_host->MainWindow()), mainWidth, main.bottom - main.top);
+        std::vector<uint32_t> part;
+        for (int y = 0; !all.empty() && y < view.bottom - view.top; ++y)
+            for (int x = 0; x < view.right - view.left; ++x)
+                part.push_back(all[static_cast<size_t>(view.top - main.top + y) * mainWidth +
+                                   (view.left - main.left + x)]);
+        return part;
+    }
+    // A window manager (twm) takes the screen, then the viewer starts and opens the model. The
+    // test skips itself where twm is missing; check IsSkipped() and HasFatalFailure() after it.
+    void StartUnderWindowManager()
+    {
+        m_manager = std::make_unique<x11test::WindowManager>((m_folder / "twmrc").string());
+        if (!m_manager->Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
+        ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
+            << "twm did not take the screen; see " << (m_folder / "twmrc.log");
+        Start();
+        ASSERT_TRUE(OpenModelByKeyboard());
+    }
+
     // Steps played while menus and dialogs run their own message loops: a timer takes the next
     // step when its condition holds. A step that waits longer than its time fails the test, and
     // the steps after it are dropped.
@@ -405,6 +434,7 @@ protected:
     int m_shots = 0;
     std::deque<Step> m_steps;
     TObjectPtr<TTimer> m_stepTimer;
+    std::unique_ptr<x11test::WindowManager> m_manager;
     std::chrono::steady_clock::time_point m_stepSince;
     bool m_inStep = false;
 };
@@ -626,12 +656,8 @@ protected:
 
 TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
 {
-    x11test::WindowManager manager((m_folder / "twmrc").string());
-    if (!manager.Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
-    ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
-        << "twm did not take the screen; see " << (m_folder / "twmrc.log");
-    Start();
-    ASSERT_TRUE(OpenModelByKeyboard());
+    StartUnderWindowManager();
+    if (IsSkipped() || HasFatalFailure()) return;
     OnMenu("context-menu", true);
     m_tester->Click(OnObject(0), 3);
     ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
@@ -676,24 +702,9 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     m_tester->Click(OnObject(2));
     ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
     x11test::Settle(300);
-    RECT viewRect;
-    GetWindowRect(m_host->ViewWindow(), &viewRect);
-    const int viewWidth = viewRect.right - viewRect.left, viewHeight = viewRect.bottom - viewRect.top;
     RECT mainRect;
     GetWindowRect(main, &mainRect);
-    auto viewPixels = [&]
-    {
-        const std::vector<uint32_t> all =
-            m_tester->Capture(mainX, mainRect.right - mainRect.left, mainRect.bottom - mainRect.top);
-        std::vector<uint32_t> part;
-        for (int y = 0; !all.empty() && y < viewHeight; ++y)
-            for (int x = 0; x < viewWidth; ++x)
-                part.push_back(all[static_cast<size_t>(viewRect.top - mainRect.top + y) *
-                                       (mainRect.right - mainRect.left) +
-                                   (viewRect.left - mainRect.left + x)]);
-        return part;
-    };
-    const std::vector<uint32_t> withLabel = viewPixels();
+    const std::vector<uint32_t> withLabel = ViewPixels();
     // The label's box, in the plugin's label colour.
     EXPECT_GT(std::count(withLabel.begin(), withLabel.end(), 0xFFFFAFu), 200) << "the label is not on screen";
     Shot("label");
@@ -744,7 +755,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
     ASSERT_NE(info, nullptr);
     const std::vector<uint32_t> infoBefore = PixelsOf(*m_tester, info);
-    const std::vector<uint32_t> viewBefore = viewPixels();
+    const std::vector<uint32_t> viewBefore = ViewPixels();
     for (unsigned long window : {topicsX, mainX})
         m_tester->Minimise(window);
     ASSERT_TRUE(Pump([&] { return IsIconic(main) && IsIconic(topics->Handle()); })) << "not minimised";
@@ -761,7 +772,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
     GetWindowRect(topics->Handle(), &r);
     EXPECT_TRUE(EqualRect(&r, &topicsBefore)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
-    EXPECT_TRUE(viewPixels() == viewBefore) << "the view came back with other pixels";
+    EXPECT_TRUE(ViewPixels() == viewBefore) << "the view came back with other pixels";
     EXPECT_TRUE(PixelsOf(*m_tester, info) == infoBefore) << "the topic's fields came back with other pixels";
 
     // The caption's double click maximises a restored window and restores a maximised one.
@@ -799,22 +810,6 @@ class DesktopSessionTest : public ReviewSessionTest
 protected:
     std::string FolderName() const override { return "ReviewSessionAsADesktopUser"; }
 
-    // The view's pixels on the server (0x00RRGGBB), row by row.
-    std::vector<uint32_t> ViewPixels()
-    {
-        RECT view, main;
-        GetWindowRect(m_host->ViewWindow(), &view);
-        GetWindowRect(m_host->MainWindow(), &main);
-        const int mainWidth = main.right - main.left;
-        const std::vector<uint32_t> all =
-            m_tester->Capture(pal::X11WindowOf(m_host->MainWindow()), mainWidth, main.bottom - main.top);
-        std::vector<uint32_t> part;
-        for (int y = 0; !all.empty() && y < view.bottom - view.top; ++y)
-            for (int x = 0; x < view.right - view.left; ++x)
-                part.push_back(all[static_cast<size_t>(view.top - main.top + y) * mainWidth +
-                                   (view.left - main.left + x)]);
-        return part;
-    }
     // The modal form or box was named to the window manager as a dialog owned by owner.
     void ExpectOwnedBy(HWND dialog, HWND owner, const std::string& what)
     {
@@ -898,12 +893,8 @@ protected:
 
 TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
 {
-    x11test::WindowManager manager((m_folder / "twmrc").string());
-    if (!manager.Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
-    ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
-        << "twm did not take the screen; see " << (m_folder / "twmrc.log");
-    Start();
-    ASSERT_TRUE(OpenModelByKeyboard());
+    StartUnderWindowManager();
+    if (IsSkipped() || HasFatalFailure()) return;
     const HWND main = m_host->MainWindow();
     RECT view;
     GetWindowRect(m_host->ViewWindow(), &view);
