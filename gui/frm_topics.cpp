@@ -137,6 +137,14 @@ ZM_combo* NewCombo(TComponent* owner, TWinControl* parent, const char16_t* name)
     return combo;
 }
 
+// The clear button of the search row stands right after the filter button, whose width follows
+// its caption: right-aligned controls line up by where they are, so it is put there whenever the
+// filter button may have changed.
+void PlaceClearAfterFilter(TControl* clear, TControl* filter)
+{
+    clear->SetLeft(filter->Left() + filter->Width() + 1);
+}
+
 // The plugin object makes the window through this when it is first opened.
 [[maybe_unused]] const bool g_registered = (
     NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
@@ -376,6 +384,10 @@ void Tfrm_topics::BuildTopicColumn()
     }
     editDueDate->OnChange = [this](TObject* sender) { editDueDateChange(sender); };
     editDueDate->OnExit = [this](TObject* sender) { editDueDateOnExit(sender); };
+    editDueDate->OnKeyDown = [this](TObject*, WORD& key, TShiftState)
+    {
+        if (key == VK_RETURN) m_dueDateConfirmed = true;
+    };
 
     // Comments.
     panelCommentsText = NewHeader(this, panelComments, u"panelCommentsText", 641);
@@ -632,6 +644,7 @@ void Tfrm_topics::Localization()
     buttonMenuTooltip->SetCaption(buttonTooltip->Caption());
     cardOptions.noTopics = Text("text.no_topics");
     buttonFilter->SetAutoSize(true);
+    PlaceClearAfterFilter(buttonClearFilter, buttonFilter);
     buttonFilter->SetHint(Text("hint.search_options"));
     buttonClearFilter->SetHint(Text("hint.clear_filter"));
     buttonSort->SetHint(Text("hint.sorting_options"));
@@ -781,8 +794,7 @@ void Tfrm_topics::SetupShowOnlyImagesView()
     buttonAddTopic->SetAutoSize(true);
     buttonRemoveTopic->SetAutoSize(true);
     buttonClearFilter->SetVisible(!only);
-    // Shown again, it goes back after the filter button (right-aligned controls line up by place).
-    if (!only) buttonClearFilter->SetLeft(buttonFilter->Left() + buttonFilter->Width() + 1);
+    if (!only) PlaceClearAfterFilter(buttonClearFilter, buttonFilter);
     popupViewSettingsOnPopup(nullptr);
 }
 

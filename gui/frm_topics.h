@@ -374,8 +374,10 @@ private:
     // show by the time the editor is left.
     Topic* m_editTopic = nullptr;
     bool m_endingEdits = false;
-    // The due date shown when its picker opened: leaving it unchanged is no edit.
+    // The due date shown when its picker opened: leaving it unchanged is no edit, unless the user
+    // confirmed it (Enter, or a day picked), which sets an empty due date.
     double m_dueDateShown = 0;
+    bool m_dueDateConfirmed = false;
     // The window's painters of its own in-house buttons, installed for as long as it lives.
     const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
                                        ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),

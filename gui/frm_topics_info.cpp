@@ -487,6 +487,7 @@ void Tfrm_topics::comboSnippetTypeExit(TObject*)
 
 void Tfrm_topics::editDueDateChange(TObject*)
 {
+    m_dueDateConfirmed = true;
     if (editDueDate->Kind() == dtkDate) editDueDate->SetKind(dtkTime);
     editDueDate->SetVisible(true);
 }
@@ -499,16 +500,18 @@ void Tfrm_topics::OpenDueDate(GridCellData& cell)
     editDueDate->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
     cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
     m_dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
+    m_dueDateConfirmed = false;
 }
 
 void Tfrm_topics::editDueDateOnExit(TObject*)
 {
     Topic* topic = TakeEditTopic();
     if (!topic) return;
-    // The picker's whole value: a date picked first, then its time of day. Left as it opened, it
-    // changes nothing.
+    // The picker's whole value: a date picked first, then its time of day. Left as it opened
+    // without a confirmation, or with Esc, it changes nothing.
     const TDateTime picked = editDueDate->DateTime();
-    if (picked.Val != m_dueDateShown && picked.Val != topic->DueDate.Val && !topic->Committed)
+    const bool asked = !editDueDate->Aborted() && (picked.Val != m_dueDateShown || m_dueDateConfirmed);
+    if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
         TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }

@@ -108,18 +108,12 @@ void Tfrm_topics::editSearchOnKeyDown(TObject*, WORD& key, TShiftState shift)
         editSearch->SetText(u"");
         key = 0;
     }
-    else if (key == 'A' && shift.Contains(ssCtrl) && !shift.Contains(ssAlt))
-    {
-        // The edit control has no select-all key of its own.
-        editSearch->SelectAll();
-        key = 0;
-    }
 }
 
 void Tfrm_topics::editSearchOnKeyPress(TObject*, WideChar& key)
 {
-    // Ctrl+Backspace (127) and Ctrl+A (1) type nothing.
-    if (key == 127 || key == 1) key = 0;
+    // Ctrl+Backspace (127) types nothing.
+    if (key == 127) key = 0;
 }
 
 void Tfrm_topics::buttonClearFilterOnClick(TObject*)

@@ -286,7 +286,7 @@ extern "C"
     void invalidate(void* pid)
     {
         HOST_CALL(invalidate, "", NOTHING)
-        host.redrawPending = true;
+        host.RequestRedraw();
     }
 
     void get_direction_camera(void* pid, viewer::DirectionCamera* camera)

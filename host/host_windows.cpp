@@ -39,7 +39,8 @@ void RegisterOnce(const char16_t* name, WNDPROC proc)
 
 } // namespace
 
-HostWindows::HostWindows(const RECT& viewRect, Renderer renderer) : m_renderer(std::move(renderer))
+HostWindows::HostWindows(const RECT& viewRect, Renderer renderer, std::function<void()> beforePaint)
+    : m_renderer(std::move(renderer)), m_beforePaint(std::move(beforePaint))
 {
     RegisterOnce(kMainClass, MainProc);
     RegisterOnce(kViewClass, ViewProc);
@@ -113,6 +114,7 @@ LRESULT CALLBACK HostWindows::ViewProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 void HostWindows::PaintView(HWND hwnd)
 {
+    if (m_beforePaint) m_beforePaint();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;

@@ -17,8 +17,10 @@ public:
     // Draws the view: width x height x 3 bytes, red, green, blue, the bottom row first.
     using Renderer = std::function<void(uint32_t width, uint32_t height, uint8_t* rgb)>;
 
-    // Creates and shows both windows, the view at viewRect (screen coordinates).
-    HostWindows(const RECT& viewRect, Renderer renderer);
+    // Creates and shows both windows, the view at viewRect (screen coordinates). beforePaint runs
+    // whenever the view is about to paint, in whatever message loop: the viewer draws the frame
+    // it was asked for there.
+    HostWindows(const RECT& viewRect, Renderer renderer, std::function<void()> beforePaint = {});
     ~HostWindows();
     HostWindows(const HostWindows&) = delete;
     HostWindows& operator=(const HostWindows&) = delete;
@@ -39,6 +41,7 @@ private:
     HWND m_main = nullptr;
     HWND m_view = nullptr;
     Renderer m_renderer;
+    std::function<void()> m_beforePaint;
 };
 
 } // namespace talmora

@@ -147,9 +147,13 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
     // Timers, double clicks and the plugins' tick counts all run on the window system's clock,
     // which only the script moves on.
     pal::SetTicksFollowClock(true);
-    m_windows =
-        std::make_unique<HostWindows>(kInitialViewRect, [this](uint32_t width, uint32_t height, uint8_t* rgb)
-                                      { RenderView(width, height, rgb); });
+    m_windows = std::make_unique<HostWindows>(
+        kInitialViewRect,
+        [this](uint32_t width, uint32_t height, uint8_t* rgb) { RenderView(width, height, rgb); },
+        [this]
+        {
+            if (redrawPending && !m_drawing) Draw();
+        });
 }
 
 Talmora::~Talmora()
@@ -596,6 +600,12 @@ void Talmora::Draw()
     m_windows->InvalidateView();
 }
 
+void Talmora::RequestRedraw()
+{
+    redrawPending = true;
+    m_windows->InvalidateView();
+}
+
 void Talmora::Pump(uint64_t milliseconds)
 {
     testkit::InputDriver input;
@@ -677,18 +687,13 @@ bool Talmora::RunItemCommand(const std::string& item, const std::string& command
     return true;
 }
 
-namespace
-{
-
-// The cubes of the scene for the pictures: every object without children.
-std::vector<SceneItem> SceneItems(const std::vector<uint64_t>& order,
-                                  const std::map<uint64_t, HostObject>& objects)
+std::vector<SceneItem> Talmora::SceneItems() const
 {
     std::vector<uint64_t> ids;
     std::vector<uint32_t> colors;
-    for (uint64_t id : order)
+    for (uint64_t id : m_order)
     {
-        const HostObject& object = objects.at(id);
+        const HostObject& object = m_objects.at(id);
         if (!object.ifc.children.empty()) continue;
         ids.push_back(id);
         colors.push_back(TypeColor(object.ifc.type));
@@ -696,12 +701,10 @@ std::vector<SceneItem> SceneItems(const std::vector<uint64_t>& order,
     return ViewRenderer::Layout(ids, colors);
 }
 
-} // namespace
-
 void Talmora::ZoomTo(uint64_t id)
 {
     zoomedTo = id;
-    std::vector<SceneItem> items = SceneItems(m_order, m_objects);
+    std::vector<SceneItem> items = SceneItems();
     std::vector<uint64_t> wanted = Expand(id);
     std::set<uint64_t> inside(wanted.begin(), wanted.end());
     items.erase(
@@ -846,7 +849,7 @@ void Talmora::RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const
                                  l.line.color});
     for (const DrawnLabel& l : labels)
         overlay.labels.push_back({l.id, {l.x, l.y, l.z}, l.color, l.title, l.text, l.bottom != 0});
-    ViewRenderer::Render(m_view, SceneItems(m_order, m_objects), overlay, width, height, buffer);
+    ViewRenderer::Render(m_view, SceneItems(), overlay, width, height, buffer);
 }
 
 bool Talmora::RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer)

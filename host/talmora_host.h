@@ -19,6 +19,7 @@
 #include "host/host_windows.h"
 #include "host/ifc_model.h"
 #include "host/text_table.h"
+#include "host/view_renderer.h"
 #include "host/view_state.h"
 #include "sdk/viewer_records.h"
 
@@ -191,6 +192,9 @@ public:
     // it); the plugins hear of the selection change.
     void ClickInView(const viewer::RelativePos& pos, bool addToSelection = false);
     void Draw();
+    // A new frame is drawn when the view next paints, in whatever message loop runs then (a
+    // plugin's menu or dialog included), or at the next Pump.
+    void RequestRedraw();
     // Runs the window system's queue to idle as the viewer's message loop would (posted messages,
     // input, timers due, paints) and a pending redraw; with a time, moves the window system's clock
     // on by it, firing the timers that fall due in order.
@@ -240,6 +244,9 @@ public:
     // window system with the 3D view as its child.
     HWND MainWindow() const { return m_windows->Main(); }
     HWND ViewWindow() const { return m_windows->View(); }
+    // The cubes the view draws: every object without children, in the scene's order. Drawing,
+    // picking and the orbit's pivot all take this one layout.
+    std::vector<SceneItem> SceneItems() const;
     bool RenderScreenshot(uint32_t width, uint32_t height, uint8_t* buffer);
     // The picture of the view with the overlay, as the view window shows it; records nothing.
     void RenderView(uint32_t width, uint32_t height, uint8_t* buffer) const;

@@ -90,14 +90,6 @@ constexpr double kOrbitPerPixel = 0.01;
 // How far a press may move and still be a click.
 constexpr int kClickSlop = 3;
 
-// The host's lists: the count, then a buffer of that size.
-std::vector<uint64_t> AllObjects(const Talmora& host)
-{
-    std::vector<uint64_t> ids(host.AllObjects(nullptr, 0));
-    if (!ids.empty()) ids.resize(host.AllObjects(ids.data(), static_cast<uint32_t>(ids.size())));
-    return ids;
-}
-
 std::u16string StatusText(const Talmora& host)
 {
     std::vector<uint64_t> selected(host.Selected(nullptr, 0));
@@ -589,25 +581,21 @@ bool WindowApp::CloseCommand()
 // plugins for their lines and labels (on_draw) before the view is painted again.
 void WindowApp::ViewChanged()
 {
-    m_host.redrawPending = true;
-    InvalidateRect(m_view, nullptr, FALSE);
+    m_host.RequestRedraw();
 }
 
 uint64_t WindowApp::ObjectAt(POINT client) const
 {
     RECT r;
     GetClientRect(m_view, &r);
-    const std::vector<uint64_t> ids = AllObjects(m_host);
-    return ViewRenderer::ObjectAt(m_host.View(), ViewRenderer::Layout(ids, {}),
-                                  static_cast<uint32_t>(r.right), static_cast<uint32_t>(r.bottom), client.x,
-                                  client.y);
+    return ViewRenderer::ObjectAt(m_host.View(), m_host.SceneItems(), static_cast<uint32_t>(r.right),
+                                  static_cast<uint32_t>(r.bottom), client.x, client.y);
 }
 
 Vector3d WindowApp::Pivot() const
 {
-    const std::vector<uint64_t> ids = AllObjects(m_host);
     Vector3d pivot{0, 0, 0};
-    const std::vector<SceneItem> items = ViewRenderer::Layout(ids, {});
+    const std::vector<SceneItem> items = m_host.SceneItems();
     for (const SceneItem& item : items)
         pivot = Add(pivot, Scale(item.centre, 1.0 / static_cast<double>(items.size())));
     return pivot;

@@ -604,3 +604,20 @@ TEST_F(EditListsTest, AModelLoadedWhileTheDialogIsOpenReplacesTheStoreOnlyAfterw
         << "the list went to the store it was edited for, which the model's store then replaced";
     EXPECT_FALSE(Data(m_plugin).data_changed);
 }
+
+// Right after opening, the grid's columns take its whole width: the scroll bar it had while it
+// was being laid out gave its width back.
+TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
+{
+    for (TopicList::Enum kind : {TopicList::TopicType, TopicList::Label})
+        Run(kind,
+            [&](Tfrm_edit_lists* d)
+            {
+                int width = 0;
+                for (int c = 0; c < d->grid->ColCount(); ++c)
+                    if (d->grid->ColWidths(c) >= 0) width += d->grid->ColWidths(c) + d->grid->GridLineWidth();
+                EXPECT_EQ(width, d->grid->ClientWidth()) << kind;
+                EXPECT_FALSE(GetWindowLongW(d->grid->Handle(), GWL_STYLE) & WS_VSCROLL);
+                input.Press(VK_ESCAPE);
+            });
+}

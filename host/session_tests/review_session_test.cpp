@@ -10,18 +10,23 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "host/talmora_host.h"
 #include "host/window_app.h"
 #include "platform/controls/combo_box.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/dx/dx_bar_item.h"
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_sub_menu_control.h"
 #include "platform/rtl/codepage.h"
@@ -130,12 +135,14 @@ protected:
     }
     void TearDown() override
     {
+        m_stepTimer.reset();
         if (!m_tester) return;
         pal::SetModalStartHandler(m_previousModal);
         pal::SetDisplayBackend(nullptr);
         fs::current_path(m_cwd);
         unsetenv("AMBRELON_LOCAL_APPDATA");
         unsetenv("AMBRELON_COMMON_APPDATA");
+        m_manager.reset();
     }
 
     // Where the session's files and screenshots go, below the test output folder.
@@ -332,6 +339,90 @@ protected:
             });
     }
 
+    // The view's pixels on the server (0x00RRGGBB), row by row.
+    std::vector<uint32_t> ViewPixels()
+    {
+        RECT view, main;
+        GetWindowRect(m_host->ViewWindow(), &view);
+        GetWindowRect(m_host->MainWindow(), &main);
+        const int mainWidth = main.right - main.left;
+        const std::vector<uint32_t> all =
+            m_tester->Capture(pal::X11WindowOf(m_host->MainWindow()), mainWidth, main.bottom - main.top);
+        std::vector<uint32_t> part;
+        for (int y = 0; !all.empty() && y < view.bottom - view.top; ++y)
+            for (int x = 0; x < view.right - view.left; ++x)
+                part.push_back(all[static_cast<size_t>(view.top - main.top + y) * mainWidth +
+                                   (view.left - main.left + x)]);
+        return part;
+    }
+    // A window manager (twm) takes the screen, then the viewer starts and opens the model. The
+    // test skips itself where twm is missing; check IsSkipped() and HasFatalFailure() after it.
+    void StartUnderWindowManager()
+    {
+        m_manager = std::make_unique<x11test::WindowManager>((m_folder / "twmrc").string());
+        if (!m_manager->Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
+        ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
+            << "twm did not take the screen; see " << (m_folder / "twmrc.log");
+        Start();
+        ASSERT_TRUE(OpenModelByKeyboard());
+    }
+
+    // Steps played while menus and dialogs run their own message loops: a timer takes the next
+    // step when its condition holds. A step that waits longer than its time fails the test, and
+    // the steps after it are dropped.
+    struct Step
+    {
+        std::string what;
+        std::function<bool()> ready; // null: at once
+        std::function<void()> act;   // null: nothing, the step only waits
+        int timeoutMs = 3000;
+    };
+    void Play(std::vector<Step> steps)
+    {
+        for (Step& step : steps)
+            m_steps.push_back(std::move(step));
+        m_stepSince = std::chrono::steady_clock::now();
+        if (!m_stepTimer)
+        {
+            m_stepTimer.reset(make<TTimer>(nullptr));
+            m_stepTimer->SetInterval(30);
+            m_stepTimer->SetOnTimer([this](TObject*) { NextStep(); });
+        }
+        m_stepTimer->SetEnabled(true);
+    }
+    bool StepsDone()
+    {
+        return Pump([&] { return m_steps.empty(); }, 20000);
+    }
+    void NextStep()
+    {
+        if (m_inStep) return;
+        if (m_steps.empty())
+        {
+            m_stepTimer->SetEnabled(false);
+            return;
+        }
+        Step& step = m_steps.front();
+        if (step.ready && !step.ready())
+        {
+            if (std::chrono::steady_clock::now() - m_stepSince > std::chrono::milliseconds(step.timeoutMs))
+            {
+                ADD_FAILURE() << "step not reached: " << step.what;
+                m_steps.clear();
+                // Whatever menu or dialog is open goes, so that the session does not hang.
+                for (int i = 0; i < 3; ++i)
+                    m_tester->Stroke(XK_Escape);
+            }
+            return;
+        }
+        std::function<void()> act = std::move(step.act);
+        m_steps.pop_front();
+        m_stepSince = std::chrono::steady_clock::now();
+        m_inStep = true;
+        if (act) act();
+        m_inStep = false;
+    }
+
     fs::path m_folder;
     fs::path m_cwd;
     std::ostringstream m_log;
@@ -341,6 +432,11 @@ protected:
     std::deque<std::function<void(HWND)>> m_modal;
     pal::ModalStartHandler m_previousModal;
     int m_shots = 0;
+    std::deque<Step> m_steps;
+    TObjectPtr<TTimer> m_stepTimer;
+    std::unique_ptr<x11test::WindowManager> m_manager;
+    std::chrono::steady_clock::time_point m_stepSince;
+    bool m_inStep = false;
 };
 
 TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
@@ -560,12 +656,8 @@ protected:
 
 TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
 {
-    x11test::WindowManager manager((m_folder / "twmrc").string());
-    if (!manager.Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
-    ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
-        << "twm did not take the screen; see " << (m_folder / "twmrc.log");
-    Start();
-    ASSERT_TRUE(OpenModelByKeyboard());
+    StartUnderWindowManager();
+    if (IsSkipped() || HasFatalFailure()) return;
     OnMenu("context-menu", true);
     m_tester->Click(OnObject(0), 3);
     ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
@@ -610,24 +702,9 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     m_tester->Click(OnObject(2));
     ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
     x11test::Settle(300);
-    RECT viewRect;
-    GetWindowRect(m_host->ViewWindow(), &viewRect);
-    const int viewWidth = viewRect.right - viewRect.left, viewHeight = viewRect.bottom - viewRect.top;
     RECT mainRect;
     GetWindowRect(main, &mainRect);
-    auto viewPixels = [&]
-    {
-        const std::vector<uint32_t> all =
-            m_tester->Capture(mainX, mainRect.right - mainRect.left, mainRect.bottom - mainRect.top);
-        std::vector<uint32_t> part;
-        for (int y = 0; !all.empty() && y < viewHeight; ++y)
-            for (int x = 0; x < viewWidth; ++x)
-                part.push_back(all[static_cast<size_t>(viewRect.top - mainRect.top + y) *
-                                       (mainRect.right - mainRect.left) +
-                                   (viewRect.left - mainRect.left + x)]);
-        return part;
-    };
-    const std::vector<uint32_t> withLabel = viewPixels();
+    const std::vector<uint32_t> withLabel = ViewPixels();
     // The label's box, in the plugin's label colour.
     EXPECT_GT(std::count(withLabel.begin(), withLabel.end(), 0xFFFFAFu), 200) << "the label is not on screen";
     Shot("label");
@@ -678,7 +755,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
     ASSERT_NE(info, nullptr);
     const std::vector<uint32_t> infoBefore = PixelsOf(*m_tester, info);
-    const std::vector<uint32_t> viewBefore = viewPixels();
+    const std::vector<uint32_t> viewBefore = ViewPixels();
     for (unsigned long window : {topicsX, mainX})
         m_tester->Minimise(window);
     ASSERT_TRUE(Pump([&] { return IsIconic(main) && IsIconic(topics->Handle()); })) << "not minimised";
@@ -695,7 +772,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
     GetWindowRect(topics->Handle(), &r);
     EXPECT_TRUE(EqualRect(&r, &topicsBefore)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
-    EXPECT_TRUE(viewPixels() == viewBefore) << "the view came back with other pixels";
+    EXPECT_TRUE(ViewPixels() == viewBefore) << "the view came back with other pixels";
     EXPECT_TRUE(PixelsOf(*m_tester, info) == infoBefore) << "the topic's fields came back with other pixels";
 
     // The caption's double click maximises a restored window and restores a maximised one.
@@ -718,6 +795,455 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     GetWindowRect(main, &r);
     EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
     Shot("restored-from-maximised");
+    Stop();
+}
+
+// The viewer and the plugin's windows as a desktop user meets them, under a window manager: a
+// click on each cube the view draws selects that cube; every dialog and question box names its
+// owner, and a click on the owner leaves it in front; the file dialog's type list shows all its
+// lines and leaves no scroll bars; Ctrl+A selects an edit box's text; grids fill their width once
+// a scroll bar has gone; the 3D label follows its custom text at each keystroke and one Esc takes
+// it back and closes the menu; the search row keeps its buttons in place; a ribbon hint does not
+// come over the dialog its button opened.
+class DesktopSessionTest : public ReviewSessionTest
+{
+protected:
+    std::string FolderName() const override { return "ReviewSessionAsADesktopUser"; }
+
+    // The modal form or box was named to the window manager as a dialog owned by owner.
+    void ExpectOwnedBy(HWND dialog, HWND owner, const std::string& what)
+    {
+        const unsigned long x = pal::X11WindowOf(dialog);
+        EXPECT_EQ(m_tester->Property(x, "WM_TRANSIENT_FOR", "WINDOW"), pal::X11WindowOf(owner)) << what;
+        EXPECT_EQ(m_tester->Property(x, "_NET_WM_WINDOW_TYPE", "ATOM"),
+                  m_tester->AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"))
+            << what;
+    }
+    // A click on the owner while the dialog is open leaves the dialog in front of it.
+    void ClickOwnerBehind(HWND dialog, HWND owner, POINT at, const std::string& what)
+    {
+        m_tester->Click(at);
+        x11test::Settle(300);
+        const bool above = m_tester->StackedAbove(pal::X11WindowOf(dialog), pal::X11WindowOf(owner));
+        EXPECT_TRUE(above) << what;
+        EXPECT_TRUE(IsWindowVisible(dialog)) << what;
+        if (!above)
+        {
+            // Brought back, so that the session goes on to its other checks.
+            BringWindowToTop(dialog);
+            x11test::Settle(300);
+        }
+    }
+    // The next menu of the suite: a click on the entry whose item has that name.
+    void OnDxMenu(const std::u16string& itemName, const std::string& step = {})
+    {
+        OnModal(
+            [this, itemName, step](HWND)
+            {
+                HWND menu = pal::DxOpenMenuWindow();
+                ASSERT_NE(menu, nullptr);
+                WaitShown(menu);
+                if (!step.empty()) Shot(step);
+                ClickLink(menu, itemName);
+            });
+    }
+    void ClickLink(HWND menu, const std::u16string& itemName)
+    {
+        TdxBarItemLinks* links = pal::DxMenuLinks(menu);
+        ASSERT_NE(links, nullptr);
+        for (int i = 0; i < links->Count(); ++i)
+            if (links->Items(i)->Item()->Name() == itemName)
+            {
+                const TRect item = links->Items(i)->ItemRect();
+                RECT r;
+                GetWindowRect(menu, &r);
+                m_tester->Click(
+                    POINT{r.left + (item.left + item.right) / 2, r.top + (item.top + item.bottom) / 2});
+                return;
+            }
+        ADD_FAILURE() << "no menu entry " << pal::ToUtf8(itemName);
+        m_tester->Stroke(XK_Escape);
+    }
+    // The columns shown and their grid lines take the grid's whole client width.
+    static void ExpectFilled(TStringGrid* grid, const std::string& what)
+    {
+        int width = 0;
+        for (int c = 0; c < grid->ColCount(); ++c)
+            if (grid->ColWidths(c) >= 0) width += grid->ColWidths(c) + grid->GridLineWidth();
+        EXPECT_EQ(width, grid->ClientWidth()) << what;
+        EXPECT_FALSE(GetWindowLongW(grid->Handle(), GWL_STYLE) & WS_VSCROLL) << what;
+    }
+    static bool HintShown()
+    {
+        for (int i = 0; Application && i < Application->ComponentCount(); ++i)
+            if (auto* hint = dynamic_cast<THintWindow*>(Application->Components(i));
+                hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle()))
+                return true;
+        return false;
+    }
+    // A double click on a cell of an in-house grid (the grid's column, the row).
+    void DoubleClickCell(TStringGrid* grid, int col, int row)
+    {
+        const TRect cell = grid->CellRect(col, row);
+        const POINT p = ScreenCentre(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        m_tester->Click(p);
+        m_tester->Click(p);
+    }
+};
+
+TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
+{
+    StartUnderWindowManager();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const HWND main = m_host->MainWindow();
+    RECT view;
+    GetWindowRect(m_host->ViewWindow(), &view);
+    const int viewWidth = view.right - view.left;
+
+    // A click at the centre of each cube drawn selects that cube, and the view frames it. Each
+    // cube is told apart by a colour of its own, found on the screen.
+    std::map<uint32_t, uint64_t> byColour;
+    for (const talmora::SceneItem& item : m_host->SceneItems())
+    {
+        const uint32_t n = static_cast<uint32_t>(byColour.size()) + 1;
+        const uint32_t rgb = ((n * 37) % 200 + 30) << 16 | ((n * 91) % 200 + 30) << 8 | ((n * 53) % 200 + 30);
+        ASSERT_TRUE(byColour.emplace(rgb, item.id).second);
+        // Opaque, red in the low bits as the viewer's colours are.
+        m_host->View().colors[item.id] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;
+    }
+    ASSERT_GE(byColour.size(), 10u);
+    m_host->RequestRedraw();
+    x11test::Settle(500);
+    const std::vector<uint32_t> coloured = ViewPixels();
+    ASSERT_FALSE(coloured.empty());
+    auto at = [&](const std::vector<uint32_t>& pixels, int x, int y)
+    { return pixels[static_cast<size_t>(y) * viewWidth + x]; };
+    int clicked = 0;
+    for (const auto& [rgb, id] : byColour)
+    {
+        // The square's bounds on the screen, and the point nearest their centre that shows the
+        // cube with room around it.
+        int left = viewWidth, right = -1, top = 0x7FFF, bottom = -1;
+        for (size_t i = 0; i < coloured.size(); ++i)
+            if (coloured[i] == rgb)
+            {
+                const int x = static_cast<int>(i % viewWidth), y = static_cast<int>(i / viewWidth);
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+            }
+        if (right < 0) continue; // wholly behind others
+        const POINT centre{(left + right) / 2, (top + bottom) / 2};
+        POINT best{-1, -1};
+        long bestDistance = 0;
+        for (int y = top + 3; y <= bottom - 3; ++y)
+            for (int x = left + 3; x <= right - 3; ++x)
+                if (at(coloured, x, y) == rgb && at(coloured, x - 3, y) == rgb &&
+                    at(coloured, x + 3, y) == rgb && at(coloured, x, y - 3) == rgb &&
+                    at(coloured, x, y + 3) == rgb)
+                {
+                    const long d = long(x - centre.x) * (x - centre.x) + long(y - centre.y) * (y - centre.y);
+                    if (best.x < 0 || d < bestDistance) best = POINT{x, y}, bestDistance = d;
+                }
+        if (best.x < 0) continue;
+        m_tester->Click(POINT{view.left + best.x, view.top + best.y});
+        EXPECT_TRUE(Pump([&] { return m_host->View().selected == std::vector<uint64_t>{id}; }, 3000))
+            << "the cube at " << best.x << "," << best.y << " is " << id
+            << ", selected: " << (m_host->View().selected.empty() ? 0 : m_host->View().selected[0]);
+        ++clicked;
+        if (clicked == 1 || clicked == static_cast<int>(byColour.size()) / 2)
+        {
+            // Framed: the selection's yellow runs along the cube's edges.
+            x11test::Settle(300);
+            const std::vector<uint32_t> framed = ViewPixels();
+            int yellow = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    yellow += at(framed, x, y) == 0xFFE600u;
+            EXPECT_GT(yellow, 2 * (right - left)) << "the selected cube is framed";
+            Shot("cube-selected");
+        }
+    }
+    EXPECT_GE(clicked, 10);
+    m_host->View().colors.clear();
+    m_tester->Click(OnObject(2));
+    ASSERT_TRUE(Pump([&] { return m_host->View().selected.size() == 1; }));
+    Shot("cube-selected-own-colours");
+
+    // The colour dialogs, opened from the ribbon, are owned by the viewer's window; a click on the
+    // view leaves them in front of it. Ctrl+A selects the text of their number boxes.
+    for (const auto& [entry, title] :
+         {std::pair{0, "colour dialog"}, std::pair{1, "transparent colour dialog"}})
+    {
+        OnModal(
+            [this, entry](HWND)
+            {
+                HWND menu = pal::OpenPopupMenuWindow();
+                ASSERT_NE(menu, nullptr);
+                WaitShown(menu);
+                RECT r;
+                GetWindowRect(menu, &r);
+                m_tester->Click(POINT{r.left + 30, r.top + 12 + entry * 20});
+            });
+        OnModal(
+            [this, main, view, title](HWND dialog)
+            {
+                ExpectOwnedBy(dialog, main, title);
+                ClickOwnerBehind(dialog, main, POINT{view.left + 10, view.bottom - 10}, title);
+                auto* red = testkit::Find<TEdit>(FormOf(dialog), u"Red");
+                ASSERT_NE(red, nullptr);
+                ClickOn(red);
+                m_tester->Stroke(XK_a, {XK_Control_L});
+                Type("100");
+                EXPECT_TRUE(Pump([&] { return red->Text() == u"100"; }, 2000)) << red->Text().utf8();
+                Shot(std::string(title) == "colour dialog" ? "colour-dialog" : "transparent-colour-dialog");
+                ClickResult(dialog, mrCancel);
+            });
+        m_tester->Click(Centre(Ribbon(u"Colour")));
+        ASSERT_TRUE(ModalsDone());
+    }
+
+    // The save dialog: its type list drops down whole, a choice leaves no scroll bar over the
+    // buttons, and Ctrl+A in the name box selects the name.
+    OnMenu("import-export-menu", true);
+    OnModal(
+        [this, main](HWND window)
+        {
+            ExpectOwnedBy(window, main, "file dialog");
+            TCustomForm* form = FormOf(window);
+            ASSERT_NE(form, nullptr);
+            auto* type = FindBelow<TComboBox>(form);
+            ASSERT_NE(type, nullptr);
+            ASSERT_EQ(type->Items()->Count(), 4);
+            ClickOn(type);
+            ASSERT_TRUE(Pump([&] { return type->DroppedDown(); }, 2000));
+            x11test::Settle(300);
+            Shot("file-types-dropped");
+            TControl* list = FindBelow<TControl>(form, [](TControl* c)
+                                                 { return c->ClassName().Pos(u"TComboDropList") > 0; });
+            ASSERT_NE(list, nullptr);
+            const TRect client = form->ClientRect();
+            EXPECT_GE(list->Top(), 0);
+            EXPECT_LE(list->Top() + list->Height(), client.bottom) << "the list lies on the dialog";
+            EXPECT_GE(list->Height(), 4 * type->ItemHeight()) << "every line shows";
+            // The second line, BCF 2.0.
+            const POINT second = ScreenCentre(list, list->Width() / 2, 1 + type->ItemHeight() * 3 / 2);
+            m_tester->Click(second);
+            EXPECT_TRUE(Pump([&] { return !type->DroppedDown() && type->ItemIndex() == 1; }, 2000))
+                << type->ItemIndex();
+            x11test::Settle(300);
+            Shot("file-type-chosen");
+            EXPECT_FALSE(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))
+                << "no scroll bars";
+            for (TButton* button :
+                 {FindBelow<TButton>(form, [](TButton* b) { return b->Default(); }),
+                  FindBelow<TButton>(form, [](TButton* b) { return b->ModalResult() == mrCancel; })})
+            {
+                ASSERT_NE(button, nullptr);
+                EXPECT_LE(button->Top() + button->Height(), form->ClientHeight()) << button->Caption().utf8();
+                EXPECT_LE(button->Left() + button->Width(), form->ClientWidth()) << button->Caption().utf8();
+            }
+            auto* name = FindBelow<TEdit>(form);
+            ASSERT_NE(name, nullptr);
+            ClickOn(name);
+            Type("abc");
+            m_tester->Stroke(XK_a, {XK_Control_L});
+            Type("review");
+            EXPECT_TRUE(Pump([&] { return name->Text() == u"review"; }, 2000)) << name->Text().utf8();
+            ClickResult(window, mrCancel);
+        });
+    m_tester->Click(Centre(Ribbon(u"Import/Export")));
+    ASSERT_TRUE(ModalsDone());
+
+    // The user dialog from the ribbon: its button's hint does not come over it, even when the
+    // pointer moves on the button meanwhile.
+    const RECT user = Ribbon(u"User");
+    m_tester->MoveTo(POINT{user.left + 4, user.top + 4});
+    x11test::Settle(100);
+    m_tester->MoveTo(Centre(user));
+    ASSERT_TRUE(Pump([] { return HintShown(); }, 3000)) << "the button's hint";
+    OnModal(
+        [this, main, user](HWND dialog)
+        {
+            ExpectOwnedBy(dialog, main, "user dialog");
+            Play({{"the pointer moves on the button", nullptr,
+                   [this, user] {
+                       m_tester->MoveTo(POINT{Centre(user).x + 2, Centre(user).y + 1});
+                   }},
+                  {"a hint's time passes", nullptr, [] { x11test::Settle(1500); }},
+                  {"no hint over the dialog", nullptr,
+                   [this]
+                   {
+                       EXPECT_FALSE(HintShown()) << "the ribbon's hint came over the dialog";
+                       Shot("user-dialog");
+                       m_tester->Stroke(XK_Escape);
+                   }}});
+        });
+    m_tester->Click(Centre(user));
+    ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(StepsDone());
+    EXPECT_FALSE(HintShown());
+
+    // A topic from the context menu; the topics window beside the viewer, at 934 x 736.
+    OnMenu("context-menu", true);
+    m_tester->Click(OnObject(0), 3);
+    ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+    TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+    const HWND topicsWindow = topics->Handle();
+    WaitShown(topicsWindow);
+    m_tester->Move(pal::X11WindowOf(topicsWindow), 900, 40);
+    ASSERT_TRUE(Pump([&] { return topics->Left() == 900; }, 3000));
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const POINT corner{topics->Left() + topics->Width() - frame / 2 - 1,
+                       topics->Top() + topics->Height() - frame / 2 - 1};
+    m_tester->MoveTo(corner);
+    m_tester->Button(1, true);
+    x11test::Settle(100);
+    m_tester->MoveTo(POINT{900 + 934 - frame / 2 - 1, 40 + 736 - frame / 2 - 1});
+    x11test::Settle(100);
+    m_tester->Button(1, false);
+    ASSERT_TRUE(Pump([&] { return topics->Width() == 934 && topics->Height() == 736; }, 3000))
+        << topics->Width() << "x" << topics->Height();
+
+    // The search row: the clear button after the filter button, also after "Show only images"
+    // on and off.
+    auto* clear = testkit::Find<TControl>(topics, u"buttonClearFilter");
+    auto* filterButton = testkit::Find<TControl>(topics, u"buttonFilter");
+    ASSERT_TRUE(clear && filterButton);
+    EXPECT_GT(clear->Left(), filterButton->Left());
+    const int clearLeft = clear->Left(), filterLeft = filterButton->Left();
+    auto* viewSettings = testkit::Find<TControl>(topics, u"buttonViewSettings");
+    ASSERT_NE(viewSettings, nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        OnDxMenu(u"buttonShowOnlyImages", i == 0 ? "view-menu" : "");
+        ClickOn(viewSettings);
+        ASSERT_TRUE(ModalsDone());
+        x11test::Settle(300);
+        if (i == 0) Shot("only-images");
+    }
+    EXPECT_EQ(clear->Left(), clearLeft);
+    EXPECT_EQ(filterButton->Left(), filterLeft);
+
+    // Two comments, the second selected: the cards fill the comment list's width.
+    auto* addComment = testkit::Find<TControl>(topics, u"buttonAddComment");
+    auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
+    ASSERT_TRUE(addComment && comments);
+    for (int i = 0; i < 2; ++i)
+    {
+        ClickOn(addComment);
+        ASSERT_TRUE(Pump([&] { return comments->RowCount() == i + 1 && comments->Row() == i; }, 3000));
+        x11test::Settle(300);
+    }
+    ExpectFilled(comments, "the comment list");
+    Shot("two-comments");
+
+    // The value-list editor: its grid fills its width right after opening.
+    auto* settings = testkit::Find<TControl>(topics, u"buttonSettings");
+    ASSERT_NE(settings, nullptr);
+    OnDxMenu(u"buttonEditStatusList");
+    OnModal(
+        [this, topicsWindow, comments](HWND dialog)
+        {
+            ExpectOwnedBy(dialog, topicsWindow, "value-list editor");
+            TStringGrid* grid = FindBelow<TStringGrid>(FormOf(dialog));
+            ASSERT_NE(grid, nullptr);
+            ExpectFilled(grid, "the value-list editor");
+            ClickOwnerBehind(dialog, topicsWindow, ScreenCentre(comments, 20, 10), "value-list editor");
+            Shot("value-list-editor");
+            m_tester->Stroke(XK_Escape);
+        });
+    ClickOn(settings);
+    ASSERT_TRUE(ModalsDone());
+
+    // The dialogs of the topic's fields and its questions: each owned by the topics window and
+    // in front of it after a click on the topic list.
+    auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
+    auto* topicList = testkit::Find<TStringGrid>(topics, u"gridTopics");
+    ASSERT_TRUE(info && topicList);
+    auto owned = [&](const std::string& what)
+    {
+        OnModal(
+            [this, what, topicsWindow, topicList](HWND dialog)
+            {
+                ExpectOwnedBy(dialog, topicsWindow, what);
+                ClickOwnerBehind(dialog, topicsWindow, ScreenCentre(topicList, 40, topicList->Height() - 20),
+                                 what);
+                Shot(what);
+                m_tester->Stroke(XK_Escape);
+            });
+    };
+    owned("labels-picker");
+    DoubleClickCell(info, 1, 5);
+    ASSERT_TRUE(ModalsDone());
+    // Rows 7 to 9 are scrolled into view from the priority row.
+    m_tester->Click(ScreenCentre(info, info->CellRect(3, 4).left + 20,
+                                 (info->CellRect(3, 4).top + info->CellRect(3, 4).bottom) / 2));
+    x11test::Settle(200);
+    for (int i = 0; i < 5; ++i)
+        m_tester->Stroke(XK_Down);
+    ASSERT_TRUE(Pump([&] { return info->Row() == 9; }, 2000)) << info->Row();
+    x11test::Settle(500);
+    owned("document-references");
+    DoubleClickCell(info, 1, 9);
+    ASSERT_TRUE(ModalsDone());
+    x11test::Settle(500);
+    owned("related-topics");
+    DoubleClickCell(info, 3, 9);
+    ASSERT_TRUE(ModalsDone());
+    auto* removeComment = testkit::Find<TControl>(topics, u"buttonRemoveComment");
+    ASSERT_NE(removeComment, nullptr);
+    owned("remove-comment-question");
+    ClickOn(removeComment);
+    ASSERT_TRUE(ModalsDone());
+    EXPECT_EQ(comments->RowCount(), 2) << "Esc answered No";
+
+    // The label: "Set position" and a click on an object; then its custom text typed in the
+    // Label menu is on the view at each keystroke, and one Esc takes it back and closes the menu.
+    auto* labelButton = testkit::Find<TControl>(topics, u"buttonTooltip");
+    ASSERT_NE(labelButton, nullptr);
+    OnDxMenu(u"buttonSetPosition");
+    ClickOn(labelButton);
+    ASSERT_TRUE(ModalsDone());
+    m_tester->Click(OnObject(2));
+    ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
+    const std::u16string oldText = m_host->labels[0].text;
+    auto labelText = [this]
+    { return m_host->labels.empty() ? std::u16string(u"-") : m_host->labels[0].text; };
+    OnDxMenu(u"subItemCustomText", "label-menu");
+    OnModal(
+        [&](HWND)
+        {
+            HWND sub = pal::DxOpenMenuWindow();
+            ASSERT_NE(sub, nullptr);
+            WaitShown(sub);
+            ClickLink(sub, u"editCustomTitle");
+            Play({{"typed", nullptr, [this] { Type("A"); }},
+                  {"the label shows the first letter", [&] { return labelText() == u"A"; },
+                   [this] { Type("b"); }},
+                  {"the label shows the second letter", [&] { return labelText() == u"Ab"; },
+                   [this]
+                   {
+                       Shot("custom-text-typed");
+                       m_tester->Stroke(XK_Escape);
+                   }},
+                  {"one Esc closes the Label menu", [] { return pal::DxOpenMenuWindow() == nullptr; },
+                   nullptr, 1500},
+                  {"the label has its old text again", [&] { return labelText() == oldText; }, nullptr,
+                   1500}});
+        });
+    ClickOn(labelButton);
+    ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(StepsDone());
+    EXPECT_EQ(pal::DxOpenMenuWindow(), nullptr);
+    Shot("custom-text-taken-back");
+    // The next click acts: the search box takes the focus and the typing.
+    auto* search = testkit::Find<TEdit>(topics, u"editSearch");
+    ASSERT_NE(search, nullptr);
+    ClickOn(search);
+    Type("zz");
+    EXPECT_TRUE(Pump([&] { return search->Text() == u"zz"; }, 2000)) << search->Text().utf8();
+    m_tester->Stroke(XK_BackSpace, {XK_Control_L});
+    EXPECT_TRUE(Pump([&] { return search->Text().IsEmpty(); }, 2000));
     Stop();
 }
 

@@ -200,7 +200,7 @@ TEST_F(TopicsOpenEditorsTest, AProjectOpenedUnderAnOpenEditorKeepsItsTopics)
     EXPECT_EQ(TopicAt(0)->ModifiedDate.Val, 0);
 }
 
-TEST_F(TopicsOpenEditorsTest, TheDueDateChangesOnlyWhenAnotherDateIsPicked)
+TEST_F(TopicsOpenEditorsTest, TheDueDateChangesWhenAnotherDateIsPickedOrAnEmptyOneIsConfirmed)
 {
     // Unset, a whole day, a day with its time of day.
     for (double due : {0.0, 46000.0, 46000.25})
@@ -211,12 +211,27 @@ TEST_F(TopicsOpenEditorsTest, TheDueDateChangesOnlyWhenAnotherDateIsPicked)
         ASSERT_NE(OpenWindow(), nullptr);
         Select(topic);
         auto* picker = Control<TDateTimePicker>(u"editDueDate");
+        const double today = std::floor(Date().Val);
+        // Left for another cell without a confirmation: no edit, also on an empty due date.
         ClickCell(Grid(u"gridInfo"), 3, 6, true);
         ASSERT_TRUE(picker->Visible());
-        EXPECT_EQ(picker->DateTime().Val, due != 0 ? due : std::floor(Date().Val));
-        input.Press(VK_RETURN);
+        EXPECT_EQ(picker->DateTime().Val, due != 0 ? due : today);
+        ClickCell(Grid(u"gridInfo"), 1, 6);
+        EXPECT_FALSE(picker->Visible());
+        EXPECT_EQ(topic->DueDate.Val, due);
+        // Escape drops the edit.
+        ClickCell(Grid(u"gridInfo"), 3, 6, true);
+        ASSERT_TRUE(picker->Visible());
+        input.Press(VK_ESCAPE);
         EXPECT_EQ(topic->DueDate.Val, due);
         EXPECT_EQ(topic->ModifiedDate.Val, 0) << "no edit";
+        // Enter confirms the date shown: an empty due date becomes today, a set one stays.
+        ClickCell(Grid(u"gridInfo"), 1, 6);
+        ClickCell(Grid(u"gridInfo"), 3, 6, true);
+        ASSERT_TRUE(picker->Visible());
+        input.Press(VK_RETURN);
+        EXPECT_EQ(topic->DueDate.Val, due != 0 ? due : today);
+        EXPECT_EQ(topic->ModifiedDate.Val != 0, due == 0) << "an edit only where the date was empty";
         // Another date keeps the time of day.
         ClickCell(Grid(u"gridInfo"), 1, 6);
         ClickCell(Grid(u"gridInfo"), 3, 6, true);

@@ -586,6 +586,10 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
 {
     NewTopic(u"Pictures");
     ASSERT_NE(OpenWindow(), nullptr);
+    auto* filter = Control<TControl>(u"buttonFilter");
+    auto* clear = Control<TControl>(u"buttonClearFilter");
+    EXPECT_GE(clear->Left(), filter->Left() + filter->Width()) << "the clear button after the filter button";
+    const int clearLeft = clear->Left(), filterLeft = filter->Left();
     ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
     EXPECT_FALSE(Control<TControl>(u"splitter")->Enabled());
@@ -599,10 +603,11 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 128);
     ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
     EXPECT_EQ(Control<TControl>(u"panelTopics")->Width(), 280) << "the width from before";
-    EXPECT_TRUE(Control<TControl>(u"buttonClearFilter")->Visible());
-    auto* filter = Control<TControl>(u"buttonFilter");
-    EXPECT_GE(Control<TControl>(u"buttonClearFilter")->Left(), filter->Left() + filter->Width())
-        << "after the filter button";
+    filter = Control<TControl>(u"buttonFilter");
+    clear = Control<TControl>(u"buttonClearFilter");
+    EXPECT_TRUE(clear->Visible());
+    EXPECT_EQ(clear->Left(), clearLeft) << "both buttons where they were";
+    EXPECT_EQ(filter->Left(), filterLeft);
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
 

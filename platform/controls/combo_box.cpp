@@ -1,5 +1,6 @@
 #include "platform/controls/combo_box.h"
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/string_utils.h"
 
@@ -68,10 +69,10 @@ private:
 class TComboDropList : public TCustomControl
 {
 public:
-    explicit TComboDropList(TCustomComboBox* combo) : TCustomControl(nullptr), m_combo(combo)
+    TComboDropList(TCustomComboBox* combo, bool hasBar)
+        : TCustomControl(nullptr), m_combo(combo), m_hasBar(hasBar)
     {
         m_hot = combo->m_itemIndex;
-        m_hasBar = combo->Items()->Count() > combo->DropDownCount();
     }
     ~TComboDropList() override
     {
@@ -424,13 +425,14 @@ void TCustomComboBox::SetDroppedDown(bool value)
         TCustomForm* form = GetParentForm(this);
         if (!form) return;
         DropDown();
-        // As many items as DropDownCount allows, each as high as it is measured.
+        // As many items as DropDownCount allows, each as high as it is measured, as far as the
+        // form has room for them; a scroll bar reaches the others.
         int rows = std::clamp(m_items->Count(), 1, m_dropDownCount), height = 0;
         for (int i = 0; i < rows; ++i)
             height += m_items->Count() ? ItemHeightOf(i) : m_itemHeight;
-        auto* list = new TComboDropList(this);
-        TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
-        list->SetBounds(at.x, at.y, Width(), height + 2);
+        const TRect place = pal::DropDownRect(this, form, TSize(Width(), height + 2));
+        auto* list = new TComboDropList(this, m_items->Count() > rows || place.Height() < height + 2);
+        list->SetBounds(place.left, place.top, place.Width(), place.Height());
         list->SetParent(form);
         list->BringToFront();
         m_dropList = list;

@@ -1,6 +1,7 @@
 // The shared window procedure, the window-to-control map, mouse tracking, painted controls,
 // the control canvas, the hint window and the helpers that find controls.
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/controls/control_windows.h"
@@ -50,6 +51,22 @@ HDC MeasureDC()
 {
     static HDC dc = CreateCompatibleDC(nullptr);
     return dc;
+}
+
+TRect DropDownRect(TControl* field, TCustomForm* form, TSize size)
+{
+    const TPoint top = form->ScreenToClient(field->ClientToScreen(TPoint(0, 0)));
+    const int below = form->ClientHeight() - (top.y + field->Height()), above = top.y;
+    int y = top.y + field->Height(), height = size.cy;
+    if (height > below && (height <= above || above > below))
+    {
+        height = std::min(height, above);
+        y = top.y - height;
+    }
+    else
+        height = std::min(height, std::max(below, 0));
+    const int x = std::max(0, std::min<int>(top.x, form->ClientWidth() - size.cx));
+    return TRect(x, y, x + size.cx, y + height);
 }
 
 void RegisterControlWindow(HWND hwnd, TWinControl* control)

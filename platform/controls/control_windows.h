@@ -39,6 +39,11 @@ void PaintWithCanvas(TControlCanvas* canvas, TControl* control, HDC dc, const st
 // A memory device context for measuring text (never released; not a screen-sized bitmap).
 HDC MeasureDC();
 
+// Where a drop-down of a field (a combo box's list, a date picker's calendar) lies on the form,
+// in its client coordinates: below the field, else above it where it fits there, else on the
+// side with more room and cut to it; never beyond the form's sides.
+TRect DropDownRect(TControl* field, TCustomForm* form, TSize size);
+
 // A control being destroyed is forgotten by the trackers above.
 void ForgetControl(TControl* control);
 

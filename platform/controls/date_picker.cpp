@@ -1,5 +1,6 @@
 #include "platform/controls/date_picker.h"
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/conversion.h"
 
@@ -101,14 +102,11 @@ protected:
         if (row < 0 || row > 5 || col < 0 || col > 6) return;
         TDateTimePicker* picker = m_picker;
         TDateTime day = CellDate(row, col);
-        // The new date is there (and OnChange has run) when OnCloseUp comes.
-        bool check = !picker->m_checked;
+        // The new date is there (and OnChange has run) when OnCloseUp comes. A day picked is the
+        // user's choice even when it was the date shown: the system's picker tells it as well.
         picker->m_checked = true;
-        if (picker->Date() != day.Val || check)
-        {
-            picker->SetDate(day);
-            picker->Change();
-        }
+        picker->SetDate(day);
+        picker->Change();
         picker->SetDroppedDown(false); // frees this calendar
     }
 
@@ -373,11 +371,9 @@ void TDateTimePicker::SetDroppedDown(bool value)
         if (OnDropDown) OnDropDown(this);
         auto* calendar = new TPickerCalendar(this);
         // The calendar lies on the form: kept inside it, above the field when there is no room below.
-        const int w = TPickerCalendar::FullWidth, h = TPickerCalendar::FullHeight;
-        TPoint at = form->ScreenToClient(ClientToScreen(TPoint(0, Height())));
-        if (at.y + h > form->ClientHeight() && at.y - Height() - h >= 0) at.y -= Height() + h;
-        at.x = std::max(0, std::min(at.x, form->ClientWidth() - w));
-        calendar->SetBounds(at.x, at.y, w, h);
+        const TRect place =
+            pal::DropDownRect(this, form, TSize(TPickerCalendar::FullWidth, TPickerCalendar::FullHeight));
+        calendar->SetBounds(place.left, place.top, place.Width(), place.Height());
         calendar->SetParent(form);
         calendar->BringToFront();
         m_calendar = calendar;

@@ -591,6 +591,11 @@ void Char(EditWindow& w, char16_t ch)
     LONG style = GetWindowLongW(w.hwnd, GWL_STYLE);
     switch (ch)
     {
+    case 1: // Ctrl+A selects the whole text, as the system's later edit controls do
+        s.SetSelection(0, s.Length());
+        s.desiredX = -1;
+        SelectionMoved(w);
+        return;
     case 3:
         Copy(w);
         return;

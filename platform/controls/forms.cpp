@@ -421,6 +421,13 @@ void TCustomForm::CreateParams(TCreateParams& params)
     params.WndParent = m_popupParent ? m_popupParent : (Application ? Application->Handle() : nullptr);
 }
 
+void TCustomForm::SetPopupParentWindow(HWND value)
+{
+    m_popupParent = value;
+    if (HandleAllocated() && value)
+        SetWindowLongPtrW(m_handle, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(value));
+}
+
 void TCustomForm::CreateWnd()
 {
     TScrollingWinControl::CreateWnd();
@@ -678,17 +685,33 @@ int TCustomForm::ShowModal()
     ReleaseCapture();
     m_formState << fsModal;
     HWND previousActive = GetActiveWindow();
-    std::vector<HWND> disabled;
-    if (Screen)
-        for (int i = 0; i < Screen->FormCount(); ++i)
+    // Named to the window manager as owned, the form stays above the window it blocks.
+    if (previousActive && previousActive != Handle() && IsWindowVisible(previousActive))
+    {
+        HWND owner = GetWindow(Handle(), GW_OWNER);
+        if (!owner || !IsWindowVisible(owner))
+            SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(previousActive));
+    }
+    // Every other window of the program takes no input meanwhile, the host's own windows too (as
+    // the class library disables the task's windows): no clicks, no hover, no hints there.
+    struct Disabling
+    {
+        HWND modal;
+        std::vector<HWND> windows;
+    } disabling{Handle(), {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL
         {
-            TCustomForm* f = Screen->Forms(i);
-            if (f != this && f->HandleAllocated() && f->Visible() && IsWindowEnabled(f->Handle()))
-            {
-                EnableWindow(f->Handle(), FALSE);
-                disabled.push_back(f->Handle());
-            }
-        }
+            auto* d = reinterpret_cast<Disabling*>(param);
+            if (window != d->modal && IsWindowVisible(window) && IsWindowEnabled(window))
+                d->windows.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabling));
+    for (HWND window : disabling.windows)
+        EnableWindow(window, FALSE);
+    const std::vector<HWND>& disabled = disabling.windows;
     auto restore = [&]
     {
         for (HWND h : disabled)

@@ -220,9 +220,11 @@ public:
     // Pixels per inch (fixed 96).
     int PixelsPerInch() const { return 96; }
     bool Scaled() const { return false; }
-    // The owner window of a popup form (the application window by default).
+    // The owner window of a popup form (the application window by default); a form whose window
+    // exists takes the new owner at once. A modal form without one on screen is owned by the
+    // window that was active when it opened (ShowModal).
     HWND PopupParentWindow() const { return m_popupParent; }
-    void SetPopupParentWindow(HWND value) { m_popupParent = value; }
+    void SetPopupParentWindow(HWND value);
 
     void WndProc(TMessage& message) override;
     // The dialog keys of the form (Tab, arrows, Enter for the default button, Esc for cancel).

@@ -43,8 +43,11 @@ void TdxBarEdit::EndEditing(bool accept)
     m_editing = false;
     if (!accept)
     {
+        // The text taken back is a change too: whoever followed the typing follows it back.
+        const bool typed = m_curText != m_text;
         m_curText = m_text;
         Changed();
+        if (typed && OnCurChange) OnCurChange(this);
         return;
     }
     const bool differs = m_curText != m_text;

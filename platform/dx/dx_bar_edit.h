@@ -2,7 +2,7 @@
 // TdxBarEdit: a text box on a bar or in a menu: a caption and a box Width pixels wide. A click on
 // the box (or Enter on its link) starts editing: typed text goes to CurText (at most MaxLength
 // characters, 0 for no limit) and every change runs OnCurChange; Enter or leaving the box keeps
-// the text (Text, OnChange), Esc takes the old text back.
+// the text (Text, OnChange), Esc takes the old text back (OnCurChange again).
 
 #include "platform/dx/dx_bar_item.h"
 
@@ -23,7 +23,8 @@ public:
     void SetCurText(const UnicodeString& value);
     bool Editing() const { return m_editing; }
     void StartEditing();
-    // accept: Text = CurText and OnChange (when it differs); else CurText = Text.
+    // accept: Text = CurText and OnChange (when it differs); else CurText = Text and OnCurChange
+    // (when it differed).
     void EndEditing(bool accept);
 
     void Click() override {}

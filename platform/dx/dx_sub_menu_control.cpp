@@ -223,6 +223,14 @@ bool MenuWindow::OwnKey(MSG& msg)
     {
         if (m.editing.Item())
         {
+            if (msg.wParam == VK_ESCAPE)
+            {
+                // Esc in an edit box takes its text back and leaves the menus: one key closes
+                // what was opened to type there.
+                EndEditing(m, false);
+                Close(m, nullptr, true);
+                return true;
+            }
             if (m.editing.Key(static_cast<WORD>(msg.wParam)))
             {
                 InvalidateRect(m.Window(), nullptr, FALSE);

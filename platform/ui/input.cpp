@@ -221,6 +221,9 @@ void RouteMouse(const RawInput& in)
     ScreenToClient(hwnd, &client);
     if (in.kind == RawKind::Move)
     {
+        // A window that takes no input (its top-level disabled under a modal one) gets no moves
+        // either, as with the original.
+        if (!ui.capture && (RootOf(w)->style & WS_DISABLED)) return;
         SetCursorFor(w, hit, WM_MOUSEMOVE);
         if (!(w = FindWindowObject(hwnd))) return;
         if (nonClient)

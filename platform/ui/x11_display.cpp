@@ -260,6 +260,7 @@ public:
         Top& top = Create(w);
         if (top.mapped) return;
         top.mapped = true;
+        UpdateOwner(w, top);
         UpdateHints(w, top);
         XMapRaised(m_dpy, top.xid);
         if (w->style & WS_MINIMIZE) Iconify(top);
@@ -460,13 +461,7 @@ private:
         const long pid = static_cast<long>(getpid());
         XChangeProperty(m_dpy, top.xid, m_atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
-        const Atom type = top.kind == WindowKind::Dialog      ? m_atoms.typeDialog
-                          : top.kind == WindowKind::PopupMenu ? m_atoms.typePopupMenu
-                          : top.kind == WindowKind::Tooltip   ? m_atoms.typeTooltip
-                          : top.kind == WindowKind::DropDown  ? m_atoms.typeCombo
-                                                              : m_atoms.typeNormal;
-        XChangeProperty(m_dpy, top.xid, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&type), 1);
+        SetType(top);
         // No decorations: the frame is ours (flags: decorations; decorations: none).
         const long motif[5] = {2, 0, 0, 0, 0};
         XChangeProperty(m_dpy, top.xid, m_atoms.motifWmHints, m_atoms.motifWmHints, 32, PropModeReplace,
@@ -476,8 +471,6 @@ private:
         wmHints.input = (w->exStyle & WS_EX_NOACTIVATE) ? False : True;
         wmHints.initial_state = (w->style & WS_MINIMIZE) ? IconicState : NormalState;
         XSetWMHints(m_dpy, top.xid, &wmHints);
-        if (top.kind == WindowKind::Dialog)
-            if (const Top* owner = OwnerTop(w)) XSetTransientForHint(m_dpy, top.xid, owner->xid);
         if (m_im)
         {
             top.xic = XCreateIC(m_im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -487,6 +480,35 @@ private:
                 XSelectInput(m_dpy, top.xid, attrs.event_mask | filter);
         }
         return top;
+    }
+
+    void SetType(const Top& top)
+    {
+        const Atom type = top.kind == WindowKind::Dialog      ? m_atoms.typeDialog
+                          : top.kind == WindowKind::PopupMenu ? m_atoms.typePopupMenu
+                          : top.kind == WindowKind::Tooltip   ? m_atoms.typeTooltip
+                          : top.kind == WindowKind::DropDown  ? m_atoms.typeCombo
+                                                              : m_atoms.typeNormal;
+        XChangeProperty(m_dpy, top.xid, m_atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&type), 1);
+    }
+
+    // Names the owner to the window manager (a dialog transient for it) at each showing, while
+    // the window is withdrawn: a form may be given another owner between two showings.
+    void UpdateOwner(const Window* w, Top& top)
+    {
+        if (top.kind != WindowKind::Normal && top.kind != WindowKind::Dialog) return;
+        const Top* owner = OwnerTop(w);
+        const WindowKind kind = owner ? WindowKind::Dialog : WindowKind::Normal;
+        if (kind != top.kind)
+        {
+            top.kind = kind;
+            SetType(top);
+        }
+        if (owner)
+            XSetTransientForHint(m_dpy, top.xid, owner->xid);
+        else
+            XDeleteProperty(m_dpy, top.xid, XA_WM_TRANSIENT_FOR);
     }
 
     WindowKind KindOf(const Window* w) const

@@ -424,8 +424,6 @@ void ZM_line_edit::DoExit()
 void ZM_standard_edit::KeyDown(WORD& key, TShiftState shift)
 {
     if (check_replace_insert_mode(m_insertMode, key, shift)) return;
-    TShiftState mods = shift * (TShiftState() << ssShift << ssAlt << ssCtrl);
-    if (key == 'A' && mods == (TShiftState() << ssCtrl)) SelectAll();
     TCustomEdit::KeyDown(key, shift);
     if (key == VK_ESCAPE)
     {

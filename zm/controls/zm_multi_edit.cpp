@@ -192,8 +192,6 @@ void ZM_multi_edit::KeyDown(WORD& key, TShiftState shift)
 {
     if (check_replace_insert_mode(m_insertMode, key, shift)) return;
     bool ctrl = shift.Contains(ssCtrl);
-    TShiftState mods = shift * (TShiftState() << ssShift << ssAlt << ssCtrl);
-    if (key == 'A' && mods == (TShiftState() << ssCtrl)) SelectAll();
     TCustomMemo::KeyDown(key, shift);
     bool taken = false;
     if (key == VK_ESCAPE)

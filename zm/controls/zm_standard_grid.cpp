@@ -811,7 +811,12 @@ void ZM_standard_grid::updateColsRowsSizes(int width)
 {
     if (!m_validData) return;
     m_validData = false;
+    const int before = width < 0 ? ClientWidth() : width;
     recalcAlignColSize(width);
+    // New column widths may show or hide a scroll bar, whose WM_SIZE came while the data were
+    // marked invalid: the stretched column takes the client width as it is now (once more only,
+    // so that a bar that comes and goes with the width cannot loop).
+    if (HandleAllocated() && ClientWidth() != before) recalcAlignColSize(-1);
     m_validData = true;
     if (m_autoSizeRows)
         checkAllRowsHeight();

@@ -307,3 +307,58 @@ TEST_F(ComboTest, TheWheelSelectsOrScrollsAndTheListScrollsByItsBar)
 }
 
 } // namespace
+
+namespace
+{
+
+TControl* DropList(TForm* form)
+{
+    for (int i = 0; i < form->ControlCount(); ++i)
+        if (form->Controls(i)->ClassName().Pos(u"TComboDropList") > 0) return form->Controls(i);
+    return nullptr;
+}
+
+// Where the form has no room below the combo, the list drops upwards whole; where it has room on
+// neither side, the list takes the larger side and scrolls. It never reaches beyond the form, so
+// the form shows no scroll bars, neither while the list is down nor after a choice.
+TEST_F(ComboTest, TheListStaysOnTheFormWholeWhereItFitsAndLeavesNoScrollBars)
+{
+    combo->SetStyle(csDropDownList);
+    form->SetAutoScroll(true);
+    other->SetBounds(170, 10, 100, 21); // within the smallest form
+    struct Case
+    {
+        const char* what;
+        int clientHeight, top;
+        bool above, scrolls;
+    } cases[] = {{"room below", 220, 10, false, false},
+                 {"room only above", 220, 180, true, false},
+                 {"room on neither side, more above", 90, 50, true, true},
+                 {"room on neither side, more below", 90, 20, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        form->SetClientHeight(c.clientHeight);
+        combo->SetTop(c.top);
+        combo->SetItemIndex(0);
+        input.Click(combo, combo->Width() - 5, 8);
+        ASSERT_TRUE(combo->DroppedDown());
+        TControl* list = DropList(form);
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->Top(), 0);
+        EXPECT_LE(list->Top() + list->Height(), form->ClientHeight());
+        EXPECT_EQ(list->Top() < combo->Top(), c.above);
+        EXPECT_EQ(list->Height() < 5 * combo->ItemHeight(), c.scrolls);
+        EXPECT_EQ((GetWindowLongW(static_cast<TWinControl*>(list)->Handle(), GWL_STYLE) & WS_VSCROLL) != 0,
+                  c.scrolls);
+        EXPECT_FALSE(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+        if (!c.scrolls) Snapshot(form, c.above ? u"combo_dropped_above" : u"combo_dropped_below");
+        // The second line, chosen by a click.
+        input.Click(form, list->Left() + 20, list->Top() + 1 + combo->ItemHeight() * 3 / 2);
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_FALSE(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    }
+}
+
+} // namespace

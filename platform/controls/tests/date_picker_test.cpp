@@ -118,6 +118,13 @@ TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)
     EXPECT_EQ(atCloseUp, u"09.02.2024") << "the chosen day is set before OnCloseUp";
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(closeUps, 2);
+    // The day shown picked again is the user's choice all the same, as the system's picker tells.
+    input.Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    input.ClickScreen(cell);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(picker->DisplayText(), u"09.02.2024");
+    EXPECT_EQ(changes, 2);
 }
 
 // Dropped at the right edge of the form the calendar moves left to stay whole: its right border

@@ -109,6 +109,12 @@ TEST_F(EditTest, ClipboardKeysAndUndo)
     EXPECT_EQ(edit->Text(), u"pieskot ") << "undo again redoes";
     input.Press(VK_INSERT, TShiftState{ssShift});
     EXPECT_EQ(edit->Text(), u"piespieskot ");
+    // Ctrl+A selects the whole text, so that typing replaces it, and types nothing itself.
+    input.Press(VK_HOME);
+    input.Press(u'A', TShiftState{ssCtrl});
+    EXPECT_EQ(edit->SelLength(), 12);
+    input.Type(u"255");
+    EXPECT_EQ(edit->Text(), u"255");
 }
 
 TEST_F(EditTest, LimitsCaseNumbersPasswordAndReadOnly)

@@ -1,5 +1,6 @@
 // Modal forms, popup menus, message boxes and file dialogs with scripted answers; posted messages.
 
+#include "platform/controls/control_windows.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -127,6 +128,59 @@ TEST_F(ModalTest, OtherFormsAreDisabledWhileAModalFormRuns)
     EXPECT_EQ(ask->ShowModal(), mrYes);
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+}
+
+TEST_F(ModalTest, AModalFormIsOwnedByTheActiveWindowAndEveryOtherWindowTakesNoInput)
+{
+    // The active window is a plain one of the program, not a form (as a host's main window is).
+    TForm* form = NewForm(200, 100);
+    form->Show();
+    pal::EnsureWindowClass(u"PlainHostWindow", DefWindowProcW);
+    HWND plain = CreateWindowExW(0, u"PlainHostWindow", u"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300,
+                                 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SetActiveWindow(plain);
+    TEdit* edit = make<TEdit>(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 100, 21);
+    int moves = 0;
+    edit->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++moves; };
+    TAskForm* ask = make<TAskForm>(Application);
+    HWND owner = nullptr;
+    bool plainEnabled = true, formEnabled = true;
+    script.OnForm(u"TAskForm",
+                  [&](TCustomForm* f)
+                  {
+                      // No moves either: nothing hovers or shows its hint under the modal form.
+                      input.MoveTo(edit, 5, 5);
+                      input.MoveTo(edit, 20, 8);
+                      owner = GetWindow(f->Handle(), GW_OWNER);
+                      plainEnabled = IsWindowEnabled(plain) != FALSE;
+                      formEnabled = IsWindowEnabled(form->Handle()) != FALSE;
+                      f->SetModalResult(mrOk);
+                  });
+    EXPECT_EQ(ask->ShowModal(), mrOk);
+    EXPECT_EQ(owner, plain);
+    EXPECT_EQ(moves, 0);
+    input.MoveTo(edit, 6, 6);
+    EXPECT_GT(moves, 0) << "enabled again, it takes the mouse";
+    EXPECT_FALSE(plainEnabled);
+    EXPECT_FALSE(formEnabled);
+    EXPECT_TRUE(IsWindowEnabled(plain));
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+    // A popup parent of its own on screen stays its owner.
+    ask->SetPopupParentWindow(form->Handle());
+    EXPECT_EQ(GetWindow(ask->Handle(), GW_OWNER), form->Handle()) << "taken at once";
+    SetActiveWindow(plain);
+    script.OnForm(u"TAskForm",
+                  [&](TCustomForm* f)
+                  {
+                      owner = GetWindow(f->Handle(), GW_OWNER);
+                      f->SetModalResult(mrOk);
+                  });
+    EXPECT_EQ(ask->ShowModal(), mrOk);
+    EXPECT_EQ(owner, form->Handle());
+    DestroyWindow(plain);
 }
 
 class PopupTest : public testkit::UiTest

@@ -154,9 +154,12 @@ TEST_F(DxBarTest, AnEditItemTakesTypedTextUpToItsMaximum)
     EXPECT_EQ(changes, 1);
     input.Click(b.dock, box.right - 10, box.CenterPoint().y);
     input.Type(u"xy");
+    EXPECT_EQ(curChanges, 7) << "the second letter is beyond the maximum";
     input.Press(VK_ESCAPE);
     EXPECT_EQ(edit->Text(), u"Okno");
     EXPECT_EQ(edit->CurText(), u"Okno");
+    EXPECT_EQ(curChanges, 8) << "the text taken back is told as a change too";
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(DxBarTest, ASubItemOpensItsMenuBelowItAndReturnsTheChoice)

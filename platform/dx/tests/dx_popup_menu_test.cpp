@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/dx/dxribbon.h"
 #include "platform/dx/tests/dx_test_support.h"
 
@@ -55,6 +57,26 @@ protected:
         m.last = make<TdxBarButton>(m.manager);
         add(m.last, u"Last", m.popup->ItemLinks(), true);
         return m;
+    }
+
+    // Pops the menu up, opens the sub-menu and its edit item (holding "Old"), and types; answers
+    // the texts OnCurChange saw.
+    std::vector<UnicodeString> TypeInEditItem(TForm* form, Menu& m, const std::function<void()>& typing)
+    {
+        form->Show();
+        std::vector<UnicodeString> seen;
+        m.edit->OnCurChange = [&](TObject*) { seen.push_back(m.edit->CurText()); };
+        m.sub->OnPopup = [&](TObject*) { m.edit->SetText(u"Old"); };
+        script.OnWindow([&](HWND menu) { dxtest::ClickWindow(menu, Centre(m.sub->Links(0))); });
+        script.OnWindow(
+            [&](HWND menu)
+            {
+                dxtest::ClickWindow(menu, Centre(m.edit->Links(0)));
+                typing();
+            });
+        m.popup->Popup(100, 100);
+        m.edit->OnCurChange = nullptr;
+        return seen;
     }
 };
 
@@ -163,23 +185,33 @@ TEST_F(DxPopupMenuTest, AnEditItemInASubMenuReportsEveryKeystroke)
 {
     TForm* form = NewForm();
     Menu m = Build(form);
-    form->Show();
-    std::vector<UnicodeString> seen;
-    m.edit->OnCurChange = [&](TObject*) { seen.push_back(m.edit->CurText()); };
-    m.sub->OnPopup = [&](TObject*) { m.edit->SetText(u"Old"); };
-    script.OnWindow([&](HWND menu) { dxtest::ClickWindow(menu, Centre(m.sub->Links(0))); });
-    script.OnWindow(
-        [&](HWND menu)
-        {
-            dxtest::ClickWindow(menu, Centre(m.edit->Links(0)));
-            pal::InjectKey(VK_BACK, true);
-            pal::InjectKey(VK_BACK, false);
-            pal::InjectText(u"ł!");
-            Keys({VK_RETURN, VK_ESCAPE, VK_ESCAPE});
-        });
-    m.popup->Popup(100, 100);
+    const std::vector<UnicodeString> seen = TypeInEditItem(form, m,
+                                                           []
+                                                           {
+                                                               pal::InjectKey(VK_BACK, true);
+                                                               pal::InjectKey(VK_BACK, false);
+                                                               pal::InjectText(u"ł!");
+                                                               Keys({VK_RETURN, VK_ESCAPE, VK_ESCAPE});
+                                                           });
     EXPECT_EQ(seen, (std::vector<UnicodeString>{u"Ol", u"Olł", u"Olł!"}));
     EXPECT_EQ(m.edit->Text(), u"Olł!");
+    EXPECT_EQ(m.popup->LastChosen(), nullptr);
+}
+
+TEST_F(DxPopupMenuTest, EscInAnEditItemTakesItsTextBackAndClosesEveryMenu)
+{
+    TForm* form = NewForm();
+    Menu m = Build(form);
+    // One Esc is all it takes: no menu waits for more input.
+    const std::vector<UnicodeString> seen = TypeInEditItem(form, m,
+                                                           []
+                                                           {
+                                                               pal::InjectText(u"ab");
+                                                               Keys({VK_ESCAPE});
+                                                           });
+    EXPECT_EQ(seen, (std::vector<UnicodeString>{u"Olda", u"Oldab", u"Old"}));
+    EXPECT_EQ(m.edit->Text(), u"Old");
+    EXPECT_EQ(pal::DxOpenMenuWindow(), nullptr);
     EXPECT_EQ(m.popup->LastChosen(), nullptr);
 }
 

@@ -155,6 +155,37 @@ unsigned long Tester::AtomOf(const char* name)
     return XInternAtom(Dpy(m_dpy), name, False);
 }
 
+bool Tester::StackedAbove(unsigned long upper, unsigned long lower)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    // The root's child that holds a window: the window itself, or the frame a window manager put
+    // it in.
+    auto topOf = [dpy](::Window w)
+    {
+        for (;;)
+        {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return ::Window(0);
+            if (children) XFree(children);
+            if (parent == root || !parent) return w;
+            w = parent;
+        }
+    };
+    const ::Window a = topOf(upper), b = topOf(lower);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!a || !b || !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return false;
+    int at = -1, bt = -1; // bottom to top
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (children[i] == a) at = static_cast<int>(i);
+        if (children[i] == b) bt = static_cast<int>(i);
+    }
+    if (children) XFree(children);
+    return at >= 0 && bt >= 0 && at > bt;
+}
+
 unsigned long Tester::FindWindow(const std::string& title)
 {
     ::Display* dpy = Dpy(m_dpy);

@@ -118,6 +118,8 @@ public:
     // A property of a window holding one atom or window ("ATOM", "WINDOW"); 0 when absent.
     unsigned long Property(unsigned long window, const char* name, const char* type);
     unsigned long AtomOf(const char* name);
+    // Whether upper is stacked above lower on the screen (their frames, under a window manager).
+    bool StackedAbove(unsigned long upper, unsigned long lower);
     // A top-level window of the screen by its title (_NET_WM_NAME or WM_NAME), 0 when none.
     unsigned long FindWindow(const std::string& title);
     int ScreenWidth();

@@ -327,6 +327,26 @@ TEST_F(StandardGridTest, TheStretchedColumnTakesTheFreeWidth)
     EXPECT_EQ(grid->ColWidths(1), 297);
 }
 
+// Stretching a column that was too wide takes the horizontal scroll bar away, and with it the
+// vertical one that only its height made necessary: the column then takes the whole width.
+TEST_F(StandardGridTest, TheStretchedColumnTakesTheWidthOfAScrollBarThatWent)
+{
+    grid->SetColCount(3);
+    grid->SetRowCount(4); // 4 x 21 pixels: higher than the client with a horizontal bar only
+    grid->SetColWidths(0, 50);
+    grid->SetColWidths(1, 400);
+    grid->SetColWidths(2, 50);
+    ShowGrid();
+    grid->SetBounds(10, 10, 302, 100);
+    input.Pump();
+    ASSERT_TRUE(GetWindowLongW(grid->Handle(), GWL_STYLE) & WS_VSCROLL);
+    grid->setAlignColNumber(1);
+    input.Pump();
+    EXPECT_FALSE(GetWindowLongW(grid->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    ASSERT_EQ(grid->ClientWidth(), 300);
+    EXPECT_EQ(grid->ColWidths(1), 197);
+}
+
 TEST_F(StandardGridTest, CheckMarksByMouse)
 {
     std::vector<std::pair<int, int>> ranges;
