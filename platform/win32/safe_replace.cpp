@@ -41,7 +41,8 @@ std::string FollowLinks(std::string path)
 }
 
 // The temporary files of a target: "<target>.ambrelon.tmp", then "<target>.ambrelon1.tmp" and so
-// on while one is in the way. Their writer holds a lock on them until the rename.
+// on while one is in the way. Their writer holds a lock on them until the rename, where the file
+// system has locks.
 constexpr int kTemporaryNames = 100;
 
 std::u16string TemporaryName(const std::u16string& target, int i)
@@ -75,7 +76,9 @@ void RemoveStaleTemporaries(const std::u16string& target)
 }
 
 // Makes the file and locks it. False when another save took it for a left-over in the moment
-// between the two (it removes it) or removed it already: the name is then not this save's.
+// between the two (that save removes it) or removed it already: the name is then not this save's.
+// Where the file system has no locks (an NFS mount without a lock service: ENOLCK) the file is
+// this save's unlocked: no save takes a file for a left-over there, as none can lock it.
 bool CreateLocked(const std::string& path, int& lock, int& error)
 {
     lock = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -84,7 +87,9 @@ bool CreateLocked(const std::string& path, int& lock, int& error)
     struct stat opened
     {
     }, named{};
-    if (flock(lock, LOCK_EX | LOCK_NB) == 0 && fstat(lock, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+    const bool locked = flock(lock, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK) return true;
+    if (locked && fstat(lock, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
         return true;
     close(lock);

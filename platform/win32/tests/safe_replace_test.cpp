@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
@@ -14,6 +17,27 @@
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/safe_replace.h"
 #include "platform/win32/windows.h"
+
+namespace
+{
+
+// While set, flock answers as on a file system without a lock service (an NFS mount without one).
+std::atomic<bool> g_noLocks{false};
+
+} // namespace
+
+// Every flock of the process comes here, the platform's included.
+extern "C" int flock(int fd, int operation)
+{
+    if (g_noLocks)
+    {
+        errno = ENOLCK;
+        return -1;
+    }
+    using Flock = int (*)(int, int);
+    static const Flock real = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
+}
 
 namespace
 {
@@ -176,6 +200,35 @@ TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
     EXPECT_EQ(Get("f.cfg"), "first");
     EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon.tmp")));
     EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon1.tmp")));
+}
+
+TEST_F(SafeReplaceTest, SavesWorkWhereFilesCannotBeLocked)
+{
+    struct NoLocks
+    {
+        NoLocks() { g_noLocks = true; }
+        ~NoLocks() { g_noLocks = false; }
+    } noLocks;
+    ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "abc", 3));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "again", 5)) << i;
+    EXPECT_EQ(Get("new.cfg"), "again");
+    // A failed save removes the temporary file it made.
+    Put("ro.cfg", "old");
+    ASSERT_TRUE(SetFileAttributesW(W("ro.cfg").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(pal::ReplaceFileContents(W("ro.cfg"), "new", 3));
+    {
+        pal::SafeReplace dropped(W("new.cfg"));
+        ASSERT_TRUE(dropped.Ok());
+        EXPECT_TRUE(dropped.Write("half", 4));
+    }
+    ExpectOnly({"new.cfg", "ro.cfg"});
+    // Without locks nobody can tell a left-over from a save at work: it stays, and is stepped
+    // around.
+    Put("new.cfg.ambrelon.tmp", "half");
+    ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "third", 5));
+    EXPECT_EQ(Get("new.cfg"), "third");
+    ExpectOnly({"new.cfg", "ro.cfg", "new.cfg.ambrelon.tmp"});
 }
 
 } // namespace
