@@ -231,4 +231,59 @@ TEST_F(SafeReplaceTest, SavesWorkWhereFilesCannotBeLocked)
     ExpectOnly({"new.cfg", "ro.cfg", "new.cfg.ambrelon.tmp"});
 }
 
+// A file name may take up to the file system's limit (255 bytes here); its temporary file then
+// takes the start of that name and a checksum of the whole, so that it fits too.
+TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
+{
+    auto listing = [this]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string pole = "\xC5\x82"; // ł, two bytes of UTF-8
+    std::string letters;
+    for (int i = 0; i < 125; ++i)
+        letters += pole;
+    const struct
+    {
+        const char* what;
+        std::string name;
+        size_t bytes;
+    } cases[] = {
+        {"the usual temporary name fits", std::string(236, 'a') + ".cfg", 240},
+        {"the usual one would be too long", std::string(239, 'b') + ".cfg", 243},
+        {"the longest", std::string(251, 'c') + ".cfg", 255},
+        {"the longest of two-byte letters", letters + "d.cfg", 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.size(), c.bytes);
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "first", 5));
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "second", 6));
+        EXPECT_EQ(Get(c.name), "second");
+        EXPECT_EQ(listing(), std::vector<std::string>{c.name}) << "no temporary file stays behind";
+        // The temporary name fits, is the target's own and valid UTF-8, and one left behind goes
+        // with the next save.
+        std::string temporary;
+        {
+            pal::SafeReplace running(W(c.name));
+            ASSERT_TRUE(running.Ok());
+            temporary = std::filesystem::path(pal::ToUtf8(running.TemporaryPath())).filename().string();
+            EXPECT_LE(temporary.size(), 255u);
+            EXPECT_EQ(pal::ToUtf8(pal::FromUtf8(temporary)), temporary);
+            pal::SafeReplace second(W(c.name));
+            ASSERT_TRUE(second.Ok());
+            EXPECT_NE(second.TemporaryPath(), running.TemporaryPath());
+        }
+        Put(temporary, "left by a save that was killed");
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "third", 5));
+        EXPECT_EQ(listing(), std::vector<std::string>{c.name});
+        std::filesystem::remove(L(c.name));
+    }
+}
+
 } // namespace
