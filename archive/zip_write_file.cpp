@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -25,8 +26,9 @@ namespace
 constexpr uLong Utf8NameFlag = 1u << 11;
 // Entries are written without zip64 records, so one entry holds less than 4 GiB.
 constexpr uint64_t MaxEntryBytes = 0xFFFFFFFFull;
-// An entry larger than this is not gathered whole: it goes straight into the archive, deflated in
-// pieces on the caller's thread, so that memory stays bounded whatever its size (a packed model).
+// An entry larger than this is not gathered whole: it travels to the writer thread in pieces of this
+// size through the same queue as the others, and the writer thread deflates it as it writes it, so
+// that memory stays bounded whatever its size (a packed model).
 constexpr size_t LargeEntry = 4u << 20;
 
 zip_fileinfo NowAsEntryInfo()
@@ -83,8 +85,13 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
-    // Written straight into the archive on the caller's thread (a large entry).
-    bool direct = false;
+    // A piece of a large entry: the first opens the entry in the archive, the last closes it; the
+    // writer thread deflates the bytes as it writes them.
+    bool piece = false;
+    bool opens = false;
+    bool closes = false;
+    // The caller's entry goes in pieces: `size` counts what went already, `data` gathers the next.
+    bool large = false;
 
     // Starts the entry in the archive: raw takes bytes deflated already.
     bool Open(zipFile handle, bool raw) const
@@ -154,8 +161,9 @@ struct Zip_Write_File::Pipeline
         entry->size = entry->Size();
         // Deflated markup takes a fraction of its size more; an entry still to be made is counted
         // as a document of a few pages.
-        entry->weight =
-            entry->make ? MadeWeight : entry->data.capacity() + (entry->store ? 0 : entry->Size());
+        entry->weight = entry->make    ? MadeWeight
+                        : entry->piece ? entry->data.capacity()
+                                       : entry->data.capacity() + (entry->store ? 0 : entry->Size());
         batchBytes += entry->weight;
         batch.push_back(std::move(entry));
         if (batchBytes < BatchBytes && batch.size() < BatchEntries) return !failed.load();
@@ -166,16 +174,6 @@ struct Zip_Write_File::Pipeline
 
     // The first exception a thread met; read once the threads have stopped.
     std::exception_ptr FirstFailure() const { return firstFailure; }
-
-    // Waits until everything handed over is written; false on failure. The archive is then the
-    // caller's alone until it hands over the next entry.
-    bool Drain()
-    {
-        if (!Flush()) return false;
-        std::unique_lock<std::mutex> lock(guard);
-        roomLeft.wait(lock, [&] { return failed || order.empty(); });
-        return !failed;
-    }
 
     // Waits until everything handed over is written (or dropped after a failure); false on failure.
     bool Finish()
@@ -218,8 +216,8 @@ private:
                 break;
             }
             bytes += queued->weight;
-            queued->packed = queued->store;
-            if (queued->store) continue;
+            queued->packed = queued->store || queued->piece;
+            if (queued->packed) continue;
             try
             {
                 toPack.push_back(queued);
@@ -462,6 +460,13 @@ private:
 
     bool WriteEntry(const Entry& entry)
     {
+        if (entry.piece)
+        {
+            // minizip deflates (or stores) a large entry's pieces as they come, and makes its CRC.
+            if (entry.opens && !entry.Open(handle, false)) return false;
+            if (!WriteBytes(handle, entry.data.data(), entry.data.size())) return false;
+            return !entry.closes || zipCloseFileInZip(handle) == ZIP_OK;
+        }
         const unsigned char* bytes = entry.store ? entry.Bytes() : entry.deflated.data();
         const size_t size = entry.store ? entry.Size() : entry.deflated.size();
         // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
@@ -586,44 +591,80 @@ void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool sto
 bool Zip_Write_File::CloseEntry()
 {
     if (!entry) return !pipeline->Failed();
-    if (entry->direct)
+    if (entry->large)
     {
+        const bool handed = HandPiece(true);
         entry.reset();
-        return zipCloseFileInZip(handle) == ZIP_OK && !pipeline->Failed();
+        return handed;
     }
     return pipeline->Hand(std::move(entry));
 }
 
-void Zip_Write_File::WriteDirect(const unsigned char* bytes, size_t length)
+bool Zip_Write_File::HandPiece(bool last)
 {
-    if (!entry->direct)
+    auto piece = std::make_unique<Entry>();
+    piece->piece = true;
+    piece->opens = entry->size == 0;
+    piece->closes = last;
+    if (piece->opens)
     {
-        // The entries before it are written first; what was gathered goes in, and is freed.
-        if (!pipeline->Drain() || !entry->Open(handle, false)) Fail("write_file");
-        entry->direct = true;
-        entry->size = entry->Size();
-        if (!WriteBytes(handle, entry->Bytes(), entry->Size())) Fail("write_file");
-        entry->lasting = nullptr;
-        entry->lastingSize = 0;
-        pal::ByteBuffer().swap(entry->data);
+        piece->name = entry->name;
+        piece->info = entry->info;
+        piece->store = entry->store;
+        piece->password = std::move(entry->password);
     }
-    if (!WriteBytes(handle, bytes, length)) Fail("write_file");
-    entry->size += length;
+    entry->size += entry->data.size();
+    piece->data = std::move(entry->data);
+    entry->data = pal::ByteBuffer();
+    return pipeline->Hand(std::move(piece));
+}
+
+void Zip_Write_File::WritePieces(const unsigned char* bytes, size_t length)
+{
+    if (!entry->large)
+    {
+        // What was gathered, or kept by the caller, starts the first piece.
+        if (entry->lasting)
+        {
+            const unsigned char* kept = std::exchange(entry->lasting, nullptr);
+            entry->data.assign(kept, kept + std::exchange(entry->lastingSize, 0));
+        }
+        entry->large = true;
+        entry->size = 0;
+    }
+    while (length > 0)
+    {
+        if (entry->data.size() == LargeEntry && !HandPiece(false)) Fail("write_file");
+        if (entry->data.capacity() < LargeEntry)
+        {
+            pal::ByteBuffer buffer = pipeline->TakeBuffer(LargeEntry);
+            buffer.reserve(LargeEntry);
+            buffer.assign(entry->data.begin(), entry->data.end());
+            entry->data = std::move(buffer);
+        }
+        const size_t take = std::min(length, LargeEntry - entry->data.size());
+        const size_t at = entry->data.size();
+        entry->data.resize(at + take);
+        std::memcpy(entry->data.data() + at, bytes, take);
+        bytes += take;
+        length -= take;
+    }
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
     if (closed || failed || !entry || entry->make || (!buffer && length)) Fail("write_file");
-    if ((entry->direct ? entry->size : entry->Size()) + length > MaxEntryBytes) Fail("write_file");
+    const uint64_t before = entry->large ? entry->size + entry->data.size() : entry->Size();
+    if (before + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
-    if (entry->direct || entry->Size() + length > LargeEntry)
-    {
-        WriteDirect(bytes, length);
-        return;
-    }
     try
     {
+        if (entry->large || before + length > LargeEntry)
+        {
+            WritePieces(bytes, length);
+            return;
+        }
         // Bytes kept for the writer are copied after all when more come.
         if (entry->lasting)
         {
@@ -646,7 +687,7 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
 
 void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 {
-    if (!entry || entry->direct || entry->make || entry->Size() > 0 || length == 0 || length > LargeEntry)
+    if (!entry || entry->large || entry->make || entry->Size() > 0 || length == 0 || length > LargeEntry)
     {
         write_file(const_cast<void*>(buffer), length);
         return;
@@ -659,7 +700,7 @@ void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 void Zip_Write_File::write_file_made(EntryMaker make)
 {
     if (closed || failed || !entry || entry->make || !make) Fail("write_file");
-    if (entry->store || entry->direct || entry->Size() > 0)
+    if (entry->store || entry->large || entry->Size() > 0)
     {
         pal::ByteBuffer bytes;
         make(bytes);

@@ -3,12 +3,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "archive/tests/raw_zip.h"
@@ -613,6 +617,99 @@ TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
     Zip_File zip(U(archive), nullptr);
     EXPECT_EQ(ReadAllEntries(zip), written);
     if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+}
+
+// Only the writer thread writes the archive: a large entry goes to it in pieces through the queue
+// that carries every other entry, whatever came before it. Each sequence is written many times
+// (the threads meet differently each time) and read back byte for byte.
+TEST(ZipWriteFile, LargeEntriesAmongOthersAreWrittenWholeEveryTime)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "large.zip";
+    enum Kind
+    {
+        Stored,
+        Deflated,
+        Made,
+        Large,       // deflated, above a piece
+        LargeStored, // a large picture
+    };
+    struct Step
+    {
+        Kind kind;
+        size_t size;
+    };
+    // Not a whole number of pieces, so that the last piece is short.
+    const size_t large = (4u << 20) + 300001;
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"stored then large", {{Stored, 70000}, {Large, large}}},
+        {"deflated then large", {{Deflated, 30000}, {Large, large}}},
+        {"made then large", {{Made, 50000}, {Large, large}}},
+        {"large first", {{Large, large}, {Deflated, 2000}, {Stored, 9000}}},
+        {"several large", {{LargeStored, large}, {Large, 2 * large}, {Large, 4u << 20 | 1}}},
+        {"large between small ones",
+         {{Deflated, 100}, {Stored, 40000}, {Made, 3000}, {LargeStored, large}, {Made, 700}, {Deflated, 10}}},
+    };
+    // Pictures of noise; markup of numbered lines, as a model's text.
+    unsigned seed = 11;
+    auto bytes = [&](size_t size, bool picture)
+    { return picture ? NoiseBytes(size, seed++) : ModelText(size, seed++ * 1000); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> written;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Kind kind = c.steps[i].kind;
+            const bool picture = kind == Stored || kind == LargeStored;
+            written.emplace_back("e/" + std::to_string(i) + (picture ? ".png" : ".xml"),
+                                 bytes(c.steps[i].size, picture));
+        }
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE(round);
+            {
+                Zip_Write_File zip(U(archive), true, nullptr);
+                for (size_t i = 0; i < c.steps.size(); ++i)
+                {
+                    const auto& [name, data] = written[i];
+                    const Kind kind = c.steps[i].kind;
+                    if (kind == Stored || kind == LargeStored)
+                        zip.begin_store_file(name.c_str());
+                    else
+                        zip.begin_write_file(name.c_str());
+                    if (kind == Made)
+                    {
+                        zip.write_file_made([&data](pal::ByteBuffer& out)
+                                            { out.assign(data.begin(), data.end()); });
+                        continue;
+                    }
+                    // Large entries in writes of several sizes: whole, and in uneven parts.
+                    const size_t part = round % 2 ? data.size() : 1000003;
+                    for (size_t at = 0; at < data.size(); at += part)
+                        zip.write_file(const_cast<char*>(data.data()) + at,
+                                       static_cast<unsigned>(std::min(part, data.size() - at)));
+                }
+                ASSERT_TRUE(zip.finish());
+            }
+            Zip_File zip(U(archive), nullptr);
+            const auto read = ReadAllEntries(zip);
+            ASSERT_EQ(read.size(), written.size());
+            for (size_t i = 0; i < written.size(); ++i)
+            {
+                EXPECT_EQ(read[i].first, written[i].first);
+                EXPECT_TRUE(read[i].second == written[i].second) << written[i].first;
+            }
+        }
+        if (HaveProgram("unzip"))
+        {
+            EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+        }
+    }
 }
 
 TEST(ZipWriteFileDeathTest, AWriteFailingOnTheWayFailsTheSaveAndKeepsThePreviousFile)

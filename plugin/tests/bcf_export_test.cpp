@@ -11,6 +11,7 @@
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
+#include "archive/tests/test_files.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
@@ -458,4 +459,67 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     ASSERT_TRUE(back->Comments[2]->Viewpoint);
     EXPECT_EQ(pal::ToUtf8(back->Comments[2]->Viewpoint->Guid.u16()), v2);
     EXPECT_FALSE(back->Comments[2]->Viewpoint->Image);
+}
+
+// A large packed model and large pictures (each above a piece of the archive's writer), after a
+// stored snapshot and among small entries: every export writes the archive whole, and so do an
+// export and an own container of what was read back.
+TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime)
+{
+    const std::string model = ModelText(10u << 20, 1);
+    m_viewer.loadedPath = pal::FromUtf8(File("Large.ifc", model));
+    m_scene.models = {0x100000000ull};
+    const std::string snapshot = NoiseBytes(6'500'000, 5);
+    const std::string picture = NoiseBytes(6'400'000, 6);
+    Topic* topic = NewTopic(u"large");
+    auto* stream = new TMemoryStream;
+    stream->Write(snapshot.data(), static_cast<int>(snapshot.size()));
+    Store().SetImageForTopic(topic, stream);
+    Comment* comment = Store().CreateComment(topic);
+    comment->Author = u"anna";
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    auto* viewpointPicture = new TMemoryStream;
+    viewpointPicture->Write(picture.data(), static_cast<int>(picture.size()));
+    comment->SetViewpointImage(viewpointPicture);
+    const std::string topicGuid = pal::ToUtf8(topic->Guid.u16());
+    const std::string viewpointGuid = pal::ToUtf8(comment->Viewpoint->Guid.u16());
+    const std::string folder = topicGuid + "/";
+    const std::string named = folder + "snapshot_" + viewpointGuid + ".png";
+    const std::string path = Path("large.bcf");
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        pal::PushMessageBoxAnswer(IDYES);
+        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
+        pal::ClearMessageBoxAnswers();
+        auto entries = Entries(path);
+        EXPECT_TRUE(entries["Large.ifc"] == model);
+        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
+        EXPECT_TRUE(entries[named] == picture);
+    }
+
+    // Read back, then exported and kept in an own container again.
+    FileTLFReader reader(pal::FromUtf8(path), u"");
+    m_plugin->LoadBCF(&reader);
+    ASSERT_EQ(Store().GetTopicCount(), 1u);
+    const std::string again = Path("again.bcf");
+    const std::string own = Path("again.comments2");
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        pal::PushMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(again), FileFormat::Bcf_2_1));
+        pal::ClearMessageBoxAnswers();
+        auto entries = Entries(again);
+        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
+        EXPECT_TRUE(entries[named] == picture);
+        {
+            FileTLFWriter writer(pal::FromUtf8(own), Plugin::TlfSubDirectory, true);
+            ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+            ASSERT_TRUE(writer.finish());
+        }
+        entries = Entries(own);
+        EXPECT_TRUE(entries["ambrelon/" + topicGuid + ".png"] == snapshot);
+        EXPECT_TRUE(entries["ambrelon/" + viewpointGuid + ".png"] == picture);
+    }
 }
