@@ -20,8 +20,10 @@
 //   writer thread touches the archive until finish(): an entry above 4 MiB is not gathered whole,
 //   it travels to the writer thread in pieces of 4 MiB through the same queue, and the writer
 //   thread deflates them as it writes them. An entry handed over as a maker (write_file_made) is
-//   made by the packer that deflates it, keeping its place; the maker reads only what it owns or
-//   what the caller leaves unchanged until the archive is finished or abandoned.
+//   made by the packer that deflates it, keeping its place; a maker starts only when what it will
+//   likely hold (as much as the last made entry) fits within the 8 MiB beside what is on its way,
+//   unless its entry is the next to be written. The maker reads only what it owns or what the
+//   caller leaves unchanged until the archive is finished or abandoned.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
 //   packer's or the writer thread's failure (an exception included, a maker's among them) marks
 //   the archive failed, and the caller's next step or finish() reports it; failure() then gives

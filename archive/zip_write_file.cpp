@@ -160,7 +160,7 @@ struct Zip_Write_File::Pipeline
     {
         entry->size = entry->Size();
         // Deflated markup takes a fraction of its size more; an entry still to be made is counted
-        // as a document of a few pages.
+        // as a document of a few pages until a packer is about to make it.
         entry->weight = entry->make    ? MadeWeight
                         : entry->piece ? entry->data.capacity()
                                        : entry->data.capacity() + (entry->store ? 0 : entry->Size());
@@ -354,6 +354,7 @@ private:
                     spareSmall.pop_back();
                 }
             const bool made = static_cast<bool>(entry.make);
+            if (made && !skip) ReserveForMaker(lock, entry);
             lock.unlock();
             bool ok = false;
             std::exception_ptr thrown;
@@ -372,10 +373,11 @@ private:
             if (thrown && !firstFailure) firstFailure = thrown;
             if (ok && made)
             {
-                // A made entry counts what it holds from now on, so that the caller waits for room.
+                // A made entry counts what it holds from now on, and the next is expected as large.
                 const size_t weight = entry.data.capacity() + entry.deflated.capacity();
                 bytes = bytes - entry.weight + weight;
                 entry.weight = weight;
+                madeWeight = std::max(weight, MadeWeight);
             }
             if (ok) GiveBack(std::move(entry.data));
             if (!ok) failed = true;
@@ -383,6 +385,20 @@ private:
             entry.packed = true;
             if (&entry == order.front().get()) written.notify_one();
         }
+    }
+
+    // With the lock held: a maker starts once what it will likely make fits within the bound
+    // beside what is on its way (the entry at the head of the order always starts, so that the
+    // writer is never left waiting). The entry counts that much until it is made.
+    void ReserveForMaker(std::unique_lock<std::mutex>& lock, Entry& entry)
+    {
+        roomLeft.wait(lock,
+                      [&] {
+                          return failed || &entry == order.front().get() ||
+                                 bytes - entry.weight + madeWeight <= MaxBytes;
+                      });
+        bytes = bytes - entry.weight + madeWeight;
+        entry.weight = madeWeight;
     }
 
     // The bytes of an entry handed over without them.
@@ -454,7 +470,8 @@ private:
             GiveBack(std::move(entry->deflated));
             bytes -= entry->weight;
             if (!ok) failed = true;
-            roomLeft.notify_one();
+            // The caller and packers waiting to make an entry wait for room.
+            roomLeft.notify_all();
         }
     }
 
@@ -483,6 +500,8 @@ private:
     std::deque<std::unique_ptr<Entry>> order;
     std::deque<Entry*> toPack;
     size_t bytes = 0;
+    // What the next made entry is expected to hold: the last one's weight.
+    size_t madeWeight = MadeWeight;
     // Buffers back from written entries, by size: pictures and the like, and markup.
     std::vector<pal::ByteBuffer> spareLarge, spareSmall;
     size_t spareBytes = 0;

@@ -712,6 +712,51 @@ TEST(ZipWriteFile, LargeEntriesAmongOthersAreWrittenWholeEveryTime)
     }
 }
 
+// Entries the writer's threads make count against the in-flight bound before they are made: while
+// the entry to be written next takes long to make, the packers make only as many of the others as
+// the bound holds, not all of them.
+TEST(ZipWriteFile, EntriesMadeOnTheWayStayWithinTheBound)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "made.zip";
+    // Together below what a reader takes from so small an archive.
+    const size_t size = 2u << 20;
+    const int count = 24;
+    std::atomic<int> started{0};
+    int startedMeanwhile = -1;
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        zip.begin_write_file("slow.xml");
+        zip.write_file_made(
+            [&](pal::ByteBuffer& out)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                startedMeanwhile = started.load();
+                out.assign(10, 's');
+            });
+        for (int i = 0; i < count; ++i)
+        {
+            zip.begin_write_file(("m" + std::to_string(i) + ".xml").c_str());
+            zip.write_file_made(
+                [&started, i, size](pal::ByteBuffer& out)
+                {
+                    ++started;
+                    out.assign(size, static_cast<unsigned char>('a' + i % 26));
+                });
+        }
+        ASSERT_TRUE(zip.finish());
+    }
+    // Four packers at most, each starting one guess before the first is made, then what 8 MiB hold.
+    EXPECT_GE(startedMeanwhile, 0);
+    EXPECT_LE(startedMeanwhile, 6);
+    Zip_File zip(U(archive), nullptr);
+    EXPECT_EQ(ReadEntry(zip, "slow.xml"), std::string(10, 's'));
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(ReadEntry(zip, ("m" + std::to_string(i) + ".xml").c_str()) ==
+                    std::string(size, static_cast<char>('a' + i % 26)))
+            << i;
+}
+
 TEST(ZipWriteFileDeathTest, AWriteFailingOnTheWayFailsTheSaveAndKeepsThePreviousFile)
 {
     ScratchFolder dir;
