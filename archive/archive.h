@@ -23,7 +23,8 @@
 //   made by the packer that deflates it, keeping its place; a maker starts only when what it will
 //   likely hold (as much as the last made entry) fits within the 8 MiB beside what is on its way,
 //   unless its entry is the next to be written. The maker reads only what it owns or what the
-//   caller leaves unchanged until the archive is finished or abandoned.
+//   caller leaves unchanged until the archive is finished or abandoned. Two entries of one name
+//   (ASCII letters without case, as the readers look them up) are refused: the second fails.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
 //   packer's or the writer thread's failure (an exception included, a maker's among them) marks
 //   the archive failed, and the caller's next step or finish() reports it; failure() then gives

@@ -8,11 +8,13 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <minizip/unzip.h>
 #include <zlib.h>
 
 #include "platform/rtl/codepage.h"
@@ -30,6 +32,14 @@ constexpr uint64_t MaxEntryBytes = 0xFFFFFFFFull;
 // size through the same queue as the others, and the writer thread deflates it as it writes it, so
 // that memory stays bounded whatever its size (a packed model).
 constexpr size_t LargeEntry = 4u << 20;
+
+// A name as the readers look entries up: ASCII letters without case.
+std::string FoldedName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
 
 zip_fileinfo NowAsEntryInfo()
 {
@@ -56,6 +66,27 @@ bool WriteBytes(zipFile handle, const unsigned char* bytes, size_t size)
         done += piece;
     }
     return true;
+}
+
+// The names of the entries an archive holds, as readers look them up.
+std::set<std::string> NamesIn(const UnicodeString& path)
+{
+    std::set<std::string> names;
+    zlib_filefunc64_def functions;
+    zipio::FillUtf16FileFunctions(&functions);
+    unzFile archive = unzOpen2_64(&path, &functions);
+    if (!archive) return names;
+    for (int moved = unzGoToFirstFile(archive); moved == UNZ_OK; moved = unzGoToNextFile(archive))
+    {
+        std::vector<char> name(1u << 16);
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                    nullptr, 0) == UNZ_OK)
+            names.insert(
+                FoldedName(std::string(name.data(), std::min<size_t>(info.size_filename, name.size()))));
+    }
+    unzClose(archive);
+    return names;
 }
 
 } // namespace
@@ -544,6 +575,7 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
         if (error) throw std::runtime_error("zipOpen");
     }
     tempPath = UnicodeString(replace->TemporaryPath());
+    if (!create) names = NamesIn(tempPath);
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
     handle =
@@ -599,6 +631,8 @@ void Zip_Write_File::begin_store_file(const char* name)
 void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool store)
 {
     if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
+    // Readers would find only one of two entries of a name: a second is the save's failure.
+    if (!names.insert(FoldedName(name)).second) Fail("begin_write_file");
     auto next = std::make_unique<Entry>();
     next->name = name;
     next->info = NowAsEntryInfo();

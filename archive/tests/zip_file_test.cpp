@@ -712,6 +712,68 @@ TEST(ZipWriteFile, LargeEntriesAmongOthersAreWrittenWholeEveryTime)
     }
 }
 
+// Readers find one entry of a name: the writer refuses a second one, comparing names as they are
+// looked up (ASCII letters without case), and the save fails keeping the previous file.
+TEST(ZipWriteFile, ASecondEntryOfANameFailsTheSave)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "names.zip";
+    WriteFileBytes(archive, "previous");
+    const struct
+    {
+        const char* first;
+        const char* second;
+        bool refused;
+    } cases[] = {
+        {"a.xml", "a.xml", true},
+        {"Topic/Markup.bcf", "topic/markup.BCF", true},
+        {"t/snapshot.png", "T/SNAPSHOT.PNG", true},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA.xml",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5\xBA.xml",
+         false}, // Łódź, łódź
+        {"a.xml", "a.xml ", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, c.first, "one");
+        if (!c.refused)
+        {
+            WriteEntry(zip, c.second, "two");
+            ASSERT_TRUE(zip.finish());
+            Zip_File read(U(archive), nullptr);
+            EXPECT_EQ(ReadAllEntries(read).size(), 2u);
+            WriteFileBytes(archive, "previous");
+            continue;
+        }
+        // A stored entry as well as a deflated one.
+        EXPECT_EQ(ThrownBy([&] { zip.begin_store_file(c.second); }), "begin_write_file");
+        EXPECT_FALSE(zip.finish());
+        EXPECT_EQ(ReadFileBytes(archive), "previous");
+    }
+
+    // Entries added to an archive: the names it holds count.
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "held.txt", "held");
+        ASSERT_TRUE(zip.finish());
+    }
+    const std::string held = ReadFileBytes(archive);
+    {
+        Zip_Write_File zip(U(archive), false, nullptr);
+        EXPECT_EQ(ThrownBy([&] { zip.begin_write_file("HELD.txt"); }), "begin_write_file");
+        EXPECT_FALSE(zip.finish());
+    }
+    EXPECT_EQ(ReadFileBytes(archive), held);
+    std::vector<std::string> names;
+    for (auto& item : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(item.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"names.zip"}) << "no temporary file stays behind";
+}
+
 // Entries the writer's threads make count against the in-flight bound before they are made: while
 // the entry to be written next takes long to make, the packers make only as many of the others as
 // the bound holds, not all of them.
