@@ -332,32 +332,53 @@ TEST(ZipFile, WhatAnArchiveMakesItsReaderHoldStaysInProportion)
     }
 }
 
-// The layout of streaming zip64 writers: CRC and sizes after the data, the sizes of the central
-// directory only in its zip64 field. Independent readers take it, and so does ours.
-TEST(ZipFile, ReadsTheZip64LayoutOfStreamingWriters)
+// Layouts of zip64 writers, whose central directory has an entry's sizes only in its zip64 field:
+// independent readers take them, and so does ours.
+TEST(ZipFile, ReadsTheZip64LayoutsOfOtherWriters)
 {
     ScratchFolder dir;
     const std::string archive = dir / "zip64.zip";
-    std::string picture(70000, '\0');
-    std::uint32_t noise = 3;
-    for (char& c : picture)
-        c = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+    const std::string picture = NoiseBytes(70000, 3);
     const std::string markup = "<Markup>" + std::string(5000, 'm') + "</Markup>";
-    RawZipEntry deflated = Entry("t/markup.bcf", markup);
-    deflated.zip64 = true;
-    RawZipEntry stored = Entry("t/snapshot.png", picture, false);
-    stored.zip64 = true;
-    WriteFileBytes(archive, BuildRawZip({Entry("bcf.version", "<Version/>"), deflated, stored}));
-    if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
-    if (HaveProgram("python3"))
-        EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; "
-                             "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' '" +
-                             archive + "'"),
-                  0);
-    Zip_File zip(U(archive), nullptr);
-    EXPECT_EQ(ReadAllEntries(zip),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"bcf.version", "<Version/>"}, {"t/markup.bcf", markup}, {"t/snapshot.png", picture}}));
+    const struct
+    {
+        const char* what;
+        Zip64Layout layout;
+    } cases[] = {
+        {"streaming: CRC and sizes after the data", Zip64Layout::Streaming},
+        {"sizes of the central directory only there", Zip64Layout::CentralOnly},
+        {"sizes in the local header's zip64 field too", Zip64Layout::Everywhere},
+        {"the local header's offset there too", Zip64Layout::WithOffset},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RawZipEntry deflated = Entry("t/markup.bcf", markup);
+        deflated.zip64 = c.layout;
+        RawZipEntry stored = Entry("t/snapshot.png", picture, false);
+        stored.zip64 = c.layout;
+        WriteFileBytes(archive, BuildRawZip({Entry("bcf.version", "<Version/>"), deflated, stored}));
+        if (HaveProgram("unzip"))
+        {
+            EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+        }
+        if (HaveProgram("python3"))
+        {
+            EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; "
+                                 "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' '" +
+                                 archive + "'"),
+                      0);
+        }
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(ReadAllEntries(zip),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"bcf.version", "<Version/>"}, {"t/markup.bcf", markup}, {"t/snapshot.png", picture}}));
+        // Found by name, and read by a second reader of the archive as well.
+        ASSERT_TRUE(zip.index_entries());
+        std::unique_ptr<Zip_File> another = zip.Another();
+        ASSERT_TRUE(another);
+        EXPECT_TRUE(ReadEntry(*another, "T/SNAPSHOT.PNG") == picture);
+    }
 }
 
 TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)

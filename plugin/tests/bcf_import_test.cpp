@@ -607,8 +607,9 @@ TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
 }
 
 // Entries the import does not use are never read, whatever they declare (a packed model beyond
-// every cap); the zip64 layout of streaming writers reads as any other; an empty Snapshot element,
-// which earlier exports wrote for a viewpoint without picture, names none.
+// every cap); zip64 layouts (that of streaming writers, sizes only in the central directory) read
+// as any other; an empty Snapshot element, which earlier exports wrote for a viewpoint without
+// picture, names none.
 TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
 {
     RawZipEntry model = Entry("House.ifc", "ISO-10303-21;", false);
@@ -618,9 +619,9 @@ TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
                                                   "<Viewpoints Guid=\"" + kViewpoint +
                                                   "\"><Viewpoint>Viewpoint_1.bcfv</Viewpoint><Snapshot/>"
                                                   "</Viewpoints>"));
-    markup.zip64 = true;
+    markup.zip64 = Zip64Layout::Streaming;
     RawZipEntry snapshot = Entry(kTopic + "/snapshot.png", kPng, false);
-    snapshot.zip64 = true;
+    snapshot.zip64 = Zip64Layout::CentralOnly;
     Import(Archive({Entry("bcf.version", Version("2.1")), model, markup, snapshot,
                     Entry(kTopic + "/Viewpoint_1.bcfv", Visinfo("", Perspective(1, 2, 3, "50")))}));
     EXPECT_TRUE(Messages().empty());
