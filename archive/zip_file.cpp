@@ -370,6 +370,14 @@ bool Zip_File::LocateZip64Data(uint64_t& at) const
     return at <= archiveSize;
 }
 
+bool Zip_File::ChargeCopy(uint64_t bytes)
+{
+    const uint64_t all = std::min(budget, Allowance(RatioFloor, MaxRatio, archiveSize));
+    if (spent > all || bytes > all - spent) return false;
+    spent += bytes;
+    return true;
+}
+
 bool Zip_File::Charge()
 {
     // An entry already charged is paid for.

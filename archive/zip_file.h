@@ -83,6 +83,9 @@ public:
     void SetMaxEntrySize(uint64_t limit) { maxEntrySize = limit; }
     // The budget of this use of the archive.
     void SetBudget(uint64_t bytes) { budget = bytes; }
+    // Another copy of what was read (a second record made of one entry), charged to the budgets
+    // like an entry; false when it does not fit.
+    bool ChargeCopy(uint64_t bytes);
 
 private:
     class Zip64Data;

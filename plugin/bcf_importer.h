@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/shared_entries.h"
 #include "model/comment_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
@@ -112,6 +113,8 @@ private:
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
     // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
     void LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeString& entry, const UnicodeString& file);
+    // A picture, shared with the other records that name it; false when there is none.
+    bool ReadPicture(const UnicodeString& entry, TMemoryStream& picture);
     // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
     // viewpoint taken from those no comment took, or null.
     const Viewpoint* AdoptTopicView(Topic& topic);
@@ -131,4 +134,8 @@ private:
     std::vector<TopicSnapshotUse> m_topicSnapshotUses;
     // Entries read as files the topics name (lower case).
     std::set<UnicodeString> m_namedFiles;
+    // Pictures and files are read once, however many records name them.
+    SharedEntries m_entries;
+    // Viewpoint documents read (lower case): another viewpoint made of one is charged as a copy.
+    std::set<UnicodeString> m_viewpointDocuments;
 };

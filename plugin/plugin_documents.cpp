@@ -1,8 +1,6 @@
 // Opening the documents that topics reference.
 
 #include <fstream>
-#include <optional>
-#include <vector>
 
 #include "model/bim_snippet.h"
 #include "model/document_reference.h"
@@ -33,8 +31,7 @@ UnicodeString Extension(const UnicodeString& name)
 
 // Opens a file that a topic names: one kept from an archive through a temporary copy of its bytes,
 // anything else (an external reference, or an internal one whose file was not kept) by its name.
-bool OpenNamedFile(const UnicodeString& name, bool isExternal,
-                   const std::optional<std::vector<uint8_t>>& content, HWND owner)
+bool OpenNamedFile(const UnicodeString& name, bool isExternal, const pal::SharedBytes& content, HWND owner)
 {
     UnicodeString path = name;
     if (!isExternal && content)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "gui/edit_document_reference.h"
 #include "gui/tests/dialog_fixture.h"
@@ -135,7 +136,8 @@ TEST_F(DocumentReferenceTest, DoubleClickingALineOpensItsDocument)
     const std::vector<uint8_t> bytes = {'%', 'P', 'D', 'F', 0, 0xFF, '\n'};
     AddToTopic(u"https://example.com/spec.pdf", u"", true);
     AddToTopic(u"../documents/plan.pdf", u"", false);
-    m_topic->DocumentReferences[1]->Content = bytes;
+    m_topic->DocumentReferences[1]->Content =
+        std::make_shared<const pal::ByteBuffer>(bytes.begin(), bytes.end());
     AddToTopic(u"plans/level 2.dwg", u"", false);
     pal::ClearShellExecuteCalls();
     Run(

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -115,7 +116,8 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensTheSnippet)
         BimSnippet& snippet = *m_topic->BimSnippet;
         snippet.Reference = c.reference;
         snippet.isExternal = c.external;
-        snippet.Content = c.kept ? std::optional(bytes) : std::nullopt;
+        snippet.Content =
+            c.kept ? std::make_shared<const pal::ByteBuffer>(bytes.begin(), bytes.end()) : nullptr;
         m_topic->Committed = c.committed;
         window->ReloadCurrentTopic();
         ClickCell(window, 1, 8, true);

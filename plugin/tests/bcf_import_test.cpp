@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
 #include "plugin/log_file.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"
 
@@ -869,4 +873,123 @@ TEST_F(BcfImportTest, FilesTheMarkupNamesAreReadOnlyUnderSafeNames)
     EXPECT_EQ(log.find("bcf_file_refused \"missing.pdf\""), std::string::npos) << log;
     // A folder that holds only files a topic names is no refused part.
     EXPECT_EQ(log.find("bcf_folder_refused"), std::string::npos) << log;
+}
+
+// What many records name is read once and shared: a picture shown by many viewpoints, the topic's
+// snapshot shown by one of them too, a document many references name, a snippet many topics name.
+TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
+{
+    std::string viewpoints;
+    std::vector<std::string> guids;
+    for (int i = 0; i < 60; ++i)
+    {
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
+        guids.push_back(guid);
+        viewpoints += "<Viewpoints Guid=\"" + guids.back() + "\"><Snapshot>" +
+                      (i ? "shared.png" : "snapshot.png") + "</Snapshot></Viewpoints>";
+    }
+    std::string references;
+    for (int i = 0; i < 40; ++i)
+        references += "<DocumentReference isExternal=\"false\"><ReferencedDocument>../common/plan.pdf"
+                      "</ReferencedDocument></DocumentReference>";
+    auto topicMarkup = [&](const std::string& guid, const std::string& body)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid +
+               "\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+               "</CreationAuthor><BimSnippet SnippetType=\"IFC2X3\"><Reference>../common/part.ifc</Reference>"
+               "<ReferenceSchema>s</ReferenceSchema></BimSnippet>" +
+               references + "</Topic>" + body + "</Markup>";
+    };
+    const std::string picture(200000, 'p');
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf", topicMarkup(kTopic, viewpoints)),
+                    Entry(kTopic + "/snapshot.png", kPng, false), Entry(kTopic + "/shared.png", picture),
+                    Entry(kOther + "/markup.bcf", topicMarkup(kOther, "")), Entry("common/plan.pdf", "plan"),
+                    Entry("common/part.ifc", "part")}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
+    Topic* other = Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)));
+    ASSERT_TRUE(topic && other);
+    TMemoryStream* snapshot = Store().GetImageForTopic(topic);
+    ASSERT_NE(snapshot, nullptr);
+    const Viewpoint* first = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[0]))];
+    const Viewpoint* second = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[1]))];
+    ASSERT_TRUE(first && first->Image && second && second->Image);
+    EXPECT_EQ(std::as_const(*first->Image).Memory(), std::as_const(*snapshot).Memory())
+        << "the topic's snapshot";
+    for (int i = 1; i < 60; ++i)
+    {
+        const Viewpoint* viewpoint = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[i]))];
+        ASSERT_TRUE(viewpoint && viewpoint->Image) << i;
+        EXPECT_EQ(std::as_const(*viewpoint->Image).Memory(), std::as_const(*second->Image).Memory()) << i;
+    }
+    EXPECT_EQ(second->Image->Size(), static_cast<int64_t>(picture.size()));
+    for (Topic* t : {topic, other})
+    {
+        ASSERT_EQ(t->DocumentReferences.size(), 40u);
+        for (const auto& reference : t->DocumentReferences)
+            EXPECT_EQ(reference->Content, topic->DocumentReferences[0]->Content);
+        ASSERT_TRUE(t->BimSnippet && t->BimSnippet->Content);
+        EXPECT_EQ(t->BimSnippet->Content, topic->BimSnippet->Content);
+    }
+    ASSERT_TRUE(topic->DocumentReferences[0]->Content);
+    EXPECT_EQ(std::string(topic->DocumentReferences[0]->Content->begin(),
+                          topic->DocumentReferences[0]->Content->end()),
+              "plan");
+
+    // Exported, each picture goes once per topic, and the viewpoints name it.
+    const std::string exported = m_folder.Path() + "/exported.bcf";
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+    std::vector<std::string> order;
+    auto entries = ArchiveEntries(exported, &order);
+    size_t pictures = 0;
+    for (const std::string& name : order)
+        pictures += name.starts_with(kTopic + "/") && name.ends_with(".png");
+    EXPECT_EQ(pictures, 2u);
+    const std::string& markup = entries[kTopic + "/markup.bcf"];
+    const std::string named = "<Snapshot>snapshot_" + guids[1] + ".png</Snapshot>";
+    size_t naming = 0;
+    for (size_t at = markup.find(named); at != std::string::npos; at = markup.find(named, at + 1))
+        ++naming;
+    EXPECT_EQ(naming, 59u);
+    EXPECT_TRUE(entries[kTopic + "/snapshot_" + guids[1] + ".png"] == picture);
+}
+
+// A viewpoint document that many viewpoints name makes a copy of what it holds for each: each use
+// after the first is charged to what the archive may make its reader hold, and an archive whose
+// uses go beyond that is refused as a whole.
+TEST_F(BcfImportTest, AViewpointDocumentNamedManyTimesIsChargedForEachUse)
+{
+    // 1 MiB that packs small: the archive allows little more than its floor.
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo><!--" +
+                                 std::string(1u << 20, 'x') + "-->" + Perspective(1, 2, 3, "50") +
+                                 "</VisualizationInfo>";
+    for (const int uses : {10, 100})
+    {
+        SCOPED_TRACE(uses);
+        std::string viewpoints;
+        for (int i = 0; i < uses; ++i)
+        {
+            char guid[40];
+            std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
+            viewpoints += ViewpointsOf(guid, "shared.bcfv", "");
+        }
+        Topic* kept = NewTopic(u"kept");
+        Import(Archive({Entry("bcf.version", Version("2.1")),
+                        Entry(kTopic + "/markup.bcf", Markup(kTopic, viewpoints)),
+                        Entry(kTopic + "/shared.bcfv", document)}));
+        if (uses == 10)
+        {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(Only()->LooseViewpoints.size() + (Only()->OwnViewpoint ? 1u : 0u), 10u);
+            Store().DeleteTopic(Only());
+            continue;
+        }
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_damaged_archive"});
+        ASSERT_EQ(Store().GetTopicCount(), 1u);
+        EXPECT_EQ(Store().GetTopic(0), kept);
+    }
 }
