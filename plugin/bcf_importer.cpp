@@ -815,7 +815,13 @@ bool BcfImporter::LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry)
 
 bool BcfImporter::ReadPicture(const UnicodeString& entry, TMemoryStream& picture)
 {
-    return Present(m_entries.Read(entry, kMaxPictureEntry, picture));
+    const TlfEntry read = m_entries.Read(entry, kMaxPictureEntry, picture);
+    if (read == TlfEntry::Damaged)
+    {
+        LogRefused("bcf_picture_damaged", entry);
+        m_result.refusedParts = true;
+    }
+    return read == TlfEntry::Read;
 }
 
 void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)

@@ -111,9 +111,10 @@ private:
     void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
-    // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
+    // Reads a viewpoint's snapshot entry.
     void LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeString& entry, const UnicodeString& file);
-    // A picture, shared with the other records that name it; false when there is none.
+    // A picture, shared with the other records that name it; false when there is none. A damaged
+    // one fails alone: it is logged and its topic or viewpoint is read without it.
     bool ReadPicture(const UnicodeString& entry, TMemoryStream& picture);
     // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
     // viewpoint taken from those no comment took, or null.

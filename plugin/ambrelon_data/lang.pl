@@ -159,5 +159,6 @@ bcf_wrapped_archive=Archiwum przechowuje tematy w dodatkowym folderze; w tej pos
 bcf_folder_refused=Ten folder archiwum nie jest identyfikatorem GUID tematu i nie został odczytany:
 bcf_viewpoint_refused=Ten punkt widzenia archiwum nie ma identyfikatora GUID i nie został odczytany:
 bcf_file_refused=Ten plik wskazany przez temat archiwum ma niebezpieczną nazwę i nie został odczytany:
+bcf_picture_damaged=Ten obraz archiwum jest uszkodzony lub zbyt duży i nie został odczytany; jego temat odczytano bez niego:
 bcf_comment_incomplete=Ten komentarz archiwum nie ma tekstu lub autora; odczytano go z pustym:
 bcf_parts_refused=Niektóre części archiwum nie zostały odczytane. Zobacz dziennik:

@@ -458,7 +458,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          u"bcf_damaged_archive"},
         {"bomb", {declaredBomb}, u"bcf_damaged_archive"},
         {"size larger than the data",
-         {Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
+         {Entry(kTopic + "/viewpoint.bcfv", visinfo, false, std::nullopt, std::nullopt, 4000)},
          u"bcf_damaged_archive"},
         {"size smaller than the data",
          {Entry(kTopic + "/viewpoint.bcfv", visinfo, true, std::nullopt, std::nullopt, 20)},
@@ -592,7 +592,7 @@ TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
 }
 
 // Snapshots of a small archive that inflate to far more than it allows (1 MiB of zeros each):
-// the archive is refused, not loaded into memory, and the topics stay.
+// those beyond what it allows are not read into memory but logged, and their topics come without.
 TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
 {
     std::vector<RawZipEntry> entries{Entry("bcf.version", Version("2.1"))};
@@ -603,11 +603,16 @@ TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
         std::snprintf(folder, sizeof folder, "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c%02x", i);
         entries.push_back(Entry(std::string(folder) + "/snapshot.png", zeros));
     }
-    Topic* kept = NewTopic(u"kept");
     Import(Archive(entries));
-    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_damaged_archive"});
-    ASSERT_EQ(Store().GetTopicCount(), 1u);
-    EXPECT_EQ(Store().GetTopic(0), kept);
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+    ASSERT_EQ(Store().GetTopicCount(), 40u);
+    int pictures = 0;
+    for (Topic* topic : Store().Topics)
+        pictures += Store().GetImageForTopic(topic) != nullptr;
+    EXPECT_EQ(pictures, static_cast<int>(Zip_File::PictureFloor >> 20));
+    EXPECT_NE(Log().find("bcf_picture_damaged \"0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c27/snapshot.png\""),
+              std::string::npos);
 }
 
 // Entries the import does not use are never read, whatever they declare (a packed model beyond
@@ -691,10 +696,10 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
                         Entry(kOther + "/markup.bcf", Markup(kOther, CommentOn("c9", "")))}));
         EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"})) << c.what;
         ASSERT_EQ(Store().GetTopicCount(), 2u) << c.what;
-        Topic* topic = Store().FindTopic(pal::FromUtf8(kTopic));
+        Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
         ASSERT_TRUE(topic) << c.what;
         EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
-        EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
+        EXPECT_EQ(Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)))->Comments.size(), 1u) << c.what;
     }
 }
 
@@ -873,6 +878,54 @@ TEST_F(BcfImportTest, FilesTheMarkupNamesAreReadOnlyUnderSafeNames)
     EXPECT_EQ(log.find("bcf_file_refused \"missing.pdf\""), std::string::npos) << log;
     // A folder that holds only files a topic names is no refused part.
     EXPECT_EQ(log.find("bcf_folder_refused"), std::string::npos) << log;
+}
+
+// A damaged picture (a wrong CRC, fewer bytes than declared) fails alone: it is logged, its topic
+// or viewpoint comes without it, and the rest of the archive is imported.
+TEST_F(BcfImportTest, ADamagedPictureFailsAlone)
+{
+    const struct
+    {
+        const char* what;
+        RawZipEntry picture;
+    } cases[] = {
+        {"wrong CRC", Entry(kTopic + "/snapshot.png", kPng, false, 0x12345678u)},
+        {"larger than the data",
+         Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RawZipEntry viewpointPicture = c.picture;
+        viewpointPicture.name = kTopic + "/other.png";
+        const std::string markup =
+            Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                               ViewpointsOf(kViewpoint, "first.bcfv", "other.png") +
+                               ViewpointsOf(kSecondViewpoint, "second.bcfv", "good.png"));
+        Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup),
+                        c.picture, viewpointPicture, Entry(kTopic + "/good.png", kPng, false),
+                        Entry(kTopic + "/first.bcfv", Visinfo("", Perspective(1, 2, 3, "50"))),
+                        Entry(kTopic + "/second.bcfv", Visinfo("", Perspective(1, 2, 3, "50"))),
+                        Entry(kOther + "/markup.bcf", Markup(kOther, "")),
+                        Entry(kOther + "/snapshot.png", kPng, false)}));
+        const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
+        ASSERT_NE(topic, nullptr);
+        EXPECT_EQ(Store().GetImageForTopic(topic), nullptr);
+        ASSERT_EQ(topic->Comments.size(), 1u);
+        ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+        EXPECT_FALSE(topic->Comments[0]->Viewpoint->Image);
+        Viewpoint* good = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(kSecondViewpoint))];
+        ASSERT_NE(good, nullptr);
+        EXPECT_TRUE(good->Image);
+        EXPECT_NE(Store().GetImageForTopic(Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)))), nullptr);
+        const std::string log = Log();
+        EXPECT_NE(log.find("bcf_picture_damaged \"" + kTopic + "/snapshot.png\""), std::string::npos) << log;
+        EXPECT_NE(log.find("bcf_picture_damaged \"" + kTopic + "/other.png\""), std::string::npos) << log;
+        std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
+    }
 }
 
 // What many records name is read once and shared: a picture shown by many viewpoints, the topic's
