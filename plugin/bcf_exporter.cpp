@@ -147,6 +147,10 @@ const char* BcfExporter::FailureMessage(const std::exception_ptr& thrown)
     {
         if (thrown) std::rethrow_exception(thrown);
     }
+    catch (const pal::EXMLValueTooLong&)
+    {
+        return "save_value_too_long";
+    }
     catch (const pal::EXMLTextTooLong&)
     {
         return "save_text_too_long";

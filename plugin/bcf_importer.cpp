@@ -12,6 +12,7 @@
 
 #include "archive/file_tlf_reader.h"
 #include "archive/tlf_entry.h"
+#include "model/attribute_values.h"
 #include "model/bcf_entry_path.h"
 #include "model/model_text.h"
 #include "model/related_topic.h"
@@ -474,6 +475,7 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     }
     AdoptTopicViews();
     DropMisnamedTopics();
+    KeepValuesToAttributeLimit();
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
 }
@@ -822,6 +824,18 @@ bool BcfImporter::ReadPicture(const UnicodeString& entry, TMemoryStream& picture
         m_result.refusedParts = true;
     }
     return read == TlfEntry::Read;
+}
+
+void BcfImporter::KeepValuesToAttributeLimit()
+{
+    const UnicodeString shortened = m_viewer.Text("bcf_value_shortened");
+    ForEachAttributeValue(m_store,
+                          [&](const char16_t* what, const UnicodeString& owner, UnicodeString& value)
+                          {
+                              if (!KeepToAttributeLimit(value)) return;
+                              *m_log << (shortened + u" " + what + u" \"" + Printable(owner) + u"\"").u16();
+                              m_result.refusedParts = true;
+                          });
 }
 
 void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)

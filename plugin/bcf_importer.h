@@ -116,6 +116,8 @@ private:
     // A picture, shared with the other records that name it; false when there is none. A damaged
     // one fails alone: it is logged and its topic or viewpoint is read without it.
     bool ReadPicture(const UnicodeString& entry, TMemoryStream& picture);
+    // Values the saves write as attributes are shortened to what an attribute holds, logged.
+    void KeepValuesToAttributeLimit();
     // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
     // viewpoint taken from those no comment took, or null.
     const Viewpoint* AdoptTopicView(Topic& topic);

@@ -166,6 +166,11 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
         if (ok) ok = SaveCommentViewpointEntries(m_store, writer);
         if (ok) ok = SaveTopicFileEntries(m_store, writer);
     }
+    catch (const pal::EXMLValueTooLong&)
+    {
+        failure = "save_value_too_long";
+        ok = false;
+    }
     catch (const pal::EXMLTextTooLong&)
     {
         failure = "save_text_too_long";

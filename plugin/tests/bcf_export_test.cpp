@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -313,28 +314,50 @@ TEST_F(BcfExportTest, FailuresAreReportedAndKeepTheTarget)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous bytes");
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 
-    // A text too long for a document: in a viewpoint document (made on the writer's threads) and
-    // in the markup. The message says so, and the previous file stays.
-    const std::u16string tooLong(400000, u'g');
+    // A text or value too long for a document: in a viewpoint document (made on the writer's
+    // threads), in the markup and in the extension schema. The message names the limit that
+    // applies, and the previous file stays.
     Topic* topic = NewTopic(u"long");
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    for (const char* where : {"viewpoint", "markup"})
+    const struct
     {
-        SCOPED_TRACE(where);
-        if (std::string(where) == "viewpoint")
-            comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu", UnicodeString(tooLong)};
-        else
-            topic->Title = UnicodeString(tooLong);
+        const char* where;
+        std::function<void(bool)> set;
+        const char16_t* message;
+    } longOnes[] = {
+        {"an IfcGuid of a viewpoint document",
+         [&](bool on)
+         {
+             comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu"};
+             if (on)
+                 comment->Viewpoint->UnresolvedSelection.push_back(
+                     UnicodeString(std::u16string(312501, u'g')));
+         },
+         u"save_value_too_long"},
+        {"the title in the markup",
+         [&](bool on)
+         { topic->Title = on ? UnicodeString(std::u16string(10'000'001, u'g')) : UnicodeString(u"long"); },
+         u"save_text_too_long"},
+        {"a priority in the extension schema",
+         [&](bool on)
+         { topic->Priority = on ? UnicodeString(std::u16string(312501, u'g')) : UnicodeString(); },
+         u"save_value_too_long"},
+    };
+    for (const auto& c : longOnes)
+    {
+        SCOPED_TRACE(c.where);
+        c.set(true);
         pal::ClearShownMessageBoxes();
         pal::PushMessageBoxAnswer(IDNO);
         EXPECT_FALSE(m_plugin->ExportBCF(pal::FromUtf8(previous), FileFormat::Bcf_2_1));
         pal::ClearMessageBoxAnswers();
         ASSERT_FALSE(pal::ShownMessageBoxes().empty());
-        EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"save_text_too_long");
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, c.message);
         std::ifstream kept(previous);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous bytes");
+        c.set(false);
     }
 }
 

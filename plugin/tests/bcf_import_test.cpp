@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
 #include "plugin/log_file.h"
@@ -1045,4 +1046,45 @@ TEST_F(BcfImportTest, AViewpointDocumentNamedManyTimesIsChargedForEachUse)
         ASSERT_EQ(Store().GetTopicCount(), 1u);
         EXPECT_EQ(Store().GetTopic(0), kept);
     }
+}
+
+// A value the saves write as an attribute holds less than a text: one read longer is shortened to
+// what an attribute holds (logged), so that what was imported can be saved and exported.
+TEST_F(BcfImportTest, ValuesLongerThanAnAttributeHoldsAreShortened)
+{
+    const std::string status(400u << 10, 's');
+    std::string letters;
+    for (int i = 0; i < 200000; ++i)
+        letters += "\xC5\x82"; // ł: 400,000 bytes
+    const std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + kTopic +
+                               "\" TopicStatus=\"" + status + "\"><Title>T</Title><Priority>" + letters +
+                               "</Priority><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
+                               "<CreationAuthor>ewa</CreationAuthor><AssignedTo>" +
+                               status + "</AssignedTo><Description>" + status +
+                               "</Description></Topic></Markup>";
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup)}));
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+    Topic* topic = Only();
+    EXPECT_EQ(topic->TopicStatus.Length(), 312500);
+    EXPECT_EQ(topic->AssignedTo.Length(), 312500);
+    EXPECT_EQ(topic->Priority.Length(), 312500 / 2) << "whole two-byte letters";
+    EXPECT_EQ(topic->Description.Length(), static_cast<int>(status.size())) << "a text keeps its length";
+    const std::string log = Log();
+    for (const char* field : {"TopicStatus", "Priority", "AssignedTo"})
+        EXPECT_NE(log.find(std::string("bcf_value_shortened ") + field + " \"" + kTopic + "\""),
+                  std::string::npos)
+            << field;
+    // Saved and exported.
+    pal::ClearShownMessageBoxes();
+    {
+        FileTLFWriter writer(pal::FromUtf8(m_folder.Path() + "/saved.comments2"), Plugin::TlfSubDirectory,
+                             true);
+        EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+        EXPECT_TRUE(writer.finish());
+    }
+    pal::PushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(m_folder.Path() + "/exported.bcf"), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"save_with_ifc_projects"}) << "the question alone";
 }
