@@ -68,6 +68,14 @@ bool WriteBytes(zipFile handle, const unsigned char* bytes, size_t size)
     return true;
 }
 
+// Appends bytes to a buffer in one copy.
+void Append(pal::ByteBuffer& buffer, const unsigned char* bytes, size_t size)
+{
+    const size_t at = buffer.size();
+    buffer.resize(at + size);
+    if (size > 0) std::memcpy(buffer.data() + at, bytes, size);
+}
+
 // The names of the entries an archive holds, as readers look them up.
 std::set<std::string> NamesIn(const UnicodeString& path)
 {
@@ -108,6 +116,13 @@ struct Zip_Write_File::Entry
     pal::ByteBuffer deflated;
 
     const unsigned char* Bytes() const { return lasting ? lasting : data.data(); }
+    // Bytes kept for the writer become a copy of its own, when more come.
+    void CopyKept()
+    {
+        if (!lasting) return;
+        data.clear();
+        Append(data, std::exchange(lasting, nullptr), std::exchange(lastingSize, 0));
+    }
     size_t Size() const { return lasting ? lastingSize : data.size(); }
     // Size() when handed over, kept for the archive after a packer gave the bytes back.
     uint64_t size = 0;
@@ -677,11 +692,7 @@ void Zip_Write_File::WritePieces(const unsigned char* bytes, size_t length)
     if (!entry->large)
     {
         // What was gathered, or kept by the caller, starts the first piece.
-        if (entry->lasting)
-        {
-            const unsigned char* kept = std::exchange(entry->lasting, nullptr);
-            entry->data.assign(kept, kept + std::exchange(entry->lastingSize, 0));
-        }
+        entry->CopyKept();
         entry->large = true;
         entry->size = 0;
     }
@@ -692,13 +703,12 @@ void Zip_Write_File::WritePieces(const unsigned char* bytes, size_t length)
         {
             pal::ByteBuffer buffer = pipeline->TakeBuffer(LargeEntry);
             buffer.reserve(LargeEntry);
-            buffer.assign(entry->data.begin(), entry->data.end());
+            buffer.clear();
+            Append(buffer, entry->data.data(), entry->data.size());
             entry->data = std::move(buffer);
         }
         const size_t take = std::min(length, LargeEntry - entry->data.size());
-        const size_t at = entry->data.size();
-        entry->data.resize(at + take);
-        std::memcpy(entry->data.data() + at, bytes, take);
+        Append(entry->data, bytes, take);
         bytes += take;
         length -= take;
     }
@@ -718,19 +728,14 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
             WritePieces(bytes, length);
             return;
         }
-        // Bytes kept for the writer are copied after all when more come.
-        if (entry->lasting)
-        {
-            const unsigned char* kept = std::exchange(entry->lasting, nullptr);
-            entry->data.assign(kept, kept + std::exchange(entry->lastingSize, 0));
-        }
+        entry->CopyKept();
         if (entry->data.capacity() < entry->data.size() + length && entry->data.empty())
         {
             entry->data = pipeline->TakeBuffer(length);
             // New memory gets room to spare, so that it serves later entries of about this size.
             if (entry->data.capacity() < length) entry->data.reserve(length + length / 4);
         }
-        entry->data.insert(entry->data.end(), bytes, bytes + length);
+        Append(entry->data, bytes, length);
     }
     catch (const std::bad_alloc&)
     {

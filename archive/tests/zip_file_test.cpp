@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -824,7 +825,8 @@ TEST(ZipWriteFile, EntriesMadeOnTheWayStayWithinTheBound)
                 [&started, i, size](pal::ByteBuffer& out)
                 {
                     ++started;
-                    out.assign(size, static_cast<unsigned char>('a' + i % 26));
+                    out.resize(size);
+                    std::memset(out.data(), 'a' + i % 26, size);
                 });
         }
         ASSERT_TRUE(zip.finish());

@@ -1018,9 +1018,9 @@ TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
 TEST_F(BcfImportTest, AViewpointDocumentNamedManyTimesIsChargedForEachUse)
 {
     // 1 MiB that packs small: the archive allows little more than its floor.
-    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo><!--" +
-                                 std::string(1u << 20, 'x') + "-->" + Perspective(1, 2, 3, "50") +
-                                 "</VisualizationInfo>";
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo>" +
+                                 Perspective(1, 2, 3, "50") + "<!--" + std::string(1u << 20, 'x') +
+                                 "--></VisualizationInfo>";
     for (const int uses : {10, 100})
     {
         SCOPED_TRACE(uses);
