@@ -21,8 +21,8 @@
 //   it travels to the writer thread in pieces of 4 MiB through the same queue, and the writer
 //   thread deflates them as it writes them. An entry handed over as a maker (write_file_made) is
 //   made by the packer that deflates it, keeping its place; a maker starts only when what it will
-//   likely hold (as much as the last made entry) fits within the 8 MiB beside what is on its way,
-//   unless its entry is the next to be written. The maker reads only what it owns or what the
+//   likely hold (as much as the last made entry) fits within 8 MiB beside the made entries on
+//   their way, unless its entry is the next to be written. The maker reads only what it owns or what the
 //   caller leaves unchanged until the archive is finished or abandoned. Two entries of one name
 //   (ASCII letters without case, as the readers look them up) are refused: the second fails.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a

@@ -131,6 +131,8 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
+    // Its maker started: its weight counts among the made entries' too.
+    bool started = false;
     // A piece of a large entry: the first opens the entry in the archive, the last closes it; the
     // writer thread deflates the bytes as it writes them.
     bool piece = false;
@@ -422,6 +424,7 @@ private:
                 // A made entry counts what it holds from now on, and the next is expected as large.
                 const size_t weight = entry.data.capacity() + entry.deflated.capacity();
                 bytes = bytes - entry.weight + weight;
+                madeBytes = madeBytes - entry.weight + weight;
                 entry.weight = weight;
                 madeWeight = std::max(weight, MadeWeight);
             }
@@ -433,18 +436,19 @@ private:
         }
     }
 
-    // With the lock held: a maker starts once what it will likely make fits within the bound
-    // beside what is on its way (the entry at the head of the order always starts, so that the
-    // writer is never left waiting). The entry counts that much until it is made.
+    // With the lock held: made entries have a bound of their own beside the caller's, as they are
+    // handed over before their size is known. A maker starts once what it will likely make fits
+    // within it beside the made entries on their way (the entry at the head of the order always
+    // starts, so that the writer is never left waiting); it counts that much until it is made.
     void ReserveForMaker(std::unique_lock<std::mutex>& lock, Entry& entry)
     {
-        roomLeft.wait(lock,
-                      [&] {
-                          return failed || &entry == order.front().get() ||
-                                 bytes - entry.weight + madeWeight <= MaxBytes;
-                      });
+        roomLeft.wait(
+            lock,
+            [&] { return failed || &entry == order.front().get() || madeBytes + madeWeight <= MaxBytes; });
         bytes = bytes - entry.weight + madeWeight;
         entry.weight = madeWeight;
+        madeBytes += madeWeight;
+        entry.started = true;
     }
 
     // The bytes of an entry handed over without them.
@@ -515,6 +519,7 @@ private:
             GiveBack(std::move(entry->data));
             GiveBack(std::move(entry->deflated));
             bytes -= entry->weight;
+            if (entry->started) madeBytes -= entry->weight;
             if (!ok) failed = true;
             // The caller and packers waiting to make an entry wait for room.
             roomLeft.notify_all();
@@ -546,8 +551,10 @@ private:
     std::deque<std::unique_ptr<Entry>> order;
     std::deque<Entry*> toPack;
     size_t bytes = 0;
-    // What the next made entry is expected to hold: the last one's weight.
+    // What the next made entry is expected to hold (the last one's weight), and what the made
+    // entries on their way hold.
     size_t madeWeight = MadeWeight;
+    size_t madeBytes = 0;
     // Buffers back from written entries, by size: pictures and the like, and markup.
     std::vector<pal::ByteBuffer> spareLarge, spareSmall;
     size_t spareBytes = 0;
