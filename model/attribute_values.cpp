@@ -74,7 +74,8 @@ void ForEachAttributeValue(TLCommentFile& store, const Visit& visit)
 bool KeepToAttributeLimit(UnicodeString& value)
 {
     const std::u16string& text = value.u16();
-    // Bytes of UTF-8: a pair of surrogates is four.
+    // A unit takes at most three bytes of UTF-8 (a pair of surrogates four).
+    if (text.size() <= pal::MaxXmlAttributeValue / 3) return false;
     size_t bytes = 0, keep = 0;
     for (; keep < text.size(); ++keep)
     {
