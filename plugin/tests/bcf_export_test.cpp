@@ -508,17 +508,22 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     const std::string viewpointGuid = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     const std::string folder = topicGuid + "/";
     const std::string named = folder + "snapshot_" + viewpointGuid + ".png";
+    // Exports, packing the model or not, and checks the pictures.
+    auto exportWhole = [&](const std::string& path, bool pack)
+    {
+        pal::PushMessageBoxAnswer(pack ? IDYES : IDNO);
+        EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
+        pal::ClearMessageBoxAnswers();
+        auto entries = Entries(path);
+        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
+        EXPECT_TRUE(entries[named] == picture);
+        return entries;
+    };
     const std::string path = Path("large.bcf");
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
-        pal::PushMessageBoxAnswer(IDYES);
-        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
-        pal::ClearMessageBoxAnswers();
-        auto entries = Entries(path);
-        EXPECT_TRUE(entries["Large.ifc"] == model);
-        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
-        EXPECT_TRUE(entries[named] == picture);
+        EXPECT_TRUE(exportWhole(path, true)["Large.ifc"] == model);
     }
 
     // Read back, then exported and kept in an own container again.
@@ -530,18 +535,13 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
-        pal::PushMessageBoxAnswer(IDNO);
-        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(again), FileFormat::Bcf_2_1));
-        pal::ClearMessageBoxAnswers();
-        auto entries = Entries(again);
-        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
-        EXPECT_TRUE(entries[named] == picture);
+        exportWhole(again, false);
         {
             FileTLFWriter writer(pal::FromUtf8(own), Plugin::TlfSubDirectory, true);
             ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
             ASSERT_TRUE(writer.finish());
         }
-        entries = Entries(own);
+        auto entries = Entries(own);
         EXPECT_TRUE(entries["ambrelon/" + topicGuid + ".png"] == snapshot);
         EXPECT_TRUE(entries["ambrelon/" + viewpointGuid + ".png"] == picture);
     }
