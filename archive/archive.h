@@ -16,11 +16,15 @@
 //   Workers end with the reader, or when read_ahead is called again.
 // - Writer threads (Zip_Write_File): packers (up to four) take CRCs and deflate entries; one
 //   writer thread puts them into the archive in the order the caller handed them over. The caller
-//   goes on meanwhile and waits only while 8 MiB or 1,024 entries are on their way. An entry above
-//   4 MiB is not gathered: it is deflated in pieces on the caller's thread, once the threads have
-//   written what came before it. An entry handed over as a maker (write_file_made) is made by
-//   the packer that deflates it, keeping its place; the maker reads only what it owns or what the
-//   caller leaves unchanged until the archive is finished or abandoned.
+//   goes on meanwhile and waits only while 8 MiB or 1,024 entries are on their way. Only the
+//   writer thread touches the archive until finish(): an entry above 4 MiB is not gathered whole,
+//   it travels to the writer thread in pieces of 4 MiB through the same queue, and the writer
+//   thread deflates them as it writes them. An entry handed over as a maker (write_file_made) is
+//   made by the packer that deflates it, keeping its place; a maker starts only when what it will
+//   likely hold (as much as the last made entry) fits within 8 MiB beside the made entries on
+//   their way, unless its entry is the next to be written. The maker reads only what it owns or what the
+//   caller leaves unchanged until the archive is finished or abandoned. Two entries of one name
+//   (ASCII letters without case, as the readers look them up) are refused: the second fails.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
 //   packer's or the writer thread's failure (an exception included, a maker's among them) marks
 //   the archive failed, and the caller's next step or finish() reports it; failure() then gives

@@ -35,6 +35,10 @@ public:
     // is handed over as it is; any other is read when asked for, as always.
     void read_ahead(const std::vector<UnicodeString>& names);
 
+    // Another copy of `bytes` of what was read is kept (Zip_File::ChargeCopy); false when it does not
+    // fit the archive's budget.
+    bool charge_copy(uint64_t bytes) { return zip && zip->ChargeCopy(bytes); }
+
     // The BCF import sets the version it finds.
     FileFormat format = FileFormat::OwnDocument;
 

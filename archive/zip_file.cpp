@@ -1,6 +1,7 @@
 #include "archive/zip_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,31 @@ uint64_t KindCap(std::string_view name)
     if (IsPictureName(name)) return Zip_File::MaxPictureSize;
     if (Extension(name) == ".vs") return Zip_File::MaxViewStateSize;
     return Zip_File::MaxDocumentSize;
+}
+
+// Reads `size` bytes at `at` of the file; false when they are not all there.
+bool ReadAt(const std::string& path, uint64_t at, unsigned char* out, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return done == size;
+}
+
+uint32_t Little(const unsigned char* bytes, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
 }
 
 // What entries may inflate to together in an archive of that size.
@@ -205,9 +231,17 @@ void Zip_File::FindOverlaps()
         uint64_t uncompressed = 0, compressed = 0;
         bool sizesOfZip64 = false;
         if (!EntrySizes(info, uncompressed, compressed, sizesOfZip64)) continue;
-        if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) continue;
-        const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
-        unzCloseCurrentFile(handle);
+        uint64_t at = 0;
+        if (sizesOfZip64)
+        {
+            if (!LocateZip64Data(at)) continue;
+        }
+        else
+        {
+            if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) continue;
+            at = unzGetCurrentFileZStreamPos64(handle);
+            unzCloseCurrentFile(handle);
+        }
         dataStart.emplace(unzGetOffset64(handle), at);
         ranges.emplace_back(at, at + std::max<uint64_t>(compressed, 1));
     }
@@ -283,9 +317,64 @@ bool Zip_File::LocateCurrent(uint64_t& at)
         at = known->second;
         return true;
     }
+    unz_file_info64 info;
+    uint64_t uncompressed = 0, compressed = 0;
+    bool sizesOfZip64 = false;
+    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        !EntrySizes(info, uncompressed, compressed, sizesOfZip64))
+        return false;
+    if (sizesOfZip64) return LocateZip64Data(at);
     if (unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK) return false;
     at = unzGetCurrentFileZStreamPos64(handle);
     unzCloseCurrentFile(handle);
+    return true;
+}
+
+bool Zip_File::LocateZip64Data(uint64_t& at) const
+{
+    constexpr uint32_t InZip64 = 0xFFFFFFFFu;
+    const std::string file = pal::RtlPathToNative(path);
+    // The directory record: its fixed part, then name, extra field and comment.
+    const uint64_t record = unzGetOffset64(handle);
+    unsigned char fixed[46];
+    if (!ReadAt(file, record, fixed, sizeof fixed) || Little(fixed, 4) != 0x02014b50u) return false;
+    const uint32_t nameLength = Little(fixed + 28, 2);
+    const uint32_t extraLength = Little(fixed + 30, 2);
+    uint64_t local = Little(fixed + 42, 4);
+    if (local == InZip64)
+    {
+        // The zip64 field holds, in this order, the values its record marks: sizes, then offset.
+        std::vector<unsigned char> extra(extraLength);
+        if (!ReadAt(file, record + 46 + nameLength, extra.data(), extra.size())) return false;
+        const int before = (Little(fixed + 24, 4) == InZip64) + (Little(fixed + 20, 4) == InZip64);
+        bool found = false;
+        for (size_t block = 0; block + 4 <= extra.size() && !found;)
+        {
+            const size_t end = block + 4 + Little(extra.data() + block + 2, 2);
+            if (end > extra.size()) return false;
+            const size_t value = block + 4 + 8 * before;
+            if (Little(extra.data() + block, 2) == 1)
+            {
+                if (value + 8 > end) return false;
+                local = static_cast<uint64_t>(Little(extra.data() + value + 4, 4)) << 32 |
+                        Little(extra.data() + value, 4);
+                found = true;
+            }
+            block = end;
+        }
+        if (!found) return false;
+    }
+    unsigned char header[30];
+    if (!ReadAt(file, local, header, sizeof header) || Little(header, 4) != 0x04034b50u) return false;
+    at = local + sizeof header + Little(header + 26, 2) + Little(header + 28, 2);
+    return at <= archiveSize;
+}
+
+bool Zip_File::ChargeCopy(uint64_t bytes)
+{
+    const uint64_t all = std::min(budget, Allowance(RatioFloor, MaxRatio, archiveSize));
+    if (spent > all || bytes > all - spent) return false;
+    spent += bytes;
     return true;
 }
 
@@ -332,6 +421,7 @@ bool Zip_File::LoadCurrent()
     compressedSize = compressed;
     crc = static_cast<uint32_t>(info.crc);
     zip64 = sizesOfZip64;
+    method = static_cast<int>(info.compression_method);
     picture = IsPictureName(view);
     current = true;
     return true;
@@ -423,13 +513,10 @@ bool Zip_File::OpenCurrent(const char* usePassword)
     if (!handle || !current || !Charge()) return false;
     if (zip64)
     {
-        // Where the data start and how they are packed, from minizip; they are read here.
-        int method = 0;
-        if (usePassword || unzOpenCurrentFile2(handle, &method, nullptr, 1) != UNZ_OK) return false;
-        const uint64_t at = unzGetCurrentFileZStreamPos64(handle);
-        unzCloseCurrentFile(handle);
-        if (method != 0 && method != Z_DEFLATED) return false;
-        zip64Data = std::make_unique<Zip64Data>(pal::RtlPathToNative(path), at, compressedSize, method != 0);
+        // The data are read here, from where they were found to start.
+        if (usePassword || (method != 0 && method != Z_DEFLATED)) return false;
+        zip64Data =
+            std::make_unique<Zip64Data>(pal::RtlPathToNative(path), offset, compressedSize, method != 0);
         if (!zip64Data->Ready())
         {
             zip64Data.reset();

@@ -83,6 +83,9 @@ public:
     void SetMaxEntrySize(uint64_t limit) { maxEntrySize = limit; }
     // The budget of this use of the archive.
     void SetBudget(uint64_t bytes) { budget = bytes; }
+    // Another copy of what was read (a second record made of one entry), charged to the budgets
+    // like an entry; false when it does not fit.
+    bool ChargeCopy(uint64_t bytes);
 
 private:
     class Zip64Data;
@@ -94,6 +97,10 @@ private:
     // false when it does not fit.
     bool Charge();
     bool LocateCurrent(uint64_t& at);
+    // Where the data of the current entry, whose sizes stand in its zip64 field, start: found from
+    // its directory record and local header, as minizip's own open compares the local header's
+    // sizes with the record's unread ones and refuses an entry that has them there.
+    bool LocateZip64Data(uint64_t& at) const;
     void FindOverlaps();
     bool LoadCurrent();
     // The current entry's sizes, also those only its zip64 field holds; false when they cannot be
@@ -114,6 +121,7 @@ private:
     // The sizes stand only in the entry's zip64 field, which this minizip does not read (it
     // compares them with a 64-bit -1): its data are read by Zip64Data instead.
     bool zip64 = false;
+    int method = 0;
     std::unique_ptr<Zip64Data> zip64Data;
     bool picture = false;
     bool open = false;

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <minizip/unzip.h>
 #include <zlib.h>
 
 #include "platform/rtl/codepage.h"
@@ -25,9 +28,18 @@ namespace
 constexpr uLong Utf8NameFlag = 1u << 11;
 // Entries are written without zip64 records, so one entry holds less than 4 GiB.
 constexpr uint64_t MaxEntryBytes = 0xFFFFFFFFull;
-// An entry larger than this is not gathered whole: it goes straight into the archive, deflated in
-// pieces on the caller's thread, so that memory stays bounded whatever its size (a packed model).
+// An entry larger than this is not gathered whole: it travels to the writer thread in pieces of this
+// size through the same queue as the others, and the writer thread deflates it as it writes it, so
+// that memory stays bounded whatever its size (a packed model).
 constexpr size_t LargeEntry = 4u << 20;
+
+// A name as the readers look entries up: ASCII letters without case.
+std::string FoldedName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
 
 zip_fileinfo NowAsEntryInfo()
 {
@@ -56,6 +68,35 @@ bool WriteBytes(zipFile handle, const unsigned char* bytes, size_t size)
     return true;
 }
 
+// Appends bytes to a buffer in one copy.
+void Append(pal::ByteBuffer& buffer, const unsigned char* bytes, size_t size)
+{
+    const size_t at = buffer.size();
+    buffer.resize(at + size);
+    if (size > 0) std::memcpy(buffer.data() + at, bytes, size);
+}
+
+// The names of the entries an archive holds, as readers look them up.
+std::set<std::string> NamesIn(const UnicodeString& path)
+{
+    std::set<std::string> names;
+    zlib_filefunc64_def functions;
+    zipio::FillUtf16FileFunctions(&functions);
+    unzFile archive = unzOpen2_64(&path, &functions);
+    if (!archive) return names;
+    for (int moved = unzGoToFirstFile(archive); moved == UNZ_OK; moved = unzGoToNextFile(archive))
+    {
+        std::vector<char> name(1u << 16);
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(archive, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                    nullptr, 0) == UNZ_OK)
+            names.insert(
+                FoldedName(std::string(name.data(), std::min<size_t>(info.size_filename, name.size()))));
+    }
+    unzClose(archive);
+    return names;
+}
+
 } // namespace
 
 // One entry on its way into the archive.
@@ -75,6 +116,13 @@ struct Zip_Write_File::Entry
     pal::ByteBuffer deflated;
 
     const unsigned char* Bytes() const { return lasting ? lasting : data.data(); }
+    // Bytes kept for the writer become a copy of its own, when more come.
+    void CopyKept()
+    {
+        if (!lasting) return;
+        data.clear();
+        Append(data, std::exchange(lasting, nullptr), std::exchange(lastingSize, 0));
+    }
     size_t Size() const { return lasting ? lastingSize : data.size(); }
     // Size() when handed over, kept for the archive after a packer gave the bytes back.
     uint64_t size = 0;
@@ -83,8 +131,15 @@ struct Zip_Write_File::Entry
     size_t weight = 0;
     bool packed = false;
     bool ok = true;
-    // Written straight into the archive on the caller's thread (a large entry).
-    bool direct = false;
+    // Its maker started: its weight counts among the made entries' too.
+    bool started = false;
+    // A piece of a large entry: the first opens the entry in the archive, the last closes it; the
+    // writer thread deflates the bytes as it writes them.
+    bool piece = false;
+    bool opens = false;
+    bool closes = false;
+    // The caller's entry goes in pieces: `size` counts what went already, `data` gathers the next.
+    bool large = false;
 
     // Starts the entry in the archive: raw takes bytes deflated already.
     bool Open(zipFile handle, bool raw) const
@@ -153,9 +208,10 @@ struct Zip_Write_File::Pipeline
     {
         entry->size = entry->Size();
         // Deflated markup takes a fraction of its size more; an entry still to be made is counted
-        // as a document of a few pages.
-        entry->weight =
-            entry->make ? MadeWeight : entry->data.capacity() + (entry->store ? 0 : entry->Size());
+        // as a document of a few pages until a packer is about to make it.
+        entry->weight = entry->make    ? MadeWeight
+                        : entry->piece ? entry->data.capacity()
+                                       : entry->data.capacity() + (entry->store ? 0 : entry->Size());
         batchBytes += entry->weight;
         batch.push_back(std::move(entry));
         if (batchBytes < BatchBytes && batch.size() < BatchEntries) return !failed.load();
@@ -166,16 +222,6 @@ struct Zip_Write_File::Pipeline
 
     // The first exception a thread met; read once the threads have stopped.
     std::exception_ptr FirstFailure() const { return firstFailure; }
-
-    // Waits until everything handed over is written; false on failure. The archive is then the
-    // caller's alone until it hands over the next entry.
-    bool Drain()
-    {
-        if (!Flush()) return false;
-        std::unique_lock<std::mutex> lock(guard);
-        roomLeft.wait(lock, [&] { return failed || order.empty(); });
-        return !failed;
-    }
 
     // Waits until everything handed over is written (or dropped after a failure); false on failure.
     bool Finish()
@@ -218,8 +264,8 @@ private:
                 break;
             }
             bytes += queued->weight;
-            queued->packed = queued->store;
-            if (queued->store) continue;
+            queued->packed = queued->store || queued->piece;
+            if (queued->packed) continue;
             try
             {
                 toPack.push_back(queued);
@@ -356,6 +402,7 @@ private:
                     spareSmall.pop_back();
                 }
             const bool made = static_cast<bool>(entry.make);
+            if (made && !skip) ReserveForMaker(lock, entry);
             lock.unlock();
             bool ok = false;
             std::exception_ptr thrown;
@@ -374,10 +421,12 @@ private:
             if (thrown && !firstFailure) firstFailure = thrown;
             if (ok && made)
             {
-                // A made entry counts what it holds from now on, so that the caller waits for room.
+                // A made entry counts what it holds from now on, and the next is expected as large.
                 const size_t weight = entry.data.capacity() + entry.deflated.capacity();
                 bytes = bytes - entry.weight + weight;
+                madeBytes = madeBytes - entry.weight + weight;
                 entry.weight = weight;
+                madeWeight = std::max(weight, MadeWeight);
             }
             if (ok) GiveBack(std::move(entry.data));
             if (!ok) failed = true;
@@ -385,6 +434,21 @@ private:
             entry.packed = true;
             if (&entry == order.front().get()) written.notify_one();
         }
+    }
+
+    // With the lock held: made entries have a bound of their own beside the caller's, as they are
+    // handed over before their size is known. A maker starts once what it will likely make fits
+    // within it beside the made entries on their way (the entry at the head of the order always
+    // starts, so that the writer is never left waiting); it counts that much until it is made.
+    void ReserveForMaker(std::unique_lock<std::mutex>& lock, Entry& entry)
+    {
+        roomLeft.wait(
+            lock,
+            [&] { return failed || &entry == order.front().get() || madeBytes + madeWeight <= MaxBytes; });
+        bytes = bytes - entry.weight + madeWeight;
+        entry.weight = madeWeight;
+        madeBytes += madeWeight;
+        entry.started = true;
     }
 
     // The bytes of an entry handed over without them.
@@ -455,13 +519,22 @@ private:
             GiveBack(std::move(entry->data));
             GiveBack(std::move(entry->deflated));
             bytes -= entry->weight;
+            if (entry->started) madeBytes -= entry->weight;
             if (!ok) failed = true;
-            roomLeft.notify_one();
+            // The caller and packers waiting to make an entry wait for room.
+            roomLeft.notify_all();
         }
     }
 
     bool WriteEntry(const Entry& entry)
     {
+        if (entry.piece)
+        {
+            // minizip deflates (or stores) a large entry's pieces as they come, and makes its CRC.
+            if (entry.opens && !entry.Open(handle, false)) return false;
+            if (!WriteBytes(handle, entry.data.data(), entry.data.size())) return false;
+            return !entry.closes || zipCloseFileInZip(handle) == ZIP_OK;
+        }
         const unsigned char* bytes = entry.store ? entry.Bytes() : entry.deflated.data();
         const size_t size = entry.store ? entry.Size() : entry.deflated.size();
         // A deflated entry goes in raw, as deflated with zlib's default level, a window of 2^15 and
@@ -478,6 +551,10 @@ private:
     std::deque<std::unique_ptr<Entry>> order;
     std::deque<Entry*> toPack;
     size_t bytes = 0;
+    // What the next made entry is expected to hold (the last one's weight), and what the made
+    // entries on their way hold.
+    size_t madeWeight = MadeWeight;
+    size_t madeBytes = 0;
     // Buffers back from written entries, by size: pictures and the like, and markup.
     std::vector<pal::ByteBuffer> spareLarge, spareSmall;
     size_t spareBytes = 0;
@@ -520,6 +597,7 @@ void Zip_Write_File::Open(const UnicodeString& path, bool create)
         if (error) throw std::runtime_error("zipOpen");
     }
     tempPath = UnicodeString(replace->TemporaryPath());
+    if (!create) names = NamesIn(tempPath);
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
     handle =
@@ -575,6 +653,8 @@ void Zip_Write_File::begin_store_file(const char* name)
 void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool store)
 {
     if (closed || failed || !name || !CloseEntry()) Fail("begin_write_file");
+    // Readers would find only one of two entries of a name: a second is the save's failure.
+    if (!names.insert(FoldedName(name)).second) Fail("begin_write_file");
     auto next = std::make_unique<Entry>();
     next->name = name;
     next->info = NowAsEntryInfo();
@@ -586,57 +666,83 @@ void Zip_Write_File::Begin(const char* name, const char* entryPassword, bool sto
 bool Zip_Write_File::CloseEntry()
 {
     if (!entry) return !pipeline->Failed();
-    if (entry->direct)
+    if (entry->large)
     {
+        const bool handed = HandPiece(true);
         entry.reset();
-        return zipCloseFileInZip(handle) == ZIP_OK && !pipeline->Failed();
+        return handed;
     }
     return pipeline->Hand(std::move(entry));
 }
 
-void Zip_Write_File::WriteDirect(const unsigned char* bytes, size_t length)
+bool Zip_Write_File::HandPiece(bool last)
 {
-    if (!entry->direct)
+    auto piece = std::make_unique<Entry>();
+    piece->piece = true;
+    piece->opens = entry->size == 0;
+    piece->closes = last;
+    if (piece->opens)
     {
-        // The entries before it are written first; what was gathered goes in, and is freed.
-        if (!pipeline->Drain() || !entry->Open(handle, false)) Fail("write_file");
-        entry->direct = true;
-        entry->size = entry->Size();
-        if (!WriteBytes(handle, entry->Bytes(), entry->Size())) Fail("write_file");
-        entry->lasting = nullptr;
-        entry->lastingSize = 0;
-        pal::ByteBuffer().swap(entry->data);
+        piece->name = entry->name;
+        piece->info = entry->info;
+        piece->store = entry->store;
+        piece->password = std::move(entry->password);
     }
-    if (!WriteBytes(handle, bytes, length)) Fail("write_file");
-    entry->size += length;
+    entry->size += entry->data.size();
+    piece->data = std::move(entry->data);
+    entry->data = pal::ByteBuffer();
+    return pipeline->Hand(std::move(piece));
+}
+
+void Zip_Write_File::WritePieces(const unsigned char* bytes, size_t length)
+{
+    if (!entry->large)
+    {
+        // What was gathered, or kept by the caller, starts the first piece.
+        entry->CopyKept();
+        entry->large = true;
+        entry->size = 0;
+    }
+    while (length > 0)
+    {
+        if (entry->data.size() == LargeEntry && !HandPiece(false)) Fail("write_file");
+        if (entry->data.capacity() < LargeEntry)
+        {
+            pal::ByteBuffer buffer = pipeline->TakeBuffer(LargeEntry);
+            buffer.reserve(LargeEntry);
+            buffer.clear();
+            Append(buffer, entry->data.data(), entry->data.size());
+            entry->data = std::move(buffer);
+        }
+        const size_t take = std::min(length, LargeEntry - entry->data.size());
+        Append(entry->data, bytes, take);
+        bytes += take;
+        length -= take;
+    }
 }
 
 void Zip_Write_File::write_file(void* buffer, unsigned int length)
 {
     if (closed || failed || !entry || entry->make || (!buffer && length)) Fail("write_file");
-    if ((entry->direct ? entry->size : entry->Size()) + length > MaxEntryBytes) Fail("write_file");
+    const uint64_t before = entry->large ? entry->size + entry->data.size() : entry->Size();
+    if (before + length > MaxEntryBytes) Fail("write_file");
     if (length == 0) return;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
-    if (entry->direct || entry->Size() + length > LargeEntry)
-    {
-        WriteDirect(bytes, length);
-        return;
-    }
     try
     {
-        // Bytes kept for the writer are copied after all when more come.
-        if (entry->lasting)
+        if (entry->large || before + length > LargeEntry)
         {
-            const unsigned char* kept = std::exchange(entry->lasting, nullptr);
-            entry->data.assign(kept, kept + std::exchange(entry->lastingSize, 0));
+            WritePieces(bytes, length);
+            return;
         }
+        entry->CopyKept();
         if (entry->data.capacity() < entry->data.size() + length && entry->data.empty())
         {
             entry->data = pipeline->TakeBuffer(length);
             // New memory gets room to spare, so that it serves later entries of about this size.
             if (entry->data.capacity() < length) entry->data.reserve(length + length / 4);
         }
-        entry->data.insert(entry->data.end(), bytes, bytes + length);
+        Append(entry->data, bytes, length);
     }
     catch (const std::bad_alloc&)
     {
@@ -646,7 +752,7 @@ void Zip_Write_File::write_file(void* buffer, unsigned int length)
 
 void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 {
-    if (!entry || entry->direct || entry->make || entry->Size() > 0 || length == 0 || length > LargeEntry)
+    if (!entry || entry->large || entry->make || entry->Size() > 0 || length == 0 || length > LargeEntry)
     {
         write_file(const_cast<void*>(buffer), length);
         return;
@@ -659,7 +765,7 @@ void Zip_Write_File::write_file_lasting(const void* buffer, unsigned int length)
 void Zip_Write_File::write_file_made(EntryMaker make)
 {
     if (closed || failed || !entry || entry->make || !make) Fail("write_file");
-    if (entry->store || entry->direct || entry->Size() > 0)
+    if (entry->store || entry->large || entry->Size() > 0)
     {
         pal::ByteBuffer bytes;
         make(bytes);

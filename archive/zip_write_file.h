@@ -3,14 +3,17 @@
 // beside the target and put in its place only when it was finished without error, so a failed
 // save leaves the previous file whole. Entries carry UTF-8 names (the language-encoding flag) and
 // the time they were written. Failures throw std::runtime_error naming the step: "zipOpen",
-// "begin_write_file", "write_file". Entries are deflated and written on threads of the writer
-// while the caller goes on: a failure there (an exception included) is reported by the next step
-// or by finish(). A large entry is written in pieces as it comes, so memory stays bounded.
+// "begin_write_file", "write_file"; a second entry of a name the archive holds (ASCII letters
+// without case, as readers look entries up) fails begin_write_file. Entries are deflated and
+// written on threads of the writer while the caller goes on: a failure there (an exception
+// included) is reported by the next step or by finish(). Only the writer thread writes into the
+// archive; a large entry travels to it in pieces as it comes, so memory stays bounded.
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <minizip/zip.h>
@@ -66,7 +69,10 @@ private:
     // Hands the entry being written to the pipeline, if any; false when the pipeline failed.
     bool CloseEntry();
     void Begin(const char* name, const char* entryPassword, bool store);
-    void WriteDirect(const unsigned char* bytes, size_t length);
+    // A large entry's bytes, gathered into pieces that go to the writer thread as they fill.
+    void WritePieces(const unsigned char* bytes, size_t length);
+    // Hands the piece gathered to the pipeline; false when the pipeline failed.
+    bool HandPiece(bool last);
 
     zipFile handle = nullptr;
     zipio::OwnedText password;
@@ -83,4 +89,6 @@ private:
     std::unique_ptr<Entry> entry;
     std::unique_ptr<Pipeline> pipeline;
     std::exception_ptr threadFailure;
+    // The names of the archive's entries as readers look them up (ASCII letters without case).
+    std::set<std::string> names;
 };

@@ -760,6 +760,20 @@ void Talmora::SetFault(const std::string& function, Fault fault)
         m_faults[function] = fault;
 }
 
+void Talmora::Log(const std::string& call)
+{
+    if (m_calls.size() == kKeptCalls)
+    {
+        m_calls.pop_front();
+        ++m_droppedCalls;
+    }
+    // Cut between UTF-8 characters.
+    size_t keep = std::min(call.size(), kKeptCallBytes);
+    while (keep < call.size() && keep > 0 && (static_cast<unsigned char>(call[keep]) & 0xC0) == 0x80)
+        --keep;
+    m_calls.push_back(call.substr(0, keep));
+}
+
 Fault Talmora::FaultOf(const char* function) const
 {
     if (m_faults.empty()) return Fault::None;
@@ -1127,6 +1141,7 @@ void Talmora::DumpJson(std::ostream& out) const
     WindowDriver::WriteWindows(json, MainWindow());
     WriteValues(json, "item_commands", itemCommands);
     WriteValues(json, "calls", m_calls);
+    json.Value("calls_dropped", m_droppedCalls);
     json.EndObject();
 }
 

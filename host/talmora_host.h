@@ -7,6 +7,7 @@
 // camera, colours, selection, visibility and clipping planes.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -225,8 +226,14 @@ public:
     void SetViewRect(const RECT& rect);
 
     void DumpJson(std::ostream& out) const;
-    void Log(const std::string& call) { m_calls.push_back(call); }
-    const std::vector<std::string>& Calls() const { return m_calls; }
+    // The record of the plugins' calls keeps the latest kKeptCalls, each cut to kKeptCallBytes,
+    // whatever the length of a session: what `dump` writes.
+    static constexpr size_t kKeptCalls = 10000;
+    static constexpr size_t kKeptCallBytes = 200;
+    void Log(const std::string& call);
+    const std::deque<std::string>& Calls() const { return m_calls; }
+    // The calls made that the record no longer holds.
+    uint64_t DroppedCalls() const { return m_droppedCalls; }
     Fault FaultOf(const char* function) const;
 
     // State behind the API.
@@ -328,7 +335,8 @@ private:
     bool m_drawing = false;
     std::map<int32_t, int32_t> m_colorOverrides;
     std::map<std::string, Fault> m_faults;
-    std::vector<std::string> m_calls;
+    std::deque<std::string> m_calls;
+    uint64_t m_droppedCalls = 0;
 };
 
 } // namespace talmora

@@ -1,10 +1,7 @@
 #pragma once
 // The BCF BimSnippet of a topic.
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
+#include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -19,5 +16,5 @@ struct BimSnippet
     UnicodeString Reference;
     UnicodeString ReferenceSchema;
     // The bytes of the archive's file that an internal snippet names, as for a document reference.
-    std::optional<std::vector<uint8_t>> Content;
+    pal::SharedBytes Content;
 };

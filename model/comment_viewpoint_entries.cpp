@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
+#include "archive/shared_entries.h"
 #include "archive/tlf_entry.h"
 #include "model/comment.h"
 #include "model/topic.h"
@@ -41,7 +43,7 @@ bool SaveCommentViewpointEntries(TLCommentFile& store, TLFWriter& writer)
                          // An empty picture or view state is no entry: it reads back as none.
                          if (viewpoint.Image)
                              ok = WriteTlfEntry(
-                                 writer, viewpoint.Guid + u".png", viewpoint.Image->Memory(),
+                                 writer, viewpoint.Guid + u".png", std::as_const(*viewpoint.Image).Memory(),
                                  static_cast<uint64_t>(std::max<int64_t>(viewpoint.Image->Size(), 0)),
                                  EmptyEntry::Left);
                          if (ok && viewpoint.State)
@@ -56,23 +58,19 @@ void LoadCommentViewpointEntries(TLCommentFile& store, TLFReader& reader, void* 
 {
     for (Topic* topic : store.Topics)
         if (topic->OwnViewpoint) topic->OwnViewpoint->pid = pid;
-    ForEachViewpoint(store,
-                     [&](Viewpoint& viewpoint)
-                     {
-                         viewpoint.pid = pid;
-                         std::vector<uint8_t> picture =
-                             ReadEntry(reader, viewpoint.Guid + u".png", kMaxPictureEntry);
-                         if (!picture.empty())
-                         {
-                             auto stream = std::make_unique<TMemoryStream>();
-                             stream->Write(picture.data(), static_cast<int>(picture.size()));
-                             stream->SetPosition(0);
-                             viewpoint.Image = std::move(stream);
-                         }
-                         std::vector<uint8_t> state =
-                             ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
-                         if (!state.empty())
-                             viewpoint.State = std::make_unique<std::vector<uint8_t>>(std::move(state));
-                         return true;
-                     });
+    // Viewpoints that name one picture share it.
+    SharedEntries pictures(reader);
+    ForEachViewpoint(
+        store,
+        [&](Viewpoint& viewpoint)
+        {
+            viewpoint.pid = pid;
+            auto picture = std::make_unique<TMemoryStream>();
+            if (pictures.Read(viewpoint.Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
+                picture->Size() > 0)
+                viewpoint.Image = std::move(picture);
+            std::vector<uint8_t> state = ReadEntry(reader, viewpoint.Guid + u".vs", kMaxViewStateEntry);
+            if (!state.empty()) viewpoint.State = std::make_unique<std::vector<uint8_t>>(std::move(state));
+            return true;
+        });
 }

@@ -1,10 +1,7 @@
 #pragma once
 // A BCF document reference of a topic.
 
-#include <cstdint>
-#include <optional>
-#include <vector>
-
+#include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -27,6 +24,7 @@ public:
     UnicodeString ReferencedDocument;
     UnicodeString Description;
     // The bytes of the archive's file that an internal reference names, when a BCF import found
-    // it: kept in the project and written back by the BCF export.
-    std::optional<std::vector<uint8_t>> Content;
+    // it (null otherwise): kept in the project and written back by the BCF export. References
+    // that name one file share its bytes.
+    pal::SharedBytes Content;
 };

@@ -1,5 +1,7 @@
 #include "model/topic_file_entries.h"
 
+#include <memory>
+
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
 #include "model/topic.h"
@@ -7,19 +9,21 @@
 namespace
 {
 
-bool WriteEntry(TLFWriter& writer, const UnicodeString& name, std::vector<uint8_t>& bytes)
+bool WriteEntry(TLFWriter& writer, const UnicodeString& name, const pal::ByteBuffer& bytes)
 {
     if (bytes.size() > UINT32_MAX) return false;
     uint8_t none = 0;
     return writer.begin_write_tlf(name.c_str()) &&
-           writer.write_tlf(bytes.empty() ? &none : bytes.data(), static_cast<uint32_t>(bytes.size()));
+           writer.write_tlf(bytes.empty() ? &none : const_cast<unsigned char*>(bytes.data()),
+                            static_cast<uint32_t>(bytes.size()));
 }
 
-std::optional<std::vector<uint8_t>> ReadEntry(TLFReader& reader, const UnicodeString& name)
+pal::SharedBytes ReadEntry(TLFReader& reader, const UnicodeString& name)
 {
-    std::vector<uint8_t> bytes;
-    if (ReadTlfEntry(reader, name, kMaxDocumentEntry, bytes) != TlfEntry::Read) return std::nullopt;
-    return bytes;
+    TMemoryStream bytes;
+    if (ReadTlfEntry(reader, name, kMaxDocumentEntry, bytes) != TlfEntry::Read) return nullptr;
+    pal::SharedBytes shared = bytes.Shared();
+    return shared ? shared : std::make_shared<const pal::ByteBuffer>();
 }
 
 UnicodeString DocumentEntry(const Topic& topic, size_t index)
@@ -35,7 +39,7 @@ bool SaveTopicFileEntries(TLCommentFile& store, TLFWriter& writer)
     {
         if (!IsGuidShape(topic->Guid)) continue;
         for (size_t i = 0; i < topic->DocumentReferences.size(); ++i)
-            if (auto& content = topic->DocumentReferences[i]->Content;
+            if (const auto& content = topic->DocumentReferences[i]->Content;
                 content && !WriteEntry(writer, DocumentEntry(*topic, i), *content))
                 return false;
         if (topic->BimSnippet && topic->BimSnippet->Content &&

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "archive/file_tlf_writer.h"
 #include "archive/tlf_entry.h"
@@ -50,7 +53,8 @@ void WriteEntry(FileTLFWriter& writer, const UnicodeString& name, const void* da
 
 void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& stream)
 {
-    WriteEntry(writer, name, stream.Memory(), static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
+    WriteEntry(writer, name, std::as_const(stream).Memory(),
+               static_cast<uint64_t>(std::max<int64_t>(stream.Size(), 0)));
 }
 
 // A picture that the store keeps unchanged until the export has finished its archive: handed
@@ -58,7 +62,7 @@ void WriteStream(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream
 void WritePicture(FileTLFWriter& writer, const UnicodeString& name, TMemoryStream& picture)
 {
     if (!writer.begin_write_tlf(name.c_str()) ||
-        !writer.write_tlf_lasting(picture.Memory(),
+        !writer.write_tlf_lasting(std::as_const(picture).Memory(),
                                   static_cast<uint32_t>(std::max<int64_t>(picture.Size(), 0))))
         throw BcfWriteError("picture not written");
 }
@@ -106,7 +110,7 @@ std::string Printable(const UnicodeString& text)
 // archive holds already, is not written.
 void WriteTopicFiles(FileTLFWriter& writer, const Topic& topic)
 {
-    auto write = [&](const UnicodeString& reference, const std::optional<std::vector<uint8_t>>& content)
+    auto write = [&](const UnicodeString& reference, const pal::SharedBytes& content)
     {
         if (!content) return;
         const std::optional<UnicodeString> entry = BcfEntryPath(topic.Guid, reference);
@@ -145,6 +149,10 @@ const char* BcfExporter::FailureMessage(const std::exception_ptr& thrown)
     try
     {
         if (thrown) std::rethrow_exception(thrown);
+    }
+    catch (const pal::EXMLValueTooLong&)
+    {
+        return "save_value_too_long";
     }
     catch (const pal::EXMLTextTooLong&)
     {
@@ -242,13 +250,32 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
     if (topicPicture) WritePicture(writer, folder + u"snapshot.png", *topicPicture);
 
-    WriteMarkup(writer, topic, format, viewpoints, own, shared, topicPicture != nullptr);
+    // Each picture goes out once per topic: viewpoints that share one (as an import read them) name
+    // the file of the first.
+    const UnicodeString topicSnapshot = topicPicture ? UnicodeString(u"snapshot.png") : UnicodeString();
+    std::map<const void*, UnicodeString> pictureFiles;
+    if (topicPicture && std::as_const(*topicPicture).Memory())
+        pictureFiles[std::as_const(*topicPicture).Memory()] = topicSnapshot;
+    std::map<const Viewpoint*, UnicodeString> snapshots{{own, topicSnapshot}, {shared, topicSnapshot}};
+    std::set<const Viewpoint*> ownPicture;
+    for (Viewpoint* viewpoint : viewpoints)
+    {
+        if (viewpoint == shared || !viewpoint->Image) continue;
+        const UnicodeString name = u"snapshot_" + viewpoint->Guid + u".png";
+        const void* bytes = std::as_const(*viewpoint->Image).Memory();
+        const auto [file, first] =
+            bytes ? pictureFiles.try_emplace(bytes, name) : std::pair{pictureFiles.end(), true};
+        snapshots[viewpoint] = first ? name : file->second;
+        if (first) ownPicture.insert(viewpoint);
+    }
+
+    WriteMarkup(writer, topic, format, viewpoints, own, shared, snapshots);
     for (Viewpoint* viewpoint : viewpoints)
     {
         CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared),
                      format);
-        if (viewpoint->Image && viewpoint != shared)
-            WritePicture(writer, folder + u"snapshot_" + viewpoint->Guid + u".png", *viewpoint->Image);
+        if (ownPicture.count(viewpoint))
+            WritePicture(writer, folder + snapshots[viewpoint], *viewpoint->Image);
     }
     // BCF 1.0 has the topic's view only, without components.
     if (own || (!bcf2 && snapshot))
@@ -258,8 +285,13 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
 
 void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
                               const std::vector<Viewpoint*>& viewpoints, Viewpoint* own, Viewpoint* shared,
-                              bool picture)
+                              const std::map<const Viewpoint*, UnicodeString>& snapshots)
 {
+    auto snapshotOf = [&](const Viewpoint* viewpoint)
+    {
+        const auto file = snapshots.find(viewpoint);
+        return file == snapshots.end() ? UnicodeString() : file->second;
+    };
     _di_IXMLDocument document = NewBcfDocument();
     _di_IXMLNode root = document->AddChild(u"Markup");
     SetAttr(root, u"xmlns:xsi", kXsiNamespace);
@@ -278,10 +310,9 @@ void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat fo
     // The schemas want every Comment before the first Viewpoints.
     for (const auto& comment : topic->Comments)
         comment->SaveToXMLNode(root->AddChild(u"Comment"), topic, format);
-    if (own) AddMarkupViewpoint(root, own, format, picture, true);
+    if (own) AddMarkupViewpoint(root, own, format, snapshotOf(own), true);
     for (Viewpoint* viewpoint : viewpoints)
-        AddMarkupViewpoint(root, viewpoint, format,
-                           viewpoint == shared ? picture : viewpoint->Image != nullptr, viewpoint == shared);
+        AddMarkupViewpoint(root, viewpoint, format, snapshotOf(viewpoint), viewpoint == shared);
     WriteDocument(writer, topic->Guid + u"/markup.bcf", document);
 }
 
@@ -312,14 +343,12 @@ void BcfExporter::AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFo
 }
 
 void BcfExporter::AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format,
-                                     bool picture, bool topicView)
+                                     const UnicodeString& snapshot, bool topicView)
 {
     // The entries are named from the viewpoint's GUID whatever names it was read with (the topic's
     // own view by the topic's names); a viewpoint without picture names no snapshot.
     viewpoint->ViewpointFile = ViewpointEntry(viewpoint, topicView);
-    viewpoint->SnapshotFile = !picture    ? UnicodeString()
-                              : topicView ? UnicodeString(u"snapshot.png")
-                                          : u"snapshot_" + viewpoint->Guid + u".png";
+    viewpoint->SnapshotFile = snapshot;
     viewpoint->SaveToXMLNode(root->AddChild(u"Viewpoints"), format);
 }
 

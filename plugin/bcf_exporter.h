@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -63,15 +64,15 @@ private:
     void WriteArchive(FileTLFWriter& writer, bool packModel);
     void SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat format);
     // The topic's "markup.bcf": its own view `own` and the viewpoints, of which `shared` is the
-    // topic's view; `picture`: the topic has a snapshot.
+    // topic's view; `snapshots`: the picture file each names, if any.
     void WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
                      const std::vector<Viewpoint*>& viewpoints, Viewpoint* own, Viewpoint* shared,
-                     bool picture);
+                     const std::map<const Viewpoint*, UnicodeString>& snapshots);
     void AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFormat format);
-    // A markup Viewpoints element; `picture`: it names a snapshot; `topicView`: it is the topic's
-    // own view, named "viewpoint.bcfv" and "snapshot.png".
-    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format, bool picture,
-                            bool topicView);
+    // A markup Viewpoints element naming the picture file `snapshot` (none when empty); `topicView`:
+    // it is the topic's own view, named "viewpoint.bcfv".
+    void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format,
+                            const UnicodeString& snapshot, bool topicView);
     // A visualization-info document: the viewpoint's components and lines, the camera and planes of
     // the state when there is one.
     void WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,

@@ -13,6 +13,7 @@
 
 #include "archive/file_tlf_reader.h"
 #include "archive/tlf_entry.h"
+#include "model/attribute_values.h"
 #include "model/bcf_entry_path.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
@@ -228,10 +229,11 @@ bool DeclaresDocumentType(const TMemoryStream& bytes)
 // oversized, failing its CRC) or a document type declaration refuses the archive; malformed
 // markup throws EXMLDocError.
 bool ReadDocument(FileTLFReader& reader, const UnicodeString& entry, _di_IXMLDocument& document,
-                  SameName which = SameName::First)
+                  SameName which = SameName::First, int64_t* size = nullptr)
 {
     TMemoryStream bytes;
     if (!Present(ReadTlfEntry(reader, entry, kMaxBcfDocument, bytes, which))) return false;
+    if (size) *size = bytes.Size();
     if (DeclaresDocumentType(bytes)) throw BcfRefused{"bcf_damaged_archive"};
     document = new TXMLDocument(nullptr);
     try
@@ -356,10 +358,10 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
 // The files of the topic's internal document references and BIM snippet, read from the archive
 // (their names are relative to the topic's folder), noted in `named`. A name that would leave the
 // archive is not read; `refused` begins its log line.
-void ReadTopicFiles(FileTLFReader& reader, Topic& topic, const UnicodeString& folder, LogFile& log,
+void ReadTopicFiles(SharedEntries& entries, Topic& topic, const UnicodeString& folder, LogFile& log,
                     const UnicodeString& refused, std::set<UnicodeString>& named)
 {
-    auto read = [&](const UnicodeString& reference, std::optional<std::vector<uint8_t>>& content)
+    auto read = [&](const UnicodeString& reference, pal::SharedBytes& content)
     {
         content.reset();
         if (reference.IsEmpty()) return;
@@ -369,9 +371,7 @@ void ReadTopicFiles(FileTLFReader& reader, Topic& topic, const UnicodeString& fo
             log << (refused + u" \"" + Printable(reference) + u"\"").u16();
             return;
         }
-        std::vector<uint8_t> bytes;
-        if (!Present(ReadTlfEntry(reader, *entry, kMaxDocumentEntry, bytes))) return;
-        content = std::move(bytes);
+        if (!Present(entries.Read(*entry, kMaxDocumentEntry, content))) return;
         named.insert(entry->LowerCase());
     };
     for (const auto& reference : topic.DocumentReferences)
@@ -384,7 +384,7 @@ void ReadTopicFiles(FileTLFReader& reader, Topic& topic, const UnicodeString& fo
 
 BcfImporter::BcfImporter(TLCommentFile& store, FileTLFReader& reader, ViewerPort& viewer,
                          const std::vector<uint8_t>& defaultView)
-    : m_store(store), m_reader(reader), m_viewer(viewer), m_defaultView(defaultView)
+    : m_store(store), m_reader(reader), m_viewer(viewer), m_defaultView(defaultView), m_entries(reader)
 {
 }
 
@@ -463,6 +463,7 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     DropMisnamedTopics();
     // Viewpoints of different topics may share a GUID in BCF; what we keep and write may not.
     if (OwnGuids(m_store)) m_result.renewedGuids = true;
+    KeepValuesToAttributeLimit();
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
 }
@@ -604,7 +605,8 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
                 throw;
             }
             claim();
-            ReadTopicFiles(m_reader, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"), m_namedFiles);
+            ReadTopicFiles(m_entries, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"),
+                           m_namedFiles);
         }
         ok = LoadMarkupElements(root, topic, folder);
         if (m_reader.format == FileFormat::Bcf_1_0) TakeFirstComment(topic);
@@ -843,9 +845,32 @@ void BcfImporter::SetListInCommentFile(TopicList::Enum kind, const std::vector<U
 bool BcfImporter::LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry)
 {
     auto picture = std::make_unique<TMemoryStream>();
-    if (!Present(ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))) return true;
+    if (!ReadPicture(entry, *picture)) return true;
     m_store.SetImageForTopic(topic, picture.release());
     return true;
+}
+
+bool BcfImporter::ReadPicture(const UnicodeString& entry, TMemoryStream& picture)
+{
+    const TlfEntry read = m_entries.Read(entry, kMaxPictureEntry, picture);
+    if (read == TlfEntry::Damaged)
+    {
+        LogRefused("bcf_picture_damaged", entry);
+        m_result.refusedParts = true;
+    }
+    return read == TlfEntry::Read;
+}
+
+void BcfImporter::KeepValuesToAttributeLimit()
+{
+    const UnicodeString shortened = m_viewer.Text("bcf_value_shortened");
+    ForEachAttributeValue(m_store,
+                          [&](const char16_t* what, const UnicodeString& owner, UnicodeString& value)
+                          {
+                              if (!KeepToAttributeLimit(value)) return;
+                              *m_log << (shortened + u" " + what + u" \"" + Printable(owner) + u"\"").u16();
+                              m_result.refusedParts = true;
+                          });
 }
 
 void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)
@@ -916,7 +941,7 @@ void BcfImporter::LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeStrin
                                         const UnicodeString& file)
 {
     auto picture = std::make_unique<TMemoryStream>();
-    if (!Present(ReadTlfEntry(m_reader, entry, kMaxPictureEntry, *picture))) return;
+    if (!ReadPicture(entry, *picture)) return;
     viewpoint->Image = std::move(picture);
     viewpoint->SnapshotFile = file;
 }
@@ -926,7 +951,12 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
     try
     {
         _di_IXMLDocument document;
-        if (!ReadDocument(m_reader, entry, document)) return true;
+        int64_t size = 0;
+        if (!ReadDocument(m_reader, entry, document, SameName::First, &size)) return true;
+        // Each further viewpoint made of one document holds what it names once more.
+        if (!m_viewpointDocuments.insert(entry.LowerCase()).second &&
+            !m_reader.charge_copy(static_cast<uint64_t>(size)))
+            throw BcfRefused{"bcf_damaged_archive"};
         m_appliedViewpoints[topic].insert(entry.LowerCase());
         _di_IXMLNode root = document->DocumentElement();
         _di_IXMLNode components = Child(root, u"Components");

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/shared_entries.h"
 #include "model/comment_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
@@ -117,8 +118,13 @@ private:
     void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
-    // Reads a viewpoint's snapshot entry; an archive with a damaged one is refused.
+    // Reads a viewpoint's snapshot entry.
     void LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeString& entry, const UnicodeString& file);
+    // A picture, shared with the other records that name it; false when there is none. A damaged
+    // one fails alone: it is logged and its topic or viewpoint is read without it.
+    bool ReadPicture(const UnicodeString& entry, TMemoryStream& picture);
+    // Values the saves write as attributes are shortened to what an attribute holds, logged.
+    void KeepValuesToAttributeLimit();
     // Makes the topic's own view, from its viewpoint file or snapshot, its OwnViewpoint; the
     // viewpoint taken from those no comment took, or null.
     const Viewpoint* AdoptTopicView(Topic& topic);
@@ -141,4 +147,8 @@ private:
     // Topics by the folder holding their entries, and by GUID; both keyed without case.
     std::unordered_map<std::u16string, Topic*> m_folderTopics;
     std::unordered_map<std::u16string, Topic*> m_topicsByGuid;
+    // Pictures and files are read once, however many records name them.
+    SharedEntries m_entries;
+    // Viewpoint documents read (lower case): another viewpoint made of one is charged as a copy.
+    std::set<UnicodeString> m_viewpointDocuments;
 };

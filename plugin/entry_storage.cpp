@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "archive/tlf_entry.h"
@@ -98,15 +100,15 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
     {
         TMemoryStream document;
         SaveDocument(&document);
-        ok = WriteTlfEntry(writer, u"comments.xml", document.Memory(), static_cast<uint64_t>(document.Size()),
-                           EmptyEntry::Written);
+        ok = WriteTlfEntry(writer, u"comments.xml", std::as_const(document).Memory(),
+                           static_cast<uint64_t>(document.Size()), EmptyEntry::Written);
         for (Topic* topic : m_store.Topics)
         {
             if (!ok) break;
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
             if (TMemoryStream* picture = m_store.GetImageForTopic(topic))
-                ok = WriteTlfEntry(writer, topic->Guid + u".png", picture->Memory(),
+                ok = WriteTlfEntry(writer, topic->Guid + u".png", std::as_const(*picture).Memory(),
                                    static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
             std::vector<uint8_t>* state = m_store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
@@ -115,6 +117,11 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
         }
         if (ok) ok = SaveCommentViewpointEntries(m_store, writer);
         if (ok) ok = SaveTopicFileEntries(m_store, writer);
+    }
+    catch (const pal::EXMLValueTooLong&)
+    {
+        failure = "save_value_too_long";
+        ok = false;
     }
     catch (const pal::EXMLTextTooLong&)
     {

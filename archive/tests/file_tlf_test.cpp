@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
+#include "archive/shared_entries.h"
 #include "archive/tests/entry_streams.h"
 #include "archive/tests/raw_zip.h"
 #include "archive/tests/test_files.h"
@@ -18,7 +21,7 @@ const UnicodeString kPrefix = u"ambrelon/";
 
 std::string Text(TMemoryStream& stream)
 {
-    const char* data = static_cast<const char*>(stream.Memory());
+    const char* data = static_cast<const char*>(std::as_const(stream).Memory());
     return data ? std::string(data, static_cast<size_t>(stream.Size())) : std::string();
 }
 
@@ -276,4 +279,50 @@ TEST(FileTLF, MadeEntriesKeepTheirPlaceAndAFailingMakerFailsTheSave)
         EXPECT_FALSE(writer.failure());
     }
     EXPECT_EQ(ReadFileBytes(path), previous);
+}
+
+// An entry that several records name is read once: every later read shares the first one's bytes
+// (one copy in memory) and gives the same outcome, whatever the letter case of the name.
+TEST(FileTLF, AnEntryNamedManyTimesIsReadOnceAndShared)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "shared.bcf";
+    const std::string picture = NoiseBytes(300000, 3);
+    const std::string document = "%PDF " + std::string(5000, 'd');
+    WriteFileBytes(path,
+                   BuildRawZip({Entry("t/snapshot.png", picture, false), Entry("t/doc.pdf", document),
+                                Entry("t/bad.png", picture, false, 0x1234u), Entry("t/empty.txt", "")}));
+    FileTLFReader reader(U(path), u"");
+    SharedEntries shared(reader);
+    std::vector<std::unique_ptr<TMemoryStream>> streams;
+    for (int i = 0; i < 60; ++i)
+    {
+        streams.push_back(std::make_unique<TMemoryStream>());
+        ASSERT_EQ(
+            shared.Read(i % 2 ? u"T/SNAPSHOT.PNG" : u"t/snapshot.png", kMaxPictureEntry, *streams.back()),
+            TlfEntry::Read);
+    }
+    for (const auto& stream : streams)
+    {
+        EXPECT_EQ(std::as_const(*stream).Memory(), std::as_const(*streams[0]).Memory()) << "one copy";
+        EXPECT_EQ(stream->Position(), 0);
+    }
+    EXPECT_TRUE(Text(*streams[59]) == picture);
+
+    pal::SharedBytes one, two;
+    ASSERT_EQ(shared.Read(u"t/doc.pdf", kMaxDocumentEntry, one), TlfEntry::Read);
+    ASSERT_EQ(shared.Read(u"T/Doc.PDF", kMaxDocumentEntry, two), TlfEntry::Read);
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(std::string(one->begin(), one->end()), document);
+    // Damage and absence are told again; an empty entry is read, and holds nothing.
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(shared.Read(u"t/bad.png", kMaxPictureEntry, one), TlfEntry::Damaged);
+        EXPECT_FALSE(one);
+        EXPECT_EQ(shared.Read(u"t/none.png", kMaxPictureEntry, one), TlfEntry::Missing);
+        EXPECT_FALSE(one);
+        EXPECT_EQ(shared.Read(u"t/empty.txt", kMaxDocumentEntry, one), TlfEntry::Read);
+        ASSERT_TRUE(one);
+        EXPECT_TRUE(one->empty());
+    }
 }

@@ -9,6 +9,22 @@
 
 #include <zlib.h>
 
+// Where a zip64 writer puts an entry's sizes: the central directory has them only in its zip64
+// extra field, its fields say 0xFFFFFFFF.
+enum class Zip64Layout
+{
+    None,
+    // As streaming writers do: the local header without CRC and sizes; they follow the data in a
+    // zip64 descriptor.
+    Streaming,
+    // The local header with its CRC and 32-bit sizes, no descriptor.
+    CentralOnly,
+    // The local header's sizes in a zip64 extra field of its own too.
+    Everywhere,
+    // As CentralOnly, and the local header's offset in the zip64 field as well.
+    WithOffset,
+};
+
 struct RawZipEntry
 {
     std::string name;
@@ -21,10 +37,7 @@ struct RawZipEntry
     // An earlier entry whose local header and data this one's directory record points at; the
     // entry then has no data of its own.
     std::optional<size_t> dataOf;
-    // Written as a streaming zip64 writer does: the local header without CRC and sizes (they
-    // follow the data in a zip64 descriptor), the sizes of the central directory only in its zip64
-    // extra field.
-    bool zip64 = false;
+    Zip64Layout zip64 = Zip64Layout::None;
 };
 
 inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true,
@@ -32,7 +45,7 @@ inline RawZipEntry Entry(std::string name, std::string data, bool deflate = true
                          std::optional<uint32_t> uncompressedSize = {})
 {
     return {std::move(name), std::move(data),  deflate,      crc,
-            compressedSize,  uncompressedSize, std::nullopt, false};
+            compressedSize,  uncompressedSize, std::nullopt, Zip64Layout::None};
 }
 
 inline std::string DeflateRaw(const std::string& data)
@@ -82,8 +95,12 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
         uint32_t offset = own.dataOf ? offsets[*own.dataOf] : static_cast<uint32_t>(out.size());
         offsets.push_back(offset);
         uint32_t method = e.deflate ? 8 : 0;
-        const uint32_t flags = e.zip64 ? 8 : 0;
-        const uint32_t version = e.zip64 ? 45 : 20;
+        const bool zip64 = e.zip64 != Zip64Layout::None;
+        const bool streaming = e.zip64 == Zip64Layout::Streaming;
+        const bool localZip64 = e.zip64 == Zip64Layout::Everywhere;
+        const bool offsetZip64 = e.zip64 == Zip64Layout::WithOffset;
+        const uint32_t flags = streaming ? 8 : 0;
+        const uint32_t version = zip64 ? 45 : 20;
         if (!own.dataOf)
         {
             put32(out, 0x04034b50);
@@ -92,14 +109,21 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
             put16(out, method);
             put16(out, dosTime);
             put16(out, dosDate);
-            put32(out, e.zip64 ? 0 : crc);
-            put32(out, e.zip64 ? 0 : csize);
-            put32(out, e.zip64 ? 0 : usize);
+            put32(out, streaming ? 0 : crc);
+            put32(out, streaming ? 0 : localZip64 ? 0xFFFFFFFFu : csize);
+            put32(out, streaming ? 0 : localZip64 ? 0xFFFFFFFFu : usize);
             put16(out, static_cast<uint32_t>(e.name.size()));
-            put16(out, 0);
+            put16(out, localZip64 ? 20 : 0);
             out += e.name;
+            if (localZip64)
+            {
+                put16(out, 0x0001);
+                put16(out, 16);
+                put64(out, usize);
+                put64(out, csize);
+            }
             out += body;
-            if (e.zip64)
+            if (streaming)
             {
                 put32(out, 0x08074b50);
                 put32(out, crc);
@@ -115,22 +139,23 @@ inline std::string BuildRawZip(const std::vector<RawZipEntry>& entries)
         put16(central, dosTime);
         put16(central, dosDate);
         put32(central, crc);
-        put32(central, e.zip64 ? 0xFFFFFFFFu : csize);
-        put32(central, e.zip64 ? 0xFFFFFFFFu : usize);
+        put32(central, zip64 ? 0xFFFFFFFFu : csize);
+        put32(central, zip64 ? 0xFFFFFFFFu : usize);
         put16(central, static_cast<uint32_t>(own.name.size()));
-        put16(central, e.zip64 ? 20 : 0);
+        put16(central, zip64 ? (offsetZip64 ? 28 : 20) : 0);
         put16(central, 0);
         put16(central, 0);
         put16(central, 0);
         put32(central, 0);
-        put32(central, offset);
+        put32(central, offsetZip64 ? 0xFFFFFFFFu : offset);
         central += own.name;
-        if (e.zip64)
+        if (zip64)
         {
             put16(central, 0x0001);
-            put16(central, 16);
+            put16(central, offsetZip64 ? 24 : 16);
             put64(central, usize);
             put64(central, csize);
+            if (offsetZip64) put64(central, offset);
         }
     }
     uint32_t centralAt = static_cast<uint32_t>(out.size());

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,27 @@ private:
     TempDirectory m_temp{"ambrelon_model"};
     std::filesystem::path m_dir;
 };
+
+// Bytes that do not pack, as a picture's; the same for the same seed.
+inline std::string NoiseBytes(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    return bytes;
+}
+
+// Text of numbered lines of one shape, as a model's, from line `first` on.
+inline std::string ModelText(size_t size, unsigned first)
+{
+    std::string text;
+    text.reserve(size + 64);
+    for (unsigned line = first; text.size() < size; ++line)
+        text +=
+            "#" + std::to_string(line) + "=IFCCARTESIANPOINT((" + std::to_string(line % 977) + ".5,0.));\n";
+    text.resize(size);
+    return text;
+}
 
 inline std::string ReadFileBytes(const std::string& path)
 {

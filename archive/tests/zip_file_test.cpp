@@ -3,12 +3,17 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "archive/tests/raw_zip.h"
@@ -328,32 +333,53 @@ TEST(ZipFile, WhatAnArchiveMakesItsReaderHoldStaysInProportion)
     }
 }
 
-// The layout of streaming zip64 writers: CRC and sizes after the data, the sizes of the central
-// directory only in its zip64 field. Independent readers take it, and so does ours.
-TEST(ZipFile, ReadsTheZip64LayoutOfStreamingWriters)
+// Layouts of zip64 writers, whose central directory has an entry's sizes only in its zip64 field:
+// independent readers take them, and so does ours.
+TEST(ZipFile, ReadsTheZip64LayoutsOfOtherWriters)
 {
     ScratchFolder dir;
     const std::string archive = dir / "zip64.zip";
-    std::string picture(70000, '\0');
-    std::uint32_t noise = 3;
-    for (char& c : picture)
-        c = static_cast<char>((noise = noise * 1664525u + 1013904223u) >> 24);
+    const std::string picture = NoiseBytes(70000, 3);
     const std::string markup = "<Markup>" + std::string(5000, 'm') + "</Markup>";
-    RawZipEntry deflated = Entry("t/markup.bcf", markup);
-    deflated.zip64 = true;
-    RawZipEntry stored = Entry("t/snapshot.png", picture, false);
-    stored.zip64 = true;
-    WriteFileBytes(archive, BuildRawZip({Entry("bcf.version", "<Version/>"), deflated, stored}));
-    if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
-    if (HaveProgram("python3"))
-        EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; "
-                             "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' '" +
-                             archive + "'"),
-                  0);
-    Zip_File zip(U(archive), nullptr);
-    EXPECT_EQ(ReadAllEntries(zip),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"bcf.version", "<Version/>"}, {"t/markup.bcf", markup}, {"t/snapshot.png", picture}}));
+    const struct
+    {
+        const char* what;
+        Zip64Layout layout;
+    } cases[] = {
+        {"streaming: CRC and sizes after the data", Zip64Layout::Streaming},
+        {"sizes of the central directory only there", Zip64Layout::CentralOnly},
+        {"sizes in the local header's zip64 field too", Zip64Layout::Everywhere},
+        {"the local header's offset there too", Zip64Layout::WithOffset},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RawZipEntry deflated = Entry("t/markup.bcf", markup);
+        deflated.zip64 = c.layout;
+        RawZipEntry stored = Entry("t/snapshot.png", picture, false);
+        stored.zip64 = c.layout;
+        WriteFileBytes(archive, BuildRawZip({Entry("bcf.version", "<Version/>"), deflated, stored}));
+        if (HaveProgram("unzip"))
+        {
+            EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+        }
+        if (HaveProgram("python3"))
+        {
+            EXPECT_EQ(RunCommand("python3 -c 'import sys, zipfile; "
+                                 "sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' '" +
+                                 archive + "'"),
+                      0);
+        }
+        Zip_File zip(U(archive), nullptr);
+        EXPECT_EQ(ReadAllEntries(zip),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"bcf.version", "<Version/>"}, {"t/markup.bcf", markup}, {"t/snapshot.png", picture}}));
+        // Found by name, and read by a second reader of the archive as well.
+        ASSERT_TRUE(zip.index_entries());
+        std::unique_ptr<Zip_File> another = zip.Another();
+        ASSERT_TRUE(another);
+        EXPECT_TRUE(ReadEntry(*another, "T/SNAPSHOT.PNG") == picture);
+    }
 }
 
 TEST(ZipWriteFile, IndependentReadersAcceptOurArchives)
@@ -613,6 +639,207 @@ TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
     Zip_File zip(U(archive), nullptr);
     EXPECT_EQ(ReadAllEntries(zip), written);
     if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+}
+
+// Only the writer thread writes the archive: a large entry goes to it in pieces through the queue
+// that carries every other entry, whatever came before it. Each sequence is written many times
+// (the threads meet differently each time) and read back byte for byte.
+TEST(ZipWriteFile, LargeEntriesAmongOthersAreWrittenWholeEveryTime)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "large.zip";
+    enum Kind
+    {
+        Stored,
+        Deflated,
+        Made,
+        Large,       // deflated, above a piece
+        LargeStored, // a large picture
+    };
+    struct Step
+    {
+        Kind kind;
+        size_t size;
+    };
+    // Not a whole number of pieces, so that the last piece is short.
+    const size_t large = (4u << 20) + 300001;
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"stored then large", {{Stored, 70000}, {Large, large}}},
+        {"deflated then large", {{Deflated, 30000}, {Large, large}}},
+        {"made then large", {{Made, 50000}, {Large, large}}},
+        {"large first", {{Large, large}, {Deflated, 2000}, {Stored, 9000}}},
+        {"several large", {{LargeStored, large}, {Large, 2 * large}, {Large, 4u << 20 | 1}}},
+        {"large between small ones",
+         {{Deflated, 100}, {Stored, 40000}, {Made, 3000}, {LargeStored, large}, {Made, 700}, {Deflated, 10}}},
+    };
+    // Pictures of noise; markup of numbered lines, as a model's text.
+    unsigned seed = 11;
+    auto bytes = [&](size_t size, bool picture)
+    { return picture ? NoiseBytes(size, seed++) : ModelText(size, seed++ * 1000); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> written;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const Kind kind = c.steps[i].kind;
+            const bool picture = kind == Stored || kind == LargeStored;
+            written.emplace_back("e/" + std::to_string(i) + (picture ? ".png" : ".xml"),
+                                 bytes(c.steps[i].size, picture));
+        }
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE(round);
+            {
+                Zip_Write_File zip(U(archive), true, nullptr);
+                for (size_t i = 0; i < c.steps.size(); ++i)
+                {
+                    const auto& [name, data] = written[i];
+                    const Kind kind = c.steps[i].kind;
+                    if (kind == Stored || kind == LargeStored)
+                        zip.begin_store_file(name.c_str());
+                    else
+                        zip.begin_write_file(name.c_str());
+                    if (kind == Made)
+                    {
+                        zip.write_file_made([&data](pal::ByteBuffer& out)
+                                            { out.assign(data.begin(), data.end()); });
+                        continue;
+                    }
+                    // Large entries in writes of several sizes: whole, and in uneven parts.
+                    const size_t part = round % 2 ? data.size() : 1000003;
+                    for (size_t at = 0; at < data.size(); at += part)
+                        zip.write_file(const_cast<char*>(data.data()) + at,
+                                       static_cast<unsigned>(std::min(part, data.size() - at)));
+                }
+                ASSERT_TRUE(zip.finish());
+            }
+            Zip_File zip(U(archive), nullptr);
+            const auto read = ReadAllEntries(zip);
+            ASSERT_EQ(read.size(), written.size());
+            for (size_t i = 0; i < written.size(); ++i)
+            {
+                EXPECT_EQ(read[i].first, written[i].first);
+                EXPECT_TRUE(read[i].second == written[i].second) << written[i].first;
+            }
+        }
+        if (HaveProgram("unzip"))
+        {
+            EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+        }
+    }
+}
+
+// Readers find one entry of a name: the writer refuses a second one, comparing names as they are
+// looked up (ASCII letters without case), and the save fails keeping the previous file.
+TEST(ZipWriteFile, ASecondEntryOfANameFailsTheSave)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "names.zip";
+    WriteFileBytes(archive, "previous");
+    const struct
+    {
+        const char* first;
+        const char* second;
+        bool refused;
+    } cases[] = {
+        {"a.xml", "a.xml", true},
+        {"Topic/Markup.bcf", "topic/markup.BCF", true},
+        {"t/snapshot.png", "T/SNAPSHOT.PNG", true},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA.xml",
+         "\xC5\x82\xC3\xB3"
+         "d\xC5\xBA.xml",
+         false}, // Łódź, łódź
+        {"a.xml", "a.xml ", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first) + " | " + c.second);
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, c.first, "one");
+        if (!c.refused)
+        {
+            WriteEntry(zip, c.second, "two");
+            ASSERT_TRUE(zip.finish());
+            Zip_File read(U(archive), nullptr);
+            EXPECT_EQ(ReadAllEntries(read).size(), 2u);
+            WriteFileBytes(archive, "previous");
+            continue;
+        }
+        // A stored entry as well as a deflated one.
+        EXPECT_EQ(ThrownBy([&] { zip.begin_store_file(c.second); }), "begin_write_file");
+        EXPECT_FALSE(zip.finish());
+        EXPECT_EQ(ReadFileBytes(archive), "previous");
+    }
+
+    // Entries added to an archive: the names it holds count.
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        WriteEntry(zip, "held.txt", "held");
+        ASSERT_TRUE(zip.finish());
+    }
+    const std::string held = ReadFileBytes(archive);
+    {
+        Zip_Write_File zip(U(archive), false, nullptr);
+        EXPECT_EQ(ThrownBy([&] { zip.begin_write_file("HELD.txt"); }), "begin_write_file");
+        EXPECT_FALSE(zip.finish());
+    }
+    EXPECT_EQ(ReadFileBytes(archive), held);
+    std::vector<std::string> names;
+    for (auto& item : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(item.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"names.zip"}) << "no temporary file stays behind";
+}
+
+// Entries the writer's threads make count against the in-flight bound before they are made: while
+// the entry to be written next takes long to make, the packers make only as many of the others as
+// the bound holds, not all of them.
+TEST(ZipWriteFile, EntriesMadeOnTheWayStayWithinTheBound)
+{
+    ScratchFolder dir;
+    const std::string archive = dir / "made.zip";
+    // Together below what a reader takes from so small an archive.
+    const size_t size = 2u << 20;
+    const int count = 24;
+    std::atomic<int> started{0};
+    int startedMeanwhile = -1;
+    {
+        Zip_Write_File zip(U(archive), true, nullptr);
+        zip.begin_write_file("slow.xml");
+        zip.write_file_made(
+            [&](pal::ByteBuffer& out)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                startedMeanwhile = started.load();
+                out.assign(10, 's');
+            });
+        for (int i = 0; i < count; ++i)
+        {
+            zip.begin_write_file(("m" + std::to_string(i) + ".xml").c_str());
+            zip.write_file_made(
+                [&started, i, size](pal::ByteBuffer& out)
+                {
+                    ++started;
+                    out.resize(size);
+                    std::memset(out.data(), 'a' + i % 26, size);
+                });
+        }
+        ASSERT_TRUE(zip.finish());
+    }
+    // Four packers at most, each starting one guess before the first is made, then what 8 MiB hold.
+    EXPECT_GE(startedMeanwhile, 0);
+    EXPECT_LE(startedMeanwhile, 6);
+    Zip_File zip(U(archive), nullptr);
+    EXPECT_EQ(ReadEntry(zip, "slow.xml"), std::string(10, 's'));
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(ReadEntry(zip, ("m" + std::to_string(i) + ".xml").c_str()) ==
+                    std::string(size, static_cast<char>('a' + i % 26)))
+            << i;
 }
 
 TEST(ZipWriteFileDeathTest, AWriteFailingOnTheWayFailsTheSaveAndKeepsThePreviousFile)

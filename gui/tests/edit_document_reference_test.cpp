@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gui/edit_document_reference.h"
 #include "gui/tests/dialog_fixture.h"
 #include "model/topic.h"
@@ -130,7 +132,8 @@ TEST_F(DocumentReferenceTest, DoubleClickingALineOnlySelectsIt)
     const std::vector<uint8_t> bytes = {'%', 'P', 'D', 'F', 0, 0xFF, '\n'};
     AddToTopic(u"https://example.com/spec.pdf", u"", true);
     AddToTopic(u"../documents/setup.exe", u"installer", false);
-    m_topic->DocumentReferences[1]->Content = bytes;
+    m_topic->DocumentReferences[1]->Content =
+        std::make_shared<const pal::ByteBuffer>(bytes.begin(), bytes.end());
     AddToTopic(u"plans/run.sh", u"", false);
     pal::ClearShellExecuteCalls();
     const std::vector<Ref> before = TopicRefs();
@@ -148,7 +151,9 @@ TEST_F(DocumentReferenceTest, DoubleClickingALineOnlySelectsIt)
         });
     EXPECT_TRUE(pal::ShellExecuteCalls().empty());
     EXPECT_EQ(TopicRefs(), before);
-    EXPECT_EQ(m_topic->DocumentReferences[1]->Content, bytes);
+    const pal::SharedBytes& kept = m_topic->DocumentReferences[1]->Content;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(kept->begin(), kept->end()), bytes);
 }
 
 TEST_F(DocumentReferenceTest, ReferencesAreEditedOneAfterTheOther)

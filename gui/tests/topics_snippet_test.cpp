@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -98,7 +99,8 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
         BimSnippet& snippet = *m_topic->BimSnippet;
         snippet.Reference = c.reference;
         snippet.isExternal = c.external;
-        snippet.Content = c.kept ? std::optional(bytes) : std::nullopt;
+        snippet.Content =
+            c.kept ? std::make_shared<const pal::ByteBuffer>(bytes.begin(), bytes.end()) : nullptr;
         m_topic->Committed = c.committed;
         window->ReloadCurrentTopic();
         ClickCell(window, 1, 8, true);
@@ -112,7 +114,8 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
         EXPECT_FALSE(window->editBimsnippetReference->Visible());
         EXPECT_EQ(m_topic->BimSnippet->Reference, c.reference);
         EXPECT_EQ(m_topic->BimSnippet->Content, snippet.Content);
-        if (c.kept) EXPECT_EQ(m_topic->BimSnippet->Content, bytes);
+        if (c.kept)
+            EXPECT_EQ(std::vector<uint8_t>(snippet.Content->begin(), snippet.Content->end()), bytes);
     }
 }
 

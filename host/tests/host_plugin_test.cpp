@@ -433,3 +433,26 @@ TEST(PluginLibrary, AttachAndDetachWithoutLoad)
     EXPECT_EQ(dlclose(handle), 0);
     EXPECT_TRUE(host.Calls().empty());
 }
+
+// However long a session calls the viewer (a legacy import of a thousand notes on a large model
+// calls it millions of times), the record keeps the latest calls, which a dump shows, and counts
+// the others.
+TEST_F(HostPluginTest, TheRecordOfCallsStaysBounded)
+{
+    talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    const uint64_t before = m_host.Calls().size() + m_host.DroppedCalls();
+    const int calls = 3 * static_cast<int>(Talmora::kKeptCalls);
+    for (int i = 0; i < calls; ++i)
+        get_selected_id(&plugin);
+    const std::string longName(5000, 'n');
+    EXPECT_FALSE(begin_read_tlf(&plugin, pal::FromUtf8("ambrelon/" + longName).c_str()));
+    ASSERT_EQ(m_host.Calls().size(), Talmora::kKeptCalls);
+    EXPECT_EQ(m_host.DroppedCalls(), before + calls + 1 - Talmora::kKeptCalls);
+    EXPECT_EQ(m_host.Calls()[m_host.Calls().size() - 2], "get_selected_id");
+    EXPECT_EQ(m_host.Calls().back(),
+              ("begin_read_tlf ambrelon/" + longName).substr(0, Talmora::kKeptCallBytes));
+    std::ostringstream dump;
+    m_host.DumpJson(dump);
+    EXPECT_NE(dump.str().find("\"calls_dropped\": " + std::to_string(m_host.DroppedCalls())),
+              std::string::npos);
+}

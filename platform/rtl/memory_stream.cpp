@@ -12,7 +12,7 @@ int TMemoryStream::Read(void* buffer, int count)
     int64_t size = GetSize();
     if (m_position < 0 || count <= 0 || m_position >= size) return 0;
     int64_t n = std::min<int64_t>(count, size - m_position);
-    std::memcpy(buffer, m_data.data() + m_position, static_cast<size_t>(n));
+    std::memcpy(buffer, Bytes().data() + m_position, static_cast<size_t>(n));
     m_position += n;
     return static_cast<int>(n);
 }
@@ -20,6 +20,7 @@ int TMemoryStream::Read(void* buffer, int count)
 int TMemoryStream::Write(const void* buffer, int count)
 {
     if (m_position < 0 || count <= 0) return 0;
+    Own();
     int64_t end = m_position + count;
     if (end > GetSize())
     {
@@ -57,11 +58,32 @@ void TMemoryStream::SetSize(int64_t newSize)
     Resize(newSize, true);
 }
 
+void* TMemoryStream::Memory()
+{
+    Own();
+    return m_data.empty() ? nullptr : m_data.data();
+}
+
+void TMemoryStream::Own()
+{
+    if (!m_shared) return;
+    try
+    {
+        m_data.assign(m_shared->begin(), m_shared->end());
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    }
+    m_shared.reset();
+}
+
 void TMemoryStream::Resize(int64_t newSize, bool zeroFill)
 {
     // Counts of Read and Write are ints: a memory stream stays below 2 GB.
     if (newSize < 0 || newSize > 0x7FFFFFFF)
         throw EStreamError(u"Out of memory while expanding memory stream");
+    Own();
     const size_t size = m_data.size();
     try
     {
@@ -79,11 +101,30 @@ void TMemoryStream::Adopt(pal::ByteBuffer&& bytes)
 {
     if (bytes.size() > 0x7FFFFFFF) throw EStreamError(u"Out of memory while expanding memory stream");
     m_data = std::move(bytes);
+    m_shared.reset();
     m_position = 0;
+}
+
+void TMemoryStream::Share(pal::SharedBytes bytes)
+{
+    if (bytes && bytes->size() > 0x7FFFFFFF)
+        throw EStreamError(u"Out of memory while expanding memory stream");
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_shared = bytes && !bytes->empty() ? std::move(bytes) : nullptr;
+    m_position = 0;
+}
+
+pal::SharedBytes TMemoryStream::Shared()
+{
+    if (!m_shared && !m_data.empty()) m_shared = std::make_shared<const pal::ByteBuffer>(std::move(m_data));
+    m_data = pal::ByteBuffer();
+    return m_shared;
 }
 
 void* TMemoryStream::Allocate(int64_t size)
 {
+    m_shared.reset();
     m_data.clear();
     m_position = 0;
     Resize(size, false);
@@ -92,6 +133,7 @@ void* TMemoryStream::Allocate(int64_t size)
 
 void TMemoryStream::Clear()
 {
+    m_shared.reset();
     m_data.clear();
     m_data.shrink_to_fit();
     m_position = 0;
@@ -126,14 +168,15 @@ void TMemoryStream::LoadFromFile(const UnicodeString& fileName)
     LoadFromStream(&file);
 }
 
-void TMemoryStream::SaveToStream(TStream* stream)
+void TMemoryStream::SaveToStream(TStream* stream) const
 {
-    int64_t size = GetSize();
+    const pal::ByteBuffer& bytes = Bytes();
+    const int64_t size = static_cast<int64_t>(bytes.size());
     int64_t done = 0;
     while (done < size)
     {
         int chunk = static_cast<int>(std::min<int64_t>(size - done, 0x40000000));
-        stream->WriteBuffer(m_data.data() + done, chunk);
+        stream->WriteBuffer(bytes.data() + done, chunk);
         done += chunk;
     }
 }

@@ -35,4 +35,6 @@ struct UninitializedAllocator : std::allocator<T>
 };
 
 using ByteBuffer = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+// Bytes several owners hold and none changes (an archive's entry that several records name).
+using SharedBytes = std::shared_ptr<const ByteBuffer>;
 } // namespace pal

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/codepage.h"
@@ -41,22 +45,51 @@ std::string FollowLinks(std::string path)
 }
 
 // The temporary files of a target: "<target>.ambrelon.tmp", then "<target>.ambrelon1.tmp" and so
-// on while one is in the way. Their writer holds a lock on them until the rename.
+// on while one is in the way. Their writer holds a lock on them until the rename, where the file
+// system has locks.
 constexpr int kTemporaryNames = 100;
+// What the longest of those names adds to the target's: ".ambrelon99.tmp".
+constexpr size_t kTemporaryEnding = 15;
 
-std::u16string TemporaryName(const std::u16string& target, int i)
+// The longest file name the folder takes.
+size_t NameLimit(const std::string& folder)
 {
-    return target + u".ambrelon" + (i ? FromUtf8(std::to_string(i)) : std::u16string()) + u".tmp";
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// What the temporary names of the target begin with: the target itself, or where its name is too
+// long to take the ending, the start of its name (whole UTF-8 characters) and the checksum of the
+// whole name, so that they fit whatever the target's name and stay the target's own.
+std::string TemporaryStem(const std::string& target)
+{
+    const size_t slash = target.find_last_of('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view name(target.data() + nameAt, target.size() - nameAt);
+    const size_t limit = NameLimit(nameAt ? target.substr(0, nameAt) : std::string("."));
+    if (name.size() + kTemporaryEnding <= limit) return target;
+    char checksum[10];
+    std::snprintf(checksum, sizeof checksum, "~%08lx",
+                  crc32(0L, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size())));
+    size_t keep = limit > kTemporaryEnding + 9 ? limit - kTemporaryEnding - 9 : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return target.substr(0, nameAt) + std::string(name.substr(0, keep)) + checksum;
+}
+
+std::u16string TemporaryName(const std::string& stem, int i)
+{
+    return FromUtf8(stem + ".ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp");
 }
 
 // Removes the temporary files that saves of the target left behind when they were interrupted:
 // regular files of ours by name and owner whose writer is gone, so that nobody holds their lock
 // (a save takes the lock as it makes the file). Anything else of those names is left alone.
-void RemoveStaleTemporaries(const std::u16string& target)
+void RemoveStaleTemporaries(const std::string& stem)
 {
     for (int i = 0; i < kTemporaryNames; ++i)
     {
-        const std::string path = ToUtf8(TemporaryName(target, i));
+        const std::string path = ToUtf8(TemporaryName(stem, i));
         struct stat named
         {
         };
@@ -75,7 +108,9 @@ void RemoveStaleTemporaries(const std::u16string& target)
 }
 
 // Makes the file and locks it. False when another save took it for a left-over in the moment
-// between the two (it removes it) or removed it already: the name is then not this save's.
+// between the two (that save removes it) or removed it already: the name is then not this save's.
+// Where the file system has no locks (an NFS mount without a lock service: ENOLCK) the file is
+// this save's unlocked: no save takes a file for a left-over there, as none can lock it.
 bool CreateLocked(const std::string& path, int& lock, int& error)
 {
     lock = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -84,7 +119,9 @@ bool CreateLocked(const std::string& path, int& lock, int& error)
     struct stat opened
     {
     }, named{};
-    if (flock(lock, LOCK_EX | LOCK_NB) == 0 && fstat(lock, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+    const bool locked = flock(lock, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK) return true;
+    if (locked && fstat(lock, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
         return true;
     close(lock);
@@ -104,13 +141,14 @@ SafeReplace::SafeReplace(std::u16string_view target)
         return;
     }
     m_target = FromUtf8(FollowLinks(path));
-    RemoveStaleTemporaries(m_target);
+    const std::string stem = TemporaryStem(ToUtf8(m_target));
+    RemoveStaleTemporaries(stem);
     // The lock is held from the file's making until the rename: while it is, no other save takes
     // the file for a left-over, however young or old it is.
     int error = 0;
     for (int i = 0; i < kTemporaryNames; ++i)
     {
-        m_temporary = TemporaryName(m_target, i);
+        m_temporary = TemporaryName(stem, i);
         const std::string temporary = ToUtf8(m_temporary);
         if (CreateLocked(temporary, m_lock, error))
         {

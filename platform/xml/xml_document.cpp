@@ -210,18 +210,22 @@ std::string ToXml(std::u16string_view text)
     return NarrowAscii(text.data(), text.size(), bytes.data()) ? bytes : pal::ToUtf8(text);
 }
 
-// Text for a text node or an attribute value, without the characters XML does not allow.
-// What the reader takes back without XML_PARSE_HUGE, in bytes of UTF-8: a text up to libxml2's
-// limit on one text; an attribute value so that a start tag with four of them, every character
-// escaped (at most six bytes), stays well within libxml2's look-ahead.
-constexpr size_t kMaxText = XML_MAX_TEXT_LENGTH;
-constexpr size_t kMaxAttributeValue = XML_MAX_LOOKUP_LIMIT / 32;
+// Text for a text node or an attribute value, without the characters XML does not allow, within
+// what the reader takes back (xml_intf.h).
+constexpr size_t kMaxText = pal::MaxXmlText;
+constexpr size_t kMaxAttributeValue = pal::MaxXmlAttributeValue;
+static_assert(kMaxText == XML_MAX_TEXT_LENGTH && kMaxAttributeValue == XML_MAX_LOOKUP_LIMIT / 32);
 
 void CheckTextLength(size_t bytes, size_t limit)
 {
-    if (bytes > limit)
-        throw pal::EXMLTextTooLong(u"A text of " + UnicodeString(std::to_string(bytes).c_str()) +
-                                   u" bytes is longer than a document can hold");
+    if (bytes <= limit) return;
+    const UnicodeString length = UnicodeString(std::to_string(bytes).c_str());
+    if (limit == kMaxAttributeValue)
+        throw pal::EXMLValueTooLong(u"An attribute value of " + length + u" bytes is longer than the " +
+                                    UnicodeString(std::to_string(limit).c_str()) +
+                                    u" bytes a document can hold");
+    throw pal::EXMLTextTooLong(u"A text of " + length + u" bytes is longer than the " +
+                               UnicodeString(std::to_string(limit).c_str()) + u" bytes a document can hold");
 }
 
 std::string TextToXml(const UnicodeString& value, size_t limit)

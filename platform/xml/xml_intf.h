@@ -4,6 +4,7 @@
 // the XML exception. Properties are accessor pairs; Attributes(name) reads and assigns like the
 // indexed property: node->Attributes(u"Guid") = guid; UnicodeString g = node->Attributes(u"Guid").
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/rtl/exceptions.h"
@@ -29,12 +30,25 @@ public:
 
 namespace pal
 {
-// A text or attribute value longer than a document may hold to be read back (libxml2's limit on
-// one text, in bytes of UTF-8): what is written must read, so such a value is refused when set.
+// What a document holds to be read back without XML_PARSE_HUGE, in bytes of UTF-8: a text up to
+// libxml2's limit on one text; an attribute value so that a start tag of four of them, every
+// character escaped (at most six bytes), stays within libxml2's look-ahead. Readers of values that
+// end up in attributes keep to the second.
+constexpr size_t MaxXmlText = 10'000'000;
+constexpr size_t MaxXmlAttributeValue = 312'500;
+
+// A text or attribute value longer than a document may hold to be read back: what is written must
+// read, so such a value is refused when set.
 class EXMLTextTooLong : public EXMLDocError
 {
 public:
     using EXMLDocError::EXMLDocError;
+};
+// The same for an attribute value (MaxXmlAttributeValue).
+class EXMLValueTooLong : public EXMLTextTooLong
+{
+public:
+    using EXMLTextTooLong::EXMLTextTooLong;
 };
 } // namespace pal
 

@@ -11,8 +11,9 @@
 // few rounds each; a Release build gives the figures.
 // Then peak memory, each case in a process of its own, as the peak resident size above the
 // process's base: one large entry (a packed model of 64 and 256 MiB written in 4 MiB pieces, as
-// the export packs it), and an own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk)
-// loaded and saved again.
+// the export packs it), an own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk)
+// loaded and saved again, and a BCF archive whose markup names one picture of 30 MiB of zeros from
+// 60 viewpoints (32 KB on disk) imported and exported again.
 //   bench_bcf_exchange SHARED_DIR [rounds]
 
 #include <algorithm>
@@ -249,6 +250,62 @@ void SnapshotBomb(Plugin& plugin, const std::filesystem::path& folder)
     std::filesystem::remove(saved);
 }
 
+// One topic whose 60 viewpoints all show one picture of 30 MiB of zeros: the picture is read once
+// and shared, and exported once.
+void SharedPicture(Plugin& plugin, const std::filesystem::path& folder)
+{
+    const std::string archive = (folder / "shared.bcf").string();
+    const std::string exported = (folder / "exported.bcf").string();
+    const std::string topic = "0a1b2c3d-0000-4000-8000-000000000001";
+    {
+        std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + topic +
+                             "\"><Title>Shared</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
+                             "<CreationAuthor>ewa</CreationAuthor></Topic>";
+        for (int i = 0; i < 60; ++i)
+        {
+            char guid[40];
+            std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
+            markup +=
+                std::string("<Viewpoints Guid=\"") + guid + "\"><Snapshot>shared.png</Snapshot></Viewpoints>";
+        }
+        markup += "</Markup>";
+        const std::string version =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"2.1\"><DetailedVersion>2.1"
+            "</DetailedVersion></Version>";
+        const std::vector<char> zeros(30u << 20, '\0');
+        Zip_Write_File zip(pal::FromUtf8(archive), true, nullptr);
+        zip.begin_write_file("bcf.version");
+        zip.write_file(const_cast<char*>(version.data()), static_cast<unsigned>(version.size()));
+        zip.begin_write_file((topic + "/markup.bcf").c_str());
+        zip.write_file(markup.data(), static_cast<unsigned>(markup.size()));
+        zip.begin_write_file((topic + "/shared.png").c_str());
+        zip.write_file(const_cast<char*>(zeros.data()), static_cast<unsigned>(zeros.size()));
+        if (!zip.finish()) return;
+    }
+    auto import = [&]
+    {
+        plugin.RecreateCommentFile();
+        FileTLFReader reader(pal::FromUtf8(archive), u"");
+        plugin.LoadBCF(&reader);
+        return plugin.Store()->GetTopicCount() == 1 &&
+               plugin.Store()->GetTopic(0)->LooseViewpoints.size() == 60;
+    };
+    const Peak load = MeasurePeak([] { return true; }, import);
+    const Peak save = MeasurePeak(import,
+                                  [&]
+                                  {
+                                      pal::PushMessageBoxAnswer(IDNO);
+                                      return plugin.ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1);
+                                  });
+    std::printf(
+        "\none picture of 30 MiB of zeros named by 60 viewpoints, %.1f KB on disk: import %s %.1f ms, "
+        "peak above %.1f MiB; export %s %.1f ms, peak above %.1f MiB\n",
+        std::filesystem::file_size(archive) / 1e3, load.ok ? "ok" : "failed", load.ms, load.mib,
+        save.ok ? "ok" : "failed", save.ms, save.mib);
+    std::filesystem::remove(archive);
+    std::filesystem::remove(exported);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -294,5 +351,7 @@ int main(int argc, char** argv)
     LargeEntries(folder);
     std::fflush(stdout);
     SnapshotBomb(plugin, folder);
+    std::fflush(stdout);
+    SharedPicture(plugin, folder);
     return 0;
 }

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
+#include "archive/tests/test_files.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
@@ -312,28 +314,50 @@ TEST_F(BcfExportTest, FailuresAreReportedAndKeepTheTarget)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous bytes");
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 
-    // A text too long for a document: in a viewpoint document (made on the writer's threads) and
-    // in the markup. The message says so, and the previous file stays.
-    const std::u16string tooLong(400000, u'g');
+    // A text or value too long for a document: in a viewpoint document (made on the writer's
+    // threads), in the markup and in the extension schema. The message names the limit that
+    // applies, and the previous file stays.
     Topic* topic = NewTopic(u"long");
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    for (const char* where : {"viewpoint", "markup"})
+    const struct
     {
-        SCOPED_TRACE(where);
-        if (std::string(where) == "viewpoint")
-            comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu", UnicodeString(tooLong)};
-        else
-            topic->Title = UnicodeString(tooLong);
+        const char* where;
+        std::function<void(bool)> set;
+        const char16_t* message;
+    } longOnes[] = {
+        {"an IfcGuid of a viewpoint document",
+         [&](bool on)
+         {
+             comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu"};
+             if (on)
+                 comment->Viewpoint->UnresolvedSelection.push_back(
+                     UnicodeString(std::u16string(312501, u'g')));
+         },
+         u"save_value_too_long"},
+        {"the title in the markup",
+         [&](bool on)
+         { topic->Title = on ? UnicodeString(std::u16string(10'000'001, u'g')) : UnicodeString(u"long"); },
+         u"save_text_too_long"},
+        {"a priority in the extension schema",
+         [&](bool on)
+         { topic->Priority = on ? UnicodeString(std::u16string(312501, u'g')) : UnicodeString(); },
+         u"save_value_too_long"},
+    };
+    for (const auto& c : longOnes)
+    {
+        SCOPED_TRACE(c.where);
+        c.set(true);
         pal::ClearShownMessageBoxes();
         pal::PushMessageBoxAnswer(IDNO);
         EXPECT_FALSE(m_plugin->ExportBCF(pal::FromUtf8(previous), FileFormat::Bcf_2_1));
         pal::ClearMessageBoxAnswers();
         ASSERT_FALSE(pal::ShownMessageBoxes().empty());
-        EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"save_text_too_long");
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, c.message);
         std::ifstream kept(previous);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous bytes");
+        c.set(false);
     }
 }
 
@@ -462,4 +486,67 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     ASSERT_TRUE(back->Comments[2]->Viewpoint);
     EXPECT_EQ(pal::ToUtf8(back->Comments[2]->Viewpoint->Guid.u16()), v2);
     EXPECT_FALSE(back->Comments[2]->Viewpoint->Image);
+}
+
+// A large packed model and large pictures (each above a piece of the archive's writer), after a
+// stored snapshot and among small entries: every export writes the archive whole, and so do an
+// export and an own container of what was read back.
+TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime)
+{
+    const std::string model = ModelText(10u << 20, 1);
+    m_viewer.loadedPath = pal::FromUtf8(File("Large.ifc", model));
+    m_scene.models = {0x100000000ull};
+    const std::string snapshot = NoiseBytes(6'500'000, 5);
+    const std::string picture = NoiseBytes(6'400'000, 6);
+    Topic* topic = NewTopic(u"large");
+    auto* stream = new TMemoryStream;
+    stream->Write(snapshot.data(), static_cast<int>(snapshot.size()));
+    Store().SetImageForTopic(topic, stream);
+    Comment* comment = Store().CreateComment(topic);
+    comment->Author = u"anna";
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    auto* viewpointPicture = new TMemoryStream;
+    viewpointPicture->Write(picture.data(), static_cast<int>(picture.size()));
+    comment->SetViewpointImage(viewpointPicture);
+    const std::string topicGuid = pal::ToUtf8(topic->Guid.u16());
+    const std::string viewpointGuid = pal::ToUtf8(comment->Viewpoint->Guid.u16());
+    const std::string folder = topicGuid + "/";
+    const std::string named = folder + "snapshot_" + viewpointGuid + ".png";
+    // Exports, packing the model or not, and checks the pictures.
+    auto exportWhole = [&](const std::string& path, bool pack)
+    {
+        pal::PushMessageBoxAnswer(pack ? IDYES : IDNO);
+        EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_1));
+        pal::ClearMessageBoxAnswers();
+        auto entries = Entries(path);
+        EXPECT_TRUE(entries[folder + "snapshot.png"] == snapshot);
+        EXPECT_TRUE(entries[named] == picture);
+        return entries;
+    };
+    const std::string path = Path("large.bcf");
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(exportWhole(path, true)["Large.ifc"] == model);
+    }
+
+    // Read back, then exported and kept in an own container again.
+    FileTLFReader reader(pal::FromUtf8(path), u"");
+    m_plugin->LoadBCF(&reader);
+    ASSERT_EQ(Store().GetTopicCount(), 1u);
+    const std::string again = Path("again.bcf");
+    const std::string own = Path("again.comments2");
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        exportWhole(again, false);
+        {
+            FileTLFWriter writer(pal::FromUtf8(own), Plugin::TlfSubDirectory, true);
+            ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+            ASSERT_TRUE(writer.finish());
+        }
+        auto entries = Entries(own);
+        EXPECT_TRUE(entries["ambrelon/" + topicGuid + ".png"] == snapshot);
+        EXPECT_TRUE(entries["ambrelon/" + viewpointGuid + ".png"] == picture);
+    }
 }

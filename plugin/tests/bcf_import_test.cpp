@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
 #include "plugin/log_file.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"
 
@@ -455,7 +460,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
          u"bcf_damaged_archive"},
         {"bomb", {declaredBomb}, u"bcf_damaged_archive"},
         {"size larger than the data",
-         {Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
+         {Entry(kTopic + "/viewpoint.bcfv", visinfo, false, std::nullopt, std::nullopt, 4000)},
          u"bcf_damaged_archive"},
         {"size smaller than the data",
          {Entry(kTopic + "/viewpoint.bcfv", visinfo, true, std::nullopt, std::nullopt, 20)},
@@ -589,7 +594,7 @@ TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
 }
 
 // Snapshots of a small archive that inflate to far more than it allows (1 MiB of zeros each):
-// the archive is refused, not loaded into memory, and the topics stay.
+// those beyond what it allows are not read into memory but logged, and their topics come without.
 TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
 {
     std::vector<RawZipEntry> entries{Entry("bcf.version", Version("2.1"))};
@@ -600,16 +605,22 @@ TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
         std::snprintf(folder, sizeof folder, "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c%02x", i);
         entries.push_back(Entry(std::string(folder) + "/snapshot.png", zeros));
     }
-    Topic* kept = NewTopic(u"kept");
     Import(Archive(entries));
-    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_damaged_archive"});
-    ASSERT_EQ(Store().GetTopicCount(), 1u);
-    EXPECT_EQ(Store().GetTopic(0), kept);
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+    ASSERT_EQ(Store().GetTopicCount(), 40u);
+    int pictures = 0;
+    for (Topic* topic : Store().Topics)
+        pictures += Store().GetImageForTopic(topic) != nullptr;
+    EXPECT_EQ(pictures, static_cast<int>(Zip_File::PictureFloor >> 20));
+    EXPECT_NE(Log().find("bcf_picture_damaged \"0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c27/snapshot.png\""),
+              std::string::npos);
 }
 
 // Entries the import does not use are never read, whatever they declare (a packed model beyond
-// every cap); the zip64 layout of streaming writers reads as any other; an empty Snapshot element,
-// which earlier exports wrote for a viewpoint without picture, names none.
+// every cap); zip64 layouts (that of streaming writers, sizes only in the central directory) read
+// as any other; an empty Snapshot element, which earlier exports wrote for a viewpoint without
+// picture, names none.
 TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
 {
     RawZipEntry model = Entry("House.ifc", "ISO-10303-21;", false);
@@ -619,9 +630,9 @@ TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
                                                   "<Viewpoints Guid=\"" + kViewpoint +
                                                   "\"><Viewpoint>Viewpoint_1.bcfv</Viewpoint><Snapshot/>"
                                                   "</Viewpoints>"));
-    markup.zip64 = true;
+    markup.zip64 = Zip64Layout::Streaming;
     RawZipEntry snapshot = Entry(kTopic + "/snapshot.png", kPng, false);
-    snapshot.zip64 = true;
+    snapshot.zip64 = Zip64Layout::CentralOnly;
     Import(Archive({Entry("bcf.version", Version("2.1")), model, markup, snapshot,
                     Entry(kTopic + "/Viewpoint_1.bcfv", Visinfo("", Perspective(1, 2, 3, "50")))}));
     EXPECT_TRUE(Messages().empty());
@@ -687,10 +698,10 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
                         Entry(kOther + "/markup.bcf", Markup(kOther, CommentOn("c9", "")))}));
         EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"})) << c.what;
         ASSERT_EQ(Store().GetTopicCount(), 2u) << c.what;
-        Topic* topic = Store().FindTopic(pal::FromUtf8(kTopic));
+        Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
         ASSERT_TRUE(topic) << c.what;
         EXPECT_EQ(topic->Comments.size(), c.comments) << c.what;
-        EXPECT_EQ(Store().FindTopic(pal::FromUtf8(kOther))->Comments.size(), 1u) << c.what;
+        EXPECT_EQ(Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)))->Comments.size(), 1u) << c.what;
     }
 }
 
@@ -986,4 +997,212 @@ TEST_F(BcfImportTest, FilesTheMarkupNamesAreReadOnlyUnderSafeNames)
     EXPECT_EQ(log.find("bcf_file_refused \"missing.pdf\""), std::string::npos) << log;
     // A folder that holds only files a topic names is no refused part.
     EXPECT_EQ(log.find("bcf_folder_refused"), std::string::npos) << log;
+}
+
+// A damaged picture (a wrong CRC, fewer bytes than declared) fails alone: it is logged, its topic
+// or viewpoint comes without it, and the rest of the archive is imported.
+TEST_F(BcfImportTest, ADamagedPictureFailsAlone)
+{
+    const struct
+    {
+        const char* what;
+        RawZipEntry picture;
+    } cases[] = {
+        {"wrong CRC", Entry(kTopic + "/snapshot.png", kPng, false, 0x12345678u)},
+        {"larger than the data",
+         Entry(kTopic + "/snapshot.png", kPng, false, std::nullopt, std::nullopt, 4000)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RawZipEntry viewpointPicture = c.picture;
+        viewpointPicture.name = kTopic + "/other.png";
+        const std::string markup =
+            Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                               ViewpointsOf(kViewpoint, "first.bcfv", "other.png") +
+                               ViewpointsOf(kSecondViewpoint, "second.bcfv", "good.png"));
+        Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup),
+                        c.picture, viewpointPicture, Entry(kTopic + "/good.png", kPng, false),
+                        Entry(kTopic + "/first.bcfv", Visinfo("", Perspective(1, 2, 3, "50"))),
+                        Entry(kTopic + "/second.bcfv", Visinfo("", Perspective(1, 2, 3, "50"))),
+                        Entry(kOther + "/markup.bcf", Markup(kOther, "")),
+                        Entry(kOther + "/snapshot.png", kPng, false)}));
+        const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
+        ASSERT_NE(topic, nullptr);
+        EXPECT_EQ(Store().GetImageForTopic(topic), nullptr);
+        ASSERT_EQ(topic->Comments.size(), 1u);
+        ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+        EXPECT_FALSE(topic->Comments[0]->Viewpoint->Image);
+        Viewpoint* good = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(kSecondViewpoint))];
+        ASSERT_NE(good, nullptr);
+        EXPECT_TRUE(good->Image);
+        EXPECT_NE(Store().GetImageForTopic(Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)))), nullptr);
+        const std::string log = Log();
+        EXPECT_NE(log.find("bcf_picture_damaged \"" + kTopic + "/snapshot.png\""), std::string::npos) << log;
+        EXPECT_NE(log.find("bcf_picture_damaged \"" + kTopic + "/other.png\""), std::string::npos) << log;
+        std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
+    }
+}
+
+// What many records name is read once and shared: a picture shown by many viewpoints, the topic's
+// snapshot shown by one of them too, a document many references name, a snippet many topics name.
+TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
+{
+    std::string viewpoints;
+    std::vector<std::string> guids;
+    for (int i = 0; i < 60; ++i)
+    {
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
+        guids.push_back(guid);
+        viewpoints += "<Viewpoints Guid=\"" + guids.back() + "\"><Snapshot>" +
+                      (i ? "shared.png" : "snapshot.png") + "</Snapshot></Viewpoints>";
+    }
+    std::string references;
+    for (int i = 0; i < 40; ++i)
+        references += "<DocumentReference isExternal=\"false\"><ReferencedDocument>../common/plan.pdf"
+                      "</ReferencedDocument></DocumentReference>";
+    auto topicMarkup = [&](const std::string& guid, const std::string& body)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid +
+               "\"><Title>T</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+               "</CreationAuthor><BimSnippet SnippetType=\"IFC2X3\"><Reference>../common/part.ifc</Reference>"
+               "<ReferenceSchema>s</ReferenceSchema></BimSnippet>" +
+               references + "</Topic>" + body + "</Markup>";
+    };
+    const std::string picture(200000, 'p');
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf", topicMarkup(kTopic, viewpoints)),
+                    Entry(kTopic + "/snapshot.png", kPng, false), Entry(kTopic + "/shared.png", picture),
+                    Entry(kOther + "/markup.bcf", topicMarkup(kOther, "")), Entry("common/plan.pdf", "plan"),
+                    Entry("common/part.ifc", "part")}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
+    Topic* other = Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)));
+    ASSERT_TRUE(topic && other);
+    TMemoryStream* snapshot = Store().GetImageForTopic(topic);
+    ASSERT_NE(snapshot, nullptr);
+    const Viewpoint* first = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[0]))];
+    const Viewpoint* second = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[1]))];
+    ASSERT_TRUE(first && first->Image && second && second->Image);
+    EXPECT_EQ(std::as_const(*first->Image).Memory(), std::as_const(*snapshot).Memory())
+        << "the topic's snapshot";
+    for (int i = 1; i < 60; ++i)
+    {
+        const Viewpoint* viewpoint = topic->ViewpointsByGuid[UnicodeString(pal::FromUtf8(guids[i]))];
+        ASSERT_TRUE(viewpoint && viewpoint->Image) << i;
+        EXPECT_EQ(std::as_const(*viewpoint->Image).Memory(), std::as_const(*second->Image).Memory()) << i;
+    }
+    EXPECT_EQ(second->Image->Size(), static_cast<int64_t>(picture.size()));
+    for (Topic* t : {topic, other})
+    {
+        ASSERT_EQ(t->DocumentReferences.size(), 40u);
+        for (const auto& reference : t->DocumentReferences)
+            EXPECT_EQ(reference->Content, topic->DocumentReferences[0]->Content);
+        ASSERT_TRUE(t->BimSnippet && t->BimSnippet->Content);
+        EXPECT_EQ(t->BimSnippet->Content, topic->BimSnippet->Content);
+    }
+    ASSERT_TRUE(topic->DocumentReferences[0]->Content);
+    EXPECT_EQ(std::string(topic->DocumentReferences[0]->Content->begin(),
+                          topic->DocumentReferences[0]->Content->end()),
+              "plan");
+
+    // Exported, each picture goes once per topic, and the viewpoints name it.
+    const std::string exported = m_folder.Path() + "/exported.bcf";
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+    std::vector<std::string> order;
+    auto entries = ArchiveEntries(exported, &order);
+    size_t pictures = 0;
+    for (const std::string& name : order)
+        pictures += name.starts_with(kTopic + "/") && name.ends_with(".png");
+    EXPECT_EQ(pictures, 2u);
+    const std::string& markup = entries[kTopic + "/markup.bcf"];
+    const std::string named = "<Snapshot>snapshot_" + guids[1] + ".png</Snapshot>";
+    size_t naming = 0;
+    for (size_t at = markup.find(named); at != std::string::npos; at = markup.find(named, at + 1))
+        ++naming;
+    EXPECT_EQ(naming, 59u);
+    EXPECT_TRUE(entries[kTopic + "/snapshot_" + guids[1] + ".png"] == picture);
+}
+
+// A viewpoint document that many viewpoints name makes a copy of what it holds for each: each use
+// after the first is charged to what the archive may make its reader hold, and an archive whose
+// uses go beyond that is refused as a whole.
+TEST_F(BcfImportTest, AViewpointDocumentNamedManyTimesIsChargedForEachUse)
+{
+    // 1 MiB that packs small: the archive allows little more than its floor.
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><VisualizationInfo>" +
+                                 Perspective(1, 2, 3, "50") + "<!--" + std::string(1u << 20, 'x') +
+                                 "--></VisualizationInfo>";
+    for (const int uses : {10, 100})
+    {
+        SCOPED_TRACE(uses);
+        std::string viewpoints;
+        for (int i = 0; i < uses; ++i)
+        {
+            char guid[40];
+            std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
+            viewpoints += ViewpointsOf(guid, "shared.bcfv", "");
+        }
+        Topic* kept = NewTopic(u"kept");
+        Import(Archive({Entry("bcf.version", Version("2.1")),
+                        Entry(kTopic + "/markup.bcf", Markup(kTopic, viewpoints)),
+                        Entry(kTopic + "/shared.bcfv", document)}));
+        if (uses == 10)
+        {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(Only()->LooseViewpoints.size() + (Only()->OwnViewpoint ? 1u : 0u), 10u);
+            Store().DeleteTopic(Only());
+            continue;
+        }
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_damaged_archive"});
+        ASSERT_EQ(Store().GetTopicCount(), 1u);
+        EXPECT_EQ(Store().GetTopic(0), kept);
+    }
+}
+
+// A value the saves write as an attribute holds less than a text: one read longer is shortened to
+// what an attribute holds (logged), so that what was imported can be saved and exported.
+TEST_F(BcfImportTest, ValuesLongerThanAnAttributeHoldsAreShortened)
+{
+    const std::string status(400u << 10, 's');
+    std::string letters;
+    for (int i = 0; i < 200000; ++i)
+        letters += "\xC5\x82"; // ł: 400,000 bytes
+    const std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + kTopic +
+                               "\" TopicStatus=\"" + status + "\"><Title>T</Title><Priority>" + letters +
+                               "</Priority><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
+                               "<CreationAuthor>ewa</CreationAuthor><AssignedTo>" +
+                               status + "</AssignedTo><Description>" + status +
+                               "</Description></Topic></Markup>";
+    Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", markup)}));
+    const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""});
+    Topic* topic = Only();
+    EXPECT_EQ(topic->TopicStatus.Length(), 312500);
+    EXPECT_EQ(topic->AssignedTo.Length(), 312500);
+    EXPECT_EQ(topic->Priority.Length(), 312500 / 2) << "whole two-byte letters";
+    EXPECT_EQ(topic->Description.Length(), static_cast<int>(status.size())) << "a text keeps its length";
+    const std::string log = Log();
+    for (const char* field : {"TopicStatus", "Priority", "AssignedTo"})
+        EXPECT_NE(log.find(std::string("bcf_value_shortened ") + field + " \"" + kTopic + "\""),
+                  std::string::npos)
+            << field;
+    // Saved and exported.
+    pal::ClearShownMessageBoxes();
+    {
+        FileTLFWriter writer(pal::FromUtf8(m_folder.Path() + "/saved.comments2"), Plugin::TlfSubDirectory,
+                             true);
+        EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+        EXPECT_TRUE(writer.finish());
+    }
+    pal::PushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(m_folder.Path() + "/exported.bcf"), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"save_with_ifc_projects"}) << "the question alone";
 }

@@ -442,3 +442,33 @@ TEST_F(PluginStorageTest, AFailedWriteIsReportedOnce)
         EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"save_error");
     }
 }
+
+// A value the document keeps as an attribute holds less than a text: the message names the limit
+// that applies, and nothing is replaced.
+TEST_F(PluginStorageTest, ASaveTooLongForTheDocumentNamesTheLimitThatApplies)
+{
+    Fill();
+    Topic* topic = Store().GetTopic(0);
+    const struct
+    {
+        const char* what;
+        UnicodeString* field;
+        size_t length;
+        const char16_t* message;
+    } cases[] = {
+        {"a status, an attribute", &topic->TopicStatus, 312501, u"save_value_too_long"},
+        {"a title, a text", &topic->Title, 10'000'001, u"save_text_too_long"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const UnicodeString kept = *c.field;
+        *c.field = UnicodeString(std::u16string(c.length, u'v'));
+        pal::ClearShownMessageBoxes();
+        MemoryEntries entries;
+        EXPECT_FALSE(m_plugin->SaveCommentsToTLF(&entries));
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.message);
+        *c.field = kept;
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/file_stream.h"
@@ -131,6 +132,50 @@ TEST(MemoryStream, CopyFromAndStreamsInAndOut)
     c.SetPosition(5);
     c.SaveToStream(&d);
     EXPECT_EQ(std::string(static_cast<const char*>(d.Memory()), 13), "4560123456789");
+}
+
+// Bytes shared by several streams stay one copy while they only read; each reads from its own
+// position, and a stream that changes them takes a copy of its own first.
+TEST(MemoryStream, SharedBytesAreCopiedOnlyByTheStreamThatChangesThem)
+{
+    TMemoryStream first;
+    first.Write("picture", 7);
+    const pal::SharedBytes bytes = first.Shared();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::as_const(first).Memory(), bytes->data()) << "its own bytes became the shared ones";
+    TMemoryStream second, third;
+    second.Share(bytes);
+    third.Share(bytes);
+    EXPECT_EQ(std::as_const(second).Memory(), bytes->data());
+    EXPECT_EQ(second.Size(), 7);
+    EXPECT_EQ(second.Position(), 0);
+    char read[8] = {};
+    EXPECT_EQ(second.Read(read, 3), 3);
+    EXPECT_STREQ(read, "pic");
+    EXPECT_EQ(third.Read(read, 7), 7);
+    EXPECT_EQ(std::string(read, 7), "picture") << "each stream its own position";
+
+    // Changes of any kind: only the stream that makes them holds them.
+    second.Write("X", 1);
+    EXPECT_NE(std::as_const(second).Memory(), bytes->data());
+    EXPECT_EQ(std::string(static_cast<const char*>(std::as_const(second).Memory()), 7), "picXure");
+    third.SetSize(3);
+    EXPECT_EQ(third.Size(), 3);
+    TMemoryStream fourth;
+    fourth.Share(bytes);
+    static_cast<char*>(fourth.Memory())[0] = 'P';
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "picture");
+    EXPECT_EQ(std::string(static_cast<const char*>(std::as_const(first).Memory()), 7), "picture");
+    first.Clear();
+    EXPECT_EQ(first.Size(), 0);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "picture");
+
+    // Nothing to share: an empty stream.
+    TMemoryStream empty;
+    EXPECT_FALSE(empty.Shared());
+    empty.Share(nullptr);
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_EQ(std::as_const(empty).Memory(), nullptr);
 }
 
 TEST(FileStream, CreateWriteReopenAndRead)

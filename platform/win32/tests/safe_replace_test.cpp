@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
@@ -14,6 +17,27 @@
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/safe_replace.h"
 #include "platform/win32/windows.h"
+
+namespace
+{
+
+// While set, flock answers as on a file system without a lock service (an NFS mount without one).
+std::atomic<bool> g_noLocks{false};
+
+} // namespace
+
+// Every flock of the process comes here, the platform's included.
+extern "C" int flock(int fd, int operation)
+{
+    if (g_noLocks)
+    {
+        errno = ENOLCK;
+        return -1;
+    }
+    using Flock = int (*)(int, int);
+    static const Flock real = reinterpret_cast<Flock>(dlsym(RTLD_NEXT, "flock"));
+    return real(fd, operation);
+}
 
 namespace
 {
@@ -176,6 +200,90 @@ TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
     EXPECT_EQ(Get("f.cfg"), "first");
     EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon.tmp")));
     EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon1.tmp")));
+}
+
+TEST_F(SafeReplaceTest, SavesWorkWhereFilesCannotBeLocked)
+{
+    struct NoLocks
+    {
+        NoLocks() { g_noLocks = true; }
+        ~NoLocks() { g_noLocks = false; }
+    } noLocks;
+    ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "abc", 3));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "again", 5)) << i;
+    EXPECT_EQ(Get("new.cfg"), "again");
+    // A failed save removes the temporary file it made.
+    Put("ro.cfg", "old");
+    ASSERT_TRUE(SetFileAttributesW(W("ro.cfg").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(pal::ReplaceFileContents(W("ro.cfg"), "new", 3));
+    {
+        pal::SafeReplace dropped(W("new.cfg"));
+        ASSERT_TRUE(dropped.Ok());
+        EXPECT_TRUE(dropped.Write("half", 4));
+    }
+    ExpectOnly({"new.cfg", "ro.cfg"});
+    // Without locks nobody can tell a left-over from a save at work: it stays, and is stepped
+    // around.
+    Put("new.cfg.ambrelon.tmp", "half");
+    ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "third", 5));
+    EXPECT_EQ(Get("new.cfg"), "third");
+    ExpectOnly({"new.cfg", "ro.cfg", "new.cfg.ambrelon.tmp"});
+}
+
+// A file name may take up to the file system's limit (255 bytes here); its temporary file then
+// takes the start of that name and a checksum of the whole, so that it fits too.
+TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
+{
+    auto listing = [this]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string pole = "\xC5\x82"; // ł, two bytes of UTF-8
+    std::string letters;
+    for (int i = 0; i < 125; ++i)
+        letters += pole;
+    const struct
+    {
+        const char* what;
+        std::string name;
+        size_t bytes;
+    } cases[] = {
+        {"the usual temporary name fits", std::string(236, 'a') + ".cfg", 240},
+        {"the usual one would be too long", std::string(239, 'b') + ".cfg", 243},
+        {"the longest", std::string(251, 'c') + ".cfg", 255},
+        {"the longest of two-byte letters", letters + "d.cfg", 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.name.size(), c.bytes);
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "first", 5));
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "second", 6));
+        EXPECT_EQ(Get(c.name), "second");
+        EXPECT_EQ(listing(), std::vector<std::string>{c.name}) << "no temporary file stays behind";
+        // The temporary name fits, is the target's own and valid UTF-8, and one left behind goes
+        // with the next save.
+        std::string temporary;
+        {
+            pal::SafeReplace running(W(c.name));
+            ASSERT_TRUE(running.Ok());
+            temporary = std::filesystem::path(pal::ToUtf8(running.TemporaryPath())).filename().string();
+            EXPECT_LE(temporary.size(), 255u);
+            EXPECT_EQ(pal::ToUtf8(pal::FromUtf8(temporary)), temporary);
+            pal::SafeReplace second(W(c.name));
+            ASSERT_TRUE(second.Ok());
+            EXPECT_NE(second.TemporaryPath(), running.TemporaryPath());
+        }
+        Put(temporary, "left by a save that was killed");
+        ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "third", 5));
+        EXPECT_EQ(listing(), std::vector<std::string>{c.name});
+        std::filesystem::remove(L(c.name));
+    }
 }
 
 } // namespace
