@@ -15,6 +15,7 @@
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
+#include "model/local_date_time.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
 #include "model/viewpoint.h"
@@ -68,13 +69,13 @@ public:
     int32_t Index = -1;
     std::vector<UnicodeString> Labels;
     UnicodeString ReferenceLink;
-    TDateTime CreationDate;
+    LocalDateTime CreationDate;
     UnicodeString CreationAuthor;
     // 0: unset.
-    TDateTime ModifiedDate;
+    LocalDateTime ModifiedDate;
     UnicodeString ModifiedAuthor;
     // 0: unset.
-    TDateTime DueDate;
+    LocalDateTime DueDate;
     UnicodeString AssignedTo;
     UnicodeString Description;
     std::unique_ptr<::BimSnippet> BimSnippet;
