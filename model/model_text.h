@@ -7,6 +7,9 @@
 UnicodeString CreateGuidString();
 // Whether the text has the shape of such a GUID: 8-4-4-4-12 hexadecimal digits of either case.
 bool IsGuidShape(const UnicodeString& text);
+// Whether the text has the shape of an IFC GUID: 22 characters of IFC's base 64 (digits, letters,
+// '_' and '$').
+bool IsIfcGuidShape(const UnicodeString& text);
 // "%.6lf" with '.' whatever the locale (1.5 gives "1.500000").
 UnicodeString ToStr(double value);
 // "%d".

@@ -160,4 +160,7 @@ bcf_folder_refused=Ten folder archiwum nie jest identyfikatorem GUID tematu i ni
 bcf_viewpoint_refused=Ten punkt widzenia archiwum nie ma identyfikatora GUID i nie został odczytany:
 bcf_file_refused=Ten plik wskazany przez temat archiwum ma niebezpieczną nazwę i nie został odczytany:
 bcf_comment_incomplete=Ten komentarz archiwum nie ma tekstu lub autora; odczytano go z pustym:
+bcf_comment_guid_renewed=Ten komentarz archiwum nie ma identyfikatora GUID; nadano mu nowy:
+bcf_component_refused=Ten obiekt punktu widzenia archiwum nie ma identyfikatora IFC GUID i został pominięty:
+bcf_line_refused=Linia tego punktu widzenia archiwum ma współrzędne, które w modelu nie są liczbami skończonymi, i została pominięta:
 bcf_parts_refused=Niektóre części archiwum nie zostały odczytane. Zobacz dziennik:
