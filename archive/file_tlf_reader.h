@@ -29,6 +29,8 @@ public:
     void get_file_list(std::vector<UnicodeString>& names);
     // How many entries the archive holds, those the zip reader refuses included.
     int32_t get_entry_count() const { return zip ? zip->GetCount() : 0; }
+    // The file is a zip archive that could be opened, also one without entries.
+    bool is_open() const { return zip && zip->IsOpen(); }
     FileFormat get_file_format() const { return format; }
     // These entries (full names) are about to be read, in about this order: worker threads
     // inflate and check them ahead, each with its own reader of the archive. An entry read ahead

@@ -36,6 +36,22 @@ bool IsHarmlessName(std::string_view name)
     return true;
 }
 
+// An archive without entries: its end record (perhaps with a comment) is the whole file. minizip
+// takes a central directory found at the file's start for none found and refuses it.
+bool IsEmptyArchive(const UnicodeString& path, uint64_t fileSize)
+{
+    constexpr size_t kEndRecord = 22;
+    if (fileSize < kEndRecord || fileSize > kEndRecord + 0xFFFF) return false;
+    unsigned char record[kEndRecord];
+    FILE* file = std::fopen(pal::RtlPathToNative(path).c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(record, 1, kEndRecord, file) == kEndRecord;
+    std::fclose(file);
+    static const unsigned char kNone[] = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint64_t comment = record[20] | record[21] << 8;
+    return read && std::memcmp(record, kNone, sizeof kNone) == 0 && kEndRecord + comment == fileSize;
+}
+
 std::string FoldAscii(std::string_view text)
 {
     std::string folded(text);
@@ -191,6 +207,7 @@ Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
                     ? INT32_MAX
                     : static_cast<int32_t>(global.number_entry);
     if (handle && count > 0) FindOverlaps();
+    if (!handle) empty = IsEmptyArchive(path, archiveSize);
 }
 
 bool Zip_File::index_entries()

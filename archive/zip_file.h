@@ -74,6 +74,8 @@ public:
     bool unzip_current_file(const char16_t* path, const char* password);
     bool read_text_file(const char* name, UnicodeString& text);
 
+    // The archive could be opened (it may hold no entries).
+    bool IsOpen() const { return handle != nullptr || empty; }
     int32_t GetCount() const { return count; }
     // Name of the current entry as stored (UTF-8 bytes for archives of this plugin).
     const char* GetName() const { return name; }
@@ -113,6 +115,8 @@ private:
     bool Goto(const char* name, bool last);
 
     unzFile handle = nullptr;
+    // An archive of no entries, which minizip does not open.
+    bool empty = false;
     int32_t count = 0;
     char name[NameCapacity] = {};
     uint64_t size = 0;

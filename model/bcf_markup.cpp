@@ -145,7 +145,8 @@ void Comment::SaveToBcfNode(const _di_IXMLNode& node, const Topic* topic, const 
         AddGuidChild(node, u"Topic", topic ? static_cast<const UnicodeString&>(topic->Guid) : TopicGuid);
     if (v10) return;
     if (Viewpoint && !Viewpoint->Guid.IsEmpty()) AddGuidChild(node, u"Viewpoint", Viewpoint->Guid);
-    if (v20 && !ReplyToComment.IsEmpty()) AddGuidChild(node, u"ReplyToComment", ReplyToComment);
+    // An answer to something that is no GUID names nothing a reader could find.
+    if (v20 && IsGuidShape(ReplyToComment)) AddGuidChild(node, u"ReplyToComment", ReplyToComment);
     if (!ModifiedAuthor.IsEmpty())
     {
         AddText(node, u"ModifiedDate", BcfDateText(ModifiedDate));

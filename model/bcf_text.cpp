@@ -16,16 +16,17 @@ bool HasZone(const std::u16string& text)
 
 } // namespace
 
-UnicodeString BcfDateText(TDateTime localTime)
+UnicodeString BcfDateText(const LocalDateTime& localTime)
 {
-    return CommentFile::ConvertFromTDateTime(ToUniversalTime(localTime));
+    return CommentFile::ConvertFromTDateTime(localTime.ToUniversal());
 }
 
-TDateTime BcfDateTime(const UnicodeString& text)
+LocalDateTime BcfDateTime(const UnicodeString& text)
 {
     const UnicodeString trimmed = text.Trim();
     TDateTime value;
-    if (TryISO8601ToDate(trimmed, value, !HasZone(trimmed.u16()))) return value;
+    if (TryISO8601ToDate(trimmed, value, true))
+        return HasZone(trimmed.u16()) ? LocalDateTime::FromUniversal(value) : LocalDateTime(value);
     return CommentFile::ConvertToTDateTime(text, DocumentDialect{});
 }
 

@@ -1,6 +1,6 @@
 #include "model/comment.h"
 
-Comment::Comment() : ModifiedDate(Now()) {}
+Comment::Comment() : ModifiedDate(LocalDateTime::Now()) {}
 
 Comment::~Comment() = default;
 

@@ -7,6 +7,7 @@
 
 #include "archive/file_format.h"
 #include "model/document_dialect.h"
+#include "model/local_date_time.h"
 #include "model/viewpoint.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
@@ -45,10 +46,10 @@ public:
 
     bool Committed = false;
     UnicodeString Guid;
-    TDateTime Date;
+    LocalDateTime Date;
     UnicodeString Author;
     UnicodeString CommentText;
-    TDateTime ModifiedDate;
+    LocalDateTime ModifiedDate;
     // Empty: never modified.
     UnicodeString ModifiedAuthor;
     UnicodeString VerbalStatus;

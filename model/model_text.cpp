@@ -1,5 +1,6 @@
 #include "model/model_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/rtl/number_text.h"
@@ -24,6 +25,18 @@ std::u16string GuidKey(const UnicodeString& guid)
     for (char16_t& c : key)
         c = FoldGuidLetter(c);
     return key;
+}
+
+bool IsIfcGuidShape(const UnicodeString& text)
+{
+    const std::u16string& units = text.u16();
+    return units.size() == 22 && std::all_of(units.begin(), units.end(),
+                                             [](char16_t c)
+                                             {
+                                                 return (c >= u'0' && c <= u'9') ||
+                                                        (c >= u'A' && c <= u'Z') ||
+                                                        (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
+                                             });
 }
 
 UnicodeString ToStr(double value)

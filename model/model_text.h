@@ -36,6 +36,9 @@ struct GuidLess
                                             { return FoldGuidLetter(p) < FoldGuidLetter(q); });
     }
 };
+// Whether the text has the shape of an IFC GUID: 22 characters of IFC's base 64 (digits, letters,
+// '_' and '$').
+bool IsIfcGuidShape(const UnicodeString& text);
 // "%.6lf" with '.' whatever the locale (1.5 gives "1.500000").
 UnicodeString ToStr(double value);
 // "%d".

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/comment.h"
 #include "model/model_text.h"
@@ -12,6 +13,7 @@
 #include "model/topic.h"
 #include "model/xml_element.h"
 #include "platform/rtl/conversion.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/xml/xml_document.h"
 
@@ -40,17 +42,35 @@ void AddUserTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const Un
     if (!text.IsEmpty()) AddUserText(parent, name, text);
 }
 
-UnicodeString DateText(TDateTime value)
+// The local clock time, as the document always held it; a clock time of the repeated hour that
+// is read with the daylight offset also names its moment, so that it reads back as that moment.
+void AddDate(const _di_IXMLNode& parent, const char16_t* name, const LocalDateTime& value)
 {
-    return CommentFile::ConvertFromTDateTime(value);
+    AddText(parent, name, CommentFile::ConvertFromTDateTime(value));
+    if (value.Daylight())
+        parent->ChildNodes()->Last()->Attributes(u"Utc") =
+            CommentFile::ConvertFromTDateTime(value.ToUniversal());
 }
 
-TDateTime IsoDate(const UnicodeString& text)
+// The moment a date element names beside its clock time, while that is still the clock time of
+// the moment here (a document read in another time zone keeps its clock times).
+void ReadMoment(const Children& children, std::u16string_view name, LocalDateTime& value)
+{
+    UnicodeString text;
+    TDateTime universal;
+    const _di_IXMLNode element = FindChild(children, name);
+    if (!element || !OptionalAttribute(element, u"Utc"sv, text) || !TryISO8601ToDate(text, universal, true))
+        return;
+    const LocalDateTime moment = LocalDateTime::FromUniversal(universal);
+    if (SameDateTime(moment, value)) value = moment;
+}
+
+LocalDateTime IsoDate(const UnicodeString& text)
 {
     return CommentFile::ConvertToTDateTime(text, OwnDocumentDialect(2));
 }
 
-TDateTime LocaleDate(const UnicodeString& text)
+LocalDateTime LocaleDate(const UnicodeString& text)
 {
     return CommentFile::ConvertToTDateTime(text, OwnDocumentDialect(1));
 }
@@ -341,7 +361,7 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
     if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
     AddUserText(node, u"Title", Title);
     AddTextIfAny(node, u"Priority", Priority);
-    AddText(node, u"CreationDate", DateText(CreationDate));
+    AddDate(node, u"CreationDate", CreationDate);
     AddUserText(node, u"CreationAuthor", CreationAuthor);
     AddTextIfAny(node, u"Stage", Stage);
     AddUserTextIfAny(node, u"Description", Description);
@@ -355,10 +375,10 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
         AddUserText(node, u"Labels", label);
     if (ModifiedDate != 0)
     {
-        AddText(node, u"ModifiedDate", DateText(ModifiedDate));
+        AddDate(node, u"ModifiedDate", ModifiedDate);
         AddUserText(node, u"ModifiedAuthor", ModifiedAuthor);
     }
-    if (DueDate != 0) AddText(node, u"DueDate", DateText(DueDate));
+    if (DueDate != 0) AddDate(node, u"DueDate", DueDate);
     AddUserTextIfAny(node, u"AssignedTo", AssignedTo);
     if (BimSnippet) BimSnippet->SaveToTopicNode(node);
     for (const auto& reference : DocumentReferences)
@@ -378,6 +398,9 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
     Guid = RequiredAttribute(node, u"Guid"sv);
     ChildText(children, u"Title"sv, Title);
     LoadFields(node, children, DateReaderOf(dialect), dialect);
+    for (auto [name, date] : {std::pair{u"CreationDate"sv, &CreationDate},
+                              std::pair{u"ModifiedDate"sv, &ModifiedDate}, std::pair{u"DueDate"sv, &DueDate}})
+        ReadMoment(children, name, *date);
 
     size_t comments = 0, labels = 0;
     for (const auto& element : children.Elements())
@@ -469,14 +492,14 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
 {
     if (format != FileFormat::OwnDocument) return SaveToBcfNode(node, topic, format);
     node->Attributes(u"Guid") = Guid;
-    AddText(node, u"Date", DateText(Date));
+    AddDate(node, u"Date", Date);
     AddUserText(node, u"Author", Author);
     AddUserText(node, u"Comment", CommentText);
     // Added to the document's first form; readers that do not know them skip them. An unedited
     // comment (no modification author) is written as it always was.
     if (!ModifiedAuthor.IsEmpty())
     {
-        AddText(node, u"ModifiedDate", DateText(ModifiedDate));
+        AddDate(node, u"ModifiedDate", ModifiedDate);
         AddUserText(node, u"ModifiedAuthor", ModifiedAuthor);
     }
     AddUserTextIfAny(node, u"VerbalStatus", VerbalStatus);
@@ -493,12 +516,16 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const
     Guid = RequiredAttribute(node, u"Guid"sv);
     const DateReader readDate = DateReaderOf(dialect);
     Date = RequiredDate(children, u"Date"sv, readDate);
+    ReadMoment(children, u"Date"sv, Date);
     Author = RequiredChildText(children, u"Author"sv);
     CommentText = RequiredChildText(children, u"Comment"sv);
     // Without them the comment keeps the time it was made (for the reading constructor: now).
     ModifiedAuthor = UnicodeString();
     if (OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate))
+    {
+        ReadMoment(children, u"ModifiedDate"sv, ModifiedDate);
         ChildText(children, u"ModifiedAuthor"sv, ModifiedAuthor);
+    }
     ChildText(children, u"VerbalStatus"sv, VerbalStatus);
     ChildText(children, u"Status"sv, Status);
     if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"sv))

@@ -17,7 +17,7 @@ Topic* TLCommentFile::CreateTopic()
 {
     auto topic = std::make_unique<Topic>();
     topic->Guid = CreateGuidString();
-    topic->CreationDate = Now();
+    topic->CreationDate = LocalDateTime::Now();
     topic->TopicStatus = DefaultValues[TopicList::TopicStatus];
     topic->TopicType = DefaultValues[TopicList::TopicType];
     topic->Priority = DefaultValues[TopicList::Priority];
@@ -79,7 +79,7 @@ bool TLCommentFile::EditComment(Topic* topic, Comment* comment, const UnicodeStr
 {
     if (text == comment->CommentText) return false;
     comment->CommentText = text;
-    comment->ModifiedDate = Now();
+    comment->ModifiedDate = LocalDateTime::Now();
     comment->ModifiedAuthor = author;
     Changed(topic);
     return true;
@@ -113,7 +113,7 @@ void TLCommentFile::TopicChanged(Topic* topic)
 void TLCommentFile::StampEdited(Topic* topic, const UnicodeString& author)
 {
     if (!topic->Modified) return;
-    topic->ModifiedDate = Now();
+    topic->ModifiedDate = LocalDateTime::Now();
     topic->ModifiedAuthor = author;
     topic->Modified = false;
 }
@@ -145,7 +145,7 @@ Comment* TLCommentFile::CreateComment(Topic* topic)
 {
     auto comment = std::make_unique<Comment>();
     comment->Guid = CreateGuidString();
-    comment->Date = Now();
+    comment->Date = LocalDateTime::Now();
     Comment* result = comment.get();
     topic->Comments.push_back(std::move(comment));
     return result;

@@ -15,6 +15,7 @@
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
+#include "model/local_date_time.h"
 #include "model/model_text.h"
 #include "model/tooltip.h"
 #include "model/topic_guid.h"
@@ -50,6 +51,8 @@ public:
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;
+    // Gives the comment a new GUID: the answers to it and CommentsByGuid follow.
+    void RenewCommentGuid(Comment& comment);
 
     // The labels as one display text: "• A  • B".
     UnicodeString GetLabelsString() const;
@@ -69,13 +72,13 @@ public:
     int32_t Index = -1;
     std::vector<UnicodeString> Labels;
     UnicodeString ReferenceLink;
-    TDateTime CreationDate;
+    LocalDateTime CreationDate;
     UnicodeString CreationAuthor;
     // 0: unset.
-    TDateTime ModifiedDate;
+    LocalDateTime ModifiedDate;
     UnicodeString ModifiedAuthor;
     // 0: unset.
-    TDateTime DueDate;
+    LocalDateTime DueDate;
     UnicodeString AssignedTo;
     UnicodeString Description;
     std::unique_ptr<::BimSnippet> BimSnippet;

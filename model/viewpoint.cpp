@@ -96,3 +96,14 @@ void Viewpoint::ApplyVisibility(uint64_t rootId)
     set_visible_many_objects(pid, Exceptions.data(), static_cast<uint32_t>(Exceptions.size()),
                              DefaultVisibility ? 0 : 1);
 }
+
+void Viewpoint::ClearComponents()
+{
+    Selection.clear();
+    Exceptions.clear();
+    Coloring.clear();
+    UnresolvedSelection.clear();
+    UnresolvedExceptions.clear();
+    UnresolvedColoring.clear();
+    DefaultVisibility = 1;
+}

@@ -13,10 +13,25 @@
 #include <vector>
 
 #include "archive/file_format.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "sdk/viewer_records.h"
+
+// The viewer left a call unanswered: what was asked for cannot be told.
+class EViewerCallFailed : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Whether the line's coordinates times `factor` are finite numbers, which the schemas' are.
+bool FiniteLine(const viewer::Line& line, double factor = 1.0);
+
+// The IFC GUIDs of the objects, from one call to the viewer; empty for an object without one.
+// EViewerCallFailed when the viewer does not answer for every object.
+std::vector<UnicodeString> ObjectIfcGuids(void* pid, const std::vector<uint64_t>& ids);
 
 class Viewpoint
 {
@@ -67,16 +82,19 @@ public:
     std::vector<uint64_t> AllObjects() const;
     // Shows the stored visibility; nothing without exceptions.
     void ApplyVisibility(uint64_t rootId);
+    // No selection or colours, and everything shown.
+    void ClearComponents();
 
     // The IFC GUIDs of the objects the components name, as the viewer gives them (empty for an
     // object without one); the components held by GUID only stay on the viewpoint. Only the
     // thread that may ask the viewer resolves; the writers that take them ask it nothing.
+    // EViewerCallFailed when the viewer does not answer.
     struct ResolvedGuids
     {
         std::vector<UnicodeString> Selection;
         std::vector<UnicodeString> Exceptions;
         std::map<uint32_t, std::vector<UnicodeString>> Coloring;
-        // Every object's, for a BCF 2.0 view that hides everything.
+        // Every object's, for a BCF 1.0 or 2.0 view that hides everything.
         std::vector<UnicodeString> AllObjects;
     };
     ResolvedGuids ResolveGuids(const FileFormat& format) const;
@@ -96,11 +114,19 @@ public:
     using ComponentList = std::map<std::u16string, Component>;
     ComponentList ComponentsOf_2_0() const;
     ComponentList ComponentsOf_2_0(const ResolvedGuids& resolved) const;
+    // The BCF 1.0 list: that of BCF 2.0 without colours, and the objects `listed` (a topic's
+    // objects) that it lacks, without attributes.
+    ComponentList ComponentsOf_1_0(const ResolvedGuids& resolved,
+                                   const std::vector<UnicodeString>& listed) const;
     void SaveComponentList(_di_IXMLNode components, const ComponentList& entries) const;
-    // Coloring of a BCF 2.1 Components element: each colour's group is replaced by the one read.
-    void LoadColoringNode(_di_IXMLNode components);
-    // A BCF 2.0 Components element: replaces selection, visibility and colouring.
-    void LoadComponentsNode_2_0(_di_IXMLNode components);
+    // The readers below leave out components whose IfcGuid is no IFC GUID: they go to `refused`.
+    // Coloring of a BCF 2.1 Components element: each colour's group is replaced by the objects of
+    // the Color elements of that colour, all of them.
+    void LoadColoringNode(_di_IXMLNode components, std::vector<UnicodeString>* refused = nullptr);
+    // A BCF 2.0 (or 1.0) Components element: replaces selection, visibility and colouring. Objects
+    // listed hidden are the exceptions of a view that shows the others; only objects listed shown
+    // are those of a view that hides the others.
+    void LoadComponentsNode_2_0(_di_IXMLNode components, std::vector<UnicodeString>* refused = nullptr);
     // Reads the ViewSetupHints of a BCF 2.1 Components element (null: none) into ViewSetupHints.
     void LoadViewSetupHintsNode(_di_IXMLNode components);
     // Appends ViewSetupHints to a BCF 2.1 Components element: as read, or for a view made here the
@@ -109,13 +135,16 @@ public:
     // Appends the Lines of the visualization-info document.
     void LoadLinesNode(_di_IXMLDocument document);
     // The objects of the Component elements under a Selection, Exceptions or Color element, in
-    // order; other nodes and components without IfcGuid are skipped. With `unresolved`, the GUIDs
-    // the viewer does not know go there instead of as id 0.
+    // order; other nodes and components without IfcGuid are skipped, and those whose IfcGuid is no
+    // IFC GUID go to `refused`. With `unresolved`, the GUIDs the viewer does not know go there
+    // instead of as id 0.
     std::vector<uint64_t> LoadComponentIds(_di_IXMLNode parent,
-                                           std::vector<UnicodeString>* unresolved = nullptr) const;
+                                           std::vector<UnicodeString>* unresolved = nullptr,
+                                           std::vector<UnicodeString>* refused = nullptr) const;
     // Whether some component is held by its GUID only.
     bool HasUnresolved() const;
     // Appends the overlay lines as BCF Lines (coordinates times `metres`); nothing without lines.
+    // A line that is no finite one in metres is left out.
     void SaveLinesNode(_di_IXMLNode root, double metres) const;
     // "RRGGBB", or "AARRGGBB" when ColorsWithAlpha or the colour is not opaque.
     UnicodeString ColorToText(uint32_t color) const;

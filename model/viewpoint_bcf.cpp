@@ -1,7 +1,9 @@
 // A viewpoint's parts of BCF documents: the markup's Viewpoints element and, in a visualization
 // info document, the components (selection, visibility, colouring) and the overlay lines.
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,18 +21,6 @@ using namespace xml_element;
 namespace
 {
 
-// The IFC GUIDs of the objects, from one call to the viewer; empty for an object without one.
-std::vector<UnicodeString> IfcGuids(void* pid, const std::vector<uint64_t>& ids)
-{
-    std::vector<UnicodeString> guids(ids.size());
-    if (ids.empty()) return guids;
-    std::vector<viewer::ObjectInfo2> infos(ids.size(), viewer::ObjectInfo2{});
-    get_object_info2(pid, ids.data(), infos.data(), static_cast<uint32_t>(ids.size()));
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (infos[i].guid) guids[i] = UnicodeString(infos[i].guid);
-    return guids;
-}
-
 const std::vector<UnicodeString> kNoGuids;
 
 // One list of components as written: the resolved GUIDs, then those held by GUID only.
@@ -46,17 +36,17 @@ struct GuidList
             for (const UnicodeString& guid : *part)
                 visit(guid);
     }
-    // Whether one of them is a GUID (an object without one has an empty text).
+    // Whether one of them is an IFC GUID (an object without one has an empty text).
     bool AnyGuid() const
     {
         for (const std::vector<UnicodeString>* part : {&resolved, &unresolved})
             for (const UnicodeString& guid : *part)
-                if (!guid.IsEmpty()) return true;
+                if (IsIfcGuidShape(guid)) return true;
         return false;
     }
 };
 
-// One Component with IfcGuid per object that has a GUID (the schema's IfcGuid cannot be empty).
+// One Component with IfcGuid per object that has an IFC GUID (the schemas take no other).
 void AddComponents(const _di_IXMLNode& parent, const GuidList& guids)
 {
     const UnicodeString& component = Tag(u"Component");
@@ -64,8 +54,17 @@ void AddComponents(const _di_IXMLNode& parent, const GuidList& guids)
     guids.ForEach(
         [&](const UnicodeString& guid)
         {
-            if (!guid.IsEmpty()) parent->AddChild(component)->SetAttribute(ifcGuid, guid);
+            if (IsIfcGuidShape(guid)) parent->AddChild(component)->SetAttribute(ifcGuid, guid);
         });
+}
+
+// The IfcGuid of a component read, when it is an IFC GUID; anything else given goes to `refused`.
+bool ComponentGuid(const _di_IXMLNode& component, UnicodeString& guid, std::vector<UnicodeString>* refused)
+{
+    if (!OptionalAttribute(component, u"IfcGuid"sv, guid) || guid.IsEmpty()) return false;
+    if (IsIfcGuidShape(guid)) return true;
+    if (refused) refused->push_back(guid);
+    return false;
 }
 
 // The element children of that name, in order; comments, processing instructions, text and
@@ -116,6 +115,34 @@ void LoadLinePoint(const Children& line, std::u16string_view name, viewer::LineP
 
 } // namespace
 
+bool FiniteLine(const viewer::Line& line, double factor)
+{
+    for (const viewer::LinePoint* point : {&line.start, &line.end})
+        if (!std::isfinite(point->x * factor) || !std::isfinite(point->y * factor) ||
+            !std::isfinite(point->z * factor))
+            return false;
+    return true;
+}
+
+std::vector<UnicodeString> ObjectIfcGuids(void* pid, const std::vector<uint64_t>& ids)
+{
+    std::vector<UnicodeString> guids(ids.size());
+    if (ids.empty()) return guids;
+    // A record the viewer leaves as it was is no answer: the viewer writes each one it answers.
+    static const char16_t unanswered[] = u"";
+    viewer::ObjectInfo2 blank{};
+    blank.guid = unanswered;
+    std::vector<viewer::ObjectInfo2> infos(ids.size(), blank);
+    get_object_info2(pid, ids.data(), infos.data(), static_cast<uint32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        if (infos[i].guid == unanswered)
+            throw EViewerCallFailed(u"The viewer did not tell the IFC GUIDs of the objects");
+        if (infos[i].guid) guids[i] = UnicodeString(infos[i].guid);
+    }
+    return guids;
+}
+
 void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
     node->Attributes(u"Guid") = Guid;
@@ -130,14 +157,14 @@ void Viewpoint::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 Viewpoint::ResolvedGuids Viewpoint::ResolveGuids(const FileFormat& format) const
 {
     ResolvedGuids guids;
-    guids.Selection = IfcGuids(pid, Selection);
-    guids.Exceptions = IfcGuids(pid, Exceptions);
+    guids.Selection = ObjectIfcGuids(pid, Selection);
+    guids.Exceptions = ObjectIfcGuids(pid, Exceptions);
     for (const auto& [color, ids] : Coloring)
-        guids.Coloring[color] = IfcGuids(pid, ids);
-    // BCF 2.0 has no default: everything hidden is every object listed as hidden.
-    if (format == FileFormat::Bcf_2_0 && DefaultVisibility == 0 &&
+        guids.Coloring[color] = ObjectIfcGuids(pid, ids);
+    // BCF 1.0 and 2.0 have no default: everything hidden is every object listed as hidden.
+    if (format != FileFormat::Bcf_2_1 && DefaultVisibility == 0 &&
         !GuidList{guids.Exceptions, UnresolvedExceptions}.AnyGuid())
-        guids.AllObjects = IfcGuids(pid, AllObjects());
+        guids.AllObjects = ObjectIfcGuids(pid, AllObjects());
     return guids;
 }
 
@@ -205,7 +232,7 @@ Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0(const ResolvedGuids& resolv
     ComponentList entries;
     auto entry = [&](const UnicodeString& guid) -> Component*
     {
-        if (guid.IsEmpty()) return nullptr;
+        if (!IsIfcGuidShape(guid)) return nullptr;
         Component& component = entries[guid.u16()];
         component.IfcGuid = guid;
         return &component;
@@ -244,6 +271,20 @@ Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0(const ResolvedGuids& resolv
                                   }
                               });
                       });
+    return entries;
+}
+
+Viewpoint::ComponentList Viewpoint::ComponentsOf_1_0(const ResolvedGuids& resolved,
+                                                     const std::vector<UnicodeString>& listed) const
+{
+    ComponentList entries = ComponentsOf_2_0(resolved);
+    // An object listed for its colour alone would read as one of the topic's objects.
+    std::erase_if(entries,
+                  [](const auto& entry) { return !entry.second.HasSelected && !entry.second.HasVisible; });
+    for (auto& [guid, component] : entries)
+        component.HasColor = false;
+    for (const UnicodeString& guid : listed)
+        if (IsIfcGuidShape(guid)) entries[guid.u16()].IfcGuid = guid;
     return entries;
 }
 
@@ -297,7 +338,7 @@ void Viewpoint::SaveViewSetupHintsNode(_di_IXMLNode components) const
     }
 }
 
-void Viewpoint::LoadColoringNode(_di_IXMLNode components)
+void Viewpoint::LoadColoringNode(_di_IXMLNode components, std::vector<UnicodeString>* refused)
 {
     _di_IXMLNode coloring;
     ForEachElement(components, u"Coloring"sv,
@@ -306,37 +347,44 @@ void Viewpoint::LoadColoringNode(_di_IXMLNode components)
                        if (!coloring) coloring = child;
                    });
     if (!coloring) return;
+    // The colours read so far: a group read replaces what the viewpoint had in its colour, and
+    // groups of one colour (texts that differ only in letter case among them) are joined.
+    std::set<uint32_t> read;
     ForEachElement(coloring, u"Color"sv,
                    [&](const _di_IXMLNode& group)
                    {
                        std::vector<UnicodeString> unresolved;
-                       std::vector<uint64_t> ids = LoadComponentIds(group, &unresolved);
+                       const std::vector<uint64_t> ids = LoadComponentIds(group, &unresolved, refused);
                        UnicodeString text;
                        OptionalAttribute(group, u"Color"sv, text);
                        const uint32_t color = ColorFromText(text);
-                       Coloring[color] = std::move(ids);
-                       if (unresolved.empty())
+                       if (read.insert(color).second)
+                       {
+                           Coloring.erase(color);
                            UnresolvedColoring.erase(color);
-                       else
-                           UnresolvedColoring[color] = std::move(unresolved);
+                       }
+                       std::vector<uint64_t>& objects = Coloring[color];
+                       objects.insert(objects.end(), ids.begin(), ids.end());
+                       if (!unresolved.empty())
+                       {
+                           std::vector<UnicodeString>& held = UnresolvedColoring[color];
+                           held.insert(held.end(), unresolved.begin(), unresolved.end());
+                       }
                    });
 }
 
-void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components)
+void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components, std::vector<UnicodeString>* refused)
 {
-    Selection.clear();
-    Exceptions.clear();
-    Coloring.clear();
-    UnresolvedSelection.clear();
-    UnresolvedExceptions.clear();
-    UnresolvedColoring.clear();
-    DefaultVisibility = 1;
+    ClearComponents();
+    // Objects listed shown and hidden, each as ids and as GUIDs the model lacks.
+    std::vector<uint64_t> shown, hidden;
+    std::vector<UnicodeString> shownGuids, hiddenGuids;
     // Every attribute of a component is taken: the writer puts all that apply on one element.
     ForEachElement(components, u"Component"sv,
                    [&](const _di_IXMLNode& component)
                    {
                        UnicodeString guid, text;
-                       if (!OptionalAttribute(component, u"IfcGuid"sv, guid) || guid.IsEmpty()) return;
+                       if (!ComponentGuid(component, guid, refused)) return;
                        const uint64_t id = calculate_object_id(pid, pal::ToUtf8(guid.u16()).c_str());
                        // An object the model lacks is kept by its GUID.
                        auto add = [&](std::vector<uint64_t>& ids, std::vector<UnicodeString>& guids)
@@ -344,16 +392,19 @@ void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components)
                        if (OptionalAttribute(component, u"Selected"sv, text) && BcfBool(text))
                            add(Selection, UnresolvedSelection);
                        if (OptionalAttribute(component, u"Visible"sv, text))
-                       {
-                           add(Exceptions, UnresolvedExceptions);
-                           DefaultVisibility = BcfBool(text) ? 0 : 1;
-                       }
+                           BcfBool(text) ? add(shown, shownGuids) : add(hidden, hiddenGuids);
                        if (OptionalAttribute(component, u"Color"sv, text))
                        {
                            const uint32_t color = ColorFromText(text);
                            id ? Coloring[color].push_back(id) : UnresolvedColoring[color].push_back(guid);
                        }
                    });
+    // Objects listed hidden mean the others are shown (those listed shown with them); a list of
+    // shown objects alone is a view of them only.
+    const bool onlyShown = hidden.empty() && hiddenGuids.empty() && (!shown.empty() || !shownGuids.empty());
+    DefaultVisibility = onlyShown ? 0 : 1;
+    Exceptions = std::move(onlyShown ? shown : hidden);
+    UnresolvedExceptions = std::move(onlyShown ? shownGuids : hiddenGuids);
 }
 
 void Viewpoint::LoadLinesNode(_di_IXMLDocument document)
@@ -377,15 +428,15 @@ void Viewpoint::LoadLinesNode(_di_IXMLDocument document)
                    });
 }
 
-std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent,
-                                                  std::vector<UnicodeString>* unresolved) const
+std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent, std::vector<UnicodeString>* unresolved,
+                                                  std::vector<UnicodeString>* refused) const
 {
     std::vector<uint64_t> ids;
     ForEachElement(parent, u"Component"sv,
                    [&](const _di_IXMLNode& component)
                    {
                        UnicodeString guid;
-                       if (!OptionalAttribute(component, u"IfcGuid"sv, guid) || guid.IsEmpty()) return;
+                       if (!ComponentGuid(component, guid, refused)) return;
                        const uint64_t id = calculate_object_id(pid, pal::ToUtf8(guid.u16()).c_str());
                        if (id == 0 && unresolved)
                            unresolved->push_back(guid);
@@ -424,10 +475,12 @@ void Viewpoint::ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) co
 
 void Viewpoint::SaveLinesNode(_di_IXMLNode root, double metres) const
 {
-    if (Lines.empty()) return;
-    _di_IXMLNode lines = root->AddChild(Tag(u"Lines"));
+    _di_IXMLNode lines;
     for (const viewer::Line& line : Lines)
     {
+        // The schemas' doubles are finite: "inf" or "nan" would not be one.
+        if (!FiniteLine(line, metres)) continue;
+        if (!lines) lines = root->AddChild(Tag(u"Lines"));
         _di_IXMLNode element = lines->AddChild(Tag(u"Line"));
         for (auto [name, point] : {std::pair{u"StartPoint", &line.start}, std::pair{u"EndPoint", &line.end}})
         {

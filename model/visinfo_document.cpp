@@ -52,12 +52,15 @@ _di_IXMLDocument NewBcfDocument()
 }
 
 void AddComponentsElement(const _di_IXMLNode& root, const Viewpoint& viewpoint,
-                          const Viewpoint::ResolvedGuids& guids, FileFormat format)
+                          const Viewpoint::ResolvedGuids& guids, FileFormat format,
+                          const std::vector<UnicodeString>& listed)
 {
-    if (format == FileFormat::Bcf_2_0)
+    if (format == FileFormat::Bcf_2_0 || format == FileFormat::Bcf_1_0)
     {
-        // The 2.0 schema wants at least one Component in a Components element.
-        const Viewpoint::ComponentList entries = viewpoint.ComponentsOf_2_0(guids);
+        // The schemas want at least one Component in a Components element.
+        const Viewpoint::ComponentList entries = format == FileFormat::Bcf_2_0
+                                                     ? viewpoint.ComponentsOf_2_0(guids)
+                                                     : viewpoint.ComponentsOf_1_0(guids, listed);
         if (!entries.empty()) viewpoint.SaveComponentList(root->AddChild(Tag(u"Components")), entries);
         return;
     }
@@ -115,8 +118,8 @@ _di_IXMLDocument VisinfoDocument(const VisinfoContent& content)
     {
         root->Attributes(u"xmlns:xsd") = kXsdNamespace;
         root->Attributes(u"xmlns:xsi") = kXsiNamespace;
-        AddComponentsElement(root, viewpoint, content.guids, content.format);
     }
+    AddComponentsElement(root, viewpoint, content.guids, content.format, content.listed);
     if (content.fromState) AddCameraElement(root, content.camera, content.factor);
     viewpoint.SaveLinesNode(root, content.factor);
     if (content.fromState) AddClippingPlanesElement(root, content.planes, content.factor);

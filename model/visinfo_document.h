@@ -18,8 +18,9 @@ struct VisinfoContent
     // document alone.
     const Viewpoint* viewpoint = nullptr;
     std::shared_ptr<const Viewpoint> owned;
-    // The IFC GUIDs of its components (BCF 2.0 and 2.1).
+    // The IFC GUIDs of its components, and in BCF 1.0 of the topic's objects.
     Viewpoint::ResolvedGuids guids;
+    std::vector<UnicodeString> listed;
     // Read from a view state: the camera and the clipping planes, in the model's unit.
     bool fromState = false;
     viewer::DirectionCamera camera{};
@@ -35,9 +36,11 @@ _di_IXMLDocument NewBcfDocument();
 extern const char16_t* const kXsdNamespace;
 extern const char16_t* const kXsiNamespace;
 
-// The Components element of the viewpoint (nothing in BCF 1.0, nor in 2.0 without components).
+// The Components element of the viewpoint (nothing in BCF 1.0 or 2.0 without components); in
+// BCF 1.0 with the objects `listed` too.
 void AddComponentsElement(const _di_IXMLNode& root, const Viewpoint& viewpoint,
-                          const Viewpoint::ResolvedGuids& guids, FileFormat format);
+                          const Viewpoint::ResolvedGuids& guids, FileFormat format,
+                          const std::vector<UnicodeString>& listed = {});
 // The camera of a view (nothing when its numbers are none the schemas could take); lengths in the
 // model's unit times `factor`.
 void AddCameraElement(const _di_IXMLNode& root, const viewer::DirectionCamera& camera, double factor);

@@ -118,14 +118,14 @@ UnicodeString RequiredChildText(const Children& children, std::u16string_view na
     return text;
 }
 
-TDateTime RequiredDate(const Children& children, std::u16string_view name, DateReader read)
+LocalDateTime RequiredDate(const Children& children, std::u16string_view name, DateReader read)
 {
     UnicodeString text = RequiredChildText(children, name);
     if (text.IsEmpty()) throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" is empty");
     return read(text);
 }
 
-bool OptionalDate(const Children& children, std::u16string_view name, TDateTime& value, DateReader read)
+bool OptionalDate(const Children& children, std::u16string_view name, LocalDateTime& value, DateReader read)
 {
     UnicodeString text;
     if (!ChildText(children, name, text)) return false;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/date_time.h"
+#include "model/local_date_time.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -60,9 +60,9 @@ bool ChildText(const Children& children, std::u16string_view name, UnicodeString
 UnicodeString RequiredChildText(const Children& children, std::u16string_view name);
 
 // How a document's date texts become date-times.
-using DateReader = TDateTime (*)(const UnicodeString& text);
+using DateReader = LocalDateTime (*)(const UnicodeString& text);
 // A required date: the element must be there and not empty.
-TDateTime RequiredDate(const Children& children, std::u16string_view name, DateReader read);
-bool OptionalDate(const Children& children, std::u16string_view name, TDateTime& value, DateReader read);
+LocalDateTime RequiredDate(const Children& children, std::u16string_view name, DateReader read);
+bool OptionalDate(const Children& children, std::u16string_view name, LocalDateTime& value, DateReader read);
 
 } // namespace xml_element

@@ -74,20 +74,6 @@ void WriteDocument(FileTLFWriter& writer, const UnicodeString& name, const _di_I
     WriteStream(writer, name, stream);
 }
 
-// The 22-character IFC GUID that the schemas accept as IfcProject.
-bool IsIfcGuid(const char16_t* text)
-{
-    if (!text) return false;
-    const std::u16string_view view(text);
-    if (view.size() != 22) return false;
-    return std::all_of(view.begin(), view.end(),
-                       [](char16_t c)
-                       {
-                           return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-                                  (c >= u'a' && c <= u'z') || c == u'_' || c == u'$';
-                       });
-}
-
 // The last piece of a path; both separators count.
 UnicodeString FileNameOf(const UnicodeString& path)
 {
@@ -127,6 +113,29 @@ void WriteTopicFiles(FileTLFWriter& writer, const Topic& topic)
 UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
 {
     return topicView ? UnicodeString(u"viewpoint.bcfv") : u"viewpoint_" + viewpoint->Guid + u".bcfv";
+}
+
+// A viewpoint's picture, named like its document and by the picture's type: a JPEG (as other
+// tools write them) keeps its own.
+UnicodeString SnapshotEntry(const Viewpoint* viewpoint, bool topicView, TMemoryStream& picture)
+{
+    const auto* bytes = static_cast<const unsigned char*>(picture.Memory());
+    const bool jpeg = picture.Size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    return (topicView ? UnicodeString(u"snapshot") : u"snapshot_" + viewpoint->Guid) +
+           (jpeg ? u".jpg" : u".png");
+}
+
+// The first comment of a BCF 1.0 topic, which carries its description, is named after the topic
+// (each hexadecimal digit inverted): the same topic gives the same archive each time.
+UnicodeString DescriptionGuid(const UnicodeString& topicGuid)
+{
+    std::u16string guid = topicGuid.UpperCase().u16();
+    for (char16_t& c : guid)
+    {
+        const int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+        if (digit >= 0) c = u"0123456789ABCDEF"[15 - digit];
+    }
+    return UnicodeString(std::move(guid));
 }
 
 // One value list as a simple type restricting `base` (empty: the type itself, redefined).
@@ -218,6 +227,15 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     const UnicodeString folder = topic->Guid + u"/";
     const bool bcf2 = IsBcf2(format);
     TMemoryStream* snapshot = m_store.GetImageForTopic(topic);
+    // A comment's GUID goes into the archive: one that is no GUID (read by an earlier version)
+    // gets a new one.
+    for (const auto& comment : topic->Comments)
+        if (!IsGuidShape(comment->Guid))
+        {
+            std::fprintf(stderr, "ambrelon: a comment of topic '%s' gets a new GUID: '%s' is not a GUID\n",
+                         Printable(topic->Title).c_str(), Printable(comment->Guid).c_str());
+            topic->RenewCommentGuid(*comment);
+        }
 
     // Comment viewpoints that get entries: only those named by a GUID.
     std::vector<Viewpoint*> viewpoints;
@@ -248,11 +266,15 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
         own = topic->OwnViewpoint.get();
     }
     TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
-    if (topicPicture) WritePicture(writer, folder + u"snapshot.png", *topicPicture);
+    // BCF 1.0 knows the topic's picture by this name only.
+    const UnicodeString topicSnapshot =
+        !topicPicture ? UnicodeString()
+        : bcf2        ? SnapshotEntry(shared ? shared : own, true, *topicPicture)
+                      : UnicodeString(u"snapshot.png");
+    if (topicPicture) WritePicture(writer, folder + topicSnapshot, *topicPicture);
 
     // Each picture goes out once per topic: viewpoints that share one (as an import read them) name
     // the file of the first.
-    const UnicodeString topicSnapshot = topicPicture ? UnicodeString(u"snapshot.png") : UnicodeString();
     std::map<const void*, UnicodeString> pictureFiles;
     if (topicPicture && std::as_const(*topicPicture).Memory())
         pictureFiles[std::as_const(*topicPicture).Memory()] = topicSnapshot;
@@ -261,7 +283,7 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     for (Viewpoint* viewpoint : viewpoints)
     {
         if (viewpoint == shared || !viewpoint->Image) continue;
-        const UnicodeString name = u"snapshot_" + viewpoint->Guid + u".png";
+        const UnicodeString name = SnapshotEntry(viewpoint, false, *viewpoint->Image);
         const void* bytes = std::as_const(*viewpoint->Image).Memory();
         const auto [file, first] =
             bytes ? pictureFiles.try_emplace(bytes, name) : std::pair{pictureFiles.end(), true};
@@ -277,10 +299,13 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
         if (ownPicture.count(viewpoint))
             WritePicture(writer, folder + snapshots[viewpoint], *viewpoint->Image);
     }
-    // BCF 1.0 has the topic's view only, without components.
-    if (own || (!bcf2 && snapshot))
+    if (own)
         CreateBCFV(topic, m_store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
-                   own ? own->Guid : UnicodeString(), format);
+                   own->Guid, format);
+    // BCF 1.0 has the topic's view only: its objects without colours, and the topic's objects.
+    if (!bcf2 && (snapshot || topic->OwnViewpoint || !topic->Components.empty()))
+        CreateBCFV(topic, m_store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
+                   topic->OwnViewpoint ? topic->OwnViewpoint->Guid : UnicodeString(), format);
 }
 
 void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
@@ -298,10 +323,13 @@ void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat fo
     SetAttr(root, u"xmlns:xsd", kXsdNamespace);
     AddBcfHeader(writer, root, format);
     topic->SaveToXMLNode(root->AddChild(u"Topic"), format);
-    if (format == FileFormat::Bcf_1_0 && !topic->Description.IsEmpty())
+    // BCF 1.0 keeps the topic's author, date and description in its first comment, which a reader
+    // takes for them: it is written also without a description, so that neither they nor the first
+    // real comment are lost.
+    if (format == FileFormat::Bcf_1_0)
     {
         Comment description;
-        description.Guid = CreateGuidString();
+        description.Guid = DescriptionGuid(topic->Guid);
         description.Date = topic->CreationDate;
         description.Author = topic->CreationAuthor;
         description.CommentText = topic->Description;
@@ -330,7 +358,7 @@ void BcfExporter::AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFo
     for (const UnicodeString& project : files.projects)
     {
         _di_IXMLNode file = header->AddChild(u"File");
-        if (IsIfcGuid(project.c_str())) SetAttr(file, u"IfcProject", project);
+        if (IsIfcGuidShape(project)) SetAttr(file, u"IfcProject", project);
         AddText(file, u"Filename", name);
         if (files.pack && !files.packed)
         {
@@ -476,32 +504,40 @@ void BcfExporter::CreateBCFV_2(Topic*, Viewpoint* viewpoint, FileTLFWriter& writ
 void BcfExporter::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter& writer,
                              const UnicodeString& name, const UnicodeString& guid, FileFormat format)
 {
-    // The topic's own view has its components like a comment viewpoint; its state is the store's.
+    // The topic's own view has its components like a comment viewpoint (the comment's, when it is
+    // one); its state is the store's.
     if (topic && topic->OwnViewpoint && topic->OwnViewpoint->Guid == guid)
-        return WriteVisinfo(topic->OwnViewpoint.get(), state, writer, name, format);
+    {
+        Viewpoint* view = topic->OwnViewpoint.get();
+        for (const auto& comment : topic->Comments)
+            if (comment->Viewpoint && comment->Viewpoint->Guid == guid) view = comment->Viewpoint.get();
+        return WriteVisinfo(view, state, writer, name, format, topic);
+    }
     // A view nothing is known of: everything shown.
     std::shared_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
     unknown->DefaultVisibility = 1;
-    VisinfoContent content = CaptureVisinfo(*unknown, state, format);
+    VisinfoContent content = CaptureVisinfo(*unknown, state, format, topic);
     content.owned = std::move(unknown);
     WriteVisinfo(writer, name, std::move(content));
 }
 
 void BcfExporter::WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
-                               const UnicodeString& name, FileFormat format)
+                               const UnicodeString& name, FileFormat format, const Topic* topic)
 {
-    WriteVisinfo(writer, name, CaptureVisinfo(*viewpoint, state, format));
+    WriteVisinfo(writer, name, CaptureVisinfo(*viewpoint, state, format, topic));
 }
 
 VisinfoContent BcfExporter::CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
-                                           FileFormat format)
+                                           FileFormat format, const Topic* topic)
 {
     // What the viewer tells is read here; the document is built and serialised on a thread of
     // the writer while the export goes on.
     VisinfoContent content;
     content.format = format;
     content.viewpoint = &viewpoint;
-    if (IsBcf2(format)) content.guids = viewpoint.ResolveGuids(format);
+    content.guids = viewpoint.ResolveGuids(format);
+    if (format == FileFormat::Bcf_1_0 && topic)
+        content.listed = ObjectIfcGuids(viewpoint.pid, topic->Components);
     content.factor = m_viewer.UnitFactor();
     if (state)
     {

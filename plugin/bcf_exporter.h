@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/file_format.h"
+#include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 
@@ -74,13 +75,13 @@ private:
     void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format,
                             const UnicodeString& snapshot, bool topicView);
     // A visualization-info document: the viewpoint's components and lines, the camera and planes of
-    // the state when there is one.
+    // the state when there is one; in BCF 1.0 the objects of the `topic` too.
     void WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
-                      const UnicodeString& name, FileFormat format);
+                      const UnicodeString& name, FileFormat format, const Topic* topic = nullptr);
     // What a viewpoint document needs of the viewer, read now; and the document made from it on a
     // thread of the writer, in that entry.
     VisinfoContent CaptureVisinfo(const Viewpoint& viewpoint, const std::vector<uint8_t>* state,
-                                  FileFormat format);
+                                  FileFormat format, const Topic* topic = nullptr);
     static void WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content);
     // Per value list, the values the topics use as the markup writes them.
     std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format) const;

@@ -398,7 +398,8 @@ const char* BcfImporter::Refusal(FileTLFReader& reader, std::vector<UnicodeStrin
         // Entries the zip reader would not offer (unsafe names, overlapping data) make the archive
         // untrustworthy. Entries beyond its limits are offered but refused when read.
         if (reader.get_entry_count() != static_cast<int32_t>(entries.size())) return "bcf_damaged_archive";
-        if (entries.empty()) return "load_error";
+        // An archive without entries (a BCF 1.0 export of no topics) holds no topics.
+        if (!reader.is_open()) return "load_error";
         UnicodeString version;
         if (ReadVersionText(reader, entries, version) && IsLaterVersion(version))
             return "bcf_unsupported_version";
@@ -628,6 +629,8 @@ bool BcfImporter::LoadMarkupElements(const _di_IXMLNode& root, Topic* topic, con
     const FileFormat format = m_reader.format;
     const bool bcf2 = IsBcf2(format);
     bool ok = true;
+    // Comments of this markup that got new GUIDs: answers to them follow.
+    std::map<UnicodeString, UnicodeString> renewed;
     for (const _di_IXMLNode& child : Elements(root))
     {
         const std::u16string_view name = child->NodeNameView();
@@ -644,9 +647,19 @@ bool BcfImporter::LoadMarkupElements(const _di_IXMLNode& root, Topic* topic, con
                 m_store.DeleteComment(topic, comment);
                 throw;
             }
-            topic->CommentsByGuid[comment->Guid] = comment;
             if (!Child(child, u"Comment") || !Child(child, u"Author"))
                 LogRefused("bcf_comment_incomplete", comment->Guid);
+            // Comment GUIDs go into the archives we write.
+            if (!IsGuidShape(comment->Guid))
+            {
+                LogRefused("bcf_comment_guid_renewed", comment->Guid);
+                const UnicodeString old = comment->Guid;
+                topic->RenewCommentGuid(*comment);
+                renewed[old] = comment->Guid;
+            }
+            if (auto answered = renewed.find(comment->ReplyToComment); answered != renewed.end())
+                comment->ReplyToComment = answered->second;
+            topic->CommentsByGuid[comment->Guid] = comment;
         }
         else if (name == u"Viewpoints" && bcf2)
         {
@@ -873,7 +886,8 @@ void BcfImporter::KeepValuesToAttributeLimit()
                           });
 }
 
-void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)
+void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+                                     std::vector<UnicodeString>* refused)
 {
     if (!components) return;
     _di_IXMLNode visibility = Child(components, u"Visibility");
@@ -881,9 +895,9 @@ void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topi
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
     viewpoint->UnresolvedExceptions.clear();
-    viewpoint->Exceptions = exceptions
-                                ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions)
-                                : std::vector<uint64_t>();
+    viewpoint->Exceptions =
+        exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions, refused)
+                   : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
     bool value = false;
@@ -892,13 +906,15 @@ void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topi
                                                                                                          : 0;
 }
 
-void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid)
+void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+                                    std::vector<UnicodeString>* refused)
 {
     if (!components) return;
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
-    const std::vector<uint64_t> ids = viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection);
+    const std::vector<uint64_t> ids =
+        viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection, refused);
     viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
 }
 
@@ -961,8 +977,7 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
         _di_IXMLNode root = document->DocumentElement();
         _di_IXMLNode components = Child(root, u"Components");
         const FileFormat format = m_reader.format;
-        const bool bcf2 = IsBcf2(format);
-        if (!bcf2 && components)
+        if (!IsBcf2(format) && components)
         {
             const std::vector<uint64_t> ids =
                 m_viewer.NewViewpoint(UnicodeString())->LoadComponentIds(components);
@@ -970,13 +985,15 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
         }
         m_viewer.SetViewState(m_defaultView);
         m_viewer.ClearSelection();
+        // The topic's own file is named by its entry.
+        const UnicodeString named = guid == u"0" ? entry : guid;
         const UnicodeString line = m_viewer.Text("project") + u" \"" + UnicodeString(m_log->model_name) +
-                                   u"\" " + m_viewer.Text("not_contain_guids") + u": \"" +
-                                   Printable(guid == u"0" ? entry : guid) + u"\"\r\n";
+                                   u"\" " + m_viewer.Text("not_contain_guids") + u": \"" + Printable(named) +
+                                   u"\"\r\n";
         m_viewer.Select(topic->Components);
         // Whether this viewpoint names objects the model lacks; each viewpoint answers for itself.
         bool missing = !m_viewer.ShowObjects(topic->Components, 1) || HasUnknown(topic->Components);
-        if (bcf2) missing = LoadViewpointComponents(document, components, topic, guid) || missing;
+        missing = LoadViewpointComponents(document, components, topic, guid, named) || missing;
         if (missing)
         {
             m_result.missingGuids = true;
@@ -1004,35 +1021,53 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
 }
 
 bool BcfImporter::LoadViewpointComponents(const _di_IXMLDocument& document, const _di_IXMLNode& components,
-                                          Topic* topic, const UnicodeString& guid)
+                                          Topic* topic, const UnicodeString& guid, const UnicodeString& named)
 {
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+    // What a viewpoint shows is what its file says, also when the markup names it twice.
+    viewpoint->ClearComponents();
+    viewpoint->Lines.clear();
+    std::vector<UnicodeString> refused;
     bool visibility = false;
-    const size_t lines = viewpoint->Lines.size();
     if (m_reader.format == FileFormat::Bcf_2_1)
     {
         visibility = components && Child(components, u"Visibility");
-        LoadVisibilityNode(components, topic, guid);
-        LoadSelectionNode(components, topic, guid);
+        LoadVisibilityNode(components, topic, guid, &refused);
+        LoadSelectionNode(components, topic, guid, &refused);
         viewpoint->LoadViewSetupHintsNode(components);
         viewpoint->LoadLinesNode(document);
-        if (components) viewpoint->LoadColoringNode(components);
+        if (components) viewpoint->LoadColoringNode(components, &refused);
     }
     else
     {
-        if (components) viewpoint->LoadComponentsNode_2_0(components);
+        // BCF 1.0 and 2.0: one list of components with their flags.
+        if (components) viewpoint->LoadComponentsNode_2_0(components, &refused);
         visibility = !viewpoint->Exceptions.empty() || !viewpoint->UnresolvedExceptions.empty();
         viewpoint->LoadLinesNode(document);
     }
-    // Lines are metres in BCF, the model's unit in the viewer, like the camera.
+    // What we write must read: objects not named by an IFC GUID are left out.
+    for (const UnicodeString& name : refused)
+        LogRefused("bcf_component_refused", name);
+    m_result.refusedParts = m_result.refusedParts || !refused.empty();
+    // Lines are metres in BCF, the model's unit in the viewer, like the camera; one that is no
+    // finite line there (1e308 m in millimetres) is left out, as cameras and planes are.
     const double unit = m_viewer.UnitFactor();
-    for (size_t i = lines; i < viewpoint->Lines.size(); ++i)
-        for (viewer::LinePoint* point : {&viewpoint->Lines[i].start, &viewpoint->Lines[i].end})
+    std::vector<viewer::Line>& lines = viewpoint->Lines;
+    for (viewer::Line& line : lines)
+        for (viewer::LinePoint* point : {&line.start, &line.end})
         {
             point->x /= unit;
             point->y /= unit;
             point->z /= unit;
         }
+    const auto kept = std::remove_if(lines.begin(), lines.end(),
+                                     [](const viewer::Line& line) { return !FiniteLine(line); });
+    if (kept != lines.end())
+    {
+        LogRefused("bcf_line_refused", named);
+        m_result.refusedParts = true;
+    }
+    lines.erase(kept, lines.end());
     bool missing = false;
     // The visibility is shown now, so that the view captured after holds it (also a default
     // without exceptions, which the stored lists alone would not restore).

@@ -108,14 +108,18 @@ private:
     bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic);
     // False when the file could not be read or applied; true also when it does not exist.
     bool LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, const UnicodeString& guid);
-    // Reads the BCF 2 components and lines into the topic's viewpoint of that GUID and shows its
-    // visibility; true when some of them are missing from the model.
+    // Reads the components and lines into the topic's viewpoint of that GUID and shows its
+    // visibility; true when some of them are missing from the model. `named`: the viewpoint in
+    // the log.
     bool LoadViewpointComponents(const _di_IXMLDocument& document, const _di_IXMLNode& components,
-                                 Topic* topic, const UnicodeString& guid);
+                                 Topic* topic, const UnicodeString& guid, const UnicodeString& named);
     void ApplyCamera(const _di_IXMLNode& root, double metres);
     void ApplyClippingPlanes(const _di_IXMLNode& root, double metres);
-    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
-    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid);
+    // Components whose IfcGuid is no IFC GUID are left out, into `refused`.
+    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+                            std::vector<UnicodeString>* refused);
+    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+                           std::vector<UnicodeString>* refused);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
     // Reads a viewpoint's snapshot entry.

@@ -93,7 +93,7 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
         viewpoint.UpdateState();
         CaptureComponents(viewpoint);
         comment->ModifiedAuthor = user.Name;
-        comment->ModifiedDate = Now();
+        comment->ModifiedDate = LocalDateTime::Now();
     }
     else if (!comment)
     {

@@ -99,13 +99,7 @@ std::vector<UnicodeString> PluginViewerPort::ModelProjects()
     const uint64_t root = m_plugin.all_objects_id;
     const std::vector<uint64_t> models = ReadViewerList<uint64_t>(
         [pid, root](uint64_t* ids, uint32_t count) { return get_childs(pid, root, ids, count); });
-    std::vector<UnicodeString> projects;
-    if (models.empty()) return projects;
-    std::vector<viewer::ObjectInfo2> infos(models.size());
-    get_object_info2(pid, models.data(), infos.data(), static_cast<uint32_t>(models.size()));
-    for (const viewer::ObjectInfo2& info : infos)
-        projects.push_back(info.guid ? UnicodeString(info.guid) : UnicodeString());
-    return projects;
+    return ObjectIfcGuids(pid, models);
 }
 
 void PluginViewerPort::Project(UnicodeString& id, std::optional<UnicodeString>& name)
@@ -116,10 +110,8 @@ void PluginViewerPort::Project(UnicodeString& id, std::optional<UnicodeString>& 
     if (objects.empty()) return;
     const uint64_t project = get_project(m_plugin.pid, objects.front());
     viewer::ObjectInfo info{};
-    viewer::ObjectInfo2 info2{};
     get_object_info(m_plugin.pid, &project, &info, 1);
-    get_object_info2(m_plugin.pid, &project, &info2, 1);
-    if (info2.guid) id = info2.guid;
+    id = ObjectIfcGuids(m_plugin.pid, {project}).front();
     if (info.name) name = UnicodeString(info.name);
 }
 

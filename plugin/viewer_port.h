@@ -45,8 +45,10 @@ public:
     virtual bool ShowObjects(const std::vector<uint64_t>& ids, int32_t visible) = 0;
 
     // Per loaded model, the IFC GUID of its project (empty where the viewer gives none).
+    // EViewerCallFailed (model/viewpoint.h) when the viewer does not answer.
     virtual std::vector<UnicodeString> ModelProjects() = 0;
     // The scene's project: its IFC GUID (empty when unknown) and its name when it has one.
+    // EViewerCallFailed when the viewer does not answer.
     virtual void Project(UnicodeString& id, std::optional<UnicodeString>& name) = 0;
     // A viewpoint of that GUID whose components the viewer resolves.
     virtual std::unique_ptr<Viewpoint> NewViewpoint(const UnicodeString& guid) = 0;

@@ -85,6 +85,49 @@ TEST(FileTLF, WithoutArchiveEverythingAnswersFalse)
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
+// An archive without entries (a BCF 1.0 export of no topics) is an archive that holds nothing; a
+// file that only looks like one is none.
+TEST(FileTLF, AnArchiveWithoutEntriesOpens)
+{
+    ScratchFolder dir;
+    const std::string written = dir / "written.bcfzip";
+    {
+        FileTLFWriter writer(U(written), FileFormat::Bcf_1_0, u"", true);
+        EXPECT_TRUE(writer.finish());
+    }
+    const std::string end(std::string("PK\x05\x06") + std::string(18, '\0'));
+    struct Case
+    {
+        const char* name;
+        std::string bytes; // empty: the archive written above
+        bool open;
+    } cases[] = {
+        {"written", "", true},
+        {"with a comment", end.substr(0, 20) + std::string("\x03\0", 2) + "abc", true},
+        {"comment cut short", end.substr(0, 20) + std::string("\x09\0", 2) + "abc", false},
+        {"claiming an entry", end.substr(0, 10) + std::string("\x01", 1) + end.substr(11), false},
+        {"no file of it", "x", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = written;
+        if (!c.bytes.empty())
+        {
+            path = dir / (std::string(c.name) + ".zip");
+            WriteFileBytes(path, c.bytes);
+        }
+        FileTLFReader reader(U(path), u"");
+        EXPECT_EQ(reader.is_open(), c.open);
+        std::vector<UnicodeString> names{u"stale"};
+        reader.get_file_list(names);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(reader.get_entry_count(), 0);
+        EXPECT_FALSE(reader.begin_read_tlf(u"markup.bcf"));
+    }
+    EXPECT_FALSE(FileTLFReader(U(dir / "missing.zip"), u"").is_open());
+}
+
 TEST(FileTLF, FailedSaveKeepsThePreviousFile)
 {
     ScratchFolder dir;

@@ -386,7 +386,10 @@ TEST_F(BcfExportHostTest, Bcf10FollowsItsTables)
     EXPECT_LT(description, markup.find("zu eng"));
     EXPECT_EQ(markup.find("<Viewpoints"), std::string::npos);
     EXPECT_EQ(markup.find("<Description>"), std::string::npos);
-    EXPECT_EQ(Count(archive[second + "markup.bcf"], "<Comment Guid="), 0u) << "no description, no comment";
+    // Without a description the first comment still carries the topic's author and date.
+    const std::string& plain = archive[second + "markup.bcf"];
+    EXPECT_EQ(Count(plain, "<Comment Guid="), 1u) << plain;
+    EXPECT_NE(plain.find("<Comment></Comment>"), std::string::npos) << plain;
     const std::string& view = archive[first + "viewpoint.bcfv"];
     EXPECT_NE(view.find("<VisualizationInfo>"), std::string::npos) << view;
     EXPECT_NE(view.find("<PerspectiveCamera>"), std::string::npos);

@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +35,7 @@
 #include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/zone_scope.h"
 #include "platform/win32/message_box.h"
 
 using talmora::Talmora;
@@ -100,10 +103,15 @@ bool HaveTools()
     return RunShellCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
 }
 
-// The independent reader: per topic (GUIDs in lower case) its comments and its viewpoints with
-// components, setup hints, camera, lines, planes and the snapshot's bytes, lengths rounded to a
-// millimetre; and the files its document references and BIM snippet name, by their bytes.
-const char* const kDescribe = R"(import hashlib, json, posixpath, sys, zipfile
+// The independent reader: per topic (GUIDs in lower case) its title, description and dates (UTC,
+// to the second), its comments and its viewpoints with components, setup hints, camera, lines,
+// planes and the snapshot's bytes and type, lengths rounded to a millimetre; and the files its
+// document references and BIM snippet name, by their bytes. BCF 1.0 and 2.0 views are one list of
+// components: objects listed hidden are hidden and the others shown; objects listed shown alone
+// are the only ones shown. BCF 1.0 keeps the topic's description and creation in its first
+// comment, and its one view in "viewpoint.bcfv".
+const char* const kDescribe = R"PY(import hashlib, json, posixpath, re, sys, zipfile
+from datetime import datetime, timezone
 import xml.etree.ElementTree as ET
 z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]; ours = len(sys.argv) > 3
 assert z.testzip() is None
@@ -116,6 +124,16 @@ def num(t): return round(float(t), 3)
 def point(e): return None if e is None else [num(e.findtext(c)) for c in "XYZ"]
 def color(t): return (t if len(t) == 8 else "FF" + t).upper()
 def guids(e, path): return [] if e is None else sorted(c.get("IfcGuid") for c in e.findall(path))
+def true(t): return t is not None and t.strip().lower() in ("true", "1")
+def when(t):
+    if t is None: return None
+    m = re.fullmatch(r"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)(\.\d+)?(Z|[+-]\d\d:\d\d)", t.strip())
+    d = datetime.fromisoformat(m.group(1) + m.group(3).replace("Z", "+00:00"))
+    return d.astimezone(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+def picture(name):
+    data = read(name); kind = posixpath.splitext(name)[1].lower()
+    magic = {".png": b"\x89PNG", ".jpg": b"\xff\xd8\xff", ".jpeg": b"\xff\xd8\xff"}.get(kind)
+    return [hashlib.sha1(data).hexdigest(), kind, magic is not None and data.startswith(magic)]
 def visinfo(name):
     r = ET.fromstring(read(name)); d = {}
     comps = r.find("Components")
@@ -124,11 +142,21 @@ def visinfo(name):
         d["selection"] = guids(comps, "Selection/Component")
         d["default"] = True if vis is None else vis.get("DefaultVisibility", "false") == "true"
         d["exceptions"] = guids(vis, "Exceptions/Component")
-        d["coloring"] = {} if comps is None else {color(c.get("Color")): guids(c, "Component") for c in comps.findall("Coloring/Color")}
+        coloring = {}
+        for c in ([] if comps is None else comps.findall("Coloring/Color")):
+            coloring.setdefault(color(c.get("Color")), []).extend(x.get("IfcGuid") for x in c.findall("Component"))
+        d["coloring"] = {k: sorted(v) for k, v in coloring.items()}
         hints = None if comps is None else comps.find("ViewSetupHints")
         d["hints"] = None if hints is None else dict(hints.attrib)
     else:
-        d["components"] = {} if comps is None else {c.get("IfcGuid"): [c.get("Selected"), c.get("Visible"), None if c.get("Color") is None else color(c.get("Color"))] for c in comps.findall("Component")}
+        listed = [] if comps is None else comps.findall("Component")
+        shown = sorted(c.get("IfcGuid") for c in listed if c.get("Visible") is not None and true(c.get("Visible")))
+        hidden = sorted(c.get("IfcGuid") for c in listed if c.get("Visible") is not None and not true(c.get("Visible")))
+        d["default"] = bool(hidden) or not shown
+        d["exceptions"] = hidden if hidden or not shown else shown
+        d["components"] = {c.get("IfcGuid"): [true(c.get("Selected")), None if c.get("Color") is None else color(c.get("Color"))]
+                           for c in listed if true(c.get("Selected")) or c.get("Color") is not None}
+        if ver == "1.0": d["listed"] = sorted(c.get("IfcGuid") for c in listed)
     for kind in ("PerspectiveCamera", "OrthogonalCamera"):
         c = r.find(kind)
         if c is not None:
@@ -153,25 +181,35 @@ out = {}
 for n in z.namelist():
     parts = n.split("/")
     if len(parts) != 2 or parts[1].lower() != "markup.bcf": continue
-    m = ET.fromstring(z.read(n))
+    m = ET.fromstring(z.read(n)); t = m.find("Topic")
     comments = []
     for c in m.findall("Comment"):
         v = c.find("Viewpoint")
-        comments.append([c.get("Guid").lower(), c.findtext("Author") or "", c.findtext("Comment") or "", "" if v is None else (v.get("Guid") or "").lower()])
+        comments.append([c.get("Guid").lower(), c.findtext("Author") or "", c.findtext("Comment") or "", "" if v is None else (v.get("Guid") or "").lower(),
+                         when(c.findtext("Date")), when(c.findtext("ModifiedDate")), c.findtext("ModifiedAuthor"), c.findtext("Status"), c.findtext("VerbalStatus")])
+    topic = {"title": t.findtext("Title"), "description": t.findtext("Description"), "created": when(t.findtext("CreationDate")),
+             "modified": when(t.findtext("ModifiedDate")), "due": when(t.findtext("DueDate"))}
+    if ver == "1.0" and comments:
+        first = comments.pop(0)
+        topic.update({"description": first[2], "created": first[4]})
     views = {}
     for v in m.findall("Viewpoints"):
         d = {}
         if v.findtext("Viewpoint"): d = visinfo(parts[0] + "/" + v.findtext("Viewpoint"))
-        if v.findtext("Snapshot"): d["snapshot"] = hashlib.sha1(read(parts[0] + "/" + v.findtext("Snapshot"))).hexdigest()
+        if v.findtext("Snapshot"): d["snapshot"] = picture(parts[0] + "/" + v.findtext("Snapshot"))
         if v.find("Index") is not None: d["index"] = int(v.findtext("Index"))
         views[v.get("Guid").lower()] = d
-    topic = m.find("Topic").get("Guid").lower()
-    assert not ours or topic == parts[0].lower(), "a topic in another's folder"
-    owned += [topic] + list(views)
-    out[parts[0].lower()] = {"comments": comments, "viewpoints": views, "files": files(parts[0], m.find("Topic"))}
+    if ver == "1.0":
+        if (parts[0] + "/viewpoint.bcfv").lower() in names: views["topic"] = visinfo(parts[0] + "/viewpoint.bcfv")
+        if (parts[0] + "/snapshot.png").lower() in names: views.setdefault("topic", {})["snapshot"] = picture(parts[0] + "/snapshot.png")
+    topic.update({"comments": comments, "viewpoints": views, "files": files(parts[0], t)})
+    guid = t.get("Guid").lower()
+    assert not ours or guid == parts[0].lower(), "a topic in another's folder"
+    owned += [guid] + [g for g in views if g != "topic"]
+    out[parts[0].lower()] = topic
 assert not ours or len(set(owned)) == len(owned), "a GUID twice"
 print(json.dumps(out, sort_keys=True))
-)";
+)PY";
 
 // What one viewpoint shows, written by the archive builder in either version.
 struct View
@@ -187,12 +225,14 @@ struct View
     std::vector<std::string> lines;  // Lines/Line elements, as written
     std::vector<std::string> planes; // ClippingPlane elements
     std::string hints;               // the ViewSetupHints element (BCF 2.1), as written
+    std::string list;                // the BCF 1.0 and 2.0 Components element, when not made from the above
     std::optional<int> index;        // the markup's Index (BCF 2.1)
 };
 
 std::string Point(const char* name, double x, double y, double z)
 {
-    char text[256];
+    // Room for coordinates of 1e308 in full.
+    char text[1200];
     std::snprintf(text, sizeof text, "<%s><X>%.3f</X><Y>%.3f</Y><Z>%.3f</Z></%s>", name, x, y, z, name);
     return text;
 }
@@ -223,6 +263,7 @@ std::string Components21(const View& v)
 
 std::string Components20(const View& v)
 {
+    if (!v.list.empty()) return v.list;
     std::map<std::string, std::string> attributes;
     for (const std::string& guid : v.selection)
         attributes[guid] += " Selected=\"true\"";
@@ -279,13 +320,18 @@ std::string Plane(double x, double y, double z, double dx, double dy, double dz)
            "</ClippingPlane>";
 }
 
-// A comment as written into the markup; empty author or text leaves the element out.
+// A comment as written into the markup; empty author or text leaves the element out, as does an
+// empty modification date; the statuses are BCF 1.0 and 2.0's, "-" leaves one out.
 struct Note
 {
-    std::string guid;
-    std::string viewpoint;
+    std::string guid = {};
+    std::string viewpoint = {};
     std::string author = "ewa@example.com";
     std::string text = "see here";
+    std::string date = "2024-05-06T08:00:00Z";
+    std::string modified = {};
+    std::string verbal = "Open";
+    std::string status = "Info";
 };
 
 // One topic folder: its markup's Viewpoints elements name these views with these entries.
@@ -293,6 +339,10 @@ struct Markup
 {
     std::string folder;
     std::string topicGuid;
+    std::string title = "Round trip";
+    std::string description; // none when empty
+    std::string created = "2024-05-06T07:08:09Z";
+    std::string modified; // none when empty; the due date of BCF 2.1 too
     std::vector<Note> notes;
     // View, its visinfo entry name, its snapshot entry name ("" for none).
     std::vector<std::tuple<View, std::string, std::string>> views;
@@ -302,41 +352,87 @@ struct Markup
     std::vector<std::pair<std::string, std::string>> files;
 };
 
-void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, bool v21)
+std::string CommentElement(const Note& note, const std::string& topic, const std::string& version)
 {
-    std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + m.topicGuid +
-                         "\" TopicType=\"Issue\"><Title>Round trip</Title>"
-                         "<CreationDate>2024-05-06T07:08:09Z</CreationDate>"
-                         "<CreationAuthor>ewa@example.com</CreationAuthor>";
-    std::string references = m.references;
-    for (size_t at = 0; !v21 && (at = references.find("DocumentReference", at)) != std::string::npos;
-         at += 18)
-        references.insert(at + 17, "s");
-    markup += references + "</Topic>";
-    for (const Note& note : m.notes)
+    std::string xml = "<Comment Guid=\"" + note.guid + "\">";
+    if (version != "2.1")
     {
-        markup += "<Comment Guid=\"" + note.guid + "\">";
-        if (!v21) markup += "<VerbalStatus>Open</VerbalStatus><Status>Info</Status>";
-        markup += "<Date>2024-05-06T08:00:00Z</Date>";
-        if (!note.author.empty()) markup += "<Author>" + note.author + "</Author>";
-        if (!note.text.empty()) markup += "<Comment>" + note.text + "</Comment>";
-        if (!note.viewpoint.empty()) markup += "<Viewpoint Guid=\"" + note.viewpoint + "\"/>";
-        markup += "</Comment>";
+        if (note.verbal != "-") xml += "<VerbalStatus>" + note.verbal + "</VerbalStatus>";
+        if (note.status != "-") xml += "<Status>" + note.status + "</Status>";
     }
+    xml += "<Date>" + note.date + "</Date>";
+    if (!note.author.empty()) xml += "<Author>" + note.author + "</Author>";
+    if (!note.text.empty()) xml += "<Comment>" + note.text + "</Comment>";
+    if (version != "2.1") xml += "<Topic Guid=\"" + topic + "\"/>";
+    if (version != "1.0" && !note.viewpoint.empty()) xml += "<Viewpoint Guid=\"" + note.viewpoint + "\"/>";
+    if (version != "1.0" && !note.modified.empty())
+        xml += "<ModifiedDate>" + note.modified +
+               "</ModifiedDate><ModifiedAuthor>jan@example.com</ModifiedAuthor>";
+    return xml + "</Comment>";
+}
+
+// The topic's entries in BCF 2.1, 2.0 or 1.0 (where the description and creation go into a first
+// comment, and the first view is the topic's "viewpoint.bcfv" and "snapshot.png").
+void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, const std::string& version)
+{
+    const bool v21 = version == "2.1", v10 = version == "1.0";
+    std::string markup =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + m.topicGuid + "\"";
+    if (!v10) markup += " TopicType=\"Issue\"";
+    markup += "><Title>" + m.title + "</Title>";
+    if (!v10)
+    {
+        markup +=
+            "<CreationDate>" + m.created + "</CreationDate><CreationAuthor>ewa@example.com</CreationAuthor>";
+        if (!m.modified.empty())
+            markup += "<ModifiedDate>" + m.modified +
+                      "</ModifiedDate><ModifiedAuthor>jan@example.com</ModifiedAuthor>";
+        if (v21 && !m.modified.empty()) markup += "<DueDate>" + m.modified + "</DueDate>";
+        if (!m.description.empty()) markup += "<Description>" + m.description + "</Description>";
+        std::string references = m.references;
+        for (size_t at = 0; !v21 && (at = references.find("DocumentReference", at)) != std::string::npos;
+             at += 18)
+            references.insert(at + 17, "s");
+        markup += references;
+    }
+    markup += "</Topic>";
+    if (v10)
+    {
+        Note first{"c0ffee00-0000-4000-8000-" + m.topicGuid.substr(24)};
+        first.author = "ewa@example.com";
+        first.text = m.description;
+        first.date = m.created;
+        first.status = "Unknown";
+        first.verbal = "-";
+        markup += CommentElement(first, m.topicGuid, version);
+    }
+    for (const Note& note : m.notes)
+        markup += CommentElement(note, m.topicGuid, version);
     for (const auto& [view, file, snapshot] : m.views)
     {
+        if (v10) break;
         markup += "<Viewpoints Guid=\"" + view.guid + "\"><Viewpoint>" + file + "</Viewpoint>";
         if (!snapshot.empty()) markup += "<Snapshot>" + snapshot + "</Snapshot>";
         if (view.index && v21) markup += "<Index>" + std::to_string(*view.index) + "</Index>";
         markup += "</Viewpoints>";
     }
     entries.push_back(Entry(m.folder + "/markup.bcf", markup + "</Markup>"));
+    std::set<std::string> written;
     for (const auto& [view, file, snapshot] : m.views)
     {
-        entries.push_back(Entry(m.folder + "/" + file, Visinfo(view, v21)));
+        // A viewpoint the markup names twice has its entries once.
+        if (!written.insert(file).second) continue;
+        entries.push_back(
+            Entry(m.folder + "/" + (v10 ? std::string("viewpoint.bcfv") : file), Visinfo(view, v21)));
+        // A picture's bytes follow its name's type.
+        const bool jpeg = snapshot.ends_with(".jpg");
         if (!snapshot.empty())
             entries.push_back(
-                Entry(m.folder + "/" + snapshot, "\x89PNG\r\n\x1a\n-picture of " + view.guid + "-", false));
+                Entry(m.folder + "/" + (v10 ? std::string("snapshot.png") : snapshot),
+                      (jpeg ? std::string("\xFF\xD8\xFF\xE0") : std::string("\x89PNG\r\n\x1a\n")) +
+                          "-picture of " + view.guid + "-",
+                      false));
+        if (v10) break;
     }
     for (const auto& [name, bytes] : m.files)
         entries.push_back(Entry(name, bytes));
@@ -358,6 +454,10 @@ struct Layout
 {
     const char* name;
     Markup markup;
+    // What the exports describe, when not the source: what no reader could take left out.
+    Markup expected;
+    // Comments not named by GUIDs get new ones: the exports' are compared as GUIDs.
+    bool renewsComments = false;
     // Further topics of the layout.
     std::vector<Markup> more;
     // Viewpoints (topic folder, viewpoint GUID) that repeat a GUID and come back under one of their
@@ -368,14 +468,19 @@ struct Layout
 std::vector<Layout> Layouts()
 {
     std::vector<Layout> layouts;
-    auto add = [&](const char* name, const std::function<void(Markup&, int)>& make)
+    auto expect = [&](const char* name, const std::function<void(Markup&, int)>& make,
+                      const std::function<void(Markup&, int)>& expected)
     {
         const int i = static_cast<int>(layouts.size());
         Markup m;
         m.folder = m.topicGuid = Guid(0, i);
         make(m, i);
-        layouts.push_back({name, m, {}, {}});
+        Markup e = m;
+        if (expected) expected(e, i);
+        layouts.push_back({name, m, e});
     };
+    auto add = [&](const char* name, const std::function<void(Markup&, int)>& make)
+    { expect(name, make, {}); };
     auto file = [](const std::string& guid) { return "viewpoint_" + guid + ".bcfv"; };
     auto picture = [](const std::string& guid) { return "snapshot_" + guid + ".png"; };
     // The topic's own view, named by the markup only, beside a comment without viewpoint.
@@ -509,6 +614,89 @@ std::vector<Layout> Layouts()
             m.files = {{documents + "/plan.pdf", std::string(pdf, sizeof pdf - 1)},
                        {m.folder + "/part.ifc", "ISO-10303-21;\nDATA;\n#1=IFCWALL('x');\nENDSEC;\n"}};
         });
+    // One colour in several Color elements (and letter cases): all its objects keep it.
+    add("one colour named several times",
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.colors = {{"FF0000", {kWallA}}, {"00FF00", {kSlab}}, {"ff0000", {kWallC}}, {"FF0000", {kDoor}}};
+            m.views = {{v, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // Comments not named by GUIDs, objects not named by IFC GUIDs and a line at 1e308 m (beyond any
+    // finite number in millimetres): written back with new GUIDs, and without the others.
+    expect(
+        "names and numbers no reader could take",
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.selection.push_back("1e308");
+            v.exceptions.push_back("../../evil");
+            v.colors.push_back({"00FFFF", {"1e308"}});
+            v.lines = {Line(0, 0, 0, 1e308, 0, 0), Line(1, 2, 3, 4.5, 5.25, -6)};
+            m.notes = {{"../../evil", Guid(1, i)}, {"", ""}, {std::string(300, 'a'), ""}};
+            m.views = {{v, "viewpoint.bcfv", "snapshot.png"}};
+        },
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.lines = {Line(1, 2, 3, 4.5, 5.25, -6)};
+            std::get<0>(m.views[0]) = v;
+            for (Note& note : m.notes)
+                note.guid = "?";
+        });
+    layouts.back().renewsComments = true;
+    // BCF 2.0 flags in either order: hidden is hidden, shown is shown.
+    add("objects hidden and shown by their flags",
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.selection = {kSlab};
+            v.exceptions = {kWallB};
+            v.colors.clear();
+            v.list = std::string("<Components><Component IfcGuid=\"") + kWallB + "\" Visible=\"false\"/>" +
+                     "<Component IfcGuid=\"" + kSlab + "\" Visible=\"true\" Selected=\"true\"/></Components>";
+            m.views = {{v, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // Texts of white space alone (in CDATA, as our exports write them), and statuses left empty.
+    add("blank texts and empty statuses",
+        [&](Markup& m, int i)
+        {
+            m.title = "<![CDATA[   ]]>";
+            m.description = "<![CDATA[ \t\n ]]>";
+            Note blank{Guid(2, i, 1), ""};
+            blank.text = "<![CDATA[   ]]>";
+            blank.status = "";
+            blank.verbal = "-";
+            m.notes = {blank};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"}};
+        });
+    // JPEG pictures of the topic and of a comment's viewpoint, and a viewpoint two Viewpoints
+    // elements name.
+    add("JPEG pictures and a viewpoint named twice",
+        [&](Markup& m, int i)
+        {
+            View twice = Full(Guid(1, i, 1));
+            twice.lines = {Line(1, 2, 3, 4, 5, 6)};
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.jpg"},
+                       {twice, file(Guid(1, i, 1)), "shot.jpg"},
+                       {twice, file(Guid(1, i, 1)), "shot.jpg"}};
+        });
+    // Dates of the hour repeated when clocks go back (the test runs in Warsaw), with and without
+    // fractions and offsets.
+    add("dates of the repeated hour",
+        [&](Markup& m, int i)
+        {
+            m.created = "2021-10-31T00:30:00Z";
+            m.modified = "2021-10-31T01:30:00.250Z";
+            Note first{Guid(2, i, 1), ""};
+            first.date = "2021-10-31T02:30:00+02:00";
+            first.modified = "2021-10-31T01:59:59Z";
+            Note second{Guid(2, i, 2), Guid(1, i)};
+            second.date = "2021-10-31T01:00:00.000Z";
+            m.notes = {first, second};
+            m.views = {{Full(Guid(1, i)), "viewpoint.bcfv", "snapshot.png"}};
+        });
     // A viewpoint's Index, 0 too, on the topic's view, a comment's and one no comment names.
     add("viewpoint indexes",
         [&](Markup& m, int i)
@@ -594,21 +782,35 @@ std::vector<Layout> Layouts()
     return layouts;
 }
 
-// Every layout as a topic of one archive.
-std::string Archive(const std::vector<Layout>& layouts, bool v21)
+// Every layout as a topic of one archive (BCF 1.0 has no version document); `expected`: the
+// layouts as the exports should describe them.
+std::string Archive(const std::vector<Layout>& layouts, const std::string& version, bool expected = false)
 {
-    const std::string version = v21 ? "2.1" : "2.0";
     std::vector<RawZipEntry> entries;
-    entries.push_back(Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"" +
-                                               version + "\"><DetailedVersion>" + version +
-                                               "</DetailedVersion></Version>"));
+    if (version != "1.0")
+        entries.push_back(
+            Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"" + version +
+                                     "\"><DetailedVersion>" + version + "</DetailedVersion></Version>"));
     for (const Layout& layout : layouts)
     {
-        AddTopic(entries, layout.markup, v21);
+        AddTopic(entries, expected ? layout.expected : layout.markup, version);
         for (const Markup& more : layout.more)
-            AddTopic(entries, more, v21);
+            AddTopic(entries, more, version);
     }
     return BuildRawZip(entries);
+}
+
+// Comments the export named anew: GUIDs there, compared as such.
+void MaskRenewedComments(nlohmann::json& described)
+{
+    for (nlohmann::json& comment : described["comments"])
+    {
+        EXPECT_TRUE(
+            std::regex_match(comment[0].get<std::string>(),
+                             std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+            << comment.dump();
+        comment[0] = "?";
+    }
 }
 
 class BcfRoundTripTest : public ::testing::Test
@@ -627,7 +829,8 @@ protected:
         m_import = reinterpret_cast<void (*)(const char16_t*)>(find("probe_import_bcf"));
         m_export = reinterpret_cast<bool (*)(const char16_t*, int32_t)>(find("probe_export_bcf"));
         m_newTopic = reinterpret_cast<void* (*)()>(find("probe_new_topic"));
-        ASSERT_TRUE(m_import && m_export && m_newTopic);
+        m_topicCount = reinterpret_cast<uint32_t (*)()>(find("probe_topic_count"));
+        ASSERT_TRUE(m_import && m_export && m_newTopic && m_topicCount);
         m_model = CaseFolder() / "Architectural.ifc";
         if (!fs::exists(m_model)) fs::copy_file(kArchitectural, m_model);
         std::ofstream(CaseFolder() / "describe.py") << kDescribe;
@@ -643,25 +846,70 @@ protected:
         m_import(pal::FromUtf8(archive.string()).c_str());
         pal::ClearShownMessageBoxes();
     }
-    // Exports without packing the model; the archive must pass the schemas and Python's zipfile.
-    void Export(const fs::path& path, bool v21)
+    // Exports without packing the model; the archive must pass the schemas (BCF 2.x: there are
+    // none of BCF 1.0 here) and Python's zipfile.
+    void Export(const fs::path& path, const std::string& version)
     {
         pal::PushMessageBoxAnswer(IDNO);
-        ASSERT_TRUE(m_export(pal::FromUtf8(path.string()).c_str(), v21 ? 2 : 3));
+        ASSERT_TRUE(m_export(pal::FromUtf8(path.string()).c_str(), version == "2.1"   ? 2
+                                                                   : version == "2.0" ? 3
+                                                                                      : 1));
         pal::ClearMessageBoxAnswers();
         pal::ClearShownMessageBoxes();
-        auto [code, output] =
-            RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + (v21 ? "2.1" : "2.0"));
+        if (version == "1.0") return;
+        auto [code, output] = RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + version);
         EXPECT_EQ(code, 0) << output;
     }
     // `ours`: an archive we wrote, which must name no entry twice and no two GUIDs alike.
-    nlohmann::json Describe(const fs::path& archive, bool v21, bool ours = false)
+    nlohmann::json Describe(const fs::path& archive, const std::string& version, bool ours = false)
     {
-        auto [code, output] =
-            RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" + archive.string() +
-                            "' " + (v21 ? "2.1" : "2.0") + (ours ? " ours" : ""));
+        auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
+                                              archive.string() + "' " + version + (ours ? " ours" : ""));
         EXPECT_EQ(code, 0) << output;
         return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
+    }
+    // The three paths' exports: imported and exported, through the project, through an own container.
+    static std::vector<std::pair<fs::path, const char*>> Paths(const std::string& stem)
+    {
+        return {{CaseFolder() / (stem + "_direct.bcf"), "import, export"},
+                {CaseFolder() / (stem + "_reopened.bcf"), "import, save, reopen, export"},
+                {CaseFolder() / (stem + "_container.bcf"), "import, own container, export"}};
+    }
+    // The topics saved as an own container, and loaded from it later in place of those there then.
+    fs::path SaveContainer(const std::string& stem)
+    {
+        const fs::path container = CaseFolder() / (stem + ".comments2");
+        fs::remove(container);
+        Run("answer_file filter 4 " + container.string() + "\nclick btn_save\n");
+        EXPECT_TRUE(fs::exists(container));
+        return container;
+    }
+    void LoadContainer(const fs::path& container)
+    {
+        Run("answer_file " + container.string() + "\nclick btn_load\npump\n");
+        pal::ClearShownMessageBoxes();
+    }
+    void SaveAndReopenProject(const std::string& stem)
+    {
+        const fs::path project = CaseFolder() / (stem + ".tlf");
+        Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
+    }
+    // The source imported into the model, then exported by `exportOne` on each path: directly, after
+    // the project was saved and reopened, and from an own container saved after the import.
+    std::vector<std::pair<fs::path, const char*>>
+    ExportOnEveryPath(const fs::path& model, const fs::path& source, const std::string& stem,
+                      const std::function<void(const fs::path&)>& exportOne)
+    {
+        const std::vector<std::pair<fs::path, const char*>> exports = Paths(stem);
+        Run("open " + model.string() + "\n");
+        Import(source);
+        exportOne(exports[0].first);
+        const fs::path container = SaveContainer(stem);
+        SaveAndReopenProject(stem);
+        exportOne(exports[1].first);
+        LoadContainer(container);
+        exportOne(exports[2].first);
+        return exports;
     }
 
     std::ostringstream m_out;
@@ -671,54 +919,45 @@ protected:
     void (*m_import)(const char16_t*) = nullptr;
     bool (*m_export)(const char16_t*, int32_t) = nullptr;
     void* (*m_newTopic)() = nullptr;
+    uint32_t (*m_topicCount)() = nullptr;
 };
 
 } // namespace
 
 TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
 {
+    // Dates of the hour repeated in autumn come back as the moments they were.
+    testkit::ScopedZone warsaw("Europe/Warsaw");
     const std::vector<Layout> layouts = Layouts();
-    for (bool v21 : {true, false})
+    for (const std::string version : {"2.1", "2.0"})
     {
-        const std::string stem = v21 ? "layouts21" : "layouts20";
+        const std::string stem = "layouts" + version;
         const fs::path source = CaseFolder() / (stem + ".bcf");
-        std::ofstream(source, std::ios::binary) << Archive(layouts, v21);
-        const nlohmann::json expected = Describe(source, v21);
+        std::ofstream(source, std::ios::binary) << Archive(layouts, version);
+        const fs::path clean = CaseFolder() / (stem + "_expected.bcf");
+        std::ofstream(clean, std::ios::binary) << Archive(layouts, version, true);
+        const nlohmann::json expected = Describe(clean, version);
         size_t topics = 0;
         for (const Layout& layout : layouts)
             topics += 1 + layout.more.size();
         ASSERT_EQ(expected.size(), topics) << expected.dump();
+        ASSERT_EQ(Describe(source, version).size(), topics);
         // The source's internal files are there to be kept.
         for (const auto& [topic, described] : expected.items())
             for (const nlohmann::json& file : described["files"])
                 EXPECT_TRUE(file[1] == true || !file[3].is_null()) << file.dump();
 
-        Run("open " + m_model.string() + "\n");
-        Import(source);
-        const fs::path direct = CaseFolder() / (stem + "_direct.bcf");
-        Export(direct, v21);
-        const fs::path container = CaseFolder() / (stem + ".comments2");
-        Run("answer_file filter 4 " + container.string() + "\nclick btn_save\n");
-        const fs::path project = CaseFolder() / (stem + ".tlf");
-        Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
-        const fs::path reopened = CaseFolder() / (stem + "_reopened.bcf");
-        Export(reopened, v21);
-        Run("answer_box yes\nanswer_file " + container.string() + "\nclick btn_load\npump\n");
-        pal::ClearMessageBoxAnswers();
-        pal::ClearShownMessageBoxes();
-        const fs::path contained = CaseFolder() / (stem + "_container.bcf");
-        Export(contained, v21);
+        const auto exports =
+            ExportOnEveryPath(m_model, source, stem, [&](const fs::path& path) { Export(path, version); });
         // A viewpoint that repeated a GUID has the same one of its own on every path.
         std::map<std::string, std::string> renewedTo;
-        for (auto [path, how] :
-             {std::pair{direct, "import, export"}, std::pair{reopened, "import, save, reopen, export"},
-              std::pair{contained, "import, own container, export"}})
+        for (const auto& [path, how] : exports)
         {
-            const nlohmann::json got = Describe(path, v21, true);
+            const nlohmann::json got = Describe(path, version, true);
             if (!got.is_object()) continue;
             for (const Layout& layout : layouts)
             {
-                SCOPED_TRACE(std::string(layout.name) + (v21 ? " (2.1), " : " (2.0), ") + how);
+                SCOPED_TRACE(std::string(layout.name) + " (" + version + "), " + how);
                 std::vector<Markup> markups{layout.markup};
                 markups.insert(markups.end(), layout.more.begin(), layout.more.end());
                 for (const Markup& markup : markups)
@@ -726,6 +965,7 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
                     const std::string topic = Lower(markup.folder);
                     ASSERT_TRUE(expected.contains(topic));
                     nlohmann::json back = got.value(topic, nlohmann::json());
+                    if (layout.renewsComments) MaskRenewedComments(back);
                     for (const auto& [folder, guid] : layout.renewed)
                         if (Lower(folder) == topic)
                         {
@@ -754,8 +994,8 @@ TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
         for (const char* name : {"first", "second"})
         {
             const fs::path path = CaseFolder() / (std::string(name) + (v21 ? ".bcf" : ".bcfzip"));
-            Export(path, v21);
-            const nlohmann::json described = Describe(path, v21);
+            Export(path, v21 ? "2.1" : "2.0");
+            const nlohmann::json described = Describe(path, v21 ? "2.1" : "2.0");
             ASSERT_EQ(described.size(), 1u);
             const nlohmann::json& viewpoints = described.begin().value()["viewpoints"];
             ASSERT_EQ(viewpoints.size(), 1u) << described.dump();
@@ -778,17 +1018,206 @@ TEST_F(BcfRoundTripTest, ATopicMadeInTheViewerExportsWhatWasSeen)
         }
         else
         {
-            EXPECT_EQ(view["components"][kDoor], nlohmann::json::array({nullptr, "false", nullptr}));
-            EXPECT_EQ(view["components"][kWallA], nlohmann::json::array({"true", nullptr, "FFFF8000"}));
+            EXPECT_EQ(view["default"], true);
+            EXPECT_TRUE(has(view["exceptions"], kDoor)) << view.dump();
+            EXPECT_FALSE(has(view["exceptions"], kWallA)) << view.dump();
+            EXPECT_EQ(view["components"][kWallA], nlohmann::json::array({true, "FFFF8000"}));
         }
     }
     const fs::path project = CaseFolder() / "made.tlf";
     const fs::path before = CaseFolder() / "before.bcf";
-    Export(before, true);
+    Export(before, "2.1");
     Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
     const fs::path after = CaseFolder() / "after.bcf";
-    Export(after, true);
-    EXPECT_EQ(Describe(after, true), Describe(before, true));
+    Export(after, "2.1");
+    EXPECT_EQ(Describe(after, "2.1"), Describe(before, "2.1"));
+}
+
+// BCF 1.0 keeps a topic's one view as a list of components with their flags (no colours): each
+// path gives back what the archive said.
+TEST_F(BcfRoundTripTest, Bcf10TopicsSurviveEveryPath)
+{
+    testkit::ScopedZone warsaw("Europe/Warsaw");
+    std::vector<Layout> layouts;
+    auto add = [&](const char* name, const std::function<void(Markup&, int)>& make)
+    {
+        const int i = 100 + static_cast<int>(layouts.size());
+        Markup m;
+        m.folder = m.topicGuid = Guid(0, i);
+        Note note{Guid(2, i, 1), ""};
+        note.verbal = "-";
+        m.notes = {note};
+        make(m, i);
+        layouts.push_back({name, m, m});
+    };
+    add("selected, hidden and listed objects",
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.list = std::string("<Components><Component IfcGuid=\"") + kDoor + "\" Selected=\"true\"/>" +
+                     "<Component IfcGuid=\"" + kWallB + "\" Visible=\"false\"/><Component IfcGuid=\"" +
+                     kSlab + "\"/></Components>";
+            m.description = "described";
+            m.created = "2021-10-31T00:30:00Z";
+            m.views = {{v, "viewpoint.bcfv", "snapshot.png"}};
+        });
+    add("everything hidden but one, no picture",
+        [&](Markup& m, int i)
+        {
+            View v = Full(Guid(1, i));
+            v.list = std::string("<Components><Component IfcGuid=\"") + kWallA +
+                     "\" Visible=\"true\"/></Components>";
+            m.title = "<![CDATA[   ]]>";
+            m.views = {{v, "viewpoint.bcfv", ""}};
+        });
+    const fs::path source = CaseFolder() / "layouts10.bcfzip";
+    std::ofstream(source, std::ios::binary) << Archive(layouts, "1.0");
+    const nlohmann::json expected = Describe(source, "1.0");
+    ASSERT_EQ(expected.size(), layouts.size()) << expected.dump();
+
+    const auto exports =
+        ExportOnEveryPath(m_model, source, "layouts10", [&](const fs::path& path) { Export(path, "1.0"); });
+    for (const auto& [path, how] : exports)
+    {
+        const nlohmann::json got = Describe(path, "1.0");
+        for (const Layout& layout : layouts)
+        {
+            SCOPED_TRACE(std::string(layout.name) + ", " + how);
+            const std::string topic = layout.markup.folder;
+            ASSERT_TRUE(expected.contains(topic));
+            EXPECT_EQ(got.value(topic, nlohmann::json()), expected[topic]);
+        }
+    }
+}
+
+// Our own BCF 1.0 export of no topics is an empty archive: it reads in Python and imports as no
+// topics, without a message.
+TEST_F(BcfRoundTripTest, OurEmptyBcf10ExportImports)
+{
+    Run("open " + m_model.string() + "\n");
+    ASSERT_TRUE(m_newTopic());
+    Run("close\nopen " + m_model.string() + "\n");
+    ASSERT_EQ(m_topicCount(), 0u);
+    const fs::path empty = CaseFolder() / "empty10.bcfzip";
+    Export(empty, "1.0");
+    EXPECT_EQ(Describe(empty, "1.0"), nlohmann::json::object());
+    ASSERT_TRUE(m_newTopic());
+    pal::ClearShownMessageBoxes();
+    m_import(pal::FromUtf8(empty.string()).c_str());
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty())
+        << pal::ToUtf8(pal::ShownMessageBoxes().empty() ? u"" : pal::ShownMessageBoxes()[0].text);
+    EXPECT_EQ(m_topicCount(), 0u);
+}
+
+// A viewer call that fails during an export (the IFC GUIDs of the objects) fails it on every path
+// with the export's message; the previous file stays. Once the viewer answers again, the export
+// says what the archive said.
+TEST_F(BcfRoundTripTest, AFailedViewerCallFailsTheExportOnEveryPath)
+{
+    std::vector<Layout> layouts;
+    Markup m;
+    m.folder = m.topicGuid = Guid(0, 200);
+    View hidden = Full(Guid(1, 200));
+    hidden.shown = false;
+    hidden.exceptions = {kDoor};
+    hidden.colors.clear();
+    hidden.list =
+        std::string("<Components><Component IfcGuid=\"") + kDoor + "\" Visible=\"true\"/></Components>";
+    m.notes = {{Guid(2, 200, 1), Guid(1, 200, 1)}};
+    m.views = {{hidden, "viewpoint.bcfv", "snapshot.png"}, {hidden, "other.bcfv", ""}};
+    std::get<0>(m.views[1]).guid = Guid(1, 200, 1);
+    layouts.push_back({"everything hidden but one", m, m});
+    const std::u16string failure = u"The file could not be saved.";
+    for (const std::string version : {"2.1", "2.0"})
+    {
+        SCOPED_TRACE(version);
+        const std::string stem = "failing" + version;
+        const fs::path source = CaseFolder() / (stem + ".bcf");
+        std::ofstream(source, std::ios::binary) << Archive(layouts, version);
+        const nlohmann::json expected = Describe(source, version);
+        auto exportFailing = [&](const fs::path& path)
+        {
+            std::ofstream(path, std::ios::binary) << "previous bytes";
+            Run("fault get_object_info2 fail\n");
+            pal::ClearShownMessageBoxes();
+            pal::PushMessageBoxAnswer(IDNO);
+            EXPECT_FALSE(m_export(pal::FromUtf8(path.string()).c_str(), version == "2.1" ? 2 : 3));
+            pal::ClearMessageBoxAnswers();
+            Run("fault get_object_info2 off\n");
+            ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+            EXPECT_EQ(pal::ShownMessageBoxes().back().text, failure);
+            std::ifstream kept(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous bytes");
+            Export(path, version);
+        };
+        for (const auto& [path, how] : ExportOnEveryPath(m_model, source, stem, exportFailing))
+        {
+            SCOPED_TRACE(how);
+            EXPECT_EQ(Describe(path, version), expected);
+        }
+    }
+}
+
+// Dates of the hours repeated when clocks go back, in zones east and west, with daylight saving
+// time of half an hour and below standard time: every path gives back each moment to the second.
+TEST_F(BcfRoundTripTest, DatesSurviveEveryPathInEveryZone)
+{
+    struct Zone
+    {
+        const char* name;
+        const char* first;  // the first pass of a repeated clock time
+        const char* second; // the second pass of the same clock time
+    } zones[] = {
+        {"Europe/Warsaw", "2021-10-31T00:30:00Z", "2021-10-31T01:30:00Z"},
+        {"America/New_York", "2021-11-07T05:30:00Z", "2021-11-07T06:30:00Z"},
+        {"Australia/Lord_Howe", "2021-04-03T14:45:00Z", "2021-04-03T15:15:00Z"},
+        {"Europe/Dublin", "2021-10-31T00:30:00Z", "2021-10-31T01:30:00Z"},
+        {"Asia/Kolkata", "2021-10-31T00:30:00Z", "2021-10-31T01:30:00Z"},
+        {"UTC", "2021-10-31T00:30:00Z", "2021-10-31T01:30:00Z"},
+    };
+    // A small model of its own, beside which the import writes its log.
+    const fs::path house = CaseFolder() / "small-house.ifc";
+    fs::copy_file(fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc", house,
+                  fs::copy_options::overwrite_existing);
+    // Each zone in one version, each version in two zones: the dates' moments do not depend on it.
+    const char* const versions[] = {"2.1", "2.0", "1.0"};
+    for (size_t z = 0; z < std::size(zones); ++z)
+    {
+        const Zone& zone = zones[z];
+        const std::string version = versions[z % std::size(versions)];
+        SCOPED_TRACE(std::string(zone.name) + " (" + version + ")");
+        testkit::ScopedZone scope(zone.name);
+        std::vector<Layout> layouts;
+        Markup m;
+        m.folder = m.topicGuid = Guid(0, 300);
+        m.created = zone.first;
+        m.modified = zone.second;
+        Note first{Guid(2, 300, 1), Guid(1, 300)};
+        first.date = zone.second;
+        first.modified = zone.first;
+        m.notes = {first};
+        View plain;
+        plain.guid = Guid(1, 300);
+        m.views = {{plain, "viewpoint.bcfv", "snapshot.png"}};
+        layouts.push_back({"dates", m, m});
+        const std::string stem = "dates" + version;
+        const fs::path source = CaseFolder() / (stem + ".bcf");
+        std::ofstream(source, std::ios::binary) << Archive(layouts, version);
+        const nlohmann::json expected = Describe(source, version);
+        for (const auto& [path, how] :
+             ExportOnEveryPath(house, source, stem, [&](const fs::path& path) { Export(path, version); }))
+        {
+            SCOPED_TRACE(how);
+            const nlohmann::json got = Describe(path, version);
+            ASSERT_TRUE(got.contains(m.folder)) << got.dump();
+            for (const char* field : {"created", "modified", "due"})
+                EXPECT_EQ(got[m.folder][field], expected[m.folder][field]) << field;
+            ASSERT_EQ(got[m.folder]["comments"].size(), expected[m.folder]["comments"].size());
+            for (size_t c = 0; c < expected[m.folder]["comments"].size(); ++c)
+                for (int field : {4, 5})
+                    EXPECT_EQ(got[m.folder]["comments"][c][field], expected[m.folder]["comments"][c][field]);
+        }
+    }
 }
 
 namespace
@@ -808,7 +1237,7 @@ std::vector<std::string> Pictures(const nlohmann::json& topic)
 {
     std::vector<std::string> pictures;
     for (const auto& [guid, view] : topic["viewpoints"].items())
-        if (view.contains("snapshot")) pictures.push_back(view["snapshot"]);
+        if (view.contains("snapshot")) pictures.push_back(view["snapshot"][0]);
     std::sort(pictures.begin(), pictures.end());
     return pictures;
 }
@@ -854,24 +1283,24 @@ TEST_F(BcfRoundTripTest, AContainersTopicsOfOneGuidKeepWhatIsTheirs)
     EXPECT_TRUE(told) << "the user hears of the new GUIDs";
     pal::ClearShownMessageBoxes();
     const fs::path direct = CaseFolder() / "repeated_direct.bcf";
-    Export(direct, true);
+    Export(direct, "2.1");
     const fs::path container = CaseFolder() / "repeated_again.comments2";
     Run("answer_file filter 4 " + container.string() + "\nclick btn_save\n");
     const fs::path project = CaseFolder() / "repeated.tlf";
     Run("save_project " + project.string() + "\nclose\nopen " + project.string() + "\n");
     const fs::path reopened = CaseFolder() / "repeated_reopened.bcf";
-    Export(reopened, true);
+    Export(reopened, "2.1");
     Run("answer_file " + container.string() + "\nclick btn_load\npump\n");
     pal::ClearShownMessageBoxes();
     const fs::path contained = CaseFolder() / "repeated_container.bcf";
-    Export(contained, true);
+    Export(contained, "2.1");
 
     const std::string one = Sha1("picture one"), two = Sha1("picture two"), four = Sha1("picture four"),
                       five = Sha1("picture five"), viewpoint = Sha1("viewpoint picture");
     for (const fs::path& path : {direct, reopened, contained})
     {
         SCOPED_TRACE(path.filename().string());
-        const nlohmann::json got = Describe(path, true, true);
+        const nlohmann::json got = Describe(path, "2.1", true);
         ASSERT_EQ(got.size(), 5u) << got.dump();
         // The first keeps its GUID, its comment's viewpoint keeps its own, the braced one is the
         // GUID it spells.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "archive/tests/test_files.h"
@@ -14,6 +13,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/testkit/zone_scope.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -22,24 +22,8 @@ namespace
 // Runs each test in Prague (UTC+1, +2 in summer) and puts the previous zone back.
 class BcfMarkup : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (const char* tz = std::getenv("TZ")) m_saved = tz;
-        setenv("TZ", "Europe/Prague", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::optional<std::string> m_saved;
+    testkit::ScopedZone m_zone{"Europe/Prague"};
 };
 
 std::string U8(const UnicodeString& text)

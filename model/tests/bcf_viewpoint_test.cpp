@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/model_text.h"
 #include "model/viewpoint.h"
 #include "model/visinfo_document.h"
 #include "platform/rtl/codepage.h"
@@ -17,12 +19,11 @@
 namespace
 {
 
-// Objects 1.. with the IFC GUIDs below; object 9 has none. Unknown GUIDs give 0.
-const std::map<uint64_t, std::u16string> kGuids = {{1, u"0aaaaaaaaaaaaaaaaaaaaa"},
-                                                   {2, u"1bbbbbbbbbbbbbbbbbbbbb"},
-                                                   {3, u"2ccccccccccccccccccccc"},
-                                                   {4, u"3ddddddddddddddddddddd"},
-                                                   {5, u"$eeeeeeeeeeeeeeeeeeeee"}};
+// Objects 1.. with the IFC GUIDs below; object 9 has none, object 6 one that is no IFC GUID.
+// Unknown GUIDs give 0.
+const std::map<uint64_t, std::u16string> kGuids = {
+    {1, u"0aaaaaaaaaaaaaaaaaaaaa"}, {2, u"1bbbbbbbbbbbbbbbbbbbbb"}, {3, u"2ccccccccccccccccccccc"},
+    {4, u"3ddddddddddddddddddddd"}, {5, u"$eeeeeeeeeeeeeeeeeeeee"}, {6, u"../../evil"}};
 int g_infoCalls = 0;
 
 class BcfViewpoint : public ::testing::Test
@@ -218,24 +219,177 @@ TEST_F(BcfViewpoint, Bcf20ComponentList)
 
 TEST_F(BcfViewpoint, Bcf20ReaderSkipsWhatIsNoComponent)
 {
-    _di_IXMLDocument doc = Parse("<VisualizationInfo><Components>"
-                                 "<!-- a note --><?pi x?>"
-                                 "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
-                                 "<Component Visible=\"true\" Selected=\"true\"/>"
-                                 "<Component IfcGuid=\"\" Selected=\"true\"/>"
-                                 "<Other IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
-                                 "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"1\"/>"
-                                 "<Component IfcGuid=\"unknown\" Selected=\"false\" Color=\"FF00FF\"/>"
-                                 "</Components></VisualizationInfo>");
-    m_viewpoint.LoadComponentsNode_2_0(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"));
+    _di_IXMLDocument doc =
+        Parse("<VisualizationInfo><Components>"
+              "<!-- a note --><?pi x?>"
+              "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
+              "<Component Visible=\"true\" Selected=\"true\"/>"
+              "<Component IfcGuid=\"\" Selected=\"true\"/>"
+              "<Other IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
+              "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"1\"/>"
+              "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\" Selected=\"false\" Color=\"FF00FF\"/>"
+              "<Component IfcGuid=\"1e308\" Selected=\"true\" Visible=\"false\"/>"
+              "</Components></VisualizationInfo>");
+    std::vector<UnicodeString> refused;
+    m_viewpoint.LoadComponentsNode_2_0(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"),
+                                       &refused);
     EXPECT_TRUE(m_viewpoint.Selection.empty());
-    // The last Visible decides the default.
-    EXPECT_EQ(m_viewpoint.Exceptions, (std::vector<uint64_t>{1, 2}));
-    EXPECT_EQ(m_viewpoint.DefaultVisibility, 0);
-    // A GUID the model lacks is kept as it is.
+    // An object listed hidden: the others are shown, the one listed shown among them.
+    EXPECT_EQ(m_viewpoint.Exceptions, (std::vector<uint64_t>{1}));
+    EXPECT_EQ(m_viewpoint.DefaultVisibility, 1);
+    // A GUID the model lacks is kept as it is; one that is no IFC GUID is left out.
     EXPECT_TRUE(m_viewpoint.Coloring.empty());
     EXPECT_EQ(m_viewpoint.UnresolvedColoring.size(), 1u);
-    EXPECT_EQ(U8(m_viewpoint.UnresolvedColoring[0xFFFF00FFu].at(0)), "unknown");
+    EXPECT_EQ(U8(m_viewpoint.UnresolvedColoring[0xFFFF00FFu].at(0)), "9zzzzzzzzzzzzzzzzzzzzz");
+    EXPECT_TRUE(m_viewpoint.UnresolvedExceptions.empty());
+    EXPECT_EQ(refused, std::vector<UnicodeString>{u"1e308"});
+}
+
+// Every Visible flag of a BCF 2.0 list means what it says, whatever their order; the list written
+// back from what was read shows the same.
+TEST_F(BcfViewpoint, Bcf20VisibleFlagsKeepTheirMeaning)
+{
+    struct Case
+    {
+        const char* flags; // Visible of objects 1 and 2; '-' none
+        int32_t defaultVisibility;
+        std::vector<uint64_t> exceptions;
+    } cases[] = {
+        {"ft", 1, {1}}, {"tf", 1, {2}}, {"tt", 0, {1, 2}}, {"ff", 1, {1, 2}},
+        {"-t", 0, {2}}, {"f-", 1, {1}}, {"--", 1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        std::string xml = "<Components>";
+        for (int i = 0; i < 2; ++i)
+        {
+            xml += "<Component IfcGuid=\"" + U8(kGuids.at(i + 1)) + "\" Selected=\"true\"";
+            if (c.flags[i] != '-')
+                xml += std::string(" Visible=\"") + (c.flags[i] == 't' ? "true" : "false") + "\"";
+            xml += "/>";
+        }
+        _di_IXMLDocument doc = Parse(xml + "</Components>");
+        Viewpoint read(u"g", nullptr);
+        read.LoadComponentsNode_2_0(doc->DocumentElement());
+        EXPECT_EQ(read.DefaultVisibility, c.defaultVisibility);
+        EXPECT_EQ(read.Exceptions, c.exceptions);
+        EXPECT_EQ(read.Selection, (std::vector<uint64_t>{1, 2}));
+
+        _di_IXMLNode written = NewComponents();
+        read.SaveComponentsNode_2_0(written);
+        Viewpoint again(u"h", nullptr);
+        again.LoadComponentsNode_2_0(written);
+        EXPECT_EQ(again.DefaultVisibility, c.defaultVisibility) << U8(written->XML());
+        EXPECT_EQ(again.Exceptions, c.exceptions) << U8(written->XML());
+    }
+}
+
+// BCF 1.0 has the flat list of BCF 2.0 without colours; the topic's objects it lacks are listed
+// without attributes.
+TEST_F(BcfViewpoint, Bcf10ComponentList)
+{
+    m_viewpoint.Selection = {1};
+    m_viewpoint.Exceptions = {2};
+    m_viewpoint.DefaultVisibility = 1;
+    m_viewpoint.Coloring = {{0xFF0000FFu, {1, 3}}};
+    const Viewpoint::ComponentList entries =
+        m_viewpoint.ComponentsOf_1_0(m_viewpoint.ResolveGuids(FileFormat::Bcf_1_0),
+                                     {u"0aaaaaaaaaaaaaaaaaaaaa", u"3ddddddddddddddddddddd", u"", u"1e308"});
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveComponentList(components, entries);
+    EXPECT_EQ(U8(components->XML()), "<Components>"
+                                     "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/>"
+                                     "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"false\"/>"
+                                     "<Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
+                                     "</Components>");
+}
+
+// Equal colours, written in either letter case, are one group of all their objects; a group read
+// replaces what the viewpoint had in its colour.
+TEST_F(BcfViewpoint, Bcf21ColoursOfOneValueAreJoined)
+{
+    _di_IXMLDocument doc =
+        Parse("<Components><Coloring>"
+              "<Color Color=\"FF0000\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
+              "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+              "<Color Color=\"ff0000\"><Component IfcGuid=\"2ccccccccccccccccccccc\"/>"
+              "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/><Component IfcGuid=\"1e308\"/></Color>"
+              "<Color Color=\"FF0000\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
+              "<Component IfcGuid=\"8xxxxxxxxxxxxxxxxxxxxx\"/></Color>"
+              "</Coloring></Components>");
+    m_viewpoint.Coloring = {{0xFF0000FFu, {5}}};
+    m_viewpoint.UnresolvedColoring = {{0xFF0000FFu, {u"7yyyyyyyyyyyyyyyyyyyyy"}}};
+    std::vector<UnicodeString> refused;
+    m_viewpoint.LoadColoringNode(doc->DocumentElement(), &refused);
+    EXPECT_EQ(m_viewpoint.Coloring,
+              (std::map<uint32_t, std::vector<uint64_t>>{{0xFF0000FFu, {1, 3, 4}}, {0xFF00FF00u, {2}}}));
+    EXPECT_EQ(m_viewpoint.UnresolvedColoring,
+              (std::map<uint32_t, std::vector<UnicodeString>>{
+                  {0xFF0000FFu, {u"9zzzzzzzzzzzzzzzzzzzzz", u"8xxxxxxxxxxxxxxxxxxxxx"}}}));
+    EXPECT_EQ(refused, std::vector<UnicodeString>{u"1e308"});
+
+    // Written back as one Color element.
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveColoringToComponentsNode(components);
+    EXPECT_EQ(U8(components->XML()),
+              "<Components><Coloring>"
+              "<Color Color=\"FF0000\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+              "<Component IfcGuid=\"2ccccccccccccccccccccc\"/>"
+              "<Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
+              "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/>"
+              "<Component IfcGuid=\"8xxxxxxxxxxxxxxxxxxxxx\"/></Color>"
+              "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+              "</Coloring></Components>");
+}
+
+// What is no IFC GUID (an object of the viewer with such a GUID, one kept from an earlier import)
+// is not written: the schemas would refuse the document.
+TEST_F(BcfViewpoint, OnlyIfcGuidsAreWritten)
+{
+    m_viewpoint.Selection = {6, 1};
+    m_viewpoint.UnresolvedSelection = {u"1e308"};
+    m_viewpoint.DefaultVisibility = 0;
+    m_viewpoint.Exceptions = {6};
+    m_viewpoint.UnresolvedExceptions = {u""};
+    m_viewpoint.Coloring = {{0xFF0000FFu, {6}}};
+    m_viewpoint.UnresolvedColoring = {{0xFF00FF00u, {u"../x"}}};
+    _di_IXMLNode components = NewComponents();
+    m_viewpoint.SaveSelectionToComponentsNode(components);
+    m_viewpoint.SaveVisibilityToComponentsNode(components);
+    m_viewpoint.SaveColoringToComponentsNode(components);
+    EXPECT_EQ(U8(components->XML()), "<Components><Selection><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+                                     "</Selection><Visibility DefaultVisibility=\"false\"/></Components>");
+    m_viewpoint.DefaultVisibility = 1;
+    _di_IXMLNode list = NewComponents();
+    m_viewpoint.SaveComponentsNode_2_0(list);
+    EXPECT_EQ(U8(list->XML()),
+              "<Components><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Selected=\"true\"/></Components>");
+}
+
+// A viewer that leaves the records of get_object_info2 as they were has not answered: the GUIDs
+// cannot be told, and a writer must not take them for objects without GUIDs.
+TEST_F(BcfViewpoint, GuidsTheViewerDoesNotTellFailTheResolution)
+{
+    m_viewpoint.Selection = {1, 2};
+    viewer::p_get_object_info2 = [](void*, const uint64_t*, viewer::ObjectInfo2*, uint32_t)
+    { ++g_infoCalls; };
+    EXPECT_THROW(m_viewpoint.ResolveGuids(FileFormat::Bcf_2_1), EViewerCallFailed);
+    // Answered for the first object only.
+    viewer::p_get_object_info2 = [](void*, const uint64_t* ids, viewer::ObjectInfo2* infos, uint32_t)
+    {
+        infos[0] = {};
+        infos[0].id = ids[0];
+    };
+    EXPECT_THROW(ObjectIfcGuids(nullptr, {1, 2}), EViewerCallFailed);
+    // Nothing to ask: no call.
+    g_infoCalls = 0;
+    viewer::p_get_object_info2 = [](void*, const uint64_t*, viewer::ObjectInfo2*, uint32_t)
+    { ++g_infoCalls; };
+    m_viewpoint.Selection.clear();
+    m_viewpoint.DefaultVisibility = 1;
+    EXPECT_NO_THROW(m_viewpoint.ResolveGuids(FileFormat::Bcf_2_0));
+    EXPECT_EQ(g_infoCalls, 0);
 }
 
 TEST_F(BcfViewpoint, Bcf21ColoringReader)
@@ -254,11 +408,14 @@ TEST_F(BcfViewpoint, Bcf21ColoringReader)
     // The last colour text read decides.
     EXPECT_FALSE(m_viewpoint.ColorsWithAlpha);
 
-    // The ids of Selection or Exceptions: only Component elements with an IfcGuid.
-    _di_IXMLDocument selection =
-        Parse("<Selection><?pi?><Component IfcGuid=\"5\"/><!-- c -->"
-              "<Component IfcGuid=\"$eeeeeeeeeeeeeeeeeeeee\"/><Component/></Selection>");
-    EXPECT_EQ(m_viewpoint.LoadComponentIds(selection->DocumentElement()), (std::vector<uint64_t>{0, 5}));
+    // The ids of Selection or Exceptions: only Component elements with an IFC GUID.
+    _di_IXMLDocument selection = Parse(
+        "<Selection><?pi?><Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/><!-- c -->"
+        "<Component IfcGuid=\"$eeeeeeeeeeeeeeeeeeeee\"/><Component/><Component IfcGuid=\"5\"/></Selection>");
+    std::vector<UnicodeString> refused;
+    EXPECT_EQ(m_viewpoint.LoadComponentIds(selection->DocumentElement(), nullptr, &refused),
+              (std::vector<uint64_t>{0, 5}));
+    EXPECT_EQ(refused, std::vector<UnicodeString>{u"5"});
 }
 
 TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
@@ -394,6 +551,26 @@ TEST_F(BcfViewpoint, LinesAreWrittenInMetres)
     _di_IXMLNode empty = emptyDoc->AddChild(u"VisualizationInfo");
     m_viewpoint.SaveLinesNode(empty, 1.0);
     EXPECT_EQ(U8(empty->XML()), "<VisualizationInfo/>");
+
+    // A line that is no finite one in metres is left out, as "inf" or "nan" is no schema's double.
+    viewer::Line far = line;
+    far.end.y = 1e308;
+    viewer::Line lost = line;
+    lost.start.z = std::nan("");
+    m_viewpoint.Lines = {far, line, lost};
+    _di_IXMLDocument keptDoc = NewXMLDocument();
+    _di_IXMLNode kept = keptDoc->AddChild(u"VisualizationInfo");
+    m_viewpoint.SaveLinesNode(kept, 10.0);
+    EXPECT_EQ(U8(kept->XML()),
+              "<VisualizationInfo><Lines><Line>"
+              "<StartPoint><X>10000.000000</X><Y>0.000000</Y><Z>-5000.000000</Z></StartPoint>"
+              "<EndPoint><X>0.000000</X><Y>25000.000000</Y><Z>0.000000</Z></EndPoint>"
+              "</Line></Lines></VisualizationInfo>");
+    m_viewpoint.Lines = {far, lost};
+    _di_IXMLDocument noneDoc = NewXMLDocument();
+    _di_IXMLNode none = noneDoc->AddChild(u"VisualizationInfo");
+    m_viewpoint.SaveLinesNode(none, 10.0);
+    EXPECT_EQ(U8(none->XML()), "<VisualizationInfo/>");
 }
 
 // BCF 2.0 has no default visibility: everything hidden lists every object as hidden.

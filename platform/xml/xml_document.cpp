@@ -257,10 +257,10 @@ xmlChar* XmlCopy(const UnicodeString& text, size_t limit)
     return copy;
 }
 
-// A text node of the document holding the text, not yet in the tree.
-xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value, size_t limit)
+// A text node (or CDATA section) of the document holding the text, not yet in the tree.
+xmlNodePtr NewText(xmlDocPtr doc, const UnicodeString& value, size_t limit, bool cdata = false)
 {
-    xmlNodePtr text = xmlNewDocText(doc, nullptr);
+    xmlNodePtr text = cdata ? xmlNewCDataBlock(doc, nullptr, 0) : xmlNewDocText(doc, nullptr);
     if (!text) throw EOutOfMemory(u"Out of memory");
     try
     {
@@ -314,6 +314,14 @@ bool IsBlank(const xmlChar* s)
     for (; *s; ++s)
         if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
     return true;
+}
+
+// White space that a CDATA section keeps as it is: any but a carriage return, which a reader
+// makes a line feed.
+bool IsBlankForCData(const UnicodeString& text)
+{
+    const std::u16string& s = text.u16();
+    return !s.empty() && s.find_first_not_of(u" \t\n") == std::u16string::npos;
 }
 
 // libxml2 writes namespace names as they are, so one holding '<' or '&' would come out as markup
@@ -587,15 +595,30 @@ public:
             SetContent(value);
             return;
         }
-        if (IsTextElement())
+        if (m_node->children && !IsTextElement())
+            throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
+        // Deliberately unlike the original engine: a text of white space alone would read back as
+        // nothing (white space between elements goes when a document is read), so it is written
+        // as a CDATA section, which is kept.
+        const bool cdata = IsBlankForCData(value);
+        xmlNodePtr child = m_node->children;
+        if (child && (child->type == XML_CDATA_SECTION_NODE) == cdata)
         {
-            xmlNodeSetContent(m_node->children, X(TextToXml(value, kMaxText)));
+            xmlNodeSetContent(child, X(TextToXml(value, kMaxText)));
         }
         else
         {
-            if (m_node->children)
-                throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-            xmlAddChild(m_node, NewText(m_node->doc, value, kMaxText));
+            xmlNodePtr made = NewText(m_node->doc, value, kMaxText, cdata);
+            if (child)
+            {
+                xmlUnlinkNode(child);
+                // A view of the old text may still be held.
+                if (child->_private)
+                    m_holder->orphans.push_back(child);
+                else
+                    xmlFreeNode(child);
+            }
+            xmlAddChild(m_node, made);
         }
         ++m_holder->generation;
     }

@@ -163,4 +163,7 @@ bcf_file_refused=Ten plik wskazany przez temat archiwum ma niebezpieczną nazwę
 bcf_picture_damaged=Ten obraz archiwum jest uszkodzony lub zbyt duży i nie został odczytany; jego temat odczytano bez niego:
 bcf_value_shortened=Wartość archiwum była dłuższa niż 312 500 bajtów, najwięcej, ile może mieć zapisana wartość, i została skrócona:
 bcf_comment_incomplete=Ten komentarz archiwum nie ma tekstu lub autora; odczytano go z pustym:
+bcf_comment_guid_renewed=Ten komentarz archiwum nie ma identyfikatora GUID; nadano mu nowy:
+bcf_component_refused=Ten obiekt punktu widzenia archiwum nie ma identyfikatora IFC GUID i został pominięty:
+bcf_line_refused=Linia tego punktu widzenia archiwum ma współrzędne, które w modelu nie są liczbami skończonymi, i została pominięta:
 bcf_parts_refused=Niektóre części archiwum nie zostały odczytane. Zobacz dziennik:

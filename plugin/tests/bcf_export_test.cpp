@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -13,6 +14,8 @@
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
 #include "archive/tests/test_files.h"
+#include "model/model_text.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
@@ -314,28 +317,30 @@ TEST_F(BcfExportTest, FailuresAreReportedAndKeepTheTarget)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous bytes");
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 
-    // A text or value too long for a document: in a viewpoint document (made on the writer's
-    // threads), in the markup and in the extension schema. The message names the limit that
+    // A text or value too long for a document. A viewpoint document (made on the writer's threads)
+    // holds none: an IfcGuid that long is no IFC GUID and is left out. A title in the markup and a
+    // priority in the extension schema fail the export with a message naming the limit that
     // applies, and the previous file stays.
+    const std::u16string tooLong(400000, u'g');
     Topic* topic = NewTopic(u"long");
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu", UnicodeString(tooLong)};
+    const std::string other = Path("other.bcf");
+    pal::PushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(other), FileFormat::Bcf_2_1));
+    pal::ClearMessageBoxAnswers();
+    const std::string written = Entries(other)[pal::ToUtf8(topic->Guid.u16()) + "/viewpoint_" +
+                                               pal::ToUtf8(comment->Viewpoint->Guid.u16()) + ".bcfv"];
+    EXPECT_NE(written.find("0aBcDeFgHiJkLmNoPqRsTu"), std::string::npos);
+    EXPECT_EQ(written.find("gggg"), std::string::npos);
     const struct
     {
         const char* where;
         std::function<void(bool)> set;
         const char16_t* message;
     } longOnes[] = {
-        {"an IfcGuid of a viewpoint document",
-         [&](bool on)
-         {
-             comment->Viewpoint->UnresolvedSelection = {u"0aBcDeFgHiJkLmNoPqRsTu"};
-             if (on)
-                 comment->Viewpoint->UnresolvedSelection.push_back(
-                     UnicodeString(std::u16string(312501, u'g')));
-         },
-         u"save_value_too_long"},
         {"the title in the markup",
          [&](bool on)
          { topic->Title = on ? UnicodeString(std::u16string(10'000'001, u'g')) : UnicodeString(u"long"); },
@@ -549,4 +554,196 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
         EXPECT_TRUE(entries["ambrelon/" + topicGuid + ".png"] == snapshot);
         EXPECT_TRUE(entries["ambrelon/" + viewpointGuid + ".png"] == picture);
     }
+}
+
+// A viewer call that fails while the export asks for IFC GUIDs (a view that hides everything but
+// one object, the models' projects) fails the export with its message: the previous file stays,
+// the view is put back, and no archive says something else than the view did.
+TEST_F(BcfExportTest, AFailedViewerCallFailsTheExport)
+{
+    m_viewer.guids = {{0x100000001, u"0cSRUx$EX1NRjqiKcYQ$a0"}, {0x100000002, u"1jQQiGIAnFzxOUzrdmJYDS"}};
+    const std::vector<uint8_t> userView{9, 9};
+    struct Case
+    {
+        const char* name;
+        FileFormat format;
+        std::function<void(Topic*)> make;
+    };
+    const Case cases[] = {
+        {"comment viewpoint, 2.1", FileFormat::Bcf_2_1,
+         [this](Topic* topic)
+         {
+             Comment* comment = Store().CreateComment(topic);
+             comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+             comment->Viewpoint->DefaultVisibility = 0;
+             comment->Viewpoint->Exceptions = {0x100000001};
+         }},
+        {"topic view, 2.0", FileFormat::Bcf_2_0,
+         [](Topic* topic)
+         {
+             topic->OwnViewpoint =
+                 std::make_unique<Viewpoint>(u"0A6B7C8D-0000-4000-8000-000000000001", nullptr);
+             topic->OwnViewpoint->Selection = {0x100000002};
+         }},
+        {"topic objects, 1.0", FileFormat::Bcf_1_0, [](Topic* topic) { topic->Components = {1}; }},
+        {"models' projects, 2.1", FileFormat::Bcf_2_1,
+         [this](Topic*)
+         {
+             m_scene.models = {0x100000001};
+             m_viewer.loadedPath = u"/models/Haus.ifc";
+         }},
+    };
+    const std::string previous = File("previous.bcf", "previous bytes");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_plugin->RecreateCommentFile();
+        m_scene.models.clear();
+        c.make(NewTopic(u"t"));
+        m_viewer.viewState = userView;
+        // The viewer answers: the export goes through.
+        const std::string fine = Path("fine.bcf");
+        pal::PushMessageBoxAnswer(IDNO);
+        EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(fine), c.format));
+        pal::ClearMessageBoxAnswers();
+
+        // It leaves every record as it was.
+        const auto answering = viewer::p_get_object_info2;
+        viewer::p_get_object_info2 = [](void*, const uint64_t*, viewer::ObjectInfo2*, uint32_t) {};
+        pal::ClearShownMessageBoxes();
+        pal::PushMessageBoxAnswer(IDNO);
+        EXPECT_FALSE(m_plugin->ExportBCF(pal::FromUtf8(previous), c.format));
+        pal::ClearMessageBoxAnswers();
+        viewer::p_get_object_info2 = answering;
+        ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+        EXPECT_EQ(pal::ShownMessageBoxes().back().text, u"save_error");
+        std::ifstream kept(previous);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous bytes");
+        EXPECT_EQ(m_viewer.viewState, userView);
+    }
+}
+
+// A JPEG snapshot (as other tools write them) goes out under a JPEG name in BCF 2.x; BCF 1.0
+// knows the topic's picture as "snapshot.png" only.
+TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
+{
+    const std::string jpeg = "\xFF\xD8\xFF\xE0-jpeg-";
+    auto picture = [&]()
+    {
+        auto stream = new TMemoryStream;
+        stream->Write(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+        return stream;
+    };
+    Topic* topic = NewTopic(u"t");
+    Store().SetImageForTopic(topic, picture());
+    Comment* comment = Store().CreateComment(topic);
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->SetViewpointImage(picture());
+    const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
+    const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
+    for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
+    {
+        SCOPED_TRACE(format);
+        const std::string path = Path("jpeg.bcf");
+        pal::PushMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), format));
+        pal::ClearMessageBoxAnswers();
+        auto entries = Entries(path);
+        if (format == FileFormat::Bcf_1_0)
+        {
+            EXPECT_EQ(entries[folder + "snapshot.png"], jpeg);
+            continue;
+        }
+        EXPECT_EQ(entries.count(folder + "snapshot.png"), 0u);
+        EXPECT_EQ(entries[folder + "snapshot.jpg"], jpeg);
+        EXPECT_EQ(entries[folder + "snapshot_" + viewpoint + ".jpg"], jpeg);
+        const std::string& markup = entries[folder + "markup.bcf"];
+        EXPECT_NE(markup.find("<Snapshot>snapshot.jpg</Snapshot>"), std::string::npos) << markup;
+        EXPECT_NE(markup.find("<Snapshot>snapshot_" + viewpoint + ".jpg</Snapshot>"), std::string::npos)
+            << markup;
+    }
+}
+
+// Comments of an earlier version's import that are not named by a GUID get new GUIDs, their
+// answers with them; an answer to something that is no GUID is not written.
+TEST_F(BcfExportTest, CommentsGoOutNamedByGuids)
+{
+    Topic* topic = NewTopic(u"t");
+    Comment* odd = Store().CreateComment(topic);
+    odd->Guid = u"../../evil";
+    Comment* answer = Store().CreateComment(topic);
+    answer->ReplyToComment = u"../../evil";
+    Comment* lost = Store().CreateComment(topic);
+    lost->ReplyToComment = u"nothing";
+    const std::string path = Path("comments.bcf");
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_2_0));
+    pal::ClearMessageBoxAnswers();
+    EXPECT_TRUE(IsGuidShape(odd->Guid));
+    EXPECT_EQ(answer->ReplyToComment, odd->Guid);
+    const std::string markup = Entries(path)[pal::ToUtf8(topic->Guid.u16()) + "/markup.bcf"];
+    EXPECT_EQ(markup.find("evil"), std::string::npos) << markup;
+    EXPECT_EQ(markup.find("nothing"), std::string::npos) << markup;
+    EXPECT_NE(markup.find("<ReplyToComment Guid=\"" + pal::ToUtf8(odd->Guid.u16()) + "\"/>"),
+              std::string::npos)
+        << markup;
+}
+
+// Texts of white space alone go out and come back as they are, in every version.
+TEST_F(BcfExportTest, BlankTextsComeBackAsTheyWere)
+{
+    const UnicodeString blank = u"   ";
+    const UnicodeString tabbed = u" \t\n ";
+    for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
+    {
+        SCOPED_TRACE(format);
+        m_plugin->RecreateCommentFile();
+        Topic* topic = NewTopic(blank);
+        topic->Description = tabbed;
+        Comment* comment = Store().CreateComment(topic);
+        comment->Author = u"anna";
+        comment->CommentText = blank;
+        const UnicodeString guid = topic->Guid;
+        const std::string path = Path("blank.bcf");
+        pal::PushMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), format));
+        pal::ClearMessageBoxAnswers();
+        pal::ClearShownMessageBoxes();
+        FileTLFReader reader(pal::FromUtf8(path), u"");
+        m_plugin->LoadBCF(&reader);
+        EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+        Topic* read = Store().FindTopic(guid);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Title, blank);
+        EXPECT_EQ(read->Description, tabbed);
+        ASSERT_EQ(read->Comments.size(), 1u);
+        EXPECT_EQ(read->Comments[0]->CommentText, blank);
+    }
+}
+
+// BCF 1.0 keeps a topic's author, date and description in its first comment: a topic without
+// description comes back with its author, date and every comment.
+TEST_F(BcfExportTest, Bcf1KeepsTheCommentsOfATopicWithoutDescription)
+{
+    Topic* topic = NewTopic(u"t", u"piotr");
+    topic->CreationDate = EncodeDateTime(2021, 3, 4, 5, 6, 7, 0);
+    for (const char16_t* text : {u"first", u"second"})
+    {
+        Comment* comment = Store().CreateComment(topic);
+        comment->Author = u"anna";
+        comment->CommentText = text;
+    }
+    const UnicodeString guid = topic->Guid;
+    const std::string path = Path("plain.bcfzip");
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_1_0));
+    FileTLFReader reader(pal::FromUtf8(path), u"");
+    m_plugin->LoadBCF(&reader);
+    Topic* read = Store().FindTopic(guid);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->CreationAuthor, u"piotr");
+    EXPECT_TRUE(SameDateTime(read->CreationDate, EncodeDateTime(2021, 3, 4, 5, 6, 7, 0)));
+    EXPECT_TRUE(read->Description.IsEmpty());
+    ASSERT_EQ(read->Comments.size(), 2u);
+    EXPECT_EQ(read->Comments[0]->CommentText, u"first");
+    EXPECT_EQ(read->Comments[1]->CommentText, u"second");
 }

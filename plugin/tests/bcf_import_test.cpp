@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -760,7 +762,7 @@ TEST_F(BcfImportTest, CommentsWithoutTextOrAuthorAreReadAndLogged)
     const std::string log = Log();
     EXPECT_NE(log.find("bcf_comment_incomplete \"c1\""), std::string::npos) << log;
     EXPECT_NE(log.find("bcf_comment_incomplete \"c2\""), std::string::npos) << log;
-    EXPECT_EQ(log.find("\"c3\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("bcf_comment_incomplete \"c3\""), std::string::npos) << log;
 }
 
 TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
@@ -1047,6 +1049,83 @@ TEST_F(BcfImportTest, ADamagedPictureFailsAlone)
     }
 }
 
+// What we write must read: comments not named by a GUID get new ones (their answers follow),
+// objects not named by an IFC GUID and lines that are no finite lines in the model are left out,
+// each with a log line.
+TEST_F(BcfImportTest, WhatCouldNotBeWrittenBackIsRenamedOrLeftOut)
+{
+    m_viewer.unitFactor = 0.001;
+    const std::string tooLong(300, 'a');
+    const std::string lines = "<Lines><Line>" + Point("StartPoint", 0, 0, 0) +
+                              Point("EndPoint", 1e308, 0, 0) + "</Line><Line>" +
+                              Point("StartPoint", 1, 2, 3) + Point("EndPoint", 4, 5, 6) + "</Line></Lines>";
+    for (const char* version : {"2.1", "2.0"})
+    {
+        SCOPED_TRACE(version);
+        const bool v21 = std::string(version) == "2.1";
+        const std::string components =
+            v21 ? "<Components><Selection><Component IfcGuid=\"1e308\"/>"
+                  "<Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/></Selection>"
+                  "<Visibility DefaultVisibility=\"true\"><Exceptions><Component IfcGuid=\"../x\"/>"
+                  "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Exceptions></Visibility>"
+                  "<Coloring><Color Color=\"FF0000\"><Component "
+                  "IfcGuid=\"1e308\"/></Color></Coloring></Components>"
+                : "<Components><Component IfcGuid=\"1e308\" Selected=\"true\" Color=\"FF0000\"/>"
+                  "<Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\" Selected=\"true\"/>"
+                  "<Component IfcGuid=\"../x\" Visible=\"false\"/>"
+                  "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\" Visible=\"false\"/></Components>";
+        auto comment = [&](const std::string& guid, const std::string& reply)
+        {
+            return "<Comment Guid=\"" + guid +
+                   "\"><Status>Info</Status><Date>2021-03-04T05:06:07Z</Date>"
+                   "<Author>jan</Author><Comment>text</Comment><Topic Guid=\"" +
+                   kTopic + "\"/>" + (reply.empty() ? "" : "<ReplyToComment Guid=\"" + reply + "\"/>") +
+                   "</Comment>";
+        };
+        const std::string markup =
+            Markup(kTopic, comment("c0000000-0000-4000-8000-000000000001", "../../evil") +
+                               comment("../../evil", "") + comment("", "") + comment(tooLong, "") +
+                               CommentOn("c0000000-0000-4000-8000-000000000002", kViewpoint) +
+                               ViewpointsOf(kViewpoint, "v.bcfv", "s.png"));
+        Import(Archive({Entry("bcf.version", Version(version)), Entry(kTopic + "/markup.bcf", markup),
+                        Entry(kTopic + "/v.bcfv", Visinfo(components, "", lines))}));
+        const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
+        Topic* topic = Only();
+        ASSERT_EQ(topic->Comments.size(), 5u);
+        std::set<UnicodeString> guids;
+        for (const auto& read : topic->Comments)
+        {
+            EXPECT_TRUE(IsGuidShape(read->Guid)) << pal::ToUtf8(read->Guid.u16());
+            guids.insert(read->Guid);
+        }
+        EXPECT_EQ(guids.size(), 5u);
+        EXPECT_EQ(topic->CommentsByGuid.size(), 5u);
+        EXPECT_EQ(topic->CommentsByGuid.at(topic->Comments[1]->Guid), topic->Comments[1].get());
+        // BCF 2.0 answers: the answer to the renamed comment, written before it, follows it.
+        if (!v21)
+        {
+            EXPECT_EQ(topic->Comments[0]->ReplyToComment, topic->Comments[1]->Guid);
+        }
+        ASSERT_TRUE(topic->Comments[4]->Viewpoint);
+        const Viewpoint& viewpoint = *topic->Comments[4]->Viewpoint;
+        EXPECT_EQ(viewpoint.Selection, (std::vector<uint64_t>{0x100000002}));
+        EXPECT_EQ(viewpoint.Exceptions, (std::vector<uint64_t>{0x100000001}));
+        EXPECT_EQ(viewpoint.DefaultVisibility, 1);
+        EXPECT_FALSE(viewpoint.HasUnresolved());
+        ASSERT_EQ(viewpoint.Lines.size(), 1u);
+        EXPECT_DOUBLE_EQ(viewpoint.Lines[0].end.z, 6000);
+        const std::string log = Log();
+        for (const std::string& line : std::vector<std::string>{
+                 "bcf_comment_guid_renewed \"../../evil\"", "bcf_comment_guid_renewed \"\"",
+                 "bcf_comment_guid_renewed \"" + tooLong.substr(0, 120) + "\"",
+                 "bcf_component_refused \"1e308\"", "bcf_component_refused \"../x\"",
+                 "bcf_line_refused \"" + kViewpoint + "\""})
+            EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+        std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
+    }
+}
+
 // What many records name is read once and shared: a picture shown by many viewpoints, the topic's
 // snapshot shown by one of them too, a document many references name, a snippet many topics name.
 TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
@@ -1205,4 +1284,83 @@ TEST_F(BcfImportTest, ValuesLongerThanAnAttributeHoldsAreShortened)
     EXPECT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(m_folder.Path() + "/exported.bcf"), FileFormat::Bcf_2_1));
     pal::ClearMessageBoxAnswers();
     EXPECT_EQ(Messages(), std::vector<std::u16string>{u"save_with_ifc_projects"}) << "the question alone";
+}
+
+// An archive without entries (our own BCF 1.0 export of no topics) holds no topics: the import
+// replaces the topics with none and reports nothing. A file that is no archive is refused.
+TEST_F(BcfImportTest, AnArchiveWithoutEntriesHoldsNoTopics)
+{
+    const std::string empty = m_folder.Path() + "/empty.bcfzip";
+    pal::PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(empty), FileFormat::Bcf_1_0));
+    pal::ClearMessageBoxAnswers();
+    NewTopic(u"old");
+    Import(pal::FromUtf8(empty));
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
+    EXPECT_EQ(Store().GetTopicCount(), 0u);
+
+    NewTopic(u"kept");
+    Import(pal::FromUtf8(File("nothing.bcf", "")));
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"load_error"});
+    EXPECT_EQ(Store().GetTopicCount(), 1u);
+}
+
+// A viewpoint that two markup Viewpoints elements name is read twice: it shows what its file
+// says, once.
+TEST_F(BcfImportTest, AViewpointNamedTwiceShowsItsFileOnce)
+{
+    const std::string lines =
+        "<Lines><Line>" + Point("StartPoint", 1, 2, 3) + Point("EndPoint", 4, 5, 6) + "</Line></Lines>";
+    for (const char* version : {"2.1", "2.0"})
+    {
+        SCOPED_TRACE(version);
+        const std::string components =
+            std::string(version) == "2.1"
+                ? "<Components><Selection><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\"/></Selection>"
+                  "<Visibility DefaultVisibility=\"true\"/><Coloring><Color Color=\"FF0000\">"
+                  "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\"/></Color></Coloring></Components>"
+                : "<Components><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\" Selected=\"true\"/>"
+                  "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\" Color=\"FF0000\"/></Components>";
+        Import(Archive({Entry("bcf.version", Version(version)),
+                        Entry(kTopic + "/markup.bcf",
+                              Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                                                 ViewpointsOf(kViewpoint, "v.bcfv", "s.png") +
+                                                 ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
+                        Entry(kTopic + "/v.bcfv", Visinfo(components, "", lines)),
+                        Entry(kTopic + "/s.png", kPng)}));
+        EXPECT_TRUE(Messages().empty());
+        ASSERT_TRUE(Only()->Comments[0]->Viewpoint);
+        const Viewpoint& viewpoint = *Only()->Comments[0]->Viewpoint;
+        EXPECT_EQ(viewpoint.Selection, (std::vector<uint64_t>{0x100000002}));
+        EXPECT_EQ(viewpoint.Coloring,
+                  (std::map<uint32_t, std::vector<uint64_t>>{{0xFF0000FFu, {0x100000001}}}));
+        EXPECT_EQ(viewpoint.Lines.size(), 1u);
+    }
+}
+
+// BCF 1.0 components keep their flags: the topic's view holds the selected and the hidden objects
+// beside the topic's objects, and our own BCF 1.0 export lists them as they came.
+TEST_F(BcfImportTest, Bcf1ComponentsKeepTheirFlags)
+{
+    const std::string components =
+        "<Components><Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\" Selected=\"true\"/>"
+        "<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\" Visible=\"false\"/>"
+        "<Component IfcGuid=\"3DvyPxGIn8qR0KDwbL_9r1\"/></Components>";
+    Import(Archive({Entry(kTopic + "/markup.bcf", Markup(kTopic, "")),
+                    Entry(kTopic + "/viewpoint.bcfv", Visinfo(components, Perspective(1, 2, 3, "50")))}));
+    EXPECT_TRUE(Messages().empty());
+    Topic* topic = Only();
+    EXPECT_EQ(topic->Components, (std::vector<uint64_t>{0x100000002, 0x100000001, 0x100000003}));
+    ASSERT_TRUE(topic->OwnViewpoint);
+    EXPECT_EQ(topic->OwnViewpoint->Selection, (std::vector<uint64_t>{0x100000002}));
+    EXPECT_EQ(topic->OwnViewpoint->DefaultVisibility, 1);
+    EXPECT_EQ(topic->OwnViewpoint->Exceptions, (std::vector<uint64_t>{0x100000001}));
+
+    const std::string path = m_folder.Path() + "/again.bcfzip";
+    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), FileFormat::Bcf_1_0));
+    const std::string visinfo = ArchiveEntries(path)[kTopic + "/viewpoint.bcfv"];
+    for (const char* component : {"<Component IfcGuid=\"0cSRUx$EX1NRjqiKcYQ$a0\" Visible=\"false\"/>",
+                                  "<Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\" Selected=\"true\"/>",
+                                  "<Component IfcGuid=\"3DvyPxGIn8qR0KDwbL_9r1\"/>"})
+        EXPECT_NE(visinfo.find(component), std::string::npos) << component << " in\n" << visinfo;
 }

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
+#include "platform/testkit/zone_scope.h"
 #include "plugin/log_file.h"
 
 namespace
@@ -39,27 +41,18 @@ class LogFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* zone = std::getenv("TZ");
-        m_zone = zone ? zone : "";
-        m_hadZone = zone != nullptr;
-        setenv("TZ", "UTC", 1);
-        tzset();
+        m_zone.emplace("UTC");
         LogFile::clock = FixedClock;
     }
     void TearDown() override
     {
-        if (m_hadZone)
-            setenv("TZ", m_zone.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        m_zone.reset();
         LogFile::clock = m_clock;
     }
     std::u16string Model(const std::string& name) { return pal::FromUtf8(m_folder.Path() + "/" + name); }
 
     TempDirectory m_folder{"ambrelon-log"};
-    std::string m_zone;
-    bool m_hadZone = false;
+    std::optional<testkit::ScopedZone> m_zone;
     std::time_t (*m_clock)() = LogFile::clock;
 };
 

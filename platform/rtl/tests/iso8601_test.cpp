@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
 
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testkit/zone_scope.h"
 
 namespace
 {
@@ -14,24 +14,8 @@ namespace
 // Runs a test under a zone and puts the previous one back.
 class ZoneTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        if (const char* tz = std::getenv("TZ")) m_saved = tz;
-        setenv("TZ", "Europe/Warsaw", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::optional<std::string> m_saved;
+    testkit::ScopedZone m_zone{"Europe/Warsaw"};
 };
 
 TDateTime At(unsigned short y, unsigned short m, unsigned short d, unsigned short h, unsigned short n,

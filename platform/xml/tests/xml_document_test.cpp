@@ -373,6 +373,30 @@ TEST(XmlDocumentTest, BlankTextIsKeptWhereXmlSpaceSaysSo)
     EXPECT_EQ(root->ChildNodes()->FindNode(u"c")->ChildNodes()->FindNode(u"d")->Text(), u" \t");
 }
 
+// What is written reads back: a text of white space alone, which a reader drops between elements,
+// is written as a CDATA section; setting another text makes it a text node again.
+TEST(XmlDocumentTest, BlankTextIsWrittenSoThatItReadsBack)
+{
+    _di_IXMLDocument doc = NewXMLDocument();
+    _di_IXMLNode root = doc->AddChild(u"r");
+    _di_IXMLNode blank = root->AddChild(u"blank");
+    blank->SetText(u" \t\n ");
+    _di_IXMLNode changed = root->AddChild(u"changed");
+    changed->SetText(u"   ");
+    changed->SetText(u"word");
+    _di_IXMLNode again = root->AddChild(u"again");
+    again->SetText(u"word");
+    again->SetText(u"  ");
+    EXPECT_EQ(doc->XML().utf8(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><blank><![CDATA[ \t\n ]]></blank><changed>word"
+              "</changed><again><![CDATA[  ]]></again></r>\n");
+    _di_IXMLNode back = LoadXMLData(doc->XML())->DocumentElement();
+    EXPECT_EQ(back->ChildNodes()->FindNode(u"blank")->Text(), u" \t\n ");
+    EXPECT_EQ(back->ChildNodes()->FindNode(u"changed")->Text(), u"word");
+    EXPECT_EQ(back->ChildNodes()->FindNode(u"again")->Text(), u"  ");
+    EXPECT_EQ(blank->Text(), u" \t\n ");
+}
+
 TEST(XmlDocumentTest, AbsurdNestingIsRefusedWithinTheLimits)
 {
     std::string deep;
