@@ -119,7 +119,7 @@ UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
 // tools write them) keeps its own.
 UnicodeString SnapshotEntry(const Viewpoint* viewpoint, bool topicView, TMemoryStream& picture)
 {
-    const auto* bytes = static_cast<const unsigned char*>(picture.Memory());
+    const auto* bytes = static_cast<const unsigned char*>(std::as_const(picture).Memory());
     const bool jpeg = picture.Size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
     return (topicView ? UnicodeString(u"snapshot") : u"snapshot_" + viewpoint->Guid) +
            (jpeg ? u".jpg" : u".png");
