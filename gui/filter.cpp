@@ -168,9 +168,9 @@ std::u16string ReplaceWithRegex(const std::u16string& text, const std::u16string
     return Utf16(ReplaceWide(Wide(text), pattern, format));
 }
 
-// The original used the Windows locale's traits. ICU's traits used here fold case and classify
-// characters by Unicode rules whatever the process locale: letters beyond ASCII match across case
-// (Ł and ł) and \s and \b follow Unicode white space and word characters, not a code page.
+// ICU's traits fold case and classify characters by Unicode rules whatever the process locale:
+// letters beyond ASCII match across case (Ł and ł), and \s and \b follow Unicode white space and
+// word characters, not a code page.
 std::unique_ptr<WideRegex> CreateRegex(const UnicodeString& text, bool caseSensitive, bool wholeWord)
 {
     std::wstring s = Wide(std::u16string_view(text.c_str(), static_cast<size_t>(text.Length())));

@@ -64,9 +64,7 @@ void TPictureView::SetScale(double scale)
     if (scale > 0 && std::isfinite(scale)) m_scale = scale;
 }
 
-// The original paints the button faces through a GDI+ canvas made for each paint; the suite's GDI+
-// classes have no stand-in here, so opaque fills go through the canvas and the half-transparent
-// caption band through AlphaBlend.
+// Opaque fills go through the canvas, the half-transparent caption band through AlphaBlend.
 void TPictureView::Paint()
 {
     DrawBackground();

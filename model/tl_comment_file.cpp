@@ -302,7 +302,7 @@ TdxPNGImage* TLCommentFile::GetThumbnailForTopic(Topic* topic, int32_t height)
         TdxPNGImage image;
         image.LoadFromStream(stream);
         if (image.Width() <= 0 || image.Height() <= 0) return nullptr;
-        // In 64 bits: the 32-bit product of the original overflows for wide pictures.
+        // In 64 bits: a 32-bit product overflows for wide pictures.
         const long long width = static_cast<long long>(height) * image.Width() / image.Height();
         if (width <= 0 || width * height > MaxSnapshotPixels) return nullptr;
         TcxAlphaBitmap bitmap(static_cast<int>(width), height);

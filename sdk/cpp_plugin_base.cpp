@@ -42,7 +42,7 @@ PluginBase::~PluginBase() = default;
 
 UnicodeString PluginBase::ModulePath() const
 {
-    // Linux paths may be longer than the original's 260 characters: grow until the path fits.
+    // Paths may be longer than MAX_PATH: grow until the path fits.
     std::vector<char16_t> buffer(MAX_PATH);
     for (;;)
     {

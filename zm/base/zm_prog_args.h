@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-// Share modes of path_sopen, as the original runtime library numbers them.
+// Share modes of path_sopen, numbered as the C runtime's _sopen numbers them.
 #ifndef _SH_DENYRW
 #define _SH_DENYRW 0x10
 #define _SH_DENYWR 0x20
