@@ -214,7 +214,9 @@ TEST(ZipFile, HostileArchivesAreRefused)
             EXPECT_EQ(ReadEntry(zip, c.lookup), c.shown == HeldBack ? "<missing>" : "<read failed>");
             EXPECT_EQ(zip.HeldBack(), c.shown == HeldBack);
             if (c.shown == ReadFails)
+            {
                 EXPECT_FALSE(zip.unzip_current_file(pal::FromUtf8(dir / "out.txt").c_str()));
+            }
         }
         EXPECT_EQ(ReadEntry(zip, "GOOD.TXT"), good);
         std::vector<std::string> names;
@@ -638,7 +640,10 @@ TEST(ZipWriteFile, ManyEntriesKeepTheirOrderAndBytes)
     }
     Zip_File zip(U(archive), nullptr);
     EXPECT_EQ(ReadAllEntries(zip), written);
-    if (HaveProgram("unzip")) EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+    if (HaveProgram("unzip"))
+    {
+        EXPECT_EQ(RunCommand("unzip -tqq '" + archive + "'"), 0);
+    }
 }
 
 // Only the writer thread writes the archive: a large entry goes to it in pieces through the queue

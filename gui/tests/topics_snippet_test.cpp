@@ -115,7 +115,9 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
         EXPECT_EQ(m_topic->BimSnippet->Reference, c.reference);
         EXPECT_EQ(m_topic->BimSnippet->Content, snippet.Content);
         if (c.kept)
+        {
             EXPECT_EQ(std::vector<uint8_t>(snippet.Content->begin(), snippet.Content->end()), bytes);
+        }
     }
 }
 

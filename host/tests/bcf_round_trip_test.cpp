@@ -459,10 +459,10 @@ struct Layout
     // Comments not named by GUIDs get new ones: the exports' are compared as GUIDs.
     bool renewsComments = false;
     // Further topics of the layout.
-    std::vector<Markup> more;
+    std::vector<Markup> more = {};
     // Viewpoints (topic folder, viewpoint GUID) that repeat a GUID and come back under one of their
     // own.
-    std::vector<std::pair<std::string, std::string>> renewed;
+    std::vector<std::pair<std::string, std::string>> renewed = {};
 };
 
 std::vector<Layout> Layouts()
