@@ -54,7 +54,11 @@ void TLCommentFile::DeleteTopicsWithPluginTag(int64_t tag)
 
 void TLCommentFile::Changed(Topic* edited)
 {
-    if (edited) edited->Modified = true;
+    if (edited)
+    {
+        edited->ModifiedDate = LocalDateTime::Now();
+        edited->ModifiedAuthor = m_author;
+    }
     if (m_onChanged) m_onChanged();
 }
 
@@ -108,14 +112,6 @@ void TLCommentFile::ReplaceList(TopicList::Enum kind, std::vector<UnicodeString>
 void TLCommentFile::TopicChanged(Topic* topic)
 {
     Changed(topic);
-}
-
-void TLCommentFile::StampEdited(Topic* topic, const UnicodeString& author)
-{
-    if (!topic->Modified) return;
-    topic->ModifiedDate = LocalDateTime::Now();
-    topic->ModifiedAuthor = author;
-    topic->Modified = false;
 }
 
 std::vector<UnicodeString> TLCommentFile::RelatedTopicChoices(Topic* topic)

@@ -166,8 +166,10 @@ void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
     label_pos_requested = false;
     comment_file = std::move(store);
     ++m_storeGeneration;
-    // The user's edits of the store mark the data and the project changed.
-    comment_file->SetOnChanged([this] { DataWasChanged(true, nullptr); });
+    // The user's edits of the store are stamped with the user's name and mark the data and the
+    // project changed.
+    comment_file->SetAuthor(user.Name);
+    comment_file->SetOnChanged([this] { DataWasChanged(true); });
 }
 
 void Plugin::RecreateCommentFile()
@@ -189,18 +191,13 @@ UnicodeString Plugin::UserCfgPath() const
 void Plugin::SetUserName(const UnicodeString& name)
 {
     user.Name = name.IsEmpty() ? UnicodeString(u"unknown") : name;
+    if (comment_file) comment_file->SetAuthor(user.Name);
 }
 
 void Plugin::DataWasChanged(bool changed)
 {
-    DataWasChanged(changed, changed ? active_topic : nullptr);
-}
-
-void Plugin::DataWasChanged(bool changed, Topic* edited)
-{
     need_save_tlf(pid, changed);
     data_changed = changed;
-    if (changed && edited) edited->Modified = true;
 }
 
 void Plugin::DisableKorvane()

@@ -59,11 +59,9 @@ public:
     UnicodeString UserCfgPath() const;
     // An empty name becomes "unknown".
     void SetUserName(const UnicodeString& name);
-    // Marks the plugin's data and the viewer's project as changed (true) or saved (false). With
-    // true the active topic counts as edited: the topics window stamps it when it next shows it.
+    // Marks the plugin's data and the viewer's project as changed (true) or saved (false). An
+    // edit of a topic goes through the store, which stamps it.
     void DataWasChanged(bool changed);
-    // The same, with the topic that was really edited (null: none, as for a new or imported one).
-    void DataWasChanged(bool changed, Topic* edited);
     // The empty notice to the sibling plugin.
     void DisableKorvane();
     void SetButtonsState(bool disable);

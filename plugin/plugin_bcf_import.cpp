@@ -34,13 +34,13 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     {
         ReplaceCommentFile(std::move(previous));
         active_topic = previousActive;
-        DataWasChanged(previousChanged, nullptr);
+        DataWasChanged(previousChanged);
         ShowError(result.refused);
         SetViewState(default_view_state);
         invalidate(pid);
         return;
     }
-    if (result.viewsCaptured) DataWasChanged(true, nullptr);
+    if (result.viewsCaptured) DataWasChanged(true);
     // The window shows the new topics before the old ones go: a message box below lets it paint.
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();

@@ -48,7 +48,7 @@ Topic* Plugin::CreateAndUpdateTopic()
     topic->CreationAuthor = user.Name;
     topic->Title = get_text("new_topic_title");
     CaptureView(store, topic, true);
-    DataWasChanged(true, nullptr);
+    DataWasChanged(true);
     if (m_pending)
     {
         m_pending->changed = true;
@@ -71,7 +71,7 @@ void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
     CaptureView(*comment_file, topic, screenshot);
-    DataWasChanged(true, nullptr);
+    DataWasChanged(true);
 }
 
 void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
@@ -318,7 +318,7 @@ void Plugin::on_selection_change()
     label.IfcGuid = info.guid ? UnicodeString(info.guid) : UnicodeString();
     UpdateLabel();
     label_pos_requested = false;
-    DataWasChanged(true, active_topic);
+    comment_file->TopicChanged(active_topic);
 }
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)

@@ -248,7 +248,7 @@ TEST_F(EditListsTest, TheShortcutsMoveAddAndRemoveAndTheDefaultFollowsItsEntry)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"In Progress", u"Closed", u"ReOpened", u"Status", u"Status 1"}));
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], u"") << "no default";
-    EXPECT_FALSE(active->Modified) << "editing a list edits no topic";
+    EXPECT_TRUE(active->ModifiedAuthor.IsEmpty()) << "editing a list edits no topic";
     Topic* next = Store().CreateTopic();
     EXPECT_EQ(next->TopicStatus, u"");
 }

@@ -391,13 +391,14 @@ TEST_F(StoreTest, TextsSortInTheCollationOfTheUsersLocale)
 
 // ---- The user's edits ----
 
-TEST_F(StoreTest, EachEditMarksItsTopicAndTellsTheOwnerOnce)
+TEST_F(StoreTest, EachEditStampsItsTopicAndTellsTheOwnerOnce)
 {
     Topic* topic = m_store.CreateTopic();
     Topic* other = m_store.CreateTopic();
     Comment* comment = m_store.CreateComment(topic);
     int told = 0;
     m_store.SetOnChanged([&] { ++told; });
+    m_store.SetAuthor(u"Eva");
     struct Case
     {
         const char* name;
@@ -414,12 +415,24 @@ TEST_F(StoreTest, EachEditMarksItsTopicAndTellsTheOwnerOnce)
     };
     for (const Case& c : cases)
     {
-        topic->Modified = other->Modified = false;
+        for (Topic* t : {topic, other})
+        {
+            t->ModifiedDate = LocalDateTime();
+            t->ModifiedAuthor = UnicodeString();
+        }
         told = 0;
+        const double before = LocalDateTime::Now().Val;
         c.edit();
         EXPECT_EQ(told, 1) << c.name;
-        if (c.edited) EXPECT_TRUE(c.edited->Modified) << c.name;
-        if (c.edited != topic) EXPECT_FALSE(topic->Modified) << c.name;
+        if (c.edited)
+        {
+            EXPECT_EQ(c.edited->ModifiedAuthor, u"Eva") << c.name;
+            EXPECT_GE(c.edited->ModifiedDate.Val, before) << c.name;
+        }
+        if (c.edited != topic)
+        {
+            EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty()) << c.name;
+        }
     }
     EXPECT_EQ(topic->Title, u"New");
     EXPECT_EQ(topic->Stage, u"Design");
@@ -438,25 +451,27 @@ TEST_F(StoreTest, ACommentTextEditIsStampedAndTheSameTextIsNoEdit)
     m_store.SetOnChanged([&] { ++told; });
     EXPECT_FALSE(m_store.EditComment(topic, comment, u"Same", u"Eva"));
     EXPECT_EQ(told, 0);
-    EXPECT_FALSE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedDate.Val, 0);
     EXPECT_TRUE(m_store.EditComment(topic, comment, u"Other", u"Eva"));
     EXPECT_EQ(comment->CommentText, u"Other");
     EXPECT_EQ(comment->ModifiedAuthor, u"Eva");
     EXPECT_GT(comment->ModifiedDate.Val, 0);
 }
 
-TEST_F(StoreTest, AnEditedTopicIsStampedOnce)
+TEST_F(StoreTest, AnEditIsStampedWithTheAuthorOfItsTime)
 {
     Topic* topic = m_store.CreateTopic();
-    m_store.StampEdited(topic, u"Eva");
-    EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty());
+    EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty()) << "a new topic is no edit";
+    m_store.SetAuthor(u"Eva");
     m_store.TopicChanged(topic);
-    m_store.StampEdited(topic, u"Eva");
     EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
-    EXPECT_GT(topic->ModifiedDate.Val, 0);
-    EXPECT_FALSE(topic->Modified);
-    m_store.StampEdited(topic, u"Adam");
-    EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
+    const double first = topic->ModifiedDate.Val;
+    EXPECT_GT(first, 0);
+    m_store.SetAuthor(u"Adam");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Eva") << "a new author stamps nothing by itself";
+    m_store.RenameTopic(topic, u"Roof");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Adam");
+    EXPECT_GE(topic->ModifiedDate.Val, first);
 }
 
 TEST_F(StoreTest, ARenameRewritesTheReferencesToTheTopicOnly)

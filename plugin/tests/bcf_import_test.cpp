@@ -293,7 +293,7 @@ TEST_F(BcfImportTest, ABcf1ViewpointFileListsObjectsAndSetsTheCamera)
     ASSERT_NE(Store().GetViewerStateForTopic(topic), nullptr);
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_FALSE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedDate.Val, 0) << "capturing a view is no edit";
 }
 
 TEST_F(BcfImportTest, CameraNumbersAreCheckedBeforeTheyReachTheViewer)

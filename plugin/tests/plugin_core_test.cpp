@@ -97,7 +97,7 @@ TEST_F(PluginTest, AClickPlacesTheRequestedLabelOnly)
     EXPECT_FALSE(Data(m_plugin).label_pos_requested);
     EXPECT_TRUE(Data(m_plugin).data_changed);
     EXPECT_TRUE(m_viewer.needSave);
-    EXPECT_TRUE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedAuthor, u"anna");
     m_plugin->on_draw();
     ASSERT_EQ(m_viewer.labels.size(), 1u);
     EXPECT_EQ(std::u16string(m_viewer.labels[0].title), u"wall");
@@ -116,7 +116,7 @@ TEST_F(PluginTest, RemovingALabelMarksTheTopicChanged)
     m_plugin->RemoveTooltip(topic);
     EXPECT_FALSE(topic->Tooltip);
     EXPECT_EQ(Data(m_plugin).active_topic, topic);
-    EXPECT_TRUE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedAuthor, u"anna");
     m_plugin->on_draw();
     EXPECT_TRUE(m_viewer.labels.empty());
 }
@@ -164,12 +164,13 @@ TEST_F(PluginTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
     EXPECT_TRUE(m_viewer.needSave);
 
     Topic* second = m_plugin->CreateAndUpdateTopic();
-    EXPECT_FALSE(first->Modified) << "capturing another topic is no edit of the active one";
-    EXPECT_FALSE(second->Modified);
+    EXPECT_EQ(first->ModifiedDate.Val, 0) << "capturing another topic is no edit of the active one";
+    EXPECT_EQ(second->ModifiedDate.Val, 0);
     m_viewer.viewState = {1};
     m_plugin->UpdateTopic(first, false);
-    EXPECT_TRUE(first->Modified);
-    EXPECT_FALSE(second->Modified);
+    EXPECT_EQ(first->ModifiedAuthor, u"anna");
+    EXPECT_GT(first->ModifiedDate.Val, 0);
+    EXPECT_EQ(second->ModifiedDate.Val, 0);
     EXPECT_EQ(*Store().GetViewerStateForTopic(first), (std::vector<uint8_t>{1}));
 
     m_viewer.viewState.clear();

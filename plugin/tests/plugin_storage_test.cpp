@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -470,5 +471,43 @@ TEST_F(PluginStorageTest, ASaveTooLongForTheDocumentNamesTheLimitThatApplies)
         ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
         EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.message);
         *c.field = kept;
+    }
+}
+
+TEST_F(PluginStorageTest, EditsOutsideTheTopicsWindowAreSavedStamped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Topic*)> edit;
+    } cases[] = {
+        {"label placed", [&](Topic* topic)
+         {
+             m_plugin->BeginUpdateTooltipPos(topic);
+             m_viewer.clicked = true;
+             m_plugin->on_selection_change();
+         }},
+        {"label removed", [&](Topic* topic) { m_plugin->RemoveTooltip(topic); }},
+        {"view replaced", [&](Topic* topic) { m_plugin->UpdateTopic(topic, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_plugin->RecreateCommentFile();
+        Topic* edited = NewTopic(u"edited");
+        edited->Tooltip = std::make_unique<Tooltip>();
+        NewTopic(u"untouched");
+        const double before = LocalDateTime::Now().Val;
+        c.edit(edited);
+
+        MemoryEntries saved;
+        ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved)) << c.name;
+        m_plugin->RecreateCommentFile();
+        ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&saved)) << c.name;
+        ASSERT_EQ(Store().GetTopicCount(), 2u) << c.name;
+        const Topic* read = Store().GetTopic(0);
+        EXPECT_EQ(read->ModifiedAuthor, u"anna") << c.name;
+        EXPECT_GE(read->ModifiedDate.Val, before - 1.0 / 86400) << c.name; // whole seconds
+        EXPECT_TRUE(Store().GetTopic(1)->ModifiedAuthor.IsEmpty()) << c.name;
+        EXPECT_EQ(Store().GetTopic(1)->ModifiedDate.Val, 0) << c.name;
     }
 }
