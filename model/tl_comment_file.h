@@ -32,12 +32,10 @@ public:
     void DeleteComment(Topic* topic, Comment* comment) override;
     TMemoryStream* GetImageForTopic(Topic* topic) override;
     TdxPNGImage* GetThumbnailForTopic(Topic* topic, int32_t height) override;
-    void SetImageForTopic(Topic* topic, TMemoryStream* stream) override;
-    void ReleaseImage(TMemoryStream* stream) override;
+    void SetImageForTopic(Topic* topic, std::unique_ptr<TMemoryStream> stream) override;
     void DeleteImage(const UnicodeString& guid) override;
     std::vector<uint8_t>* GetViewerStateForTopic(Topic* topic) override;
-    void SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state) override;
-    void ReleaseViewerState(std::vector<uint8_t>* state) override;
+    void SetViewerStateForTopic(Topic* topic, std::unique_ptr<std::vector<uint8_t>> state) override;
     void SortTopics(SortColumn column, SortType direction) override;
 
     // The owner's hook, told after every edit made through the operations below. Loading, imports

@@ -105,7 +105,7 @@ public:
     void GetViewState(std::vector<uint8_t>& state);
     void SetViewState(const std::vector<uint8_t>& state);
     // Null when the viewer has no view state.
-    std::vector<uint8_t>* GetViewerState();
+    std::unique_ptr<std::vector<uint8_t>> GetViewerState();
     void GetLastSelected();
     static uint32_t get_color(int32_t index);
 

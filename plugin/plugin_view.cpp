@@ -85,7 +85,7 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
             comment->SetViewpointImage(GetScreenShot());
         }
         else
-            store.SetImageForTopic(topic, GetScreenShot());
+            store.SetImageForTopic(topic, std::unique_ptr<TMemoryStream>(GetScreenShot()));
     }
     if (comment && comment->Viewpoint)
     {
@@ -198,7 +198,6 @@ void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
             std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
             if (state && !state->empty())
                 set_view_state(pid, 0, state->data(), static_cast<uint32_t>(state->size()));
-            comment_file->ReleaseViewerState(state);
         }
         else if (comment && comment->Viewpoint)
         {
@@ -332,11 +331,12 @@ void Plugin::SetViewState(const std::vector<uint8_t>& state)
     if (!state.empty()) set_view_state(pid, 0, state.data(), static_cast<uint32_t>(state.size()));
 }
 
-std::vector<uint8_t>* Plugin::GetViewerState()
+std::unique_ptr<std::vector<uint8_t>> Plugin::GetViewerState()
 {
     auto state = std::make_unique<std::vector<uint8_t>>();
     GetViewState(*state);
-    return state->empty() ? nullptr : state.release();
+    if (state->empty()) state.reset();
+    return state;
 }
 
 void Plugin::GetLastSelected()

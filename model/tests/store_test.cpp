@@ -16,9 +16,9 @@
 namespace
 {
 
-TMemoryStream* StreamOf(const std::string& bytes)
+std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes)
 {
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
     return stream;
 }
@@ -127,7 +127,7 @@ TEST_F(StoreTest, DeleteTopicDropsItsSnapshotAndKeepsTheOthersInOrder)
     Topic* middle = m_store.GetTopic(1);
     const UnicodeString guid = middle->Guid;
     m_store.SetImageForTopic(middle, StreamOf("png"));
-    m_store.SetViewerStateForTopic(middle, new std::vector<uint8_t>{1});
+    m_store.SetViewerStateForTopic(middle, std::make_unique<std::vector<uint8_t>>(1, 1));
     m_store.DeleteTopic(middle);
     EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"1", u"3"}));
     EXPECT_EQ(m_store.Images.count(guid), 0u);
@@ -194,27 +194,25 @@ TEST_F(StoreTest, SnapshotsAndViewStatesByTopicGuid)
     Topic* topic = m_store.CreateTopic();
     EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
     EXPECT_EQ(m_store.GetImageForTopic(nullptr), nullptr);
-    TMemoryStream* image = StreamOf("one");
-    m_store.SetImageForTopic(topic, image);
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    m_store.SetImageForTopic(topic, image); // the very same stream stays
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    m_store.ReleaseImage(image);
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    TMemoryStream* replaced = StreamOf("two");
-    m_store.SetImageForTopic(topic, replaced);
+    std::unique_ptr<TMemoryStream> image = StreamOf("one");
+    const TMemoryStream* kept = image.get();
+    m_store.SetImageForTopic(topic, std::move(image));
+    EXPECT_EQ(m_store.GetImageForTopic(topic), kept);
+    image = StreamOf("two");
+    const TMemoryStream* replaced = image.get();
+    m_store.SetImageForTopic(topic, std::move(image));
     EXPECT_EQ(m_store.GetImageForTopic(topic), replaced);
     m_store.SetImageForTopic(topic, nullptr);
     EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
     EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
-    m_store.SetImageForTopic(nullptr, StreamOf("x")); // freed, nothing stored
+    m_store.SetImageForTopic(nullptr, StreamOf("x")); // nothing stored
     EXPECT_TRUE(m_store.Images.empty());
 
-    auto* state = new std::vector<uint8_t>{1, 2};
-    m_store.SetViewerStateForTopic(topic, state);
-    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), state);
-    m_store.ReleaseViewerState(state);
-    m_store.SetViewerStateForTopic(topic, new std::vector<uint8_t>{3});
+    auto state = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2});
+    const std::vector<uint8_t>* keptState = state.get();
+    m_store.SetViewerStateForTopic(topic, std::move(state));
+    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), keptState);
+    m_store.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(1, 3));
     EXPECT_EQ(*m_store.GetViewerStateForTopic(topic), std::vector<uint8_t>{3});
     m_store.SetViewerStateForTopic(topic, nullptr);
     EXPECT_EQ(m_store.GetViewerStateForTopic(topic), nullptr);

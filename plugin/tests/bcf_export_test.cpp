@@ -387,7 +387,7 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID,
     // which gets one.
     Topic* first = NewTopic(u"first");
-    Store().SetImageForTopic(first, new TMemoryStream);
+    Store().SetImageForTopic(first, std::make_unique<TMemoryStream>());
     for (int i = 0; i < 3; ++i)
     {
         Comment* comment = Store().CreateComment(first);
@@ -408,7 +408,7 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         }
     }
     Topic* second = NewTopic(u"second");
-    Store().SetViewerStateForTopic(second, new std::vector<uint8_t>{4, 5});
+    Store().SetViewerStateForTopic(second, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
     Topic* odd = NewTopic(u"odd");
     odd->Guid = u"../../escape";
     const std::string path = Path("topics.bcf");
@@ -504,9 +504,9 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     const std::string snapshot = NoiseBytes(6'500'000, 5);
     const std::string picture = NoiseBytes(6'400'000, 6);
     Topic* topic = NewTopic(u"large");
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     stream->Write(snapshot.data(), static_cast<int>(snapshot.size()));
-    Store().SetImageForTopic(topic, stream);
+    Store().SetImageForTopic(topic, std::move(stream));
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
@@ -630,7 +630,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     const std::string jpeg = "\xFF\xD8\xFF\xE0-jpeg-";
     auto picture = [&]()
     {
-        auto stream = new TMemoryStream;
+        auto stream = std::make_unique<TMemoryStream>();
         stream->Write(jpeg.data(), static_cast<int64_t>(jpeg.size()));
         return stream;
     };
@@ -638,7 +638,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     Store().SetImageForTopic(topic, picture());
     Comment* comment = Store().CreateComment(topic);
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(picture());
+    comment->SetViewpointImage(picture().release());
     const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
     const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})

@@ -87,8 +87,8 @@ protected:
         full->Tooltip = std::make_unique<Tooltip>();
         full->Tooltip->X = 2.5;
         full->Tooltip->IfcGuid = u"3woirKUVTF1wlWXy6aBfQJ";
-        Store().SetImageForTopic(full, Picture(1).release());
-        Store().SetViewerStateForTopic(full, new std::vector<uint8_t>{1, 2, 3});
+        Store().SetImageForTopic(full, Picture(1));
+        Store().SetViewerStateForTopic(full, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3}));
         Comment* comment = m_plugin->CreateCommentForTopic(full);
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         comment->SetViewpointImage(Picture(2).release());
@@ -96,7 +96,7 @@ protected:
         comment->Viewpoint->Selection = {0x100000004};
         NewTopic(u"bare");
         Topic* empty = NewTopic(u"empty state");
-        Store().SetViewerStateForTopic(empty, new std::vector<uint8_t>());
+        Store().SetViewerStateForTopic(empty, std::make_unique<std::vector<uint8_t>>());
     }
 };
 
