@@ -135,39 +135,11 @@ public:
     // user itself. An archive refused as a whole (unsafe or damaged entries, a version it cannot
     // read, topics inside an extra folder) changes nothing.
     void LoadBCF(FileTLFReader* reader);
-    // The archive's format: 2 (BCF 2.1), 3 (BCF 2.0), else 1 (BCF 1.0).
-    int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    // Project texts and value lists of "project.bcfp" and its extension schema.
-    bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
-    // Related-topic GUIDs that name a topic of the store become "title (GUID)".
-    void UpdateRealatedTopics();
-    bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
     // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
     // stays as it was and the answer is false.
     bool ExportBCF(const UnicodeString& path, FileFormat format);
-    // The export into the writer's archive, in the writer's format; false after a reported
-    // failure, which also abandons the writer's archive.
-    bool SaveBCF(FileTLFWriter* writer, int, bool);
-    void SaveBcfVersion(FileTLFWriter* writer);
-    void SaveBCF_ExtensionFile(FileTLFWriter* writer);
-    void SaveBcfProject(FileTLFWriter* writer);
-    void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
-                                 Topic* topic);
-    // A comment viewpoint's document.
-    void CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer, const UnicodeString& name,
-                      FileFormat format);
-    // A topic's own "viewpoint.bcfv", with the components of its OwnViewpoint (whose GUID is
-    // `guid`) and the camera and planes of its view state.
-    void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
-                    const UnicodeString& name, const UnicodeString& guid, FileFormat format);
-    void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
-    // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
-    // when one is given.
-    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
-    void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
     // Prefix of every entry the plugin keeps in the project file and in its own containers.
     static const UnicodeString TlfSubDirectory;

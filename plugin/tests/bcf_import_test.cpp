@@ -19,8 +19,11 @@
 #include "archive/file_tlf_writer.h"
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
+#include "model/related_topic.h"
+#include "plugin/bcf_importer.h"
 #include "plugin/log_file.h"
 #include "plugin/tests/archive_entries.h"
+#include "plugin/plugin_viewer_port.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"
 
@@ -166,9 +169,7 @@ TEST_F(BcfImportTest, VersionIsTheLastTopLevelVersionFile)
         FileTLFReader reader(Archive(c.entries), u"");
         std::vector<UnicodeString> entries;
         reader.get_file_list(entries);
-        EXPECT_EQ(m_plugin->GetBcfVersion(&reader, entries), c.version) << c.entries[0].data;
-        reader.format = FileFormat::Bcf_2_1;
-        EXPECT_EQ(m_plugin->CheckBCFVersion(&reader, entries), c.version == 2);
+        EXPECT_EQ(BcfImporter::GetBcfVersion(&reader, entries), c.version) << c.entries[0].data;
     }
 }
 
@@ -223,7 +224,9 @@ TEST_F(BcfImportTest, ProjectWithoutNameOrSchema)
     FileTLFReader none(Archive({Entry("bcf.version", Version("2.0"))}, "none.bcf"), u"");
     std::vector<UnicodeString> entries;
     none.get_file_list(entries);
-    EXPECT_FALSE(m_plugin->LoadProjectData(&none, entries));
+    PluginViewerPort port(*m_plugin);
+    const std::vector<uint8_t> defaultView;
+    EXPECT_FALSE(BcfImporter(Store(), none, port, defaultView).LoadProjectData(entries));
 }
 
 TEST_F(BcfImportTest, AFolderWithOnlyASnapshotMakesATopic)
@@ -401,7 +404,7 @@ TEST_F(BcfImportTest, RelatedTopicsMatchWithoutRegardToCase)
     a->Guid = u"AAAAAAAA-2222-4333-8444-555555555555";
     Topic* b = NewTopic(u"Roof");
     b->RelatedTopics = {u"aaaaaaaa-2222-4333-8444-555555555555", u"bbbbbbbb-2222-4333-8444-555555555555"};
-    m_plugin->UpdateRealatedTopics();
+    RestoreRelatedTopics(Store(), 0);
     EXPECT_EQ(b->RelatedTopics, (std::vector<UnicodeString>{u"Wall (AAAAAAAA-2222-4333-8444-555555555555)",
                                                             u"bbbbbbbb-2222-4333-8444-555555555555"}));
 }
