@@ -745,7 +745,8 @@ const Viewpoint* BcfImporter::AdoptTopicView(Topic& topic)
         // A comment's viewpoint is the topic's view: the topic keeps only its GUID.
         topic.OwnViewpoint = m_viewer.NewViewpoint(taken->Guid);
         topic.OwnViewpoint->DefaultVisibility = 1;
-        if (taken->State) m_store.SetViewerStateForTopic(&topic, std::make_unique<std::vector<uint8_t>>(*taken->State));
+        if (taken->State)
+            m_store.SetViewerStateForTopic(&topic, std::make_unique<std::vector<uint8_t>>(*taken->State));
         return nullptr;
     }
     if (!loose) return nullptr;
@@ -758,7 +759,8 @@ const Viewpoint* BcfImporter::AdoptTopicView(Topic& topic)
     // The topic-level file that no markup named gets a GUID to keep.
     if (!IsGuidShape(loose->Guid)) loose->Guid = CreateGuidString();
     if (loose->State) m_store.SetViewerStateForTopic(&topic, std::move(loose->State));
-    if (loose->Image && !m_store.GetImageForTopic(&topic)) m_store.SetImageForTopic(&topic, std::move(loose->Image));
+    if (loose->Image && !m_store.GetImageForTopic(&topic))
+        m_store.SetImageForTopic(&topic, std::move(loose->Image));
     loose->Image.reset();
     return loose;
 }

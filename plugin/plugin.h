@@ -1,6 +1,7 @@
 #pragma once
-// The plugin's central object: it answers every event of the viewer, owns the topic store, the
-// user's default lists and identity, and keeps the plugin's entries in the viewer's project file.
+// The plugin's central object: it answers every event of the viewer, owns the user's topics
+// (TopicSession), default lists and identity, and keeps the plugin's entries in the viewer's project
+// file.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "plugin/plugin_viewer_port.h"
+#include "plugin/topic_session.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
@@ -145,11 +147,11 @@ public:
     static const UnicodeString TlfSubDirectory;
 
     // ---- What the windows read ----
+    // The user's topics: the store, its changed mark and its stamps.
+    const TopicSession& Session() const { return m_session; }
     // The user's topic store (null only while the plugin is unloaded).
-    TLCommentFile* Store() const { return comment_file.get(); }
-    // Counts the stores that took the user's place: a store made where a freed one was is told
-    // apart from it.
-    uint64_t StoreGeneration() const { return m_storeGeneration; }
+    TLCommentFile* Store() const { return m_session.Store(); }
+    uint64_t StoreGeneration() const { return m_session.Generation(); }
     const User& CurrentUser() const { return user; }
     // Every object of the scene.
     const std::vector<uint64_t>& AllObjectIds() const { return all_object_ids; }
@@ -181,12 +183,10 @@ private:
     std::vector<uint64_t> all_object_ids;
     FileFormat load_format = FileFormat::OwnDocument;
     User user;
-    std::unique_ptr<TLCommentFile> comment_file;
     Topic* active_topic = nullptr;
     bool label_pos_requested = false;
     std::vector<uint64_t> last_selection;
     std::vector<uint8_t> default_view_state;
-    bool data_changed = false;
     LabelInfo label_info{};
     UnicodeString label_title;
     UnicodeString label_text;
@@ -232,6 +232,7 @@ private:
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
+    TopicSession m_session;
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;
@@ -250,5 +251,4 @@ private:
     std::unique_ptr<PendingLoad> m_pending;
     // The project holds entries of the plugin that could not be read.
     bool m_unreadEntries = false;
-    uint64_t m_storeGeneration = 0;
 };

@@ -22,11 +22,11 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     }
     DisableKorvane();
     // The topics that were there come back if the archive is refused on the way.
-    std::unique_ptr<TLCommentFile> previous = std::move(comment_file);
+    std::unique_ptr<TLCommentFile> previous = m_session.Take();
     Topic* previousActive = active_topic;
-    const bool previousChanged = data_changed;
+    const bool previousChanged = m_session.Changed();
     RecreateCommentFile();
-    BcfImporter importer(*comment_file, *reader, m_viewerPort, default_view_state);
+    BcfImporter importer(*Store(), *reader, m_viewerPort, default_view_state);
     const BcfImporter::Result result = importer.Run(std::move(entries));
     missing_guids = result.missingGuids;
     if (result.refused)

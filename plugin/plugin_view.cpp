@@ -63,14 +63,14 @@ Topic* Plugin::CreateAndUpdateTopic()
 void Plugin::UpdateTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(*comment_file, topic, screenshot);
-    comment_file->TopicChanged(topic);
+    CaptureView(*Store(), topic, screenshot);
+    Store()->TopicChanged(topic);
 }
 
 void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(*comment_file, topic, screenshot);
+    CaptureView(*Store(), topic, screenshot);
     DataWasChanged(true);
 }
 
@@ -127,7 +127,7 @@ void Plugin::CaptureComponents(Viewpoint& viewpoint)
 
 Comment* Plugin::CreateCommentForTopic(Topic* topic)
 {
-    Comment* comment = comment_file->CreateComment(topic);
+    Comment* comment = Store()->CreateComment(topic);
     if (!comment) return nullptr;
     comment->Author = user.Name;
     comment->CommentText = get_text("new_comment");
@@ -195,7 +195,7 @@ void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
         Comment* comment = topic->GetActiveComment();
         if (!viewpoint)
         {
-            std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
+            std::vector<uint8_t>* state = Store()->GetViewerStateForTopic(topic);
             if (state && !state->empty())
                 set_view_state(pid, 0, state->data(), static_cast<uint32_t>(state->size()));
         }
@@ -264,7 +264,7 @@ void Plugin::RemoveTooltip(Topic* topic)
     else
         SetViewFromTopic(topic);
     label_pos_requested = false;
-    comment_file->TopicChanged(topic);
+    Store()->TopicChanged(topic);
 }
 
 void Plugin::UpdateLabel()
@@ -317,7 +317,7 @@ void Plugin::on_selection_change()
     label.IfcGuid = info.guid ? UnicodeString(info.guid) : UnicodeString();
     UpdateLabel();
     label_pos_requested = false;
-    comment_file->TopicChanged(active_topic);
+    Store()->TopicChanged(active_topic);
 }
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)

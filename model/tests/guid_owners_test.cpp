@@ -44,7 +44,8 @@ Topic* NewTopic(TLCommentFile& store, const UnicodeString& guid, char picture = 
     if (picture)
     {
         store.SetImageForTopic(topic, Picture(picture));
-        store.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(1, static_cast<uint8_t>(picture)));
+        store.SetViewerStateForTopic(
+            topic, std::make_unique<std::vector<uint8_t>>(1, static_cast<uint8_t>(picture)));
     }
     return topic;
 }

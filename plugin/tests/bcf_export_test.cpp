@@ -163,12 +163,15 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     const std::string path = Path("views.bcf");
     {
         FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
-        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v21.bcfv", FileFormat::Bcf_2_1);
+        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v21.bcfv",
+                                                  FileFormat::Bcf_2_1);
         EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3})) << "the viewpoint's view is shown";
-        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v20.bcfv", FileFormat::Bcf_2_0);
+        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v20.bcfv",
+                                                  FileFormat::Bcf_2_0);
         m_viewer.viewState = userView;
         std::vector<uint8_t> empty;
-        Exporter(*m_plugin).exporter.CreateBCFV(nullptr, &empty, writer, u"a/empty.bcfv", u"G", FileFormat::Bcf_2_0);
+        Exporter(*m_plugin).exporter.CreateBCFV(nullptr, &empty, writer, u"a/empty.bcfv", u"G",
+                                                FileFormat::Bcf_2_0);
         EXPECT_EQ(m_viewer.viewState, userView) << "an empty state changes nothing";
         Exporter(*m_plugin).exporter.CreateBCFV(nullptr, nullptr, writer, u"a/none.bcfv",
                                                 u"0A6B7C8D-0000-4000-8000-000000000001", FileFormat::Bcf_2_1);
@@ -418,7 +421,8 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         }
     }
     Topic* second = NewTopic(u"second");
-    Store().SetViewerStateForTopic(second, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
+    Store().SetViewerStateForTopic(second,
+                                   std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
     Topic* odd = NewTopic(u"odd");
     odd->Guid = u"../../escape";
     const std::string path = Path("topics.bcf");

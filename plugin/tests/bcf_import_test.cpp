@@ -22,8 +22,8 @@
 #include "model/related_topic.h"
 #include "plugin/bcf_importer.h"
 #include "plugin/log_file.h"
-#include "plugin/tests/archive_entries.h"
 #include "plugin/plugin_viewer_port.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"
 
@@ -521,7 +521,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         ASSERT_EQ(Store().GetTopicCount(), 1u) << c.what;
         EXPECT_EQ(Store().GetTopic(0), kept) << c.what;
         EXPECT_EQ(Data(m_plugin).active_topic, kept) << c.what;
-        EXPECT_FALSE(Data(m_plugin).data_changed) << c.what;
+        EXPECT_FALSE(m_plugin->Session().Changed()) << c.what;
         EXPECT_FALSE(m_viewer.needSave) << c.what;
         EXPECT_TRUE(m_recorded.cameras.empty()) << c.what;
         Store().DeleteTopic(kept);

@@ -88,7 +88,8 @@ protected:
         full->Tooltip->X = 2.5;
         full->Tooltip->IfcGuid = u"3woirKUVTF1wlWXy6aBfQJ";
         Store().SetImageForTopic(full, Picture(1));
-        Store().SetViewerStateForTopic(full, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3}));
+        Store().SetViewerStateForTopic(full,
+                                       std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3}));
         Comment* comment = m_plugin->CreateCommentForTopic(full);
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         comment->SetViewpointImage(Picture(2).release());
@@ -481,7 +482,8 @@ TEST_F(PluginStorageTest, EditsOutsideTheTopicsWindowAreSavedStamped)
         const char* name;
         std::function<void(Topic*)> edit;
     } cases[] = {
-        {"label placed", [&](Topic* topic)
+        {"label placed",
+         [&](Topic* topic)
          {
              m_plugin->BeginUpdateTooltipPos(topic);
              m_viewer.clicked = true;
