@@ -897,8 +897,6 @@ void Tfrm_topics::ReloadCurrentTopic()
         else if (plugin->Store())
             snapshot = plugin->Store()->GetImageForTopic(currentTopic);
         ShowSnapshot(snapshot);
-        if (TLCommentFile* store = plugin->Store())
-            store->StampEdited(currentTopic, plugin->CurrentUser().Name);
     }
     if (!pictureView->AutoScale())
     {

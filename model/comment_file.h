@@ -1,9 +1,10 @@
 #pragma once
-// The topic store's abstract side: the seven value lists with their default values, the sixteen
+// The topic store's abstract side: the seven value lists with their default values, the
 // operations every store offers, the sort keys, and the date conversions of the documents.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/document_dialect.h"
@@ -68,12 +69,12 @@ public:
     virtual void DeleteComment(Topic* topic, Comment* comment) = 0;
     virtual TMemoryStream* GetImageForTopic(Topic* topic) = 0;
     virtual TdxPNGImage* GetThumbnailForTopic(Topic* topic, int32_t height) = 0;
-    virtual void SetImageForTopic(Topic* topic, TMemoryStream* stream) = 0;
-    virtual void ReleaseImage(TMemoryStream* stream) = 0;
+    // The store keeps the snapshot (none: the topic's goes); a null topic takes nothing.
+    virtual void SetImageForTopic(Topic* topic, std::unique_ptr<TMemoryStream> stream) = 0;
     virtual void DeleteImage(const UnicodeString& guid) = 0;
     virtual std::vector<uint8_t>* GetViewerStateForTopic(Topic* topic) = 0;
-    virtual void SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state) = 0;
-    virtual void ReleaseViewerState(std::vector<uint8_t>* state) = 0;
+    // The same for the view state.
+    virtual void SetViewerStateForTopic(Topic* topic, std::unique_ptr<std::vector<uint8_t>> state) = 0;
     virtual void SortTopics(SortColumn column, SortType direction) = 0;
 
     // A date text of a document of that dialect (ISO 8601, or else the user's locale).

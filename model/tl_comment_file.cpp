@@ -54,7 +54,11 @@ void TLCommentFile::DeleteTopicsWithPluginTag(int64_t tag)
 
 void TLCommentFile::Changed(Topic* edited)
 {
-    if (edited) edited->Modified = true;
+    if (edited)
+    {
+        edited->ModifiedDate = LocalDateTime::Now();
+        edited->ModifiedAuthor = m_author;
+    }
     if (m_onChanged) m_onChanged();
 }
 
@@ -108,14 +112,6 @@ void TLCommentFile::ReplaceList(TopicList::Enum kind, std::vector<UnicodeString>
 void TLCommentFile::TopicChanged(Topic* topic)
 {
     Changed(topic);
-}
-
-void TLCommentFile::StampEdited(Topic* topic, const UnicodeString& author)
-{
-    if (!topic->Modified) return;
-    topic->ModifiedDate = LocalDateTime::Now();
-    topic->ModifiedAuthor = author;
-    topic->Modified = false;
 }
 
 std::vector<UnicodeString> TLCommentFile::RelatedTopicChoices(Topic* topic)
@@ -191,50 +187,31 @@ std::vector<uint8_t>* TLCommentFile::GetViewerStateForTopic(Topic* topic)
 namespace
 {
 
-// Stores the object under the key (taking it over), erasing the entry for null; the very object
-// an entry holds is kept.
+// Stores the object under the key, erasing the entry for null.
 template <class T>
-void Put(std::map<UnicodeString, std::unique_ptr<T>>& map, const UnicodeString& key, T* value)
+void Put(std::map<UnicodeString, std::unique_ptr<T>>& map, const UnicodeString& key, std::unique_ptr<T> value)
 {
-    auto it = map.find(key);
-    if (it != map.end())
-    {
-        if (it->second.get() == value) return;
-        if (value)
-            it->second.reset(value);
-        else
-            map.erase(it);
-        return;
-    }
-    if (value) map.emplace(key, std::unique_ptr<T>(value));
+    if (value)
+        map.insert_or_assign(key, std::move(value));
+    else
+        map.erase(key);
 }
 
 } // namespace
 
-void TLCommentFile::SetImageForTopic(Topic* topic, TMemoryStream* stream)
+void TLCommentFile::SetImageForTopic(Topic* topic, std::unique_ptr<TMemoryStream> stream)
 {
-    if (!topic)
-    {
-        delete stream;
-        return;
-    }
+    if (!topic) return;
     // A new snapshot makes the cached thumbnail stale.
-    if (GetImageForTopic(topic) != stream)
-    {
-        topic->Thumbnail.reset();
-        topic->ThumbnailFailed = false;
-    }
-    Put(Images, topic->Guid, stream);
+    topic->Thumbnail.reset();
+    topic->ThumbnailFailed = false;
+    Put(Images, topic->Guid, std::move(stream));
 }
 
-void TLCommentFile::SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state)
+void TLCommentFile::SetViewerStateForTopic(Topic* topic, std::unique_ptr<std::vector<uint8_t>> state)
 {
-    if (!topic)
-    {
-        delete state;
-        return;
-    }
-    Put(ViewerStates, topic->Guid, state);
+    if (!topic) return;
+    Put(ViewerStates, topic->Guid, std::move(state));
 }
 
 void TLCommentFile::ChangeTopicGuid(Topic* topic, const UnicodeString& guid)
@@ -269,13 +246,9 @@ void TLCommentFile::ChangeTopicGuid(Topic* topic, const UnicodeString& guid)
         }
     }
     // Whatever was kept under the new GUID is not the topic's.
-    SetImageForTopic(topic, image.release());
-    SetViewerStateForTopic(topic, state.release());
+    SetImageForTopic(topic, std::move(image));
+    SetViewerStateForTopic(topic, std::move(state));
 }
-
-void TLCommentFile::ReleaseImage(TMemoryStream*) {}
-
-void TLCommentFile::ReleaseViewerState(std::vector<uint8_t>*) {}
 
 void TLCommentFile::DeleteImage(const UnicodeString& guid)
 {

@@ -32,19 +32,20 @@ public:
     void DeleteComment(Topic* topic, Comment* comment) override;
     TMemoryStream* GetImageForTopic(Topic* topic) override;
     TdxPNGImage* GetThumbnailForTopic(Topic* topic, int32_t height) override;
-    void SetImageForTopic(Topic* topic, TMemoryStream* stream) override;
-    void ReleaseImage(TMemoryStream* stream) override;
+    void SetImageForTopic(Topic* topic, std::unique_ptr<TMemoryStream> stream) override;
     void DeleteImage(const UnicodeString& guid) override;
     std::vector<uint8_t>* GetViewerStateForTopic(Topic* topic) override;
-    void SetViewerStateForTopic(Topic* topic, std::vector<uint8_t>* state) override;
-    void ReleaseViewerState(std::vector<uint8_t>* state) override;
+    void SetViewerStateForTopic(Topic* topic, std::unique_ptr<std::vector<uint8_t>> state) override;
     void SortTopics(SortColumn column, SortType direction) override;
 
     // The owner's hook, told after every edit made through the operations below. Loading, imports
     // and captures go round it.
     void SetOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
-    // The edits of the user. An edit of a topic marks it edited; it is stamped when it is next
-    // shown (StampEdited). Each tells the owner once.
+    // The name the edits below are stamped with.
+    void SetAuthor(const UnicodeString& author) { m_author = author; }
+    const UnicodeString& Author() const { return m_author; }
+    // The edits of the user. An edit of a topic stamps it with the time and the author. Each tells
+    // the owner once.
     // A new title; every related-topic text naming the topic takes it.
     void RenameTopic(Topic* topic, const UnicodeString& title);
     // Any other change of the topic, made by `edit`.
@@ -58,8 +59,6 @@ public:
                      const UnicodeString& defaultValue);
     // An edit the owner made on the topic itself (its view, its label).
     void TopicChanged(Topic* topic);
-    // A topic marked edited gets the time and the author; the mark goes with the stamp.
-    void StampEdited(Topic* topic, const UnicodeString& author);
     // The references the topic can choose from (every other topic's); its own references are
     // renewed to the titles of now first.
     std::vector<UnicodeString> RelatedTopicChoices(Topic* topic);
@@ -98,8 +97,9 @@ public:
 private:
     // Takes the topic out of the list, drops its snapshot and view state, deletes it.
     void Remove(TopicVector::const_iterator where);
-    // Marks the topic (if any) edited and tells the owner.
+    // Stamps the topic (if any) and tells the owner.
     void Changed(Topic* edited);
 
     std::function<void()> m_onChanged;
+    UnicodeString m_author;
 };

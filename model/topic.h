@@ -61,7 +61,6 @@ public:
     TMemoryStream* GetActiveCommentImage() const;
 
     bool Committed = false;
-    bool Modified = false;
     std::unique_ptr<::Tooltip> Tooltip;
     TopicGuid Guid;
     UnicodeString TopicStatus;

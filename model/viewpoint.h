@@ -72,6 +72,10 @@ public:
     Viewpoint(const Viewpoint&) = delete;
     Viewpoint& operator=(const Viewpoint&) = delete;
 
+    // A copy of everything but the picture and the view state: what a viewpoint document is
+    // written from, owned by the document's writer.
+    std::shared_ptr<const Viewpoint> DocumentCopy() const;
+
     // Replaces State with the viewer's current view state.
     void UpdateState();
     // Replaces Exceptions and DefaultVisibility with the viewer's current visibility.

@@ -14,10 +14,9 @@
 struct VisinfoContent
 {
     FileFormat format = FileFormat::Bcf_2_1;
-    // The viewpoint written: unchanged until the document is; `owned` keeps one made for this
-    // document alone.
-    const Viewpoint* viewpoint = nullptr;
-    std::shared_ptr<const Viewpoint> owned;
+    // The viewpoint written: a copy of its own (Viewpoint::DocumentCopy), taken on the caller's
+    // thread, so that a document made on another thread reads nothing the caller may change.
+    std::shared_ptr<const Viewpoint> viewpoint;
     // The IFC GUIDs of its components, and in BCF 1.0 of the topic's objects.
     Viewpoint::ResolvedGuids guids;
     std::vector<UnicodeString> listed;

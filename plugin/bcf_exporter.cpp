@@ -514,11 +514,9 @@ void BcfExporter::CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFW
         return WriteVisinfo(view, state, writer, name, format, topic);
     }
     // A view nothing is known of: everything shown.
-    std::shared_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
+    std::unique_ptr<Viewpoint> unknown = m_viewer.NewViewpoint(guid);
     unknown->DefaultVisibility = 1;
-    VisinfoContent content = CaptureVisinfo(*unknown, state, format, topic);
-    content.owned = std::move(unknown);
-    WriteVisinfo(writer, name, std::move(content));
+    WriteVisinfo(unknown.get(), state, writer, name, format, topic);
 }
 
 void BcfExporter::WriteVisinfo(Viewpoint* viewpoint, const std::vector<uint8_t>* state, FileTLFWriter& writer,
@@ -534,7 +532,7 @@ VisinfoContent BcfExporter::CaptureVisinfo(const Viewpoint& viewpoint, const std
     // the writer while the export goes on.
     VisinfoContent content;
     content.format = format;
-    content.viewpoint = &viewpoint;
+    content.viewpoint = viewpoint.DocumentCopy();
     content.guids = viewpoint.ResolveGuids(format);
     if (format == FileFormat::Bcf_1_0 && topic)
         content.listed = ObjectIfcGuids(viewpoint.pid, topic->Components);

@@ -745,7 +745,8 @@ const Viewpoint* BcfImporter::AdoptTopicView(Topic& topic)
         // A comment's viewpoint is the topic's view: the topic keeps only its GUID.
         topic.OwnViewpoint = m_viewer.NewViewpoint(taken->Guid);
         topic.OwnViewpoint->DefaultVisibility = 1;
-        if (taken->State) m_store.SetViewerStateForTopic(&topic, new std::vector<uint8_t>(*taken->State));
+        if (taken->State)
+            m_store.SetViewerStateForTopic(&topic, std::make_unique<std::vector<uint8_t>>(*taken->State));
         return nullptr;
     }
     if (!loose) return nullptr;
@@ -757,9 +758,9 @@ const Viewpoint* BcfImporter::AdoptTopicView(Topic& topic)
         m = m->second == loose ? topic.ViewpointsByGuid.erase(m) : std::next(m);
     // The topic-level file that no markup named gets a GUID to keep.
     if (!IsGuidShape(loose->Guid)) loose->Guid = CreateGuidString();
-    if (loose->State) m_store.SetViewerStateForTopic(&topic, loose->State.release());
+    if (loose->State) m_store.SetViewerStateForTopic(&topic, std::move(loose->State));
     if (loose->Image && !m_store.GetImageForTopic(&topic))
-        m_store.SetImageForTopic(&topic, loose->Image.release());
+        m_store.SetImageForTopic(&topic, std::move(loose->Image));
     loose->Image.reset();
     return loose;
 }
@@ -859,7 +860,7 @@ bool BcfImporter::LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry)
 {
     auto picture = std::make_unique<TMemoryStream>();
     if (!ReadPicture(entry, *picture)) return true;
-    m_store.SetImageForTopic(topic, picture.release());
+    m_store.SetImageForTopic(topic, std::move(picture));
     return true;
 }
 
@@ -1005,8 +1006,8 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
         // An imported topic is new, not edited: it gets no modification stamp. Only the view state
         // is taken: the viewpoints keep the components as read, also those the model lacks.
         std::vector<uint8_t> state = m_viewer.ViewState();
-        m_store.SetViewerStateForTopic(topic,
-                                       state.empty() ? nullptr : new std::vector<uint8_t>(std::move(state)));
+        m_store.SetViewerStateForTopic(
+            topic, state.empty() ? nullptr : std::make_unique<std::vector<uint8_t>>(std::move(state)));
         m_result.viewsCaptured = true;
         return true;
     }

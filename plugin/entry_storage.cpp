@@ -52,11 +52,11 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
         auto picture = std::make_unique<TMemoryStream>();
         if (ReadTlfEntry(reader, topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
             picture->Size() > 0)
-            m_store.SetImageForTopic(topic, picture.release());
+            m_store.SetImageForTopic(topic, std::move(picture));
         auto state = std::make_unique<std::vector<uint8_t>>();
         if (ReadTlfEntry(reader, topic->Guid + u".vs", kMaxViewStateEntry, *state) == TlfEntry::Read &&
             !state->empty())
-            m_store.SetViewerStateForTopic(topic, state.release());
+            m_store.SetViewerStateForTopic(topic, std::move(state));
     }
     LoadCommentViewpointEntries(m_store, reader, pid);
     LoadTopicFileEntries(m_store, reader);

@@ -37,7 +37,9 @@ struct ButtonLook
 
 } // namespace
 
-Plugin::Plugin(HINSTANCE module) : PluginBaseClass(module, u"ambrelon.dll")
+Plugin::Plugin(HINSTANCE module)
+    : PluginBaseClass(module, u"ambrelon.dll"),
+      m_session([this](bool changed) { need_save_tlf(pid, changed); })
 {
     default_config.reset(make<DefaultConfig>(DefaultCfgPath()));
 }
@@ -129,7 +131,7 @@ void Plugin::on_plugin_unload()
     if (frm_topics) std::exchange(frm_topics, nullptr)->Destroy();
     active_topic = nullptr;
     label_pos_requested = false;
-    comment_file.reset();
+    m_session.Take();
     if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
     m_deferred.clear();
     m_pending.reset();
@@ -164,16 +166,13 @@ void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
     if (frm_topics) frm_topics->EndEdits([](const Topic&) { return true; });
     active_topic = nullptr;
     label_pos_requested = false;
-    comment_file = std::move(store);
-    ++m_storeGeneration;
-    // The user's edits of the store mark the data and the project changed.
-    comment_file->SetOnChanged([this] { DataWasChanged(true, nullptr); });
+    m_session.Replace(std::move(store));
 }
 
 void Plugin::RecreateCommentFile()
 {
     ReplaceCommentFile(NewCommentFile());
-    data_changed = false;
+    m_session.SetChanged(false);
 }
 
 UnicodeString Plugin::DefaultCfgPath() const
@@ -189,18 +188,12 @@ UnicodeString Plugin::UserCfgPath() const
 void Plugin::SetUserName(const UnicodeString& name)
 {
     user.Name = name.IsEmpty() ? UnicodeString(u"unknown") : name;
+    m_session.SetAuthor(user.Name);
 }
 
 void Plugin::DataWasChanged(bool changed)
 {
-    DataWasChanged(changed, changed ? active_topic : nullptr);
-}
-
-void Plugin::DataWasChanged(bool changed, Topic* edited)
-{
-    need_save_tlf(pid, changed);
-    data_changed = changed;
-    if (changed && edited) edited->Modified = true;
+    m_session.MarkChanged(changed);
 }
 
 void Plugin::DisableKorvane()
@@ -219,9 +212,9 @@ void Plugin::SetButtonsState(bool disable)
 
 void Plugin::UpdateTopicButtonCaption()
 {
-    UnicodeString caption =
-        UnicodeString(get_text("btn_topics")) + u" (" +
-        UnicodeString(std::to_string(comment_file ? comment_file->GetTopicCount() : 0u).c_str()) + u")";
+    UnicodeString caption = UnicodeString(get_text("btn_topics")) + u" (" +
+                            UnicodeString(std::to_string(Store() ? Store()->GetTopicCount() : 0u).c_str()) +
+                            u")";
     set_button_text(pid, btn_topics, caption.c_str(), get_text("btn_topics.hint"));
 }
 

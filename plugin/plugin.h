@@ -1,6 +1,7 @@
 #pragma once
-// The plugin's central object: it answers every event of the viewer, owns the topic store, the
-// user's default lists and identity, and keeps the plugin's entries in the viewer's project file.
+// The plugin's central object: it answers every event of the viewer, owns the user's topics
+// (TopicSession), default lists and identity, and keeps the plugin's entries in the viewer's project
+// file.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "plugin/plugin_viewer_port.h"
+#include "plugin/topic_session.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
@@ -59,11 +61,9 @@ public:
     UnicodeString UserCfgPath() const;
     // An empty name becomes "unknown".
     void SetUserName(const UnicodeString& name);
-    // Marks the plugin's data and the viewer's project as changed (true) or saved (false). With
-    // true the active topic counts as edited: the topics window stamps it when it next shows it.
+    // Marks the plugin's data and the viewer's project as changed (true) or saved (false). An
+    // edit of a topic goes through the store, which stamps it.
     void DataWasChanged(bool changed);
-    // The same, with the topic that was really edited (null: none, as for a new or imported one).
-    void DataWasChanged(bool changed, Topic* edited);
     // The empty notice to the sibling plugin.
     void DisableKorvane();
     void SetButtonsState(bool disable);
@@ -107,7 +107,7 @@ public:
     void GetViewState(std::vector<uint8_t>& state);
     void SetViewState(const std::vector<uint8_t>& state);
     // Null when the viewer has no view state.
-    std::vector<uint8_t>* GetViewerState();
+    std::unique_ptr<std::vector<uint8_t>> GetViewerState();
     void GetLastSelected();
     static uint32_t get_color(int32_t index);
 
@@ -137,49 +137,21 @@ public:
     // user itself. An archive refused as a whole (unsafe or damaged entries, a version it cannot
     // read, topics inside an extra folder) changes nothing.
     void LoadBCF(FileTLFReader* reader);
-    // The archive's format: 2 (BCF 2.1), 3 (BCF 2.0), else 1 (BCF 1.0).
-    int32_t GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    // Project texts and value lists of "project.bcfp" and its extension schema.
-    bool LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
-    bool LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry);
-    // Related-topic GUIDs that name a topic of the store become "title (GUID)".
-    void UpdateRealatedTopics();
-    bool CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
     // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
     // stays as it was and the answer is false.
     bool ExportBCF(const UnicodeString& path, FileFormat format);
-    // The export into the writer's archive, in the writer's format; false after a reported
-    // failure, which also abandons the writer's archive.
-    bool SaveBCF(FileTLFWriter* writer, int, bool);
-    void SaveBcfVersion(FileTLFWriter* writer);
-    void SaveBCF_ExtensionFile(FileTLFWriter* writer);
-    void SaveBcfProject(FileTLFWriter* writer);
-    void SaveBCF_AttachLocalFile(FileTLFWriter* writer, const UnicodeString& path, const UnicodeString& name,
-                                 Topic* topic);
-    // A comment viewpoint's document.
-    void CreateBCFV_2(Topic* topic, Viewpoint* viewpoint, FileTLFWriter* writer, const UnicodeString& name,
-                      FileFormat format);
-    // A topic's own "viewpoint.bcfv", with the components of its OwnViewpoint (whose GUID is
-    // `guid`) and the camera and planes of its view state.
-    void CreateBCFV(Topic* topic, std::vector<uint8_t>* state, FileTLFWriter* writer,
-                    const UnicodeString& name, const UnicodeString& guid, FileFormat format);
-    void AddComponentsNode(_di_IXMLDocument& document, Topic* topic, Viewpoint* viewpoint, FileFormat format);
-    // The viewer's camera and clipping planes, in metres, with the viewpoint's lines between them
-    // when one is given.
-    void AddPerspectiveCameraNode(_di_IXMLDocument& document, Topic* topic, const Viewpoint* lines = nullptr);
-    void getComponentsOrSelected(Topic* topic, std::vector<unsigned long long>& ids);
 
     // Prefix of every entry the plugin keeps in the project file and in its own containers.
     static const UnicodeString TlfSubDirectory;
 
     // ---- What the windows read ----
+    // The user's topics: the store, its changed mark and its stamps.
+    const TopicSession& Session() const { return m_session; }
     // The user's topic store (null only while the plugin is unloaded).
-    TLCommentFile* Store() const { return comment_file.get(); }
-    // Counts the stores that took the user's place: a store made where a freed one was is told
-    // apart from it.
-    uint64_t StoreGeneration() const { return m_storeGeneration; }
+    TLCommentFile* Store() const { return m_session.Store(); }
+    uint64_t StoreGeneration() const { return m_session.Generation(); }
     const User& CurrentUser() const { return user; }
     // Every object of the scene.
     const std::vector<uint64_t>& AllObjectIds() const { return all_object_ids; }
@@ -211,12 +183,10 @@ private:
     std::vector<uint64_t> all_object_ids;
     FileFormat load_format = FileFormat::OwnDocument;
     User user;
-    std::unique_ptr<TLCommentFile> comment_file;
     Topic* active_topic = nullptr;
     bool label_pos_requested = false;
     std::vector<uint64_t> last_selection;
     std::vector<uint8_t> default_view_state;
-    bool data_changed = false;
     LabelInfo label_info{};
     UnicodeString label_title;
     UnicodeString label_text;
@@ -262,6 +232,7 @@ private:
     bool SaveFile(const UnicodeString& chosenName, int filterIndex);
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
+    TopicSession m_session;
 
     THintWindowClass m_previousHintWindowClass = nullptr;
     int m_modalDepth = 0;
@@ -280,5 +251,4 @@ private:
     std::unique_ptr<PendingLoad> m_pending;
     // The project holds entries of the plugin that could not be read.
     bool m_unreadEntries = false;
-    uint64_t m_storeGeneration = 0;
 };

@@ -4,7 +4,6 @@
 // puts the default view back.
 
 #include "archive/file_tlf_reader.h"
-#include "model/related_topic.h"
 #include "platform/win32/message_box.h"
 #include "plugin/bcf_importer.h"
 #include "plugin/plugin.h"
@@ -23,24 +22,24 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     }
     DisableKorvane();
     // The topics that were there come back if the archive is refused on the way.
-    std::unique_ptr<TLCommentFile> previous = std::move(comment_file);
+    std::unique_ptr<TLCommentFile> previous = m_session.Take();
     Topic* previousActive = active_topic;
-    const bool previousChanged = data_changed;
+    const bool previousChanged = m_session.Changed();
     RecreateCommentFile();
-    BcfImporter importer(*comment_file, *reader, m_viewerPort, default_view_state);
+    BcfImporter importer(*Store(), *reader, m_viewerPort, default_view_state);
     const BcfImporter::Result result = importer.Run(std::move(entries));
     missing_guids = result.missingGuids;
     if (result.refused)
     {
         ReplaceCommentFile(std::move(previous));
         active_topic = previousActive;
-        DataWasChanged(previousChanged, nullptr);
+        DataWasChanged(previousChanged);
         ShowError(result.refused);
         SetViewState(default_view_state);
         invalidate(pid);
         return;
     }
-    if (result.viewsCaptured) DataWasChanged(true, nullptr);
+    if (result.viewsCaptured) DataWasChanged(true);
     // The window shows the new topics before the old ones go: a message box below lets it paint.
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();
@@ -61,32 +60,4 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
     SetViewState(default_view_state);
     invalidate(pid);
-}
-
-int32_t Plugin::GetBcfVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
-{
-    return BcfImporter::GetBcfVersion(reader, entries);
-}
-
-bool Plugin::CheckBCFVersion(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
-{
-    const int32_t version = GetBcfVersion(reader, entries) == FileFormat::Bcf_2_1 ? 2 : 1;
-    return reader && reader->format == version;
-}
-
-bool Plugin::LoadProjectData(FileTLFReader* reader, const std::vector<UnicodeString>& entries)
-{
-    return reader &&
-           BcfImporter(*comment_file, *reader, m_viewerPort, default_view_state).LoadProjectData(entries);
-}
-
-bool Plugin::LoadBCF_SnapshotFile(FileTLFReader* reader, Topic* topic, const UnicodeString& entry)
-{
-    return BcfImporter(*comment_file, *reader, m_viewerPort, default_view_state)
-        .LoadBCF_SnapshotFile(topic, entry);
-}
-
-void Plugin::UpdateRealatedTopics()
-{
-    RestoreRelatedTopics(*comment_file, 0);
 }

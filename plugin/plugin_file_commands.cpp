@@ -48,7 +48,7 @@ bool Plugin::AskYesNo(const UnicodeString& text)
 
 bool Plugin::LoadCommand()
 {
-    if (data_changed && !AskYesNo(get_text("need_save_data"))) return false;
+    if (m_session.Changed() && !AskYesNo(get_text("need_save_data"))) return false;
     TObjectPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->SetFilter(get_text("load.filter2"));
     {
@@ -63,8 +63,8 @@ void Plugin::LoadFile(const UnicodeString& fileName)
 {
     HourGlass wait;
     DisableKorvane();
-    const unsigned before = comment_file->GetTopicCount();
-    const TLCommentFile* previous = comment_file.get();
+    const unsigned before = Store()->GetTopicCount();
+    const TLCommentFile* previous = m_session.Store();
     const UnicodeString extension = ExtractFileExt(fileName).UpperCase();
     if (extension == u".COMMENTS")
     {
@@ -75,7 +75,7 @@ void Plugin::LoadFile(const UnicodeString& fileName)
         else
         {
             RecreateCommentFile();
-            LegacyImporter(*comment_file, *this).Import(annotations);
+            LegacyImporter(*Store(), *this).Import(annotations);
         }
     }
     else if (extension == u".BCFZIP" || extension == u".BCF")
@@ -100,8 +100,8 @@ void Plugin::LoadFile(const UnicodeString& fileName)
     }
     // Every reader makes its new store while the old one still lives: another address means
     // the topics were replaced.
-    const bool replaced = comment_file.get() != previous;
-    if (replaced && (before != 0 || comment_file->GetTopicCount() != 0)) DataWasChanged(true);
+    const bool replaced = m_session.Store() != previous;
+    if (replaced && (before != 0 || Store()->GetTopicCount() != 0)) DataWasChanged(true);
     UpdateCommitedStatus();
     UpdateTopicButtonCaption();
     ShowFormTopics(nullptr);

@@ -23,7 +23,7 @@ void Reply(viewer::PluginMessage* message, int32_t type, uint64_t payload1 = 0)
 
 void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* message)
 {
-    if (!message || !comment_file) return;
+    if (!message || !Store()) return;
     const int64_t tag = static_cast<int64_t>(calc_hash64(sender ? sender : u""));
     auto refresh = [this]
     {
@@ -45,7 +45,7 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
             // The sender's topics may be open in a dialog: those it has now go when it closes,
             // and topics it makes meanwhile stay.
             std::set<UnicodeString> asked;
-            for (Topic* topic : comment_file->Topics)
+            for (Topic* topic : Store()->Topics)
                 if (topic->PluginTag == tag) asked.insert(topic->Guid);
             RunOrDefer(
                 [this, tag, asked, refresh]
@@ -54,13 +54,13 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
                     { return topic.PluginTag == tag && asked.count(topic.Guid) != 0; };
                     if (frm_topics) frm_topics->EndEdits(goes);
                     std::vector<Topic*> doomed;
-                    for (Topic* topic : comment_file->Topics)
+                    for (Topic* topic : Store()->Topics)
                         if (goes(*topic)) doomed.push_back(topic);
                     for (Topic* topic : doomed)
-                        comment_file->DeleteTopic(topic);
+                        Store()->DeleteTopic(topic);
                     active_topic = nullptr;
                     label_pos_requested = false;
-                    data_changed = true;
+                    m_session.SetChanged(true);
                     refresh();
                 });
         }

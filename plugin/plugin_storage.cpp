@@ -81,7 +81,7 @@ void Plugin::on_model_load()
             last_selection.clear();
             ReplaceCommentFile(std::move(load->store));
             active_topic = load->active;
-            data_changed = load->changed;
+            m_session.SetChanged(load->changed);
             m_unreadEntries = load->unreadEntries;
             if (load->project) UpdateCommitedStatus();
             if (frm_topics) frm_topics->UpdateView();
@@ -92,7 +92,7 @@ void Plugin::on_model_load()
 
 TLCommentFile& Plugin::CurrentStore()
 {
-    return m_pending ? *m_pending->store : *comment_file;
+    return m_pending ? *m_pending->store : *Store();
 }
 
 bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
@@ -123,19 +123,19 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
 
 bool Plugin::LoadCommentsFile(TMemoryStream* stream)
 {
-    const bool read = EntryStorage(*comment_file, document_version).LoadDocument(stream);
+    const bool read = EntryStorage(*Store(), document_version).LoadDocument(stream);
     if (!read) ShowError("invalid_version");
     return read;
 }
 
 void Plugin::SaveCommentsFile(TMemoryStream* stream)
 {
-    EntryStorage(*comment_file, document_version).SaveDocument(stream);
+    EntryStorage(*Store(), document_version).SaveDocument(stream);
 }
 
 bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
 {
-    return SaveEntries(*comment_file, *writer);
+    return SaveEntries(*Store(), *writer);
 }
 
 bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
@@ -150,20 +150,19 @@ void Plugin::on_save_tlf()
     // Entries that could not be read stay as they are until the user saves topics over them
     // knowingly; with nothing of the user's to save, they are kept without a question.
     bool& unread = m_pending ? m_pending->unreadEntries : m_unreadEntries;
-    bool& changed = m_pending ? m_pending->changed : data_changed;
+    const bool changed = m_pending ? m_pending->changed : m_session.Changed();
     if (unread && (!changed || !AskYesNo(get_text("save_replace_unread")))) return;
     PluginTLFWriter writer(pid, TlfSubDirectory);
     if (!SaveEntries(CurrentStore(), writer)) return;
     unread = false;
-    need_save_tlf(pid, false);
-    changed = false;
-    data_changed = false;
+    if (m_pending) m_pending->changed = false;
+    m_session.MarkChanged(false);
 }
 
 void Plugin::UpdateCommitedStatus()
 {
     const bool all = user.EditAll;
-    for (Topic* topic : comment_file->Topics)
+    for (Topic* topic : Store()->Topics)
     {
         topic->Committed = !all && user.Name != topic->CreationAuthor;
         bool later = false;

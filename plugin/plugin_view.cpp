@@ -48,7 +48,7 @@ Topic* Plugin::CreateAndUpdateTopic()
     topic->CreationAuthor = user.Name;
     topic->Title = get_text("new_topic_title");
     CaptureView(store, topic, true);
-    DataWasChanged(true, nullptr);
+    DataWasChanged(true);
     if (m_pending)
     {
         m_pending->changed = true;
@@ -63,15 +63,15 @@ Topic* Plugin::CreateAndUpdateTopic()
 void Plugin::UpdateTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(*comment_file, topic, screenshot);
-    comment_file->TopicChanged(topic);
+    CaptureView(*Store(), topic, screenshot);
+    Store()->TopicChanged(topic);
 }
 
 void Plugin::CaptureNewTopic(Topic* topic, bool screenshot)
 {
     if (!topic) return;
-    CaptureView(*comment_file, topic, screenshot);
-    DataWasChanged(true, nullptr);
+    CaptureView(*Store(), topic, screenshot);
+    DataWasChanged(true);
 }
 
 void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
@@ -85,7 +85,7 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
             comment->SetViewpointImage(GetScreenShot());
         }
         else
-            store.SetImageForTopic(topic, GetScreenShot());
+            store.SetImageForTopic(topic, std::unique_ptr<TMemoryStream>(GetScreenShot()));
     }
     if (comment && comment->Viewpoint)
     {
@@ -127,7 +127,7 @@ void Plugin::CaptureComponents(Viewpoint& viewpoint)
 
 Comment* Plugin::CreateCommentForTopic(Topic* topic)
 {
-    Comment* comment = comment_file->CreateComment(topic);
+    Comment* comment = Store()->CreateComment(topic);
     if (!comment) return nullptr;
     comment->Author = user.Name;
     comment->CommentText = get_text("new_comment");
@@ -195,10 +195,9 @@ void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
         Comment* comment = topic->GetActiveComment();
         if (!viewpoint)
         {
-            std::vector<uint8_t>* state = comment_file->GetViewerStateForTopic(topic);
+            std::vector<uint8_t>* state = Store()->GetViewerStateForTopic(topic);
             if (state && !state->empty())
                 set_view_state(pid, 0, state->data(), static_cast<uint32_t>(state->size()));
-            comment_file->ReleaseViewerState(state);
         }
         else if (comment && comment->Viewpoint)
         {
@@ -265,7 +264,7 @@ void Plugin::RemoveTooltip(Topic* topic)
     else
         SetViewFromTopic(topic);
     label_pos_requested = false;
-    comment_file->TopicChanged(topic);
+    Store()->TopicChanged(topic);
 }
 
 void Plugin::UpdateLabel()
@@ -318,7 +317,7 @@ void Plugin::on_selection_change()
     label.IfcGuid = info.guid ? UnicodeString(info.guid) : UnicodeString();
     UpdateLabel();
     label_pos_requested = false;
-    DataWasChanged(true, active_topic);
+    Store()->TopicChanged(active_topic);
 }
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)
@@ -332,11 +331,12 @@ void Plugin::SetViewState(const std::vector<uint8_t>& state)
     if (!state.empty()) set_view_state(pid, 0, state.data(), static_cast<uint32_t>(state.size()));
 }
 
-std::vector<uint8_t>* Plugin::GetViewerState()
+std::unique_ptr<std::vector<uint8_t>> Plugin::GetViewerState()
 {
     auto state = std::make_unique<std::vector<uint8_t>>();
     GetViewState(*state);
-    return state->empty() ? nullptr : state.release();
+    if (state->empty()) state.reset();
+    return state;
 }
 
 void Plugin::GetLastSelected()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,9 @@ Figures Measure(unsigned topics, int repeats)
         topic->CreationAuthor = u"anna.kowalska@example.com";
         for (int c = 0; c < 5; ++c)
             plugin.Store()->CreateComment(topic)->CommentText = Words(i * 11 + c, 12);
-        auto* stream = new TMemoryStream();
+        auto stream = std::make_unique<TMemoryStream>();
         stream->WriteBuffer(png.data(), png.size());
-        plugin.Store()->SetImageForTopic(topic, stream);
+        plugin.Store()->SetImageForTopic(topic, std::move(stream));
     }
     testkit::InputDriver input;
     std::vector<double> open, paint, scroll, type;

@@ -205,7 +205,7 @@ TEST_F(DocumentReferenceTest, CancelLeavesTheTopicAsItWas)
     EXPECT_FALSE(ok);
     EXPECT_EQ(TopicRefs(), (std::vector<Ref>{{u"a.pdf", u"first", false}, {u"b.pdf", u"second", true}}));
     EXPECT_EQ(m_topic->DocumentReferences[0].get(), first);
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 }
 
 TEST_F(DocumentReferenceTest, RemovingTheOnlyReferenceDisablesEverythingBelowTheList)

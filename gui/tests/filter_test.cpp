@@ -258,7 +258,7 @@ TEST_F(FilterTest, StringListMatching)
 
 TEST_F(FilterTest, WorksWithoutAStore)
 {
-    Data(m_plugin).comment_file.reset();
+    Data(m_plugin).session.Take();
     Filter filter(m_plugin.get());
     EXPECT_TRUE(filter.topics.empty());
 }

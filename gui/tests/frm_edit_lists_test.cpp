@@ -166,7 +166,7 @@ TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"Open", u"Under review", u"Closed", u"ReOpened"}));
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], u"Open");
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -248,7 +248,7 @@ TEST_F(EditListsTest, TheShortcutsMoveAddAndRemoveAndTheDefaultFollowsItsEntry)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"In Progress", u"Closed", u"ReOpened", u"Status", u"Status 1"}));
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicStatus], u"") << "no default";
-    EXPECT_FALSE(active->Modified) << "editing a list edits no topic";
+    EXPECT_TRUE(active->ModifiedAuthor.IsEmpty()) << "editing a list edits no topic";
     Topic* next = Store().CreateTopic();
     EXPECT_EQ(next->TopicStatus, u"");
 }
@@ -311,7 +311,7 @@ TEST_F(EditListsTest, SetAsDefaultStaysAfterCancelAndIsWrittenToDefaultCfg)
     EXPECT_EQ(Store().Lists[TopicList::TopicType], (Entries{u"Comment", u"Issue", u"Request", u"Solution"}))
         << "Cancel leaves the store";
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicType], u"Issue");
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
     EXPECT_FALSE(m_viewer.needSave);
 
     ClosePlugin();
@@ -457,7 +457,7 @@ TEST_F(EditListsTest, OkOverARefusedNameKeepsTheDialogOpen)
                      }),
                  EModalNotAnswered);
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus][1], u"In Progress");
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 
     // A name it takes goes with OK.
     Run(TopicList::TopicStatus,
@@ -602,7 +602,7 @@ TEST_F(EditListsTest, AModelLoadedWhileTheDialogIsOpenReplacesTheStoreOnlyAfterw
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"Open", u"In Progress", u"Closed", u"ReOpened"}))
         << "the list went to the store it was edited for, which the model's store then replaced";
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 }
 
 // Right after opening, the grid's columns take its whole width: the scroll bar it had while it

@@ -55,9 +55,9 @@ struct Switches
     }
 };
 
-TMemoryStream* StreamOf(const std::string& bytes)
+std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes)
 {
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     return stream;
 }

@@ -258,7 +258,8 @@ TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
     ASSERT_EQ(topic->LooseViewpoints.size(), 2u);
     EXPECT_EQ(topic->ViewpointsByGuid.size(), 3u);
     EXPECT_TRUE(topic->LooseViewpoints[0]->Image);
-    EXPECT_FALSE(topic->Modified);
+    EXPECT_NEAR(topic->ModifiedDate.Val, Utc(2015, 6, 21, 14, 22, 47).Val, 1e-8)
+        << "capturing a view is no edit";
 }
 
 TEST_F(BcfImportHostTest, SmallArchivesOfOtherTools)

@@ -595,7 +595,8 @@ TEST_F(BcfViewpoint, Bcf20EverythingHiddenListsEveryObject)
 
 // The export resolves GUIDs on the viewer's thread and builds the document on a thread of the
 // archive writer: the same bytes as on this thread, colours in ascending order whether their
-// objects were resolved, held by GUID only, or both.
+// objects were resolved, held by GUID only, or both; from its own copy of the viewpoint, which
+// later changes of the viewpoint do not reach.
 TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
 {
     Viewpoint viewpoint(u"88888888-0000-0000-0000-000000000002", nullptr);
@@ -610,7 +611,7 @@ TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
     line.end.x = 2000;
     viewpoint.Lines = {line};
     VisinfoContent content;
-    content.viewpoint = &viewpoint;
+    content.viewpoint = viewpoint.DocumentCopy();
     content.guids = viewpoint.ResolveGuids(FileFormat::Bcf_2_1);
     content.fromState = true;
     content.camera.view_point = {1000, 0, 0};
@@ -625,6 +626,11 @@ TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
 
     pal::ByteBuffer here, there;
     WriteVisinfoDocument(content, here);
+    viewpoint.Guid = u"88888888-0000-0000-0000-000000000003";
+    viewpoint.Selection.clear();
+    viewpoint.UnresolvedColoring.clear();
+    viewpoint.Lines.clear();
+    viewpoint.DefaultVisibility = 0;
     std::thread([&] { WriteVisinfoDocument(content, there); }).join();
     EXPECT_EQ(std::string(there.begin(), there.end()), std::string(here.begin(), here.end()));
 

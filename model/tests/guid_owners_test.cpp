@@ -24,9 +24,9 @@ const UnicodeString kA = u"0A1B2C3D-0000-4000-8000-00000000000A";
 const UnicodeString kB = u"0A1B2C3D-0000-4000-8000-00000000000B";
 const UnicodeString kV = u"8dc86298-9737-40b4-a448-98a9e953293a";
 
-TMemoryStream* Picture(char byte)
+std::unique_ptr<TMemoryStream> Picture(char byte)
 {
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     stream->WriteBuffer(&byte, 1);
     return stream;
 }
@@ -44,7 +44,8 @@ Topic* NewTopic(TLCommentFile& store, const UnicodeString& guid, char picture = 
     if (picture)
     {
         store.SetImageForTopic(topic, Picture(picture));
-        store.SetViewerStateForTopic(topic, new std::vector<uint8_t>{static_cast<uint8_t>(picture)});
+        store.SetViewerStateForTopic(
+            topic, std::make_unique<std::vector<uint8_t>>(1, static_cast<uint8_t>(picture)));
     }
     return topic;
 }

@@ -45,7 +45,6 @@ TEST(RecordsTest, NewTopicIsEmpty)
     EXPECT_EQ(topic.GetActiveComment(), nullptr);
     EXPECT_EQ(topic.GetActiveCommentImage(), nullptr);
     EXPECT_FALSE(topic.Committed);
-    EXPECT_FALSE(topic.Modified);
     EXPECT_EQ(topic.GetComment(0), nullptr);
 }
 

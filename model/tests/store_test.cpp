@@ -16,9 +16,9 @@
 namespace
 {
 
-TMemoryStream* StreamOf(const std::string& bytes)
+std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes)
 {
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
     return stream;
 }
@@ -127,7 +127,7 @@ TEST_F(StoreTest, DeleteTopicDropsItsSnapshotAndKeepsTheOthersInOrder)
     Topic* middle = m_store.GetTopic(1);
     const UnicodeString guid = middle->Guid;
     m_store.SetImageForTopic(middle, StreamOf("png"));
-    m_store.SetViewerStateForTopic(middle, new std::vector<uint8_t>{1});
+    m_store.SetViewerStateForTopic(middle, std::make_unique<std::vector<uint8_t>>(1, 1));
     m_store.DeleteTopic(middle);
     EXPECT_EQ(Titles(), (std::vector<UnicodeString>{u"1", u"3"}));
     EXPECT_EQ(m_store.Images.count(guid), 0u);
@@ -194,27 +194,25 @@ TEST_F(StoreTest, SnapshotsAndViewStatesByTopicGuid)
     Topic* topic = m_store.CreateTopic();
     EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
     EXPECT_EQ(m_store.GetImageForTopic(nullptr), nullptr);
-    TMemoryStream* image = StreamOf("one");
-    m_store.SetImageForTopic(topic, image);
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    m_store.SetImageForTopic(topic, image); // the very same stream stays
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    m_store.ReleaseImage(image);
-    EXPECT_EQ(m_store.GetImageForTopic(topic), image);
-    TMemoryStream* replaced = StreamOf("two");
-    m_store.SetImageForTopic(topic, replaced);
+    std::unique_ptr<TMemoryStream> image = StreamOf("one");
+    const TMemoryStream* kept = image.get();
+    m_store.SetImageForTopic(topic, std::move(image));
+    EXPECT_EQ(m_store.GetImageForTopic(topic), kept);
+    image = StreamOf("two");
+    const TMemoryStream* replaced = image.get();
+    m_store.SetImageForTopic(topic, std::move(image));
     EXPECT_EQ(m_store.GetImageForTopic(topic), replaced);
     m_store.SetImageForTopic(topic, nullptr);
     EXPECT_EQ(m_store.GetImageForTopic(topic), nullptr);
     EXPECT_EQ(m_store.GetThumbnailForTopic(topic, 100), nullptr);
-    m_store.SetImageForTopic(nullptr, StreamOf("x")); // freed, nothing stored
+    m_store.SetImageForTopic(nullptr, StreamOf("x")); // nothing stored
     EXPECT_TRUE(m_store.Images.empty());
 
-    auto* state = new std::vector<uint8_t>{1, 2};
-    m_store.SetViewerStateForTopic(topic, state);
-    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), state);
-    m_store.ReleaseViewerState(state);
-    m_store.SetViewerStateForTopic(topic, new std::vector<uint8_t>{3});
+    auto state = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2});
+    const std::vector<uint8_t>* keptState = state.get();
+    m_store.SetViewerStateForTopic(topic, std::move(state));
+    EXPECT_EQ(m_store.GetViewerStateForTopic(topic), keptState);
+    m_store.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(1, 3));
     EXPECT_EQ(*m_store.GetViewerStateForTopic(topic), std::vector<uint8_t>{3});
     m_store.SetViewerStateForTopic(topic, nullptr);
     EXPECT_EQ(m_store.GetViewerStateForTopic(topic), nullptr);
@@ -391,13 +389,14 @@ TEST_F(StoreTest, TextsSortInTheCollationOfTheUsersLocale)
 
 // ---- The user's edits ----
 
-TEST_F(StoreTest, EachEditMarksItsTopicAndTellsTheOwnerOnce)
+TEST_F(StoreTest, EachEditStampsItsTopicAndTellsTheOwnerOnce)
 {
     Topic* topic = m_store.CreateTopic();
     Topic* other = m_store.CreateTopic();
     Comment* comment = m_store.CreateComment(topic);
     int told = 0;
     m_store.SetOnChanged([&] { ++told; });
+    m_store.SetAuthor(u"Eva");
     struct Case
     {
         const char* name;
@@ -414,12 +413,24 @@ TEST_F(StoreTest, EachEditMarksItsTopicAndTellsTheOwnerOnce)
     };
     for (const Case& c : cases)
     {
-        topic->Modified = other->Modified = false;
+        for (Topic* t : {topic, other})
+        {
+            t->ModifiedDate = LocalDateTime();
+            t->ModifiedAuthor = UnicodeString();
+        }
         told = 0;
+        const double before = LocalDateTime::Now().Val;
         c.edit();
         EXPECT_EQ(told, 1) << c.name;
-        if (c.edited) EXPECT_TRUE(c.edited->Modified) << c.name;
-        if (c.edited != topic) EXPECT_FALSE(topic->Modified) << c.name;
+        if (c.edited)
+        {
+            EXPECT_EQ(c.edited->ModifiedAuthor, u"Eva") << c.name;
+            EXPECT_GE(c.edited->ModifiedDate.Val, before) << c.name;
+        }
+        if (c.edited != topic)
+        {
+            EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty()) << c.name;
+        }
     }
     EXPECT_EQ(topic->Title, u"New");
     EXPECT_EQ(topic->Stage, u"Design");
@@ -438,25 +449,27 @@ TEST_F(StoreTest, ACommentTextEditIsStampedAndTheSameTextIsNoEdit)
     m_store.SetOnChanged([&] { ++told; });
     EXPECT_FALSE(m_store.EditComment(topic, comment, u"Same", u"Eva"));
     EXPECT_EQ(told, 0);
-    EXPECT_FALSE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedDate.Val, 0);
     EXPECT_TRUE(m_store.EditComment(topic, comment, u"Other", u"Eva"));
     EXPECT_EQ(comment->CommentText, u"Other");
     EXPECT_EQ(comment->ModifiedAuthor, u"Eva");
     EXPECT_GT(comment->ModifiedDate.Val, 0);
 }
 
-TEST_F(StoreTest, AnEditedTopicIsStampedOnce)
+TEST_F(StoreTest, AnEditIsStampedWithTheAuthorOfItsTime)
 {
     Topic* topic = m_store.CreateTopic();
-    m_store.StampEdited(topic, u"Eva");
-    EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty());
+    EXPECT_TRUE(topic->ModifiedAuthor.IsEmpty()) << "a new topic is no edit";
+    m_store.SetAuthor(u"Eva");
     m_store.TopicChanged(topic);
-    m_store.StampEdited(topic, u"Eva");
     EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
-    EXPECT_GT(topic->ModifiedDate.Val, 0);
-    EXPECT_FALSE(topic->Modified);
-    m_store.StampEdited(topic, u"Adam");
-    EXPECT_EQ(topic->ModifiedAuthor, u"Eva");
+    const double first = topic->ModifiedDate.Val;
+    EXPECT_GT(first, 0);
+    m_store.SetAuthor(u"Adam");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Eva") << "a new author stamps nothing by itself";
+    m_store.RenameTopic(topic, u"Roof");
+    EXPECT_EQ(topic->ModifiedAuthor, u"Adam");
+    EXPECT_GE(topic->ModifiedDate.Val, first);
 }
 
 TEST_F(StoreTest, ARenameRewritesTheReferencesToTheTopicOnly)

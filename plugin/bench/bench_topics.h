@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,11 +51,11 @@ inline Topic* AddTopic(TLCommentFile& store, std::mt19937& random, unsigned i)
     topic->Title = Text(u"Clash at grid line ", i);
     topic->Description = Text(u"The duct crosses the beam on level ", i % 12);
     topic->CreationAuthor = Text(u"user", i % 7);
-    auto picture = new TMemoryStream;
+    auto picture = std::make_unique<TMemoryStream>();
     const std::vector<uint8_t> png = Bytes(random, 50 * 1024);
     picture->Write(png.data(), static_cast<int>(png.size()));
-    store.SetImageForTopic(topic, picture);
-    store.SetViewerStateForTopic(topic, new std::vector<uint8_t>(Bytes(random, 512)));
+    store.SetImageForTopic(topic, std::move(picture));
+    store.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(Bytes(random, 512)));
     return topic;
 }
 

@@ -119,7 +119,7 @@ TEST(BcfExchange, ATopicsViewGoesOutAndComesBackAsItWas)
         Topic* topic = out.CreateTopic();
         topic->Title = u"view";
         topic->OwnViewpoint = port.NewViewpoint(CreateGuidString());
-        out.SetViewerStateForTopic(topic, new std::vector<uint8_t>{4, 5});
+        out.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
         FileTLFWriter writer(path, FileFormat::Bcf_2_1, u"", true);
         EXPECT_EQ(BcfExporter(out, port).Run(writer, false), nullptr) << c.name;
         ASSERT_TRUE(writer.finish()) << c.name;
@@ -158,7 +158,6 @@ TEST(BcfExchange, ATopicsViewGoesOutAndComesBackAsItWas)
         std::vector<uint8_t>* captured = in.GetViewerStateForTopic(read);
         ASSERT_NE(captured, nullptr) << c.name;
         EXPECT_EQ(*captured, defaultView) << c.name << ": the view captured is the one applied";
-        in.ReleaseViewerState(captured);
     }
 }
 
@@ -183,9 +182,9 @@ TEST(BcfExchange, TopicsAndViewpointsSharingAGuidGoOutEachUnderItsOwn)
             topic->Guid = i % 3 == 0   ? topicGuid
                           : i % 3 == 1 ? topicGuid.UpperCase()
                                        : u"{" + topicGuid + u"}";
-            auto* picture = new TMemoryStream;
+            auto picture = std::make_unique<TMemoryStream>();
             picture->WriteBuffer("png", 3);
-            out.SetImageForTopic(topic, picture);
+            out.SetImageForTopic(topic, std::move(picture));
             Comment* comment = out.CreateComment(topic);
             comment->Author = u"ewa";
             comment->Viewpoint = port.NewViewpoint(viewpointGuid);

@@ -17,11 +17,21 @@
 #include "model/model_text.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/xml/xml_document.h"
+#include "plugin/bcf_exporter.h"
+#include "plugin/plugin_viewer_port.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
 {
+
+// An exporter over the plugin's store and its viewer port, as the plugin's export makes one.
+struct Exporter
+{
+    explicit Exporter(Plugin& plugin) : port(plugin), exporter(*plugin.Store(), port) {}
+    PluginViewerPort port;
+    BcfExporter exporter;
+};
 
 // What the viewer shows besides what the fake keeps: the camera and the loaded models.
 struct Scene
@@ -119,7 +129,7 @@ TEST_F(BcfExportTest, CameraAndPlanesInMetres)
         m_scene.camera.fov = c.fov;
         m_scene.camera.zoom = c.zoom;
         _di_IXMLDocument document = Document();
-        m_plugin->AddPerspectiveCameraNode(document, nullptr);
+        Exporter(*m_plugin).exporter.AddPerspectiveCameraNode(document);
         const std::string xml = Xml(document);
         if (*c.expected)
             EXPECT_NE(xml.find(c.expected), std::string::npos) << xml;
@@ -139,7 +149,7 @@ TEST_F(BcfExportTest, AViewerWithoutCameraOrPlanesGivesNeither)
     m_scene.hasCamera = false;
     m_scene.camera = {};
     _di_IXMLDocument document = Document();
-    m_plugin->AddPerspectiveCameraNode(document, nullptr);
+    Exporter(*m_plugin).exporter.AddPerspectiveCameraNode(document);
     EXPECT_EQ(Xml(document), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisualizationInfo/>\n");
 }
 
@@ -153,15 +163,18 @@ TEST_F(BcfExportTest, ViewpointDocumentsByVersion)
     const std::string path = Path("views.bcf");
     {
         FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
-        m_plugin->CreateBCFV_2(nullptr, &viewpoint, &writer, u"a/v21.bcfv", FileFormat::Bcf_2_1);
+        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v21.bcfv",
+                                                  FileFormat::Bcf_2_1);
         EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3})) << "the viewpoint's view is shown";
-        m_plugin->CreateBCFV_2(nullptr, &viewpoint, &writer, u"a/v20.bcfv", FileFormat::Bcf_2_0);
+        Exporter(*m_plugin).exporter.CreateBCFV_2(nullptr, &viewpoint, writer, u"a/v20.bcfv",
+                                                  FileFormat::Bcf_2_0);
         m_viewer.viewState = userView;
         std::vector<uint8_t> empty;
-        m_plugin->CreateBCFV(nullptr, &empty, &writer, u"a/empty.bcfv", u"G", FileFormat::Bcf_2_0);
+        Exporter(*m_plugin).exporter.CreateBCFV(nullptr, &empty, writer, u"a/empty.bcfv", u"G",
+                                                FileFormat::Bcf_2_0);
         EXPECT_EQ(m_viewer.viewState, userView) << "an empty state changes nothing";
-        m_plugin->CreateBCFV(nullptr, nullptr, &writer, u"a/none.bcfv",
-                             u"0A6B7C8D-0000-4000-8000-000000000001", FileFormat::Bcf_2_1);
+        Exporter(*m_plugin).exporter.CreateBCFV(nullptr, nullptr, writer, u"a/none.bcfv",
+                                                u"0A6B7C8D-0000-4000-8000-000000000001", FileFormat::Bcf_2_1);
         ASSERT_TRUE(writer.finish());
     }
     auto entries = Entries(path);
@@ -211,7 +224,7 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
     const std::string path = Path("used.bcf");
     {
         FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
-        m_plugin->SaveBCF_ExtensionFile(&writer);
+        Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
         ASSERT_TRUE(writer.finish());
     }
     const std::string xsd = Entries(path)["extensions.xsd"];
@@ -251,9 +264,9 @@ TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
         const std::string path = Path("root.bcf");
         {
             FileTLFWriter writer(pal::FromUtf8(path), c.format, u"", true);
-            m_plugin->SaveBcfVersion(&writer);
-            m_plugin->SaveBCF_ExtensionFile(&writer);
-            m_plugin->SaveBcfProject(&writer);
+            Exporter(*m_plugin).exporter.SaveBcfVersion(writer);
+            Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
+            Exporter(*m_plugin).exporter.SaveBcfProject(writer);
             ASSERT_TRUE(writer.finish());
         }
         std::vector<std::string> order;
@@ -370,13 +383,13 @@ TEST_F(BcfExportTest, ComponentsOrSelection)
 {
     Topic* topic = NewTopic(u"t");
     std::vector<unsigned long long> ids{7};
-    m_plugin->getComponentsOrSelected(topic, ids);
+    Exporter(*m_plugin).exporter.getComponentsOrSelected(topic, ids);
     EXPECT_EQ(ids, std::vector<unsigned long long>{7}) << "nothing attached, nothing selected";
     m_viewer.selected = {5, 6};
-    m_plugin->getComponentsOrSelected(topic, ids);
+    Exporter(*m_plugin).exporter.getComponentsOrSelected(topic, ids);
     EXPECT_EQ(ids, (std::vector<unsigned long long>{5, 6}));
     topic->Components = {9};
-    m_plugin->getComponentsOrSelected(topic, ids);
+    Exporter(*m_plugin).exporter.getComponentsOrSelected(topic, ids);
     EXPECT_EQ(ids, std::vector<unsigned long long>{9});
 }
 
@@ -387,7 +400,7 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
     // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID,
     // which gets one.
     Topic* first = NewTopic(u"first");
-    Store().SetImageForTopic(first, new TMemoryStream);
+    Store().SetImageForTopic(first, std::make_unique<TMemoryStream>());
     for (int i = 0; i < 3; ++i)
     {
         Comment* comment = Store().CreateComment(first);
@@ -408,7 +421,8 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         }
     }
     Topic* second = NewTopic(u"second");
-    Store().SetViewerStateForTopic(second, new std::vector<uint8_t>{4, 5});
+    Store().SetViewerStateForTopic(second,
+                                   std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
     Topic* odd = NewTopic(u"odd");
     odd->Guid = u"../../escape";
     const std::string path = Path("topics.bcf");
@@ -504,9 +518,9 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     const std::string snapshot = NoiseBytes(6'500'000, 5);
     const std::string picture = NoiseBytes(6'400'000, 6);
     Topic* topic = NewTopic(u"large");
-    auto* stream = new TMemoryStream;
+    auto stream = std::make_unique<TMemoryStream>();
     stream->Write(snapshot.data(), static_cast<int>(snapshot.size()));
-    Store().SetImageForTopic(topic, stream);
+    Store().SetImageForTopic(topic, std::move(stream));
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
@@ -630,7 +644,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     const std::string jpeg = "\xFF\xD8\xFF\xE0-jpeg-";
     auto picture = [&]()
     {
-        auto stream = new TMemoryStream;
+        auto stream = std::make_unique<TMemoryStream>();
         stream->Write(jpeg.data(), static_cast<int64_t>(jpeg.size()));
         return stream;
     };
@@ -638,7 +652,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     Store().SetImageForTopic(topic, picture());
     Comment* comment = Store().CreateComment(topic);
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(picture());
+    comment->SetViewpointImage(picture().release());
     const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
     const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})

@@ -19,7 +19,10 @@
 #include "archive/file_tlf_writer.h"
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
+#include "model/related_topic.h"
+#include "plugin/bcf_importer.h"
 #include "plugin/log_file.h"
+#include "plugin/plugin_viewer_port.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 #include "plugin/topics_window.h"
@@ -166,9 +169,7 @@ TEST_F(BcfImportTest, VersionIsTheLastTopLevelVersionFile)
         FileTLFReader reader(Archive(c.entries), u"");
         std::vector<UnicodeString> entries;
         reader.get_file_list(entries);
-        EXPECT_EQ(m_plugin->GetBcfVersion(&reader, entries), c.version) << c.entries[0].data;
-        reader.format = FileFormat::Bcf_2_1;
-        EXPECT_EQ(m_plugin->CheckBCFVersion(&reader, entries), c.version == 2);
+        EXPECT_EQ(BcfImporter::GetBcfVersion(&reader, entries), c.version) << c.entries[0].data;
     }
 }
 
@@ -223,7 +224,9 @@ TEST_F(BcfImportTest, ProjectWithoutNameOrSchema)
     FileTLFReader none(Archive({Entry("bcf.version", Version("2.0"))}, "none.bcf"), u"");
     std::vector<UnicodeString> entries;
     none.get_file_list(entries);
-    EXPECT_FALSE(m_plugin->LoadProjectData(&none, entries));
+    PluginViewerPort port(*m_plugin);
+    const std::vector<uint8_t> defaultView;
+    EXPECT_FALSE(BcfImporter(Store(), none, port, defaultView).LoadProjectData(entries));
 }
 
 TEST_F(BcfImportTest, AFolderWithOnlyASnapshotMakesATopic)
@@ -293,7 +296,7 @@ TEST_F(BcfImportTest, ABcf1ViewpointFileListsObjectsAndSetsTheCamera)
     ASSERT_NE(Store().GetViewerStateForTopic(topic), nullptr);
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_FALSE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedDate.Val, 0) << "capturing a view is no edit";
 }
 
 TEST_F(BcfImportTest, CameraNumbersAreCheckedBeforeTheyReachTheViewer)
@@ -401,7 +404,7 @@ TEST_F(BcfImportTest, RelatedTopicsMatchWithoutRegardToCase)
     a->Guid = u"AAAAAAAA-2222-4333-8444-555555555555";
     Topic* b = NewTopic(u"Roof");
     b->RelatedTopics = {u"aaaaaaaa-2222-4333-8444-555555555555", u"bbbbbbbb-2222-4333-8444-555555555555"};
-    m_plugin->UpdateRealatedTopics();
+    RestoreRelatedTopics(Store(), 0);
     EXPECT_EQ(b->RelatedTopics, (std::vector<UnicodeString>{u"Wall (AAAAAAAA-2222-4333-8444-555555555555)",
                                                             u"bbbbbbbb-2222-4333-8444-555555555555"}));
 }
@@ -518,7 +521,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         ASSERT_EQ(Store().GetTopicCount(), 1u) << c.what;
         EXPECT_EQ(Store().GetTopic(0), kept) << c.what;
         EXPECT_EQ(Data(m_plugin).active_topic, kept) << c.what;
-        EXPECT_FALSE(Data(m_plugin).data_changed) << c.what;
+        EXPECT_FALSE(m_plugin->Session().Changed()) << c.what;
         EXPECT_FALSE(m_viewer.needSave) << c.what;
         EXPECT_TRUE(m_recorded.cameras.empty()) << c.what;
         Store().DeleteTopic(kept);

@@ -105,7 +105,7 @@ TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtensi
     EXPECT_TRUE(std::filesystem::exists(Path("topics.comments2")));
     EXPECT_TRUE(Boxes().empty());
     // Saving to a file marks nothing.
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 
     // Read back through the load command.
     Store().DeleteTopic(Store().Topics[0]);
@@ -114,7 +114,7 @@ TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtensi
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
     EXPECT_EQ(pal::ShownFileDialogs().back().filter, u"load.filter2");
     EXPECT_FALSE(pal::ShownFileDialogs().back().save);
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -225,7 +225,7 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsThePreviousFile)
 TEST_F(FileCommandsTest, UnsavedTopicsAreAskedAboutBeforeLoading)
 {
     RichTopic(u"Door");
-    Data(m_plugin).data_changed = true;
+    m_plugin->DataWasChanged(true);
     pal::PushMessageBoxAnswer(IDNO);
     EXPECT_FALSE(m_plugin->LoadCommand());
     EXPECT_TRUE(pal::ShownFileDialogs().empty());
@@ -252,7 +252,7 @@ TEST_F(FileCommandsTest, TheArchiveDecidesTheBcfVersion)
     EXPECT_TRUE(m_plugin->LoadCommand());
     ASSERT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
     EXPECT_EQ(Store().Topics[0]->Stage, u"Design");
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
 
     // A BCF 1.0 archive.
     Choose(Path("c"), 3);
@@ -283,7 +283,7 @@ TEST_F(FileCommandsTest, AFileThatCannotBeReadLeavesTheTopics)
         EXPECT_TRUE(m_plugin->LoadCommand());
         EXPECT_FALSE(Boxes().empty());
         EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-        EXPECT_FALSE(Data(m_plugin).data_changed);
+        EXPECT_FALSE(m_plugin->Session().Changed());
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(FileCommandsTest, OwnContainersReadBackAndAHeldBackDocumentIsAnError)
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 }
 
 TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
@@ -324,7 +324,7 @@ TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
     ASSERT_TRUE(m_plugin->SaveCommand());
     Choose(Path("empty.comments2"));
     EXPECT_TRUE(m_plugin->LoadCommand());
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
     EXPECT_FALSE(m_viewer.needSave);
 
     // Topics replaced by none: the project has changed.
@@ -332,7 +332,7 @@ TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
     Choose(Path("empty.comments2"));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_TRUE(Titles().empty());
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
 }
 
@@ -351,7 +351,7 @@ TEST_F(FileCommandsTest, TheLegacyFileIsTheOnePicked)
     Choose(File("elsewhere/notes.COMMENTS", legacy::Writer::File(2, {door})));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -374,18 +374,18 @@ TEST_F(FileCommandsTest, ALegacyFileThatCannotBeReadKeepsTheTopics)
     RichTopic(u"Kept");
     for (const auto& c : cases)
     {
-        Data(m_plugin).data_changed = c.changed;
+        m_plugin->DataWasChanged(c.changed);
         m_viewer.needSave = c.changed;
         if (c.changed) pal::PushMessageBoxAnswer(IDYES);
         Choose(File("bad.comments", c.bytes));
         EXPECT_TRUE(m_plugin->LoadCommand()) << c.name;
         EXPECT_EQ(Boxes().back(), u"load_error") << c.name;
         EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Kept"}) << c.name;
-        EXPECT_EQ(Data(m_plugin).data_changed, c.changed) << c.name;
+        EXPECT_EQ(m_plugin->Session().Changed(), c.changed) << c.name;
         EXPECT_EQ(m_viewer.needSave, c.changed) << c.name;
     }
     // A file that is not there at all.
-    Data(m_plugin).data_changed = false;
+    m_plugin->DataWasChanged(false);
     Choose(Path("missing.comments"));
     EXPECT_TRUE(m_plugin->LoadCommand());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"load_error"});
@@ -396,7 +396,7 @@ TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)
 {
     Data(m_plugin).btn_load = 31;
     Data(m_plugin).btn_save = 32;
-    Data(m_plugin).data_changed = true;
+    m_plugin->DataWasChanged(true);
     Data(m_plugin).label_pos_requested = true;
     pal::PushMessageBoxAnswer(IDNO);
     m_plugin->on_button_click(31);

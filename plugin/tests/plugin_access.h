@@ -23,12 +23,11 @@ struct PluginTestAccess
     int32_t& btn_replace_default_state = plugin.btn_replace_default_state;
     std::vector<uint64_t>& all_object_ids = plugin.all_object_ids;
     User& user = plugin.user;
-    std::unique_ptr<TLCommentFile>& comment_file = plugin.comment_file;
+    TopicSession& session = plugin.m_session;
     Topic*& active_topic = plugin.active_topic;
     bool& label_pos_requested = plugin.label_pos_requested;
     std::vector<uint64_t>& last_selection = plugin.last_selection;
     std::vector<uint8_t>& default_view_state = plugin.default_view_state;
-    bool& data_changed = plugin.data_changed;
     LabelInfo& label_info = plugin.label_info;
     bool& missing_guids = plugin.missing_guids;
 };

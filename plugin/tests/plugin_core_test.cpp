@@ -95,9 +95,9 @@ TEST_F(PluginTest, AClickPlacesTheRequestedLabelOnly)
     EXPECT_EQ(topic->Tooltip->IfcGuid, u"3woirKUVTF1wlWXy6aBfQJ");
     EXPECT_EQ(topic->Tooltip->Z, 3);
     EXPECT_FALSE(Data(m_plugin).label_pos_requested);
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
-    EXPECT_TRUE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedAuthor, u"anna");
     m_plugin->on_draw();
     ASSERT_EQ(m_viewer.labels.size(), 1u);
     EXPECT_EQ(std::u16string(m_viewer.labels[0].title), u"wall");
@@ -116,7 +116,7 @@ TEST_F(PluginTest, RemovingALabelMarksTheTopicChanged)
     m_plugin->RemoveTooltip(topic);
     EXPECT_FALSE(topic->Tooltip);
     EXPECT_EQ(Data(m_plugin).active_topic, topic);
-    EXPECT_TRUE(topic->Modified);
+    EXPECT_EQ(topic->ModifiedAuthor, u"anna");
     m_plugin->on_draw();
     EXPECT_TRUE(m_viewer.labels.empty());
 }
@@ -160,16 +160,17 @@ TEST_F(PluginTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
     EXPECT_EQ(Data(m_plugin).active_topic, first);
     ASSERT_TRUE(Store().GetImageForTopic(first));
     EXPECT_EQ(*Store().GetViewerStateForTopic(first), (std::vector<uint8_t>{9, 8, 7}));
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
 
     Topic* second = m_plugin->CreateAndUpdateTopic();
-    EXPECT_FALSE(first->Modified) << "capturing another topic is no edit of the active one";
-    EXPECT_FALSE(second->Modified);
+    EXPECT_EQ(first->ModifiedDate.Val, 0) << "capturing another topic is no edit of the active one";
+    EXPECT_EQ(second->ModifiedDate.Val, 0);
     m_viewer.viewState = {1};
     m_plugin->UpdateTopic(first, false);
-    EXPECT_TRUE(first->Modified);
-    EXPECT_FALSE(second->Modified);
+    EXPECT_EQ(first->ModifiedAuthor, u"anna");
+    EXPECT_GT(first->ModifiedDate.Val, 0);
+    EXPECT_EQ(second->ModifiedDate.Val, 0);
     EXPECT_EQ(*Store().GetViewerStateForTopic(first), (std::vector<uint8_t>{1}));
 
     m_viewer.viewState.clear();
@@ -177,7 +178,7 @@ TEST_F(PluginTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
     EXPECT_EQ(Store().GetViewerStateForTopic(first), nullptr);
     m_plugin->DataWasChanged(false);
     EXPECT_FALSE(m_viewer.needSave);
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
 }
 
 TEST_F(PluginTest, CaptureIntoTheActiveCommentFillsItsViewpointOnly)
@@ -271,7 +272,7 @@ TEST_F(PluginTest, EmptyUserNameIsUnknownAndRecreatingKeepsTheProjectMark)
     m_plugin->RecreateCommentFile();
     EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
     EXPECT_FALSE(Data(m_plugin).label_pos_requested);
-    EXPECT_FALSE(Data(m_plugin).data_changed);
+    EXPECT_FALSE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
     EXPECT_EQ(Store().GetTopicCount(), 0u);
     EXPECT_FALSE(Store().Lists[TopicList::TopicStatus].empty()) << "the default lists";
@@ -340,7 +341,7 @@ TEST_F(PluginTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopics)
     EXPECT_FALSE(Store().HasTopic(fromA));
     EXPECT_TRUE(Store().HasTopic(fromB));
     EXPECT_TRUE(Store().HasTopic(mine));
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_FALSE(m_viewer.needSave) << "deleting a sender's topics does not mark the project";
 
     // The handle of a deleted topic is answered, never followed.
@@ -433,7 +434,7 @@ TEST_F(PluginTest, LegacyFileBecomesTopicsWithLabelsAndDiscussions)
     EXPECT_EQ(wall->Comments[0]->CommentText, u"first by tom");
     EXPECT_EQ(wall->Tooltip->IfcGuid, u"");
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3})) << "the user's view is back";
-    EXPECT_TRUE(Data(m_plugin).data_changed);
+    EXPECT_TRUE(m_plugin->Session().Changed());
 }
 
 TEST_F(PluginTest, LegacyVersionTwoKeepsThePointsAsStored)
@@ -490,7 +491,7 @@ TEST_F(PluginTest, BadLegacyFilesImportNothingAndChangeNothing)
         const std::string file = File("bad.comments", c.bytes);
         load_old_comments(UnicodeString(file.c_str()), m_plugin.get(), &Store());
         EXPECT_EQ(Store().GetTopicCount(), 0u) << c.name;
-        EXPECT_FALSE(Data(m_plugin).data_changed) << c.name;
+        EXPECT_FALSE(m_plugin->Session().Changed()) << c.name;
         EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{4, 4})) << c.name;
         EXPECT_EQ(m_viewer.Count("invalidate"), 1u) << c.name;
         // The reader on its own: each refuses with its format error.

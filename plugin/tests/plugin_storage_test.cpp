@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -86,8 +87,9 @@ protected:
         full->Tooltip = std::make_unique<Tooltip>();
         full->Tooltip->X = 2.5;
         full->Tooltip->IfcGuid = u"3woirKUVTF1wlWXy6aBfQJ";
-        Store().SetImageForTopic(full, Picture(1).release());
-        Store().SetViewerStateForTopic(full, new std::vector<uint8_t>{1, 2, 3});
+        Store().SetImageForTopic(full, Picture(1));
+        Store().SetViewerStateForTopic(full,
+                                       std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3}));
         Comment* comment = m_plugin->CreateCommentForTopic(full);
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         comment->SetViewpointImage(Picture(2).release());
@@ -95,7 +97,7 @@ protected:
         comment->Viewpoint->Selection = {0x100000004};
         NewTopic(u"bare");
         Topic* empty = NewTopic(u"empty state");
-        Store().SetViewerStateForTopic(empty, new std::vector<uint8_t>());
+        Store().SetViewerStateForTopic(empty, std::make_unique<std::vector<uint8_t>>());
     }
 };
 
@@ -470,5 +472,44 @@ TEST_F(PluginStorageTest, ASaveTooLongForTheDocumentNamesTheLimitThatApplies)
         ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
         EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.message);
         *c.field = kept;
+    }
+}
+
+TEST_F(PluginStorageTest, EditsOutsideTheTopicsWindowAreSavedStamped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Topic*)> edit;
+    } cases[] = {
+        {"label placed",
+         [&](Topic* topic)
+         {
+             m_plugin->BeginUpdateTooltipPos(topic);
+             m_viewer.clicked = true;
+             m_plugin->on_selection_change();
+         }},
+        {"label removed", [&](Topic* topic) { m_plugin->RemoveTooltip(topic); }},
+        {"view replaced", [&](Topic* topic) { m_plugin->UpdateTopic(topic, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_plugin->RecreateCommentFile();
+        Topic* edited = NewTopic(u"edited");
+        edited->Tooltip = std::make_unique<Tooltip>();
+        NewTopic(u"untouched");
+        const double before = LocalDateTime::Now().Val;
+        c.edit(edited);
+
+        MemoryEntries saved;
+        ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved)) << c.name;
+        m_plugin->RecreateCommentFile();
+        ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&saved)) << c.name;
+        ASSERT_EQ(Store().GetTopicCount(), 2u) << c.name;
+        const Topic* read = Store().GetTopic(0);
+        EXPECT_EQ(read->ModifiedAuthor, u"anna") << c.name;
+        EXPECT_GE(read->ModifiedDate.Val, before - 1.0 / 86400) << c.name; // whole seconds
+        EXPECT_TRUE(Store().GetTopic(1)->ModifiedAuthor.IsEmpty()) << c.name;
+        EXPECT_EQ(Store().GetTopic(1)->ModifiedDate.Val, 0) << c.name;
     }
 }

@@ -115,6 +115,6 @@ extern "C"
 
     AMBRELON_EXPORT bool probe_data_changed()
     {
-        return Data(ThePlugin()).data_changed;
+        return ThePlugin()->Session().Changed();
     }
 }
