@@ -167,6 +167,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     penImage = PenImage{images, 1};
     editCustomTitle->SetMaxLength(25);
     checkboxes = new TFormCheckboxes();
+    for (ZM_standard_grid* g : {gridTopics, gridInfo, gridComments}) checkboxes->addGrid(g);
     SetupRibbonAndMenus();
     Localization();
     LoadSettings();
