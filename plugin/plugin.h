@@ -12,6 +12,7 @@
 #include "model/tl_comment_file.h"
 #include "model/user.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/hint_window_class_scope.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
@@ -263,7 +264,7 @@ private:
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
 
-    THintWindowClass m_previousHintWindowClass = nullptr;
+    std::unique_ptr<pal::HintWindowClassScope> m_hintWindowClass;
     int m_modalDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     // A model load that came while a dialog was open, put in place when the dialog closes: the
