@@ -145,10 +145,6 @@ void PlaceClearAfterFilter(TControl* clear, TControl* filter)
     clear->SetLeft(filter->Left() + filter->Width() + 1);
 }
 
-// The plugin object makes the window through this when it is first opened.
-[[maybe_unused]] const bool g_registered = (
-    NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
-
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------------------

@@ -20,8 +20,6 @@
 
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
-TopicsWindow* (*NewTopicsWindow)(Plugin* plugin) = nullptr;
-ColorWindow* (*NewColorWindow)(Plugin* plugin) = nullptr;
 
 namespace
 {

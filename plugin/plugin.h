@@ -18,6 +18,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "plugin/plugin_viewer_port.h"
+#include "plugin/window_makers.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
@@ -188,6 +189,8 @@ public:
 
     // ---- The plugin's windows, made by the window layer's makers ----
     // The topics window; null until it is first opened.
+    // How the windows of the layer above are made; given when the library loads.
+    WindowMakers windowMakers;
     TopicsWindow* frm_topics = nullptr;
     // The holder of the colour dialogs; null until the first colour command.
     ColorWindow* frm_color = nullptr;
