@@ -8,8 +8,6 @@
 #include "platform/gfx/image_list.h"
 #include "platform/rtl/date_time.h"
 
-int CommentPainter::FontSize = 8;
-
 namespace
 {
 

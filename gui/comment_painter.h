@@ -21,7 +21,8 @@ public:
     // The card's text box for that cell rectangle.
     TRect GetCommentRect(TCanvas* canvas, const TRect& rect, GridCellData& cell);
 
-    static int FontSize;
+    // The cards' text size in points, the same in every window.
+    static constexpr int FontSize = 8;
 
     const TRect& authorRect() const { return m_authorRect; }
     const TRect& penRect() const { return m_penRect; }

@@ -1,5 +1,7 @@
 #include "gui/form_checkboxes.h"
 
+#include <algorithm>
+
 #include "zm/controls/zm_standard_grid.h"
 
 namespace
@@ -99,11 +101,18 @@ TFormCheckboxes::TFormCheckboxes() : TForm(nullptr, 0)
         this, {Rgb(150, 150, 150), Rgb(242, 190, 90), Rgb(78, 78, 78), Rgb(52, 52, 52), Rgb(236, 236, 236)});
 }
 
-TFormCheckboxes::~TFormCheckboxes()
+void TFormCheckboxes::addGrid(ZM_standard_grid* grid)
 {
-    TImageList* installed = ZM_standard_grid::CheckboxImages.images;
-    for (TImageList* own : {imagesBlue, imagesSilver, imagesWhite, imagesBlack})
-        if (installed == own) ZM_standard_grid::CheckboxImages = GridCheckboxImages();
+    if (!grid || std::find(m_grids.begin(), m_grids.end(), grid) != m_grids.end()) return;
+    m_grids.push_back(grid);
+    grid->FreeNotification(this);
+    installInto(grid);
+}
+
+void TFormCheckboxes::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove) m_grids.erase(std::remove(m_grids.begin(), m_grids.end(), component), m_grids.end());
+    TForm::Notification(component, operation);
 }
 
 TcxImageList* TFormCheckboxes::getImageList()
@@ -130,11 +139,12 @@ void TFormCheckboxes::setSkinType(SkinType::Enum type)
 
 void TFormCheckboxes::setupGridCheckboxImages()
 {
-    TcxImageList* list = getImageList();
-    if (!list) return;
-    GridCheckboxImages& images = ZM_standard_grid::CheckboxImages;
-    images.images = list;
-    images.checkedIndex = 1;
-    images.uncheckedIndex = 0;
-    images.grayedIndex = 4;
+    for (ZM_standard_grid* grid : m_grids)
+        installInto(grid);
+}
+
+void TFormCheckboxes::installInto(ZM_standard_grid* grid)
+{
+    // The grids let go of a list when it is freed with this form.
+    if (TcxImageList* list = getImageList()) grid->setCheckboxImages({list, 1, 0, 4});
 }

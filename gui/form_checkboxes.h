@@ -1,11 +1,14 @@
 #pragma once
 // TFormCheckboxes: a hidden form holding four sets of check-box glyphs that match the viewer's
-// themes, one of which it installs as the check-box images of every in-house grid.
+// themes, one of which it installs as the check-box images of the grids it serves.
 
 #include <memory>
+#include <vector>
 
 #include "platform/controls/forms.h"
 #include "platform/dx/cx_image_list.h"
+
+class ZM_standard_grid;
 
 namespace SkinType
 {
@@ -25,11 +28,11 @@ public:
     static constexpr int GlyphSize = 16;
 
     TFormCheckboxes();
-    // The grids stop drawing with its lists when they still do.
-    ~TFormCheckboxes() override;
 
-    // Stores the type; for the four sets installs that list in the grids' class-wide check-box
-    // images as {list, checked 1, unchecked 0, grayed 4}. Other values only are stored.
+    // Serves the grid from now on (until either goes) and installs the stored type's list in it.
+    void addGrid(ZM_standard_grid* grid);
+    // Stores the type; for the four sets installs that list in the served grids' check-box images
+    // as {list, checked 1, unchecked 0, grayed 4}. Other values only are stored.
     void setSkinType(SkinType::Enum type);
     // Installs the list of the stored type again.
     void setupGridCheckboxImages();
@@ -42,6 +45,12 @@ public:
     TcxImageList* imagesWhite;
     TcxImageList* imagesBlack;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    void installInto(ZM_standard_grid* grid);
+
     SkinType::Enum m_skinType = SkinType::blue;
+    std::vector<ZM_standard_grid*> m_grids;
 };

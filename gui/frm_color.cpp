@@ -18,10 +18,6 @@ TdxColorDialog* NewColorDialog(TComponent* owner, const char16_t* name, bool alp
     return dialog;
 }
 
-// The plugin object makes the holder through this on its first colour command.
-[[maybe_unused]] const bool g_registered = (
-    NewColorWindow = [](Plugin* plugin) -> ColorWindow* { return make<Tfrm_color>(plugin); }, true);
-
 } // namespace
 
 Tfrm_color::Tfrm_color(Plugin* plugin) : TForm(nullptr, 0), m_plugin(plugin)

@@ -384,16 +384,16 @@ void Tfrm_edit_lists::UpdateGuiColors()
     const TColor text = viewer::GuiColorOf(pid, viewer::GuiColor::Text);
     for (ZM_custom_button* b : {buttonAdd, buttonRemove})
         b->Font()->SetColor(text);
-    // Opened without the topics window, which gives the grids their check boxes, the dialog
-    // brings the set of the viewer's theme.
-    if (!ZM_standard_grid::CheckboxImages.images || m_checkboxes)
+    // The grid's check boxes in the set of the viewer's theme.
+    if (!m_checkboxes)
     {
-        if (!m_checkboxes) m_checkboxes.reset(make<TFormCheckboxes>());
-        const viewer::Theme theme = viewer::GuiTheme(pid);
-        m_checkboxes->setSkinType(theme == viewer::Theme::Blue    ? SkinType::blue
-                                  : theme == viewer::Theme::Black ? SkinType::black
-                                                                  : SkinType::white);
+        m_checkboxes.reset(make<TFormCheckboxes>());
+        m_checkboxes->addGrid(grid);
     }
+    const viewer::Theme theme = viewer::GuiTheme(pid);
+    m_checkboxes->setSkinType(theme == viewer::Theme::Blue    ? SkinType::blue
+                              : theme == viewer::Theme::Black ? SkinType::black
+                                                              : SkinType::white);
 }
 
 void Tfrm_edit_lists::FormShow(TObject*)

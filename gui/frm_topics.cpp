@@ -145,10 +145,6 @@ void PlaceClearAfterFilter(TControl* clear, TControl* filter)
     clear->SetLeft(filter->Left() + filter->Width() + 1);
 }
 
-// The plugin object makes the window through this when it is first opened.
-[[maybe_unused]] const bool g_registered = (
-    NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return new Tfrm_topics(plugin); }, true);
-
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------------------------
@@ -167,6 +163,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     penImage = PenImage{images, 1};
     editCustomTitle->SetMaxLength(25);
     checkboxes = new TFormCheckboxes();
+    for (ZM_standard_grid* g : {gridTopics, gridInfo, gridComments}) checkboxes->addGrid(g);
     SetupRibbonAndMenus();
     Localization();
     LoadSettings();

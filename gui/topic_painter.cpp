@@ -11,8 +11,6 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils.h"
 
-int TopicPainter::FontSize = 8;
-
 namespace
 {
 

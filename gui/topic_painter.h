@@ -38,7 +38,8 @@ public:
     void draw(TCanvas* canvas, const TRect& rect, GridCellData& cell);
     static int calculateRowHeight(const TopicCardOptions& options);
 
-    static int FontSize;
+    // The cards' text size in points, the same in every window.
+    static constexpr int FontSize = 8;
 
     // The layout of the last draw, for tests.
     const TRect& imageRect() const { return m_imageRect; }

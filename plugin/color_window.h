@@ -1,6 +1,6 @@
 #pragma once
 // The holder of the two colour dialogs of the colour commands, a hidden form of the layer above
-// the plugin object; that layer sets NewColorWindow when the library is loaded.
+// the plugin object, made through the plugin object's window makers.
 
 #include "plugin/plugin_window.h"
 
@@ -16,6 +16,3 @@ public:
 protected:
     ~ColorWindow() = default;
 };
-
-// Makes the holder for the plugin; null while no window layer is linked.
-extern ColorWindow* (*NewColorWindow)(Plugin* plugin);

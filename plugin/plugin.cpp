@@ -20,8 +20,6 @@
 
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
-TopicsWindow* (*NewTopicsWindow)(Plugin* plugin) = nullptr;
-ColorWindow* (*NewColorWindow)(Plugin* plugin) = nullptr;
 
 namespace
 {
@@ -114,7 +112,7 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
     for (const auto& [key, resource] : colorDialogTexts)
         cxSetResourceString(resource, get_text(key));
 
-    m_previousHintWindowClass = std::exchange(TApplication::HintWindowClass, THintWindowNoShadow::Create);
+    m_hintWindowClass = std::make_unique<pal::HintWindowClassScope>(THintWindowNoShadow::Create);
     RecreateCommentFile();
     {
         TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
@@ -136,8 +134,7 @@ void Plugin::on_plugin_unload()
     m_deferred.clear();
     m_pending.reset();
     // The class lives in this library, which may be unloaded before the application ends.
-    if (m_previousHintWindowClass && TApplication::HintWindowClass == THintWindowNoShadow::Create)
-        TApplication::HintWindowClass = std::exchange(m_previousHintWindowClass, nullptr);
+    m_hintWindowClass.reset();
     // A hint window of that class already shown goes too: the application would free it later.
     if (Application && dynamic_cast<THintWindowNoShadow*>(Application->HintWindow()))
         Application->HintWindow()->Free();

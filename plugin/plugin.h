@@ -13,12 +13,14 @@
 #include "model/tl_comment_file.h"
 #include "model/user.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/hint_window_class_scope.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "plugin/plugin_viewer_port.h"
 #include "plugin/topic_session.h"
+#include "plugin/window_makers.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
 class DocumentReference;
@@ -159,6 +161,8 @@ public:
 
     // ---- The plugin's windows, made by the window layer's makers ----
     // The topics window; null until it is first opened.
+    // How the windows of the layer above are made; given when the library loads.
+    WindowMakers windowMakers;
     TopicsWindow* frm_topics = nullptr;
     // The holder of the colour dialogs; null until the first colour command.
     ColorWindow* frm_color = nullptr;
@@ -234,7 +238,7 @@ private:
     PluginViewerPort m_viewerPort{*this};
     TopicSession m_session;
 
-    THintWindowClass m_previousHintWindowClass = nullptr;
+    std::unique_ptr<pal::HintWindowClassScope> m_hintWindowClass;
     int m_modalDepth = 0;
     std::vector<std::function<void()>> m_deferred;
     // A model load that came while a dialog was open, put in place when the dialog closes: the

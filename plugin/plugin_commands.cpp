@@ -86,9 +86,9 @@ void Plugin::ShowFormTopics(Topic* topic)
 {
     if (!frm_topics)
     {
-        if (!NewTopicsWindow) return;
+        if (!windowMakers.topics) return;
         HourGlass wait;
-        frm_topics = NewTopicsWindow(this);
+        frm_topics = windowMakers.topics(this);
     }
     frm_topics->UpdateView();
     if (topic) frm_topics->SelectTopic(topic);
@@ -105,8 +105,8 @@ void Plugin::SetColorOfSelection(bool alpha)
 {
     if (!frm_color)
     {
-        if (!NewColorWindow) return;
-        frm_color = NewColorWindow(this);
+        if (!windowMakers.color) return;
+        frm_color = windowMakers.color(this);
     }
     TdxColorDialog* dialog = frm_color->ColorDialog(alpha);
     {

@@ -1,6 +1,6 @@
 #pragma once
-// What the plugin object asks of the topics window, which lives in the layer above it; that layer
-// sets NewTopicsWindow when the library is loaded.
+// What the plugin object asks of the topics window, which lives in the layer above it and is made
+// through the plugin object's window makers.
 
 #include <functional>
 
@@ -27,6 +27,3 @@ public:
 protected:
     ~TopicsWindow() = default;
 };
-
-// Makes the topics window for the plugin; null while no window layer is linked.
-extern TopicsWindow* (*NewTopicsWindow)(Plugin* plugin);

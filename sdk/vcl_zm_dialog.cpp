@@ -7,8 +7,6 @@
 namespace vcl_zm
 {
 
-ZM_windows_config* Dialog::windowsConfig = nullptr;
-
 Dialog::Dialog(PluginBase* plugin, TForm* parent) : vcl::Dialog(plugin, parent) {}
 
 Dialog::Dialog(PluginBase* plugin, int dummy) : vcl::Dialog(plugin, dummy) {}
@@ -55,10 +53,17 @@ void Dialog::setComponentCaptionAndHint(TComponent* component)
     vcl::Dialog::setComponentCaptionAndHint(component);
 }
 
+ZM_windows_config* Dialog::windowsConfig() const
+{
+    // Made for a plugin of the in-house layer (the constructors take one).
+    return plugin() ? static_cast<PluginBase*>(plugin())->windowsConfig : nullptr;
+}
+
 void Dialog::loadGeometry()
 {
-    if (!windowsConfig) return;
-    ZM_window_config* item = windowsConfig->find_item(AnsiString(Name()));
+    ZM_windows_config* config = windowsConfig();
+    if (!config) return;
+    ZM_window_config* item = config->find_item(AnsiString(Name()));
     if (!item) return;
     item->get(this);
     SetPosition(poDesigned);
@@ -66,8 +71,8 @@ void Dialog::loadGeometry()
 
 void Dialog::saveGeometry()
 {
-    if (!windowsConfig) return;
-    windowsConfig->destruct_form(AnsiString(Name()), this, AnsiString());
+    if (ZM_windows_config* config = windowsConfig())
+        config->destruct_form(AnsiString(Name()), this, AnsiString());
 }
 
 } // namespace vcl_zm

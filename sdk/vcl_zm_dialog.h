@@ -33,10 +33,10 @@ public:
     // Stores the geometry under the form's name.
     virtual void saveGeometry();
 
-    // The store of form geometry; null unless the application sets it.
-    static ZM_windows_config* windowsConfig;
-
 private:
+    // The plugin's store of dialog geometry; null when it has none.
+    ZM_windows_config* windowsConfig() const;
+
     bool m_geometrySaved = false;
 };
 

@@ -9,6 +9,7 @@
 #include "sdk/vcl_plugin_base.h"
 
 class TdxPNGImage;
+class ZM_windows_config;
 
 namespace vcl_zm
 {
@@ -33,6 +34,9 @@ public:
     // Made at load for the plugin's windows and dialogs, null before and after.
     std::unique_ptr<UpdateDesign> updateDesign;
     std::unique_ptr<Localizer> localizer;
+    // Where the plugin's dialogs keep their geometry (the plugin's own store, not owned here); null
+    // unless the plugin sets it.
+    ZM_windows_config* windowsConfig = nullptr;
 
 private:
     // The in-house controls' text hook asks the plugin loaded last among those loaded: each

@@ -12,20 +12,23 @@ namespace
 class FormCheckboxesTest : public testkit::UiTest
 {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        ZM_standard_grid::CheckboxImages = GridCheckboxImages();
-        UiTest::TearDown();
+        UiTest::SetUp();
+        form = NewForm(200, 100);
+        grid = Add<ZM_standard_grid>(form, 0, 0, 100, 50);
     }
-    // The colour at the glyph's point when the grids draw a check box of that state.
-    static TColor Drawn(GridCheckboxState state, int x, int y)
+    // The colour at the glyph's point when the grid draws a check box of that state.
+    TColor Drawn(GridCheckboxState state, int x, int y) const
     {
         TBitmap target(16, 16);
         target.Canvas()->Brush()->SetColor(clFuchsia);
         target.Canvas()->FillRect(TRect(0, 0, 16, 16));
-        ZM_standard_grid::CheckboxImages.DrawCheckbox(target.Canvas(), 0, 0, state, true);
+        grid->CheckboxImages().DrawCheckbox(target.Canvas(), 0, 0, state, true);
         return target.Canvas()->Pixels(x, y);
     }
+    TForm* form = nullptr;
+    ZM_standard_grid* grid = nullptr;
 };
 
 } // namespace
@@ -44,37 +47,42 @@ TEST_F(FormCheckboxesTest, FourSetsOfFiveGlyphsOnAHiddenForm)
     }
 }
 
-TEST_F(FormCheckboxesTest, EachSkinTypeInstallsItsSetInTheGrids)
+TEST_F(FormCheckboxesTest, EachSkinTypeInstallsItsSetInTheGridsItServes)
 {
-    std::unique_ptr<TFormCheckboxes, TObjectDeleter> form(make<TFormCheckboxes>());
-    const std::pair<SkinType::Enum, TImageList*> cases[] = {{SkinType::black, form->imagesBlack},
-                                                            {SkinType::white, form->imagesWhite},
-                                                            {SkinType::silver, form->imagesSilver},
-                                                            {SkinType::blue, form->imagesBlue}};
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> glyphs(make<TFormCheckboxes>());
+    auto* unserved = Add<ZM_standard_grid>(form, 0, 50, 100, 50);
+    glyphs->addGrid(grid);
+    EXPECT_EQ(grid->CheckboxImages().images, glyphs->imagesBlue) << "installed when added";
+    const std::pair<SkinType::Enum, TImageList*> cases[] = {{SkinType::black, glyphs->imagesBlack},
+                                                            {SkinType::white, glyphs->imagesWhite},
+                                                            {SkinType::silver, glyphs->imagesSilver},
+                                                            {SkinType::blue, glyphs->imagesBlue}};
     for (const auto& [type, list] : cases)
     {
-        form->setSkinType(type);
-        EXPECT_EQ(form->getImageList(), list);
-        const GridCheckboxImages& images = ZM_standard_grid::CheckboxImages;
+        glyphs->setSkinType(type);
+        EXPECT_EQ(glyphs->getImageList(), list);
+        const GridCheckboxImages& images = grid->CheckboxImages();
         EXPECT_EQ(images.images, list);
         EXPECT_EQ(images.checkedIndex, 1);
         EXPECT_EQ(images.uncheckedIndex, 0);
         EXPECT_EQ(images.grayedIndex, 4);
+        EXPECT_EQ(unserved->CheckboxImages().images, nullptr);
     }
-    form->setSkinType(static_cast<SkinType::Enum>(7));
-    EXPECT_EQ(form->skinType(), 7);
-    EXPECT_EQ(form->getImageList(), nullptr);
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, form->imagesBlue);
-    form->setupGridCheckboxImages();
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, form->imagesBlue);
+    glyphs->setSkinType(static_cast<SkinType::Enum>(7));
+    EXPECT_EQ(glyphs->skinType(), 7);
+    EXPECT_EQ(glyphs->getImageList(), nullptr);
+    EXPECT_EQ(grid->CheckboxImages().images, glyphs->imagesBlue);
+    glyphs->setupGridCheckboxImages();
+    EXPECT_EQ(grid->CheckboxImages().images, glyphs->imagesBlue);
 }
 
 TEST_F(FormCheckboxesTest, AfterTheDarkThemeTheGridsDrawTheBlackGlyphs)
 {
-    std::unique_ptr<TFormCheckboxes, TObjectDeleter> form(make<TFormCheckboxes>());
-    form->setSkinType(SkinType::white);
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> glyphs(make<TFormCheckboxes>());
+    glyphs->addGrid(grid);
+    glyphs->setSkinType(SkinType::white);
     const TColor whiteInside = Drawn(GCS_UNCHECKED, 7, 7);
-    form->setSkinType(SkinType::black);
+    glyphs->setSkinType(SkinType::black);
     // The black set's box is dark inside, its mark light; the grayed glyph is a light square.
     const TColor inside = Drawn(GCS_UNCHECKED, 7, 12);
     EXPECT_NE(inside, whiteInside);
@@ -84,15 +92,23 @@ TEST_F(FormCheckboxesTest, AfterTheDarkThemeTheGridsDrawTheBlackGlyphs)
     EXPECT_EQ(Drawn(GCS_NONE, 7, 7), clFuchsia);
 }
 
-TEST_F(FormCheckboxesTest, DestroyingTheFormTakesItsGlyphsOutOfTheGrids)
+TEST_F(FormCheckboxesTest, TwoOwnersKeepTheirOwnSetsAndTakeThemOutWhenTheyGo)
 {
-    auto* form = make<TFormCheckboxes>();
-    form->setSkinType(SkinType::white);
-    form->Free();
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, nullptr);
-    // Another owner's list stays.
-    TImageList other(16, 16);
-    ZM_standard_grid::CheckboxImages.images = &other;
-    make<TFormCheckboxes>()->Free();
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, &other);
+    auto* first = make<TFormCheckboxes>();
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> second(make<TFormCheckboxes>());
+    auto* other = Add<ZM_standard_grid>(form, 0, 50, 100, 50);
+    first->addGrid(grid);
+    second->addGrid(other);
+    first->setSkinType(SkinType::white);
+    second->setSkinType(SkinType::black);
+    EXPECT_EQ(grid->CheckboxImages().images, first->imagesWhite);
+    EXPECT_EQ(other->CheckboxImages().images, second->imagesBlack);
+    first->Free();
+    EXPECT_EQ(grid->CheckboxImages().images, nullptr);
+    EXPECT_EQ(other->CheckboxImages().images, second->imagesBlack) << "another owner's set stays";
+    // A grid that goes first is no longer served.
+    other->Free();
+    second->setSkinType(SkinType::blue);
+    second->addGrid(grid);
+    EXPECT_EQ(grid->CheckboxImages().images, second->imagesBlue);
 }

@@ -534,15 +534,21 @@ TEST_F(EditListsTest, TheKindsWithoutTextsOfTheirOwnGetNamesThatTheEditorAccepts
     EXPECT_EQ(Store().Lists[TopicList::UserIdType], (Entries{u"1", u"2"}));
 }
 
-TEST_F(EditListsTest, OpenedAloneItBringsTheCheckBoxesOfTheViewersTheme)
+TEST_F(EditListsTest, ItsGridDrawsTheCheckBoxesOfTheViewersThemeFromItsOwnSet)
 {
     viewer::p_get_gui_theme = [](void*) { return 2; };
-    ASSERT_EQ(ZM_standard_grid::CheckboxImages.images, nullptr);
+    // A window's set for its own grids stays out of the dialog, and the dialog's out of it.
+    std::unique_ptr<TFormCheckboxes, TObjectDeleter> window(make<TFormCheckboxes>());
+    TForm* windowForm = NewForm(200, 100);
+    auto* windowGrid = Add<ZM_standard_grid>(windowForm, 0, 0, 100, 50);
+    window->addGrid(windowGrid);
+    window->setSkinType(SkinType::blue);
     Run(TopicList::TopicStatus,
         [&](Tfrm_edit_lists* d)
         {
-            TImageList* images = ZM_standard_grid::CheckboxImages.images;
+            TImageList* images = d->grid->CheckboxImages().images;
             ASSERT_NE(images, nullptr);
+            EXPECT_NE(images, window->imagesBlue);
             // An unchecked box of the black set is dark inside; the other sets' are light.
             const TRect cell = d->grid->CellRect(d->grid->get_col_nr(2), 2);
             input.Pump();
@@ -556,18 +562,7 @@ TEST_F(EditListsTest, OpenedAloneItBringsTheCheckBoxesOfTheViewersTheme)
             EXPECT_GT(dark, 50);
             input.Press(VK_ESCAPE);
         });
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, nullptr) << "gone with the dialog";
-
-    std::unique_ptr<TFormCheckboxes, TObjectDeleter> window(make<TFormCheckboxes>());
-    window->setSkinType(SkinType::blue);
-    Run(TopicList::TopicStatus,
-        [&](Tfrm_edit_lists*)
-        {
-            EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, window->imagesBlue)
-                << "the window's set is kept";
-            input.Press(VK_ESCAPE);
-        });
-    EXPECT_EQ(ZM_standard_grid::CheckboxImages.images, window->imagesBlue);
+    EXPECT_EQ(windowGrid->CheckboxImages().images, window->imagesBlue);
 }
 
 TEST_F(EditListsTest, OwnedByAWindowItIsCentredOnIt)

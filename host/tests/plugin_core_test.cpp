@@ -19,6 +19,7 @@
 #include "host/talmora_host.h"
 #include "host/tlf_file.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/hint_window_class_scope.h"
 #include "platform/dx/cx_resource_strings.h"
 #include "platform/dx/dxcore.h"
 #include "platform/rtl/codepage.h"
@@ -155,12 +156,12 @@ TEST_F(PluginCoreHostTest, RibbonGroupButtonsAndStates)
     // The suite's colour dialog speaks the viewer's language; hints have no shadow.
     EXPECT_EQ(cxGetResourceString(&sdxColorDialogDefineCustomColor), u"Define custom colours >>");
     EXPECT_EQ(pal::DxInitializeCount(), 2);
-    TObjectPtr<THintWindow> hint(TApplication::HintWindowClass(nullptr));
+    TObjectPtr<THintWindow> hint(pal::HintWindowClassScope::Current()(nullptr));
     EXPECT_EQ(hint->ClassName(), u"THintWindowNoShadow");
     hint.reset();
     m_host.UnloadPlugins();
     EXPECT_EQ(pal::DxInitializeCount(), 0);
-    hint.reset(TApplication::HintWindowClass(nullptr));
+    hint.reset(pal::HintWindowClassScope::Current()(nullptr));
     EXPECT_EQ(hint->ClassName(), u"THintWindow") << "the library's class is not left behind";
 }
 

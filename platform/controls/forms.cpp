@@ -6,6 +6,7 @@
 #include "platform/controls/actnlist.h"
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/hint_window_class_scope.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/codepage.h"
@@ -1298,7 +1299,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos)
     bool canShow = true;
     if (OnShowHint) OnShowHint(info.HintStr, canShow, info);
     if (!canShow || info.HintStr.IsEmpty()) return;
-    if (!m_hintWindow) m_hintWindow = HintWindowClass(this);
+    if (!m_hintWindow) m_hintWindow = pal::HintWindowClassScope::Current()(this);
     m_hintWindow->SetColor(info.HintColor);
     TRect r = m_hintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     r.Offset(info.HintPos.x, info.HintPos.y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/forms.h"
+#include "platform/controls/hint_window_class_scope.h"
 #include "platform/dx/dx_bar_button.h"
 #include "platform/dx/dx_bar_edit.h"
 #include "platform/dx/dx_bar_popup_menu.h"
@@ -210,7 +211,7 @@ void TdxBarDockControl::ShowLinkHint()
     if (!link || !link->Item()) return;
     const UnicodeString text = ShortHint(link->Item()->Hint());
     if (text.IsEmpty()) return;
-    if (!m_hint) m_hint = TApplication::HintWindowClass(nullptr);
+    if (!m_hint) m_hint = pal::HintWindowClassScope::Current()(nullptr);
     TRect r = m_hint->CalcHintRect(300, text, nullptr);
     const TRect item = link->ItemRect();
     const TPoint at = ClientToScreen(TPoint(item.left, item.bottom + 2));

@@ -81,14 +81,9 @@ protected:
             *button = id++;
         g_windowCalls.clear();
         g_windowsMade = 0;
-        NewTopicsWindow = [](Plugin* plugin) -> TopicsWindow* { return make<FakeTopicsWindow>(plugin); };
-        NewColorWindow = [](Plugin* plugin) -> ColorWindow* { return make<FakeColorWindow>(plugin); };
-    }
-    void TearDown() override
-    {
-        PluginUiTest::TearDown();
-        NewTopicsWindow = nullptr;
-        NewColorWindow = nullptr;
+        m_plugin->windowMakers = {
+            [](Plugin* plugin) -> TopicsWindow* { return make<FakeTopicsWindow>(plugin); },
+            [](Plugin* plugin) -> ColorWindow* { return make<FakeColorWindow>(plugin); }};
     }
     void Click(int32_t id)
     {
@@ -308,7 +303,7 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
 
 TEST_F(CommandsTest, WithoutAWindowLayerTheTopicsCommandDoesNothing)
 {
-    NewTopicsWindow = nullptr;
+    m_plugin->windowMakers.topics = nullptr;
     Click(Data(m_plugin).btn_topics);
     EXPECT_EQ(m_plugin->frm_topics, nullptr);
     EXPECT_FALSE(Data(m_plugin).label_pos_requested);

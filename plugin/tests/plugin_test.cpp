@@ -27,14 +27,6 @@ const std::string kData = std::string(AMBRELON_SOURCE_DIR) + "/plugin/ambrelon_d
 
 } // namespace
 
-TEST(Plugin, FactoryMakesThePluginObject)
-{
-    static int anchor;
-    std::unique_ptr<cpp::PluginBase> made(CreatePlugin(pal::ModuleFromAddress(&anchor)));
-    ASSERT_NE(dynamic_cast<Plugin*>(made.get()), nullptr);
-    EXPECT_EQ(made->plugin_name, u"ambrelon.dll");
-}
-
 TEST(PluginTexts, EnglishTableHasTheRibbonAndMessageKeys)
 {
     std::set<std::string> en = KeysOf(kData + "lang.en");

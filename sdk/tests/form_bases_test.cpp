@@ -19,11 +19,6 @@ namespace
 class FormBasesTest : public testkit::UiTest
 {
 protected:
-    void TearDown() override
-    {
-        vcl_zm::Dialog::windowsConfig = nullptr;
-        testkit::UiTest::TearDown();
-    }
     FakeViewer fake;
     WindowPlugin plugin;
 };
@@ -220,7 +215,7 @@ TEST_F(FormBasesTest, ZmWindowsTakeTheirLookWhenMadeAndOnThemeChanges)
 TEST_F(FormBasesTest, DialogGeometryIsStoredAndComesBackOnTheNextShowing)
 {
     ZM_windows_config config;
-    vcl_zm::Dialog::windowsConfig = &config;
+    plugin.windowsConfig = &config;
     // Freed, or deleted as a C++ object: the geometry is stored either way.
     for (bool freed : {false, true})
     {
@@ -255,4 +250,22 @@ TEST_F(FormBasesTest, WithoutAStoreNothingIsRestoredOrStored)
     dialog->loadGeometry();
     dialog->saveGeometry();
     EXPECT_EQ(dialog->TCustomForm::Position(), before);
+}
+
+TEST_F(FormBasesTest, EachPluginsDialogsUseThatPluginsStore)
+{
+    ZM_windows_config own, others;
+    plugin.windowsConfig = &own;
+    WindowPlugin other;
+    other.windowsConfig = &others;
+    ColorsDialog* first = make<ColorsDialog>(&plugin);
+    first->SetBounds(230, 140, 420, 310);
+    first->Free();
+    ASSERT_NE(own.find_item("dlgColors"), nullptr);
+    EXPECT_EQ(others.find_item("dlgColors"), nullptr);
+
+    std::unique_ptr<ColorsDialog, TObjectDeleter> second(make<ColorsDialog>(&other));
+    EXPECT_NE(second->TCustomForm::Position(), poDesigned) << "nothing stored in its plugin's store";
+    second.reset();
+    EXPECT_NE(others.find_item("dlgColors"), nullptr);
 }

@@ -27,7 +27,6 @@ TColor CellTextBackground(const GridCellData& cell, ZM_Colors* c, TColor headerL
 } // namespace
 bool ZM_standard_grid::useWinScrolling = false;
 int ZM_standard_grid::minColumnWidth = 10;
-GridCheckboxImages ZM_standard_grid::CheckboxImages;
 SortArrows ZM_standard_grid::sortArrows;
 ZM_FONT* ZM_standard_grid::DefaultFontTable = nullptr;
 TEXT_ELEM* ZM_standard_grid::DefaultTextElemTable = nullptr;
@@ -73,7 +72,7 @@ int GridChildCount(int rowCount, int colCount)
 
 // ---- Check boxes and arrows -------------------------------------------------------------------
 
-void GridCheckboxImages::DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state, bool enabled)
+void GridCheckboxImages::DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state, bool enabled) const
 {
     if (!images) return;
     int index = state == GCS_UNCHECKED ? uncheckedIndex
@@ -180,6 +179,24 @@ void ZM_standard_grid::setPopupMenu(int index, TPopupMenu* menu)
     }
     else if (index == 1)
         m_popupMenus[1] = menu;
+}
+
+void ZM_standard_grid::setCheckboxImages(const GridCheckboxImages& images)
+{
+    if (m_checkboxImages.images != images.images)
+    {
+        if (m_checkboxImages.images) m_checkboxImages.images->RemoveFreeNotification(this);
+        if (images.images) images.images->FreeNotification(this);
+    }
+    m_checkboxImages = images;
+    Invalidate();
+}
+
+void ZM_standard_grid::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove && component && component == m_checkboxImages.images)
+        m_checkboxImages = GridCheckboxImages();
+    TStringGrid::Notification(component, operation);
 }
 
 void ZM_standard_grid::setShowBorder(bool value)
@@ -612,8 +629,8 @@ void ZM_standard_grid::drawCellFrame()
 
 void ZM_standard_grid::drawCheckbox()
 {
-    int w = CheckboxImages.getImageWidth();
-    int h = CheckboxImages.getImageHeight();
+    int w = m_checkboxImages.getImageWidth();
+    int h = m_checkboxImages.getImageHeight();
     int x = (cellRect.left + cellRect.right - w) / 2;
     int y = (cellRect.top + cellRect.bottom - h) / 2;
     if (OnDrawCheckbox)
@@ -622,7 +639,7 @@ void ZM_standard_grid::drawCheckbox()
         OnDrawCheckbox(this, drawCanvas, x, y, cellData, defaultDrawing);
         if (!defaultDrawing) return;
     }
-    CheckboxImages.DrawCheckbox(drawCanvas, x, y, cellData.checkState, cellData.checkEnabled);
+    m_checkboxImages.DrawCheckbox(drawCanvas, x, y, cellData.checkState, cellData.checkEnabled);
 }
 
 void ZM_standard_grid::finishCellDrawing()

@@ -53,7 +53,7 @@ struct GridEditorCell
     int64_t value = 0;
 };
 
-// The image list every grid draws its check-box cells with.
+// The image list a grid draws its check-box cells with.
 struct GridCheckboxImages
 {
     TCustomImageList* images = nullptr;
@@ -61,7 +61,7 @@ struct GridCheckboxImages
     int uncheckedIndex = -1;
     int grayedIndex = 0;
 
-    void DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state, bool enabled);
+    void DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state, bool enabled) const;
     int getImageWidth() const { return images ? images->Width() : 16; }
     int getImageHeight() const { return images ? images->Height() : 16; }
 };
@@ -133,7 +133,6 @@ public:
     static bool touchMode;
     static bool useWinScrolling;
     static int minColumnWidth;
-    static GridCheckboxImages CheckboxImages;
     static SortArrows sortArrows;
     static ZM_FONT* DefaultFontTable;
     static TEXT_ELEM* DefaultTextElemTable;
@@ -154,6 +153,10 @@ public:
     void setAutoSize(bool value);
     bool BlockFirstRow() const { return m_blockFirstRow; }
     void setBlockFirstRow(bool value) { m_blockFirstRow = value; }
+    // The grid's own check-box glyphs; the list is the installer's, and the grid lets go of it
+    // when the list is freed.
+    const GridCheckboxImages& CheckboxImages() const { return m_checkboxImages; }
+    void setCheckboxImages(const GridCheckboxImages& images);
     ZM_Colors* Colors() override { return m_colors.get(); }
     void setColors(ZM_Colors* value);
     bool DblClickAdjustColumnSize() const { return m_dblClickAdjustColumnSize; }
@@ -309,6 +312,7 @@ public:
 protected:
     void Paint() override;
     void WndProc(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
     void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
                          TGridDrawInfo& fixedInfo) override;
     TInplaceEdit* CreateEditor() override;
@@ -357,6 +361,7 @@ private:
     bool m_autoRowHeight = true;
     bool m_autoSizeRows = false;
     bool m_blockFirstRow = false;
+    GridCheckboxImages m_checkboxImages;
     std::unique_ptr<ZM_Colors> m_colors;
     bool m_dblClickAdjustColumnSize = false;
     bool m_highlightCurrentRow = false;

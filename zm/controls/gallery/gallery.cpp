@@ -337,10 +337,9 @@ private:
             }
             boxes->Add(&b, nullptr);
         }
-        ZM_standard_grid::CheckboxImages = {boxes.get(), 1, 0, 0};
-
         TForm* form = Form(440, 230);
         auto* grid = Add<ZM_standard_grid>(form, 10, 10, 420, 210);
+        grid->setCheckboxImages({boxes.get(), 1, 0, 0});
         grid->SetColCount(5);
         grid->SetRowCount(12);
         grid->SetColWidths(0, 30);
@@ -396,7 +395,6 @@ private:
         grid->SetRowHeights(4, -1);
         Save(grid, "standard_grid_hidden_column_and_row");
         Close(form);
-        ZM_standard_grid::CheckboxImages = GridCheckboxImages();
     }
 
     // The text browser with a frame of single and double lines and a block.

@@ -47,7 +47,6 @@ protected:
     void TearDown() override
     {
         ZM_standard_grid::touchMode = false;
-        ZM_standard_grid::CheckboxImages = GridCheckboxImages();
         UiTest::TearDown();
     }
     void ShowGrid()
@@ -218,7 +217,7 @@ TEST_F(StandardGridTest, CheckBoxCellsDrawTheImageOfTheirState)
         bmp.Canvas()->FillRect(TRect(0, 0, 16, 16));
         images->Add(&bmp, nullptr);
     }
-    ZM_standard_grid::CheckboxImages = {images.get(), 1, 0, 0};
+    grid->setCheckboxImages({images.get(), 1, 0, 0});
     checkBoxes = true;
     grid->SetOptions(grid->Options() >> goRowSelect);
     ShowGrid();
@@ -747,4 +746,27 @@ TEST_F(StandardGridTest, CheckingAndClearingAllRowsIsOneBulkChange)
     big->CheckAll();
     EXPECT_EQ(rowEvents, 9);
     EXPECT_EQ(big->CheckCount(), 9);
+}
+
+TEST_F(StandardGridTest, EachGridDrawsTheCheckBoxesItWasGivenUntilTheyAreFreed)
+{
+    auto images = std::make_unique<TImageList>(16, 16);
+    TBitmap lime(16, 16);
+    lime.Canvas()->Brush()->SetColor(clLime);
+    lime.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images->Add(&lime, nullptr);
+    auto* other = Add<ZM_standard_grid>(form, 10, 220, 300, 60);
+    grid->setCheckboxImages({images.get(), 0, 0, 0});
+    EXPECT_EQ(grid->CheckboxImages().images, images.get());
+    EXPECT_EQ(other->CheckboxImages().images, nullptr) << "another grid keeps its own";
+    checkBoxes = true;
+    grid->SetOptions(grid->Options() >> goRowSelect);
+    ShowGrid();
+    const TPoint box = CellCentre(3, 1);
+    EXPECT_EQ(Pixel(box.x, box.y), clLime);
+    images.reset();
+    EXPECT_EQ(grid->CheckboxImages().images, nullptr) << "a freed list is let go";
+    grid->Invalidate();
+    input.Pump();
+    EXPECT_NE(Pixel(box.x, box.y), clLime);
 }

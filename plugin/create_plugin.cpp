@@ -1,7 +1,0 @@
-#include "plugin/plugin.h"
-#include "sdk/dll_entry.h"
-
-cpp::PluginBase* CreatePlugin(HINSTANCE module)
-{
-    return new Plugin(module);
-}
