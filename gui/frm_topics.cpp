@@ -38,11 +38,11 @@
 namespace
 {
 
-// The field grid: four columns (names and values twice), ten rows, the value columns sharing the
-// free width.
+// The field grid: four columns (names and values twice), a row for each of its table, the value
+// columns sharing the free width.
 INIT_GRID InfoGridInit()
 {
-    INIT_GRID init{4, 10, -2, 1, 0, "Topics", false};
+    INIT_GRID init{4, static_cast<int>(FieldGridRows().size()), -2, 1, 0, "Topics", false};
     return init;
 }
 
@@ -366,18 +366,12 @@ void Tfrm_topics::BuildTopicColumn()
     editAssignedTo->OnExit = [this](TObject* sender, bool& value) { editAssignedToOnExit(sender, value); };
     editBimsnippetReference->OnExit = [this](TObject* sender, bool& value)
     { editBimsnippetReferenceExit(sender, value); };
-    comboStatus->OnEnter = [this](TObject* sender) { comboStatusOnEnter(sender); };
-    comboType->OnEnter = [this](TObject* sender) { comboTypeOnEnter(sender); };
-    comboStage->OnEnter = [this](TObject* sender) { comboStageOnEnter(sender); };
-    comboPriority->OnEnter = [this](TObject* sender) { comboPriorityOnEnter(sender); };
-    comboSnippetType->OnEnter = [this](TObject* sender) { comboSnippetTypeEnter(sender); };
-    comboStatus->OnExit = [this](TObject* sender) { comboStatusOnExit(sender); };
-    comboType->OnExit = [this](TObject* sender) { comboTypeOnExit(sender); };
-    comboStage->OnExit = [this](TObject* sender) { comboStageOnExit(sender); };
-    comboPriority->OnExit = [this](TObject* sender) { comboPriorityOnExit(sender); };
-    comboSnippetType->OnExit = [this](TObject* sender) { comboSnippetTypeExit(sender); };
-    for (ZM_combo* combo : {comboType, comboStage, comboPriority, comboSnippetType, comboStatus})
+    for (FieldEditor editor : {FieldEditor::Type, FieldEditor::Stage, FieldEditor::Priority,
+                               FieldEditor::SnippetType, FieldEditor::Status})
     {
+        auto* combo = static_cast<ZM_combo*>(InfoEditor(editor));
+        combo->OnEnter = [this, editor](TObject*) { ListComboEnter(editor); };
+        combo->OnExit = [this, editor](TObject*) { ListComboExit(editor); };
         combo->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
         { comboOnKeyDown(sender, key, shift); };
         combo->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
@@ -766,8 +760,8 @@ void Tfrm_topics::ResizeGridInfo()
 {
     if (!plugin->frm_topics) return;
     const bool wide = gridInfo->Width() >= 430;
-    gridInfo->Columns()->Items(1)->setAlign(wide);
-    gridInfo->Columns()->Items(3)->setAlign(wide);
+    gridInfo->Columns()->Items(field_grid::kLeftValue)->setAlign(wide);
+    gridInfo->Columns()->Items(field_grid::kRightValue)->setAlign(wide);
     gridInfo->UpdateView();
 }
 
@@ -859,13 +853,13 @@ void Tfrm_topics::InitGrids()
     const bool empty = !plugin->Store() || plugin->Store()->GetTopicCount() == 0;
     if (!plugin->frm_topics || empty)
     {
-        gridInfo->Columns()->Items(1)->setAlign(true);
-        gridInfo->Columns()->Items(3)->setAlign(true);
+        gridInfo->Columns()->Items(field_grid::kLeftValue)->setAlign(true);
+        gridInfo->Columns()->Items(field_grid::kRightValue)->setAlign(true);
         gridInfo->UpdateView();
     }
     else
         ResizeGridInfo();
-    FocusInfoCell(1, 0);
+    FocusInfoCell(field_grid::kLeftValue, FieldGridRowOf(FieldRowId::Title));
     AssignGridInfoEditor(-1);
 }
 
@@ -1059,16 +1053,23 @@ void Tfrm_topics::WndProc(TMessage& message)
     {
         const int col = static_cast<int>(message.WParam);
         const int row = static_cast<int>(message.LParam);
-        if (currentTopic && col != 0 && CanEditCell(col, row))
+        if (currentTopic && CanEditCell(col, row))
         {
-            if (row == 5)
+            switch (FieldCellAt(col, row)->editor)
+            {
+            case FieldEditor::Labels:
                 ShowLabelsEditor();
-            else if (row == 9 && col == 1)
+                break;
+            case FieldEditor::DocumentReferences:
                 ShowDocumentReferenceEditor();
-            else if (row == 9 && col == 3)
+                break;
+            case FieldEditor::RelatedTopics:
                 ShowDocumentRelatedTopicEditor();
-            else
+                break;
+            default:
                 gridInfo->SetEditorMode(true);
+                break;
+            }
         }
     }
     TForm::WndProc(message);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "gui/field_grid_rows.h"
 #include "gui/filter.h"
 #include "gui/pen_image.h"
 #include "gui/topic_painter.h"
@@ -271,31 +272,24 @@ public:
     void editDescriptionOnExit(TObject* sender, bool& value);
     void editAssignedToOnExit(TObject* sender, bool& value);
     void editBimsnippetReferenceExit(TObject* sender, bool& value);
-    void comboStatusOnEnter(TObject* sender);
-    void comboTypeOnEnter(TObject* sender);
-    void comboStageOnEnter(TObject* sender);
-    void comboPriorityOnEnter(TObject* sender);
-    void comboSnippetTypeEnter(TObject* sender);
+    // The value-list combo boxes: the list opens on the field's value; leaving it sets the field.
+    void ListComboEnter(FieldEditor editor);
+    void ListComboExit(FieldEditor editor);
     void comboOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
     void comboOnCloseUp(TObject* sender);
-    void comboStatusOnExit(TObject* sender);
-    void comboTypeOnExit(TObject* sender);
-    void comboStageOnExit(TObject* sender);
-    void comboPriorityOnExit(TObject* sender);
-    void comboSnippetTypeExit(TObject* sender);
     void editDueDateChange(TObject* sender);
     void editDueDateOnExit(TObject* sender);
     // Fills the due-date picker as it opens on its cell.
     void OpenDueDate(GridCellData& cell);
     bool CanEditCell(int colId, int row);
+    // The in-place editor of a field cell; null for none or a dialog.
+    TWinControl* InfoEditor(FieldEditor editor);
     void UpdateCellEditorState(GridCellData& cell);
     void AssignGridInfoEditor(int row);
     void LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, const UnicodeString& current);
     void ShowLabelsEditor();
     void ShowDocumentReferenceEditor();
     void ShowDocumentRelatedTopicEditor();
-    // Rows whose value spans columns 1 to 3 (title, description, labels).
-    static bool IsMultiColumnRow(int row) { return row == 0 || row == 1 || row == 5; }
 
     // ---- Comment list, commands and question boxes
     void gridCommentsOnCellData(TObject* sender, GridCellData& cell);
@@ -348,9 +342,6 @@ private:
     void BuildMenus();
     // The text of a key of the viewer's language table.
     UnicodeString Text(const char* key);
-    // The committing half of the value-list combo boxes: the field of the edited topic.
-    void ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field);
-    void ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current);
     // An edit of a topic: the store makes it (none: made already), then its label and the window
     // are refreshed.
     void TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit);

@@ -1,10 +1,11 @@
-// The topics window's field grid: ten rows of names and values of the current topic, edited in
+// The topics window's field grid: rows of names and values of the current topic, edited in
 // place with line edits, value-list combo boxes and a date picker, or through dialogs.
 
 #include <algorithm>
 #include <cmath>
 
 #include "gui/edit_document_reference.h"
+#include "gui/field_grid_rows.h"
 #include "gui/frm_edit_checklist.h"
 #include "gui/frm_topics.h"
 #include "model/related_topic.h"
@@ -23,86 +24,36 @@
 namespace
 {
 
-constexpr TColor kGrey = static_cast<TColor>(0x808080);
 constexpr TColor kBlack = static_cast<TColor>(0x000000);
-
-// Text keys of the name cells, by row, for columns 0 and 2 (null: a spanning row).
-const char* const kNameKeys[10][2] = {
-    {"column_title", nullptr},
-    {"column_description", nullptr},
-    {"column_type", "column_author"},
-    {"column_status", "column_date"},
-    {"column_priority", "column_stage"},
-    {"column_labels", nullptr},
-    {"column_assigned_to", "column_due_date"},
-    {"column_modified_author", "column_modified_date"},
-    {"column_bimsnippet_reference", "column_bimsnippet_type"},
-    {"column_referenced_document", "column_related_topic"},
-};
-
-// A date that may be unset (0): empty; a time of day alone (below one day) as the time; else the
-// class library's text of it (whole days as the date alone).
-UnicodeString OptionalDate(TDateTime value)
-{
-    if (value.Val == 0) return UnicodeString();
-    if (value.Val > 0 && value.Val < 1.0) return TimeToStr(value);
-    return DateTimeToStr(value);
-}
-
-struct CellValue
-{
-    UnicodeString text;
-    TColor color = GRID_NO_COLOR;
-};
-
-// The value of a cell of rows 2-4 and 6-9.
-CellValue ValueOf(const Topic& topic, int colId, int row)
-{
-    const bool left = colId == 1;
-    const BimSnippet* snippet = topic.BimSnippet.get();
-    switch (row)
-    {
-    case 2:
-        return left ? CellValue{topic.TopicType, static_cast<TColor>(0x0078D7)}
-                    : CellValue{topic.CreationAuthor, kGrey};
-    case 3:
-        return left ? CellValue{topic.TopicStatus, static_cast<TColor>(0xB98029)}
-                    : CellValue{DateTimeToStr(topic.CreationDate), kGrey};
-    case 4:
-        return left ? CellValue{topic.Priority, static_cast<TColor>(0x0000FF)}
-                    : CellValue{topic.Stage, static_cast<TColor>(0x008000)};
-    case 6:
-        return left ? CellValue{topic.AssignedTo, kBlack} : CellValue{OptionalDate(topic.DueDate), kBlack};
-    case 7:
-        return left ? CellValue{topic.ModifiedAuthor, kGrey}
-                    : CellValue{OptionalDate(topic.ModifiedDate), kGrey};
-    case 8:
-        return CellValue{snippet ? (left ? snippet->Reference : snippet->SnippetType) : UnicodeString(),
-                         kBlack};
-    case 9:
-    {
-        UnicodeString text;
-        if (left)
-        {
-            for (const auto& reference : topic.DocumentReferences)
-                text += (text.IsEmpty() ? u"" : u" | ") + reference->ReferencedDocument;
-        }
-        else
-        {
-            for (const UnicodeString& related : topic.RelatedTopics)
-                text += related + u"\n";
-        }
-        return {text, GRID_NO_COLOR};
-    }
-    default:
-        return {};
-    }
-}
 
 BimSnippet& SnippetOf(Topic& topic)
 {
     if (!topic.BimSnippet) topic.BimSnippet = std::make_unique<BimSnippet>();
     return *topic.BimSnippet;
+}
+
+// The value-list combo boxes: the list each offers and the field of the topic it sets.
+struct ListField
+{
+    FieldEditor editor;
+    TopicList::Enum list;
+    UnicodeString& (*field)(Topic&);
+};
+
+const ListField kListFields[] = {
+    {FieldEditor::Type, TopicList::TopicType, [](Topic& t) -> UnicodeString& { return t.TopicType; }},
+    {FieldEditor::Status, TopicList::TopicStatus, [](Topic& t) -> UnicodeString& { return t.TopicStatus; }},
+    {FieldEditor::Priority, TopicList::Priority, [](Topic& t) -> UnicodeString& { return t.Priority; }},
+    {FieldEditor::Stage, TopicList::Stage, [](Topic& t) -> UnicodeString& { return t.Stage; }},
+    {FieldEditor::SnippetType, TopicList::SnippetType,
+     [](Topic& t) -> UnicodeString& { return SnippetOf(t).SnippetType; }},
+};
+
+const ListField& ListFieldOf(FieldEditor editor)
+{
+    for (const ListField& f : kListFields)
+        if (f.editor == editor) return f;
+    return kListFields[0];
 }
 
 } // namespace
@@ -115,23 +66,35 @@ UnicodeString GetGuid(UnicodeString text)
 
 bool Tfrm_topics::CanEditCell(int colId, int row)
 {
-    if (!currentTopic || colId == 0) return false;
-    const bool open = !currentTopic->Committed;
-    if (IsMultiColumnRow(row)) return open;
-    if (colId == 2) return false;
-    switch (row)
+    return CanEditField(currentTopic, colId, row);
+}
+
+TWinControl* Tfrm_topics::InfoEditor(FieldEditor editor)
+{
+    switch (editor)
     {
-    case 2:
-        return colId == 1 && open;
-    case 3:
-        return colId == 1;
-    case 4:
-    case 6:
-    case 8:
-    case 9:
-        return (colId == 1 || colId == 3) && open;
+    case FieldEditor::Title:
+        return editTitle;
+    case FieldEditor::Description:
+        return editDescription;
+    case FieldEditor::AssignedTo:
+        return editAssignedTo;
+    case FieldEditor::SnippetReference:
+        return editBimsnippetReference;
+    case FieldEditor::Type:
+        return comboType;
+    case FieldEditor::Status:
+        return comboStatus;
+    case FieldEditor::Priority:
+        return comboPriority;
+    case FieldEditor::Stage:
+        return comboStage;
+    case FieldEditor::SnippetType:
+        return comboSnippetType;
+    case FieldEditor::DueDate:
+        return editDueDate;
     default:
-        return false;
+        return nullptr;
     }
 }
 
@@ -148,57 +111,45 @@ void Tfrm_topics::UpdateCellEditorState(GridCellData& cell)
 
 void Tfrm_topics::gridInfoOnCellData(TObject*, GridCellData& cell)
 {
+    using namespace field_grid;
     const int c = cell.colId, r = cell.row;
     UpdateCellEditorState(cell);
     cell.cellType = 0;
     cell.RemoveTextFlag(DT_CENTER | DT_VCENTER);
     cell.RemoveStateFlag(GCS_FIXED);
-    if (r < 0 || r >= 10) return;
-    const bool spanning = IsMultiColumnRow(r);
-    if (c == 0 || (c == 2 && !spanning))
+    const FieldGridRow* row = FieldGridRowAt(r);
+    if (!row) return;
+    if (c == kLeftName || (c == kRightName && !row->spanning))
     {
-        cell.text = Text(kNameKeys[r][c == 0 ? 0 : 1]) + u" ";
+        cell.text = Text((c == kLeftName ? row->left : row->right).captionKey) + u" ";
         cell.AddTextFlag(DT_RIGHT);
         return;
     }
-    if (spanning)
+    const FieldCell* field = FieldCellAt(c, r);
+    if (!field || (!row->spanning && !currentTopic)) return;
+    if (currentTopic)
     {
-        if (currentTopic)
-        {
-            if (r == 0)
-                cell.text = currentTopic->Title;
-            else if (r == 1)
-                cell.text = currentTopic->Description;
-            else
-            {
-                cell.text = currentTopic->GetLabelsString();
-                cell.textColor = kGrey;
-            }
-        }
-        const TRect area = gridInfo->RectAfter(0, r);
+        const FieldValue value = field->value(*currentTopic);
+        cell.text = value.text;
+        if (value.color != GRID_NO_COLOR) cell.textColor = value.color;
+    }
+    if (row->spanning)
+    {
+        const TRect area = gridInfo->RectAfter(kLeftName, r);
         cell.rect.left = area.left;
         cell.rect.right = area.right;
-        cell.SetMergedCell(r == gridInfo->getRow() && gridInfo->getCurrentColId() != 0);
-        if (r != 5 && cell.editing && CanEditCell(c, r)) m_editTopic = currentTopic;
-        if (r == 5 && cell.editing)
-        {
-            cell.DisableEditor();
-            PostMessageW(Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(c), static_cast<LPARAM>(r));
-        }
-        return;
+        cell.SetMergedCell(r == gridInfo->getRow() && gridInfo->getCurrentColId() != kLeftName);
     }
-    if (!currentTopic || (c != 1 && c != 3)) return;
-    // The editor opened on this cell edits this topic.
-    if (cell.editing && r != 9 && CanEditCell(c, r)) m_editTopic = currentTopic;
-    const CellValue value = ValueOf(*currentTopic, c, r);
-    cell.text = value.text;
-    if (r == 6 && c == 3 && cell.editing && !editDueDate->Visible()) OpenDueDate(cell);
-    if (value.color != GRID_NO_COLOR) cell.textColor = value.color;
-    if (r == 9 && cell.editing)
+    if (!cell.editing) return;
+    if (IsDialog(field->editor))
     {
         cell.DisableEditor();
         PostMessageW(Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(c), static_cast<LPARAM>(r));
+        return;
     }
+    // The editor opened on this cell edits this topic.
+    if (CanEditCell(c, r)) m_editTopic = currentTopic;
+    if (field->editor == FieldEditor::DueDate && !editDueDate->Visible()) OpenDueDate(cell);
 }
 
 void Tfrm_topics::gridInfoOnCellTextRect(TObject*, TRect& textRect, GridCellData& cell)
@@ -218,64 +169,32 @@ void Tfrm_topics::gridInfoOnCellFinish(TObject*, TCanvas* canvas, TRect rect, Gr
 
 void Tfrm_topics::gridInfoOnCellSetRowHeight(TObject*, int row, int& height)
 {
-    if (row == 0)
-        height += 3;
-    else if (row == 1)
-        height = std::max(height + 2, 3 * gridInfo->DefaultRowHeight());
-    else
+    const FieldGridRow* r = FieldGridRowAt(row);
+    if (!r)
         height += 2;
+    else
+        height = std::max(height + r->extraHeight, r->minLines * gridInfo->DefaultRowHeight());
 }
 
 void Tfrm_topics::AssignGridInfoEditor(int row)
 {
+    using namespace field_grid;
     if (!currentTopic)
     {
-        gridInfo->setColEditors(1, nullptr);
-        gridInfo->setColEditors(3, nullptr);
+        gridInfo->setColEditors(kLeftValue, nullptr);
+        gridInfo->setColEditors(kRightValue, nullptr);
         gridComments->setColEditors(1, nullptr);
         return;
     }
     if (row == -1) row = gridInfo->getRow();
-    TWinControl* left = nullptr;
-    TWinControl* right = nullptr;
-    bool assign = true;
-    switch (row)
+    const FieldGridRow* r = FieldGridRowAt(row);
+    // A row edited through dialogs leaves the editors as they are.
+    if (!r || !IsDialog(r->left.editor))
     {
-    case 0:
-        left = right = editTitle;
-        break;
-    case 1:
-        left = right = editDescription;
-        break;
-    case 2:
-        left = comboType;
-        break;
-    case 3:
-        left = comboStatus;
-        break;
-    case 4:
-        left = comboPriority;
-        right = comboStage;
-        break;
-    case 5:
-    case 9:
-        assign = false;
-        break;
-    case 6:
-        left = editAssignedTo;
-        right = editDueDate;
-        break;
-    case 8:
-        left = editBimsnippetReference;
-        right = comboSnippetType;
-        break;
-    default:
-        break;
-    }
-    if (assign)
-    {
-        gridInfo->setColEditors(1, left);
-        gridInfo->setColEditors(3, right);
+        TWinControl* left = r ? InfoEditor(r->left.editor) : nullptr;
+        TWinControl* right = r ? (r->spanning ? left : InfoEditor(r->right.editor)) : nullptr;
+        gridInfo->setColEditors(kLeftValue, left);
+        gridInfo->setColEditors(kRightValue, right);
     }
     gridComments->setColEditors(0, editComment);
     gridComments->setColEditors(1, editComment);
@@ -284,14 +203,14 @@ void Tfrm_topics::AssignGridInfoEditor(int row)
 void Tfrm_topics::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSelect)
 {
     const int c = gridInfo->get_col_id(col);
-    if (c == 1)
+    if (c == field_grid::kLeftValue)
         AssignGridInfoEditor(row);
-    else if (IsMultiColumnRow(row))
+    else if (IsSpanningFieldRow(row))
     {
-        FocusInfoCell(1, row);
+        FocusInfoCell(field_grid::kLeftValue, row);
         canSelect = false;
     }
-    else if (c == 3)
+    else if (c == field_grid::kRightValue)
         AssignGridInfoEditor(row);
     gridInfo->InvalidateRow(row);
     gridInfo->InvalidateRow(gridInfo->getRow());
@@ -303,7 +222,7 @@ void Tfrm_topics::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShif
     int col = -1, row = -1;
     gridInfo->MouseToCell(x, y, col, row);
     const int current = gridInfo->getRow();
-    if (!IsMultiColumnRow(current) || row != current || col < 0 || col == gridInfo->Col()) return;
+    if (!IsSpanningFieldRow(current) || row != current || col < 0 || col == gridInfo->Col()) return;
     PostMessageW(Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(gridInfo->get_col_id(col)),
                  static_cast<LPARAM>(row));
 }
@@ -405,38 +324,13 @@ void Tfrm_topics::LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, 
     combo->SetItemIndex(chosen);
 }
 
-void Tfrm_topics::ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current)
+void Tfrm_topics::ListComboEnter(FieldEditor editor)
 {
+    const ListField& f = ListFieldOf(editor);
+    auto* combo = static_cast<ZM_combo*>(InfoEditor(editor));
     comboEscaped = false;
-    LoadListToCombo(combo, list, current);
+    LoadListToCombo(combo, f.list, currentTopic ? f.field(*currentTopic) : UnicodeString());
     combo->SetDroppedDown(true);
-}
-
-void Tfrm_topics::comboStatusOnEnter(TObject*)
-{
-    ComboEnter(comboStatus, TopicList::TopicStatus,
-               currentTopic ? currentTopic->TopicStatus : UnicodeString());
-}
-
-void Tfrm_topics::comboTypeOnEnter(TObject*)
-{
-    ComboEnter(comboType, TopicList::TopicType, currentTopic ? currentTopic->TopicType : UnicodeString());
-}
-
-void Tfrm_topics::comboStageOnEnter(TObject*)
-{
-    ComboEnter(comboStage, TopicList::Stage, currentTopic ? currentTopic->Stage : UnicodeString());
-}
-
-void Tfrm_topics::comboPriorityOnEnter(TObject*)
-{
-    ComboEnter(comboPriority, TopicList::Priority, currentTopic ? currentTopic->Priority : UnicodeString());
-}
-
-void Tfrm_topics::comboSnippetTypeEnter(TObject*)
-{
-    const UnicodeString current = currentTopic ? SnippetOf(*currentTopic).SnippetType : UnicodeString();
-    ComboEnter(comboSnippetType, TopicList::SnippetType, current);
 }
 
 void Tfrm_topics::comboOnKeyDown(TObject*, WORD& key, TShiftState)
@@ -449,38 +343,17 @@ void Tfrm_topics::comboOnCloseUp(TObject*)
     SetActiveControl(gridInfo);
 }
 
-void Tfrm_topics::ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field)
+void Tfrm_topics::ListComboExit(FieldEditor editor)
 {
+    Topic* topic = TakeEditTopic();
+    if (!topic) return;
+    UnicodeString& field = ListFieldOf(editor).field(*topic);
+    auto* combo = static_cast<ZM_combo*>(InfoEditor(editor));
     if (comboEscaped || combo->ItemIndex() < 0) return;
     const UnicodeString value = combo->Text();
     // Choosing the value the field holds is no edit.
     if (value == field) return;
     TopicEdited(topic, false, [&](Topic&) { field = value; });
-}
-
-void Tfrm_topics::comboStatusOnExit(TObject*)
-{
-    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboStatus, topic->TopicStatus);
-}
-
-void Tfrm_topics::comboTypeOnExit(TObject*)
-{
-    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboType, topic->TopicType);
-}
-
-void Tfrm_topics::comboStageOnExit(TObject*)
-{
-    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboStage, topic->Stage);
-}
-
-void Tfrm_topics::comboPriorityOnExit(TObject*)
-{
-    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboPriority, topic->Priority);
-}
-
-void Tfrm_topics::comboSnippetTypeExit(TObject*)
-{
-    if (Topic* topic = TakeEditTopic()) ComboExit(topic, comboSnippetType, SnippetOf(*topic).SnippetType);
 }
 
 // ---- Due date -------------------------------------------------------------------------------------
@@ -525,7 +398,7 @@ void Tfrm_topics::editDueDateOnExit(TObject*)
         dueDateTimeStep = true;
 }
 
-// ---- Dialogs of rows 5 and 9 ----------------------------------------------------------------------
+// ---- Dialogs of labels, documents and related topics ---------------------------------------------
 
 // Each dialog edits copies; its result goes into the topic found again when it closes, or is
 // dropped with a topic that went meanwhile.
