@@ -38,21 +38,6 @@
 namespace
 {
 
-// The field grid: four columns (names and values twice), ten rows, the value columns sharing the
-// free width.
-INIT_GRID InfoGridInit()
-{
-    INIT_GRID init{4, 10, -2, 1, 0, "Topics", false};
-    return init;
-}
-
-GRID_COLUMN kInfoColumns[] = {
-    {"Name1", nullptr, u"888888888888", 0, false},
-    {"Value1", nullptr, u"8888888888888888", 0, false},
-    {"Name2", nullptr, u"888888888", 0, false},
-    {"Value2", nullptr, u"8888888888888888", 0, false},
-};
-
 // The card lists: a hidden column 0 and the stretched card column.
 GRID_COLUMN kCardColumns[] = {
     {"Id", nullptr, nullptr, -1, true},
@@ -149,7 +134,9 @@ void PlaceClearAfterFilter(TControl* clear, TControl* filter)
 
 // ---- Construction ---------------------------------------------------------------------------------
 
-Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filter(owner)
+Tfrm_topics::Tfrm_topics(Plugin* owner)
+    : TForm(nullptr, 0), plugin(owner), state(owner), topicList(*this, state, owner),
+      fieldGrid(*this, state, owner), commentList(*this, state, owner)
 {
     SetName(u"frm_topics");
     BuildControls();
@@ -170,8 +157,8 @@ Tfrm_topics::Tfrm_topics(Plugin* owner) : TForm(nullptr, 0), plugin(owner), filt
     SetupPictureView();
     UpdateView();
     SetWindowCaption();
-    currentTopic = nullptr;
-    dueDateTimeStep = false;
+    state.currentTopic = nullptr;
+    state.dueDateTimeStep = false;
 }
 
 Tfrm_topics::~Tfrm_topics()
@@ -229,13 +216,14 @@ void Tfrm_topics::BuildTopicsColumn()
     buttonFilter->SetWholeBtnDropDown(true);
     buttonClearFilter =
         NewButton(this, panelSearch, u"buttonClearFilter", alRight, {252, 2, 25, 22}, images, 0);
-    buttonClearFilter->OnClick = [this](TObject* sender) { buttonClearFilterOnClick(sender); };
+    buttonClearFilter->OnClick = [this](TObject* sender) { topicList.buttonClearFilterOnClick(sender); };
     editSearch = NewControl<TEdit>(this, panelSearch, u"editSearch", 2, 2, 222, 22, alClient);
     editSearch->SetText(u"");
-    editSearch->OnChange = [this](TObject* sender) { editSearchOnChange(sender); };
+    editSearch->OnChange = [this](TObject* sender) { topicList.editSearchOnChange(sender); };
     editSearch->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
-    { editSearchOnKeyDown(sender, key, shift); };
-    editSearch->OnKeyPress = [this](TObject* sender, WideChar& key) { editSearchOnKeyPress(sender, key); };
+    { topicList.editSearchOnKeyDown(sender, key, shift); };
+    editSearch->OnKeyPress = [this](TObject* sender, WideChar& key)
+    { topicList.editSearchOnKeyPress(sender, key); };
 
     panelTopicButtons = NewPanel(this, panelTopics, u"panelTopicButtons", alBottom, {0, 671, 280, 34}, 1);
     panelTopicButtons->SetBorderWidth(4);
@@ -245,22 +233,22 @@ void Tfrm_topics::BuildTopicsColumn()
         NewButton(this, panelTopicButtons, u"buttonRemoveTopic", alLeft, {35, 4, 31, 26}, imagesNormal, 4);
     buttonViewSettings =
         NewButton(this, panelTopicButtons, u"buttonViewSettings", alRight, {247, 4, 29, 26}, imagesNormal, 6);
-    buttonViewSettings->OnClick = [this](TObject* sender) { buttonViewSettingsOnClick(sender); };
+    buttonViewSettings->OnClick = [this](TObject* sender) { topicList.buttonViewSettingsOnClick(sender); };
     buttonSort =
         NewButton(this, panelTopicButtons, u"buttonSort", alRight, {218, 4, 29, 26}, imagesNormal, 9);
-    buttonSort->OnClick = [this](TObject* sender) { buttonSortOnClick(sender); };
+    buttonSort->OnClick = [this](TObject* sender) { topicList.buttonSortOnClick(sender); };
 
     gridTopics = NewGrid(this, panelTopics, u"gridTopics", alClient, {0, 45, 280, 626});
     gridTopics->setShowButtonAndMenu(false);
     gridTopics->OnCellData = [this](TObject* sender, GridCellData& cell)
-    { gridTopicsOnCellData(sender, cell); };
+    { topicList.gridTopicsOnCellData(sender, cell); };
     gridTopics->OnCellDrawBackground =
         [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell, bool& defaultDrawing)
-    { gridTopicsOnCellDrawBackground(sender, canvas, rect, cell, defaultDrawing); };
+    { topicList.gridTopicsOnCellDrawBackground(sender, canvas, rect, cell, defaultDrawing); };
     gridTopics->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
-    { gridTopicsOnSelectCell(sender, col, row, canSelect); };
-    gridTopics->OnClick = [this](TObject* sender) { gridTopicsOnClick(sender); };
-    gridTopics->OnDblClick = [this](TObject* sender) { gridTopicsOnDblClick(sender); };
+    { topicList.gridTopicsOnSelectCell(sender, col, row, canSelect); };
+    gridTopics->OnClick = [this](TObject* sender) { topicList.gridTopicsOnClick(sender); };
+    gridTopics->OnDblClick = [this](TObject* sender) { topicList.gridTopicsOnDblClick(sender); };
 
     splitter = NewSplitter(this, this, u"splitter", alLeft, {280, 0, 5, 705});
     splitter->SetMinSize(270);
@@ -292,19 +280,21 @@ void Tfrm_topics::BuildTopicColumn()
     gridInfo->SetDefaultRowHeight(17);
     gridInfo->setButtonWidth(20);
     gridInfo->SetDblClickActivateEditor(true);
-    gridInfo->OnCellData = [this](TObject* sender, GridCellData& cell) { gridInfoOnCellData(sender, cell); };
+    gridInfo->OnCellData = [this](TObject* sender, GridCellData& cell)
+    { fieldGrid.gridInfoOnCellData(sender, cell); };
     gridInfo->OnCellTextRect = [this](TObject* sender, TRect& textRect, GridCellData& cell)
-    { gridInfoOnCellTextRect(sender, textRect, cell); };
+    { fieldGrid.gridInfoOnCellTextRect(sender, textRect, cell); };
     gridInfo->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell)
-    { gridInfoOnCellFinish(sender, canvas, rect, cell); };
+    { fieldGrid.gridInfoOnCellFinish(sender, canvas, rect, cell); };
     gridInfo->OnDrawCellSetRowHeight = [this](TObject* sender, int row, int& height)
-    { gridInfoOnCellSetRowHeight(sender, row, height); };
+    { fieldGrid.gridInfoOnCellSetRowHeight(sender, row, height); };
     gridInfo->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
-    { gridInfoOnSelectCell(sender, col, row, canSelect); };
-    gridInfo->OnBeforeMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x,
-                                         int y) { gridInfoOnBeforeMouseDown(sender, button, shift, x, y); };
-    gridInfo->OnEnter = [this](TObject* sender) { gridInfoOnEnter(sender); };
-    gridInfo->OnExit = [this](TObject* sender) { gridInfoOnExit(sender); };
+    { fieldGrid.gridInfoOnSelectCell(sender, col, row, canSelect); };
+    gridInfo->OnBeforeMouseDown =
+        [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y)
+    { fieldGrid.gridInfoOnBeforeMouseDown(sender, button, shift, x, y); };
+    gridInfo->OnEnter = [this](TObject* sender) { fieldGrid.gridInfoOnEnter(sender); };
+    gridInfo->OnExit = [this](TObject* sender) { fieldGrid.gridInfoOnExit(sender); };
     gridInfo->OnSelectNextCell = [this](TObject* sender, int col, int row, int& newCol, int& newRow, char key)
     { gridCommentsOnSelectNextCell(sender, col, row, newCol, newRow, key); };
 
@@ -358,33 +348,27 @@ void Tfrm_topics::BuildTopicColumn()
     editDueDate = NewEditor<ZM_date_picker>(this, panelTopicData, u"editDueDate");
     editDueDate->SetDoubleBuffered(false);
 
-    editTitle->OnExit = [this](TObject* sender, bool& value) { editTitleOnExit(sender, value); };
-    editDescription->OnExit = [this](TObject* sender, bool& value) { editDescriptionOnExit(sender, value); };
-    editAssignedTo->OnExit = [this](TObject* sender, bool& value) { editAssignedToOnExit(sender, value); };
+    editTitle->OnExit = [this](TObject* sender, bool& value) { fieldGrid.editTitleOnExit(sender, value); };
+    editDescription->OnExit = [this](TObject* sender, bool& value)
+    { fieldGrid.editDescriptionOnExit(sender, value); };
+    editAssignedTo->OnExit = [this](TObject* sender, bool& value)
+    { fieldGrid.editAssignedToOnExit(sender, value); };
     editBimsnippetReference->OnExit = [this](TObject* sender, bool& value)
-    { editBimsnippetReferenceExit(sender, value); };
-    comboStatus->OnEnter = [this](TObject* sender) { comboStatusOnEnter(sender); };
-    comboType->OnEnter = [this](TObject* sender) { comboTypeOnEnter(sender); };
-    comboStage->OnEnter = [this](TObject* sender) { comboStageOnEnter(sender); };
-    comboPriority->OnEnter = [this](TObject* sender) { comboPriorityOnEnter(sender); };
-    comboSnippetType->OnEnter = [this](TObject* sender) { comboSnippetTypeEnter(sender); };
-    comboStatus->OnExit = [this](TObject* sender) { comboStatusOnExit(sender); };
-    comboType->OnExit = [this](TObject* sender) { comboTypeOnExit(sender); };
-    comboStage->OnExit = [this](TObject* sender) { comboStageOnExit(sender); };
-    comboPriority->OnExit = [this](TObject* sender) { comboPriorityOnExit(sender); };
-    comboSnippetType->OnExit = [this](TObject* sender) { comboSnippetTypeExit(sender); };
-    for (ZM_combo* combo : {comboType, comboStage, comboPriority, comboSnippetType, comboStatus})
+    { fieldGrid.editBimsnippetReferenceExit(sender, value); };
+    for (FieldEditor editor : {FieldEditor::Type, FieldEditor::Stage, FieldEditor::Priority,
+                               FieldEditor::SnippetType, FieldEditor::Status})
     {
+        auto* combo = static_cast<ZM_combo*>(fieldGrid.Editor(editor));
+        combo->OnEnter = [this, editor](TObject*) { fieldGrid.ListComboEnter(editor); };
+        combo->OnExit = [this, editor](TObject*) { fieldGrid.ListComboExit(editor); };
         combo->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
-        { comboOnKeyDown(sender, key, shift); };
-        combo->OnCloseUp = [this](TObject* sender) { comboOnCloseUp(sender); };
+        { fieldGrid.comboOnKeyDown(sender, key, shift); };
+        combo->OnCloseUp = [this](TObject* sender) { fieldGrid.comboOnCloseUp(sender); };
     }
-    editDueDate->OnChange = [this](TObject* sender) { editDueDateChange(sender); };
-    editDueDate->OnExit = [this](TObject* sender) { editDueDateOnExit(sender); };
-    editDueDate->OnKeyDown = [this](TObject*, WORD& key, TShiftState)
-    {
-        if (key == VK_RETURN) m_dueDateConfirmed = true;
-    };
+    editDueDate->OnChange = [this](TObject* sender) { fieldGrid.editDueDateChange(sender); };
+    editDueDate->OnExit = [this](TObject* sender) { fieldGrid.editDueDateOnExit(sender); };
+    editDueDate->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
+    { fieldGrid.editDueDateOnKeyDown(sender, key, shift); };
 
     // Comments.
     panelCommentsText = NewHeader(this, panelComments, u"panelCommentsText", 641);
@@ -439,7 +423,7 @@ void Tfrm_topics::BuildMenus()
     };
     auto link = [](TdxRibbonPopupMenu* popup, TdxBarItem* linked, bool line = false)
     { popup->ItemLinks()->AddItem(linked)->SetBeginGroup(line); };
-    auto onPopup = [this](TObject* sender) { popupViewSettingsOnPopup(sender); };
+    auto onPopup = [this](TObject* sender) { topicList.popupViewSettingsOnPopup(sender); };
 
     // View menu.
     menu(popupViewSettings, u"popupViewSettings")->OnPopup = onPopup;
@@ -468,16 +452,18 @@ void Tfrm_topics::BuildMenus()
     check(buttonShowBimSnippetReference, u"buttonShowBimSnippetReference");
     check(buttonShowReferencedDocument, u"buttonShowReferencedDocument");
     check(buttonShowRelatedTopic, u"buttonShowRelatedTopic");
-    buttonShowOnlyImages->OnClick = [this](TObject* sender) { buttonShowOnlyImagesOnClick(sender); };
-    buttonShowDescription->OnClick = [this](TObject* sender) { buttonShowDescriptionOnClick(sender); };
-    buttonShowAuthor->OnClick = [this](TObject* sender) { buttonShowAuthorOnClick(sender); };
-    buttonShowDate->OnClick = [this](TObject* sender) { buttonShowDateOnClick(sender); };
-    buttonShowStatus->OnClick = [this](TObject* sender) { buttonShowStatusOnClick(sender); };
-    buttonShowType->OnClick = [this](TObject* sender) { buttonShowTypeOnClick(sender); };
-    buttonShowStage->OnClick = [this](TObject* sender) { buttonShowStageOnClick(sender); };
-    buttonShowPriority->OnClick = [this](TObject* sender) { buttonShowPriorityOnClick(sender); };
-    buttonShowLabels->OnClick = [this](TObject* sender) { buttonShowLabelsOnClick(sender); };
-    buttonHideClosed->OnClick = [this](TObject* sender) { buttonHideClosedOnClick(sender); };
+    for (auto [button, which] : {std::pair<TdxBarButton*, bool TopicCardOptions::*>{
+                                     buttonShowOnlyImages, &TopicCardOptions::showOnlyImages},
+                                 {buttonShowDescription, &TopicCardOptions::showDescription},
+                                 {buttonShowAuthor, &TopicCardOptions::showAuthor},
+                                 {buttonShowDate, &TopicCardOptions::showDate},
+                                 {buttonShowStatus, &TopicCardOptions::showStatus},
+                                 {buttonShowType, &TopicCardOptions::showType},
+                                 {buttonShowStage, &TopicCardOptions::showStage},
+                                 {buttonShowPriority, &TopicCardOptions::showPriority},
+                                 {buttonShowLabels, &TopicCardOptions::showLabels}})
+        button->OnClick = [this, which](TObject*) { topicList.buttonShowOnClick(which); };
+    buttonHideClosed->OnClick = [this](TObject* sender) { topicList.buttonHideClosedOnClick(sender); };
 
     // Sort menu.
     menu(popupSort, u"popupSort")->OnPopup = onPopup;
@@ -492,7 +478,7 @@ void Tfrm_topics::BuildMenus()
                                {&buttonSortStage, u"buttonSortStage"}})
     {
         link(popupSort, item(*field, name));
-        (*field)->OnClick = [this](TObject* sender) { buttonSortByOnClick(sender); };
+        (*field)->OnClick = [this](TObject* sender) { topicList.buttonSortByOnClick(sender); };
     }
 
     // Filter menu: stays open while fields are toggled.
@@ -510,7 +496,7 @@ void Tfrm_topics::BuildMenus()
         link(popupFilter, check(*field, name));
         (*field)->SetDown(true);
         (*field)->SetCloseSubMenuOnClick(false);
-        (*field)->OnClick = [this](TObject* sender) { buttonFilterOnClick(sender); };
+        (*field)->OnClick = [this](TObject* sender) { topicList.buttonFilterOnClick(sender); };
     }
 
     // Label menu, and the same four items in the topic list's menu.
@@ -639,7 +625,7 @@ void Tfrm_topics::Localization()
     buttonMenuReplaceView->SetCaption(buttonReplaceView->Caption());
     autoSized(buttonTooltip, "button.tooltip", false);
     buttonMenuTooltip->SetCaption(buttonTooltip->Caption());
-    cardOptions.noTopics = Text("text.no_topics");
+    state.cardOptions.noTopics = Text("text.no_topics");
     buttonFilter->SetAutoSize(true);
     PlaceClearAfterFilter(buttonClearFilter, buttonFilter);
     buttonFilter->SetHint(Text("hint.search_options"));
@@ -697,8 +683,8 @@ void Tfrm_topics::LoadSettings()
         FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
     panelTopics->SetWidth(FitSplit(settings->VerticalSplitterPos(), ClientWidth(), splitter));
     for (const SwitchSetting& s : kSwitchSettings)
-        cardOptions.*s.which = (settings->*s.get)();
-    if (cardOptions.showOnlyImages) SetupShowOnlyImagesView();
+        state.cardOptions.*s.which = (settings->*s.get)();
+    if (state.cardOptions.showOnlyImages) SetupShowOnlyImagesView();
 }
 
 void Tfrm_topics::SaveSettings()
@@ -706,9 +692,9 @@ void Tfrm_topics::SaveSettings()
     if (!settings) return;
     settings->WindowsGeometry()->destruct_form("frm_topics", this, "");
     settings->SetHorizontalSplitterPos(panelComments->Height());
-    if (!cardOptions.showOnlyImages) settings->SetVerticalSplitterPos(panelTopics->Width());
+    if (!state.cardOptions.showOnlyImages) settings->SetVerticalSplitterPos(panelTopics->Width());
     for (const SwitchSetting& s : kSwitchSettings)
-        (settings->*s.set)(cardOptions.*s.which);
+        (settings->*s.set)(state.cardOptions.*s.which);
     // The settings object writes "topics.cfg" on its way out.
     FreeAndNil(settings);
 }
@@ -746,33 +732,24 @@ void Tfrm_topics::FormShow(TObject*)
 {
     update_gui_colors();
     UpdateView();
-    ResizeGridInfo();
+    fieldGrid.ResizeGridInfo();
 }
 
 void Tfrm_topics::splitterOnMoved(TObject*)
 {
-    if (!cardOptions.showOnlyImages && settings) settings->SetVerticalSplitterPos(panelTopics->Width());
+    if (!state.cardOptions.showOnlyImages && settings) settings->SetVerticalSplitterPos(panelTopics->Width());
 }
 
 void Tfrm_topics::panelToolbarResize(TObject*)
 {
-    ResizeGridInfo();
-}
-
-void Tfrm_topics::ResizeGridInfo()
-{
-    if (!plugin->frm_topics) return;
-    const bool wide = gridInfo->Width() >= 430;
-    gridInfo->Columns()->Items(1)->setAlign(wide);
-    gridInfo->Columns()->Items(3)->setAlign(wide);
-    gridInfo->UpdateView();
+    fieldGrid.ResizeGridInfo();
 }
 
 void Tfrm_topics::SetupShowOnlyImagesView()
 {
     buttonAddTopic->SetAutoSize(false);
     buttonRemoveTopic->SetAutoSize(false);
-    const bool only = cardOptions.showOnlyImages;
+    const bool only = state.cardOptions.showOnlyImages;
     if (only)
     {
         buttonAddTopic->SetCaption(u"");
@@ -792,84 +769,41 @@ void Tfrm_topics::SetupShowOnlyImagesView()
     buttonRemoveTopic->SetAutoSize(true);
     buttonClearFilter->SetVisible(!only);
     if (!only) PlaceClearAfterFilter(buttonClearFilter, buttonFilter);
-    popupViewSettingsOnPopup(nullptr);
+    topicList.popupViewSettingsOnPopup(nullptr);
 }
 
 // ---- Refreshing -----------------------------------------------------------------------------------
 
-Topic* Tfrm_topics::GetTopic(int row)
-{
-    if (row == -1) row = gridTopics->getRow();
-    if (row < 0 || static_cast<size_t>(row) >= filter.topics.size()) return nullptr;
-    return filter.topics[static_cast<size_t>(row)];
-}
-
 void Tfrm_topics::SetCurrentTopic(int row)
 {
-    currentTopic = GetTopic(row);
+    state.currentTopic = topicList.GetTopic(row);
     ReloadCurrentTopic();
-}
-
-Comment* Tfrm_topics::GetComment(int row)
-{
-    if (row == -1) row = gridComments->getRow();
-    if (!currentTopic || row < 0) return nullptr;
-    return currentTopic->GetComment(static_cast<uint32_t>(row));
 }
 
 void Tfrm_topics::UpdateView()
 {
     // An open editor's value goes into its topic before the rows show other topics.
     EndEditing(true);
-    filter.CreateRegex();
-    filter.RebuildVector();
+    state.filter.CreateRegex();
+    state.filter.RebuildVector();
     InitGrids();
-    currentTopic = GetTopic(-1);
+    state.currentTopic = topicList.GetTopic(-1);
     ReloadCurrentTopic();
-}
-
-void Tfrm_topics::UpdatePanelTopicsText()
-{
-    const int64_t all = plugin->Store() ? plugin->Store()->GetTopicCount() : 0;
-    const int64_t visible = static_cast<int64_t>(filter.topics.size());
-    panelTopicsText->SetCaption(visible == all
-                                    ? SubstituteNumbers(Text("text.topics_d"), {all})
-                                    : SubstituteNumbers(Text("text.topics_d_of_d"), {visible, all}));
-}
-
-void Tfrm_topics::UpdatePanelCommentsText()
-{
-    const int64_t count = currentTopic ? static_cast<int64_t>(currentTopic->Comments.size()) : 0;
-    panelCommentsText->SetCaption(SubstituteNumbers(Text("text.comments_d"), {count}));
 }
 
 void Tfrm_topics::InitGrids()
 {
     EndEditing(true);
-    currentTopic = GetTopic(-1);
-    UpdatePanelTopicsText();
-    gridTopics->SetDefaultRowHeight(TopicPainter::calculateRowHeight(cardOptions));
-    gridTopics->SetRowCount(std::max<int>(1, static_cast<int>(filter.topics.size())));
-    INIT_GRID init = InfoGridInit();
-    gridInfo->init_grid(&init, kInfoColumns);
-    gridInfo->setUseChecks(false);
-    const bool empty = !plugin->Store() || plugin->Store()->GetTopicCount() == 0;
-    if (!plugin->frm_topics || empty)
-    {
-        gridInfo->Columns()->Items(1)->setAlign(true);
-        gridInfo->Columns()->Items(3)->setAlign(true);
-        gridInfo->UpdateView();
-    }
-    else
-        ResizeGridInfo();
-    FocusInfoCell(1, 0);
-    AssignGridInfoEditor(-1);
+    state.currentTopic = topicList.GetTopic(-1);
+    topicList.Refill();
+    fieldGrid.Init();
+    AssignEditors(-1);
 }
 
-void Tfrm_topics::FocusInfoCell(int col, int row)
+void Tfrm_topics::AssignEditors(int row)
 {
-    gridInfo->SetSelection(TGridRect{col, row, col, row});
-    AssignGridInfoEditor(row);
+    fieldGrid.AssignEditors(row);
+    commentList.AssignEditors();
 }
 
 void Tfrm_topics::ShowSnapshot(TStream* stream)
@@ -886,6 +820,7 @@ void Tfrm_topics::ShowSnapshot(TStream* stream)
 
 void Tfrm_topics::ReloadCurrentTopic()
 {
+    Topic* currentTopic = state.currentTopic;
     if (currentTopic)
     {
         TStream* snapshot = nullptr;
@@ -900,29 +835,18 @@ void Tfrm_topics::ReloadCurrentTopic()
         pictureView->SetAutoScale(true);
         pictureView->Invalidate();
     }
-    const int comments = currentTopic ? std::max<int>(1, static_cast<int>(currentTopic->Comments.size())) : 0;
-    gridComments->SetRowCount(gridComments->FixedRows() + comments);
-    PostMessageW(Handle(), WM_COMMENTS_RELAYOUT, 0, 0);
-    UpdatePanelCommentsText();
+    commentList.Refill();
     gridTopics->UpdateView();
     gridInfo->UpdateView();
     SetButtonsState();
-    AssignGridInfoEditor(-1);
-}
-
-void Tfrm_topics::UpdateGridCommentsView()
-{
-    SendMessageW(
-        gridComments->Handle(), WM_SIZE, 0,
-        MAKELPARAM(static_cast<WORD>(gridComments->Width()), static_cast<WORD>(gridComments->Height())));
-    gridComments->UpdateView();
+    AssignEditors(-1);
 }
 
 void Tfrm_topics::SetButtonsState()
 {
-    const bool topic = currentTopic != nullptr;
-    const bool open = topic && !currentTopic->Committed;
-    Comment* comment = topic ? GetComment(-1) : nullptr;
+    Topic* topic = state.currentTopic;
+    const bool open = topic && !topic->Committed;
+    Comment* comment = topic ? commentList.GetComment(-1) : nullptr;
     buttonRemoveTopic->SetEnabled(open);
     buttonMenuRemoveTopic->SetEnabled(open);
     buttonAddComment->SetEnabled(topic);
@@ -938,15 +862,11 @@ void Tfrm_topics::SetButtonsState()
 
 void Tfrm_topics::SelectTopic(Topic* topic)
 {
-    const auto& visible = filter.topics;
-    const auto at = std::find(visible.begin(), visible.end(), topic);
-    if (at == visible.end()) return;
+    const int row = topicList.RowOf(topic);
+    if (row < 0) return;
     EndEditing(true);
-    const int row = static_cast<int>(at - visible.begin());
-    TSelectCellEvent handler = std::exchange(gridTopics->OnSelectCell, TSelectCellEvent());
-    gridTopics->setRow(row);
-    gridTopics->OnSelectCell = handler;
-    currentTopic = GetTopic(row);
+    topicList.SelectRowQuietly(row);
+    state.currentTopic = topicList.GetTopic(row);
     ReloadCurrentTopic();
 }
 
@@ -968,7 +888,7 @@ void Tfrm_topics::update_gui_colors()
     for (ZM_custom_button* button : {buttonAddTopic, buttonRemoveTopic, buttonAddComment, buttonRemoveComment,
                                      buttonGotoView, buttonReplaceView, buttonTooltip})
         button->Font()->SetColor(host(C::Text));
-    cardOptions.darkTheme = plugin->IsDarkTheme();
+    state.cardOptions.darkTheme = plugin->IsDarkTheme();
     for (ZM_Panel* header : {panelSelectedTopic, panelTopicsText, panelCommentsText})
     {
         header->SetColor(host(C::Caption));
@@ -1044,27 +964,19 @@ void Tfrm_topics::customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canv
     if (button->PopupMenu()) CustomButtonDrawArrow(button, canvas);
 }
 
+void Tfrm_topics::gridCommentsOnSelectNextCell(TObject*, int col, int row, int& newCol, int& newRow, char)
+{
+    newCol = col;
+    newRow = row;
+}
+
 // ---- Messages -------------------------------------------------------------------------------------
 
 void Tfrm_topics::WndProc(TMessage& message)
 {
     if (message.Msg == WM_COMMENTS_RELAYOUT)
-        UpdateGridCommentsView();
+        commentList.UpdateGridCommentsView();
     else if (message.Msg == WM_INFO_CELL_EDIT)
-    {
-        const int col = static_cast<int>(message.WParam);
-        const int row = static_cast<int>(message.LParam);
-        if (currentTopic && col != 0 && CanEditCell(col, row))
-        {
-            if (row == 5)
-                ShowLabelsEditor();
-            else if (row == 9 && col == 1)
-                ShowDocumentReferenceEditor();
-            else if (row == 9 && col == 3)
-                ShowDocumentRelatedTopicEditor();
-            else
-                gridInfo->SetEditorMode(true);
-        }
-    }
+        fieldGrid.OpenCellEditor(static_cast<int>(message.WParam), static_cast<int>(message.LParam));
     TForm::WndProc(message);
 }

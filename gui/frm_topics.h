@@ -6,11 +6,12 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
-#include "gui/filter.h"
+#include "gui/comment_list_view.h"
+#include "gui/field_grid_view.h"
 #include "gui/pen_image.h"
-#include "gui/topic_painter.h"
+#include "gui/topic_list_view.h"
+#include "gui/topics_window_state.h"
 #include "model/comment_file.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/extctrls.h"
@@ -179,35 +180,27 @@ public:
 
     // ---- Members
     Plugin* plugin = nullptr;
-    Filter filter;
-    Topic* currentTopic = nullptr;
     void* pid = nullptr;
     TPictureView* pictureView = nullptr;
     Settings* settings = nullptr;
-    Comment* editedComment = nullptr;
     TdxRibbon* ribbon = nullptr;
     TFormCheckboxes* checkboxes = nullptr;
-    bool comboEscaped = false;
-    SortColumn sortColumn = static_cast<SortColumn>(0);
-    SortType sortType = SortType::Ascending;
-    bool dueDateTimeStep = false;
-    // What the topic cards show, and the pen on the comment cards being edited.
-    TopicCardOptions cardOptions;
+    // The pen on the comment cards being edited.
     PenImage penImage;
+    // What the window shows and edits, and the three views over it; the window lays them out and
+    // hands them the events of their controls.
+    TopicsWindowState state;
+    TopicListView topicList;
+    FieldGridView fieldGrid;
+    CommentListView commentList;
 
     // ---- The window as a whole
     void ReloadCurrentTopic();
     void InitGrids();
     void SetButtonsState();
-    // Row of gridTopics (-1: the current row); null outside the visible topics.
-    Topic* GetTopic(int row);
     void SetCurrentTopic(int row);
-    // Row of gridComments (-1: the current row); null outside the current topic's comments.
-    Comment* GetComment(int row);
-    void UpdatePanelTopicsText();
-    void UpdatePanelCommentsText();
-    void UpdateGridCommentsView();
-    void ResizeGridInfo();
+    // The editors of the field grid's row (-1: the current row) and of the comment list.
+    void AssignEditors(int row);
     void SetupShowOnlyImagesView();
     void SetupRibbonAndMenus();
     void Localization();
@@ -219,6 +212,13 @@ public:
     void CustomButtonDrawArrow(ZM_custom_button* button, TCanvas* canvas);
     // Shows a snapshot in the picture view (the stream is not owned; null: an empty view).
     void ShowSnapshot(TStream* stream);
+    // The text of a key of the viewer's language table.
+    UnicodeString Text(const char* key);
+    // Ends the open editor: its value goes into its topic (keep), or is dropped.
+    void EndEditing(bool keep);
+    // Shows a menu right-aligned above the bottom of a control.
+    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
+                    bool build);
     void FormShow(TObject* sender);
     void splitterOnMoved(TObject* sender);
     void panelToolbarResize(TObject* sender);
@@ -226,96 +226,14 @@ public:
     void customButtonOnDrawHover(ZM_custom_button* button, TCanvas* canvas);
     void customButtonOnDrawDown(ZM_custom_button* button, TCanvas* canvas);
     void DateTimePicker1Change(TObject*) {}
-
-    // ---- Topic list, search, sort and view menus
-    void gridTopicsOnCellData(TObject* sender, GridCellData& cell);
-    void gridTopicsOnCellDrawBackground(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell,
-                                        bool& defaultDrawing);
-    void gridTopicsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
-    void gridTopicsOnClick(TObject* sender);
-    void gridTopicsOnDblClick(TObject* sender);
-    void editSearchOnChange(TObject* sender);
-    void editSearchOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
-    void editSearchOnKeyPress(TObject* sender, WideChar& key);
-    void buttonClearFilterOnClick(TObject* sender);
-    void buttonFilterOnClick(TObject* sender);
-    void buttonSortOnClick(TObject* sender);
-    void buttonSortByOnClick(TObject* sender);
-    void buttonViewSettingsOnClick(TObject* sender);
-    void popupViewSettingsOnPopup(TObject* sender);
-    void buttonShowOnlyImagesOnClick(TObject* sender);
-    void buttonShowDescriptionOnClick(TObject* sender);
-    void buttonShowAuthorOnClick(TObject* sender);
-    void buttonShowDateOnClick(TObject* sender);
-    void buttonShowStatusOnClick(TObject* sender);
-    void buttonShowTypeOnClick(TObject* sender);
-    void buttonShowStageOnClick(TObject* sender);
-    void buttonShowPriorityOnClick(TObject* sender);
-    void buttonShowLabelsOnClick(TObject* sender);
-    void buttonHideClosedOnClick(TObject* sender);
-    void UpdateFilter();
-    void UpdateSortMenuIcons();
-    void UpdateSortMenuButton(TdxBarButton* button, SortColumn column);
-
-    // ---- Info grid and its editors
-    void gridInfoOnCellData(TObject* sender, GridCellData& cell);
-    void gridInfoOnCellTextRect(TObject* sender, TRect& textRect, GridCellData& cell);
-    void gridInfoOnCellFinish(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell);
-    void gridInfoOnCellSetRowHeight(TObject* sender, int row, int& height);
-    void gridInfoOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
-    void gridInfoOnBeforeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
-    void gridInfoOnEnter(TObject* sender);
-    void gridInfoOnExit(TObject* sender);
+    // The grids' cursor keys keep the cell.
     void gridCommentsOnSelectNextCell(TObject* sender, int col, int row, int& newCol, int& newRow, char key);
-    void editTitleOnExit(TObject* sender, bool& value);
-    void editDescriptionOnExit(TObject* sender, bool& value);
-    void editAssignedToOnExit(TObject* sender, bool& value);
-    void editBimsnippetReferenceExit(TObject* sender, bool& value);
-    void comboStatusOnEnter(TObject* sender);
-    void comboTypeOnEnter(TObject* sender);
-    void comboStageOnEnter(TObject* sender);
-    void comboPriorityOnEnter(TObject* sender);
-    void comboSnippetTypeEnter(TObject* sender);
-    void comboOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
-    void comboOnCloseUp(TObject* sender);
-    void comboStatusOnExit(TObject* sender);
-    void comboTypeOnExit(TObject* sender);
-    void comboStageOnExit(TObject* sender);
-    void comboPriorityOnExit(TObject* sender);
-    void comboSnippetTypeExit(TObject* sender);
-    void editDueDateChange(TObject* sender);
-    void editDueDateOnExit(TObject* sender);
-    // Fills the due-date picker as it opens on its cell.
-    void OpenDueDate(GridCellData& cell);
-    bool CanEditCell(int colId, int row);
-    void UpdateCellEditorState(GridCellData& cell);
-    void AssignGridInfoEditor(int row);
-    void LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, const UnicodeString& current);
-    void ShowLabelsEditor();
-    void ShowDocumentReferenceEditor();
-    void ShowDocumentRelatedTopicEditor();
-    // Rows whose value spans columns 1 to 3 (title, description, labels).
-    static bool IsMultiColumnRow(int row) { return row == 0 || row == 1 || row == 5; }
 
-    // ---- Comment list, commands and question boxes
-    void gridCommentsOnCellData(TObject* sender, GridCellData& cell);
-    void gridCommentsOnCellDrawBackground(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell,
-                                          bool& defaultDrawing);
-    void gridCommentsOnCellTextRect(TObject* sender, TRect& textRect, GridCellData& cell);
-    void gridCommentsDrawCellSetRowHeight(TObject* sender, int row, int& height);
-    void gridCommentsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
-    void gridCommentsOnClick(TObject* sender);
-    void editCommentOnEnter(TObject* sender);
-    void editCommentOnExit(TObject* sender, bool& value);
-    void SelectComment(Comment* comment);
-    bool CanDeleteComment(Comment* comment);
-    void LoadViewPoints();
+    // ---- Commands and question boxes
     void buttonAddTopicClick(TObject* sender);
     void buttonRemoveTopicClick(TObject* sender);
     void buttonGotoViewOnClick(TObject* sender);
     void buttonReplaceViewOnClick(TObject* sender);
-    void buttonAddCommentOnClick(TObject* sender);
-    void buttonRemoveCommentOnClick(TObject* sender);
     void buttonSetPositionOnClick(TObject* sender);
     void buttonOriantationTopOnClick(TObject* sender);
     void editCustomTitleOnCurChange(TObject* sender);
@@ -343,26 +261,7 @@ private:
     // The left column (search and topic cards) and the right one (the current topic).
     void BuildTopicsColumn();
     void BuildTopicColumn();
-    // Makes a cell of the field grid current (no selection events) with its row's editors.
-    void FocusInfoCell(int col, int row);
     void BuildMenus();
-    // The text of a key of the viewer's language table.
-    UnicodeString Text(const char* key);
-    // The committing half of the value-list combo boxes: the field of the edited topic.
-    void ComboExit(Topic* topic, ZM_combo* combo, UnicodeString& field);
-    void ComboEnter(ZM_combo* combo, TopicList::Enum list, const UnicodeString& current);
-    // An edit of a topic: the store makes it (none: made already), then its label and the window
-    // are refreshed.
-    void TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit);
-    // Ends the open editor: its value goes into its topic (keep), or is dropped.
-    void EndEditing(bool keep);
-    // The topic of the editor being left; null once its edit was ended or dropped.
-    Topic* TakeEditTopic() { return std::exchange(m_editTopic, nullptr); }
-    // Shows a menu right-aligned above the bottom of the topic list.
-    void PopupAboveTopics(TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight, bool build);
-    // The same above the bottom of any control.
-    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
-                    bool build);
     // Binds the handlers of the comment list and of the commands.
     void BindCommentsAndCommands();
     // A question of the language table with one text in it: true for Yes.
@@ -370,14 +269,6 @@ private:
     TdxPopup* m_tooltipPopup = nullptr;
     TdxPopup* m_topicsPopup = nullptr;
     TdxPopup* m_filterPopup = nullptr;
-    // The topic whose field or comment editor is open: its edit belongs to it, whatever the lists
-    // show by the time the editor is left.
-    Topic* m_editTopic = nullptr;
-    bool m_endingEdits = false;
-    // The due date shown when its picker opened: leaving it unchanged is no edit, unless the user
-    // confirmed it (Enter, or a day picked), which sets an empty due date.
-    double m_dueDateShown = 0;
-    bool m_dueDateConfirmed = false;
     // The window's painters of its own in-house buttons, installed for as long as it lives.
     const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
                                        ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),

@@ -91,7 +91,7 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
     m_topic->BimSnippet = std::make_unique<BimSnippet>();
     m_topic->BimSnippet->SnippetType = u"IFC2X3";
     Tfrm_topics* window = OpenWindow();
-    ASSERT_EQ(window->currentTopic, m_topic);
+    ASSERT_EQ(window->state.currentTopic, m_topic);
     ScrollToSnippetRow(window);
     for (const Case& c : cases)
     {
@@ -126,7 +126,7 @@ TEST_F(TopicsSnippetTest, DoubleClickingTheReferenceOpensItsEditor)
 TEST_F(TopicsSnippetTest, EveryDoubleClickOnTheRowEditsIt)
 {
     Tfrm_topics* window = OpenWindow();
-    ASSERT_EQ(window->currentTopic, m_topic);
+    ASSERT_EQ(window->state.currentTopic, m_topic);
     ScrollToSnippetRow(window);
     for (const char16_t* typed : {u"snippets/clash.ifc", u"snippets/clash2.ifc"})
     {

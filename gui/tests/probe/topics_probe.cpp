@@ -40,7 +40,7 @@ extern "C"
     AMBRELON_EXPORT Topic* probe_current_topic()
     {
         auto* window = TopicsWindowOfPlugin();
-        return window ? window->currentTopic : nullptr;
+        return window ? window->state.currentTopic : nullptr;
     }
 }
 
@@ -73,6 +73,6 @@ extern "C"
     AMBRELON_EXPORT Topic* probe_visible_topic(int32_t row)
     {
         auto* window = TopicsWindowOfPlugin();
-        return window ? window->GetTopic(row) : nullptr;
+        return window ? window->topicList.GetTopic(row) : nullptr;
     }
 }

@@ -1,0 +1,519 @@
+#include "gui/field_grid_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gui/edit_document_reference.h"
+#include "gui/field_grid_rows.h"
+#include "gui/frm_edit_checklist.h"
+#include "gui/frm_topics.h"
+#include "gui/topics_window_state.h"
+#include "model/related_topic.h"
+#include "model/topic.h"
+#include "platform/dx/cx_image_list.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/string_utils.h"
+#include "platform/ui/winuser.h"
+#include "plugin/held_topic.h"
+#include "plugin/plugin.h"
+#include "zm/controls/zm_choice_editors.h"
+#include "zm/controls/zm_column.h"
+#include "zm/controls/zm_common_grid.h"
+#include "zm/controls/zm_multi_edit.h"
+
+namespace
+{
+
+constexpr TColor kBlack = static_cast<TColor>(0x000000);
+
+BimSnippet& SnippetOf(Topic& topic)
+{
+    if (!topic.BimSnippet) topic.BimSnippet = std::make_unique<BimSnippet>();
+    return *topic.BimSnippet;
+}
+
+// The value-list combo boxes: the list each offers and the field of the topic it sets.
+struct ListField
+{
+    FieldEditor editor;
+    TopicList::Enum list;
+    UnicodeString& (*field)(Topic&);
+};
+
+const ListField kListFields[] = {
+    {FieldEditor::Type, TopicList::TopicType, [](Topic& t) -> UnicodeString& { return t.TopicType; }},
+    {FieldEditor::Status, TopicList::TopicStatus, [](Topic& t) -> UnicodeString& { return t.TopicStatus; }},
+    {FieldEditor::Priority, TopicList::Priority, [](Topic& t) -> UnicodeString& { return t.Priority; }},
+    {FieldEditor::Stage, TopicList::Stage, [](Topic& t) -> UnicodeString& { return t.Stage; }},
+    {FieldEditor::SnippetType, TopicList::SnippetType,
+     [](Topic& t) -> UnicodeString& { return SnippetOf(t).SnippetType; }},
+};
+
+const ListField& ListFieldOf(FieldEditor editor)
+{
+    for (const ListField& f : kListFields)
+        if (f.editor == editor) return f;
+    return kListFields[0];
+}
+
+// The grid: four columns (names and values twice), a row for each of its table, the value columns
+// sharing the free width.
+INIT_GRID InfoGridInit()
+{
+    INIT_GRID init{4, static_cast<int>(FieldGridRows().size()), -2, 1, 0, "Topics", false};
+    return init;
+}
+
+GRID_COLUMN kInfoColumns[] = {
+    {"Name1", nullptr, u"888888888888", 0, false},
+    {"Value1", nullptr, u"8888888888888888", 0, false},
+    {"Name2", nullptr, u"888888888", 0, false},
+    {"Value2", nullptr, u"8888888888888888", 0, false},
+};
+
+} // namespace
+
+UnicodeString GetGuid(UnicodeString text)
+{
+    // "title (GUID)" with any title, or a bare GUID kept whole.
+    return RelatedTopicGuid(text);
+}
+
+FieldGridView::FieldGridView(Tfrm_topics& form, TopicsWindowState& state, Plugin* plugin)
+    : m_form(form), m_state(state), m_plugin(plugin)
+{
+}
+
+void FieldGridView::Init()
+{
+    using namespace field_grid;
+    ZM_common_grid* grid = m_form.gridInfo;
+    INIT_GRID init = InfoGridInit();
+    grid->init_grid(&init, kInfoColumns);
+    grid->setUseChecks(false);
+    const bool empty = !m_plugin->Store() || m_plugin->Store()->GetTopicCount() == 0;
+    if (!m_plugin->frm_topics || empty)
+    {
+        grid->Columns()->Items(kLeftValue)->setAlign(true);
+        grid->Columns()->Items(kRightValue)->setAlign(true);
+        grid->UpdateView();
+    }
+    else
+        ResizeGridInfo();
+    FocusCell(kLeftValue, FieldGridRowOf(FieldRowId::Title));
+}
+
+void FieldGridView::ResizeGridInfo()
+{
+    if (!m_plugin->frm_topics) return;
+    ZM_common_grid* grid = m_form.gridInfo;
+    const bool wide = grid->Width() >= 430;
+    grid->Columns()->Items(field_grid::kLeftValue)->setAlign(wide);
+    grid->Columns()->Items(field_grid::kRightValue)->setAlign(wide);
+    grid->UpdateView();
+}
+
+void FieldGridView::FocusCell(int col, int row)
+{
+    m_form.gridInfo->SetSelection(TGridRect{col, row, col, row});
+    m_form.AssignEditors(row);
+}
+
+void FieldGridView::OpenCellEditor(int colId, int row)
+{
+    if (!m_state.currentTopic || !CanEditCell(colId, row)) return;
+    switch (FieldCellAt(colId, row)->editor)
+    {
+    case FieldEditor::Labels:
+        ShowLabelsEditor();
+        break;
+    case FieldEditor::DocumentReferences:
+        ShowDocumentReferenceEditor();
+        break;
+    case FieldEditor::RelatedTopics:
+        ShowDocumentRelatedTopicEditor();
+        break;
+    default:
+        m_form.gridInfo->SetEditorMode(true);
+        break;
+    }
+}
+
+bool FieldGridView::CanEditCell(int colId, int row)
+{
+    return CanEditField(m_state.currentTopic, colId, row);
+}
+
+TWinControl* FieldGridView::Editor(FieldEditor editor)
+{
+    switch (editor)
+    {
+    case FieldEditor::Title:
+        return m_form.editTitle;
+    case FieldEditor::Description:
+        return m_form.editDescription;
+    case FieldEditor::AssignedTo:
+        return m_form.editAssignedTo;
+    case FieldEditor::SnippetReference:
+        return m_form.editBimsnippetReference;
+    case FieldEditor::Type:
+        return m_form.comboType;
+    case FieldEditor::Status:
+        return m_form.comboStatus;
+    case FieldEditor::Priority:
+        return m_form.comboPriority;
+    case FieldEditor::Stage:
+        return m_form.comboStage;
+    case FieldEditor::SnippetType:
+        return m_form.comboSnippetType;
+    case FieldEditor::DueDate:
+        return m_form.editDueDate;
+    default:
+        return nullptr;
+    }
+}
+
+void FieldGridView::UpdateCellEditorState(GridCellData& cell)
+{
+    if (CanEditCell(cell.colId, cell.row))
+    {
+        cell.textColor = kBlack;
+        cell.EnableEditor();
+    }
+    else
+        cell.DisableEditor();
+}
+
+void FieldGridView::gridInfoOnCellData(TObject*, GridCellData& cell)
+{
+    using namespace field_grid;
+    const int c = cell.colId, r = cell.row;
+    UpdateCellEditorState(cell);
+    cell.cellType = 0;
+    cell.RemoveTextFlag(DT_CENTER | DT_VCENTER);
+    cell.RemoveStateFlag(GCS_FIXED);
+    const FieldGridRow* row = FieldGridRowAt(r);
+    if (!row) return;
+    if (c == kLeftName || (c == kRightName && !row->spanning))
+    {
+        cell.text = m_form.Text((c == kLeftName ? row->left : row->right).captionKey) + u" ";
+        cell.AddTextFlag(DT_RIGHT);
+        return;
+    }
+    const FieldCell* field = FieldCellAt(c, r);
+    if (!field || (!row->spanning && !m_state.currentTopic)) return;
+    if (m_state.currentTopic)
+    {
+        const FieldValue value = field->value(*m_state.currentTopic);
+        cell.text = value.text;
+        if (value.color != GRID_NO_COLOR) cell.textColor = value.color;
+    }
+    if (row->spanning)
+    {
+        const TRect area = m_form.gridInfo->RectAfter(kLeftName, r);
+        cell.rect.left = area.left;
+        cell.rect.right = area.right;
+        cell.SetMergedCell(r == m_form.gridInfo->getRow() && m_form.gridInfo->getCurrentColId() != kLeftName);
+    }
+    if (!cell.editing) return;
+    if (IsDialog(field->editor))
+    {
+        cell.DisableEditor();
+        PostMessageW(m_form.Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(c), static_cast<LPARAM>(r));
+        return;
+    }
+    // The editor opened on this cell edits this topic.
+    if (CanEditCell(c, r)) m_state.editTopic = m_state.currentTopic;
+    if (field->editor == FieldEditor::DueDate && !m_form.editDueDate->Visible()) OpenDueDate(cell);
+}
+
+void FieldGridView::gridInfoOnCellTextRect(TObject*, TRect& textRect, GridCellData& cell)
+{
+    textRect.left += 1;
+    textRect.top += 1;
+    textRect.right -= 1;
+    textRect.bottom -= 1;
+    if (CanEditCell(cell.colId, cell.row)) textRect.right -= 20;
+}
+
+void FieldGridView::gridInfoOnCellFinish(TObject*, TCanvas* canvas, TRect rect, GridCellData& cell)
+{
+    if (CanEditCell(cell.colId, cell.row))
+        m_form.images->Draw(canvas, rect.right - m_form.images->Width(), rect.top, 1, true);
+}
+
+void FieldGridView::gridInfoOnCellSetRowHeight(TObject*, int row, int& height)
+{
+    const FieldGridRow* r = FieldGridRowAt(row);
+    if (!r)
+        height += 2;
+    else
+        height = std::max(height + r->extraHeight, r->minLines * m_form.gridInfo->DefaultRowHeight());
+}
+
+void FieldGridView::AssignEditors(int row)
+{
+    using namespace field_grid;
+    if (!m_state.currentTopic)
+    {
+        m_form.gridInfo->setColEditors(kLeftValue, nullptr);
+        m_form.gridInfo->setColEditors(kRightValue, nullptr);
+        return;
+    }
+    if (row == -1) row = m_form.gridInfo->getRow();
+    const FieldGridRow* r = FieldGridRowAt(row);
+    // A row edited through dialogs leaves the editors as they are.
+    if (r && IsDialog(r->left.editor)) return;
+    TWinControl* left = r ? Editor(r->left.editor) : nullptr;
+    TWinControl* right = r ? (r->spanning ? left : Editor(r->right.editor)) : nullptr;
+    m_form.gridInfo->setColEditors(kLeftValue, left);
+    m_form.gridInfo->setColEditors(kRightValue, right);
+}
+
+void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSelect)
+{
+    const int c = m_form.gridInfo->get_col_id(col);
+    if (c == field_grid::kLeftValue)
+        m_form.AssignEditors(row);
+    else if (IsSpanningFieldRow(row))
+    {
+        FocusCell(field_grid::kLeftValue, row);
+        canSelect = false;
+    }
+    else if (c == field_grid::kRightValue)
+        m_form.AssignEditors(row);
+    m_form.gridInfo->InvalidateRow(row);
+    m_form.gridInfo->InvalidateRow(m_form.gridInfo->getRow());
+}
+
+void FieldGridView::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShiftState, int x, int y)
+{
+    if (button != mbLeft) return;
+    int col = -1, row = -1;
+    m_form.gridInfo->MouseToCell(x, y, col, row);
+    const int current = m_form.gridInfo->getRow();
+    if (!IsSpanningFieldRow(current) || row != current || col < 0 || col == m_form.gridInfo->Col()) return;
+    PostMessageW(m_form.Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(m_form.gridInfo->get_col_id(col)),
+                 static_cast<LPARAM>(row));
+}
+
+void FieldGridView::gridInfoOnEnter(TObject*)
+{
+    m_form.gridInfo->InvalidateRow(m_form.gridInfo->getRow());
+}
+
+void FieldGridView::gridInfoOnExit(TObject*)
+{
+    m_form.gridInfo->InvalidateRow(m_form.gridInfo->getRow());
+}
+
+// ---- Text editors ---------------------------------------------------------------------------------
+
+void FieldGridView::TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit)
+{
+    // The topic edited here is the one that gets the new modification stamp.
+    if (edit) m_plugin->Store()->EditTopic(topic, edit);
+    if (tooltip) m_plugin->UpdateTooltip(topic, false);
+    m_form.ReloadCurrentTopic();
+}
+
+namespace
+{
+
+// A pasted text on one line: every line end (CR LF, or a lone LF or CR) becomes one blank.
+UnicodeString OneLine(const UnicodeString& text)
+{
+    std::u16string line;
+    const std::u16string& s = text.u16();
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+        line += s[i] == u'\r' || s[i] == u'\n' ? u' ' : s[i];
+    }
+    return UnicodeString(line).Trim();
+}
+
+} // namespace
+
+void FieldGridView::editTitleOnExit(TObject*, bool&)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic || !m_form.editTitle->Modified() || topic->Committed) return;
+    m_plugin->Store()->RenameTopic(topic, OneLine(m_form.editTitle->getText()));
+    TopicEdited(topic, true, nullptr);
+}
+
+void FieldGridView::editDescriptionOnExit(TObject*, bool&)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic || !m_form.editDescription->Modified() || topic->Committed) return;
+    const UnicodeString text = m_form.editDescription->getText().Trim();
+    TopicEdited(topic, true, [&text](Topic& edited) { edited.Description = text; });
+}
+
+void FieldGridView::editAssignedToOnExit(TObject*, bool&)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic || !m_form.editAssignedTo->Modified() || topic->Committed) return;
+    const UnicodeString text = OneLine(m_form.editAssignedTo->getText());
+    TopicEdited(topic, true, [&text](Topic& edited) { edited.AssignedTo = text; });
+}
+
+void FieldGridView::editBimsnippetReferenceExit(TObject*, bool&)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic) return;
+    BimSnippet& snippet = SnippetOf(*topic);
+    const UnicodeString text = m_form.editBimsnippetReference->getText();
+    if (text == snippet.Reference || topic->Committed) return;
+    TopicEdited(topic, true, [&](Topic&) { snippet.Reference = text; });
+}
+
+// ---- Value-list combo boxes -----------------------------------------------------------------------
+
+void FieldGridView::LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list,
+                                    const UnicodeString& current)
+{
+    TStrings* items = combo->Items();
+    items->BeginUpdate();
+    items->Clear();
+    items->Add(u"");
+    int chosen = -1;
+    if (m_plugin->Store())
+        for (const UnicodeString& value : m_plugin->Store()->Lists[static_cast<size_t>(list)])
+        {
+            const int index = items->Add(value);
+            if (value == current) chosen = index;
+        }
+    items->EndUpdate();
+    combo->SetItemIndex(chosen);
+}
+
+void FieldGridView::ListComboEnter(FieldEditor editor)
+{
+    const ListField& f = ListFieldOf(editor);
+    auto* combo = static_cast<ZM_combo*>(Editor(editor));
+    m_state.comboEscaped = false;
+    LoadListToCombo(combo, f.list, m_state.currentTopic ? f.field(*m_state.currentTopic) : UnicodeString());
+    combo->SetDroppedDown(true);
+}
+
+void FieldGridView::comboOnKeyDown(TObject*, WORD& key, TShiftState)
+{
+    if (key == VK_ESCAPE) m_state.comboEscaped = true;
+}
+
+void FieldGridView::comboOnCloseUp(TObject*)
+{
+    m_form.SetActiveControl(m_form.gridInfo);
+}
+
+void FieldGridView::ListComboExit(FieldEditor editor)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic) return;
+    UnicodeString& field = ListFieldOf(editor).field(*topic);
+    auto* combo = static_cast<ZM_combo*>(Editor(editor));
+    if (m_state.comboEscaped || combo->ItemIndex() < 0) return;
+    const UnicodeString value = combo->Text();
+    // Choosing the value the field holds is no edit.
+    if (value == field) return;
+    TopicEdited(topic, false, [&](Topic&) { field = value; });
+}
+
+// ---- Due date -------------------------------------------------------------------------------------
+
+void FieldGridView::editDueDateChange(TObject*)
+{
+    m_state.dueDateConfirmed = true;
+    if (m_form.editDueDate->Kind() == dtkDate) m_form.editDueDate->SetKind(dtkTime);
+    m_form.editDueDate->SetVisible(true);
+}
+
+void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
+{
+    if (key == VK_RETURN) m_state.dueDateConfirmed = true;
+}
+
+void FieldGridView::OpenDueDate(GridCellData& cell)
+{
+    // The picker takes the date from the cell text and keeps its own time of day: it opens on the
+    // whole due date, or on today at midnight.
+    const TDateTime due = m_state.currentTopic->DueDate;
+    m_form.editDueDate->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
+    cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
+    m_state.dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
+    m_state.dueDateConfirmed = false;
+}
+
+void FieldGridView::editDueDateOnExit(TObject*)
+{
+    Topic* topic = m_state.TakeEditTopic();
+    if (!topic) return;
+    // The picker's whole value: a date picked first, then its time of day. Left as it opened
+    // without a confirmation, or with Esc, it changes nothing.
+    const TDateTime picked = m_form.editDueDate->DateTime();
+    const bool asked =
+        !m_form.editDueDate->Aborted() && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
+    if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
+    {
+        TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
+    }
+    if (m_form.editDueDate->Kind() != dtkTime) return;
+    if (m_state.dueDateTimeStep)
+    {
+        m_form.editDueDate->SetKind(dtkDate);
+        m_state.dueDateTimeStep = false;
+    }
+    else
+        m_state.dueDateTimeStep = true;
+}
+
+// ---- Dialogs of labels, documents and related topics ---------------------------------------------
+
+// Each dialog edits copies; its result goes into the topic found again when it closes, or is
+// dropped with a topic that went meanwhile.
+
+void FieldGridView::ShowLabelsEditor()
+{
+    if (!m_plugin->Store() || !m_state.currentTopic) return;
+    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    const std::vector<UnicodeString> available = m_plugin->Store()->Lists[TopicList::Label];
+    std::vector<UnicodeString> labels = m_state.currentTopic->Labels;
+    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    m_plugin->Store()->EditTopic(topic, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
+    m_form.ReloadCurrentTopic();
+}
+
+void FieldGridView::ShowDocumentReferenceEditor()
+{
+    if (!m_plugin->Store() || !m_state.currentTopic) return;
+    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    DocumentReferences references;
+    for (const auto& reference : m_state.currentTopic->DocumentReferences)
+        references.push_back(std::make_unique<DocumentReference>(*reference));
+    if (!TEditDocumentReference::execute(&m_form, m_plugin, &references)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    m_plugin->Store()->EditTopic(topic, [&references](Topic& edited)
+                                 { edited.DocumentReferences = std::move(references); });
+    m_form.ReloadCurrentTopic();
+}
+
+void FieldGridView::ShowDocumentRelatedTopicEditor()
+{
+    if (!m_plugin->Store() || !m_state.currentTopic) return;
+    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    // The references show the topics' titles of now, whatever the dialog's answer.
+    const std::vector<UnicodeString> candidates =
+        m_plugin->Store()->RelatedTopicChoices(m_state.currentTopic);
+    std::vector<UnicodeString> related = m_state.currentTopic->RelatedTopics;
+    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true)) return;
+    Topic* topic = held.Find();
+    if (!topic) return;
+    m_plugin->Store()->EditTopic(topic,
+                                 [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
+    m_form.ReloadCurrentTopic();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The topics window's field grid: the current topic's fields as names and values, a row of its
+// table (gui/field_grid_rows.h) for each, edited in place with line edits, value-list combo boxes
+// and a date picker, or through dialogs. Every edit goes to the topic store, made on the topic whose
+// editor was open.
+
+#include <functional>
+
+#include "gui/field_grid_rows.h"
+#include "model/comment_file.h"
+#include "platform/controls/controls.h"
+#include "platform/rtl/classes.h"
+
+struct GridCellData;
+class Plugin;
+class TCanvas;
+class TCustomComboBox;
+class Tfrm_topics;
+class Topic;
+struct TopicsWindowState;
+
+class FieldGridView
+{
+public:
+    FieldGridView(Tfrm_topics& form, TopicsWindowState& state, Plugin* plugin);
+
+    // Fills the grid anew, the first value current.
+    void Init();
+    // The value columns take the free width, or keep their own where it is narrow.
+    void ResizeGridInfo();
+    // Makes a cell current (no selection events) with its row's editors.
+    void FocusCell(int col, int row);
+    // The editors of a row (-1: the current row) for the value columns.
+    void AssignEditors(int row);
+    // Opens what edits a cell: its dialog, or its in-place editor.
+    void OpenCellEditor(int colId, int row);
+    bool CanEditCell(int colId, int row);
+    // The in-place editor of a field cell; null for none or a dialog.
+    TWinControl* Editor(FieldEditor editor);
+
+    // ---- Events
+    void gridInfoOnCellData(TObject* sender, GridCellData& cell);
+    void gridInfoOnCellTextRect(TObject* sender, TRect& textRect, GridCellData& cell);
+    void gridInfoOnCellFinish(TObject* sender, TCanvas* canvas, TRect rect, GridCellData& cell);
+    void gridInfoOnCellSetRowHeight(TObject* sender, int row, int& height);
+    void gridInfoOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridInfoOnBeforeMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void gridInfoOnEnter(TObject* sender);
+    void gridInfoOnExit(TObject* sender);
+    void editTitleOnExit(TObject* sender, bool& value);
+    void editDescriptionOnExit(TObject* sender, bool& value);
+    void editAssignedToOnExit(TObject* sender, bool& value);
+    void editBimsnippetReferenceExit(TObject* sender, bool& value);
+    // The value-list combo boxes: the list opens on the field's value; leaving it sets the field.
+    void ListComboEnter(FieldEditor editor);
+    void ListComboExit(FieldEditor editor);
+    void comboOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    void comboOnCloseUp(TObject* sender);
+    void editDueDateChange(TObject* sender);
+    void editDueDateOnExit(TObject* sender);
+    void editDueDateOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
+
+private:
+    void UpdateCellEditorState(GridCellData& cell);
+    // Fills the due-date picker as it opens on its cell.
+    void OpenDueDate(GridCellData& cell);
+    void LoadListToCombo(TCustomComboBox* combo, TopicList::Enum list, const UnicodeString& current);
+    // An edit of a topic: the store makes it (none: made already), then its label and the window
+    // are refreshed.
+    void TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit);
+    void ShowLabelsEditor();
+    void ShowDocumentReferenceEditor();
+    void ShowDocumentRelatedTopicEditor();
+
+    Tfrm_topics& m_form;
+    TopicsWindowState& m_state;
+    Plugin* m_plugin;
+};
