@@ -116,11 +116,10 @@ void TopicListView::gridTopicsOnClick(TObject*)
 
 void TopicListView::gridTopicsOnDblClick(TObject*)
 {
-    Topic* topic = m_state.currentTopic;
-    if (!topic) return;
-    m_plugin->SetViewFromTopic(topic);
-    if (m_plugin->Store()) m_form.ShowSnapshot(m_plugin->Store()->GetImageForTopic(topic));
-    topic->ActiveComment = nullptr;
+    if (!m_state.currentTopic) return;
+    m_plugin->SetViewFromTopic(m_state.currentTopic);
+    if (m_plugin->Store()) m_form.ShowSnapshot(m_plugin->Store()->GetImageForTopic(m_state.currentTopic));
+    m_state.currentTopic->ActiveComment = nullptr;
 }
 
 // ---- Search and filter ----------------------------------------------------------------------------
