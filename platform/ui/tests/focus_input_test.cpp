@@ -271,7 +271,10 @@ TEST_F(Input, AtADesktopTheWheelGoesToTheWindowUnderThePointerInAnotherTopLevel)
         pal::PumpUntilIdle();
         EXPECT_EQ(Got(c.gets, WM_MOUSEWHEEL).size(), 1u) << c.follow << " " << c.at.x;
         for (HWND other : {focused, sibling, view})
-            if (other != c.gets) EXPECT_TRUE(Got(other, WM_MOUSEWHEEL).empty()) << c.follow << " " << c.at.x;
+            if (other != c.gets)
+            {
+                EXPECT_TRUE(Got(other, WM_MOUSEWHEEL).empty()) << c.follow << " " << c.at.x;
+            }
     }
     // A window that a modal loop disabled gets none.
     EnableWindow(second, FALSE);
