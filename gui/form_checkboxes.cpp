@@ -111,7 +111,8 @@ void TFormCheckboxes::addGrid(ZM_standard_grid* grid)
 
 void TFormCheckboxes::Notification(TComponent* component, TOperation operation)
 {
-    if (operation == opRemove) m_grids.erase(std::remove(m_grids.begin(), m_grids.end(), component), m_grids.end());
+    if (operation == opRemove)
+        m_grids.erase(std::remove(m_grids.begin(), m_grids.end(), component), m_grids.end());
     TForm::Notification(component, operation);
 }
 

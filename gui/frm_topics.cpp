@@ -150,7 +150,8 @@ Tfrm_topics::Tfrm_topics(Plugin* owner)
     penImage = PenImage{images, 1};
     editCustomTitle->SetMaxLength(25);
     checkboxes = new TFormCheckboxes();
-    for (ZM_standard_grid* g : {gridTopics, gridInfo, gridComments}) checkboxes->addGrid(g);
+    for (ZM_standard_grid* g : {gridTopics, gridInfo, gridComments})
+        checkboxes->addGrid(g);
     SetupRibbonAndMenus();
     Localization();
     LoadSettings();

@@ -267,10 +267,9 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     }
     TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
     // BCF 1.0 knows the topic's picture by this name only.
-    const UnicodeString topicSnapshot =
-        !topicPicture ? UnicodeString()
-        : bcf2        ? SnapshotEntry(shared ? shared : own, true, *topicPicture)
-                      : UnicodeString(u"snapshot.png");
+    const UnicodeString topicSnapshot = !topicPicture ? UnicodeString()
+                                        : bcf2 ? SnapshotEntry(shared ? shared : own, true, *topicPicture)
+                                               : UnicodeString(u"snapshot.png");
     if (topicPicture) WritePicture(writer, folder + topicSnapshot, *topicPicture);
 
     // Each picture goes out once per topic: viewpoints that share one (as an import read them) name

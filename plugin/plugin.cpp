@@ -20,7 +20,6 @@
 
 const UnicodeString Plugin::TlfSubDirectory = u"ambrelon/";
 
-
 namespace
 {
 

@@ -72,7 +72,8 @@ int GridChildCount(int rowCount, int colCount)
 
 // ---- Check boxes and arrows -------------------------------------------------------------------
 
-void GridCheckboxImages::DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state, bool enabled) const
+void GridCheckboxImages::DrawCheckbox(TCanvas* canvas, int x, int y, GridCheckboxState state,
+                                      bool enabled) const
 {
     if (!images) return;
     int index = state == GCS_UNCHECKED ? uncheckedIndex
