@@ -4,13 +4,18 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -196,6 +201,60 @@ TEST_F(X11DisplayTest, PolishLettersTypedOnAPolishLayoutArriveAsCharacters)
     // Keys of the layout still work as keys.
     X().Stroke(XK_BackSpace);
     EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"Zażółć gęśląńź"; }));
+}
+
+// The input method opens in a UTF-8 character type whatever the process's, so that a dead key
+// combines with the letter after it.
+TEST_F(X11DisplayTest, ADeadKeyCombinesWithTheLetterAfterItInTheCLocale)
+{
+    if (!x11test::OwnServer())
+        GTEST_SKIP() << "changes the keyboard layout: runs only on the tests' own X server";
+    pal::SetDisplayBackend(nullptr);
+    m_tester.reset();
+    ASSERT_EQ(std::system("setxkbmap us -variant alt-intl"), 0);
+    struct Restore
+    {
+        ~Restore() { (void)std::system("setxkbmap us"); }
+    } restore;
+    ScopedLocale c("C");
+    Connect();
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    TForm* form = NewForm(300, 100);
+    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
+    ShowOnScreen(form);
+    X().Click(Centre(edit));
+    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    X().Stroke(XK_dead_ogonek, {XK_ISO_Level3_Shift});
+    X().Stroke(XK_a);
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"\u0105"; })) << pal::ToUtf8(edit->Text().c_str());
+}
+
+// The locale is the process's: a display opened while another thread runs leaves it alone, and
+// still reads keys.
+TEST_F(X11DisplayTest, ADisplayOpenedBesideAnotherThreadLeavesTheLocaleAlone)
+{
+    pal::SetDisplayBackend(nullptr);
+    m_tester.reset();
+    ScopedLocale c("C");
+    std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
+    std::thread reader(
+        [&]
+        {
+            while (!done)
+                if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") != 0) ++changes;
+        });
+    Connect();
+    done = true;
+    reader.join();
+    EXPECT_EQ(changes, 0);
+    TForm* form = NewForm(300, 100);
+    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
+    ShowOnScreen(form);
+    X().Click(Centre(edit));
+    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    X().Stroke(XK_a);
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"a"; })) << pal::ToUtf8(edit->Text().c_str());
 }
 
 TEST_F(X11DisplayTest, APopupMenuOpensOnARightClickAndAClickChoosesAnItem)
