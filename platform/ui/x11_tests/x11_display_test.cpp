@@ -43,6 +43,7 @@ protected:
         UiTest::TearDown();
         pal::SetDisplayBackend(nullptr);
         m_tester.reset();
+        if (m_layoutSet) (void)std::system("setxkbmap us");
     }
     void Connect()
     {
@@ -50,6 +51,31 @@ protected:
         ASSERT_TRUE(pal::UseX11Display(&error)) << error;
         m_tester = std::make_unique<x11test::Tester>();
         ASSERT_TRUE(m_tester->Connected());
+    }
+
+    // Connects again, after the server's keyboard layout is set by setxkbmap's arguments, when
+    // given (the connection reads the layout when it is made); the US layout comes back after.
+    void Reconnect(const char* layout = nullptr)
+    {
+        pal::SetDisplayBackend(nullptr);
+        m_tester.reset();
+        if (layout)
+        {
+            m_layoutSet = true;
+            ASSERT_EQ(std::system((std::string("setxkbmap ") + layout).c_str()), 0);
+        }
+        Connect();
+    }
+
+    // An edit on a form on screen, with the focus.
+    TEdit* FocusedEdit()
+    {
+        TForm* form = NewForm(300, 100);
+        TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
+        ShowOnScreen(form);
+        X().Click(Centre(edit));
+        EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+        return edit;
     }
 
     // Shows the form and waits until the server has it on screen, painted.
@@ -68,6 +94,7 @@ protected:
 
     std::unique_ptr<x11test::Tester> m_tester;
     bool m_up = false;
+    bool m_layoutSet = false;
 };
 
 std::vector<uint32_t> SnapshotPixels(HWND hwnd)
@@ -162,20 +189,8 @@ TEST_F(X11DisplayTest, PolishLettersTypedOnAPolishLayoutArriveAsCharacters)
 {
     if (!x11test::OwnServer())
         GTEST_SKIP() << "changes the keyboard layout: runs only on the tests' own X server";
-    // The layout is the server's; the connection made after it reads it.
-    pal::SetDisplayBackend(nullptr);
-    m_tester.reset();
-    ASSERT_EQ(std::system("setxkbmap pl"), 0);
-    struct Restore
-    {
-        ~Restore() { (void)std::system("setxkbmap us"); }
-    } restore;
-    Connect();
-    TForm* form = NewForm(300, 100);
-    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
-    ShowOnScreen(form);
-    X().Click(Centre(edit));
-    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    Reconnect("pl");
+    TEdit* edit = FocusedEdit();
     struct Typed
     {
         unsigned long key;
@@ -209,21 +224,10 @@ TEST_F(X11DisplayTest, ADeadKeyCombinesWithTheLetterAfterItInTheCLocale)
 {
     if (!x11test::OwnServer())
         GTEST_SKIP() << "changes the keyboard layout: runs only on the tests' own X server";
-    pal::SetDisplayBackend(nullptr);
-    m_tester.reset();
-    ASSERT_EQ(std::system("setxkbmap us -variant alt-intl"), 0);
-    struct Restore
-    {
-        ~Restore() { (void)std::system("setxkbmap us"); }
-    } restore;
     ScopedLocale c("C");
-    Connect();
+    Reconnect("us -variant alt-intl");
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
-    TForm* form = NewForm(300, 100);
-    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
-    ShowOnScreen(form);
-    X().Click(Centre(edit));
-    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    TEdit* edit = FocusedEdit();
     X().Stroke(XK_dead_ogonek, {XK_ISO_Level3_Shift});
     X().Stroke(XK_a);
     EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"\u0105"; })) << pal::ToUtf8(edit->Text().c_str());
@@ -248,11 +252,7 @@ TEST_F(X11DisplayTest, ADisplayOpenedBesideAnotherThreadLeavesTheLocaleAlone)
     done = true;
     reader.join();
     EXPECT_EQ(changes, 0);
-    TForm* form = NewForm(300, 100);
-    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
-    ShowOnScreen(form);
-    X().Click(Centre(edit));
-    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    TEdit* edit = FocusedEdit();
     X().Stroke(XK_a);
     EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"a"; })) << pal::ToUtf8(edit->Text().c_str());
 }
