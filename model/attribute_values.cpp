@@ -18,10 +18,11 @@ void VisitViewpoint(Viewpoint& viewpoint, const Visit& visit)
 {
     const UnicodeString owner = viewpoint.Guid;
     visit(u"Viewpoint Guid", owner, viewpoint.Guid);
-    for (std::vector<UnicodeString>* list : {&viewpoint.UnresolvedExceptions, &viewpoint.UnresolvedSelection})
+    for (std::vector<UnicodeString>* list :
+         {&viewpoint.UnresolvedExceptions.Edit(), &viewpoint.UnresolvedSelection.Edit()})
         for (UnicodeString& guid : *list)
             visit(u"IfcGuid", owner, guid);
-    for (auto& [color, guids] : viewpoint.UnresolvedColoring)
+    for (auto& [color, guids] : viewpoint.UnresolvedColoring.Edit())
         for (UnicodeString& guid : guids)
             visit(u"IfcGuid", owner, guid);
 }

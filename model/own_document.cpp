@@ -621,15 +621,15 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
     _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
     visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
     SaveIds(visibility, viewpoint.Exceptions);
-    SaveGuids(visibility, viewpoint.UnresolvedExceptions);
-    if (!viewpoint.Coloring.empty() || !viewpoint.UnresolvedColoring.empty())
+    SaveGuids(visibility, *viewpoint.UnresolvedExceptions);
+    if (!viewpoint.Coloring.empty() || !viewpoint.UnresolvedColoring->empty())
     {
         _di_IXMLNode coloring = node->AddChild(Tag(u"Coloring"));
         coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
         std::map<uint32_t, int> colors;
         for (const auto& [color, ids] : viewpoint.Coloring)
             colors[color];
-        for (const auto& [color, guids] : viewpoint.UnresolvedColoring)
+        for (const auto& [color, guids] : *viewpoint.UnresolvedColoring)
             colors[color];
         for (const auto& [color, unused] : colors)
         {
@@ -637,16 +637,16 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
             group->Attributes(u"Value") = Hex8(color);
             if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end())
                 SaveIds(group, ids->second);
-            if (auto guids = viewpoint.UnresolvedColoring.find(color);
-                guids != viewpoint.UnresolvedColoring.end())
+            if (auto guids = viewpoint.UnresolvedColoring->find(color);
+                guids != viewpoint.UnresolvedColoring->end())
                 SaveGuids(group, guids->second);
         }
     }
-    if (!viewpoint.Selection.empty() || !viewpoint.UnresolvedSelection.empty())
+    if (!viewpoint.Selection.empty() || !viewpoint.UnresolvedSelection->empty())
     {
         _di_IXMLNode selection = node->AddChild(Tag(u"Selection"));
         SaveIds(selection, viewpoint.Selection);
-        SaveGuids(selection, viewpoint.UnresolvedSelection);
+        SaveGuids(selection, *viewpoint.UnresolvedSelection);
     }
     if (!viewpoint.ClippingPlanes.empty())
     {
@@ -719,8 +719,10 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             if (!ids.empty() || guids.empty())
                 viewpoint->Coloring[color].insert(viewpoint->Coloring[color].end(), ids.begin(), ids.end());
             if (!guids.empty())
-                viewpoint->UnresolvedColoring[color].insert(viewpoint->UnresolvedColoring[color].end(),
-                                                            guids.begin(), guids.end());
+            {
+                std::vector<UnicodeString>& held = viewpoint->UnresolvedColoring.Edit()[color];
+                held.insert(held.end(), guids.begin(), guids.end());
+            }
         }
     }
     if (_di_IXMLNode selection = FindChild(children, u"Selection"sv))

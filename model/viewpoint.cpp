@@ -73,7 +73,7 @@ std::vector<uint64_t> Viewpoint::AllObjects() const
 void Viewpoint::UpdateVisibility()
 {
     Exceptions.clear();
-    UnresolvedExceptions.clear();
+    UnresolvedExceptions.Clear();
     DefaultVisibility = 0;
     const std::vector<uint64_t> ids = AllObjects();
     std::vector<viewer::ObjectState> states(ids.size(), viewer::ObjectState{});
@@ -99,7 +99,7 @@ void Viewpoint::UpdateVisibility()
 void Viewpoint::UpdateColoring(const std::vector<uint64_t>& ids)
 {
     Coloring.clear();
-    UnresolvedColoring.clear();
+    UnresolvedColoring.Clear();
     for (uint64_t id : ids)
     {
         uint32_t color = 0;
@@ -122,8 +122,8 @@ void Viewpoint::ClearComponents()
     Selection.clear();
     Exceptions.clear();
     Coloring.clear();
-    UnresolvedSelection.clear();
-    UnresolvedExceptions.clear();
-    UnresolvedColoring.clear();
+    UnresolvedSelection.Clear();
+    UnresolvedExceptions.Clear();
+    UnresolvedColoring.Clear();
     DefaultVisibility = 1;
 }

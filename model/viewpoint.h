@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive/file_format.h"
+#include "model/copy_on_write.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
@@ -173,10 +174,10 @@ public:
     std::vector<viewer::CuttingPlane> ClippingPlanes;
     std::vector<viewer::Line> Lines;
     // Components read from BCF that the open model could not resolve, kept by IFC GUID and written
-    // back after the resolved ones.
-    std::vector<UnicodeString> UnresolvedExceptions;
-    std::vector<UnicodeString> UnresolvedSelection;
-    std::map<uint32_t, std::vector<UnicodeString>> UnresolvedColoring;
+    // back after the resolved ones. Shared with the copies documents are written from.
+    CopyOnWrite<std::vector<UnicodeString>> UnresolvedExceptions;
+    CopyOnWrite<std::vector<UnicodeString>> UnresolvedSelection;
+    CopyOnWrite<std::map<uint32_t, std::vector<UnicodeString>>> UnresolvedColoring;
     // Unset for views made here.
     std::optional<SetupHints> ViewSetupHints;
     // The Index its markup Viewpoints element gave (0 too); none when it gave none.

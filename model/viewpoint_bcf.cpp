@@ -163,7 +163,7 @@ Viewpoint::ResolvedGuids Viewpoint::ResolveGuids(const FileFormat& format) const
         guids.Coloring[color] = ObjectIfcGuids(pid, ids);
     // BCF 1.0 and 2.0 have no default: everything hidden is every object listed as hidden.
     if (format != FileFormat::Bcf_2_1 && DefaultVisibility == 0 &&
-        !GuidList{guids.Exceptions, UnresolvedExceptions}.AnyGuid())
+        !GuidList{guids.Exceptions, *UnresolvedExceptions}.AnyGuid())
         guids.AllObjects = ObjectIfcGuids(pid, AllObjects());
     return guids;
 }
@@ -186,7 +186,7 @@ void Viewpoint::SaveColoringToComponentsNode(_di_IXMLNode components)
 void Viewpoint::SaveSelectionToComponentsNode(const _di_IXMLNode& components,
                                               const ResolvedGuids& resolved) const
 {
-    const GuidList guids{resolved.Selection, UnresolvedSelection};
+    const GuidList guids{resolved.Selection, *UnresolvedSelection};
     if (guids.AnyGuid()) AddComponents(components->AddChild(Tag(u"Selection")), guids);
 }
 
@@ -196,7 +196,7 @@ void Viewpoint::SaveVisibilityToComponentsNode(const _di_IXMLNode& components,
     // BCF 2.1 requires Visibility in every Components element; a viewpoint without exceptions
     // has no visibility of its own, which is everything shown.
     _di_IXMLNode visibility = components->AddChild(Tag(u"Visibility"));
-    const GuidList guids{resolved.Exceptions, UnresolvedExceptions};
+    const GuidList guids{resolved.Exceptions, *UnresolvedExceptions};
     // Hidden without exceptions is everything hidden.
     visibility->Attributes(u"DefaultVisibility") = BoolText(DefaultVisibility != 0);
     if (guids.AnyGuid()) AddComponents(visibility->AddChild(Tag(u"Exceptions")), guids);
@@ -237,16 +237,16 @@ Viewpoint::ComponentList Viewpoint::ComponentsOf_2_0(const ResolvedGuids& resolv
         component.IfcGuid = guid;
         return &component;
     };
-    GuidList{resolved.Selection, UnresolvedSelection}.ForEach(
+    GuidList{resolved.Selection, *UnresolvedSelection}.ForEach(
         [&](const UnicodeString& guid)
         {
             if (Component* component = entry(guid)) component->Selected = component->HasSelected = true;
         });
     // BCF 2.0 has no default: everything hidden is every object listed as hidden.
     const bool allHidden =
-        DefaultVisibility == 0 && !GuidList{resolved.Exceptions, UnresolvedExceptions}.AnyGuid();
+        DefaultVisibility == 0 && !GuidList{resolved.Exceptions, *UnresolvedExceptions}.AnyGuid();
     const GuidList exceptions = allHidden ? GuidList{resolved.AllObjects, kNoGuids}
-                                          : GuidList{resolved.Exceptions, UnresolvedExceptions};
+                                          : GuidList{resolved.Exceptions, *UnresolvedExceptions};
     const int32_t visible = allHidden ? 1 : DefaultVisibility;
     if (visible == 0 || visible == 1)
         exceptions.ForEach(
@@ -361,13 +361,13 @@ void Viewpoint::LoadColoringNode(_di_IXMLNode components, std::vector<UnicodeStr
                        if (read.insert(color).second)
                        {
                            Coloring.erase(color);
-                           UnresolvedColoring.erase(color);
+                           UnresolvedColoring.Edit().erase(color);
                        }
                        std::vector<uint64_t>& objects = Coloring[color];
                        objects.insert(objects.end(), ids.begin(), ids.end());
                        if (!unresolved.empty())
                        {
-                           std::vector<UnicodeString>& held = UnresolvedColoring[color];
+                           std::vector<UnicodeString>& held = UnresolvedColoring.Edit()[color];
                            held.insert(held.end(), unresolved.begin(), unresolved.end());
                        }
                    });
@@ -390,13 +390,14 @@ void Viewpoint::LoadComponentsNode_2_0(_di_IXMLNode components, std::vector<Unic
                        auto add = [&](std::vector<uint64_t>& ids, std::vector<UnicodeString>& guids)
                        { id ? ids.push_back(id) : guids.push_back(guid); };
                        if (OptionalAttribute(component, u"Selected"sv, text) && BcfBool(text))
-                           add(Selection, UnresolvedSelection);
+                           add(Selection, UnresolvedSelection.Edit());
                        if (OptionalAttribute(component, u"Visible"sv, text))
                            BcfBool(text) ? add(shown, shownGuids) : add(hidden, hiddenGuids);
                        if (OptionalAttribute(component, u"Color"sv, text))
                        {
                            const uint32_t color = ColorFromText(text);
-                           id ? Coloring[color].push_back(id) : UnresolvedColoring[color].push_back(guid);
+                           id ? Coloring[color].push_back(id)
+                              : UnresolvedColoring.Edit()[color].push_back(guid);
                        }
                    });
     // Objects listed hidden mean the others are shown (those listed shown with them); a list of
@@ -448,8 +449,8 @@ std::vector<uint64_t> Viewpoint::LoadComponentIds(_di_IXMLNode parent, std::vect
 
 bool Viewpoint::HasUnresolved() const
 {
-    if (!UnresolvedExceptions.empty() || !UnresolvedSelection.empty()) return true;
-    for (const auto& [color, guids] : UnresolvedColoring)
+    if (!UnresolvedExceptions->empty() || !UnresolvedSelection->empty()) return true;
+    for (const auto& [color, guids] : *UnresolvedColoring)
         if (!guids.empty()) return true;
     return false;
 }
@@ -459,13 +460,13 @@ void Viewpoint::ForEachColorGroup(const ResolvedGuids& resolved, Visit visit) co
 {
     // By colour, each colour's resolved objects then those held by GUID only.
     auto a = resolved.Coloring.begin();
-    auto b = UnresolvedColoring.begin();
-    while (a != resolved.Coloring.end() || b != UnresolvedColoring.end())
+    auto b = UnresolvedColoring->begin();
+    while (a != resolved.Coloring.end() || b != UnresolvedColoring->end())
     {
         const bool takeA =
-            b == UnresolvedColoring.end() || (a != resolved.Coloring.end() && a->first <= b->first);
+            b == UnresolvedColoring->end() || (a != resolved.Coloring.end() && a->first <= b->first);
         const bool takeB =
-            a == resolved.Coloring.end() || (b != UnresolvedColoring.end() && b->first <= a->first);
+            a == resolved.Coloring.end() || (b != UnresolvedColoring->end() && b->first <= a->first);
         visit(takeA ? a->first : b->first,
               GuidList{takeA ? a->second : kNoGuids, takeB ? b->second : kNoGuids});
         if (takeA) ++a;

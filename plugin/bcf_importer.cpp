@@ -895,9 +895,9 @@ void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topi
     if (!visibility) return;
     Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
-    viewpoint->UnresolvedExceptions.clear();
+    viewpoint->UnresolvedExceptions.Clear();
     viewpoint->Exceptions =
-        exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions, refused)
+        exceptions ? viewpoint->LoadComponentIds(exceptions, &viewpoint->UnresolvedExceptions.Edit(), refused)
                    : std::vector<uint64_t>();
     // Without the attribute the schema's default holds: hidden.
     UnicodeString shown;
@@ -915,7 +915,7 @@ void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
     const std::vector<uint64_t> ids =
-        viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection, refused);
+        viewpoint->LoadComponentIds(selection, &viewpoint->UnresolvedSelection.Edit(), refused);
     viewpoint->Selection.insert(viewpoint->Selection.end(), ids.begin(), ids.end());
 }
 
@@ -1043,7 +1043,7 @@ bool BcfImporter::LoadViewpointComponents(const _di_IXMLDocument& document, cons
     {
         // BCF 1.0 and 2.0: one list of components with their flags.
         if (components) viewpoint->LoadComponentsNode_2_0(components, &refused);
-        visibility = !viewpoint->Exceptions.empty() || !viewpoint->UnresolvedExceptions.empty();
+        visibility = !viewpoint->Exceptions.empty() || !viewpoint->UnresolvedExceptions->empty();
         viewpoint->LoadLinesNode(document);
     }
     // What we write must read: objects not named by an IFC GUID are left out.

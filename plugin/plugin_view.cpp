@@ -119,7 +119,7 @@ void Plugin::CaptureComponents(Viewpoint& viewpoint)
     viewpoint.UpdateColoring(all_object_ids);
     viewpoint.Selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
                                                    { return get_selected(pid, ids, count); });
-    viewpoint.UnresolvedSelection.clear();
+    viewpoint.UnresolvedSelection.Clear();
     viewpoint.ClippingPlanes =
         ReadViewerList<viewer::CuttingPlane>([this](viewer::CuttingPlane* planes, uint32_t count)
                                              { return get_cutting_planes(pid, planes, count); });

@@ -239,9 +239,9 @@ TEST_F(BcfViewpoint, Bcf20ReaderSkipsWhatIsNoComponent)
     EXPECT_EQ(m_viewpoint.DefaultVisibility, 1);
     // A GUID the model lacks is kept as it is; one that is no IFC GUID is left out.
     EXPECT_TRUE(m_viewpoint.Coloring.empty());
-    EXPECT_EQ(m_viewpoint.UnresolvedColoring.size(), 1u);
-    EXPECT_EQ(U8(m_viewpoint.UnresolvedColoring[0xFFFF00FFu].at(0)), "9zzzzzzzzzzzzzzzzzzzzz");
-    EXPECT_TRUE(m_viewpoint.UnresolvedExceptions.empty());
+    EXPECT_EQ(m_viewpoint.UnresolvedColoring->size(), 1u);
+    EXPECT_EQ(U8(m_viewpoint.UnresolvedColoring->at(0xFFFF00FFu).at(0)), "9zzzzzzzzzzzzzzzzzzzzz");
+    EXPECT_TRUE(m_viewpoint.UnresolvedExceptions->empty());
     EXPECT_EQ(refused, std::vector<UnicodeString>{u"1e308"});
 }
 
@@ -324,7 +324,7 @@ TEST_F(BcfViewpoint, Bcf21ColoursOfOneValueAreJoined)
     m_viewpoint.LoadColoringNode(doc->DocumentElement(), &refused);
     EXPECT_EQ(m_viewpoint.Coloring,
               (std::map<uint32_t, std::vector<uint64_t>>{{0xFF0000FFu, {1, 3, 4}}, {0xFF00FF00u, {2}}}));
-    EXPECT_EQ(m_viewpoint.UnresolvedColoring,
+    EXPECT_EQ(*m_viewpoint.UnresolvedColoring,
               (std::map<uint32_t, std::vector<UnicodeString>>{
                   {0xFF0000FFu, {u"9zzzzzzzzzzzzzzzzzzzzz", u"8xxxxxxxxxxxxxxxxxxxxx"}}}));
     EXPECT_EQ(refused, std::vector<UnicodeString>{u"1e308"});
@@ -491,8 +491,8 @@ TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
                                    "</Components></VisualizationInfo>");
     _di_IXMLNode components21 = doc21->DocumentElement()->ChildNodes()->FindNode(u"Components");
     Viewpoint read(u"g", nullptr);
-    read.Selection =
-        read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"), &read.UnresolvedSelection);
+    read.Selection = read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"),
+                                           &read.UnresolvedSelection.Edit());
     read.LoadColoringNode(components21);
     read.DefaultVisibility = 0;
     read.UnresolvedExceptions = {UnicodeString(pal::FromUtf8(unknown))};
@@ -526,10 +526,10 @@ TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
     Viewpoint again(u"h", nullptr);
     again.LoadComponentsNode_2_0(list);
     EXPECT_EQ(again.Selection, (std::vector<uint64_t>{1}));
-    EXPECT_EQ(again.UnresolvedSelection.size(), 1u);
-    EXPECT_EQ(again.UnresolvedExceptions.size(), 1u);
+    EXPECT_EQ(again.UnresolvedSelection->size(), 1u);
+    EXPECT_EQ(again.UnresolvedExceptions->size(), 1u);
     EXPECT_EQ(again.DefaultVisibility, 0);
-    EXPECT_EQ(again.UnresolvedColoring.count(0xFF0000FFu), 1u);
+    EXPECT_EQ(again.UnresolvedColoring->count(0xFF0000FFu), 1u);
 }
 
 TEST_F(BcfViewpoint, LinesAreWrittenInMetres)
@@ -596,7 +596,7 @@ TEST_F(BcfViewpoint, Bcf20EverythingHiddenListsEveryObject)
 // The export resolves GUIDs on the viewer's thread and builds the document on a thread of the
 // archive writer: the same bytes as on this thread, colours in ascending order whether their
 // objects were resolved, held by GUID only, or both; from its own copy of the viewpoint, which
-// later changes of the viewpoint do not reach.
+// changes of the viewpoint meanwhile do not reach.
 TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
 {
     Viewpoint viewpoint(u"88888888-0000-0000-0000-000000000002", nullptr);
@@ -626,12 +626,15 @@ TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
 
     pal::ByteBuffer here, there;
     WriteVisinfoDocument(content, here);
+    // The viewpoint changes while another thread writes the document.
+    std::thread writer([&] { WriteVisinfoDocument(content, there); });
     viewpoint.Guid = u"88888888-0000-0000-0000-000000000003";
     viewpoint.Selection.clear();
-    viewpoint.UnresolvedColoring.clear();
+    viewpoint.UnresolvedSelection.Edit()[0] = u"6wwwwwwwwwwwwwwwwwwwww";
+    viewpoint.UnresolvedColoring.Edit().erase(0x800000FFu);
     viewpoint.Lines.clear();
     viewpoint.DefaultVisibility = 0;
-    std::thread([&] { WriteVisinfoDocument(content, there); }).join();
+    writer.join();
     EXPECT_EQ(std::string(there.begin(), there.end()), std::string(here.begin(), here.end()));
 
     const std::string xml(here.begin(), here.end());

@@ -411,8 +411,8 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     vp.Lines.push_back(line);
     vp.Index = 5;
     vp.UnresolvedSelection = {u"3woirKUVTF1wlWXy6aBfQJ"};
-    vp.UnresolvedColoring[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
-    vp.UnresolvedColoring[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
+    vp.UnresolvedColoring.Edit()[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
+    vp.UnresolvedColoring.Edit()[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
     // The topic's own view (everything hidden) and a viewpoint no comment names.
     t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
     t->OwnViewpoint->DefaultVisibility = 0;
@@ -482,9 +482,9 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_EQ(rv.Lines[0].color, 0x11223344u);
     EXPECT_EQ(rv.Lines[0].flag2, -2);
     EXPECT_EQ(rv.Index, 5);
-    EXPECT_EQ(rv.UnresolvedSelection, vp.UnresolvedSelection);
-    EXPECT_EQ(rv.UnresolvedColoring, vp.UnresolvedColoring);
-    EXPECT_TRUE(rv.UnresolvedExceptions.empty());
+    EXPECT_EQ(*rv.UnresolvedSelection, *vp.UnresolvedSelection);
+    EXPECT_EQ(*rv.UnresolvedColoring, *vp.UnresolvedColoring);
+    EXPECT_TRUE(rv.UnresolvedExceptions->empty());
     ASSERT_TRUE(r->OwnViewpoint);
     EXPECT_EQ(r->OwnViewpoint->Guid, t->OwnViewpoint->Guid);
     EXPECT_EQ(r->OwnViewpoint->DefaultVisibility, 0) << "everything hidden stays so";
@@ -497,7 +497,7 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_EQ(r->ViewpointsByGuid.at(loose.Guid), &rl);
     EXPECT_EQ(rl.DefaultVisibility, 1);
     EXPECT_FALSE(rl.Index) << "no Index, none read";
-    EXPECT_EQ(rl.UnresolvedExceptions, loose.UnresolvedExceptions);
+    EXPECT_EQ(*rl.UnresolvedExceptions, *loose.UnresolvedExceptions);
     ASSERT_EQ(rl.Lines.size(), 1u);
     EXPECT_EQ(rl.Lines[0].end.z, -3);
 

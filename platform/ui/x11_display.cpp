@@ -14,6 +14,7 @@
 #include <climits>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -180,6 +181,17 @@ struct Top
     std::u16string title;
     XSizeHints hints{}; // as last published
 };
+
+// Whether the calling thread is the process's only one.
+bool OnlyThread()
+{
+    std::error_code error;
+    std::filesystem::directory_iterator task("/proc/self/task", error), end;
+    int threads = 0;
+    for (; !error && task != end; task.increment(error))
+        ++threads;
+    return !error && threads == 1;
+}
 
 class X11Display;
 X11Display* Installed = nullptr; // the one installed, while it lives
@@ -1057,11 +1069,14 @@ private:
     void OpenInputMethod()
     {
         // Xlib's input methods work in the locale of the process; without a UTF-8 one the Polish
-        // letters could not come through, so the character type is UTF-8 while the method opens.
+        // letters could not come through, nor dead keys combine, so the character type is UTF-8
+        // while the method opens. The locale is the whole process's: it is switched only while no
+        // other thread could read it, as when the display opens at start.
         const char* current = std::setlocale(LC_CTYPE, nullptr);
         const std::string saved = current ? current : "C";
-        if (saved.find("UTF-8") == std::string::npos && saved.find("utf8") == std::string::npos)
-            std::setlocale(LC_CTYPE, "C.UTF-8");
+        const bool switched = saved.find("UTF-8") == std::string::npos &&
+                              saved.find("utf8") == std::string::npos && OnlyThread() &&
+                              std::setlocale(LC_CTYPE, "C.UTF-8");
         if (XSupportsLocale())
         {
             XSetLocaleModifiers("");
@@ -1072,7 +1087,7 @@ private:
                 m_im = XOpenIM(m_dpy, nullptr, nullptr, nullptr);
             }
         }
-        std::setlocale(LC_CTYPE, saved.c_str());
+        if (switched) std::setlocale(LC_CTYPE, saved.c_str());
     }
 
     // Asked each time: a window manager may start or end while we run, and not every one

@@ -4,13 +4,18 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/controls/extctrls.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/gfx/gdi_objects.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -38,6 +43,7 @@ protected:
         UiTest::TearDown();
         pal::SetDisplayBackend(nullptr);
         m_tester.reset();
+        if (m_layoutSet) (void)std::system("setxkbmap us");
     }
     void Connect()
     {
@@ -45,6 +51,31 @@ protected:
         ASSERT_TRUE(pal::UseX11Display(&error)) << error;
         m_tester = std::make_unique<x11test::Tester>();
         ASSERT_TRUE(m_tester->Connected());
+    }
+
+    // Connects again, after the server's keyboard layout is set by setxkbmap's arguments, when
+    // given (the connection reads the layout when it is made); the US layout comes back after.
+    void Reconnect(const char* layout = nullptr)
+    {
+        pal::SetDisplayBackend(nullptr);
+        m_tester.reset();
+        if (layout)
+        {
+            m_layoutSet = true;
+            ASSERT_EQ(std::system((std::string("setxkbmap ") + layout).c_str()), 0);
+        }
+        Connect();
+    }
+
+    // An edit on a form on screen, with the focus.
+    TEdit* FocusedEdit()
+    {
+        TForm* form = NewForm(300, 100);
+        TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
+        ShowOnScreen(form);
+        X().Click(Centre(edit));
+        EXPECT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+        return edit;
     }
 
     // Shows the form and waits until the server has it on screen, painted.
@@ -63,6 +94,7 @@ protected:
 
     std::unique_ptr<x11test::Tester> m_tester;
     bool m_up = false;
+    bool m_layoutSet = false;
 };
 
 std::vector<uint32_t> SnapshotPixels(HWND hwnd)
@@ -157,20 +189,8 @@ TEST_F(X11DisplayTest, PolishLettersTypedOnAPolishLayoutArriveAsCharacters)
 {
     if (!x11test::OwnServer())
         GTEST_SKIP() << "changes the keyboard layout: runs only on the tests' own X server";
-    // The layout is the server's; the connection made after it reads it.
-    pal::SetDisplayBackend(nullptr);
-    m_tester.reset();
-    ASSERT_EQ(std::system("setxkbmap pl"), 0);
-    struct Restore
-    {
-        ~Restore() { (void)std::system("setxkbmap us"); }
-    } restore;
-    Connect();
-    TForm* form = NewForm(300, 100);
-    TEdit* edit = Add<TEdit>(form, 10, 10, 250, 21);
-    ShowOnScreen(form);
-    X().Click(Centre(edit));
-    ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+    Reconnect("pl");
+    TEdit* edit = FocusedEdit();
     struct Typed
     {
         unsigned long key;
@@ -196,6 +216,45 @@ TEST_F(X11DisplayTest, PolishLettersTypedOnAPolishLayoutArriveAsCharacters)
     // Keys of the layout still work as keys.
     X().Stroke(XK_BackSpace);
     EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"Zażółć gęśląńź"; }));
+}
+
+// The input method opens in a UTF-8 character type whatever the process's, so that a dead key
+// combines with the letter after it.
+TEST_F(X11DisplayTest, ADeadKeyCombinesWithTheLetterAfterItInTheCLocale)
+{
+    if (!x11test::OwnServer())
+        GTEST_SKIP() << "changes the keyboard layout: runs only on the tests' own X server";
+    ScopedLocale c("C");
+    Reconnect("us -variant alt-intl");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    TEdit* edit = FocusedEdit();
+    X().Stroke(XK_dead_ogonek, {XK_ISO_Level3_Shift});
+    X().Stroke(XK_a);
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"\u0105"; })) << pal::ToUtf8(edit->Text().c_str());
+}
+
+// The locale is the process's: a display opened while another thread runs leaves it alone, and
+// still reads keys.
+TEST_F(X11DisplayTest, ADisplayOpenedBesideAnotherThreadLeavesTheLocaleAlone)
+{
+    pal::SetDisplayBackend(nullptr);
+    m_tester.reset();
+    ScopedLocale c("C");
+    std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
+    std::thread reader(
+        [&]
+        {
+            while (!done)
+                if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") != 0) ++changes;
+        });
+    Connect();
+    done = true;
+    reader.join();
+    EXPECT_EQ(changes, 0);
+    TEdit* edit = FocusedEdit();
+    X().Stroke(XK_a);
+    EXPECT_TRUE(PumpUntil([&] { return edit->Text() == u"a"; })) << pal::ToUtf8(edit->Text().c_str());
 }
 
 TEST_F(X11DisplayTest, APopupMenuOpensOnARightClickAndAClickChoosesAnItem)
