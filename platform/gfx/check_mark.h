@@ -13,8 +13,8 @@ struct CheckMarkStyle
         Stacked, // `thickness` one-pixel lines, each one row below the last
         Wide,    // one line of a pen `thickness` pixels wide
     };
-    // Where the pen goes, from the origin given to the painter. A one-pixel line leaves its end
-    // point out, as every pen line does; so for a stacked mark the origin is its top left pixel.
+    // Where the pen goes, from the origin given to the painter; a one-pixel line leaves its end
+    // point out, as every pen line does. The styles below have the origin at the top left pixel.
     POINT start, turn, end;
     int thickness;
     Stroke stroke;
