@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/check_mark.h"
 #include "zm/controls/zm_standard_grid.h"
 
 namespace
@@ -21,6 +22,9 @@ TColor Mix(TColor a, TColor b, int percentOfB)
     };
     return static_cast<TColor>(part(0) | part(8) | part(16));
 }
+
+// 7 columns, 2 pixels thick, the long stroke steeper than the short one.
+constexpr pal::CheckMarkStyle kGlyphCheck{{0, 3}, {2, 5}, {7, -1}, 2, pal::CheckMarkStyle::Stroke::Stacked};
 
 struct GlyphColors
 {
@@ -48,16 +52,8 @@ void DrawGlyph(TCanvas* canvas, const GlyphColors& c, bool hot, int mark)
     }
     if (mark == 1)
     {
-        // A check mark two pixels thick.
-        const TPoint points[][3] = {{{4, 7}, {6, 9}, {10, 4}}, {{4, 8}, {6, 10}, {10, 5}}};
-        canvas->Pen()->SetColor(c.mark);
-        canvas->Pen()->SetWidth(1);
-        for (const auto& line : points)
-        {
-            canvas->MoveTo(line[0].x, line[0].y);
-            canvas->LineTo(line[1].x, line[1].y);
-            canvas->LineTo(line[2].x + 1, line[2].y - 1);
-        }
+        pal::DrawCheckMark(canvas->Handle(), POINT{4, 4}, kGlyphCheck,
+                           static_cast<COLORREF>(ColorToRGB(c.mark)));
     }
     else if (mark == 2)
     {

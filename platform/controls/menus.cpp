@@ -10,6 +10,7 @@
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menu_loop.h"
+#include "platform/gfx/check_mark.h"
 #include "platform/ui/ui_hooks.h"
 
 // ---- Shortcuts -----------------------------------------------------------------------------------
@@ -445,15 +446,14 @@ void DrawMenuItem(TMenuItem* item, TCanvas* canvas, TRect rect, TOwnerDrawState 
         canvas->Brush()->SetColor(textColor);
         int cx = rect.left + kGutter / 2, cy = midY;
         if (item->RadioItem())
+        {
             canvas->Ellipse(cx - 3, cy - 3, cx + 3, cy + 3);
+        }
         else
-            for (int i = 0; i < 3; ++i)
-            {
-                // A check mark: two strokes, three pixels thick.
-                canvas->MoveTo(cx - 4, cy - 1 + i);
-                canvas->LineTo(cx - 1, cy + 2 + i);
-                canvas->LineTo(cx + 5, cy - 4 + i);
-            }
+        {
+            pal::DrawCheckMark(canvas->Handle(), POINT{cx - 4, cy - 3}, pal::kMenuCheck,
+                               static_cast<COLORREF>(ColorToRGB(textColor)));
+        }
         canvas->Brush()->SetColor(selected ? clHighlight : clMenu);
     }
     TRect text(rect.left + kGutter + 2, rect.top, rect.right - 8, rect.bottom);

@@ -1,5 +1,6 @@
 #include "platform/dx/cx_check_list_box.h"
 
+#include "platform/gfx/check_mark.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -33,13 +34,7 @@ protected:
         if (item->State() == cbsChecked)
         {
             const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-            canvas->Pen()->SetColor(mark);
-            for (int i = 0; i < 2; ++i)
-            {
-                canvas->MoveTo(cx - 4, cy - 1 + i);
-                canvas->LineTo(cx - 1, cy + 2 + i);
-                canvas->LineTo(cx + 4, cy - 3 + i);
-            }
+            DrawCheckMark(dc, POINT{cx - 4, cy - 2}, kSkinCheck, static_cast<COLORREF>(ColorToRGB(mark)));
         }
         else if (item->State() == cbsGrayed)
             DxFillRect(dc, TRect(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gfx/check_mark.h"
+
 namespace
 {
 using pal::DxFace;
@@ -492,11 +494,7 @@ void TdxCustomRibbonSkin::DrawCheck(HDC DC, const TRect& R, bool radio, bool ena
         pal::DxFillRect(DC, TRect(cx - 1, cy - 2, cx + 1, cy + 3), mark);
         return;
     }
-    for (int i = 0; i < 2; ++i)
-    {
-        Line(DC, cx - 4, cy - 1 + i, cx - 1, cy + 2 + i, mark);
-        Line(DC, cx - 1, cy + 2 + i, cx + 4, cy - 3 + i, mark);
-    }
+    pal::DrawCheckMark(DC, POINT{cx - 4, cy - 2}, pal::kSkinCheck, static_cast<COLORREF>(ColorToRGB(mark)));
 }
 
 void TdxCustomRibbonSkin::DrawEditFrame(HDC DC, const TRect& R, bool hot) const

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/gfx/check_mark.h"
 #include "platform/gfx/device_context.h"
 
 using namespace pal;
@@ -761,15 +762,6 @@ void DrawArrow(DeviceContext* dc, const RECT& r, int direction, COLORREF color)
         FillLogical(dc, run, color);
     }
 }
-
-void DrawCheckMark(DeviceContext* dc, int ox, int oy, COLORREF color)
-{
-    for (int c = 0; c < 7; ++c)
-    {
-        const int top = c <= 2 ? 2 + c : 6 - c;
-        FillLogical(dc, RECT{ox + c, oy + top, ox + c + 1, oy + top + 3}, color);
-    }
-}
 } // namespace
 
 BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
@@ -836,7 +828,10 @@ BOOL DrawFrameControl(HDC hdc, LPRECT rect, UINT type, UINT state)
         else
             DrawEdge(hdc, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         FillLogical(dc, inner, GetSysColor(inactive || pushed ? COLOR_BTNFACE : COLOR_WINDOW));
-        if (state & DFCS_CHECKED) DrawCheckMark(dc, inner.left + 1, inner.top + 1, mark);
+        if (state & DFCS_CHECKED)
+        {
+            DrawCheckMark(hdc, POINT{inner.left + 1, inner.top + 1}, kFrameControlCheck, mark);
+        }
         return TRUE;
     }
     if (type == DFC_SCROLL)

@@ -20,6 +20,7 @@
 #include "platform/controls/list_box.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/gfx/check_mark.h"
 #include "platform/gfx/png_io.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/uxtheme.h"
@@ -51,6 +52,9 @@
 
 namespace
 {
+
+// The standard grid's check boxes: a mark of a pen two pixels wide.
+constexpr pal::CheckMarkStyle kBoxCheck{{0, 3}, {2, 6}, {7, 0}, 2, pal::CheckMarkStyle::Stroke::Wide};
 
 class Gallery
 {
@@ -327,14 +331,7 @@ private:
             c->FillRect(TRect(0, 0, 13, 13));
             c->Brush()->SetColor(clGray);
             c->FrameRect(TRect(0, 0, 13, 13));
-            if (ticked)
-            {
-                c->Pen()->SetColor(clBlack);
-                c->Pen()->SetWidth(2);
-                c->MoveTo(3, 6);
-                c->LineTo(5, 9);
-                c->LineTo(10, 3);
-            }
+            if (ticked) pal::DrawCheckMark(c->Handle(), POINT{3, 3}, kBoxCheck, RGB(0, 0, 0));
             boxes->Add(&b, nullptr);
         }
         TForm* form = Form(440, 230);

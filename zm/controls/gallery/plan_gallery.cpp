@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/controls/forms.h"
+#include "platform/gfx/check_mark.h"
 #include "platform/ui/ui_hooks.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/tests/plan_data.h"
@@ -15,6 +16,9 @@
 namespace
 {
 std::string g_folder;
+
+// The plan's check boxes: a mark of a pen two pixels wide.
+constexpr pal::CheckMarkStyle kBoxCheck{{0, 4}, {3, 7}, {8, 0}, 2, pal::CheckMarkStyle::Stroke::Wide};
 
 void Save(HWND window, const std::string& name)
 {
@@ -46,15 +50,14 @@ void MakeImages(TImageList& images, TImageList& checks)
         TBitmap b(16, 16);
         b.Canvas()->Brush()->SetColor(clWhite);
         b.Canvas()->FillRect(TRect(0, 0, 16, 16));
-        b.Canvas()->Pen()->SetColor(i >= 2 ? clGray : clBlack);
+        const TColor ink = i >= 2 ? clGray : clBlack;
+        b.Canvas()->Pen()->SetColor(ink);
         b.Canvas()->Brush()->SetStyle(bsClear);
         b.Canvas()->Rectangle(2, 2, 14, 14);
         if (i % 2)
         {
-            b.Canvas()->Pen()->SetWidth(2);
-            b.Canvas()->MoveTo(4, 8);
-            b.Canvas()->LineTo(7, 11);
-            b.Canvas()->LineTo(12, 4);
+            pal::DrawCheckMark(b.Canvas()->Handle(), POINT{4, 4}, kBoxCheck,
+                               static_cast<COLORREF>(ColorToRGB(ink)));
         }
         checks.Add(&b, nullptr);
     }
