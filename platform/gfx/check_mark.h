@@ -1,6 +1,6 @@
 #pragma once
 // The one painter of check marks: a short stroke down to the turn and a long one up to the end,
-// in the shape a style gives and the ink its caller's palette gives. The shapes are our own.
+// in the shape a style gives and the ink its caller's palette gives.
 
 #include "platform/gfx/wingdi.h"
 
