@@ -98,8 +98,8 @@ public:
     // no topic counts as edited.
     void CaptureNewTopic(Topic* topic, bool screenshot);
     Comment* CreateCommentForTopic(Topic* topic);
-    // A PNG of the 3D view (owned by the caller), positioned at its end; null without a picture.
-    TMemoryStream* GetScreenShot();
+    // A PNG of the 3D view, positioned at its end; null without a picture.
+    std::unique_ptr<TMemoryStream> GetScreenShot();
     void SetViewFromTopic(Topic* topic);
     void SetViewerFromActiveComment(Topic* topic);
     void BeginUpdateTooltipPos(Topic* topic);

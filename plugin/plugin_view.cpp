@@ -85,7 +85,7 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
             comment->SetViewpointImage(GetScreenShot());
         }
         else
-            store.SetImageForTopic(topic, std::unique_ptr<TMemoryStream>(GetScreenShot()));
+            store.SetImageForTopic(topic, GetScreenShot());
     }
     if (comment && comment->Viewpoint)
     {
@@ -135,7 +135,7 @@ Comment* Plugin::CreateCommentForTopic(Topic* topic)
     return comment;
 }
 
-TMemoryStream* Plugin::GetScreenShot()
+std::unique_ptr<TMemoryStream> Plugin::GetScreenShot()
 {
     RECT rect{};
     get_view_rect(pid, &rect);
@@ -176,7 +176,7 @@ TMemoryStream* Plugin::GetScreenShot()
     std::unique_ptr<TdxPNGImage> png(TdxPNGImage::CreateFromBitmap(&bitmap));
     auto stream = std::make_unique<TMemoryStream>();
     png->SaveToStream(stream.get());
-    return stream.release();
+    return stream;
 }
 
 void Plugin::NoticeAndRedraw()

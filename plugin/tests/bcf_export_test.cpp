@@ -410,9 +410,9 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         if (i == 0)
         {
-            auto picture = new TMemoryStream;
+            auto picture = std::make_unique<TMemoryStream>();
             picture->Write("png", 3);
-            comment->SetViewpointImage(picture);
+            comment->SetViewpointImage(std::move(picture));
         }
         else
         {
@@ -524,9 +524,9 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    auto* viewpointPicture = new TMemoryStream;
+    auto viewpointPicture = std::make_unique<TMemoryStream>();
     viewpointPicture->Write(picture.data(), static_cast<int>(picture.size()));
-    comment->SetViewpointImage(viewpointPicture);
+    comment->SetViewpointImage(std::move(viewpointPicture));
     const std::string topicGuid = pal::ToUtf8(topic->Guid.u16());
     const std::string viewpointGuid = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     const std::string folder = topicGuid + "/";
@@ -652,7 +652,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     Store().SetImageForTopic(topic, picture());
     Comment* comment = Store().CreateComment(topic);
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(picture().release());
+    comment->SetViewpointImage(picture());
     const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
     const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})

@@ -128,7 +128,7 @@ TEST_F(PluginTest, ScreenshotIsAPngWithTheBufferBottomRowFirst)
     m_viewer.viewRect = {10, 20, 13, 22};
     // Row 0 (the bottom line): red pixels; row 1 (the top line): blue, green, white.
     m_viewer.picture = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255};
-    std::unique_ptr<TMemoryStream> png(m_plugin->GetScreenShot());
+    std::unique_ptr<TMemoryStream> png = m_plugin->GetScreenShot();
     ASSERT_TRUE(png);
     EXPECT_EQ(png->Position(), png->Size());
     png->SetPosition(0);
