@@ -57,7 +57,7 @@ void Plugin::on_model_load()
         (m_pending ? m_pending->objects : all_object_ids) = sceneObjects();
         if (!path.IsEmpty() && !project) return;
     }
-    GetViewState(default_view_state);
+    GetViewState(m_view.default_view_state);
     if (file_was_added(pid)) return;
 
     // The project's entries can be read only now; while a dialog is open they wait in a store of
@@ -78,9 +78,9 @@ void Plugin::on_model_load()
         {
             if (!m_pending) return;
             const std::unique_ptr<PendingLoad> load = std::move(m_pending);
-            last_selection.clear();
+            m_view.last_selection.clear();
             ReplaceCommentFile(std::move(load->store));
-            active_topic = load->active;
+            m_view.active_topic = load->active;
             m_session.SetChanged(load->changed);
             m_unreadEntries = load->unreadEntries;
             if (load->project) UpdateCommitedStatus();

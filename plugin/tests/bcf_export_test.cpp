@@ -237,7 +237,7 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
 
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
 {
-    Data(m_plugin).all_object_ids = {0x100000001ull};
+    AddModel({0x100000001ull});
     m_scene.projectOf[0x100000001ull] = 0x100000000ull;
     m_viewer.guids[0x100000000ull] = u"2O2Fr$t4X7Zf8NOew3FLOH";
     m_scene.names[0x100000000ull] = u"Projekt \u0141\u00f3d\u017a \u4e2d";
@@ -260,7 +260,7 @@ TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (!c.project) Data(m_plugin).all_object_ids.clear();
+        if (!c.project) AddModel({});
         const std::string path = Path("root.bcf");
         {
             FileTLFWriter writer(pal::FromUtf8(path), c.format, u"", true);
