@@ -18,6 +18,8 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
+#include "plugin/bcf_exporter.h"
+#include "plugin/entry_storage.h"
 #include "plugin/plugin_viewer_port.h"
 #include "plugin/ribbon_buttons.h"
 #include "plugin/topic_session.h"
@@ -226,6 +228,8 @@ private:
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
     TopicSession m_session;
+    EntryStorage m_entryStorage{document_version};
+    BcfExporter m_exporter{m_viewerPort};
 
     std::unique_ptr<pal::HintWindowClassScope> m_hintWindowClass;
     int m_modalDepth = 0;

@@ -25,10 +25,10 @@
 namespace
 {
 
-// An exporter over the plugin's store and its viewer port, as the plugin's export makes one.
+// An exporter over the plugin's viewer port, as the plugin holds one.
 struct Exporter
 {
-    explicit Exporter(Plugin& plugin) : port(plugin), exporter(*plugin.Store(), port) {}
+    explicit Exporter(Plugin& plugin) : port(plugin), exporter(port) {}
     PluginViewerPort port;
     BcfExporter exporter;
 };
@@ -224,7 +224,7 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
     const std::string path = Path("used.bcf");
     {
         FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
-        Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
+        Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(Store(), writer);
         ASSERT_TRUE(writer.finish());
     }
     const std::string xsd = Entries(path)["extensions.xsd"];
@@ -265,7 +265,7 @@ TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
         {
             FileTLFWriter writer(pal::FromUtf8(path), c.format, u"", true);
             Exporter(*m_plugin).exporter.SaveBcfVersion(writer);
-            Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
+            Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(Store(), writer);
             Exporter(*m_plugin).exporter.SaveBcfProject(writer);
             ASSERT_TRUE(writer.finish());
         }
