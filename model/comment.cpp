@@ -1,5 +1,7 @@
 #include "model/comment.h"
 
+#include <utility>
+
 Comment::Comment() : ModifiedDate(LocalDateTime::Now()) {}
 
 Comment::~Comment() = default;
@@ -9,22 +11,12 @@ TMemoryStream* Comment::GetViewpointImage() const
     return Viewpoint ? Viewpoint->Image.get() : nullptr;
 }
 
-void Comment::SetViewpointImage(TMemoryStream* image)
+void Comment::SetViewpointImage(std::unique_ptr<TMemoryStream> image)
 {
-    if (!Viewpoint)
-    {
-        delete image;
-        return;
-    }
-    if (Viewpoint->Image.get() != image) Viewpoint->Image.reset(image);
+    if (Viewpoint) Viewpoint->Image = std::move(image);
 }
 
-void Comment::SetViewpointState(std::vector<uint8_t>* state)
+void Comment::SetViewpointState(std::unique_ptr<std::vector<uint8_t>> state)
 {
-    if (!Viewpoint)
-    {
-        delete state;
-        return;
-    }
-    if (Viewpoint->State.get() != state) Viewpoint->State.reset(state);
+    if (Viewpoint) Viewpoint->State = std::move(state);
 }

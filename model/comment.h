@@ -38,11 +38,11 @@ public:
     ::Viewpoint* GetViewpoint() const { return Viewpoint.get(); }
     // The viewpoint's snapshot; null without viewpoint or snapshot.
     TMemoryStream* GetViewpointImage() const;
-    // Replaces the viewpoint's snapshot with the stream, which the viewpoint takes over. Callers
-    // make the viewpoint first; without one the stream is freed and nothing else changes.
-    void SetViewpointImage(TMemoryStream* image);
-    // Replaces the viewpoint's view state (taken over); without a viewpoint the blob is freed.
-    void SetViewpointState(std::vector<uint8_t>* state);
+    // Replaces the viewpoint's snapshot. Callers make the viewpoint first; without one the stream
+    // is freed and nothing else changes.
+    void SetViewpointImage(std::unique_ptr<TMemoryStream> image);
+    // Replaces the viewpoint's view state; without a viewpoint the blob is freed.
+    void SetViewpointState(std::unique_ptr<std::vector<uint8_t>> state);
 
     bool Committed = false;
     UnicodeString Guid;

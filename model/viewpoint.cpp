@@ -11,13 +11,14 @@ constexpr uint32_t kMaxObjects = 1u << 26;
 
 } // namespace
 
-Viewpoint::Viewpoint(TMemoryStream* image, void* pid) : Guid(CreateGuidString()), pid(pid), Image(image)
+Viewpoint::Viewpoint(std::unique_ptr<TMemoryStream> image, void* pid)
+    : Guid(CreateGuidString()), pid(pid), Image(std::move(image))
 {
     SnapshotFile = u"snapshot_" + Guid + u".png";
     ViewpointFile = u"viewpoint_" + Guid + u".bcfv";
 }
 
-Viewpoint::Viewpoint(void* pid) : Viewpoint(static_cast<TMemoryStream*>(nullptr), pid) {}
+Viewpoint::Viewpoint(void* pid) : Viewpoint(std::unique_ptr<TMemoryStream>(), pid) {}
 
 Viewpoint::Viewpoint(const UnicodeString& guid, void* pid) : Guid(guid), pid(pid) {}
 

@@ -64,7 +64,7 @@ public:
     static const std::array<std::pair<const char16_t*, HintField>, 3> SetupHintAttributes;
 
     // A new viewpoint (new GUID and entry names) holding the picture, which it takes over.
-    Viewpoint(TMemoryStream* image, void* pid);
+    Viewpoint(std::unique_ptr<TMemoryStream> image, void* pid);
     explicit Viewpoint(void* pid);
     // A viewpoint named by a GUID read from BCF: no entry names, picture or state.
     Viewpoint(const UnicodeString& guid, void* pid);

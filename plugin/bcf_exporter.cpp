@@ -173,13 +173,13 @@ const char* BcfExporter::FailureMessage(const std::exception_ptr& thrown)
     return "save_error";
 }
 
-const char* BcfExporter::Run(FileTLFWriter& writer, bool packModel)
+const char* BcfExporter::Run(TLCommentFile& store, FileTLFWriter& writer, bool packModel)
 {
     const std::vector<uint8_t> saved = m_viewer.ViewState();
     const char* failure = nullptr;
     try
     {
-        WriteArchive(writer, packModel);
+        WriteArchive(store, writer, packModel);
     }
     catch (...)
     {
@@ -191,31 +191,32 @@ const char* BcfExporter::Run(FileTLFWriter& writer, bool packModel)
     return failure;
 }
 
-void BcfExporter::WriteArchive(FileTLFWriter& writer, bool packModel)
+void BcfExporter::WriteArchive(TLCommentFile& store, FileTLFWriter& writer, bool packModel)
 {
     const FileFormat format = writer.get_file_format();
     if (format != FileFormat::Bcf_1_0 && !IsBcf2(format)) throw BcfWriteError("no BCF format");
     // No two topics or viewpoints of the archive share a GUID, and so no two entries a name.
-    OwnGuids(m_store);
-    m_files = ModelFiles();
-    m_files.pack = packModel;
+    OwnGuids(store);
+    ModelFiles files;
+    files.pack = packModel;
     if (IsBcf2(format))
     {
         SaveBcfVersion(writer);
-        SaveBCF_ExtensionFile(writer);
+        SaveBCF_ExtensionFile(store, writer);
         SaveBcfProject(writer);
     }
-    m_files.projects = m_viewer.ModelProjects();
-    if (!m_files.projects.empty()) m_files.path = m_viewer.ModelPath();
-    for (uint32_t i = 0; i < m_store.GetTopicCount(); ++i)
-        SaveBcfTopic(writer, m_store.GetTopic(i), format);
+    files.projects = m_viewer.ModelProjects();
+    if (!files.projects.empty()) files.path = m_viewer.ModelPath();
+    for (uint32_t i = 0; i < store.GetTopicCount(); ++i)
+        SaveBcfTopic(store, files, writer, store.GetTopic(i), format);
     // Files the markup names go last: an entry of the archive's own keeps its name.
     if (IsBcf2(format))
-        for (uint32_t i = 0; i < m_store.GetTopicCount(); ++i)
-            if (IsGuidShape(m_store.GetTopic(i)->Guid)) WriteTopicFiles(writer, *m_store.GetTopic(i));
+        for (uint32_t i = 0; i < store.GetTopicCount(); ++i)
+            if (IsGuidShape(store.GetTopic(i)->Guid)) WriteTopicFiles(writer, *store.GetTopic(i));
 }
 
-void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat format)
+void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFWriter& writer, Topic* topic,
+                               FileFormat format)
 {
     // Entry names come only from GUIDs.
     if (!IsGuidShape(topic->Guid))
@@ -226,7 +227,7 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
     }
     const UnicodeString folder = topic->Guid + u"/";
     const bool bcf2 = IsBcf2(format);
-    TMemoryStream* snapshot = m_store.GetImageForTopic(topic);
+    TMemoryStream* snapshot = store.GetImageForTopic(topic);
     // A comment's GUID goes into the archive: one that is no GUID (read by an earlier version)
     // gets a new one.
     for (const auto& comment : topic->Comments)
@@ -290,7 +291,7 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
         if (first) ownPicture.insert(viewpoint);
     }
 
-    WriteMarkup(writer, topic, format, viewpoints, own, shared, snapshots);
+    WriteMarkup(files, writer, topic, format, viewpoints, own, shared, snapshots);
     for (Viewpoint* viewpoint : viewpoints)
     {
         CreateBCFV_2(topic, viewpoint, writer, folder + ViewpointEntry(viewpoint, viewpoint == shared),
@@ -299,15 +300,15 @@ void BcfExporter::SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat f
             WritePicture(writer, folder + snapshots[viewpoint], *viewpoint->Image);
     }
     if (own)
-        CreateBCFV(topic, m_store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
-                   own->Guid, format);
+        CreateBCFV(topic, store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv", own->Guid,
+                   format);
     // BCF 1.0 has the topic's view only: its objects without colours, and the topic's objects.
     if (!bcf2 && (snapshot || topic->OwnViewpoint || !topic->Components.empty()))
-        CreateBCFV(topic, m_store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
+        CreateBCFV(topic, store.GetViewerStateForTopic(topic), writer, folder + u"viewpoint.bcfv",
                    topic->OwnViewpoint ? topic->OwnViewpoint->Guid : UnicodeString(), format);
 }
 
-void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
+void BcfExporter::WriteMarkup(ModelFiles& files, FileTLFWriter& writer, Topic* topic, FileFormat format,
                               const std::vector<Viewpoint*>& viewpoints, Viewpoint* own, Viewpoint* shared,
                               const std::map<const Viewpoint*, UnicodeString>& snapshots)
 {
@@ -320,7 +321,7 @@ void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat fo
     _di_IXMLNode root = document->AddChild(u"Markup");
     SetAttr(root, u"xmlns:xsi", kXsiNamespace);
     SetAttr(root, u"xmlns:xsd", kXsdNamespace);
-    AddBcfHeader(writer, root, format);
+    AddBcfHeader(files, writer, root, format);
     topic->SaveToXMLNode(root->AddChild(u"Topic"), format);
     // BCF 1.0 keeps the topic's author, date and description in its first comment, which a reader
     // takes for them: it is written also without a description, so that neither they nor the first
@@ -343,9 +344,9 @@ void BcfExporter::WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat fo
     WriteDocument(writer, topic->Guid + u"/markup.bcf", document);
 }
 
-void BcfExporter::AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFormat format)
+void BcfExporter::AddBcfHeader(ModelFiles& files, FileTLFWriter& writer, _di_IXMLNode& root,
+                               FileFormat format)
 {
-    ModelFiles& files = m_files;
     if (files.projects.empty())
     {
         // BCF 2.0 wants a Header with at least one File; the others may leave it out.
@@ -394,7 +395,7 @@ void BcfExporter::SaveBcfVersion(FileTLFWriter& writer)
     WriteDocument(writer, u"bcf.version", document);
 }
 
-void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
+void BcfExporter::SaveBCF_ExtensionFile(TLCommentFile& store, FileTLFWriter& writer)
 {
     const FileFormat format = writer.get_file_format();
     _di_IXMLDocument document = NewBcfDocument();
@@ -403,11 +404,11 @@ void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
     SetAttr(root, u"xmlns:xs", kXsdNamespace);
     _di_IXMLNode redefine = root->AddChild(u"xs:redefine");
     SetAttr(redefine, u"schemaLocation", u"markup.xsd");
-    const std::vector<std::vector<UnicodeString>> used = UsedValues(format);
+    const std::vector<std::vector<UnicodeString>> used = UsedValues(store, format);
     for (int list = 0; list < TopicList::Count; ++list)
     {
         // The store's list, then every value the topics use that it lacks (an import may bring any).
-        std::vector<UnicodeString> values = m_store.Lists[list];
+        std::vector<UnicodeString> values = store.Lists[list];
         std::unordered_set<std::u16string> listed;
         for (const UnicodeString& value : values)
             listed.insert(value.u16());
@@ -425,7 +426,7 @@ void BcfExporter::SaveBCF_ExtensionFile(FileTLFWriter& writer)
     WriteDocument(writer, u"extensions.xsd", document);
 }
 
-std::vector<std::vector<UnicodeString>> BcfExporter::UsedValues(FileFormat format) const
+std::vector<std::vector<UnicodeString>> BcfExporter::UsedValues(const TLCommentFile& store, FileFormat format)
 {
     std::vector<std::vector<UnicodeString>> used(TopicList::Count);
     std::vector<std::unordered_set<std::u16string>> seen(TopicList::Count);
@@ -434,7 +435,7 @@ std::vector<std::vector<UnicodeString>> BcfExporter::UsedValues(FileFormat forma
         if (value.IsEmpty() && !evenEmpty) return;
         if (seen[list].insert(value.u16()).second) used[list].push_back(value);
     };
-    for (Topic* topic : m_store.Topics)
+    for (Topic* topic : store.Topics)
     {
         add(TopicList::TopicStatus, topic->TopicStatus);
         add(TopicList::TopicType, topic->TopicType);

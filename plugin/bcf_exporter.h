@@ -1,7 +1,8 @@
 #pragma once
 // The BCF export: every topic of a store into one archive of BCF 1.0, 2.0 or 2.1, with the root
 // documents, the markup of each topic, the viewpoint documents and the packed model file. Cameras
-// and clipping planes come from the viewer, each viewpoint's view state applied in turn.
+// and clipping planes come from the viewer, each viewpoint's view state applied in turn. One
+// exporter serves any number of exports: what one export gathers lives as long as that export.
 
 #include <cstdint>
 #include <exception>
@@ -23,17 +24,18 @@ struct VisinfoContent;
 class BcfExporter
 {
 public:
-    BcfExporter(TLCommentFile& store, ViewerPort& viewer) : m_store(store), m_viewer(viewer) {}
+    explicit BcfExporter(ViewerPort& viewer) : m_viewer(viewer) {}
 
-    // The export into the writer's archive, in the writer's format; `packModel`: the loaded
-    // model's file goes in. The view is put back as it was. Null, or the text key of the failure.
-    const char* Run(FileTLFWriter& writer, bool packModel);
+    // The export of the store into the writer's archive, in the writer's format; `packModel`: the
+    // loaded model's file goes in. The view is put back as it was. Null, or the text key of the
+    // failure.
+    const char* Run(TLCommentFile& store, FileTLFWriter& writer, bool packModel);
     // The text key of an export that failed with that exception (null: failed without one).
     static const char* FailureMessage(const std::exception_ptr& thrown);
 
     // The root documents: "bcf.version", "extensions.xsd" and "project.bcfp".
     void SaveBcfVersion(FileTLFWriter& writer);
-    void SaveBCF_ExtensionFile(FileTLFWriter& writer);
+    void SaveBCF_ExtensionFile(TLCommentFile& store, FileTLFWriter& writer);
     void SaveBcfProject(FileTLFWriter& writer);
     // Packs the file at the path as the entry `name`.
     void SaveBCF_AttachLocalFile(FileTLFWriter& writer, const UnicodeString& path, const UnicodeString& name);
@@ -53,7 +55,7 @@ public:
 
 private:
     // What the markup Header of every topic is made from: the loaded models' projects and the
-    // model file, asked once per export.
+    // model file, asked once per export, and whether the file went in.
     struct ModelFiles
     {
         std::vector<UnicodeString> projects; // IFC GUID per model, empty when the viewer gives none
@@ -62,14 +64,15 @@ private:
         bool packed = false;
     };
 
-    void WriteArchive(FileTLFWriter& writer, bool packModel);
-    void SaveBcfTopic(FileTLFWriter& writer, Topic* topic, FileFormat format);
+    void WriteArchive(TLCommentFile& store, FileTLFWriter& writer, bool packModel);
+    void SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFWriter& writer, Topic* topic,
+                      FileFormat format);
     // The topic's "markup.bcf": its own view `own` and the viewpoints, of which `shared` is the
     // topic's view; `snapshots`: the picture file each names, if any.
-    void WriteMarkup(FileTLFWriter& writer, Topic* topic, FileFormat format,
+    void WriteMarkup(ModelFiles& files, FileTLFWriter& writer, Topic* topic, FileFormat format,
                      const std::vector<Viewpoint*>& viewpoints, Viewpoint* own, Viewpoint* shared,
                      const std::map<const Viewpoint*, UnicodeString>& snapshots);
-    void AddBcfHeader(FileTLFWriter& writer, _di_IXMLNode& root, FileFormat format);
+    void AddBcfHeader(ModelFiles& files, FileTLFWriter& writer, _di_IXMLNode& root, FileFormat format);
     // A markup Viewpoints element naming the picture file `snapshot` (none when empty); `topicView`:
     // it is the topic's own view, named "viewpoint.bcfv".
     void AddMarkupViewpoint(_di_IXMLNode& root, Viewpoint* viewpoint, FileFormat format,
@@ -84,9 +87,7 @@ private:
                                   FileFormat format, const Topic* topic = nullptr);
     static void WriteVisinfo(FileTLFWriter& writer, const UnicodeString& name, VisinfoContent content);
     // Per value list, the values the topics use as the markup writes them.
-    std::vector<std::vector<UnicodeString>> UsedValues(FileFormat format) const;
+    static std::vector<std::vector<UnicodeString>> UsedValues(const TLCommentFile& store, FileFormat format);
 
-    TLCommentFile& m_store;
     ViewerPort& m_viewer;
-    ModelFiles m_files;
 };

@@ -18,12 +18,9 @@
 #include "platform/rtl/conversion.h"
 #include "platform/xml/xml_document.h"
 
-EntryStorage::EntryStorage(TLCommentFile& store, int32_t documentVersion)
-    : m_store(store), m_documentVersion(documentVersion)
-{
-}
+EntryStorage::EntryStorage(int32_t documentVersion) : m_documentVersion(documentVersion) {}
 
-EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
+EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader& reader, void* pid) const
 {
     Outcome outcome;
     try
@@ -36,7 +33,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
         case TlfEntry::Damaged:
             throw EntryStorageError("comments.xml is damaged");
         case TlfEntry::Read:
-            if (!LoadDocument(&document)) outcome.failure = "invalid_version";
+            if (!LoadDocument(store, &document)) outcome.failure = "invalid_version";
             break;
         }
     }
@@ -47,76 +44,76 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLFReader& reader, void* pid)
     if (outcome.failure) return outcome;
     // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
     // are renewed afterwards, taking what was read with them.
-    for (Topic* topic : m_store.Topics)
+    for (Topic* topic : store.Topics)
     {
         auto picture = std::make_unique<TMemoryStream>();
         if (ReadTlfEntry(reader, topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
             picture->Size() > 0)
-            m_store.SetImageForTopic(topic, std::move(picture));
+            store.SetImageForTopic(topic, std::move(picture));
         auto state = std::make_unique<std::vector<uint8_t>>();
         if (ReadTlfEntry(reader, topic->Guid + u".vs", kMaxViewStateEntry, *state) == TlfEntry::Read &&
             !state->empty())
-            m_store.SetViewerStateForTopic(topic, std::move(state));
+            store.SetViewerStateForTopic(topic, std::move(state));
     }
-    LoadCommentViewpointEntries(m_store, reader, pid);
-    LoadTopicFileEntries(m_store, reader);
-    outcome.renewedGuids = OwnGuids(m_store);
+    LoadCommentViewpointEntries(store, reader, pid);
+    LoadTopicFileEntries(store, reader);
+    outcome.renewedGuids = OwnGuids(store);
     return outcome;
 }
 
-bool EntryStorage::LoadDocument(TMemoryStream* stream)
+bool EntryStorage::LoadDocument(TLCommentFile& store, TMemoryStream* stream) const
 {
     bool refused = false;
     stream->SetPosition(0);
-    m_store.LoadFromXml(stream,
-                        [&](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
-                        {
-                            if (!root->HasAttribute(u"Version")) return OwnDocumentDialect(1);
-                            const int version = StrToInt(UnicodeString(root->Attributes(u"Version")));
-                            refused = version > m_documentVersion;
-                            if (refused) return std::nullopt;
-                            return OwnDocumentDialect(version);
-                        });
+    store.LoadFromXml(stream,
+                      [&](const _di_IXMLNode& root) -> std::optional<DocumentDialect>
+                      {
+                          if (!root->HasAttribute(u"Version")) return OwnDocumentDialect(1);
+                          const int version = StrToInt(UnicodeString(root->Attributes(u"Version")));
+                          refused = version > m_documentVersion;
+                          if (refused) return std::nullopt;
+                          return OwnDocumentDialect(version);
+                      });
     return !refused;
 }
 
-void EntryStorage::SaveDocument(TMemoryStream* stream)
+void EntryStorage::SaveDocument(TLCommentFile& store, TMemoryStream* stream) const
 {
     _di_IXMLDocument document = new TXMLDocument(nullptr);
     document->SetActive(true);
     document->SetEncoding(u"UTF-8");
     document->AddChild(u"AMBRELON")->Attributes(u"Version") = m_documentVersion;
-    m_store.SaveToXml(document);
+    store.SaveToXml(document);
     document->SaveToStream(stream);
 }
 
-EntryStorage::Outcome EntryStorage::SaveEntries(TLFWriter& writer)
+EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter& writer) const
 {
     // No two entries of one name.
-    OwnGuids(m_store);
+    OwnGuids(store);
     bool ok = false;
     const char* failure = "save_error";
     try
     {
         TMemoryStream document;
-        SaveDocument(&document);
+        SaveDocument(store, &document);
         ok = WriteTlfEntry(writer, u"comments.xml", std::as_const(document).Memory(),
                            static_cast<uint64_t>(document.Size()), EmptyEntry::Written);
-        for (Topic* topic : m_store.Topics)
+        for (Topic* topic : store.Topics)
         {
             if (!ok) break;
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
-            if (TMemoryStream* picture = m_store.GetImageForTopic(topic))
+            if (TMemoryStream* picture = store.GetImageForTopic(topic))
                 ok = WriteTlfEntry(writer, topic->Guid + u".png", std::as_const(*picture).Memory(),
                                    static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
-            std::vector<uint8_t>* state = m_store.GetViewerStateForTopic(topic);
+            std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
                 ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(),
                                    EmptyEntry::Written);
         }
-        if (ok) ok = SaveCommentViewpointEntries(m_store, writer);
-        if (ok) ok = SaveTopicFileEntries(m_store, writer);
+        if (ok) ok = SaveCommentViewpointEntries(store, writer);
+        if (ok) ok = SaveTopicFileEntries(store, writer);
     }
     catch (const pal::EXMLValueTooLong&)
     {

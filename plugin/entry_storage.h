@@ -1,5 +1,5 @@
 #pragma once
-// The plugin's entries of one topic store, in the viewer's project file and in the plugin's own
+// The plugin's entries of a topic store, in the viewer's project file and in the plugin's own
 // containers: "comments.xml", then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and
 // view states of comment viewpoints.
 
@@ -22,12 +22,12 @@ class EntryStorage
 {
 public:
     // Documents of a version above `documentVersion` are refused.
-    EntryStorage(TLCommentFile& store, int32_t documentVersion);
+    explicit EntryStorage(int32_t documentVersion);
 
     // Adds the own topics document's topics to the store; false when its version is refused. An
     // unreadable document raises.
-    bool LoadDocument(TMemoryStream* stream);
-    void SaveDocument(TMemoryStream* stream);
+    bool LoadDocument(TLCommentFile& store, TMemoryStream* stream) const;
+    void SaveDocument(TLCommentFile& store, TMemoryStream* stream) const;
 
     // What a read or a write came to: the text key of the failure to report (null: none).
     struct Outcome
@@ -37,11 +37,10 @@ public:
         bool renewedGuids = false;
     };
     // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.
-    Outcome ReadEntries(TLFReader& reader, void* pid);
-    // Writes every entry; stops at the first the writer refuses.
-    Outcome SaveEntries(TLFWriter& writer);
+    Outcome ReadEntries(TLCommentFile& store, TLFReader& reader, void* pid) const;
+    // Writes every entry of the store; stops at the first the writer refuses.
+    Outcome SaveEntries(TLCommentFile& store, TLFWriter& writer) const;
 
 private:
-    TLCommentFile& m_store;
     int32_t m_documentVersion;
 };

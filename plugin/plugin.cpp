@@ -73,31 +73,31 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
         return id;
     };
 
-    btn_user = look(create_button(pid, group, button_callback),
-                    {"btn_user", "btn_user.hint", u"btn_user.png", u"btn_user_small.png"});
-    btn_import_export = look(create_sub_button(pid, group, false),
-                             {"btn_import_export", "btn_import_export.hint", u"btn_import_export.png",
-                              u"btn_import_export_small.png"});
-    btn_load = item(btn_import_export, "btn_load", "btn_load.hint");
-    btn_save = item(btn_import_export, "btn_save", "btn_save.hint");
+    buttons.btn_user = look(create_button(pid, group, button_callback),
+                            {"btn_user", "btn_user.hint", u"btn_user.png", u"btn_user_small.png"});
+    buttons.btn_import_export = look(create_sub_button(pid, group, false),
+                                     {"btn_import_export", "btn_import_export.hint", u"btn_import_export.png",
+                                      u"btn_import_export_small.png"});
+    buttons.btn_load = item(buttons.btn_import_export, "btn_load", "btn_load.hint");
+    buttons.btn_save = item(buttons.btn_import_export, "btn_save", "btn_save.hint");
     begin_control_group(pid);
-    btn_topics = look(create_button(pid, group, button_callback),
-                      {"btn_topics", "btn_topics.hint", u"btn_topics.png", u"btn_topics_small.png"});
-    btn_new_topic =
+    buttons.btn_topics = look(create_button(pid, group, button_callback),
+                              {"btn_topics", "btn_topics.hint", u"btn_topics.png", u"btn_topics_small.png"});
+    buttons.btn_new_topic =
         look(create_button(pid, -1, button_callback), {"btn_new_topic", nullptr, nullptr, nullptr});
-    btn_set_color =
+    buttons.btn_set_color =
         look(create_sub_button2(pid, group, false, button_callback),
              {"btn_set_color", "btn_set_color.hint", u"btn_set_color.png", u"btn_set_color_small.png"});
-    btn_cutom_no_alpha = item(btn_set_color, "btn_cutom_no_alpha", "btn_cutom_no_alpha.hint");
-    btn_custom = item(btn_set_color, "btn_custom", "btn_custom.hint");
-    btn_original = item(btn_set_color, "btn_original", "btn_original.hint");
-    add_separator(pid, btn_set_color, 0);
-    btn_last_selection = item(btn_set_color, "btn_last_selection", "btn_last_selection.hint");
-    btn_default_state = look(
+    buttons.btn_cutom_no_alpha = item(buttons.btn_set_color, "btn_cutom_no_alpha", "btn_cutom_no_alpha.hint");
+    buttons.btn_custom = item(buttons.btn_set_color, "btn_custom", "btn_custom.hint");
+    buttons.btn_original = item(buttons.btn_set_color, "btn_original", "btn_original.hint");
+    add_separator(pid, buttons.btn_set_color, 0);
+    buttons.btn_last_selection = item(buttons.btn_set_color, "btn_last_selection", "btn_last_selection.hint");
+    buttons.btn_default_state = look(
         create_dropdown_button(pid, group, button_callback),
         {"btn_default_state", "btn_default_state.hint", u"btn_default_state.png", u"btn_default_state.png"});
-    btn_replace_default_state =
-        item(btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
+    buttons.btn_replace_default_state =
+        item(buttons.btn_default_state, "btn_replace_default_state", "btn_replace_default_state.hint");
 
     // The colour dialog of the suite speaks the viewer's language.
     dxInitialize();
@@ -117,7 +117,7 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
         TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
         SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
     }
-    for (int32_t id : {btn_topics, btn_set_color, btn_default_state, btn_save, btn_load})
+    for (int32_t id : buttons.ModelButtons())
         enable_button(pid, id, false);
     UpdateTopicButtonCaption();
 }
@@ -126,8 +126,7 @@ void Plugin::on_plugin_unload()
 {
     // The topics window points into the store: it goes first.
     if (frm_topics) std::exchange(frm_topics, nullptr)->Destroy();
-    active_topic = nullptr;
-    label_pos_requested = false;
+    m_view.Show(nullptr);
     m_session.Take();
     if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
     m_deferred.clear();
@@ -160,8 +159,7 @@ void Plugin::ReplaceCommentFile(std::unique_ptr<TLCommentFile> store)
 {
     // Every topic shown goes: an open editor drops its edit first.
     if (frm_topics) frm_topics->EndEdits([](const Topic&) { return true; });
-    active_topic = nullptr;
-    label_pos_requested = false;
+    m_view.Show(nullptr);
     m_session.Replace(std::move(store));
 }
 
@@ -187,6 +185,11 @@ void Plugin::SetUserName(const UnicodeString& name)
     m_session.SetAuthor(user.Name);
 }
 
+void Plugin::SetEditAll(bool editAll)
+{
+    user.EditAll = editAll;
+}
+
 void Plugin::DataWasChanged(bool changed)
 {
     m_session.MarkChanged(changed);
@@ -201,7 +204,7 @@ void Plugin::DisableKorvane()
 void Plugin::SetButtonsState(bool disable)
 {
     const bool enable = !disable && get_all_objects(pid, nullptr, 0) > 0;
-    for (int32_t id : {btn_topics, btn_set_color, btn_default_state, btn_save, btn_load})
+    for (int32_t id : buttons.ModelButtons())
         enable_button(pid, id, enable);
     UpdateTopicButtonCaption();
 }
@@ -211,7 +214,7 @@ void Plugin::UpdateTopicButtonCaption()
     UnicodeString caption = UnicodeString(get_text("btn_topics")) + u" (" +
                             UnicodeString(std::to_string(Store() ? Store()->GetTopicCount() : 0u).c_str()) +
                             u")";
-    set_button_text(pid, btn_topics, caption.c_str(), get_text("btn_topics.hint"));
+    set_button_text(pid, buttons.btn_topics, caption.c_str(), get_text("btn_topics.hint"));
 }
 
 bool Plugin::IsDarkTheme()

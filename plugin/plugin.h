@@ -1,7 +1,7 @@
 #pragma once
 // The plugin's central object: it answers every event of the viewer, owns the user's topics
-// (TopicSession), default lists and identity, and keeps the plugin's entries in the viewer's project
-// file.
+// (TopicSession), what the view shows of them (ViewState), default lists and identity, and keeps
+// the plugin's entries in the viewer's project file.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +18,12 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
+#include "plugin/bcf_exporter.h"
+#include "plugin/entry_storage.h"
 #include "plugin/plugin_viewer_port.h"
+#include "plugin/ribbon_buttons.h"
 #include "plugin/topic_session.h"
+#include "plugin/view_state.h"
 #include "plugin/window_makers.h"
 #include "sdk/vcl_zm_plugin_base.h"
 
@@ -63,6 +67,8 @@ public:
     UnicodeString UserCfgPath() const;
     // An empty name becomes "unknown".
     void SetUserName(const UnicodeString& name);
+    // The user may edit every topic and comment, not only their own.
+    void SetEditAll(bool editAll);
     // Marks the plugin's data and the viewer's project as changed (true) or saved (false). An
     // edit of a topic goes through the store, which stamps it.
     void DataWasChanged(bool changed);
@@ -98,8 +104,8 @@ public:
     // no topic counts as edited.
     void CaptureNewTopic(Topic* topic, bool screenshot);
     Comment* CreateCommentForTopic(Topic* topic);
-    // A PNG of the 3D view (owned by the caller), positioned at its end; null without a picture.
-    TMemoryStream* GetScreenShot();
+    // A PNG of the 3D view, positioned at its end; null without a picture.
+    std::unique_ptr<TMemoryStream> GetScreenShot();
     void SetViewFromTopic(Topic* topic);
     void SetViewerFromActiveComment(Topic* topic);
     void BeginUpdateTooltipPos(Topic* topic);
@@ -155,45 +161,30 @@ public:
     TLCommentFile* Store() const { return m_session.Store(); }
     uint64_t StoreGeneration() const { return m_session.Generation(); }
     const User& CurrentUser() const { return user; }
+    // The active topic, its label and the views kept.
+    const ViewState& View() const { return m_view; }
+    // The last BCF import met viewpoints naming objects the model lacks.
+    bool MissingGuids() const { return missing_guids; }
     // Every object of the scene.
     const std::vector<uint64_t>& AllObjectIds() const { return all_object_ids; }
     DefaultConfig* Defaults() const { return default_config.get(); }
 
+    // The ribbon's buttons; the viewer hands out their ids when the plugin loads.
+    RibbonButtons buttons;
+
     // ---- The plugin's windows, made by the window layer's makers ----
-    // The topics window; null until it is first opened.
     // How the windows of the layer above are made; given when the library loads.
     WindowMakers windowMakers;
+    // The topics window; null until it is first opened.
     TopicsWindow* frm_topics = nullptr;
     // The holder of the colour dialogs; null until the first colour command.
     ColorWindow* frm_color = nullptr;
 
 private:
-    // The tests set up and look at the data themselves.
-    friend struct PluginTestAccess;
-
-    int32_t btn_topics = 0;
-    int32_t btn_new_topic = 0;
-    int32_t btn_user = 0;
-    int32_t btn_import_export = 0;
-    int32_t btn_save = 0;
-    int32_t btn_load = 0;
-    int32_t btn_set_color = 0;
-    int32_t btn_custom = 0;
-    int32_t btn_cutom_no_alpha = 0;
-    int32_t btn_original = 0;
-    int32_t btn_last_selection = 0;
-    int32_t btn_default_state = 0;
-    int32_t btn_replace_default_state = 0;
     std::vector<uint64_t> all_object_ids;
     FileFormat load_format = FileFormat::OwnDocument;
     User user;
-    Topic* active_topic = nullptr;
-    bool label_pos_requested = false;
-    std::vector<uint64_t> last_selection;
-    std::vector<uint8_t> default_view_state;
-    LabelInfo label_info{};
-    UnicodeString label_title;
-    UnicodeString label_text;
+    ViewState m_view;
     TObjectPtr<DefaultConfig> default_config;
     int32_t document_version = 2;
     // The last BCF import met viewpoints naming objects the model lacks.
@@ -237,6 +228,8 @@ private:
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
     TopicSession m_session;
+    EntryStorage m_entryStorage{document_version};
+    BcfExporter m_exporter{m_viewerPort};
 
     std::unique_ptr<pal::HintWindowClassScope> m_hintWindowClass;
     int m_modalDepth = 0;

@@ -17,7 +17,7 @@ bool Plugin::ExportBCF(const UnicodeString& path, FileFormat format)
     if (IsBcf2(format))
         packModel = MessageBoxW(host_window, get_text("save_with_ifc_projects"), u"Ambrelon",
                                 MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
-    const char* failure = BcfExporter(*Store(), m_viewerPort).Run(writer, packModel);
+    const char* failure = m_exporter.Run(*Store(), writer, packModel);
     if (failure) ShowError(failure);
     invalidate(pid);
     if (failure) return false;

@@ -23,19 +23,19 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     DisableKorvane();
     // The topics that were there come back if the archive is refused on the way.
     std::unique_ptr<TLCommentFile> previous = m_session.Take();
-    Topic* previousActive = active_topic;
+    Topic* previousActive = m_view.active_topic;
     const bool previousChanged = m_session.Changed();
     RecreateCommentFile();
-    BcfImporter importer(*Store(), *reader, m_viewerPort, default_view_state);
+    BcfImporter importer(*Store(), *reader, m_viewerPort, m_view.default_view_state);
     const BcfImporter::Result result = importer.Run(std::move(entries));
     missing_guids = result.missingGuids;
     if (result.refused)
     {
         ReplaceCommentFile(std::move(previous));
-        active_topic = previousActive;
+        m_view.active_topic = previousActive;
         DataWasChanged(previousChanged);
         ShowError(result.refused);
-        SetViewState(default_view_state);
+        SetViewState(m_view.default_view_state);
         invalidate(pid);
         return;
     }
@@ -58,6 +58,6 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         withLog("bcf_parts_refused");
     else if (result.renewedGuids)
         MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
-    SetViewState(default_view_state);
+    SetViewState(m_view.default_view_state);
     invalidate(pid);
 }

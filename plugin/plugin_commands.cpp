@@ -27,59 +27,60 @@ uint32_t ViewerColor(TdxAlphaColor color)
 
 void Plugin::on_context_menu()
 {
-    if (get_all_objects(pid, nullptr, 0) > 0) add_context_button(pid, btn_new_topic);
+    if (get_all_objects(pid, nullptr, 0) > 0) add_context_button(pid, buttons.btn_new_topic);
 }
 
 void Plugin::on_button_click(int32_t id)
 {
-    if (id == btn_topics)
+    if (id == buttons.btn_topics)
         ShowFormTopics(nullptr);
-    else if (id == btn_new_topic)
+    else if (id == buttons.btn_new_topic)
     {
         ShowFormTopics(CreateAndUpdateTopic());
         UpdateTopicButtonCaption();
     }
-    else if (id == btn_set_color)
+    else if (id == buttons.btn_set_color)
     {
         const bool selected = get_selected(pid, nullptr, 0) > 0;
-        for (int32_t item : {btn_custom, btn_cutom_no_alpha, btn_original})
+        for (int32_t item : {buttons.btn_custom, buttons.btn_cutom_no_alpha, buttons.btn_original})
             enable_button(pid, item, selected);
-        enable_button(pid, btn_last_selection, !last_selection.empty());
+        enable_button(pid, buttons.btn_last_selection, !m_view.last_selection.empty());
     }
-    else if (id == btn_custom)
+    else if (id == buttons.btn_custom)
         SetColorOfSelection(true);
-    else if (id == btn_cutom_no_alpha)
+    else if (id == buttons.btn_cutom_no_alpha)
         SetColorOfSelection(false);
-    else if (id == btn_original)
+    else if (id == buttons.btn_original)
     {
         set_object_default_color(pid, selected_id, false);
         KeepAndClearSelection();
     }
-    else if (id == btn_last_selection)
+    else if (id == buttons.btn_last_selection)
     {
-        if (!last_selection.empty())
+        if (!m_view.last_selection.empty())
         {
-            select_many(pid, last_selection.data(), static_cast<uint32_t>(last_selection.size()), 2);
+            select_many(pid, m_view.last_selection.data(),
+                        static_cast<uint32_t>(m_view.last_selection.size()), 2);
             invalidate(pid);
         }
     }
-    else if (id == btn_default_state)
+    else if (id == buttons.btn_default_state)
         ShowDefaultView();
-    else if (id == btn_load)
+    else if (id == buttons.btn_load)
     {
         // Declining the question about unsaved topics skips the final step.
         if (!LoadCommand()) return;
     }
-    else if (id == btn_save)
+    else if (id == buttons.btn_save)
     {
         // So does declining to overwrite a file.
         if (!SaveCommand()) return;
     }
-    else if (id == btn_user)
+    else if (id == buttons.btn_user)
         ShowUserDialog();
-    else if (id == btn_replace_default_state)
-        GetViewState(default_view_state);
-    label_pos_requested = false;
+    else if (id == buttons.btn_replace_default_state)
+        GetViewState(m_view.default_view_state);
+    m_view.label_pos_requested = false;
 }
 
 void Plugin::ShowFormTopics(Topic* topic)
@@ -130,12 +131,11 @@ void Plugin::KeepAndClearSelection()
 
 void Plugin::ShowDefaultView()
 {
-    SetViewState(default_view_state);
+    SetViewState(m_view.default_view_state);
     clear_measure(pid);
     DisableKorvane();
     invalidate(pid);
-    active_topic = nullptr;
-    label_pos_requested = false;
+    m_view.Show(nullptr);
     if (frm_topics) frm_topics->UpdateView();
 }
 
@@ -146,7 +146,7 @@ void Plugin::ShowUserDialog()
     if (dialog->ShowModal() != mrOk) return;
     TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
     SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
-    user.EditAll = dialog->cbx_adnim->Checked();
+    SetEditAll(dialog->cbx_adnim->Checked());
     UpdateCommitedStatus();
     if (frm_topics) frm_topics->UpdateView();
 }

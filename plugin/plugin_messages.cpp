@@ -58,8 +58,7 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
                         if (goes(*topic)) doomed.push_back(topic);
                     for (Topic* topic : doomed)
                         Store()->DeleteTopic(topic);
-                    active_topic = nullptr;
-                    label_pos_requested = false;
+                    m_view.Show(nullptr);
                     m_session.SetChanged(true);
                     refresh();
                 });

@@ -57,7 +57,7 @@ void Plugin::on_model_load()
         (m_pending ? m_pending->objects : all_object_ids) = sceneObjects();
         if (!path.IsEmpty() && !project) return;
     }
-    GetViewState(default_view_state);
+    GetViewState(m_view.default_view_state);
     if (file_was_added(pid)) return;
 
     // The project's entries can be read only now; while a dialog is open they wait in a store of
@@ -78,9 +78,9 @@ void Plugin::on_model_load()
         {
             if (!m_pending) return;
             const std::unique_ptr<PendingLoad> load = std::move(m_pending);
-            last_selection.clear();
+            m_view.last_selection.clear();
             ReplaceCommentFile(std::move(load->store));
-            active_topic = load->active;
+            m_view.active_topic = load->active;
             m_session.SetChanged(load->changed);
             m_unreadEntries = load->unreadEntries;
             if (load->project) UpdateCommitedStatus();
@@ -106,7 +106,7 @@ bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
 std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project)
 {
     auto store = NewCommentFile();
-    const EntryStorage::Outcome read = EntryStorage(*store, document_version).ReadEntries(reader, pid);
+    const EntryStorage::Outcome read = m_entryStorage.ReadEntries(*store, reader, pid);
     if (read.failure)
     {
         // The project keeps what could not be read until topics are saved over it knowingly.
@@ -123,14 +123,14 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
 
 bool Plugin::LoadCommentsFile(TMemoryStream* stream)
 {
-    const bool read = EntryStorage(*Store(), document_version).LoadDocument(stream);
+    const bool read = m_entryStorage.LoadDocument(*Store(), stream);
     if (!read) ShowError("invalid_version");
     return read;
 }
 
 void Plugin::SaveCommentsFile(TMemoryStream* stream)
 {
-    EntryStorage(*Store(), document_version).SaveDocument(stream);
+    m_entryStorage.SaveDocument(*Store(), stream);
 }
 
 bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
@@ -140,7 +140,7 @@ bool Plugin::SaveCommentsToTLF(TLFWriter* writer)
 
 bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
 {
-    const EntryStorage::Outcome saved = EntryStorage(store, document_version).SaveEntries(writer);
+    const EntryStorage::Outcome saved = m_entryStorage.SaveEntries(store, writer);
     if (saved.failure) ShowError(saved.failure);
     return !saved.failure;
 }

@@ -13,33 +13,6 @@
 #include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
-namespace
-{
-
-constexpr uint32_t kLabelColor = 0xAFFFFF;
-constexpr int kLabelTextLength = 25;
-
-UnicodeString Shortened(const UnicodeString& text)
-{
-    if (text.Length() <= kLabelTextLength) return text;
-    // Cut between characters: a surrogate pair stays whole.
-    int length = kLabelTextLength;
-    const char16_t last = text.u16()[length - 1];
-    if (last >= 0xD800 && last <= 0xDBFF) --length;
-    return text.SubString(1, length) + u"...";
-}
-
-// The description up to its first line break, "..." marking that there was more.
-UnicodeString FirstLine(const UnicodeString& text)
-{
-    const std::u16string& s = text.u16();
-    size_t end = s.find_first_of(u"\n\r");
-    if (end == std::u16string::npos) return text;
-    return UnicodeString(s.substr(0, end)) + u"...";
-}
-
-} // namespace
-
 Topic* Plugin::CreateAndUpdateTopic()
 {
     // After a model load that waits for a dialog, the topic belongs to the loaded model.
@@ -55,8 +28,7 @@ Topic* Plugin::CreateAndUpdateTopic()
         m_pending->active = topic;
         return topic;
     }
-    active_topic = topic;
-    label_pos_requested = false;
+    m_view.Show(topic);
     return topic;
 }
 
@@ -85,7 +57,7 @@ void Plugin::CaptureView(TLCommentFile& store, Topic* topic, bool screenshot)
             comment->SetViewpointImage(GetScreenShot());
         }
         else
-            store.SetImageForTopic(topic, std::unique_ptr<TMemoryStream>(GetScreenShot()));
+            store.SetImageForTopic(topic, GetScreenShot());
     }
     if (comment && comment->Viewpoint)
     {
@@ -135,7 +107,7 @@ Comment* Plugin::CreateCommentForTopic(Topic* topic)
     return comment;
 }
 
-TMemoryStream* Plugin::GetScreenShot()
+std::unique_ptr<TMemoryStream> Plugin::GetScreenShot()
 {
     RECT rect{};
     get_view_rect(pid, &rect);
@@ -176,7 +148,7 @@ TMemoryStream* Plugin::GetScreenShot()
     std::unique_ptr<TdxPNGImage> png(TdxPNGImage::CreateFromBitmap(&bitmap));
     auto stream = std::make_unique<TMemoryStream>();
     png->SaveToStream(stream.get());
-    return stream.release();
+    return stream;
 }
 
 void Plugin::NoticeAndRedraw()
@@ -187,8 +159,7 @@ void Plugin::NoticeAndRedraw()
 
 void Plugin::ShowViewOf(Topic* topic, bool viewpoint)
 {
-    active_topic = topic;
-    label_pos_requested = false;
+    m_view.Show(topic);
     if (topic)
     {
         UpdateLabel();
@@ -233,91 +204,69 @@ void Plugin::SetViewerFromActiveComment(Topic* topic)
 
 void Plugin::BeginUpdateTooltipPos(Topic* topic)
 {
-    if (topic == active_topic)
+    if (topic == m_view.active_topic)
         invalidate(pid);
     else
         SetViewFromTopic(topic);
-    label_pos_requested = topic != nullptr;
+    m_view.label_pos_requested = topic != nullptr;
 }
 
 void Plugin::UpdateTooltip(Topic* topic, bool show)
 {
-    if (topic == active_topic)
+    if (topic == m_view.active_topic)
     {
         UpdateLabel();
         invalidate(pid);
     }
     else if (show)
         SetViewFromTopic(topic);
-    label_pos_requested = false;
+    m_view.label_pos_requested = false;
 }
 
 void Plugin::RemoveTooltip(Topic* topic)
 {
     if (!topic) return;
     topic->Tooltip.reset();
-    if (topic == active_topic)
+    if (topic == m_view.active_topic)
     {
         UpdateLabel();
         invalidate(pid);
     }
     else
         SetViewFromTopic(topic);
-    label_pos_requested = false;
+    m_view.label_pos_requested = false;
     Store()->TopicChanged(topic);
 }
 
 void Plugin::UpdateLabel()
 {
-    if (!active_topic || !active_topic->Tooltip) return;
-    const Tooltip& label = *active_topic->Tooltip;
-    label_info.style = 1;
-    label_info.bottom = label.Bottom ? 1 : 0;
-    label_info.color = kLabelColor;
-    if (!label.Text.IsEmpty())
-    {
-        label_title = UnicodeString();
-        label_text = label.Text;
-    }
-    else
-    {
-        label_title = active_topic->Title;
-        label_text = FirstLine(active_topic->Description);
-    }
-    label_title = Shortened(label_title);
-    label_text = Shortened(label_text);
-    label_info.title = label_title.c_str();
-    label_info.text = label_text.c_str();
-    label_info.id = calculate_object_id(pid, AnsiString(label.IfcGuid).c_str());
-    label_info.x = label.X;
-    label_info.y = label.Y;
-    label_info.z = label.Z;
+    m_view.UpdateLabel(pid);
 }
 
 void Plugin::on_draw()
 {
-    if (active_topic && active_topic->Tooltip) draw_label(pid, &label_info);
+    if (m_view.HasLabel()) draw_label(pid, &m_view.label_info);
 }
 
 void Plugin::on_hover() {}
 
 void Plugin::on_selection_change()
 {
-    if (!active_topic || !label_pos_requested) return;
-    viewer::RelativePos* position = reinterpret_cast<viewer::RelativePos*>(&label_info.id);
+    if (!m_view.active_topic || !m_view.label_pos_requested) return;
+    viewer::RelativePos* position = reinterpret_cast<viewer::RelativePos*>(&m_view.label_info.id);
     if (!get_clicked_pos(pid, position)) return;
-    if (!active_topic->Tooltip) active_topic->Tooltip = std::make_unique<Tooltip>();
-    Tooltip& label = *active_topic->Tooltip;
-    label.X = label_info.x;
-    label.Y = label_info.y;
-    label.Z = label_info.z;
+    if (!m_view.active_topic->Tooltip) m_view.active_topic->Tooltip = std::make_unique<Tooltip>();
+    Tooltip& label = *m_view.active_topic->Tooltip;
+    label.X = m_view.label_info.x;
+    label.Y = m_view.label_info.y;
+    label.Z = m_view.label_info.z;
     viewer::ObjectInfo2 info{};
-    const uint64_t id = label_info.id;
+    const uint64_t id = m_view.label_info.id;
     get_object_info2(pid, &id, &info, 1);
     label.IfcGuid = info.guid ? UnicodeString(info.guid) : UnicodeString();
     UpdateLabel();
-    label_pos_requested = false;
-    Store()->TopicChanged(active_topic);
+    m_view.label_pos_requested = false;
+    Store()->TopicChanged(m_view.active_topic);
 }
 
 void Plugin::GetViewState(std::vector<uint8_t>& state)
@@ -341,12 +290,12 @@ std::unique_ptr<std::vector<uint8_t>> Plugin::GetViewerState()
 
 void Plugin::GetLastSelected()
 {
-    last_selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
-                                              { return get_selected(pid, ids, count); });
+    m_view.last_selection = ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                                     { return get_selected(pid, ids, count); });
 }
 
 uint32_t Plugin::get_color(int32_t index)
 {
     static const uint32_t colors[] = {0xAFFFAF, 0xFFF9AE, 0xFFCEAF, 0xFFAED2, 0xE2AEFF, 0xAFAFFF};
-    return index >= 1 && index <= 6 ? colors[index - 1] : kLabelColor;
+    return index >= 1 && index <= 6 ? colors[index - 1] : ViewState::LabelColor;
 }

@@ -258,8 +258,9 @@ TEST_F(FilterTest, StringListMatching)
 
 TEST_F(FilterTest, WorksWithoutAStore)
 {
-    Data(m_plugin).session.Take();
-    Filter filter(m_plugin.get());
+    // A plugin object that was never loaded has no store.
+    Plugin unloaded(OwnModule());
+    Filter filter(&unloaded);
     EXPECT_TRUE(filter.topics.empty());
 }
 

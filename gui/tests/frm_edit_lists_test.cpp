@@ -211,7 +211,7 @@ TEST_F(EditListsTest, TheDialogKeepsItsMinimumSizeAndItsControlsApart)
 TEST_F(EditListsTest, TheShortcutsMoveAddAndRemoveAndTheDefaultFollowsItsEntry)
 {
     Topic* active = Store().CreateTopic();
-    Data(m_plugin).active_topic = active;
+    m_plugin->SetViewFromTopic(active);
     m_viewer.texts["text.status"] = u"Status";
     Run(TopicList::TopicStatus,
         [&](Tfrm_edit_lists* d)

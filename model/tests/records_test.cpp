@@ -79,25 +79,26 @@ TEST(RecordsTest, CommentsViewpointsAndTheirPictures)
     EXPECT_EQ(comment.Date.Val, 0);
     EXPECT_EQ(comment.GetViewpoint(), nullptr);
     EXPECT_EQ(comment.GetViewpointImage(), nullptr);
-    comment.SetViewpointImage(new TMemoryStream); // no viewpoint: freed, nothing else
-    comment.SetViewpointState(new std::vector<uint8_t>{1});
+    comment.SetViewpointImage(std::make_unique<TMemoryStream>()); // no viewpoint: freed, nothing else
+    comment.SetViewpointState(std::make_unique<std::vector<uint8_t>>(1));
     EXPECT_EQ(comment.GetViewpoint(), nullptr);
 
     comment.Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    auto* first = new TMemoryStream;
-    comment.SetViewpointImage(first);
-    EXPECT_EQ(comment.GetViewpointImage(), first);
-    comment.SetViewpointImage(first); // the same stream again is kept
-    EXPECT_EQ(comment.GetViewpointImage(), first);
-    auto* second = new TMemoryStream;
-    comment.SetViewpointImage(second);
-    EXPECT_EQ(comment.GetViewpointImage(), second);
-    comment.SetViewpointState(new std::vector<uint8_t>{1, 2});
+    auto first = std::make_unique<TMemoryStream>();
+    TMemoryStream* firstStream = first.get();
+    comment.SetViewpointImage(std::move(first));
+    EXPECT_EQ(comment.GetViewpointImage(), firstStream);
+    auto second = std::make_unique<TMemoryStream>();
+    TMemoryStream* secondStream = second.get();
+    comment.SetViewpointImage(std::move(second));
+    EXPECT_EQ(comment.GetViewpointImage(), secondStream);
+    comment.SetViewpointState(std::make_unique<std::vector<uint8_t>>(2));
     EXPECT_EQ(comment.Viewpoint->State->size(), 2u);
 
     Topic topic;
     topic.Comments.push_back(std::make_unique<Comment>());
-    topic.Comments.back()->Viewpoint = std::make_unique<Viewpoint>(new TMemoryStream, nullptr);
+    topic.Comments.back()->Viewpoint =
+        std::make_unique<Viewpoint>(std::make_unique<TMemoryStream>(), nullptr);
     topic.ActiveComment = topic.Comments.back().get();
     EXPECT_NE(topic.GetActiveCommentImage(), nullptr);
     EXPECT_EQ(topic.GetComment(0), topic.ActiveComment);

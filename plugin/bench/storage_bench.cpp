@@ -60,7 +60,7 @@ void Fill(Plugin& plugin, unsigned count)
             Comment* comment = plugin.CreateCommentForTopic(topic);
             comment->CommentText = Text(u"Comment number ", c);
             comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-            comment->SetViewpointState(new std::vector<uint8_t>(Bytes(random, 512)));
+            comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(Bytes(random, 512)));
             comment->Viewpoint->Selection = {0x100000000ull + i};
             comment->Viewpoint->Coloring[0xFF0000FFu] = {0x100000000ull + i};
         }

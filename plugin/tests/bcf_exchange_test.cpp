@@ -121,7 +121,7 @@ TEST(BcfExchange, ATopicsViewGoesOutAndComesBackAsItWas)
         topic->OwnViewpoint = port.NewViewpoint(CreateGuidString());
         out.SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{4, 5}));
         FileTLFWriter writer(path, FileFormat::Bcf_2_1, u"", true);
-        EXPECT_EQ(BcfExporter(out, port).Run(writer, false), nullptr) << c.name;
+        EXPECT_EQ(BcfExporter(port).Run(out, writer, false), nullptr) << c.name;
         ASSERT_TRUE(writer.finish()) << c.name;
         EXPECT_EQ(port.states.front(), (std::vector<uint8_t>{4, 5}))
             << c.name << ": the topic's view is shown";
@@ -193,7 +193,7 @@ TEST(BcfExchange, TopicsAndViewpointsSharingAGuidGoOutEachUnderItsOwn)
             topic->ViewpointsByGuid[viewpointGuid] = comment->Viewpoint.get();
         }
         FileTLFWriter writer(path, format, u"", true);
-        EXPECT_EQ(BcfExporter(out, port).Run(writer, false), nullptr);
+        EXPECT_EQ(BcfExporter(port).Run(out, writer, false), nullptr);
         ASSERT_TRUE(writer.finish());
 
         FileTLFReader reader(path, u"");

@@ -25,10 +25,10 @@
 namespace
 {
 
-// An exporter over the plugin's store and its viewer port, as the plugin's export makes one.
+// An exporter over the plugin's viewer port, as the plugin holds one.
 struct Exporter
 {
-    explicit Exporter(Plugin& plugin) : port(plugin), exporter(*plugin.Store(), port) {}
+    explicit Exporter(Plugin& plugin) : port(plugin), exporter(port) {}
     PluginViewerPort port;
     BcfExporter exporter;
 };
@@ -224,7 +224,7 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
     const std::string path = Path("used.bcf");
     {
         FileTLFWriter writer(pal::FromUtf8(path), FileFormat::Bcf_2_1, u"", true);
-        Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
+        Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(Store(), writer);
         ASSERT_TRUE(writer.finish());
     }
     const std::string xsd = Entries(path)["extensions.xsd"];
@@ -237,7 +237,7 @@ TEST_F(BcfExportTest, TheExtensionSchemaListsEveryValueTheTopicsUse)
 
 TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
 {
-    Data(m_plugin).all_object_ids = {0x100000001ull};
+    AddModel({0x100000001ull});
     m_scene.projectOf[0x100000001ull] = 0x100000000ull;
     m_viewer.guids[0x100000000ull] = u"2O2Fr$t4X7Zf8NOew3FLOH";
     m_scene.names[0x100000000ull] = u"Projekt \u0141\u00f3d\u017a \u4e2d";
@@ -260,12 +260,12 @@ TEST_F(BcfExportTest, RootDocumentsWithAndWithoutProject)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (!c.project) Data(m_plugin).all_object_ids.clear();
+        if (!c.project) AddModel({});
         const std::string path = Path("root.bcf");
         {
             FileTLFWriter writer(pal::FromUtf8(path), c.format, u"", true);
             Exporter(*m_plugin).exporter.SaveBcfVersion(writer);
-            Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(writer);
+            Exporter(*m_plugin).exporter.SaveBCF_ExtensionFile(Store(), writer);
             Exporter(*m_plugin).exporter.SaveBcfProject(writer);
             ASSERT_TRUE(writer.finish());
         }
@@ -410,9 +410,9 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         if (i == 0)
         {
-            auto picture = new TMemoryStream;
+            auto picture = std::make_unique<TMemoryStream>();
             picture->Write("png", 3);
-            comment->SetViewpointImage(picture);
+            comment->SetViewpointImage(std::move(picture));
         }
         else
         {
@@ -524,9 +524,9 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     Comment* comment = Store().CreateComment(topic);
     comment->Author = u"anna";
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    auto* viewpointPicture = new TMemoryStream;
+    auto viewpointPicture = std::make_unique<TMemoryStream>();
     viewpointPicture->Write(picture.data(), static_cast<int>(picture.size()));
-    comment->SetViewpointImage(viewpointPicture);
+    comment->SetViewpointImage(std::move(viewpointPicture));
     const std::string topicGuid = pal::ToUtf8(topic->Guid.u16());
     const std::string viewpointGuid = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     const std::string folder = topicGuid + "/";
@@ -652,7 +652,7 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
     Store().SetImageForTopic(topic, picture());
     Comment* comment = Store().CreateComment(topic);
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(picture().release());
+    comment->SetViewpointImage(picture());
     const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
     const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})

@@ -103,8 +103,11 @@ protected:
                           {0x100000002, u"1jQQiGIAnFzxOUzrdmJYDS"},
                           {0x100000003, u"3DvyPxGIn8qR0KDwbL_9r1"}};
         m_viewer.loadedPath = pal::FromUtf8(m_folder.Path() + "/House.ifc");
+        // The default view replaced by its command before the view moved on.
+        m_viewer.viewState = {9, 9};
+        m_plugin->buttons.btn_replace_default_state = 13;
+        m_plugin->on_button_click(13);
         m_viewer.viewState = {1, 2, 3};
-        Data(m_plugin).default_view_state = {9, 9};
     }
     void TearDown() override
     {
@@ -351,7 +354,7 @@ TEST_F(BcfImportTest, MissingObjectsAreLoggedPerViewpoint)
     EXPECT_NE(log.find(line), std::string::npos) << log;
     // The second viewpoint lacks nothing and is not logged.
     EXPECT_EQ(log.find(kOther), std::string::npos) << log;
-    EXPECT_TRUE(Data(m_plugin).missing_guids);
+    EXPECT_TRUE(m_plugin->MissingGuids());
 }
 
 TEST_F(BcfImportTest, Bcf21VisibilityAndSelection)
@@ -511,7 +514,7 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
     for (const Case& c : cases)
     {
         Topic* kept = NewTopic(u"kept");
-        Data(m_plugin).active_topic = kept;
+        m_plugin->SetViewFromTopic(kept);
         m_plugin->DataWasChanged(false);
         m_recorded.cameras.clear();
         const std::u16string path =
@@ -520,12 +523,12 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
         EXPECT_EQ(Messages(), (std::vector<std::u16string>{c.message})) << c.what;
         ASSERT_EQ(Store().GetTopicCount(), 1u) << c.what;
         EXPECT_EQ(Store().GetTopic(0), kept) << c.what;
-        EXPECT_EQ(Data(m_plugin).active_topic, kept) << c.what;
+        EXPECT_EQ(m_plugin->View().active_topic, kept) << c.what;
         EXPECT_FALSE(m_plugin->Session().Changed()) << c.what;
         EXPECT_FALSE(m_viewer.needSave) << c.what;
         EXPECT_TRUE(m_recorded.cameras.empty()) << c.what;
         Store().DeleteTopic(kept);
-        Data(m_plugin).active_topic = nullptr;
+        m_plugin->SetViewFromTopic(nullptr);
     }
 }
 

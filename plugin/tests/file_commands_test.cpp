@@ -394,15 +394,15 @@ TEST_F(FileCommandsTest, ALegacyFileThatCannotBeReadKeepsTheTopics)
 
 TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)
 {
-    Data(m_plugin).btn_load = 31;
-    Data(m_plugin).btn_save = 32;
+    m_plugin->buttons.btn_load = 31;
+    m_plugin->buttons.btn_save = 32;
     m_plugin->DataWasChanged(true);
-    Data(m_plugin).label_pos_requested = true;
+    m_plugin->BeginUpdateTooltipPos(NewTopic(u"labelled"));
     pal::PushMessageBoxAnswer(IDNO);
     m_plugin->on_button_click(31);
-    EXPECT_TRUE(Data(m_plugin).label_pos_requested);
+    EXPECT_TRUE(m_plugin->View().label_pos_requested);
     Cancel();
     m_plugin->on_button_click(32);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
     Boxes();
 }

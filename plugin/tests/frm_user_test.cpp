@@ -95,7 +95,7 @@ TEST_F(UserDialogTest, ShowsTheChoicesAndTakesACustomNameTypedByTheUser)
             input.Click(form->btn_ok);
         });
     EXPECT_EQ(result, mrOk);
-    EXPECT_EQ(Data(m_plugin).user.Name, u"Zofia");
+    EXPECT_EQ(m_plugin->CurrentUser().Name, u"Zofia");
     EXPECT_EQ(m_plugin->Store()->GetTopicCount(), 0u) << "the deletion ran when the dialog closed";
     TObjectPtr<UserSettings> saved(make<UserSettings>(m_plugin->UserCfgPath()));
     EXPECT_EQ(saved->UserType(), UserSettings::CustomName);
@@ -116,7 +116,7 @@ TEST_F(UserDialogTest, CancelChangesNothing)
             input.Click(form->btn_cancel);
         });
     EXPECT_EQ(result, mrCancel);
-    EXPECT_EQ(Data(m_plugin).user.Name, u"before");
+    EXPECT_EQ(m_plugin->CurrentUser().Name, u"before");
     EXPECT_EQ(SettingsFile(), before);
 }
 

@@ -49,11 +49,11 @@ protected:
         Comment* comment = m_plugin->CreateCommentForTopic(topic);
         comment->CommentText = u"see the view";
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-        auto* picture = new TMemoryStream;
+        auto picture = std::make_unique<TMemoryStream>();
         picture->Write("png", 3);
-        comment->SetViewpointImage(picture);
+        comment->SetViewpointImage(std::move(picture));
         // With a view state, the viewpoint takes the viewer's camera and planes.
-        comment->SetViewpointState(new std::vector<uint8_t>{7, 7});
+        comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{7, 7}));
     }
 
     std::string Path(const char* name) const { return m_folder.Path() + "/" + name; }

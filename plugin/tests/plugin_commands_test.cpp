@@ -73,11 +73,12 @@ protected:
         // The viewer hands out the ids when the plugin loads; here each button gets its own.
         int32_t id = 101;
         for (int32_t* button :
-             {&Data(m_plugin).btn_topics, &Data(m_plugin).btn_new_topic, &Data(m_plugin).btn_user,
-              &Data(m_plugin).btn_import_export, &Data(m_plugin).btn_save, &Data(m_plugin).btn_load,
-              &Data(m_plugin).btn_set_color, &Data(m_plugin).btn_custom, &Data(m_plugin).btn_cutom_no_alpha,
-              &Data(m_plugin).btn_original, &Data(m_plugin).btn_last_selection,
-              &Data(m_plugin).btn_default_state, &Data(m_plugin).btn_replace_default_state})
+             {&m_plugin->buttons.btn_topics, &m_plugin->buttons.btn_new_topic, &m_plugin->buttons.btn_user,
+              &m_plugin->buttons.btn_import_export, &m_plugin->buttons.btn_save, &m_plugin->buttons.btn_load,
+              &m_plugin->buttons.btn_set_color, &m_plugin->buttons.btn_custom,
+              &m_plugin->buttons.btn_cutom_no_alpha, &m_plugin->buttons.btn_original,
+              &m_plugin->buttons.btn_last_selection, &m_plugin->buttons.btn_default_state,
+              &m_plugin->buttons.btn_replace_default_state})
             *button = id++;
         g_windowCalls.clear();
         g_windowsMade = 0;
@@ -85,10 +86,23 @@ protected:
             [](Plugin* plugin) -> TopicsWindow* { return make<FakeTopicsWindow>(plugin); },
             [](Plugin* plugin) -> ColorWindow* { return make<FakeColorWindow>(plugin); }};
     }
+    // Runs the command with a label position asked for, which a command run to its end drops; the
+    // viewer's calls of the asking are forgotten.
     void Click(int32_t id)
     {
-        Data(m_plugin).label_pos_requested = true;
+        Topic* active = m_plugin->View().active_topic;
+        m_plugin->BeginUpdateTooltipPos(active ? active : &m_unstored);
+        ASSERT_TRUE(m_plugin->View().label_pos_requested);
+        m_viewer.calls.clear();
         m_plugin->on_button_click(id);
+    }
+    // The original colours keep the selection they cleared.
+    void KeepSelection(const std::vector<uint64_t>& ids)
+    {
+        m_viewer.selected = ids;
+        Click(m_plugin->buttons.btn_original);
+        ASSERT_EQ(m_plugin->View().last_selection, ids);
+        m_viewer.calls.clear();
     }
     // Picks the colour in the next colour dialog by typing its components, then OK or Cancel.
     void AnswerColor(int red, int green, int blue, int alpha, bool ok)
@@ -112,6 +126,9 @@ protected:
                           });
     }
     FakeTopicsWindow* Window() { return dynamic_cast<FakeTopicsWindow*>(m_plugin->frm_topics); }
+
+    // A topic of no store, whose label a command may find asked for.
+    Topic m_unstored;
 };
 
 } // namespace
@@ -132,14 +149,14 @@ TEST_F(CommandsTest, ColourItemsFollowTheSelectionAndTheKeptSelection)
     };
     for (const Case& c : cases)
     {
+        KeepSelection(c.kept);
         m_viewer.selected = c.selected;
-        Data(m_plugin).last_selection = c.kept;
-        Click(Data(m_plugin).btn_set_color);
-        for (int32_t item :
-             {Data(m_plugin).btn_custom, Data(m_plugin).btn_cutom_no_alpha, Data(m_plugin).btn_original})
+        Click(m_plugin->buttons.btn_set_color);
+        for (int32_t item : {m_plugin->buttons.btn_custom, m_plugin->buttons.btn_cutom_no_alpha,
+                             m_plugin->buttons.btn_original})
             EXPECT_EQ(m_viewer.enabled.at(item), c.colours) << item;
-        EXPECT_EQ(m_viewer.enabled.at(Data(m_plugin).btn_last_selection), c.last);
-        EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+        EXPECT_EQ(m_viewer.enabled.at(m_plugin->buttons.btn_last_selection), c.last);
+        EXPECT_FALSE(m_plugin->View().label_pos_requested);
     }
 }
 
@@ -160,46 +177,46 @@ TEST_F(CommandsTest, ColourCommandsColourTheSelectionAndKeepIt)
         m_viewer.calls.clear();
         m_viewer.selected = {0x100000001, 0x100000002};
         AnswerColor(0x11, 0x22, 0x33, 0x80, true);
-        Click(c.alpha ? Data(m_plugin).btn_custom : Data(m_plugin).btn_cutom_no_alpha);
+        Click(c.alpha ? m_plugin->buttons.btn_custom : m_plugin->buttons.btn_cutom_no_alpha);
         EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{c.call, "select", "invalidate"}));
-        EXPECT_EQ(Data(m_plugin).last_selection, (std::vector<uint64_t>{0x100000001, 0x100000002}));
+        EXPECT_EQ(m_plugin->View().last_selection, (std::vector<uint64_t>{0x100000001, 0x100000002}));
         EXPECT_TRUE(m_viewer.selected.empty()) << "the selection is cleared";
-        EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+        EXPECT_FALSE(m_plugin->View().label_pos_requested);
     }
     EXPECT_EQ(script.Asked().size(), 2u);
 
     // The last selection comes back, and stays for another time.
-    Click(Data(m_plugin).btn_last_selection);
+    Click(m_plugin->buttons.btn_last_selection);
     EXPECT_EQ(m_viewer.selected, (std::vector<uint64_t>{0x100000001, 0x100000002}));
     EXPECT_EQ(m_viewer.calls.back(), "invalidate");
-    EXPECT_EQ(Data(m_plugin).last_selection.size(), 2u);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_EQ(m_plugin->View().last_selection.size(), 2u);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
 }
 
 TEST_F(CommandsTest, ACancelledColourDialogChangesNothing)
 {
-    Data(m_plugin).last_selection = {5};
+    KeepSelection({5});
     m_viewer.selected = {7};
     AnswerColor(1, 2, 3, 4, false);
-    Click(Data(m_plugin).btn_custom);
+    Click(m_plugin->buttons.btn_custom);
     EXPECT_TRUE(m_viewer.calls.empty());
-    EXPECT_EQ(Data(m_plugin).last_selection, std::vector<uint64_t>{5});
+    EXPECT_EQ(m_plugin->View().last_selection, std::vector<uint64_t>{5});
     EXPECT_EQ(m_viewer.selected, std::vector<uint64_t>{7});
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested) << "the final step still runs";
+    EXPECT_FALSE(m_plugin->View().label_pos_requested) << "the final step still runs";
     ASSERT_NE(m_plugin->frm_color, nullptr) << "the holder stays until unload";
     ColorWindow* holder = m_plugin->frm_color;
     AnswerColor(1, 2, 3, 4, false);
-    Click(Data(m_plugin).btn_cutom_no_alpha);
+    Click(m_plugin->buttons.btn_cutom_no_alpha);
     EXPECT_EQ(m_plugin->frm_color, holder);
 }
 
 TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
 {
     m_viewer.selected = {9, 3};
-    Click(Data(m_plugin).btn_original);
+    Click(m_plugin->buttons.btn_original);
     EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{"set_object_default_color FFFFFFFFFFFFFFFE false",
                                                         "select", "invalidate"}));
-    EXPECT_EQ(Data(m_plugin).last_selection, (std::vector<uint64_t>{9, 3}));
+    EXPECT_EQ(m_plugin->View().last_selection, (std::vector<uint64_t>{9, 3}));
     EXPECT_TRUE(m_viewer.selected.empty());
     EXPECT_EQ(m_plugin->frm_color, nullptr) << "no dialog was needed";
 }
@@ -207,11 +224,11 @@ TEST_F(CommandsTest, OriginalColoursKeepAndClearTheSelection)
 TEST_F(CommandsTest, EmptyLastSelectionAndUnknownIdsOnlyClearTheLabelRequest)
 {
     m_viewer.selected = {4};
-    for (int32_t id : {Data(m_plugin).btn_last_selection, 9999, Data(m_plugin).btn_import_export})
+    for (int32_t id : {m_plugin->buttons.btn_last_selection, 9999, m_plugin->buttons.btn_import_export})
     {
         Click(id);
         EXPECT_TRUE(m_viewer.calls.empty()) << id;
-        EXPECT_FALSE(Data(m_plugin).label_pos_requested) << id;
+        EXPECT_FALSE(m_plugin->View().label_pos_requested) << id;
         EXPECT_EQ(m_viewer.selected, std::vector<uint64_t>{4});
     }
 }
@@ -220,22 +237,22 @@ TEST_F(CommandsTest, DefaultViewIsReplacedAndShownAgain)
 {
     // Before any model load: no view to set, but the rest runs in order.
     Topic* topic = m_plugin->Store()->CreateTopic();
-    Data(m_plugin).active_topic = topic;
-    Click(Data(m_plugin).btn_default_state);
+    m_plugin->SetViewFromTopic(topic);
+    Click(m_plugin->buttons.btn_default_state);
     EXPECT_EQ(m_viewer.calls,
               (std::vector<std::string>{"clear_measure", "message korvane.dll", "invalidate"}));
-    EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_EQ(m_plugin->View().active_topic, nullptr);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
     EXPECT_FALSE(m_viewer.needSave) << "a view command marks nothing";
 
     m_viewer.viewState = {1, 2, 3};
-    Click(Data(m_plugin).btn_replace_default_state);
-    EXPECT_EQ(Data(m_plugin).default_view_state, (std::vector<uint8_t>{1, 2, 3}));
+    Click(m_plugin->buttons.btn_replace_default_state);
+    EXPECT_EQ(m_plugin->View().default_view_state, (std::vector<uint8_t>{1, 2, 3}));
     m_viewer.viewState = {9};
     m_viewer.calls.clear();
     m_plugin->ShowFormTopics(nullptr);
     g_windowCalls.clear();
-    Click(Data(m_plugin).btn_default_state);
+    Click(m_plugin->buttons.btn_default_state);
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(m_viewer.calls, (std::vector<std::string>{"set_view_state", "clear_measure",
                                                         "message korvane.dll", "invalidate"}));
@@ -257,24 +274,24 @@ TEST_F(CommandsTest, NewTopicOpensTheWindowOnItAndCountsIt)
     m_viewer.objects = {0x100000001};
     m_viewer.texts["new_topic_title"] = u"Fresh";
     m_viewer.texts["btn_topics"] = u"Topics";
-    Click(Data(m_plugin).btn_new_topic);
+    Click(m_plugin->buttons.btn_new_topic);
     ASSERT_EQ(m_plugin->Store()->GetTopicCount(), 1u);
     Topic* topic = m_plugin->Store()->GetTopic(0);
     EXPECT_EQ(topic->Title, u"Fresh");
     EXPECT_EQ(topic->CreationAuthor, u"anna");
-    EXPECT_EQ(Data(m_plugin).active_topic, topic);
+    EXPECT_EQ(m_plugin->View().active_topic, topic);
     EXPECT_TRUE(m_viewer.needSave);
     EXPECT_EQ(g_windowCalls, (std::vector<std::string>{"UpdateView", "SelectTopic Fresh"}));
     ASSERT_NE(Window(), nullptr);
     EXPECT_TRUE(Window()->Visible());
-    EXPECT_EQ(m_viewer.captions.at(Data(m_plugin).btn_topics), u"Topics (1)");
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_EQ(m_viewer.captions.at(m_plugin->buttons.btn_topics), u"Topics (1)");
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
 }
 
 TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
 {
     Screen->SetCursor(crHandPoint);
-    Click(Data(m_plugin).btn_topics);
+    Click(m_plugin->buttons.btn_topics);
     EXPECT_EQ(g_windowsMade, 1);
     EXPECT_EQ(g_cursorWhileMade, crHourGlass);
     EXPECT_EQ(Screen->Cursor(), crHandPoint) << "the cursor is back";
@@ -283,7 +300,7 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
     EXPECT_EQ(g_windowCalls, std::vector<std::string>{"UpdateView"});
 
     Window()->SetWindowState(wsMinimized);
-    Click(Data(m_plugin).btn_topics);
+    Click(m_plugin->buttons.btn_topics);
     EXPECT_EQ(g_windowsMade, 1) << "not made again";
     EXPECT_EQ(Window()->WindowState(), wsNormal);
 
@@ -291,12 +308,12 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
     TForm* other = NewForm();
     other->Show();
     ASSERT_EQ(GetTopWindow(nullptr), other->Handle());
-    Click(Data(m_plugin).btn_topics);
+    Click(m_plugin->buttons.btn_topics);
     EXPECT_EQ(g_windowsMade, 1);
     EXPECT_EQ(GetTopWindow(nullptr), Window()->Handle());
 
     Window()->Hide();
-    Click(Data(m_plugin).btn_topics);
+    Click(m_plugin->buttons.btn_topics);
     EXPECT_TRUE(Window()->Visible());
     EXPECT_EQ(g_windowCalls.size(), 4u);
 }
@@ -304,9 +321,9 @@ TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)
 TEST_F(CommandsTest, WithoutAWindowLayerTheTopicsCommandDoesNothing)
 {
     m_plugin->windowMakers.topics = nullptr;
-    Click(Data(m_plugin).btn_topics);
+    Click(m_plugin->buttons.btn_topics);
     EXPECT_EQ(m_plugin->frm_topics, nullptr);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
 }
 
 TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
@@ -330,11 +347,11 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
                           input.Click(dialog->cbx_adnim);
                           input.Click(dialog->btn_ok);
                       });
-    Click(Data(m_plugin).btn_user);
-    EXPECT_EQ(Data(m_plugin).user.Name, u"Zofia");
-    EXPECT_TRUE(Data(m_plugin).user.EditAll);
+    Click(m_plugin->buttons.btn_user);
+    EXPECT_EQ(m_plugin->CurrentUser().Name, u"Zofia");
+    EXPECT_TRUE(m_plugin->CurrentUser().EditAll);
     EXPECT_EQ(g_windowCalls, std::vector<std::string>{"UpdateView"});
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
 
     // Cancel keeps both; the box shows the flag as it is.
     m_plugin->SetUserName(u"before");
@@ -346,8 +363,8 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
                           input.Click(dialog->cbx_adnim);
                           input.Click(dialog->btn_cancel);
                       });
-    Click(Data(m_plugin).btn_user);
-    EXPECT_EQ(Data(m_plugin).user.Name, u"before");
-    EXPECT_TRUE(Data(m_plugin).user.EditAll);
+    Click(m_plugin->buttons.btn_user);
+    EXPECT_EQ(m_plugin->CurrentUser().Name, u"before");
+    EXPECT_TRUE(m_plugin->CurrentUser().EditAll);
     EXPECT_EQ(g_windowCalls.size(), 1u);
 }

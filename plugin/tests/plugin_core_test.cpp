@@ -61,13 +61,13 @@ TEST_F(PluginTest, LabelTextsAreShortenedAndCutAtTheFirstLineBreak)
         topic->Tooltip->X = 1.5;
         topic->Tooltip->Bottom = true;
         m_plugin->SetViewFromTopic(topic);
-        EXPECT_EQ(std::u16string(Data(m_plugin).label_info.title), c.first);
-        EXPECT_EQ(std::u16string(Data(m_plugin).label_info.text), c.second);
-        EXPECT_EQ(Data(m_plugin).label_info.color, 0xAFFFFFu);
-        EXPECT_EQ(Data(m_plugin).label_info.style, 1);
-        EXPECT_EQ(Data(m_plugin).label_info.bottom, 1);
-        EXPECT_EQ(Data(m_plugin).label_info.id, 0x100000007u);
-        EXPECT_EQ(Data(m_plugin).label_info.x, 1.5);
+        EXPECT_EQ(std::u16string(m_plugin->View().label_info.title), c.first);
+        EXPECT_EQ(std::u16string(m_plugin->View().label_info.text), c.second);
+        EXPECT_EQ(m_plugin->View().label_info.color, 0xAFFFFFu);
+        EXPECT_EQ(m_plugin->View().label_info.style, 1);
+        EXPECT_EQ(m_plugin->View().label_info.bottom, 1);
+        EXPECT_EQ(m_plugin->View().label_info.id, 0x100000007u);
+        EXPECT_EQ(m_plugin->View().label_info.x, 1.5);
     }
     m_plugin->on_draw();
     EXPECT_EQ(m_viewer.labels.size(), 1u);
@@ -85,16 +85,16 @@ TEST_F(PluginTest, AClickPlacesTheRequestedLabelOnly)
     EXPECT_FALSE(topic->Tooltip);
 
     m_plugin->BeginUpdateTooltipPos(topic);
-    EXPECT_TRUE(Data(m_plugin).label_pos_requested);
+    EXPECT_TRUE(m_plugin->View().label_pos_requested);
     m_viewer.clicked = false;
     m_plugin->on_selection_change();
-    EXPECT_TRUE(Data(m_plugin).label_pos_requested) << "a refused position keeps the request";
+    EXPECT_TRUE(m_plugin->View().label_pos_requested) << "a refused position keeps the request";
     m_viewer.clicked = true;
     m_plugin->on_selection_change();
     ASSERT_TRUE(topic->Tooltip);
     EXPECT_EQ(topic->Tooltip->IfcGuid, u"3woirKUVTF1wlWXy6aBfQJ");
     EXPECT_EQ(topic->Tooltip->Z, 3);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
     EXPECT_TRUE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
     EXPECT_EQ(topic->ModifiedAuthor, u"anna");
@@ -104,8 +104,8 @@ TEST_F(PluginTest, AClickPlacesTheRequestedLabelOnly)
 
     // A request for no topic clears the active topic and leaves no request.
     m_plugin->BeginUpdateTooltipPos(nullptr);
-    EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_EQ(m_plugin->View().active_topic, nullptr);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
     EXPECT_EQ(m_viewer.Count("message korvane.dll"), 2u);
 }
 
@@ -115,7 +115,7 @@ TEST_F(PluginTest, RemovingALabelMarksTheTopicChanged)
     topic->Tooltip = std::make_unique<Tooltip>();
     m_plugin->RemoveTooltip(topic);
     EXPECT_FALSE(topic->Tooltip);
-    EXPECT_EQ(Data(m_plugin).active_topic, topic);
+    EXPECT_EQ(m_plugin->View().active_topic, topic);
     EXPECT_EQ(topic->ModifiedAuthor, u"anna");
     m_plugin->on_draw();
     EXPECT_TRUE(m_viewer.labels.empty());
@@ -128,7 +128,7 @@ TEST_F(PluginTest, ScreenshotIsAPngWithTheBufferBottomRowFirst)
     m_viewer.viewRect = {10, 20, 13, 22};
     // Row 0 (the bottom line): red pixels; row 1 (the top line): blue, green, white.
     m_viewer.picture = {255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255};
-    std::unique_ptr<TMemoryStream> png(m_plugin->GetScreenShot());
+    std::unique_ptr<TMemoryStream> png = m_plugin->GetScreenShot();
     ASSERT_TRUE(png);
     EXPECT_EQ(png->Position(), png->Size());
     png->SetPosition(0);
@@ -157,7 +157,7 @@ TEST_F(PluginTest, NewTopicTakesTheViewAndOnlyAnEditStampsATopic)
     Topic* first = m_plugin->CreateAndUpdateTopic();
     EXPECT_EQ(first->CreationAuthor, u"anna");
     EXPECT_EQ(first->Title, u"new_topic_title");
-    EXPECT_EQ(Data(m_plugin).active_topic, first);
+    EXPECT_EQ(m_plugin->View().active_topic, first);
     ASSERT_TRUE(Store().GetImageForTopic(first));
     EXPECT_EQ(*Store().GetViewerStateForTopic(first), (std::vector<uint8_t>{9, 8, 7}));
     EXPECT_TRUE(m_plugin->Session().Changed());
@@ -251,12 +251,12 @@ TEST_F(PluginTest, CommittedStatusFollowsAuthorsAndLaterComments)
     EXPECT_TRUE(c2->Committed);
     EXPECT_FALSE(a3->Committed);
 
-    Data(m_plugin).user.EditAll = true;
+    m_plugin->SetEditAll(true);
     m_plugin->UpdateCommitedStatus();
     for (Topic* topic : {own, foreign, discussed})
         EXPECT_FALSE(topic->Committed);
     EXPECT_FALSE(c2->Committed);
-    Data(m_plugin).user.EditAll = false;
+    m_plugin->SetEditAll(false);
     m_plugin->SetUserName(u"Anna");
     m_plugin->UpdateCommitedStatus();
     EXPECT_TRUE(own->Committed) << "names are compared exactly";
@@ -265,13 +265,13 @@ TEST_F(PluginTest, CommittedStatusFollowsAuthorsAndLaterComments)
 TEST_F(PluginTest, EmptyUserNameIsUnknownAndRecreatingKeepsTheProjectMark)
 {
     m_plugin->SetUserName(u"");
-    EXPECT_EQ(Data(m_plugin).user.Name, u"unknown");
+    EXPECT_EQ(m_plugin->CurrentUser().Name, u"unknown");
     Topic* topic = NewTopic(u"t");
     m_plugin->BeginUpdateTooltipPos(topic);
     m_plugin->DataWasChanged(true);
     m_plugin->RecreateCommentFile();
-    EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
-    EXPECT_FALSE(Data(m_plugin).label_pos_requested);
+    EXPECT_EQ(m_plugin->View().active_topic, nullptr);
+    EXPECT_FALSE(m_plugin->View().label_pos_requested);
     EXPECT_FALSE(m_plugin->Session().Changed());
     EXPECT_TRUE(m_viewer.needSave);
     EXPECT_EQ(Store().GetTopicCount(), 0u);
@@ -365,15 +365,15 @@ TEST_F(PluginTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
         EXPECT_EQ(remove.type, 1);
         m_plugin->on_model_load();
         EXPECT_TRUE(Store().HasTopic(fromA)) << "the topic the dialog may show is still there";
-        EXPECT_EQ(Data(m_plugin).active_topic, fromA);
+        EXPECT_EQ(m_plugin->View().active_topic, fromA);
         {
             Plugin::ModalScope nested(*m_plugin);
         }
         EXPECT_TRUE(Store().HasTopic(fromA)) << "only the last dialog to close lets them run";
     }
     EXPECT_EQ(Store().GetTopicCount(), 0u);
-    EXPECT_EQ(Data(m_plugin).active_topic, nullptr);
-    EXPECT_EQ(Data(m_plugin).all_object_ids, m_viewer.objects);
+    EXPECT_EQ(m_plugin->View().active_topic, nullptr);
+    EXPECT_EQ(m_plugin->AllObjectIds(), m_viewer.objects);
 }
 
 // ---- The legacy comments file ----
@@ -526,11 +526,11 @@ TEST_F(PluginTest, BadLegacyFilesImportNothingAndChangeNothing)
 
 TEST_F(PluginTest, ModelDependentButtonsFollowTheObjectsOnly)
 {
-    Data(m_plugin).btn_topics = 5;
-    Data(m_plugin).btn_set_color = 7;
-    Data(m_plugin).btn_default_state = 12;
-    Data(m_plugin).btn_save = 4;
-    Data(m_plugin).btn_load = 3;
+    m_plugin->buttons.btn_topics = 5;
+    m_plugin->buttons.btn_set_color = 7;
+    m_plugin->buttons.btn_default_state = 12;
+    m_plugin->buttons.btn_save = 4;
+    m_plugin->buttons.btn_load = 3;
     NewTopic(u"a topic does not count");
     m_plugin->SetButtonsState(false);
     EXPECT_EQ(m_viewer.enabled,

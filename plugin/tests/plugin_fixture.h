@@ -15,7 +15,6 @@
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/fake_viewer.h"
-#include "plugin/tests/plugin_access.h"
 
 inline HINSTANCE OwnModule()
 {
@@ -56,6 +55,14 @@ protected:
     }
 
     TLCommentFile& Store() { return *m_plugin->Store(); }
+    // The viewer adds a model of these objects to the scene.
+    void AddModel(const std::vector<uint64_t>& objects)
+    {
+        m_viewer.objects = objects;
+        m_viewer.fileAdded = true;
+        m_plugin->on_model_load();
+        m_viewer.fileAdded = false;
+    }
     Topic* NewTopic(const UnicodeString& title, const UnicodeString& author = u"anna")
     {
         Topic* topic = Store().CreateTopic();

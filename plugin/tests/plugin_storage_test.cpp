@@ -92,8 +92,8 @@ protected:
                                        std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3}));
         Comment* comment = m_plugin->CreateCommentForTopic(full);
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-        comment->SetViewpointImage(Picture(2).release());
-        comment->SetViewpointState(new std::vector<uint8_t>{7, 7});
+        comment->SetViewpointImage(Picture(2));
+        comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{7, 7}));
         comment->Viewpoint->Selection = {0x100000004};
         NewTopic(u"bare");
         Topic* empty = NewTopic(u"empty state");
@@ -324,7 +324,7 @@ TEST_F(PluginStorageTest, ViewpointsSharingAGuidEachKeepTheirOwnEntries)
     Topic* full = Store().GetTopic(0);
     Comment* second = m_plugin->CreateCommentForTopic(full);
     second->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    second->SetViewpointImage(Picture(9).release());
+    second->SetViewpointImage(Picture(9));
     const UnicodeString shared = full->Comments[0]->Viewpoint->Guid;
     second->Viewpoint->Guid = shared;
     full->ViewpointsByGuid[shared] = full->Comments[0]->Viewpoint.get();

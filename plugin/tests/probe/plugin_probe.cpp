@@ -6,7 +6,6 @@
 #include "plugin/frm_user.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
-#include "plugin/tests/plugin_access.h"
 #include "sdk/dll_entry.h"
 
 namespace
@@ -89,7 +88,7 @@ extern "C"
 
     AMBRELON_EXPORT bool probe_missing_guids()
     {
-        return Data(ThePlugin()).missing_guids;
+        return ThePlugin()->MissingGuids();
     }
 
     AMBRELON_EXPORT void probe_dialog(bool open)
