@@ -27,20 +27,13 @@ Viewpoint::~Viewpoint() = default;
 std::shared_ptr<const Viewpoint> Viewpoint::DocumentCopy() const
 {
     auto copy = std::make_shared<Viewpoint>(Guid, pid);
-    copy->ViewpointFile = ViewpointFile;
-    copy->SnapshotFile = SnapshotFile;
-    copy->Exceptions = Exceptions;
     copy->DefaultVisibility = DefaultVisibility;
-    copy->Coloring = Coloring;
     copy->ColorsWithAlpha = ColorsWithAlpha;
-    copy->Selection = Selection;
-    copy->ClippingPlanes = ClippingPlanes;
     copy->Lines = Lines;
     copy->UnresolvedExceptions = UnresolvedExceptions;
     copy->UnresolvedSelection = UnresolvedSelection;
     copy->UnresolvedColoring = UnresolvedColoring;
     copy->ViewSetupHints = ViewSetupHints;
-    copy->Index = Index;
     return copy;
 }
 

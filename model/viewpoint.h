@@ -73,8 +73,9 @@ public:
     Viewpoint(const Viewpoint&) = delete;
     Viewpoint& operator=(const Viewpoint&) = delete;
 
-    // A copy of everything but the picture and the view state: what a viewpoint document is
-    // written from, owned by the document's writer.
+    // What a viewpoint document reads once its components are resolved (the GUID, visibility
+    // default, colour form, components held by GUID only, setup hints and lines), owned by the
+    // document's writer; the object ids, planes, entry names, picture and view state stay behind.
     std::shared_ptr<const Viewpoint> DocumentCopy() const;
 
     // Replaces State with the viewer's current view state.
