@@ -55,8 +55,8 @@ void Dialog::setComponentCaptionAndHint(TComponent* component)
 
 ZM_windows_config* Dialog::windowsConfig() const
 {
-    // Made for a plugin of the in-house layer (the constructors take one).
-    return plugin() ? static_cast<PluginBase*>(plugin())->windowsConfig : nullptr;
+    PluginBase* inHouse = InHouse(plugin());
+    return inHouse ? inHouse->windowsConfig : nullptr;
 }
 
 void Dialog::loadGeometry()

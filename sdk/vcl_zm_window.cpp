@@ -7,16 +7,10 @@
 namespace vcl_zm
 {
 
-namespace
-{
-
-// The forms of this family are made for a plugin of the in-house layer.
 PluginBase* InHouse(vcl::PluginBase* plugin)
 {
     return static_cast<PluginBase*>(plugin);
 }
-
-} // namespace
 
 void UpdateLookOf(vcl::PluginBase* plugin, TForm* form)
 {

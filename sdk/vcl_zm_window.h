@@ -23,6 +23,10 @@ public:
     void setComponentCaptionAndHint(TComponent* component) override;
 };
 
+// The plugin a form of this family was made for: one of the in-house layer (the constructors take
+// one), or null.
+PluginBase* InHouse(vcl::PluginBase* plugin);
+
 // The in-house forms' way of looking and translating through their plugin (which may be null),
 // shared by Window and Dialog.
 void UpdateLookOf(vcl::PluginBase* plugin, TForm* form);
