@@ -5,7 +5,7 @@
 #include "plugin/plugin.h"
 
 HeldTopic::HeldTopic(const Plugin& plugin, const Topic& topic, const Comment* comment)
-    : m_plugin(plugin), m_store(plugin.StoreGeneration()), m_guid(topic.Guid)
+    : m_plugin(plugin), m_store(plugin.Session().Generation()), m_guid(topic.Guid)
 {
     if (!comment) return;
     m_commentGuid = comment->Guid;
@@ -19,7 +19,7 @@ HeldTopic::HeldTopic(const Plugin& plugin, const Topic& topic, const Comment* co
 Topic* HeldTopic::Find() const
 {
     TLCommentFile* store = m_plugin.Store();
-    if (!store || m_plugin.StoreGeneration() != m_store) return nullptr;
+    if (!store || m_plugin.Session().Generation() != m_store) return nullptr;
     return store->Topics.Find(m_guid);
 }
 

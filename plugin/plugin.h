@@ -159,7 +159,6 @@ public:
     const TopicSession& Session() const { return m_session; }
     // The user's topic store (null only while the plugin is unloaded).
     TLCommentFile* Store() const { return m_session.Store(); }
-    uint64_t StoreGeneration() const { return m_session.Generation(); }
     const User& CurrentUser() const { return user; }
     // The active topic, its label and the views kept.
     const ViewState& View() const { return m_view; }
