@@ -483,8 +483,7 @@ void FieldGridView::ShowLabelsEditor()
     if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
 }
 
 void FieldGridView::ShowDocumentReferenceEditor()
@@ -497,9 +496,8 @@ void FieldGridView::ShowDocumentReferenceEditor()
     if (!TEditDocumentReference::execute(&m_form, m_plugin, &references)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic, [&references](Topic& edited)
-                                 { edited.DocumentReferences = std::move(references); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false,
+                [&references](Topic& edited) { edited.DocumentReferences = std::move(references); });
 }
 
 void FieldGridView::ShowDocumentRelatedTopicEditor()
@@ -513,7 +511,5 @@ void FieldGridView::ShowDocumentRelatedTopicEditor()
     if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic,
-                                 [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false, [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
 }
