@@ -271,7 +271,5 @@ void TopicListView::buttonShowOnClick(bool TopicCardOptions::*which)
 void TopicListView::buttonHideClosedOnClick(TObject*)
 {
     m_state.filter.hideClosed = !m_state.filter.hideClosed;
-    m_state.filter.CreateRegex();
-    m_state.filter.RebuildVector();
     m_form.UpdateView();
 }
