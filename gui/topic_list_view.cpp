@@ -121,7 +121,8 @@ void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
     m_form.EndEditing(true);
     m_state.currentTopic = GetTopic(row);
     m_form.ReloadCurrentTopic();
-    if (m_state.currentTopic && m_plugin->Store())
+    // The reload showed the topic's snapshot already, unless one of its comments is active.
+    if (m_state.currentTopic && m_state.currentTopic->ActiveComment && m_plugin->Store())
         m_form.ShowSnapshot(m_plugin->Store()->GetImageForTopic(m_state.currentTopic));
 }
 
