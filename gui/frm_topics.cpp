@@ -857,7 +857,7 @@ void Tfrm_topics::SetButtonsState()
     buttonMenuReplaceView->SetEnabled(open);
     buttonTooltip->SetEnabled(open);
     buttonMenuTooltip->SetEnabled(open);
-    buttonRemoveComment->SetEnabled(comment && !comment->Committed);
+    buttonRemoveComment->SetEnabled(commentList.CanDeleteComment(comment));
     buttonAddTopic->SetEnabled(get_all_objects(pid, nullptr, 0) > 0);
 }
 
