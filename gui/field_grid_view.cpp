@@ -116,7 +116,7 @@ void FieldGridView::ResizeGridInfo()
 void FieldGridView::FocusCell(int col, int row)
 {
     m_form.gridInfo->SetSelection(TGridRect{col, row, col, row});
-    m_form.AssignEditors(row);
+    m_form.AssignGridInfoEditor(row);
 }
 
 void FieldGridView::OpenCellEditor(int colId, int row)
@@ -274,14 +274,14 @@ void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSe
 {
     const int c = m_form.gridInfo->get_col_id(col);
     if (c == field_grid::kLeftValue)
-        m_form.AssignEditors(row);
+        m_form.AssignGridInfoEditor(row);
     else if (IsSpanningFieldRow(row))
     {
         FocusCell(field_grid::kLeftValue, row);
         canSelect = false;
     }
     else if (c == field_grid::kRightValue)
-        m_form.AssignEditors(row);
+        m_form.AssignGridInfoEditor(row);
     m_form.gridInfo->InvalidateRow(row);
     m_form.gridInfo->InvalidateRow(m_form.gridInfo->getRow());
 }

@@ -798,10 +798,10 @@ void Tfrm_topics::InitGrids()
     state.currentTopic = topicList.GetTopic(-1);
     topicList.Refill();
     fieldGrid.Init();
-    AssignEditors(-1);
+    AssignGridInfoEditor(-1);
 }
 
-void Tfrm_topics::AssignEditors(int row)
+void Tfrm_topics::AssignGridInfoEditor(int row)
 {
     fieldGrid.AssignEditors(row);
     commentList.AssignEditors();
@@ -840,7 +840,7 @@ void Tfrm_topics::ReloadCurrentTopic()
     gridTopics->UpdateView();
     gridInfo->UpdateView();
     SetButtonsState();
-    AssignEditors(-1);
+    AssignGridInfoEditor(-1);
 }
 
 void Tfrm_topics::SetButtonsState()

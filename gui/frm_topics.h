@@ -200,7 +200,7 @@ public:
     void SetButtonsState();
     void SetCurrentTopic(int row);
     // The editors of the field grid's row (-1: the current row) and of the comment list.
-    void AssignEditors(int row);
+    void AssignGridInfoEditor(int row);
     void SetupShowOnlyImagesView();
     void SetupRibbonAndMenus();
     void Localization();
