@@ -75,7 +75,6 @@ GRID_COLUMN kInfoColumns[] = {
 
 UnicodeString GetGuid(UnicodeString text)
 {
-    // "title (GUID)" with any title, or a bare GUID kept whole.
     return RelatedTopicGuid(text);
 }
 

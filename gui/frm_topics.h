@@ -51,9 +51,6 @@ constexpr UINT WM_COMMENTS_RELAYOUT = WM_USER + 100;
 // Posted to the window: open the editor of a field cell (wParam column id, lParam row).
 constexpr UINT WM_INFO_CELL_EDIT = WM_USER + 101;
 
-// The text between the first "(" and the last character: the GUID of "title (GUID)".
-UnicodeString GetGuid(UnicodeString text);
-
 class Tfrm_topics : public TForm, public TopicsWindow
 {
 public:
