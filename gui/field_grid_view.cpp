@@ -75,7 +75,6 @@ GRID_COLUMN kInfoColumns[] = {
 
 UnicodeString GetGuid(UnicodeString text)
 {
-    // "title (GUID)" with any title, or a bare GUID kept whole.
     return RelatedTopicGuid(text);
 }
 
@@ -116,7 +115,7 @@ void FieldGridView::ResizeGridInfo()
 void FieldGridView::FocusCell(int col, int row)
 {
     m_form.gridInfo->SetSelection(TGridRect{col, row, col, row});
-    m_form.AssignEditors(row);
+    m_form.AssignGridInfoEditor(row);
 }
 
 void FieldGridView::OpenCellEditor(int colId, int row)
@@ -274,14 +273,14 @@ void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSe
 {
     const int c = m_form.gridInfo->get_col_id(col);
     if (c == field_grid::kLeftValue)
-        m_form.AssignEditors(row);
+        m_form.AssignGridInfoEditor(row);
     else if (IsSpanningFieldRow(row))
     {
         FocusCell(field_grid::kLeftValue, row);
         canSelect = false;
     }
     else if (c == field_grid::kRightValue)
-        m_form.AssignEditors(row);
+        m_form.AssignGridInfoEditor(row);
     m_form.gridInfo->InvalidateRow(row);
     m_form.gridInfo->InvalidateRow(m_form.gridInfo->getRow());
 }
@@ -483,8 +482,7 @@ void FieldGridView::ShowLabelsEditor()
     if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
 }
 
 void FieldGridView::ShowDocumentReferenceEditor()
@@ -497,9 +495,8 @@ void FieldGridView::ShowDocumentReferenceEditor()
     if (!TEditDocumentReference::execute(&m_form, m_plugin, &references)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic, [&references](Topic& edited)
-                                 { edited.DocumentReferences = std::move(references); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false,
+                [&references](Topic& edited) { edited.DocumentReferences = std::move(references); });
 }
 
 void FieldGridView::ShowDocumentRelatedTopicEditor()
@@ -513,7 +510,5 @@ void FieldGridView::ShowDocumentRelatedTopicEditor()
     if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true)) return;
     Topic* topic = held.Find();
     if (!topic) return;
-    m_plugin->Store()->EditTopic(topic,
-                                 [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
-    m_form.ReloadCurrentTopic();
+    TopicEdited(topic, false, [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
 }

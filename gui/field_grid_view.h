@@ -19,6 +19,10 @@ class Tfrm_topics;
 class Topic;
 struct TopicsWindowState;
 
+// The GUID of a related-topic reference: that of "title (GUID)" whatever the title, or the whole
+// text when it is no such reference (a bare GUID).
+UnicodeString GetGuid(UnicodeString text);
+
 class FieldGridView
 {
 public:

@@ -798,10 +798,10 @@ void Tfrm_topics::InitGrids()
     state.currentTopic = topicList.GetTopic(-1);
     topicList.Refill();
     fieldGrid.Init();
-    AssignEditors(-1);
+    AssignGridInfoEditor(-1);
 }
 
-void Tfrm_topics::AssignEditors(int row)
+void Tfrm_topics::AssignGridInfoEditor(int row)
 {
     fieldGrid.AssignEditors(row);
     commentList.AssignEditors();
@@ -840,7 +840,7 @@ void Tfrm_topics::ReloadCurrentTopic()
     gridTopics->UpdateView();
     gridInfo->UpdateView();
     SetButtonsState();
-    AssignEditors(-1);
+    AssignGridInfoEditor(-1);
 }
 
 void Tfrm_topics::SetButtonsState()
@@ -857,7 +857,7 @@ void Tfrm_topics::SetButtonsState()
     buttonMenuReplaceView->SetEnabled(open);
     buttonTooltip->SetEnabled(open);
     buttonMenuTooltip->SetEnabled(open);
-    buttonRemoveComment->SetEnabled(comment && !comment->Committed);
+    buttonRemoveComment->SetEnabled(commentList.CanDeleteComment(comment));
     buttonAddTopic->SetEnabled(get_all_objects(pid, nullptr, 0) > 0);
 }
 

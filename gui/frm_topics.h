@@ -51,9 +51,6 @@ constexpr UINT WM_COMMENTS_RELAYOUT = WM_USER + 100;
 // Posted to the window: open the editor of a field cell (wParam column id, lParam row).
 constexpr UINT WM_INFO_CELL_EDIT = WM_USER + 101;
 
-// The text between the first "(" and the last character: the GUID of "title (GUID)".
-UnicodeString GetGuid(UnicodeString text);
-
 class Tfrm_topics : public TForm, public TopicsWindow
 {
 public:
@@ -200,7 +197,7 @@ public:
     void SetButtonsState();
     void SetCurrentTopic(int row);
     // The editors of the field grid's row (-1: the current row) and of the comment list.
-    void AssignEditors(int row);
+    void AssignGridInfoEditor(int row);
     void SetupShowOnlyImagesView();
     void SetupRibbonAndMenus();
     void Localization();

@@ -1,6 +1,7 @@
 #include "gui/topic_list_view.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "gui/frm_topics.h"
@@ -22,17 +23,32 @@
 namespace
 {
 
+// The sort menu's buttons and the columns they sort by, in the menu's order.
+struct SortButton
+{
+    TdxBarButton* button;
+    SortColumn column;
+};
+
+std::array<SortButton, 8> SortButtons(const Tfrm_topics& form)
+{
+    return {{
+        {form.buttonSortTitle, SortColumn::Title},
+        {form.buttonSortDescription, SortColumn::Description},
+        {form.buttonSortAuthor, SortColumn::Author},
+        {form.buttonSortDate, SortColumn::Date},
+        {form.buttonSortType, SortColumn::Type},
+        {form.buttonSortPriority, SortColumn::Priority},
+        {form.buttonSortStage, SortColumn::Stage},
+        {form.buttonSortStatus, SortColumn::Status},
+    }};
+}
+
 // The sort column of a sort menu button.
 SortColumn SortColumnOf(const Tfrm_topics& form, TObject* sender)
 {
-    const std::pair<TdxBarButton*, SortColumn> map[] = {
-        {form.buttonSortTitle, SortColumn::Title},   {form.buttonSortDescription, SortColumn::Description},
-        {form.buttonSortAuthor, SortColumn::Author}, {form.buttonSortDate, SortColumn::Date},
-        {form.buttonSortType, SortColumn::Type},     {form.buttonSortPriority, SortColumn::Priority},
-        {form.buttonSortStage, SortColumn::Stage},
-    };
-    for (auto [button, column] : map)
-        if (sender == button) return column;
+    for (const SortButton& b : SortButtons(form))
+        if (sender == b.button) return b.column;
     return SortColumn::Status;
 }
 
@@ -105,7 +121,8 @@ void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
     m_form.EndEditing(true);
     m_state.currentTopic = GetTopic(row);
     m_form.ReloadCurrentTopic();
-    if (m_state.currentTopic && m_plugin->Store())
+    // The reload showed the topic's snapshot already, unless one of its comments is active.
+    if (m_state.currentTopic && m_state.currentTopic->ActiveComment && m_plugin->Store())
         m_form.ShowSnapshot(m_plugin->Store()->GetImageForTopic(m_state.currentTopic));
 }
 
@@ -205,14 +222,8 @@ void TopicListView::UpdateSortMenuButton(TdxBarButton* button, SortColumn column
 void TopicListView::UpdateSortMenuIcons()
 {
     m_form.manager->BeginUpdate();
-    UpdateSortMenuButton(m_form.buttonSortTitle, SortColumn::Title);
-    UpdateSortMenuButton(m_form.buttonSortDescription, SortColumn::Description);
-    UpdateSortMenuButton(m_form.buttonSortAuthor, SortColumn::Author);
-    UpdateSortMenuButton(m_form.buttonSortDate, SortColumn::Date);
-    UpdateSortMenuButton(m_form.buttonSortType, SortColumn::Type);
-    UpdateSortMenuButton(m_form.buttonSortPriority, SortColumn::Priority);
-    UpdateSortMenuButton(m_form.buttonSortStage, SortColumn::Stage);
-    UpdateSortMenuButton(m_form.buttonSortStatus, SortColumn::Status);
+    for (const SortButton& b : SortButtons(m_form))
+        UpdateSortMenuButton(b.button, b.column);
     m_form.manager->EndUpdate();
 }
 
@@ -261,7 +272,5 @@ void TopicListView::buttonShowOnClick(bool TopicCardOptions::*which)
 void TopicListView::buttonHideClosedOnClick(TObject*)
 {
     m_state.filter.hideClosed = !m_state.filter.hideClosed;
-    m_state.filter.CreateRegex();
-    m_state.filter.RebuildVector();
     m_form.UpdateView();
 }
