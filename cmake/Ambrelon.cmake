@@ -87,7 +87,8 @@ endfunction()
 
 # One GoogleTest program from every .cpp of <folder>/tests (or DIR), registered with CTest.
 # Tests get AMBRELON_SHARED_DIR (the shared/ folder) and AMBRELON_TEST_OUTPUT (PNGs and
-# other files a person may look at) as compile definitions.
+# other files a person may look at) as compile definitions. SOURCES adds units from elsewhere; with
+# the tests off nothing is made, so a caller never names the program itself.
 # X11: tests that need an X server, registered as one test labelled x11. Where xvfb-run is
 # installed the program runs on an X server of its own (AMBRELON_OWN_X_SERVER=1 lets it change that
 # server's keyboard layout); elsewhere it uses DISPLAY and its tests skip themselves without one.
@@ -95,7 +96,7 @@ function(ambrelon_test name)
   if(NOT AMBRELON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "X11" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "X11" "DIR" "DEPS;SOURCES" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   endif()
@@ -103,7 +104,7 @@ function(ambrelon_test name)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(${name} ${_srcs})
+  add_executable(${name} ${_srcs} ${T_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
