@@ -682,7 +682,7 @@ void Tfrm_topics::LoadSettings()
         CenterWindowInMainForm();
     panelComments->SetHeight(
         FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
-    panelTopics->SetWidth(FitSplit(settings->VerticalSplitterPos(), ClientWidth(), splitter));
+    ShowTopicColumn();
     for (const SwitchSetting& s : kSwitchSettings)
         state.cardOptions.*s.which = (settings->*s.get)();
     if (state.cardOptions.showOnlyImages) SetupShowOnlyImagesView();
@@ -746,6 +746,15 @@ void Tfrm_topics::panelToolbarResize(TObject*)
     fieldGrid.ResizeGridInfo();
 }
 
+void Tfrm_topics::ShowTopicColumn()
+{
+    // The list is never narrower than a drag can make it, which would leave its cards unreadable.
+    const int stored = settings ? settings->VerticalSplitterPos() : 280;
+    const int width = FitSplit(std::max(stored, splitter->MinSize()), ClientWidth(), splitter);
+    panelTopics->SetWidth(width);
+    if (settings) settings->SetVerticalSplitterPos(width);
+}
+
 void Tfrm_topics::SetupShowOnlyImagesView()
 {
     buttonAddTopic->SetAutoSize(false);
@@ -764,7 +773,7 @@ void Tfrm_topics::SetupShowOnlyImagesView()
         buttonRemoveTopic->SetCaption(Text("text.remove_topic"));
         splitter->SetEnabled(true);
         splitter->SetLeft(panelTopics->Left() + panelTopics->Width() + 1);
-        panelTopics->SetWidth(settings ? settings->VerticalSplitterPos() : 280);
+        ShowTopicColumn();
     }
     buttonAddTopic->SetAutoSize(true);
     buttonRemoveTopic->SetAutoSize(true);

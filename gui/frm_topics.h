@@ -199,6 +199,9 @@ public:
     // The editors of the field grid's row (-1: the current row) and of the comment list.
     void AssignGridInfoEditor(int row);
     void SetupShowOnlyImagesView();
+    // Gives the topic list its stored width, fitted to the window; the settings then keep the
+    // width it has (while only images show, the one it gets back).
+    void ShowTopicColumn();
     void SetupRibbonAndMenus();
     void Localization();
     void LoadSettings();

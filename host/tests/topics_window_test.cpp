@@ -611,6 +611,66 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
 
+TEST_F(TopicsWindowTest, AStoredTopicColumnWidthIsFittedWheneverOnlyImagesIsSwitchedOff)
+{
+    // The first session makes the settings file; each row then stores a width beside "only
+    // images" and opens the window on it.
+    NewTopic(u"Pictures");
+    ASSERT_NE(OpenWindow(), nullptr);
+    m_host->UnloadPlugins();
+    window = nullptr;
+    const std::filesystem::path file = FindSettingsFile();
+    ASSERT_FALSE(file.empty());
+    enum Shown
+    {
+        kStored,
+        kMinimum, // the splitter's minimum
+        kMost,    // the room there is, leaving the fields the splitter's minimum
+    };
+    const struct
+    {
+        const char* stored;
+        Shown shown;
+    } cases[] = {
+        {"-5000", kMinimum}, {"0", kMinimum}, {"5", kMinimum}, {"99999", kMost}, {"300", kStored},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
+            << "   <Property Name=\"VerticalSplitterPos\" Type=\"4\">" << c.stored << "</Property>\n"
+            << "   <Property Name=\"ShowOnlyImages\" Type=\"9\"></Property>\n</Object>";
+        m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        NewTopic(u"Pictures");
+        ASSERT_NE(OpenWindow(), nullptr);
+        auto* topics = Control<TControl>(u"panelTopics");
+        auto* splitter = Control<TSplitter>(u"splitter");
+        const int most = window->ClientWidth() - splitter->Width() - splitter->MinSize();
+        const int expected = c.shown == kStored ? std::stoi(c.stored)
+                             : c.shown == kMost ? most
+                                                : std::min(splitter->MinSize(), most);
+        EXPECT_EQ(topics->Width(), 128);
+        for (int round = 0; round < 2; ++round)
+        {
+            ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+            EXPECT_EQ(topics->Width(), expected) << "round " << round;
+            EXPECT_LE(topics->Left() + topics->Width() + splitter->Width() + splitter->MinSize(),
+                      window->ClientWidth())
+                << "the fields and comments stay in the window";
+            ChooseFromMenu(u"buttonViewSettings", u"popupViewSettings", u"buttonShowOnlyImages");
+            EXPECT_EQ(topics->Width(), 128);
+        }
+        m_host->UnloadPlugins();
+        window = nullptr;
+        // The width the list shows without "only images" is kept, not the stored one.
+        const std::string kept = ReadAll(file);
+        EXPECT_EQ(PropertyOf(kept, "VerticalSplitterPos"), std::to_string(expected)) << kept;
+        EXPECT_NE(kept.find("ShowOnlyImages"), std::string::npos) << kept;
+    }
+}
+
 TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippetIsAttached)
 {
     Topic* topic = NewTopic(u"Fields");

@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/safe_replace.h"
 
 // A folder that lives as long as the object.
 class TempDirectory
@@ -81,6 +83,34 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool Exists(const std::string& name) const { return access(L(name).c_str(), F_OK) == 0; }
+    // The names of the temporary files that saves of the named file make in this process, in the
+    // order they take them while names are in the way (the file's name is a short one).
+    std::vector<std::string> TemporaryNamesOf(const std::string& name, int count = 100) const
+    {
+        std::string first;
+        {
+            pal::SafeReplace probe(W(name));
+            EXPECT_TRUE(probe.Ok());
+            first = std::filesystem::path(pal::ToUtf8(probe.TemporaryPath())).filename().string();
+        }
+        const std::string lead = name + ".ambrelon.";
+        EXPECT_EQ(first.compare(0, lead.size(), lead), 0) << first;
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(i ? first.substr(0, lead.size() - 1) + std::to_string(i) +
+                                    first.substr(lead.size() - 1)
+                              : first);
+        return names;
+    }
+    // Folders in the place of every temporary file that a save of the named file may make in this
+    // process, so that no save can make its new file. Gives the first one's name.
+    std::string BlockSavesOf(const std::string& name) const
+    {
+        const std::vector<std::string> names = TemporaryNamesOf(name);
+        for (const std::string& blocker : names)
+            EXPECT_EQ(mkdir(L(blocker).c_str(), 0700), 0) << blocker;
+        return names.front();
+    }
 
     std::string m_dir;
 

@@ -3,10 +3,11 @@
 // zip archives): the new content goes to a temporary file beside the target, is flushed, and the
 // temporary file is renamed over the target, so a reader sees the old or the new file, never
 // half of one, and a failed save leaves the old file whole and no temporary file. The temporary
-// file is "<target>.ambrelon.tmp" (a number before ".tmp" while that name is in the way; for a
-// target whose name is too long for that, the start of its name and a checksum of the whole name
-// stand for it); one left behind by an interrupted save is removed by the next save of the same
-// target. Where the file system has no locks, saves work all the same.
+// file is "<target>.ambrelon.<host>.<pid>.<start>.tmp", named after the process that writes it (a
+// number after "ambrelon" while that name is in the way; for a target whose name is too long for
+// that, the start of its name and a checksum of the whole name stand for it). One left behind by
+// an interrupted save is removed by the next save of the same target: where the file system has
+// locks, when nobody holds its lock; where it has none, when its process has ended on this host.
 //
 // A symbolic link is followed: the file it points to is replaced and the link stays a link. The
 // old file's permission bits and creation time carry over to the new one (a new file gets the

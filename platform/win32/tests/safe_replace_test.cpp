@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/safe_replace.h"
@@ -23,6 +28,12 @@ namespace
 
 // While set, flock answers as on a file system without a lock service (an NFS mount without one).
 std::atomic<bool> g_noLocks{false};
+
+struct NoLocks
+{
+    NoLocks() { g_noLocks = true; }
+    ~NoLocks() { g_noLocks = false; }
+};
 
 } // namespace
 
@@ -52,6 +63,15 @@ protected:
         };
         EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
         return st.st_mode & 07777;
+    }
+    // The names in the folder, sorted.
+    std::vector<std::string> Listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     // Nothing but the named entries is left in the folder (no temporary files).
     void ExpectOnly(std::initializer_list<const char*> names) const
@@ -149,16 +169,25 @@ TEST_F(SafeReplaceTest, FailureLeavesTheOldFileWholeAndNoTemporaryFile)
 TEST_F(SafeReplaceTest, ATemporaryNameInTheWayIsSteppedAround)
 {
     Put("f.cfg", "old");
-    ASSERT_EQ(mkdir(L("f.cfg.ambrelon.tmp").c_str(), 0777), 0);
-    Put("f.cfg.ambrelon1.tmp", "being written by another save");
-    // That save holds the file's lock, as every save does from the file's making to its rename.
-    const int otherSave = open(L("f.cfg.ambrelon1.tmp").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(otherSave, LOCK_EX | LOCK_NB), 0);
+    const std::vector<std::string> names = TemporaryNamesOf("f.cfg", 2);
+    // The names this process takes, and those of saves before temporary files named their maker.
+    for (const std::string& name : {names[0], std::string("f.cfg.ambrelon.tmp")})
+        ASSERT_EQ(mkdir(L(name).c_str(), 0777), 0);
+    std::vector<int> otherSaves;
+    for (const std::string& name : {names[1], std::string("f.cfg.ambrelon1.tmp")})
+    {
+        Put(name, "being written by another save");
+        // That save holds the file's lock, as every save does from the file's making to its rename.
+        otherSaves.push_back(open(L(name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(otherSaves.back(), LOCK_EX | LOCK_NB), 0);
+    }
     ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
-    close(otherSave);
+    for (const int otherSave : otherSaves)
+        close(otherSave);
     EXPECT_EQ(Get("f.cfg"), "new");
+    EXPECT_EQ(Get(names[1]), "being written by another save");
     EXPECT_EQ(Get("f.cfg.ambrelon1.tmp"), "being written by another save");
-    ExpectOnly({"f.cfg", "f.cfg.ambrelon.tmp", "f.cfg.ambrelon1.tmp"});
+    ExpectOnly({"f.cfg", names[0].c_str(), names[1].c_str(), "f.cfg.ambrelon.tmp", "f.cfg.ambrelon1.tmp"});
 }
 
 TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
@@ -190,25 +219,22 @@ TEST_F(SafeReplaceTest, TemporariesLeftByInterruptedSavesGoWithTheNextSave)
     {
         pal::SafeReplace running(W("f.cfg"));
         ASSERT_TRUE(running.Ok());
-        fs::last_write_time(L("f.cfg.ambrelon.tmp"),
-                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const std::string temporary = pal::ToUtf8(running.TemporaryPath());
+        fs::last_write_time(temporary, fs::file_time_type::clock::now() - std::chrono::hours(1));
         ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "other", 5));
-        EXPECT_TRUE(fs::exists(L("f.cfg.ambrelon.tmp")));
+        EXPECT_TRUE(fs::exists(temporary));
         ASSERT_TRUE(running.Write("first", 5));
         ASSERT_TRUE(running.Commit());
+        EXPECT_FALSE(fs::exists(temporary));
     }
     EXPECT_EQ(Get("f.cfg"), "first");
-    EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon.tmp")));
-    EXPECT_FALSE(fs::exists(L("f.cfg.ambrelon1.tmp")));
+    ExpectOnly({"f.cfg", "f.cfg.tmp", "f.cfg.ambrelon.tmp.bak", "other.cfg.ambrelon.tmp", "linked",
+                "f.cfg.ambrelon3.tmp"});
 }
 
 TEST_F(SafeReplaceTest, SavesWorkWhereFilesCannotBeLocked)
 {
-    struct NoLocks
-    {
-        NoLocks() { g_noLocks = true; }
-        ~NoLocks() { g_noLocks = false; }
-    } noLocks;
+    NoLocks noLocks;
     ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "abc", 3));
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(pal::ReplaceFileContents(W("new.cfg"), "again", 5)) << i;
@@ -231,18 +257,128 @@ TEST_F(SafeReplaceTest, SavesWorkWhereFilesCannotBeLocked)
     ExpectOnly({"new.cfg", "ro.cfg", "new.cfg.ambrelon.tmp"});
 }
 
+// Saves killed while they wrote, many more than a target has numbered temporary names, and a
+// save at work in another process. Where files cannot be locked, the next save tells them apart by
+// the process each temporary file names; where they can, by the lock its writer holds.
+TEST_F(SafeReplaceTest, LeftOversOfKilledSavesGoAndThoseOfSavesAtWorkStay)
+{
+    constexpr int kKilled = 150;
+    constexpr int kForked = 10;
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    // This test's host name is a plain one, so temporary names carry it as it is.
+    ASSERT_EQ(std::string(host).find_first_not_of(
+                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."),
+              std::string::npos)
+        << host;
+    const std::string ours = "f.cfg.ambrelon." + std::string(host) + ".";
+    for (const bool locks : {false, true})
+    {
+        SCOPED_TRACE(locks ? "locks work" : "no locks");
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directory(m_dir);
+        std::optional<NoLocks> noLocks;
+        if (!locks) noLocks.emplace();
+        Put("f.cfg", "old");
+
+        // Each child begins a save of the target, writes half of it, tells so and waits; all but
+        // the last are then killed.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::vector<pid_t> children;
+        struct Reaper
+        {
+            std::vector<pid_t>& children;
+            ~Reaper()
+            {
+                for (const pid_t child : children)
+                    kill(child, SIGKILL);
+                for (const pid_t child : children)
+                    waitpid(child, nullptr, 0);
+            }
+        } reaper{children};
+        for (int i = 0; i <= kForked; ++i)
+        {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                pal::SafeReplace save(W("f.cfg"));
+                const char made = save.Ok() && save.Write("half", 4) ? 'y' : 'n';
+                if (write(ready[1], &made, 1) != 1) _exit(1);
+                for (;;)
+                    pause();
+            }
+            children.push_back(child);
+        }
+        close(ready[1]);
+        for (int i = 0; i <= kForked; ++i)
+        {
+            char made = 0;
+            ASSERT_EQ(read(ready[0], &made, 1), 1);
+            EXPECT_EQ(made, 'y');
+        }
+        close(ready[0]);
+        const pid_t atWork = children.back();
+        std::vector<pid_t> killed(children.begin(), children.end() - 1);
+        children.assign(1, atWork);
+        for (const pid_t child : killed)
+            ASSERT_EQ(kill(child, SIGKILL), 0);
+        for (const pid_t child : killed)
+            ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        // The rest, named as the saves of processes that have ended name them (a fork of this
+        // process ends slowly under the sanitizers, a spawned program quickly).
+        for (int i = kForked; i < kKilled; ++i)
+        {
+            pid_t ended = 0;
+            char program[] = "true";
+            char* arguments[] = {program, nullptr};
+            ASSERT_EQ(posix_spawnp(&ended, program, nullptr, nullptr, arguments, environ), 0);
+            ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+            killed.push_back(ended);
+            Put(ours + std::to_string(ended) + ".1.tmp", "half");
+        }
+        ASSERT_EQ(Listing().size(), kKilled + 2u);
+
+        // A save at work in this process; a process that had this one's id before it; another
+        // host's save, whose process id means nothing here (one that has ended here).
+        pal::SafeReplace running(W("f.cfg"));
+        ASSERT_TRUE(running.Ok());
+        const std::string runningName =
+            std::filesystem::path(pal::ToUtf8(running.TemporaryPath())).filename();
+        const std::string self = ours + std::to_string(getpid()) + ".";
+        ASSERT_EQ(runningName.compare(0, self.size(), self), 0) << runningName;
+        ASSERT_NE(runningName, self + "1.tmp");
+        Put(self + "1.tmp", "half of an earlier process's save");
+        const std::string elsewhere =
+            "f.cfg.ambrelon.elsewhere.example." + std::to_string(killed.front()) + ".1.tmp";
+        ASSERT_NE(std::string(host), "elsewhere.example");
+        Put(elsewhere, "half of another host's save");
+
+        ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
+        EXPECT_EQ(Get("f.cfg"), "new");
+        const std::vector<std::string> left = Listing();
+        // Another host's file whose lock nobody holds is a left-over too where locks work.
+        EXPECT_EQ(left.size(), locks ? 3u : 4u);
+        EXPECT_EQ(std::count(left.begin(), left.end(), "f.cfg"), 1);
+        EXPECT_EQ(std::count(left.begin(), left.end(), runningName), 1);
+        EXPECT_EQ(std::count(left.begin(), left.end(), elsewhere), locks ? 0 : 1);
+        const std::string atWorkName = ours + std::to_string(atWork) + ".";
+        EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                                [&](const std::string& name)
+                                { return name.compare(0, atWorkName.size(), atWorkName) == 0; }),
+                  1)
+            << "the save at work in the other process keeps its file";
+        ASSERT_TRUE(running.Write("mine", 4));
+        ASSERT_TRUE(running.Commit());
+        EXPECT_EQ(Get("f.cfg"), "mine");
+    }
+}
+
 // A file name may take up to the file system's limit (255 bytes here); its temporary file then
 // takes the start of that name and a checksum of the whole, so that it fits too.
 TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
 {
-    auto listing = [this]
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     const std::string pole = "\xC5\x82"; // ł, two bytes of UTF-8
     std::string letters;
     for (int i = 0; i < 125; ++i)
@@ -265,7 +401,7 @@ TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
         ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "first", 5));
         ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "second", 6));
         EXPECT_EQ(Get(c.name), "second");
-        EXPECT_EQ(listing(), std::vector<std::string>{c.name}) << "no temporary file stays behind";
+        EXPECT_EQ(Listing(), std::vector<std::string>{c.name}) << "no temporary file stays behind";
         // The temporary name fits, is the target's own and valid UTF-8, and one left behind goes
         // with the next save.
         std::string temporary;
@@ -281,7 +417,7 @@ TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
         }
         Put(temporary, "left by a save that was killed");
         ASSERT_TRUE(pal::ReplaceFileContents(W(c.name), "third", 5));
-        EXPECT_EQ(listing(), std::vector<std::string>{c.name});
+        EXPECT_EQ(Listing(), std::vector<std::string>{c.name});
         std::filesystem::remove(L(c.name));
     }
 }

@@ -324,12 +324,11 @@ TEST_F(MmsmTest, FailedSaveKeepsTheOldFile)
     mmsm_lwrite(h, 0, "new content", 11);
     // The new file beside the old one cannot be made (folders hold every name a save may take):
     // the save fails, the old file stays.
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(mkdir(L("s.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp").c_str(), 0700), 0);
+    const std::string blocker = BlockSavesOf("s");
     EXPECT_FALSE(mmsm_save_file(h));
     EXPECT_TRUE(mmsm_is_dirty(h));
     EXPECT_EQ(Get("s"), "old");
-    std::remove(L("s.ambrelon.tmp").c_str());
+    ASSERT_EQ(rmdir(L(blocker).c_str()), 0);
     EXPECT_TRUE(mmsm_save_file(h));
     EXPECT_EQ(Get("s"), "new content");
     mmsm_close(h);

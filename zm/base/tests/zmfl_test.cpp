@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/windows.h"
@@ -257,14 +259,15 @@ TEST_F(ZmflTest, ReplaceContentsKeepsTheOldFileUntilTheNewOneIsWhole)
     ASSERT_GE(h, 0);
     EXPECT_TRUE(zmfl_replace_contents(h, "new", 3));
     EXPECT_EQ(Get("r"), "new");
-    EXPECT_FALSE(Exists("r.ambrelon.tmp"));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1)
+        << "no temporary file stays beside the file";
     // The handle stands on the new file.
     char buf[4] = {};
     EXPECT_EQ(zmfl_lread(h, 0, buf, 3), 3);
     EXPECT_STREQ(buf, "new");
     // When the new file cannot be made (folders hold every name it may take) the old one stays.
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(mkdir(L("r.ambrelon" + (i ? std::to_string(i) : std::string()) + ".tmp").c_str(), 0700), 0);
+    BlockSavesOf("r");
     EXPECT_FALSE(zmfl_replace_contents(h, "lost", 4));
     EXPECT_EQ(Get("r"), "new");
     zmfl_close(h);
