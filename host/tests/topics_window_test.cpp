@@ -611,7 +611,7 @@ TEST_F(TopicsWindowTest, OnlyImagesModeNarrowsTheListAndKeepsTheWidthFromBefore)
     EXPECT_EQ(Control<TSpeedButton>(u"buttonAddTopic")->Caption(), u"Add topic");
 }
 
-TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippetIsAttached)
+TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndNoEmptySnippetIsAttached)
 {
     Topic* topic = NewTopic(u"Fields");
     ASSERT_NE(OpenWindow(), nullptr);
@@ -631,7 +631,7 @@ TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippet
     description->SetText(u"First line\r\nSecond line  ");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->Description, u"First line\r\nSecond line");
-    // Opening and leaving the snippet reference attaches an empty snippet, and is no edit.
+    // Opening and leaving the snippet reference without typing attaches no snippet, and is no edit.
     EXPECT_EQ(topic->BimSnippet, nullptr);
     ClickCell(info, 3, 4);
     for (int i = 0; i < 10 && info->Row() < 8; ++i)
@@ -641,8 +641,7 @@ TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippet
     ClickCell(info, 1, 8, true);
     ASSERT_TRUE(Control<TControl>(u"editBimsnippetReference")->Visible());
     input.Press(VK_RETURN);
-    ASSERT_NE(topic->BimSnippet, nullptr);
-    EXPECT_EQ(topic->BimSnippet->Reference, u"");
+    EXPECT_EQ(topic->BimSnippet, nullptr);
     EXPECT_EQ(topic->ModifiedDate.Val, stamped.Val);
 }
 
