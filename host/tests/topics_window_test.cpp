@@ -363,6 +363,37 @@ TEST_F(TopicsWindowTest, AnEmptyStoreShowsItsMessageCard)
     EXPECT_TRUE(Control<TControl>(u"buttonAddTopic")->Enabled()) << "the model has objects";
 }
 
+TEST_F(TopicsWindowTest, AShownTopicTakenBackByAnotherPluginLeavesTheViewEmptyAsARemovedOne)
+{
+    // The topic shown goes through "Remove topic", or another plugin that made it takes it back.
+    for (bool takenBack : {false, true})
+    {
+        SCOPED_TRACE(takenBack ? "taken back" : "removed");
+        Run("message planner.dll ambrelon_probe.dll 1 \"Planned\"\n");
+        ASSERT_EQ(TopicCount(), 1u);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(TopicAt(0));
+        auto* picture = Control<TControl>(u"pictureView");
+        auto shown = [&]
+        {
+            input.Pump();
+            return testkit::PixelAt(picture, picture->Width() / 2, picture->Height() / 2) != clWhite;
+        };
+        ASSERT_TRUE(shown()) << "the topic's snapshot";
+        if (takenBack)
+            Run("message planner.dll ambrelon_probe.dll 0\n");
+        else
+        {
+            script.AnswerMessageBox(IDYES);
+            input.Click(Control<TControl>(u"buttonRemoveTopic"));
+        }
+        EXPECT_EQ(TopicCount(), 0u);
+        EXPECT_EQ(Current(), nullptr);
+        EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0)");
+        EXPECT_FALSE(shown());
+    }
+}
+
 TEST_F(TopicsWindowTest, TheViewMenuHidesClosedTopicsAndTheFilterMenuNarrowsTheSearch)
 {
     NewTopic(u"Open one")->TopicStatus = u"Open";
