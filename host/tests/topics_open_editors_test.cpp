@@ -306,15 +306,16 @@ namespace
 class TopicsEditorsUnderAnotherUserTest : public TopicsOpenEditorsTest
 {
 protected:
-    // The user dialog, answered with a name of the user's own and without the right to edit all.
-    void SwitchUser(const char16_t* name)
+    // The user dialog, answered with a name of the user's own, with or without the right to edit
+    // every topic.
+    void SwitchUser(const char16_t* name, bool editAll = false)
     {
         script.OnNextForm(u"frm_user",
-                          [this, name](TCustomForm* form)
+                          [this, name, editAll](TCustomForm* form)
                           {
                               testkit::Find<TRadioButton>(form, u"rbtn_custom")->SetChecked(true);
                               testkit::Find<TEdit>(form, u"edt_custom_user")->SetText(name);
-                              testkit::Find<TCheckBox>(form, u"cbx_adnim")->SetChecked(false);
+                              testkit::Find<TCheckBox>(form, u"cbx_adnim")->SetChecked(editAll);
                               input.Click(testkit::Find<TButton>(form, u"btn_ok"));
                           });
         Run("click btn_user\n");
@@ -448,4 +449,21 @@ TEST_F(TopicsEditorsUnderAnotherUserTest, TheSnippetTypeListAttachesASnippetOnly
     EXPECT_EQ(topic->BimSnippet->SnippetType, u".ifc");
     EXPECT_EQ(topic->BimSnippet->Reference, u"");
     EXPECT_NE(topic->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsEditorsUnderAnotherUserTest, TextTypedBeforeTheRightToEditAllGoesStaysWithItsAuthor)
+{
+    // Anna may edit Zofia's topic until she gives up the right to edit every topic.
+    SwitchUser(u"Zofia");
+    Topic* topic = NewTopic(u"Zofia's topic");
+    SwitchUser(u"Anna", true);
+    ASSERT_FALSE(topic->Committed);
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    TypeInto(1, 0, u"editTitle", u"Typed by Anna");
+    SwitchUser(u"Anna");
+    ASSERT_TRUE(topic->Committed);
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+    EXPECT_EQ(topic->Title.utf8(), "Typed by Anna");
+    EXPECT_EQ(topic->ModifiedAuthor.utf8(), "Anna");
 }
