@@ -173,7 +173,8 @@ void CommentListView::editCommentOnExit(TObject*, bool&)
 {
     // Without its topic the edit was ended or dropped already: the comment may be gone.
     Topic* topic = m_state.TakeEditTopic();
-    if (!m_state.editedComment || !topic) return;
+    // A comment committed meanwhile keeps its text, as a committed topic keeps its fields.
+    if (!m_state.editedComment || !topic || m_state.editedComment->Committed) return;
     const UnicodeString text = Trim(m_form.editComment->getText());
     if (!m_plugin->Store()->EditComment(topic, m_state.editedComment, text, m_plugin->CurrentUser().Name))
         return;

@@ -32,22 +32,34 @@ BimSnippet& SnippetOf(Topic& topic)
     return *topic.BimSnippet;
 }
 
-// The value-list combo boxes: the list each offers and the field of the topic it sets.
+// The value-list combo boxes: the list each offers and the field of the topic it sets. A field of
+// a part the topic may lack (its BimSnippet) is null until a value is set (make).
 struct ListField
 {
     FieldEditor editor;
     TopicList::Enum list;
-    UnicodeString& (*field)(Topic&);
+    UnicodeString* (*field)(Topic&, bool make);
 };
 
 const ListField kListFields[] = {
-    {FieldEditor::Type, TopicList::TopicType, [](Topic& t) -> UnicodeString& { return t.TopicType; }},
-    {FieldEditor::Status, TopicList::TopicStatus, [](Topic& t) -> UnicodeString& { return t.TopicStatus; }},
-    {FieldEditor::Priority, TopicList::Priority, [](Topic& t) -> UnicodeString& { return t.Priority; }},
-    {FieldEditor::Stage, TopicList::Stage, [](Topic& t) -> UnicodeString& { return t.Stage; }},
+    {FieldEditor::Type, TopicList::TopicType, [](Topic& t, bool) { return &t.TopicType; }},
+    {FieldEditor::Status, TopicList::TopicStatus, [](Topic& t, bool) { return &t.TopicStatus; }},
+    {FieldEditor::Priority, TopicList::Priority, [](Topic& t, bool) { return &t.Priority; }},
+    {FieldEditor::Stage, TopicList::Stage, [](Topic& t, bool) { return &t.Stage; }},
     {FieldEditor::SnippetType, TopicList::SnippetType,
-     [](Topic& t) -> UnicodeString& { return SnippetOf(t).SnippetType; }},
+     [](Topic& t, bool make) -> UnicodeString*
+     {
+         if (make) return &SnippetOf(t).SnippetType;
+         return t.BimSnippet ? &t.BimSnippet->SnippetType : nullptr;
+     }},
 };
+
+// The value of a list field; empty where the topic lacks its part.
+UnicodeString ListValue(const ListField& f, Topic& topic)
+{
+    const UnicodeString* value = f.field(topic, false);
+    return value ? *value : UnicodeString();
+}
 
 const ListField& ListFieldOf(FieldEditor editor)
 {
@@ -361,11 +373,11 @@ void FieldGridView::editAssignedToOnExit(TObject*, bool&)
 void FieldGridView::editBimsnippetReferenceExit(TObject*, bool&)
 {
     Topic* topic = m_state.TakeEditTopic();
-    if (!topic) return;
-    BimSnippet& snippet = SnippetOf(*topic);
+    if (!topic || topic->Committed) return;
     const UnicodeString text = m_form.editBimsnippetReference->getText();
-    if (text == snippet.Reference || topic->Committed) return;
-    TopicEdited(topic, true, [&](Topic&) { snippet.Reference = text; });
+    // A topic gets a snippet only from a reference typed into it.
+    if (text == (topic->BimSnippet ? topic->BimSnippet->Reference : UnicodeString())) return;
+    TopicEdited(topic, true, [&text](Topic& edited) { SnippetOf(edited).Reference = text; });
 }
 
 // ---- Value-list combo boxes -----------------------------------------------------------------------
@@ -393,7 +405,8 @@ void FieldGridView::ListComboEnter(FieldEditor editor)
     const ListField& f = ListFieldOf(editor);
     auto* combo = static_cast<ZM_combo*>(Editor(editor));
     m_state.comboEscaped = false;
-    LoadListToCombo(combo, f.list, m_state.currentTopic ? f.field(*m_state.currentTopic) : UnicodeString());
+    LoadListToCombo(combo, f.list,
+                    m_state.currentTopic ? ListValue(f, *m_state.currentTopic) : UnicodeString());
     combo->SetDroppedDown(true);
 }
 
@@ -411,13 +424,13 @@ void FieldGridView::ListComboExit(FieldEditor editor)
 {
     Topic* topic = m_state.TakeEditTopic();
     if (!topic) return;
-    UnicodeString& field = ListFieldOf(editor).field(*topic);
+    const ListField& f = ListFieldOf(editor);
     auto* combo = static_cast<ZM_combo*>(Editor(editor));
     if (m_state.comboEscaped || combo->ItemIndex() < 0) return;
     const UnicodeString value = combo->Text();
-    // Choosing the value the field holds is no edit.
-    if (value == field) return;
-    TopicEdited(topic, false, [&](Topic&) { field = value; });
+    // Choosing the value the field holds is no edit (nor is the empty one where it has no part).
+    if (value == ListValue(f, *topic)) return;
+    TopicEdited(topic, false, [&](Topic& edited) { *f.field(edited, true) = value; });
 }
 
 // ---- Due date -------------------------------------------------------------------------------------

@@ -830,16 +830,14 @@ void Tfrm_topics::ShowSnapshot(TStream* stream)
 
 void Tfrm_topics::ReloadCurrentTopic()
 {
+    // Without a topic the view empties: the picture shown may have been of a topic gone meanwhile.
     Topic* currentTopic = state.currentTopic;
-    if (currentTopic)
-    {
-        TStream* snapshot = nullptr;
-        if (currentTopic->ActiveComment)
-            snapshot = currentTopic->GetActiveCommentImage();
-        else if (plugin->Store())
-            snapshot = plugin->Store()->GetImageForTopic(currentTopic);
-        ShowSnapshot(snapshot);
-    }
+    TStream* snapshot = nullptr;
+    if (currentTopic && currentTopic->ActiveComment)
+        snapshot = currentTopic->GetActiveCommentImage();
+    else if (currentTopic && plugin->Store())
+        snapshot = plugin->Store()->GetImageForTopic(currentTopic);
+    ShowSnapshot(snapshot);
     if (!pictureView->AutoScale())
     {
         pictureView->SetAutoScale(true);

@@ -181,8 +181,16 @@ UnicodeString Plugin::UserCfgPath() const
 
 void Plugin::SetUserName(const UnicodeString& name)
 {
-    user.Name = name.IsEmpty() ? UnicodeString(u"unknown") : name;
+    const UnicodeString next = name.IsEmpty() ? UnicodeString(u"unknown") : name;
+    if (next != user.Name) KeepOpenEdits();
+    user.Name = next;
     m_session.SetAuthor(user.Name);
+}
+
+void Plugin::KeepOpenEdits()
+{
+    // The open editor's text goes into its topic under the user who typed it, while it may still.
+    if (frm_topics) frm_topics->EndEdits(nullptr);
 }
 
 void Plugin::SetEditAll(bool editAll)

@@ -201,6 +201,9 @@ private:
     void CaptureComponents(Viewpoint& viewpoint);
     // Sends the sibling notice, then redraws.
     void NoticeAndRedraw();
+    // Ends the topics window's open editor with its text kept: before the user, or what the user
+    // may edit, changes.
+    void KeepOpenEdits();
     // The store's replacement: everything pointing into the old one is forgotten.
     void ReplaceCommentFile(std::unique_ptr<TLCommentFile> store);
     std::unique_ptr<TLCommentFile> NewCommentFile() const;

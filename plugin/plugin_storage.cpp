@@ -161,6 +161,8 @@ void Plugin::on_save_tlf()
 
 void Plugin::UpdateCommitedStatus()
 {
+    // What becomes committed here takes no more edits.
+    KeepOpenEdits();
     const bool all = user.EditAll;
     for (Topic* topic : Store()->Topics)
     {

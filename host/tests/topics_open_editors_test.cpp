@@ -298,3 +298,172 @@ TEST_F(TopicsOpenEditorsTest, ATimeOfDayAloneShowsAsTheTime)
     EXPECT_EQ(InfoText(3, 6), DateToStr(TDateTime(46000.0)));
     EXPECT_EQ(InfoText(3, 7), DateTimeToStr(TDateTime(46000.5)));
 }
+
+namespace
+{
+
+// The user dialog changes the user while an editor of the window is open.
+class TopicsEditorsUnderAnotherUserTest : public TopicsOpenEditorsTest
+{
+protected:
+    // The user dialog, answered with a name of the user's own, with or without the right to edit
+    // every topic.
+    void SwitchUser(const char16_t* name, bool editAll = false)
+    {
+        script.OnNextForm(u"frm_user",
+                          [this, name, editAll](TCustomForm* form)
+                          {
+                              testkit::Find<TRadioButton>(form, u"rbtn_custom")->SetChecked(true);
+                              testkit::Find<TEdit>(form, u"edt_custom_user")->SetText(name);
+                              testkit::Find<TCheckBox>(form, u"cbx_adnim")->SetChecked(editAll);
+                              input.Click(testkit::Find<TButton>(form, u"btn_ok"));
+                          });
+        Run("click btn_user\n");
+        input.Pump();
+    }
+    // Brings the BimSnippet row into the field grid.
+    void ShowSnippetRow()
+    {
+        TStringGrid* info = Grid(u"gridInfo");
+        ClickCell(info, 3, 4);
+        for (int i = 0; i < 10 && info->Row() < 8; ++i)
+            input.Press(VK_DOWN);
+        input.Press(VK_LEFT);
+    }
+};
+
+} // namespace
+
+TEST_F(TopicsEditorsUnderAnotherUserTest, TextTypedBeforeTheUserChangesStaysWithItsAuthor)
+{
+    // Anna types into an editor of her topic and leaves it open; the user dialog makes Zofia the
+    // user, under whom Anna's topic and comment are committed.
+    struct Case
+    {
+        const char* name;
+        // The editor's grid and cell (a comment's card in the comment list).
+        const char16_t* grid;
+        int col, row;
+        const char16_t* editor;
+        // Typed over the editor's text (empty: nothing); a value list gets a Down key instead.
+        const char16_t* typed;
+        // The field afterwards ("-": no BimSnippet), and whether Anna's edit is stamped.
+        UnicodeString (*field)(const Topic&);
+        const char16_t* expected;
+        bool edited;
+    };
+    const auto reference = [](const Topic& t)
+    { return t.BimSnippet ? t.BimSnippet->Reference : UnicodeString(u"-"); };
+    const Case cases[] = {
+        {"title", u"gridInfo", 1, 0, u"editTitle", u"Typed title", [](const Topic& t) { return t.Title; },
+         u"Typed title", true},
+        {"description", u"gridInfo", 1, 1, u"editDescription", u"Typed description",
+         [](const Topic& t) { return t.Description; }, u"Typed description", true},
+        {"comment", u"gridComments", 1, 0, u"editComment", u"Typed comment",
+         [](const Topic& t) { return t.Comments[0]->CommentText; }, u"Typed comment", true},
+        {"snippet reference", u"gridInfo", 1, 8, u"editBimsnippetReference", u"Typed reference", reference,
+         u"Typed reference", true},
+        {"snippet reference, nothing typed", u"gridInfo", 1, 8, u"editBimsnippetReference", u"", reference,
+         u"-", false},
+        {"snippet type, an item highlighted", u"gridInfo", 3, 8, u"comboSnippetType", nullptr,
+         [](const Topic& t) { return t.BimSnippet ? t.BimSnippet->SnippetType : UnicodeString(u"-"); }, u"-",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SwitchUser(u"Anna");
+        Topic* topic = NewTopic(u"Anna's topic");
+        Probe<void (*)(int32_t)>("probe_new_comment")(0);
+        ASSERT_EQ(topic->Comments.size(), 1u);
+        Comment* comment = topic->Comments[0].get();
+        topic->ModifiedAuthor = comment->ModifiedAuthor = u"";
+        topic->ModifiedDate = TDateTime(0);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(topic);
+        if (c.row == 8) ShowSnippetRow();
+        ClickCell(Grid(c.grid), c.col, c.row, true);
+        ASSERT_TRUE(Control<TControl>(c.editor)->Visible());
+        if (!c.typed)
+            input.Press(VK_DOWN);
+        else if (*c.typed)
+        {
+            input.Press('A', TShiftState() << ssCtrl);
+            input.Type(c.typed);
+        }
+        SwitchUser(u"Zofia");
+        ASSERT_TRUE(topic->Committed);
+        ASSERT_TRUE(comment->Committed);
+        EXPECT_FALSE(Control<TControl>(c.editor)->Visible());
+        // Whatever takes the focus now finds no editor left to commit.
+        input.Click(Control<TEdit>(u"editSearch"));
+        input.Pump();
+        EXPECT_EQ(c.field(*topic).utf8(), UnicodeString(c.expected).utf8());
+        const bool onComment = c.editor == std::u16string_view(u"editComment");
+        EXPECT_EQ(topic->ModifiedAuthor.utf8(), c.edited ? "Anna" : "");
+        EXPECT_EQ(comment->ModifiedAuthor.utf8(), c.edited && onComment ? "Anna" : "");
+        EXPECT_EQ(topic->ModifiedDate.Val != 0, c.edited);
+        if (c.row == 8 && !c.edited)
+        {
+            EXPECT_EQ(topic->BimSnippet, nullptr);
+        }
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+    }
+}
+
+TEST_F(TopicsEditorsUnderAnotherUserTest, TheSnippetTypeListAttachesASnippetOnlyWithAChoice)
+{
+    Topic* topic = NewTopic(u"Snippet");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    ShowSnippetRow();
+    auto* combo = Control<TCustomComboBox>(u"comboSnippetType");
+    // Escape, the empty item chosen, a click on another cell: no snippet.
+    for (int way : {0, 1, 2})
+    {
+        SCOPED_TRACE(way);
+        ClickCell(Grid(u"gridInfo"), 3, 8, true);
+        ASSERT_TRUE(combo->Visible());
+        EXPECT_EQ(topic->BimSnippet, nullptr) << "none for opening the list";
+        if (way == 2)
+            ClickCell(Grid(u"gridInfo"), 1, 7);
+        else
+        {
+            if (way == 1) input.Press(VK_DOWN);
+            input.Press(way == 0 ? VK_ESCAPE : VK_RETURN);
+        }
+        input.Pump();
+        EXPECT_FALSE(combo->Visible());
+        EXPECT_EQ(topic->BimSnippet, nullptr);
+        EXPECT_EQ(topic->ModifiedDate.Val, 0);
+    }
+    ClickCell(Grid(u"gridInfo"), 3, 8, true);
+    ASSERT_TRUE(combo->Visible());
+    const int ifc = combo->Items()->IndexOf(u".ifc");
+    ASSERT_GT(ifc, 0);
+    for (int i = combo->ItemIndex(); i < ifc; ++i)
+        input.Press(VK_DOWN);
+    input.Press(VK_RETURN);
+    input.Pump();
+    ASSERT_NE(topic->BimSnippet, nullptr);
+    EXPECT_EQ(topic->BimSnippet->SnippetType, u".ifc");
+    EXPECT_EQ(topic->BimSnippet->Reference, u"");
+    EXPECT_NE(topic->ModifiedDate.Val, 0);
+}
+
+TEST_F(TopicsEditorsUnderAnotherUserTest, TextTypedBeforeTheRightToEditAllGoesStaysWithItsAuthor)
+{
+    // Anna may edit Zofia's topic until she gives up the right to edit every topic.
+    SwitchUser(u"Zofia");
+    Topic* topic = NewTopic(u"Zofia's topic");
+    SwitchUser(u"Anna", true);
+    ASSERT_FALSE(topic->Committed);
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    TypeInto(1, 0, u"editTitle", u"Typed by Anna");
+    SwitchUser(u"Anna");
+    ASSERT_TRUE(topic->Committed);
+    EXPECT_FALSE(Control<TControl>(u"editTitle")->Visible());
+    EXPECT_EQ(topic->Title.utf8(), "Typed by Anna");
+    EXPECT_EQ(topic->ModifiedAuthor.utf8(), "Anna");
+}

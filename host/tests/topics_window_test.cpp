@@ -363,6 +363,37 @@ TEST_F(TopicsWindowTest, AnEmptyStoreShowsItsMessageCard)
     EXPECT_TRUE(Control<TControl>(u"buttonAddTopic")->Enabled()) << "the model has objects";
 }
 
+TEST_F(TopicsWindowTest, AShownTopicTakenBackByAnotherPluginLeavesTheViewEmptyAsARemovedOne)
+{
+    // The topic shown goes through "Remove topic", or another plugin that made it takes it back.
+    for (bool takenBack : {false, true})
+    {
+        SCOPED_TRACE(takenBack ? "taken back" : "removed");
+        Run("message planner.dll ambrelon_probe.dll 1 \"Planned\"\n");
+        ASSERT_EQ(TopicCount(), 1u);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(TopicAt(0));
+        auto* picture = Control<TControl>(u"pictureView");
+        auto shown = [&]
+        {
+            input.Pump();
+            return testkit::PixelAt(picture, picture->Width() / 2, picture->Height() / 2) != clWhite;
+        };
+        ASSERT_TRUE(shown()) << "the topic's snapshot";
+        if (takenBack)
+            Run("message planner.dll ambrelon_probe.dll 0\n");
+        else
+        {
+            script.AnswerMessageBox(IDYES);
+            input.Click(Control<TControl>(u"buttonRemoveTopic"));
+        }
+        EXPECT_EQ(TopicCount(), 0u);
+        EXPECT_EQ(Current(), nullptr);
+        EXPECT_EQ(Caption(u"panelTopicsText"), u"Topics (0)");
+        EXPECT_FALSE(shown());
+    }
+}
+
 TEST_F(TopicsWindowTest, TheViewMenuHidesClosedTopicsAndTheFilterMenuNarrowsTheSearch)
 {
     NewTopic(u"Open one")->TopicStatus = u"Open";
@@ -671,7 +702,7 @@ TEST_F(TopicsWindowTest, AStoredTopicColumnWidthIsFittedWheneverOnlyImagesIsSwit
     }
 }
 
-TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippetIsAttached)
+TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndNoEmptySnippetIsAttached)
 {
     Topic* topic = NewTopic(u"Fields");
     ASSERT_NE(OpenWindow(), nullptr);
@@ -691,7 +722,7 @@ TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippet
     description->SetText(u"First line\r\nSecond line  ");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->Description, u"First line\r\nSecond line");
-    // Opening and leaving the snippet reference attaches an empty snippet, and is no edit.
+    // Opening and leaving the snippet reference without typing attaches no snippet, and is no edit.
     EXPECT_EQ(topic->BimSnippet, nullptr);
     ClickCell(info, 3, 4);
     for (int i = 0; i < 10 && info->Row() < 8; ++i)
@@ -701,8 +732,7 @@ TEST_F(TopicsWindowTest, AssigneeIsOneLineDescriptionKeepsItsBreaksAndTheSnippet
     ClickCell(info, 1, 8, true);
     ASSERT_TRUE(Control<TControl>(u"editBimsnippetReference")->Visible());
     input.Press(VK_RETURN);
-    ASSERT_NE(topic->BimSnippet, nullptr);
-    EXPECT_EQ(topic->BimSnippet->Reference, u"");
+    EXPECT_EQ(topic->BimSnippet, nullptr);
     EXPECT_EQ(topic->ModifiedDate.Val, stamped.Val);
 }
 
