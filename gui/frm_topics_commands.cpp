@@ -267,7 +267,8 @@ void Tfrm_topics::buttonEditBymSnippetTypeListClick(TObject*)
 int Tfrm_topics::AskQuestion(const UnicodeString& text)
 {
     const UnicodeString caption = Text("messagebox.question");
-    return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO);
+    return plugin->Modal(
+        [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO); });
 }
 
 bool Tfrm_topics::AskYesNo(const char* key, const UnicodeString& argument)

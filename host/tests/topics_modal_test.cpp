@@ -2,16 +2,20 @@
 // taking its topics back (and making a new one), the viewer opening another model, or opening a
 // project that holds the same topic again, each while the dialog or the question waits. The
 // dialog's result, or the Yes, goes to the topic asked about when it is still there; a topic that
-// went meanwhile gets nothing, and no other topic is touched.
+// went meanwhile gets nothing, and no other topic is touched. The BCF export's question about the
+// model, and a model loaded or closed while it waits.
 
 #include "host/tests/topics_window_fixture.h"
 
 #include <functional>
+#include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "model/comment.h"
 #include "model/tl_comment_file.h"
+#include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 
 namespace
@@ -218,4 +222,53 @@ TEST_F(TopicsModalTest, TheAnswerStillReachesTheTopicAskedAboutWhenOnlyOthersWen
     input.Pump();
     EXPECT_EQ(TopicCount(), 0u);
     EXPECT_EQ(script.PendingAnswers(), 0u);
+}
+
+TEST_F(TopicsModalTest, TheExportStopsWhenTheModelChangedWhileItsQuestionWaited)
+{
+    auto exportBcf = Probe<bool (*)(const char16_t*, int32_t)>("probe_export_bcf");
+    const std::filesystem::path path = TestFolder() / "asked.bcf";
+    const std::u16string file = pal::FromUtf8(path.string());
+    auto bytes = [&]
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct
+    {
+        const char* name;
+        std::string line;
+    } meanwhile[] = {
+        {"another model", "open " + kShared + "/data/ifc/Estructura.ifc\n"},
+        {"the model closed", "close\n"},
+    };
+    for (const auto& m : meanwhile)
+    {
+        SCOPED_TRACE(m.name);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        NewTopic(u"Mine");
+        // With nothing meanwhile, Yes packs the model.
+        script.AnswerMessageBox(IDYES);
+        ASSERT_TRUE(exportBcf(file.c_str(), 2));
+        const std::string previous = bytes();
+        ASSERT_NE(previous.find("Architectural.ifc"), std::string::npos);
+
+        bool ran = false;
+        script.WhenModalStarts(
+            [&]
+            {
+                Run(m.line);
+                ran = true;
+            });
+        script.AnswerMessageBox(IDYES);
+        pal::ClearShownMessageBoxes();
+        EXPECT_FALSE(exportBcf(file.c_str(), 2));
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(script.PendingAnswers(), 0u);
+        EXPECT_EQ(bytes(), previous) << "the previous file is kept";
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 2u);
+        EXPECT_EQ(pal::ShownMessageBoxes()[1].text,
+                  u"The model or the topics changed while the question was open. Nothing was saved; the file "
+                  u"is as it was.");
+    }
 }
