@@ -296,9 +296,8 @@ struct MenuItem
     bool removes = false;
 };
 
-// Every item of the menus that act on a topic (the topic card's and the label's); of the menus
-// that act on none, an item of each handler they have (the value lists, the card fields, "Show
-// only images", "Hide closed topics", the sort and the search fields).
+// Every item of every menu of the window: the topic card's, the label's (the card's label sub-menu
+// shares its items), the value lists', the view settings', the sort's and the search fields'.
 const MenuItem kMenuItems[] = {
     {nullptr, {u"buttonMenuGotoView"}},
     {nullptr, {u"buttonMenuReplaceView"}, MenuItem::Then::Yes},
@@ -310,12 +309,36 @@ const MenuItem kMenuItems[] = {
     {u"buttonTooltip", {u"buttonBottom"}},
     {u"buttonTooltip", {u"buttonRemoveTooltip"}},
     {u"buttonTooltip", {u"editCustomTitle"}, MenuItem::Then::Typed},
+    {u"buttonSettings", {u"buttonEditTypeList"}, MenuItem::Then::ListEditor},
+    {u"buttonSettings", {u"buttonEditStatusList"}, MenuItem::Then::ListEditor},
+    {u"buttonSettings", {u"buttonEditPriorityList"}, MenuItem::Then::ListEditor},
+    {u"buttonSettings", {u"buttonEditStageList"}, MenuItem::Then::ListEditor},
     {u"buttonSettings", {u"buttonEditLabelList"}, MenuItem::Then::ListEditor},
+    {u"buttonSettings", {u"buttonEditBymSnippetTypeList"}, MenuItem::Then::ListEditor},
     {u"buttonViewSettings", {u"buttonShowOnlyImages"}},
     {u"buttonViewSettings", {u"buttonShowDescription"}},
+    {u"buttonViewSettings", {u"buttonShowAuthor"}},
+    {u"buttonViewSettings", {u"buttonShowDate"}},
+    {u"buttonViewSettings", {u"buttonShowType"}},
+    {u"buttonViewSettings", {u"buttonShowStage"}},
+    {u"buttonViewSettings", {u"buttonShowLabels"}},
     {u"buttonViewSettings", {u"buttonHideClosed"}},
+    {u"buttonSort", {u"buttonSortTitle"}},
+    {u"buttonSort", {u"buttonSortDescription"}},
+    {u"buttonSort", {u"buttonSortAuthor"}},
     {u"buttonSort", {u"buttonSortDate"}},
+    {u"buttonSort", {u"buttonSortType"}},
+    {u"buttonSort", {u"buttonSortStatus"}},
+    {u"buttonSort", {u"buttonSortPriority"}},
+    {u"buttonSort", {u"buttonSortStage"}},
     {u"buttonFilter", {u"buttonFilterTitle"}},
+    {u"buttonFilter", {u"buttonFilterDescription"}},
+    {u"buttonFilter", {u"buttonFilterAuthor"}},
+    {u"buttonFilter", {u"buttonFilterType"}},
+    {u"buttonFilter", {u"buttonFilterStatus"}},
+    {u"buttonFilter", {u"buttonFilterPriority"}},
+    {u"buttonFilter", {u"buttonFilterStage"}},
+    {u"buttonFilter", {u"buttonFilterLabels"}},
 };
 
 // The item by its names, as the menus are opened.
