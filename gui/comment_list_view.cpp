@@ -215,7 +215,7 @@ void CommentListView::buttonRemoveCommentOnClick(TObject*)
     if (m_state.currentTopic && CanDeleteComment(comment))
     {
         // Whatever runs while the question waits may take the comment or its topic away.
-        const HeldTopic held(*m_plugin, *m_state.currentTopic, comment);
+        const HeldTopic held(*m_plugin, *m_state.currentTopic, *comment);
         if (m_form.AskRemoveComment(comment) && (comment = held.FindComment()))
         {
             // The text typed into another comment stays; into this one it goes with it.

@@ -30,5 +30,10 @@ void TdxPopup::Popup(int x, int y)
     if (!m_menu) return;
     // Every in-house grid is a string grid: it passes no owner height.
     const int ownerHeight = dynamic_cast<TStringGrid*>(m_control) ? 0 : m_control->Height();
-    m_menu->PopupEx(x, y, -m_control->Width(), ownerHeight, false, nullptr, false, nullptr);
+    const auto loop = [&]
+    { m_menu->PopupEx(x, y, -m_control->Width(), ownerHeight, false, nullptr, false, nullptr); };
+    if (RunLoop)
+        RunLoop(loop);
+    else
+        loop();
 }

@@ -132,8 +132,7 @@ TEditDocumentReference::~TEditDocumentReference()
 
 int TEditDocumentReference::ShowModal()
 {
-    Plugin::ModalScope dialog(*m_plugin);
-    return TForm::ShowModal();
+    return m_plugin->Modal([this] { return TForm::ShowModal(); });
 }
 
 void TEditDocumentReference::ApplyReferences()

@@ -46,8 +46,7 @@ Tfrm_edit_checklist::Tfrm_edit_checklist(TComponent* owner, Plugin* plugin,
 
 int Tfrm_edit_checklist::ShowModal()
 {
-    Plugin::ModalScope dialog(*m_plugin);
-    return TForm::ShowModal();
+    return m_plugin->Modal([this] { return TForm::ShowModal(); });
 }
 
 void Tfrm_edit_checklist::CreateSets()

@@ -183,11 +183,14 @@ KindTexts TextsOf(TopicList::Enum kind)
 void Tfrm_edit_lists::execute(TForm* owner, Plugin* plugin, TopicList::Enum kind)
 {
     // A model load that comes while the dialog is open waits until its list is in the store.
-    Plugin::ModalScope modal(*plugin);
-    TObjectPtr<Tfrm_edit_lists> dialog(make<Tfrm_edit_lists>(owner, plugin, kind));
-    if (dialog->ShowModal() != mrOk) return;
-    // The lists change, no topic does.
-    dialog->AcceptData();
+    plugin->Modal(
+        [&]
+        {
+            TObjectPtr<Tfrm_edit_lists> dialog(make<Tfrm_edit_lists>(owner, plugin, kind));
+            // The lists change, no topic does.
+            if (dialog->ShowModal() == mrOk) dialog->AcceptData();
+            return 0;
+        });
 }
 
 Tfrm_edit_lists::Tfrm_edit_lists(TForm* owner, Plugin* plugin, TopicList::Enum kind)
@@ -405,7 +408,11 @@ void Tfrm_edit_lists::ShowInformation(const char* key)
 {
     const char16_t* text = get_text(pid, key);
     const char16_t* caption = get_text(pid, "messagebox.information");
-    Application->MessageBox(text ? text : u"", caption ? caption : u"", MB_OK | MB_ICONINFORMATION);
+    plugin->Modal(
+        [&] {
+            return Application->MessageBox(text ? text : u"", caption ? caption : u"",
+                                           MB_OK | MB_ICONINFORMATION);
+        });
 }
 
 // ---- The list ---------------------------------------------------------------------------------------

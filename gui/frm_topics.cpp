@@ -555,6 +555,8 @@ void Tfrm_topics::SetupRibbonAndMenus()
     m_tooltipPopup = new TdxPopup(buttonTooltip, popupTooltip, ribbon);
     m_topicsPopup = new TdxPopup(gridTopics, popupTopics, ribbon);
     m_filterPopup = new TdxPopup(buttonFilter, popupFilter, ribbon);
+    for (TdxPopup* popup : {m_tooltipPopup, m_topicsPopup, m_filterPopup})
+        popup->RunLoop = [this](const std::function<void()>& loop) { RunMenu(loop); };
 }
 
 void Tfrm_topics::Localization()

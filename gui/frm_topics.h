@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/comment_list_view.h"
 #include "gui/field_grid_view.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "plugin/held_topic.h"
 #include "plugin/topics_window.h"
 #include "zm/controls/zm_button_theme_scope.h"
 
@@ -219,6 +221,11 @@ public:
     // Shows a menu right-aligned above the bottom of a control.
     void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
                     bool build);
+    // Runs a menu's loop, and its chosen item, as a loop of the plugin. The items act on the topic
+    // that was current when the menu opened (MenuTopic), found again when one is picked.
+    void RunMenu(const std::function<void()>& loop);
+    // That topic; null when there was none or it went meanwhile.
+    Topic* MenuTopic() const;
     void FormShow(TObject* sender);
     void splitterOnMoved(TObject* sender);
     void panelToolbarResize(TObject* sender);
@@ -231,9 +238,10 @@ public:
 
     // ---- Commands and question boxes
     void buttonAddTopicClick(TObject* sender);
-    void buttonRemoveTopicClick(TObject* sender);
-    void buttonGotoViewOnClick(TObject* sender);
-    void buttonReplaceViewOnClick(TObject* sender);
+    // The toolbar's buttons act on the current topic, the topic menu's items on the menu's topic.
+    void RemoveTopic(Topic* topic);
+    void GotoView(Topic* topic);
+    void ReplaceView(Topic* topic);
     void buttonSetPositionOnClick(TObject* sender);
     void buttonOriantationTopOnClick(TObject* sender);
     void editCustomTitleOnCurChange(TObject* sender);
@@ -269,6 +277,8 @@ private:
     TdxPopup* m_tooltipPopup = nullptr;
     TdxPopup* m_topicsPopup = nullptr;
     TdxPopup* m_filterPopup = nullptr;
+    // The topic of the menu last opened.
+    std::optional<HeldTopic> m_menuTopic;
     // The window's painters of its own in-house buttons, installed for as long as it lives.
     const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
                                        ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),

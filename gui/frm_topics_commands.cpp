@@ -51,12 +51,18 @@ void Tfrm_topics::BindCommentsAndCommands()
     auto click = [this](void (Tfrm_topics::*handler)(TObject*))
     { return TNotifyEvent([this, handler](TObject* sender) { (this->*handler)(sender); }); };
     buttonAddTopic->OnClick = click(&Tfrm_topics::buttonAddTopicClick);
-    buttonRemoveTopic->OnClick = click(&Tfrm_topics::buttonRemoveTopicClick);
-    buttonMenuRemoveTopic->OnClick = click(&Tfrm_topics::buttonRemoveTopicClick);
-    buttonGotoView->OnClick = click(&Tfrm_topics::buttonGotoViewOnClick);
-    buttonMenuGotoView->OnClick = click(&Tfrm_topics::buttonGotoViewOnClick);
-    buttonReplaceView->OnClick = click(&Tfrm_topics::buttonReplaceViewOnClick);
-    buttonMenuReplaceView->OnClick = click(&Tfrm_topics::buttonReplaceViewOnClick);
+    // The same command on the current topic and on the menu's.
+    auto onTopic = [this](void (Tfrm_topics::*command)(Topic*), bool menu)
+    {
+        return TNotifyEvent([this, command, menu](TObject*)
+                            { (this->*command)(menu ? MenuTopic() : state.currentTopic); });
+    };
+    buttonRemoveTopic->OnClick = onTopic(&Tfrm_topics::RemoveTopic, false);
+    buttonMenuRemoveTopic->OnClick = onTopic(&Tfrm_topics::RemoveTopic, true);
+    buttonGotoView->OnClick = onTopic(&Tfrm_topics::GotoView, false);
+    buttonMenuGotoView->OnClick = onTopic(&Tfrm_topics::GotoView, true);
+    buttonReplaceView->OnClick = onTopic(&Tfrm_topics::ReplaceView, false);
+    buttonMenuReplaceView->OnClick = onTopic(&Tfrm_topics::ReplaceView, true);
     buttonSetPosition->OnClick = click(&Tfrm_topics::buttonSetPositionOnClick);
     buttonBottom->OnClick = click(&Tfrm_topics::buttonOriantationTopOnClick);
     editCustomTitle->OnCurChange = click(&Tfrm_topics::editCustomTitleOnCurChange);
@@ -119,16 +125,16 @@ void Tfrm_topics::buttonAddTopicClick(TObject*)
     plugin->UpdateTopicButtonCaption();
 }
 
-void Tfrm_topics::buttonRemoveTopicClick(TObject*)
+void Tfrm_topics::RemoveTopic(Topic* asked)
 {
-    if (state.currentTopic)
+    if (asked)
     {
         // The topic asked about, found again after the question: gone meanwhile, nothing goes.
-        const HeldTopic held(*plugin, *state.currentTopic);
-        if (Topic* topic = AskRemoveTopic(state.currentTopic) ? held.Find() : nullptr)
+        const HeldTopic held(*plugin, *asked);
+        if (Topic* topic = AskRemoveTopic(asked) ? held.Find() : nullptr)
         {
             EndEdits([topic](const Topic& edited) { return &edited == topic; });
-            state.currentTopic = nullptr;
+            if (state.currentTopic == topic) state.currentTopic = nullptr;
             plugin->Store()->RemoveTopic(topic);
             plugin->SetViewFromTopic(nullptr);
             auto& visible = state.filter.topics;
@@ -141,20 +147,20 @@ void Tfrm_topics::buttonRemoveTopicClick(TObject*)
     if (!state.currentTopic) ShowSnapshot(nullptr);
 }
 
-void Tfrm_topics::buttonGotoViewOnClick(TObject*)
+void Tfrm_topics::GotoView(Topic* topic)
 {
-    if (!state.currentTopic) return;
-    if (state.currentTopic->ActiveComment)
-        plugin->SetViewerFromActiveComment(state.currentTopic);
+    if (!topic) return;
+    if (topic->ActiveComment)
+        plugin->SetViewerFromActiveComment(topic);
     else
-        plugin->SetViewFromTopic(state.currentTopic);
+        plugin->SetViewFromTopic(topic);
 }
 
-void Tfrm_topics::buttonReplaceViewOnClick(TObject*)
+void Tfrm_topics::ReplaceView(Topic* asked)
 {
-    if (!state.currentTopic) return;
-    const HeldTopic held(*plugin, *state.currentTopic);
-    Topic* topic = AskReplaceView(state.currentTopic) ? held.Find() : nullptr;
+    if (!asked) return;
+    const HeldTopic held(*plugin, *asked);
+    Topic* topic = AskReplaceView(asked) ? held.Find() : nullptr;
     if (!topic) return;
     plugin->UpdateTopic(topic, true);
     UpdateView();
@@ -162,51 +168,52 @@ void Tfrm_topics::buttonReplaceViewOnClick(TObject*)
 
 // ---- The 3D label ---------------------------------------------------------------------------------
 
+// Every item acts on the menu's topic: the label menu is opened on the current topic, and its items
+// are the topic menu's label sub-menu too.
+
 void Tfrm_topics::popupTooltipOnPopup(TObject*)
 {
-    const bool label = state.currentTopic && state.currentTopic->Tooltip;
+    Topic* topic = MenuTopic();
+    const bool label = topic && topic->Tooltip;
     for (TdxBarItem* item :
          {static_cast<TdxBarItem*>(buttonRemoveTooltip), static_cast<TdxBarItem*>(buttonBottom),
           static_cast<TdxBarItem*>(editCustomTitle), static_cast<TdxBarItem*>(subItemCustomText)})
         item->SetEnabled(label);
-    buttonBottom->SetDown(label && state.currentTopic->Tooltip->Bottom);
+    buttonBottom->SetDown(label && topic->Tooltip->Bottom);
 }
 
 void Tfrm_topics::buttonSetPositionOnClick(TObject*)
 {
-    if (state.currentTopic) plugin->BeginUpdateTooltipPos(state.currentTopic);
+    if (Topic* topic = MenuTopic()) plugin->BeginUpdateTooltipPos(topic);
 }
 
 void Tfrm_topics::buttonOriantationTopOnClick(TObject*)
 {
-    if (!state.currentTopic || !state.currentTopic->Tooltip) return;
+    Topic* topic = MenuTopic();
+    if (!topic || !topic->Tooltip) return;
     const bool bottom = buttonBottom->Down();
-    plugin->Store()->EditTopic(state.currentTopic,
-                               [bottom](Topic& topic) { topic.Tooltip->Bottom = bottom; });
-    plugin->UpdateTooltip(state.currentTopic, true);
+    plugin->Store()->EditTopic(topic, [bottom](Topic& edited) { edited.Tooltip->Bottom = bottom; });
+    plugin->UpdateTooltip(topic, true);
 }
 
 void Tfrm_topics::subItemCustomTextOnPopup(TObject*)
 {
-    editCustomTitle->SetText(state.currentTopic && state.currentTopic->Tooltip
-                                 ? state.currentTopic->Tooltip->Text
-                                 : UnicodeString());
+    Topic* topic = MenuTopic();
+    editCustomTitle->SetText(topic && topic->Tooltip ? topic->Tooltip->Text : UnicodeString());
 }
 
 void Tfrm_topics::editCustomTitleOnCurChange(TObject*)
 {
-    if (!state.currentTopic || !state.currentTopic->Tooltip ||
-        state.currentTopic->Tooltip->Text == editCustomTitle->CurText())
-        return;
+    Topic* topic = MenuTopic();
+    if (!topic || !topic->Tooltip || topic->Tooltip->Text == editCustomTitle->CurText()) return;
     const UnicodeString text = editCustomTitle->CurText();
-    plugin->Store()->EditTopic(state.currentTopic, [&text](Topic& topic) { topic.Tooltip->Text = text; });
-    plugin->UpdateTooltip(state.currentTopic, true);
+    plugin->Store()->EditTopic(topic, [&text](Topic& edited) { edited.Tooltip->Text = text; });
+    plugin->UpdateTooltip(topic, true);
 }
 
 void Tfrm_topics::buttonRemoveTooltipOnClick(TObject*)
 {
-    if (!state.currentTopic) return;
-    plugin->RemoveTooltip(state.currentTopic);
+    if (Topic* topic = MenuTopic()) plugin->RemoveTooltip(topic);
 }
 
 // ---- Menus above their buttons ---------------------------------------------------------------------
@@ -222,7 +229,24 @@ void Tfrm_topics::PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int ri
     for (int i = 0; i < menu->ItemLinks()->Count(); ++i)
         h += menu->ItemLinks()->Items(i)->ItemRect().Height();
     const int y = h ? bounds.bottom - h - 4 : bounds.bottom - fallbackHeight;
-    menu->PopupEx(bounds.right, y, 0, 0, false, &bounds, false, nullptr);
+    RunMenu([&] { menu->PopupEx(bounds.right, y, 0, 0, false, &bounds, false, nullptr); });
+}
+
+void Tfrm_topics::RunMenu(const std::function<void()>& loop)
+{
+    m_menuTopic.reset();
+    if (state.currentTopic) m_menuTopic.emplace(*plugin, *state.currentTopic);
+    plugin->Modal(
+        [&]
+        {
+            loop();
+            return 0;
+        });
+}
+
+Topic* Tfrm_topics::MenuTopic() const
+{
+    return m_menuTopic ? m_menuTopic->Find() : nullptr;
 }
 
 // ---- Value lists ----------------------------------------------------------------------------------
@@ -267,7 +291,8 @@ void Tfrm_topics::buttonEditBymSnippetTypeListClick(TObject*)
 int Tfrm_topics::AskQuestion(const UnicodeString& text)
 {
     const UnicodeString caption = Text("messagebox.question");
-    return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO);
+    return plugin->Modal(
+        [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO); });
 }
 
 bool Tfrm_topics::AskYesNo(const char* key, const UnicodeString& argument)

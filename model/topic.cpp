@@ -42,8 +42,14 @@ void Topic::RenewCommentGuid(Comment& comment)
 {
     const UnicodeString old = comment.Guid;
     comment.Guid = CreateGuidString();
+    // The answers follow a GUID that named this comment alone: none names no comment, and one that
+    // another comment shares may have named that one.
+    bool alone = !old.IsEmpty();
     for (const auto& other : Comments)
-        if (other->ReplyToComment == old) other->ReplyToComment = comment.Guid;
+        alone = alone && (other.get() == &comment || !SameGuid(other->Guid, old));
+    if (alone)
+        for (const auto& other : Comments)
+            if (other->ReplyToComment == old) other->ReplyToComment = comment.Guid;
     auto named = CommentsByGuid.find(old);
     if (named != CommentsByGuid.end() && named->second == &comment)
     {

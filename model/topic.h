@@ -51,7 +51,8 @@ public:
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;
-    // Gives the comment a new GUID: the answers to it and CommentsByGuid follow.
+    // Gives the comment a new GUID: CommentsByGuid follows, and so do the answers to its old one
+    // when that named this comment alone.
     void RenewCommentGuid(Comment& comment);
 
     // The labels as one display text: "• A  • B".

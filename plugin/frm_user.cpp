@@ -63,8 +63,7 @@ void Tfrm_user::CreateParams(TCreateParams& params)
 
 int Tfrm_user::ShowModal()
 {
-    Plugin::ModalScope dialog(*m_plugin);
-    return TForm::ShowModal();
+    return m_plugin->Modal([this] { return TForm::ShowModal(); });
 }
 
 void Tfrm_user::FormShow(TObject*)

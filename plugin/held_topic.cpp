@@ -1,19 +1,25 @@
 #include "plugin/held_topic.h"
 
+#include <algorithm>
+
 #include "model/comment.h"
+#include "model/model_text.h"
 #include "model/topic.h"
 #include "plugin/plugin.h"
 
-HeldTopic::HeldTopic(const Plugin& plugin, const Topic& topic, const Comment* comment)
+HeldTopic::HeldTopic(const Plugin& plugin, const Topic& topic)
     : m_plugin(plugin), m_store(plugin.Session().Generation()), m_guid(topic.Guid)
 {
-    if (!comment) return;
-    m_commentGuid = comment->Guid;
-    for (const auto& earlier : topic.Comments)
-    {
-        if (earlier.get() == comment) break;
-        if (earlier->Guid == m_commentGuid) ++m_commentRepeat;
-    }
+}
+
+HeldTopic::HeldTopic(const Plugin& plugin, Topic& topic, Comment& comment) : HeldTopic(plugin, topic)
+{
+    const bool shared = std::any_of(topic.Comments.begin(), topic.Comments.end(),
+                                    [&comment](const auto& other) {
+                                        return other.get() != &comment && SameGuid(other->Guid, comment.Guid);
+                                    });
+    if (comment.Guid.IsEmpty() || shared) topic.RenewCommentGuid(comment);
+    m_commentGuid = comment.Guid;
 }
 
 Topic* HeldTopic::Find() const
@@ -26,9 +32,8 @@ Topic* HeldTopic::Find() const
 Comment* HeldTopic::FindComment() const
 {
     Topic* topic = Find();
-    if (!topic) return nullptr;
-    size_t repeat = m_commentRepeat;
+    if (!topic || m_commentGuid.IsEmpty()) return nullptr;
     for (const auto& comment : topic->Comments)
-        if (comment->Guid == m_commentGuid && repeat-- == 0) return comment.get();
+        if (SameGuid(comment->Guid, m_commentGuid)) return comment.get();
     return nullptr;
 }

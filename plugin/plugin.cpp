@@ -294,12 +294,31 @@ Plugin::ModalScope::ModalScope(Plugin& plugin) : m_plugin(plugin)
 
 Plugin::ModalScope::~ModalScope()
 {
-    if (--m_plugin.m_modalDepth > 0) return;
-    // What waited runs in the order it came; it may itself open a dialog and defer again.
-    while (m_plugin.m_modalDepth == 0 && !m_plugin.m_deferred.empty())
+    if (m_open) --m_plugin.m_modalDepth;
+}
+
+void Plugin::ModalScope::End()
+{
+    if (!std::exchange(m_open, false)) return;
+    --m_plugin.m_modalDepth;
+    m_plugin.RunHeldBack();
+}
+
+int Plugin::Modal(const std::function<int()>& loop)
+{
+    ModalScope scope(*this);
+    const int answer = loop();
+    scope.End();
+    return answer;
+}
+
+void Plugin::RunHeldBack()
+{
+    // An action may itself open a loop and hold back again.
+    while (m_modalDepth == 0 && !m_deferred.empty())
     {
-        std::function<void()> action = std::move(m_plugin.m_deferred.front());
-        m_plugin.m_deferred.erase(m_plugin.m_deferred.begin());
+        std::function<void()> action = std::move(m_deferred.front());
+        m_deferred.erase(m_deferred.begin());
         action();
     }
 }
@@ -307,7 +326,11 @@ Plugin::ModalScope::~ModalScope()
 void Plugin::RunOrDefer(std::function<void()> action)
 {
     if (m_modalDepth > 0)
+    {
         m_deferred.push_back(std::move(action));
-    else
-        action();
+        return;
+    }
+    // What a loop ended by an exception left waiting comes first.
+    RunHeldBack();
+    action();
 }

@@ -82,8 +82,14 @@ public:
     void SetupPanelColors(ZM_Panel* panel);
     void SetupSplitterColors(ZM_splitter* splitter);
 
-    // While a modal dialog of the plugin is open, events that would delete or replace topics under
-    // it wait until the last such dialog closes. Dialogs open one of these around ShowModal.
+    // Runs one loop of the plugin (a dialog, a question box, a popup menu, a file dialog) and
+    // whatever must see the same topics right after it; answers the loop's answer. Events that
+    // would free or replace topics wait while any such loop runs and take effect, in the order
+    // they came, when the outermost returns: here, not in a destructor, so that an exception of
+    // theirs goes on to the message handler that opened the loop.
+    int Modal(const std::function<int()>& loop);
+    // The scope Modal opens, for a caller that cannot hand its loop over. End lets what waited run;
+    // a scope left without End (an exception) leaves that to the next loop's end or event.
     class ModalScope
     {
     public:
@@ -91,9 +97,11 @@ public:
         ~ModalScope();
         ModalScope(const ModalScope&) = delete;
         ModalScope& operator=(const ModalScope&) = delete;
+        void End();
 
     private:
         Plugin& m_plugin;
+        bool m_open = true;
     };
     bool InModalDialog() const { return m_modalDepth > 0; }
 
@@ -209,8 +217,10 @@ private:
     std::unique_ptr<TLCommentFile> NewCommentFile() const;
     // A topic's view: its stored view state or its active comment's viewpoint.
     void ShowViewOf(Topic* topic, bool viewpoint);
-    // Runs the action now, or when the last modal dialog closes.
+    // Runs the action now, or when the last loop returns.
     void RunOrDefer(std::function<void()> action);
+    // Runs what waited for the loops, once none runs.
+    void RunHeldBack();
     // The entries read into a new store; null after a reported failure (for a project's entries,
     // the message says that they are kept).
     std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project);
@@ -222,6 +232,8 @@ private:
     void ShowError(const char* key, const char* more);
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
+    // A message box of the plugin on the viewer's window, as a loop of the plugin (Modal).
+    int ShowMessage(const UnicodeString& text, UINT type);
     // The load command's reading of the chosen file.
     void LoadFile(const UnicodeString& fileName);
     // The save command's writing for the dialog's name and filter index; false when the user

@@ -48,7 +48,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     {
         const UnicodeString text =
             UnicodeString(get_text(key)) + u" \"" + UnicodeString(importer.LogPath()) + u"\"";
-        MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_OK | MB_ICONERROR);
+        ShowMessage(text, MB_OK | MB_ICONERROR);
     };
     if (result.failed)
         ShowError("load_error");
@@ -57,7 +57,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     else if (result.refusedParts)
         withLog("bcf_parts_refused");
     else if (result.renewedGuids)
-        MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
+        ShowMessage(get_text("topic_guid_renewed"), MB_OK | MB_ICONWARNING);
     SetViewState(m_view.default_view_state);
     invalidate(pid);
 }

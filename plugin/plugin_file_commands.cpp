@@ -41,9 +41,7 @@ const SaveType* SaveTypeOf(int filterIndex)
 
 bool Plugin::AskYesNo(const UnicodeString& text)
 {
-    ModalScope modal(*this);
-    return MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-           IDYES;
+    return ShowMessage(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 bool Plugin::LoadCommand()
@@ -51,10 +49,7 @@ bool Plugin::LoadCommand()
     if (m_session.Changed() && !AskYesNo(get_text("need_save_data"))) return false;
     TObjectPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->SetFilter(get_text("load.filter2"));
-    {
-        ModalScope modal(*this);
-        if (!static_cast<TCommonDialog&>(*dialog).Execute(host_window)) return true;
-    }
+    if (!Modal([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); })) return true;
     LoadFile(dialog->FileName());
     return true;
 }
@@ -114,10 +109,7 @@ bool Plugin::SaveCommand()
     const UnicodeString modelPath = get_loaded_ifc_path(pid);
     if (!modelPath.IsEmpty()) dialog->SetFileName(ChangeFileExt(ExtractFileName(modelPath), u""));
     dialog->SetFilter(get_text("save.filter2"));
-    {
-        ModalScope modal(*this);
-        if (!static_cast<TCommonDialog&>(*dialog).Execute(host_window)) return true;
-    }
+    if (!Modal([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); })) return true;
     return SaveFile(dialog->FileName(), dialog->FilterIndex());
 }
 

@@ -25,15 +25,19 @@ bool IsProjectPath(const UnicodeString& path)
 
 } // namespace
 
+int Plugin::ShowMessage(const UnicodeString& text, UINT type)
+{
+    return Modal([&] { return MessageBoxW(host_window, text.c_str(), u"Ambrelon", type); });
+}
+
 void Plugin::ShowError(const char* key)
 {
-    MessageBoxW(host_window, get_text(key), u"Ambrelon", MB_OK | MB_ICONERROR);
+    ShowMessage(get_text(key), MB_OK | MB_ICONERROR);
 }
 
 void Plugin::ShowError(const char* key, const char* more)
 {
-    const UnicodeString text = UnicodeString(get_text(key)) + u"\n\n" + get_text(more);
-    MessageBoxW(host_window, text.c_str(), u"Ambrelon", MB_OK | MB_ICONERROR);
+    ShowMessage(UnicodeString(get_text(key)) + u"\n\n" + get_text(more), MB_OK | MB_ICONERROR);
 }
 
 void Plugin::ThrowIfFalse(bool value)
@@ -116,8 +120,7 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
             ShowError(read.failure);
         return nullptr;
     }
-    if (read.renewedGuids)
-        MessageBoxW(host_window, get_text("topic_guid_renewed"), u"Ambrelon", MB_OK | MB_ICONWARNING);
+    if (read.renewedGuids) ShowMessage(get_text("topic_guid_renewed"), MB_OK | MB_ICONWARNING);
     return store;
 }
 

@@ -105,6 +105,41 @@ TEST(RecordsTest, CommentsViewpointsAndTheirPictures)
     EXPECT_EQ(topic.GetComment(1), nullptr);
 }
 
+TEST(RecordsTest, AnswersFollowARenewedCommentGuidOnlyWhenItNamedThatCommentAlone)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string renewed;
+        // Another comment's GUID, and whether the answer follows.
+        std::u16string other;
+        bool follows;
+    } cases[] = {
+        {"its own", u"c-1", u"c-2", true},
+        {"none", u"", u"c-2", false},
+        {"shared, without case", u"c-1", u"C-1", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Topic topic;
+        for (const std::u16string& guid : {c.other, c.renewed, std::u16string(u"c-3")})
+        {
+            topic.Comments.push_back(std::make_unique<Comment>());
+            topic.Comments.back()->Guid = guid;
+        }
+        Comment& renewed = *topic.Comments[1];
+        Comment& answer = *topic.Comments[2];
+        answer.ReplyToComment = c.renewed;
+        topic.CommentsByGuid[c.renewed] = &renewed;
+        topic.RenewCommentGuid(renewed);
+        EXPECT_TRUE(IsGuidShape(renewed.Guid));
+        EXPECT_EQ(answer.ReplyToComment, c.follows ? renewed.Guid : UnicodeString(c.renewed));
+        EXPECT_EQ(topic.CommentsByGuid.count(renewed.Guid), 1u);
+        EXPECT_EQ(topic.Comments[0]->Guid, c.other);
+    }
+}
+
 TEST(RecordsTest, ViewpointConstructors)
 {
     Viewpoint made(nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ namespace
 std::vector<std::string> g_windowCalls;
 int g_windowsMade = 0;
 TCursor g_cursorWhileMade = crDefault;
+// The window's refresh fails (as one may, running out of memory).
+bool g_refreshFails = false;
 
 class FakeTopicsWindow : public TForm, public TopicsWindow
 {
@@ -41,7 +44,11 @@ public:
         g_cursorWhileMade = Screen->Cursor();
     }
     void Destroy() override { Free(); }
-    void UpdateView() override { g_windowCalls.push_back("UpdateView"); }
+    void UpdateView() override
+    {
+        if (g_refreshFails) throw std::runtime_error("the refresh failed");
+        g_windowCalls.push_back("UpdateView");
+    }
     void SelectTopic(Topic* topic) override { g_windowCalls.push_back("SelectTopic " + topic->Title.utf8()); }
     void update_gui_colors() override { g_windowCalls.push_back("update_gui_colors"); }
     TForm* Form() override { return this; }
@@ -286,6 +293,26 @@ TEST_F(CommandsTest, NewTopicOpensTheWindowOnItAndCountsIt)
     EXPECT_TRUE(Window()->Visible());
     EXPECT_EQ(m_viewer.captions.at(m_plugin->buttons.btn_topics), u"Topics (1)");
     EXPECT_FALSE(m_plugin->View().label_pos_requested);
+}
+
+TEST_F(CommandsTest, AHeldBackEventThatFailsFailsTheCallThatRanTheLoop)
+{
+    Click(m_plugin->buttons.btn_topics);
+    ASSERT_NE(Window(), nullptr);
+    // A model load waits for the loop; its refresh of the window fails as the loop returns.
+    g_refreshFails = true;
+    EXPECT_THROW(m_plugin->Modal(
+                     [this]
+                     {
+                         m_plugin->on_model_load();
+                         return 0;
+                     }),
+                 std::runtime_error);
+    g_refreshFails = false;
+    EXPECT_FALSE(m_plugin->InModalDialog());
+    g_windowCalls.clear();
+    m_plugin->on_model_load();
+    EXPECT_EQ(g_windowCalls, std::vector<std::string>{"UpdateView"}) << "the next load is not held back";
 }
 
 TEST_F(CommandsTest, TopicsWindowIsMadeOnceThenRestoredOrRaised)

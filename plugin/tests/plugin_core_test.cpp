@@ -8,11 +8,14 @@
 #include <fstream>
 #include <memory>
 
+#include "model/comment.h"
+#include "model/model_text.h"
 #include "model/topic.h"
 #include "platform/gfx/png_image.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
+#include "plugin/held_topic.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/legacy_file_writer.h"
@@ -358,22 +361,47 @@ TEST_F(PluginTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
     m_plugin->on_plugin_message(u"a.dll", &create);
     Topic* fromA = reinterpret_cast<Topic*>(create.payload1);
     m_viewer.objects = {0x100000001, 0x100000002};
-    {
-        Plugin::ModalScope dialog(*m_plugin);
-        viewer::PluginMessage remove = Message(0);
-        m_plugin->on_plugin_message(u"a.dll", &remove);
-        EXPECT_EQ(remove.type, 1);
-        m_plugin->on_model_load();
-        EXPECT_TRUE(Store().HasTopic(fromA)) << "the topic the dialog may show is still there";
-        EXPECT_EQ(m_plugin->View().active_topic, fromA);
+    m_plugin->Modal(
+        [&]
         {
-            Plugin::ModalScope nested(*m_plugin);
-        }
-        EXPECT_TRUE(Store().HasTopic(fromA)) << "only the last dialog to close lets them run";
-    }
+            viewer::PluginMessage remove = Message(0);
+            m_plugin->on_plugin_message(u"a.dll", &remove);
+            EXPECT_EQ(remove.type, 1);
+            m_plugin->on_model_load();
+            EXPECT_TRUE(Store().HasTopic(fromA)) << "the topic the dialog may show is still there";
+            EXPECT_EQ(m_plugin->View().active_topic, fromA);
+            m_plugin->Modal([] { return 0; });
+            EXPECT_TRUE(Store().HasTopic(fromA)) << "only the last dialog to close lets them run";
+            return 0;
+        });
     EXPECT_EQ(Store().GetTopicCount(), 0u);
     EXPECT_EQ(m_plugin->View().active_topic, nullptr);
     EXPECT_EQ(m_plugin->AllObjectIds(), m_viewer.objects);
+}
+
+TEST_F(PluginTest, AHeldCommentIsFoundAgainByItsGuidAlone)
+{
+    Topic* topic = NewTopic(u"t");
+    for (const char16_t* guid : {u"c-1", u"C-1", u""})
+        Store().CreateComment(topic)->Guid = guid;
+    Comment* first = topic->Comments[0].get();
+    Comment* shared = topic->Comments[1].get();
+    Comment* unnamed = topic->Comments[2].get();
+    const HeldTopic heldShared(*m_plugin, *topic, *shared);
+    const HeldTopic heldUnnamed(*m_plugin, *topic, *unnamed);
+    EXPECT_EQ(first->Guid, u"c-1") << "the first holder keeps its GUID";
+    EXPECT_FALSE(SameGuid(shared->Guid, u"c-1"));
+    EXPECT_FALSE(unnamed->Guid.IsEmpty());
+
+    // The comments before them go: each is still found, by its GUID.
+    Store().RemoveComment(topic, first);
+    EXPECT_EQ(heldShared.FindComment(), shared);
+    EXPECT_EQ(heldUnnamed.FindComment(), unnamed);
+    Store().RemoveComment(topic, shared);
+    EXPECT_EQ(heldShared.FindComment(), nullptr);
+    EXPECT_EQ(heldUnnamed.FindComment(), unnamed);
+    m_plugin->RecreateCommentFile();
+    EXPECT_EQ(heldUnnamed.FindComment(), nullptr) << "another store";
 }
 
 // ---- The legacy comments file ----

@@ -1,6 +1,9 @@
 // The plugin library with a few more entry points, for the host's in-process tests: they reach
 // the operations that the topics window and the commands call.
 
+#include <memory>
+#include <utility>
+
 #include "archive/file_tlf_reader.h"
 #include "model/topic.h"
 #include "plugin/frm_user.h"
@@ -96,7 +99,10 @@ extern "C"
         if (open && !g_dialog)
             g_dialog = new Plugin::ModalScope(*ThePlugin());
         else if (!open && g_dialog)
-            delete std::exchange(g_dialog, nullptr);
+        {
+            const std::unique_ptr<Plugin::ModalScope> dialog(std::exchange(g_dialog, nullptr));
+            dialog->End();
+        }
     }
 
     // The user dialog, modal, as the user command shows it.
