@@ -144,7 +144,6 @@ void Tfrm_topics::RemoveTopic(Topic* asked)
             plugin->UpdateTopicButtonCaption();
         }
     }
-    if (!state.currentTopic) ShowSnapshot(nullptr);
 }
 
 void Tfrm_topics::GotoView(Topic* topic)
