@@ -239,7 +239,7 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands()
     using R = ScriptRunner;
     static const std::vector<ScriptCommand> commands = {
         {"plugin", 1, 1, "PATH", "load a plugin library", &R::Plugin},
-        {"unload", 0, 0, "", "unload every plugin", &R::Unload},
+        {"unload", 0, 0, "", "unload every plugin (refused while a modal window is open)", &R::Unload},
         {"fake_plugin", 1, 1, "NAME", "a recorded plugin that only receives messages", &R::FakePlugin},
         {"language", 1, 1, "CODE", "the language code plugins are told", &R::Language},
         {"open", 1, 1, "PATH", "open a model or project", &R::Open},

@@ -158,7 +158,7 @@ Talmora::Talmora(std::ostream& log) : m_log(log)
 
 Talmora::~Talmora()
 {
-    UnloadPlugins();
+    UnloadEvery();
     m_windows.reset();
     if (m_ownsApplication) pal::ShutdownApplication();
 }
@@ -245,6 +245,14 @@ LoadedPlugin& Talmora::LoadPlugin(const std::string& given)
 }
 
 void Talmora::UnloadPlugins()
+{
+    if (pal::ModalDepth() > 0)
+        throw HostError("the plugins cannot be unloaded while a modal window (a dialog, message box, menu "
+                        "or file dialog) is open: it blocks the viewer's window; unload after it closes");
+    UnloadEvery();
+}
+
+void Talmora::UnloadEvery()
 {
     while (!m_plugins.empty())
     {

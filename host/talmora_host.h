@@ -170,6 +170,8 @@ public:
 
     // Plugins. Loading a library that is already loaded is refused (HostError).
     LoadedPlugin& LoadPlugin(const std::string& path);
+    // Refused (HostError) while a modal loop runs, which a plugin's code is under: the viewer's
+    // window is blocked then, as the real viewer's is by a plugin's dialog, box or menu.
     void UnloadPlugins();
     const std::vector<std::unique_ptr<LoadedPlugin>>& Plugins() const { return m_plugins; }
     void AddFakePlugin(const std::string& name);
@@ -318,6 +320,7 @@ private:
     void OpenProject(const std::string& path, bool add);
     void DropDrawnDuringDraw();
     void RemoveModelsFrom(size_t first);
+    void UnloadEvery();
     void CloseFormsOf(LoadedPlugin* plugin);
 
     std::ostream& m_log;

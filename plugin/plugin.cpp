@@ -131,11 +131,9 @@ void Plugin::on_plugin_unload()
     if (frm_color) std::exchange(frm_color, nullptr)->Destroy();
     m_deferred.clear();
     m_pending.reset();
-    // The class lives in this library, which may be unloaded before the application ends.
+    // The class lives in this library, which may be unloaded before the application ends: the
+    // hint windows made through it go with the scope.
     m_hintWindowClass.reset();
-    // A hint window of that class already shown goes too: the application would free it later.
-    if (Application && dynamic_cast<THintWindowNoShadow*>(Application->HintWindow()))
-        Application->HintWindow()->Free();
     dxFinalize();
     // The layers below let go of their windows, theme and localizer too: the library may be
     // unloaded (and is, in the stand-in viewer) before the process ends.

@@ -16,7 +16,7 @@ PluginBase::PluginBase(HINSTANCE module, const UnicodeString& name) : cpp::Plugi
 PluginBase::~PluginBase()
 {
     // Windows that outlive the plugin object keep no pointer to it.
-    for (Window* w : windows)
+    for (Window* w : m_windows)
         w->m_register = nullptr;
     for (Window* w : m_made)
         w->m_plugin = nullptr;
@@ -26,22 +26,22 @@ void PluginBase::registerWindow(Window* w)
 {
     if (!w) return;
     if (w->m_register && w->m_register != this) w->m_register->unregisterWindow(w);
-    windows.insert(w);
+    m_windows.insert(w);
     w->m_register = this;
 }
 
 void PluginBase::unregisterWindow(Window* w)
 {
-    if (windows.erase(w) && w->m_register == this) w->m_register = nullptr;
+    if (m_windows.erase(w) && w->m_register == this) w->m_register = nullptr;
 }
 
 void PluginBase::on_plugin_unload()
 {
     // One at a time from the live set: a window leaves the set as it is destroyed, and so do the
     // registered windows it holds, which go with it.
-    while (!windows.empty())
+    while (!m_windows.empty())
     {
-        Window* w = *windows.begin();
+        Window* w = *m_windows.begin();
         unregisterWindow(w);
         w->Free();
     }
@@ -51,9 +51,9 @@ void PluginBase::on_gui_colors_change()
 {
     bool touch = is_touch_mode(pid);
     // A copy: a window may register or leave while it re-colours.
-    std::vector<Window*> registered(windows.begin(), windows.end());
+    std::vector<Window*> registered(m_windows.begin(), m_windows.end());
     for (Window* w : registered)
-        if (windows.count(w)) w->onGuiColorsChange(touch);
+        if (m_windows.count(w)) w->onGuiColorsChange(touch);
 }
 
 UnicodeString PluginBase::getUserOrDefaultFile(const char16_t* name)

@@ -20,9 +20,12 @@ public:
     ~PluginBase() override;
 
     // Null is ignored; a window registered twice is kept once. A window is in one register at a
-    // time: registering it here takes it out of another plugin's.
+    // time: registering it here takes it out of another plugin's. The register changes only
+    // through these, which keep each window's record of its register in step.
     void registerWindow(Window* w);
     void unregisterWindow(Window* w);
+    // The registered windows, ordered by address; not owned until unload.
+    const std::set<Window*>& windows() const { return m_windows; }
 
     void on_plugin_unload() override;
     void on_gui_colors_change() override;
@@ -37,11 +40,9 @@ public:
     // The same with a question and Yes/No: true for Yes.
     bool confirm_message(const char* key);
 
-    // Ordered by address; not owned until unload.
-    std::set<Window*> windows;
-
 private:
     friend class Window;
+    std::set<Window*> m_windows;
     // Every live window made for this plugin, registered or not: each forgets the plugin when it
     // goes first.
     std::set<Window*> m_made;

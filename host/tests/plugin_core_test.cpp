@@ -156,12 +156,12 @@ TEST_F(PluginCoreHostTest, RibbonGroupButtonsAndStates)
     // The suite's colour dialog speaks the viewer's language; hints have no shadow.
     EXPECT_EQ(cxGetResourceString(&sdxColorDialogDefineCustomColor), u"Define custom colours >>");
     EXPECT_EQ(pal::DxInitializeCount(), 2);
-    TObjectPtr<THintWindow> hint(pal::HintWindowClassScope::Current()(nullptr));
+    TObjectPtr<THintWindow> hint(pal::HintWindowClassScope::Make(nullptr));
     EXPECT_EQ(hint->ClassName(), u"THintWindowNoShadow");
     hint.reset();
     m_host.UnloadPlugins();
     EXPECT_EQ(pal::DxInitializeCount(), 0);
-    hint.reset(pal::HintWindowClassScope::Current()(nullptr));
+    hint.reset(pal::HintWindowClassScope::Make(nullptr));
     EXPECT_EQ(hint->ClassName(), u"THintWindow") << "the library's class is not left behind";
 }
 

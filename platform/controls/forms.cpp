@@ -1299,7 +1299,7 @@ void TApplication::ActivateHint(const TPoint& cursorPos)
     bool canShow = true;
     if (OnShowHint) OnShowHint(info.HintStr, canShow, info);
     if (!canShow || info.HintStr.IsEmpty()) return;
-    if (!m_hintWindow) m_hintWindow = pal::HintWindowClassScope::Current()(this);
+    if (!m_hintWindow) m_hintWindow = pal::HintWindowClassScope::Make(this);
     m_hintWindow->SetColor(info.HintColor);
     TRect r = m_hintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     r.Offset(info.HintPos.x, info.HintPos.y);

@@ -1,9 +1,42 @@
 #include "platform/controls/hint_window_class_scope.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/forms.h"
 
 namespace pal
 {
+
+// Hears of its windows' destruction, whoever frees them.
+class HintWindowClassScope::Windows : public TComponent
+{
+public:
+    Windows() : TComponent(nullptr) {}
+
+    void Add(THintWindow* window)
+    {
+        m_live.push_back(window);
+        FreeNotification(window);
+    }
+
+    void FreeAll()
+    {
+        // Each window leaves the list as it goes (Notification).
+        while (!m_live.empty())
+            m_live.back()->Free();
+    }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove) std::erase(m_live, component);
+    }
+
+private:
+    std::vector<TComponent*> m_live;
+};
 
 namespace
 {
@@ -13,7 +46,8 @@ HintWindowClassScope* g_newest = nullptr;
 
 } // namespace
 
-HintWindowClassScope::HintWindowClassScope(THintWindowClass hintClass) : m_class(hintClass), m_older(g_newest)
+HintWindowClassScope::HintWindowClassScope(THintWindowClass hintClass)
+    : m_class(hintClass), m_older(g_newest), m_windows(MakeOwned<Windows>())
 {
     g_newest = this;
 }
@@ -24,15 +58,21 @@ HintWindowClassScope::~HintWindowClassScope()
         if (*at == this)
         {
             *at = m_older;
-            return;
+            break;
         }
+    m_windows->FreeAll();
 }
 
-THintWindowClass HintWindowClassScope::Current()
+THintWindow* HintWindowClassScope::Make(TComponent* owner)
 {
-    for (const HintWindowClassScope* scope = g_newest; scope; scope = scope->m_older)
-        if (scope->m_class) return scope->m_class;
-    return TApplication::HintWindowClass;
+    for (HintWindowClassScope* scope = g_newest; scope; scope = scope->m_older)
+        if (scope->m_class)
+        {
+            THintWindow* window = scope->m_class(owner);
+            scope->m_windows->Add(window);
+            return window;
+        }
+    return TApplication::HintWindowClass(owner);
 }
 
 } // namespace pal

@@ -1,6 +1,7 @@
 #include "platform/dx/dx_bar_dock_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/controls/forms.h"
 #include "platform/controls/hint_window_class_scope.h"
@@ -40,7 +41,7 @@ TdxBarDockControl::TdxBarDockControl(TComponent* owner) : TCustomControl(owner)
 TdxBarDockControl::~TdxBarDockControl()
 {
     HideLinkHint();
-    delete m_hint;
+    delete std::exchange(m_hint, nullptr);
     for (TdxBar* bar : std::vector<TdxBar*>(m_bars))
         bar->m_dock = nullptr;
     if (m_manager) m_manager->RemoveView(this);
@@ -211,7 +212,12 @@ void TdxBarDockControl::ShowLinkHint()
     if (!link || !link->Item()) return;
     const UnicodeString text = ShortHint(link->Item()->Hint());
     if (text.IsEmpty()) return;
-    if (!m_hint) m_hint = pal::HintWindowClassScope::Current()(nullptr);
+    if (!m_hint)
+    {
+        m_hint = pal::HintWindowClassScope::Make(nullptr);
+        // The scope of its class may free it first (a plugin unloaded).
+        m_hint->FreeNotification(this);
+    }
     TRect r = m_hint->CalcHintRect(300, text, nullptr);
     const TRect item = link->ItemRect();
     const TPoint at = ClientToScreen(TPoint(item.left, item.bottom + 2));
@@ -228,6 +234,12 @@ UnicodeString TdxBarDockControl::ShownHint() const
 void TdxBarDockControl::HideLinkHint()
 {
     if (m_hint && m_hint->HandleAllocated()) m_hint->ReleaseHandle();
+}
+
+void TdxBarDockControl::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == m_hint) m_hint = nullptr;
 }
 
 void TdxBarDockControl::WndProc(TMessage& message)

@@ -46,6 +46,7 @@ protected:
     void KeyPress(WideChar& key) override;
     void DoExit() override;
     void Resize() override;
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TdxBar;

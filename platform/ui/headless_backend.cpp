@@ -59,7 +59,6 @@ void ResetWindowSystem()
     ui.quit = false;
     ui.timers.clear();
     ui.focus = ui.active = ui.capture = nullptr;
-    ui.modalDepth = 0;
     ResetInput();
     ui.cursor = {0, 0};
 }

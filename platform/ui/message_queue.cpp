@@ -177,19 +177,10 @@ PumpDispatcher SetPumpDispatcher(PumpDispatcher dispatcher)
     return dispatcher;
 }
 
-int ModalDepth()
-{
-    return Ui().modalDepth;
-}
-
 bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter)
 {
     UiState& ui = Ui();
-    struct Depth
-    {
-        Depth() { ++Ui().modalDepth; }
-        ~Depth() { --Ui().modalDepth; }
-    } depth;
+    const ModalDepthScope depth;
     if (ui.modalStartHandler) ui.modalStartHandler(owner);
     while (!done())
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/winuser.h"
+#include "platform/win32/modal_depth.h"
 
 namespace pal
 {
@@ -51,12 +52,10 @@ constexpr int kIdleForeverExitCode = 72;
 using IdleHandler = std::function<bool()>;
 IdleHandler SetIdleHandler(IdleHandler handler);
 
-// The depth of nested message loops started through ModalLoop (0 outside any).
-int ModalDepth();
-// A nested message loop for a modal form or menu (owner): runs the modal-start handler, then waits
-// and dispatches until done() answers true (checked before each wait) or WM_QUIT arrives (then it
-// is put back for the outer loop and the answer is false). Each message goes to filter first,
-// which may consume it (answer true), as modal menus need.
+// A nested message loop for a modal form or menu (owner), counted in ModalDepth: runs the
+// modal-start handler, then waits and dispatches until done() answers true (checked before each
+// wait) or WM_QUIT arrives (then it is put back for the outer loop and the answer is false). Each
+// message goes to filter first, which may consume it (answer true), as modal menus need.
 bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter = {});
 // Runs when a modal loop starts, so that a test kit can give its scripted answer (post input, set
 // controls, close the form); the argument is the loop's owner window.

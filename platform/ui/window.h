@@ -211,7 +211,6 @@ struct UiState
     IdleHandler idleHandler;
     ModalStartHandler modalStartHandler;
     std::function<void(MSG&)> pumpDispatcher;
-    int modalDepth = 0;
     std::vector<MonitorLayout> monitors;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/modal_depth.h"
 #include "platform/win32/queued_answers.h"
 #include "platform/win32/scripted_answers.h"
 
@@ -67,8 +68,11 @@ BOOL RunDialog(LPOPENFILENAMEW ofn, bool save)
                                 length < ofn->nMaxFile ? std::u16string(ofn->lpstrFile, length)
                                                        : std::u16string(),
                                 {}};
-    pal::FileDialogProvider provider = g_dialogs.CurrentProvider();
-    dialog.answer = provider ? provider(dialog) : HeadlessDialog(dialog);
+    {
+        const pal::ModalDepthScope modal;
+        pal::FileDialogProvider provider = g_dialogs.CurrentProvider();
+        dialog.answer = provider ? provider(dialog) : HeadlessDialog(dialog);
+    }
     g_dialogs.Record(dialog);
     const pal::FileDialogAnswer& answer = dialog.answer;
     if (answer.cancel || answer.paths.empty()) return FALSE;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/rtl/codepage.h"
+#include "platform/win32/modal_depth.h"
 #include "platform/win32/queued_answers.h"
 #include "platform/win32/scripted_answers.h"
 
@@ -105,10 +106,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         std::lock_guard<std::recursive_mutex> lock(g_mutex);
         opening = g_opening;
     }
-    if (opening) opening(owner);
-    pal::MessageBoxProvider provider = g_boxes.CurrentProvider();
-    const int answer = provider ? provider(owner, boxText, boxCaption, type)
-                                : HeadlessMessageBox(owner, boxText, boxCaption, type);
+    int answer = 0;
+    {
+        const pal::ModalDepthScope modal;
+        if (opening) opening(owner);
+        pal::MessageBoxProvider provider = g_boxes.CurrentProvider();
+        answer = provider ? provider(owner, boxText, boxCaption, type)
+                          : HeadlessMessageBox(owner, boxText, boxCaption, type);
+    }
     g_boxes.Record(pal::ShownMessageBox{owner, boxText, boxCaption, type, answer});
     return answer;
 }

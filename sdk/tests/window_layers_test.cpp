@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/dx/dx_png_image.h"
 #include "platform/dx/dx_ribbon_skin.h"
@@ -61,15 +64,15 @@ TEST_F(WindowLayersTest, TheRegisterKeepsOneEntryPerWindowAndNoNull)
     plugin.registerWindow(a);
     plugin.registerWindow(a);
     plugin.registerWindow(b);
-    EXPECT_EQ(plugin.windows.size(), 2u);
-    EXPECT_EQ(plugin.windows.count(nullptr), 0u);
+    EXPECT_EQ(plugin.windows().size(), 2u);
+    EXPECT_EQ(plugin.windows().count(nullptr), 0u);
     plugin.unregisterWindow(b);
     plugin.unregisterWindow(b);
-    EXPECT_EQ(plugin.windows.size(), 1u);
+    EXPECT_EQ(plugin.windows().size(), 1u);
     b->Free();
     plugin.on_plugin_unload();
     EXPECT_EQ(CountingWindow::destroyed, 2);
-    EXPECT_TRUE(plugin.windows.empty());
+    EXPECT_TRUE(plugin.windows().empty());
 }
 
 TEST_F(WindowLayersTest, UnloadDestroysTheRegisteredWindowsOnce)
@@ -80,10 +83,10 @@ TEST_F(WindowLayersTest, UnloadDestroysTheRegisteredWindowsOnce)
     auto* early = make<CountingWindow>(&plugin);
     plugin.registerWindow(early);
     early->Free();
-    EXPECT_EQ(plugin.windows.size(), 3u);
+    EXPECT_EQ(plugin.windows().size(), 3u);
     plugin.on_plugin_unload();
     EXPECT_EQ(CountingWindow::destroyed, 4);
-    EXPECT_TRUE(plugin.windows.empty());
+    EXPECT_TRUE(plugin.windows().empty());
     plugin.on_plugin_unload();
     EXPECT_EQ(CountingWindow::destroyed, 4);
 }
@@ -105,10 +108,10 @@ TEST_F(WindowLayersTest, AWindowInsideAnotherIsDestroyedOnceAtUnload)
             outer->InsertComponent(inner);
         plugin.registerWindow(inner);
         plugin.registerWindow(outer);
-        ASSERT_EQ(*plugin.windows.begin(), outer);
+        ASSERT_EQ(*plugin.windows().begin(), outer);
         plugin.on_plugin_unload();
         EXPECT_EQ(CountingWindow::destroyed, 2);
-        EXPECT_TRUE(plugin.windows.empty());
+        EXPECT_TRUE(plugin.windows().empty());
     }
 }
 
@@ -118,10 +121,10 @@ TEST_F(WindowLayersTest, AWindowLeavesTheRegisterThatHoldsItWhicheverPluginItWas
     auto* window = make<CountingWindow>(&plugin);
     plugin.registerWindow(window);
     other.registerWindow(window);
-    EXPECT_TRUE(plugin.windows.empty()) << "one register at a time";
-    ASSERT_EQ(other.windows.count(window), 1u);
+    EXPECT_TRUE(plugin.windows().empty()) << "one register at a time";
+    ASSERT_EQ(other.windows().count(window), 1u);
     window->Free();
-    EXPECT_TRUE(other.windows.empty());
+    EXPECT_TRUE(other.windows().empty());
     // The next theme change and unload of the register's plugin meet no freed window.
     other.vcl::PluginBase::on_gui_colors_change();
     other.on_plugin_unload();
@@ -142,6 +145,147 @@ TEST_F(WindowLayersTest, AWindowThatOutlivesItsPluginObjectForgetsIt)
         window->Free();
     }
     EXPECT_EQ(CountingWindow::destroyed, 2);
+}
+
+TEST_F(WindowLayersTest, EveryWayInAndOutOfTheRegistersKeepsEachWindowsRecordInStep)
+{
+    // Steps on two plugin objects and three windows made for the first; after each step the
+    // registers hold what the steps put there, and a theme change reaches exactly those windows.
+    // Whatever is left then goes, the plugin objects first or the windows first: a record that
+    // fell out of step with its register would be met freed.
+    enum class Op
+    {
+        Register,
+        Unregister,
+        FreeWindow,
+        EndPlugin,
+        Recolour,
+        Unload
+    };
+    struct Step
+    {
+        Op op;
+        int plugin;
+        int window;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"moved to the other register",
+         {{Op::Register, 0, 0}, {Op::Register, 1, 0}, {Op::Recolour, 0, 0}, {Op::Recolour, 1, 0}}},
+        {"taken out of a register that does not hold it",
+         {{Op::Register, 1, 0}, {Op::Unregister, 0, 0}, {Op::FreeWindow, 0, 0}, {Op::Recolour, 1, 0}}},
+        {"its register goes, another takes it",
+         {{Op::Register, 1, 1},
+          {Op::EndPlugin, 1, 0},
+          {Op::Register, 0, 1},
+          {Op::FreeWindow, 0, 1},
+          {Op::Recolour, 0, 0}}},
+        {"its maker goes, another register holds it",
+         {{Op::Register, 1, 2}, {Op::EndPlugin, 0, 0}, {Op::Recolour, 1, 0}, {Op::Unload, 1, 0}}},
+        {"registered again after an unload",
+         {{Op::Register, 0, 0},
+          {Op::Register, 0, 1},
+          {Op::Unload, 0, 0},
+          {Op::Register, 0, 2},
+          {Op::Unregister, 0, 2},
+          {Op::Register, 1, 2},
+          {Op::Recolour, 1, 0}}},
+        {"each window in and out",
+         {{Op::Register, 0, 0},
+          {Op::Register, 0, 1},
+          {Op::Register, 1, 2},
+          {Op::Unregister, 0, 1},
+          {Op::Register, 1, 1},
+          {Op::Register, 0, 2},
+          {Op::FreeWindow, 0, 1},
+          {Op::Unload, 0, 0},
+          {Op::Recolour, 1, 0}}},
+    };
+    for (const auto& c : cases)
+        for (bool pluginsFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) +
+                         (pluginsFirst ? ", plugin objects go first" : ", windows go first"));
+            CountingWindow::destroyed = 0;
+            std::unique_ptr<WindowPlugin> plugins[2] = {std::make_unique<WindowPlugin>(),
+                                                        std::make_unique<WindowPlugin>()};
+            CountingWindow* windows[3];
+            for (CountingWindow*& w : windows)
+                w = make<CountingWindow>(plugins[0].get());
+            std::set<vcl::Window*> expected[2];
+            auto gone = [&](vcl::Window* w)
+            {
+                for (auto& set : expected)
+                    set.erase(w);
+                for (CountingWindow*& live : windows)
+                    if (live == w) live = nullptr;
+            };
+            for (const Step& step : c.steps)
+            {
+                WindowPlugin* plugin = plugins[step.plugin].get();
+                CountingWindow* window = windows[step.window];
+                ASSERT_NE(plugin, nullptr);
+                switch (step.op)
+                {
+                case Op::Register:
+                    ASSERT_NE(window, nullptr);
+                    plugin->registerWindow(window);
+                    expected[1 - step.plugin].erase(window);
+                    expected[step.plugin].insert(window);
+                    break;
+                case Op::Unregister:
+                    plugin->unregisterWindow(window);
+                    expected[step.plugin].erase(window);
+                    break;
+                case Op::FreeWindow:
+                    gone(window);
+                    window->Free();
+                    break;
+                case Op::EndPlugin:
+                    plugins[step.plugin].reset();
+                    expected[step.plugin].clear();
+                    break;
+                case Op::Recolour:
+                {
+                    std::vector<size_t> before;
+                    for (CountingWindow* w : windows)
+                        before.push_back(w ? w->touches.size() : 0);
+                    plugin->vcl::PluginBase::on_gui_colors_change();
+                    for (size_t i = 0; i < 3; ++i)
+                        if (windows[i])
+                        {
+                            EXPECT_EQ(windows[i]->touches.size(),
+                                      before[i] + expected[step.plugin].count(windows[i]))
+                                << "window " << i;
+                        }
+                    break;
+                }
+                case Op::Unload:
+                    for (vcl::Window* w : std::set<vcl::Window*>(expected[step.plugin]))
+                        gone(w);
+                    plugin->on_plugin_unload();
+                    break;
+                }
+                for (int p = 0; p < 2; ++p)
+                    if (plugins[p])
+                    {
+                        EXPECT_EQ(plugins[p]->windows(), expected[p]) << "plugin " << p;
+                    }
+            }
+            auto endPlugins = [&]
+            {
+                for (auto& plugin : plugins)
+                    plugin.reset();
+            };
+            if (pluginsFirst) endPlugins();
+            for (CountingWindow* w : windows)
+                if (w) w->Free();
+            endPlugins();
+            EXPECT_EQ(CountingWindow::destroyed, 3) << "each window once";
+        }
 }
 
 TEST_F(WindowLayersTest, AThemeChangeAsksForTouchModeOnceAndRecoloursEveryWindow)

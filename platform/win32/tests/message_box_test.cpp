@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/win32/modal_depth.h"
 #include "platform/win32/windows.h"
 
 namespace
@@ -84,6 +88,38 @@ TEST_F(MessageBoxTest, ProviderReplacesTheDefault)
     EXPECT_EQ(MessageBoxW(nullptr, u"nie", u"", MB_YESNO), IDNO);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(pal::ShownMessageBoxes().size(), 2u); // recorded whoever answers
+}
+
+TEST_F(MessageBoxTest, ABoxAndAFileDialogCountAsModalLoopsWhileTheyAreOpen)
+{
+    // Whatever runs while they wait (a script's action, a provider) sees the program blocked, as
+    // the original's loops block it, though no loop of their own runs here.
+    std::vector<int> depths;
+    pal::SetMessageBoxOpeningHandler([&](HWND) { depths.push_back(pal::ModalDepth()); });
+    pal::SetMessageBoxProvider(
+        [&](HWND, const std::u16string&, const std::u16string&, UINT)
+        {
+            depths.push_back(pal::ModalDepth());
+            pal::SetFileDialogProvider(
+                [&](const pal::ShownFileDialog&)
+                {
+                    depths.push_back(pal::ModalDepth());
+                    return pal::FileDialogAnswer{true, {}, 0};
+                });
+            char16_t file[16] = {};
+            OPENFILENAMEW ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.lpstrFile = file;
+            ofn.nMaxFile = 16;
+            EXPECT_FALSE(GetOpenFileNameW(&ofn));
+            pal::SetFileDialogProvider({});
+            return IDYES;
+        });
+    EXPECT_EQ(pal::ModalDepth(), 0);
+    EXPECT_EQ(MessageBoxW(nullptr, u"Remove?", u"", MB_YESNO), IDYES);
+    pal::SetMessageBoxOpeningHandler({});
+    EXPECT_EQ(depths, (std::vector<int>{1, 1, 2})) << "the opening, the box, the dialog opened from it";
+    EXPECT_EQ(pal::ModalDepth(), 0);
 }
 
 using MessageBoxDeathTest = MessageBoxTest;
