@@ -162,6 +162,27 @@ TEST_F(DxBarTest, AnEditItemTakesTypedTextUpToItsMaximum)
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(DxBarTest, AnEditItemTakesAnEmojiWholeAndBackspaceTakesItBackWhole)
+{
+    BarForm b(NewForm(400, 120), u"Office2010Black");
+    auto* edit = b.Item<TdxBarEdit>(u"Title");
+    edit->SetWidth(120);
+    edit->SetMaxLength(4);
+    TdxBarItemLink* link = b.Link(edit);
+    b.form->Show();
+    input.Pump();
+    const TRect box = link->ItemRect();
+    input.Click(b.dock, box.right - 10, box.CenterPoint().y);
+    ASSERT_TRUE(edit->Editing());
+    const std::u16string smile = u"\U0001F600";
+    // The second emoji would end past the maximum: none of it stays.
+    input.Type(u"a" + smile + smile);
+    EXPECT_EQ(edit->CurText(), u"a" + smile);
+    input.Press(VK_BACK);
+    EXPECT_EQ(edit->CurText(), u"a");
+    input.Press(VK_ESCAPE);
+}
+
 TEST_F(DxBarTest, ASubItemOpensItsMenuBelowItAndReturnsTheChoice)
 {
     BarForm b(NewForm(400, 200), u"Office2007Blue");
