@@ -97,6 +97,11 @@ TEST_F(DxBarTest, HotAndPressedFacesPaintAndHintsShow)
     EXPECT_EQ(b.dock->ShownHint(), u"Saves the topics");
     input.MoveTo(b.dock, 380, 10);
     EXPECT_EQ(b.dock->ShownHint(), u"");
+    // Clicked before the hint's time: the hint does not come after the click.
+    input.MoveTo(b.dock, r.left + 2, r.bottom - 4);
+    input.Click(b.dock, r.left + 2, r.bottom - 4);
+    input.Wait(Application->HintPause() + 10);
+    EXPECT_EQ(b.dock->ShownHint(), u"");
 }
 
 TEST_F(DxBarTest, TheKeyboardMovesAlongTheBarAndClicks)
