@@ -59,7 +59,7 @@ void ResetWindowSystem()
     ui.quit = false;
     ui.timers.clear();
     ui.focus = ui.active = ui.capture = nullptr;
-    ui.modalDepth = 0;
+    ui.modalWindows.clear();
     ResetInput();
     ui.cursor = {0, 0};
 }

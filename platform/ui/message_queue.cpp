@@ -179,7 +179,7 @@ PumpDispatcher SetPumpDispatcher(PumpDispatcher dispatcher)
 
 int ModalDepth()
 {
-    return Ui().modalDepth;
+    return static_cast<int>(Ui().modalWindows.size());
 }
 
 bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter)
@@ -187,9 +187,13 @@ bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::functio
     UiState& ui = Ui();
     struct Depth
     {
-        Depth() { ++Ui().modalDepth; }
-        ~Depth() { --Ui().modalDepth; }
-    } depth;
+        explicit Depth(HWND window) { Ui().modalWindows.push_back(window); }
+        ~Depth()
+        {
+            // A reset of the window system (tests) may have emptied the list meanwhile.
+            if (!Ui().modalWindows.empty()) Ui().modalWindows.pop_back();
+        }
+    } depth(owner);
     if (ui.modalStartHandler) ui.modalStartHandler(owner);
     while (!done())
     {
