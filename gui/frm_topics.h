@@ -214,8 +214,7 @@ public:
     // Ends the open editor: its value goes into its topic (keep), or is dropped.
     void EndEditing(bool keep);
     // Shows a menu right-aligned above the bottom of a control.
-    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
-                    bool build);
+    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset);
     void FormShow(TObject* sender);
     void splitterOnMoved(TObject* sender);
     void panelToolbarResize(TObject* sender);

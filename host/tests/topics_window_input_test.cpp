@@ -1,5 +1,6 @@
-// The topics window as a user meets it with characters beyond U+FFFF: one Backspace takes an emoji
-// out of the search and the title whole.
+// The topics window as a user meets it with characters beyond U+FFFF and with its menus: one
+// Backspace takes an emoji out of the search and the title whole, and the sort menu opens at the
+// same place each time.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,39 @@ TEST_F(TopicsWindowInputTest, ATitleEndingInAnEmojiLosesItWholeToOneBackspace)
     input.Press(VK_BACK);
     input.Press(VK_RETURN);
     EXPECT_EQ(TopicAt(0)->Title, u"Door " + kSmile);
+}
+
+TEST_F(TopicsWindowInputTest, TheSortMenuOpensAtTheSamePlaceEachTime)
+{
+    NewTopic(u"A");
+    NewTopic(u"B");
+    ASSERT_NE(OpenWindow(), nullptr);
+    auto* topics = Grid(u"gridTopics");
+    const TPoint listBottom = topics->ClientToScreen(TPoint(0, topics->ClientHeight()));
+    std::vector<RECT> places;
+    for (int i = 0; i < 3; ++i)
+    {
+        script.OnWindow(
+            [&](HWND menu)
+            {
+                RECT r;
+                GetWindowRect(menu, &r);
+                places.push_back(r);
+                pal::InjectKey(VK_ESCAPE, true);
+                pal::InjectKey(VK_ESCAPE, false);
+            });
+        input.Click(Control<TControl>(u"buttonSort"));
+        input.Pump();
+    }
+    ASSERT_EQ(places.size(), 3u);
+    for (const RECT& r : places)
+    {
+        EXPECT_TRUE(EqualRect(&r, &places[0]))
+            << r.left << "," << r.top << " against " << places[0].left << "," << places[0].top;
+        // Above the bottom of the topic list, over the list.
+        EXPECT_LE(r.bottom, listBottom.y);
+        EXPECT_GE(r.bottom, listBottom.y - 8);
+    }
 }
 
 } // namespace
