@@ -219,8 +219,7 @@ public:
     // Ends the open editor: its value goes into its topic (keep), or is dropped.
     void EndEditing(bool keep);
     // Shows a menu right-aligned above the bottom of a control.
-    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
-                    bool build);
+    void PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset);
     // Runs a menu's loop, and its chosen item, as a loop of the plugin. The items act on the topic
     // that was current when the menu opened (MenuTopic), found again when one is picked.
     void RunMenu(const std::function<void()>& loop);

@@ -217,18 +217,19 @@ void Tfrm_topics::buttonRemoveTooltipOnClick(TObject*)
 
 // ---- Menus above their buttons ---------------------------------------------------------------------
 
-void Tfrm_topics::PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset, int fallbackHeight,
-                             bool build)
+void Tfrm_topics::PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int rightInset)
 {
     const TRect client = control->ClientRect();
     const TPoint topLeft = control->ClientToScreen(TPoint(client.left, client.top));
     TRect bounds(topLeft.x, topLeft.y, topLeft.x + client.Width() - rightInset, topLeft.y + client.Height());
-    if (build) menu->CreateBarControl();
+    // Laid out first at every showing: until then its links have no size, and a menu placed by a
+    // guess would open elsewhere the first time than the next.
+    menu->CreateBarControl();
     int h = 0;
     for (int i = 0; i < menu->ItemLinks()->Count(); ++i)
         h += menu->ItemLinks()->Items(i)->ItemRect().Height();
-    const int y = h ? bounds.bottom - h - 4 : bounds.bottom - fallbackHeight;
-    RunMenu([&] { menu->PopupEx(bounds.right, y, 0, 0, false, &bounds, false, nullptr); });
+    RunMenu([&]
+            { menu->PopupEx(bounds.right, bounds.bottom - h - 4, 0, 0, false, &bounds, false, nullptr); });
 }
 
 void Tfrm_topics::RunMenu(const std::function<void()>& loop)
@@ -252,7 +253,7 @@ Topic* Tfrm_topics::MenuTopic() const
 
 void Tfrm_topics::buttonSettingsOnClick(TObject*)
 {
-    PopupAbove(gridComments, popupSettings, 0, 148, true);
+    PopupAbove(gridComments, popupSettings, 0);
 }
 
 void Tfrm_topics::buttonEditStatusListOnClick(TObject*)

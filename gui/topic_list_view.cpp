@@ -193,7 +193,7 @@ void TopicListView::buttonClearFilterOnClick(TObject*)
 
 void TopicListView::buttonSortOnClick(TObject*)
 {
-    m_form.PopupAbove(m_form.gridTopics, m_form.popupSort, 29, 220, false);
+    m_form.PopupAbove(m_form.gridTopics, m_form.popupSort, 29);
 }
 
 void TopicListView::buttonSortByOnClick(TObject* sender)
@@ -231,7 +231,7 @@ void TopicListView::UpdateSortMenuIcons()
 
 void TopicListView::buttonViewSettingsOnClick(TObject*)
 {
-    m_form.PopupAbove(m_form.gridTopics, m_form.popupViewSettings, 0, 268, true);
+    m_form.PopupAbove(m_form.gridTopics, m_form.popupViewSettings, 0);
 }
 
 void TopicListView::popupViewSettingsOnPopup(TObject*)

@@ -2,6 +2,7 @@
 
 #include "platform/controls/control_windows.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/char_boundary.h"
 #include "platform/rtl/string_utils.h"
 
 #include <algorithm>
@@ -543,10 +544,10 @@ void TCustomComboBox::EditKey(WORD& key, TShiftState shift)
     switch (key)
     {
     case VK_LEFT:
-        m_selStart = std::max(0, m_selLength ? m_selStart : m_selStart - 1);
+        m_selStart = m_selLength ? m_selStart : pal::PreviousCharBoundary(m_text.u16(), m_selStart);
         break;
     case VK_RIGHT:
-        m_selStart = std::min(length, m_selLength ? caret : m_selStart + 1);
+        m_selStart = m_selLength ? caret : pal::NextCharBoundary(m_text.u16(), m_selStart);
         break;
     case VK_HOME:
         m_selStart = 0;
@@ -555,7 +556,7 @@ void TCustomComboBox::EditKey(WORD& key, TShiftState shift)
         m_selStart = length;
         break;
     case VK_DELETE:
-        if (m_selLength == 0 && m_selStart < length) m_selLength = 1;
+        if (m_selLength == 0) m_selLength = pal::NextCharBoundary(m_text.u16(), m_selStart) - m_selStart;
         ReplaceSelection(UnicodeString());
         key = 0;
         return;
@@ -590,10 +591,11 @@ void TCustomComboBox::KeyPress(WideChar& key)
     {
         if (key == u'\b')
         {
-            if (m_selLength == 0 && m_selStart > 0)
+            if (m_selLength == 0)
             {
-                --m_selStart;
-                m_selLength = 1;
+                const int before = pal::PreviousCharBoundary(m_text.u16(), m_selStart);
+                m_selLength = m_selStart - before;
+                m_selStart = before;
             }
             ReplaceSelection(UnicodeString());
         }

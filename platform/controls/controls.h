@@ -931,7 +931,9 @@ public:
     // The window's rectangle for a hint text no wider than maxWidth, at the origin.
     virtual TRect CalcHintRect(int maxWidth, const UnicodeString& hint, void* data);
     void ReleaseHandle();
-    bool IsHintMsg(const MSG& msg);
+    // Whether a message ends a hint (a key, a click, an activation). Needs no window: a hint still
+    // waiting for its time ends too, before the first hint has made one.
+    static bool IsHintMsg(const MSG& msg);
 
 protected:
     void CreateParams(TCreateParams& params) override;

@@ -8,6 +8,7 @@
 
 #include "platform/controls/control_windows.h"
 #include "platform/controls/menus.h"
+#include "platform/rtl/char_boundary.h"
 
 namespace pal
 {
@@ -162,15 +163,34 @@ void EditState::SetSelection(int anchor, int caret)
 {
     selAnchor = std::clamp(anchor, 0, Length());
     selCaret = std::clamp(caret, 0, Length());
-    // Never inside a CR LF pair.
+    // Never inside a CR LF pair or a surrogate pair.
     auto fix = [this](int& p)
     {
-        if (p > 0 && p < Length() && text[static_cast<size_t>(p) - 1] == u'\r' &&
-            text[static_cast<size_t>(p)] == u'\n')
+        if (SplitsLineBreak(p))
             --p;
+        else
+            p = pal::CharBoundaryAtOrBefore(text, p);
     };
     fix(selAnchor);
     fix(selCaret);
+}
+
+bool EditState::SplitsLineBreak(int pos) const
+{
+    return pos > 0 && pos < Length() && text[static_cast<size_t>(pos) - 1] == u'\r' &&
+           text[static_cast<size_t>(pos)] == u'\n';
+}
+
+int EditState::PreviousChar(int pos) const
+{
+    const int p = pal::PreviousCharBoundary(text, pos);
+    return SplitsLineBreak(p) ? p - 1 : p;
+}
+
+int EditState::NextChar(int pos) const
+{
+    const int p = pal::NextCharBoundary(text, pos);
+    return SplitsLineBreak(p) ? p + 1 : p;
 }
 
 bool EditState::ReplaceSelection(const std::u16string& replacement, bool keepUndo)
@@ -193,7 +213,8 @@ bool EditState::ReplaceSelection(const std::u16string& replacement, bool keepUnd
     }
     int s = SelStart(), e = SelEnd();
     int room = limit - (Length() - (e - s));
-    if (room < static_cast<int>(r.size())) r.resize(static_cast<size_t>(std::max(room, 0)));
+    if (room < static_cast<int>(r.size()))
+        r.resize(static_cast<size_t>(pal::CharBoundaryAtOrBefore(r, std::max(room, 0))));
     if (r.empty() && s == e) return false;
     if (keepUndo)
     {
@@ -458,27 +479,10 @@ void DeleteSelectionOr(EditWindow& w, bool forward)
     w.typingRun = false;
     if (s.SelStart() == s.SelEnd())
     {
-        int p = s.selCaret;
-        if (forward)
-        {
-            if (p >= s.Length()) return;
-            int e = p + ((s.text[static_cast<size_t>(p)] == u'\r' && p + 1 < s.Length() &&
-                          s.text[static_cast<size_t>(p) + 1] == u'\n')
-                             ? 2
-                             : 1);
-            s.selAnchor = p;
-            s.selCaret = e;
-        }
-        else
-        {
-            if (p <= 0) return;
-            int b = p - ((p >= 2 && s.text[static_cast<size_t>(p) - 1] == u'\n' &&
-                          s.text[static_cast<size_t>(p) - 2] == u'\r')
-                             ? 2
-                             : 1);
-            s.selAnchor = b;
-            s.selCaret = p;
-        }
+        const int p = s.selCaret;
+        if (forward ? p >= s.Length() : p <= 0) return;
+        s.selAnchor = forward ? p : s.PreviousChar(p);
+        s.selCaret = forward ? s.NextChar(p) : p;
     }
     Replace(w, u"");
 }
@@ -519,11 +523,7 @@ void KeyDown(EditWindow& w, WPARAM vk)
             MoveCaret(w, s.SelStart(), false);
         else
         {
-            int p = ctrl ? s.WordLeft(s.selCaret) : s.selCaret - 1;
-            if (!ctrl && p > 0 && s.text[static_cast<size_t>(p)] == u'\n' &&
-                s.text[static_cast<size_t>(p) - 1] == u'\r')
-                --p;
-            MoveCaret(w, std::max(p, 0), shift);
+            MoveCaret(w, ctrl ? s.WordLeft(s.selCaret) : s.PreviousChar(s.selCaret), shift);
         }
         break;
     case VK_RIGHT:
@@ -532,11 +532,7 @@ void KeyDown(EditWindow& w, WPARAM vk)
             MoveCaret(w, s.SelEnd(), false);
         else
         {
-            int p = ctrl ? s.WordRight(s.selCaret) : s.selCaret + 1;
-            if (!ctrl && p < s.Length() && s.text[static_cast<size_t>(p) - 1] == u'\r' &&
-                s.text[static_cast<size_t>(p)] == u'\n')
-                ++p;
-            MoveCaret(w, std::min(p, s.Length()), shift);
+            MoveCaret(w, ctrl ? s.WordRight(s.selCaret) : s.NextChar(s.selCaret), shift);
         }
         break;
     case VK_HOME:
@@ -551,13 +547,13 @@ void KeyDown(EditWindow& w, WPARAM vk)
         if (s.Multiline())
             vertical(-1);
         else
-            MoveCaret(w, std::max(s.selCaret - 1, 0), shift);
+            MoveCaret(w, s.PreviousChar(s.selCaret), shift);
         break;
     case VK_DOWN:
         if (s.Multiline())
             vertical(1);
         else
-            MoveCaret(w, std::min(s.selCaret + 1, s.Length()), shift);
+            MoveCaret(w, s.NextChar(s.selCaret), shift);
         break;
     case VK_PRIOR:
         if (s.Multiline()) vertical(-s.VisibleLines());

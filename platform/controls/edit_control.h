@@ -151,7 +151,13 @@ public:
     // Caret client point (top of the line).
     POINT CaretPoint(const std::vector<Line>& lines) const;
 
+    // Clamped to the text, and never inside a CR LF pair or a surrogate pair.
     void SetSelection(int anchor, int caret);
+    // The caret's positions before and after pos: a CR LF pair and a surrogate pair are one step.
+    int PreviousChar(int pos) const;
+    int NextChar(int pos) const;
+    // Whether pos falls between the CR and the LF of a line break.
+    bool SplitsLineBreak(int pos) const;
     // Replaces the selection with text (filtered by the style: case, digits, one line, limit);
     // returns false when nothing changed. canUndo keeps the text before the change.
     bool ReplaceSelection(const std::u16string& replacement, bool keepUndo);

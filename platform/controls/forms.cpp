@@ -1086,7 +1086,11 @@ bool TApplication::IsKeyMsg(MSG& msg)
 
 bool TApplication::IsHintMsg(MSG& msg)
 {
-    if (m_hintWindow && m_hintWindow->IsHintMsg(msg)) CancelHint();
+    if (!THintWindow::IsHintMsg(msg)) return false;
+    // The control under the mouse, clicked, keeps quiet until the mouse has left it: its hint would
+    // come over whatever the click opened.
+    m_hintDismissed = m_mouseControl;
+    CancelHint();
     return false;
 }
 
@@ -1265,10 +1269,13 @@ void TApplication::NoteMouseMove(HWND, const TPoint& screenPos)
         m_mouseControl = control;
         if (control) SetHint(LongHint(control->Hint()));
     }
+    if (control != m_hintDismissed) m_hintDismissed = nullptr;
     if (control == m_hintControl) return;
     CancelHint();
     m_hintControl = control;
-    if (!control || !m_showHint || !ControlShowsHint(control) || ShortHint(control->Hint()).IsEmpty()) return;
+    if (!control || control == m_hintDismissed || !m_showHint || !ControlShowsHint(control) ||
+        ShortHint(control->Hint()).IsEmpty())
+        return;
     m_hintTimer = SetTimer(Handle(), 1, static_cast<UINT>(m_hintPause), nullptr);
 }
 
@@ -1335,6 +1342,7 @@ void TApplication::ForgetControl(TControl* control)
 {
     if (m_hintControl == control) CancelHint();
     if (m_mouseControl == control) m_mouseControl = nullptr;
+    if (m_hintDismissed == control) m_hintDismissed = nullptr;
 }
 
 // ---- The screen ----------------------------------------------------------------------------------

@@ -430,6 +430,7 @@ private:
     THintWindow* m_hintWindow = nullptr;
     TControl* m_hintControl = nullptr;
     TControl* m_mouseControl = nullptr;
+    TControl* m_hintDismissed = nullptr; // clicked (or typed on): no hint until the mouse leaves it
     UINT_PTR m_hintTimer = 0;
     bool m_hintShown = false;
 };

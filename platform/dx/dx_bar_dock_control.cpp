@@ -294,7 +294,10 @@ void TdxBarDockControl::MouseMove(TShiftState shift, int x, int y)
 void TdxBarDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomControl::MouseDown(button, shift, x, y);
+    // Also the hint still waiting for its time: it would come over what the click opens. The link
+    // shows it again once the mouse has left it and come back.
     HideLinkHint();
+    if (HandleAllocated()) KillTimer(Handle(), kHintTimer);
     if (button != mbLeft) return;
     TdxBarItemLink* link = LinkAt(x, y);
     auto it = std::find(m_links.begin(), m_links.end(), link);

@@ -1,5 +1,19 @@
 #include "platform/dx/dx_bar_edit.h"
 
+#include "platform/rtl/char_boundary.h"
+
+namespace
+{
+
+// At most maxLength units (0: no limit), never half a character beyond U+FFFF.
+UnicodeString Cut(const UnicodeString& value, int maxLength)
+{
+    if (maxLength <= 0 || value.Length() <= maxLength) return value;
+    return value.SubString(1, pal::CharBoundaryAtOrBefore(value.u16(), maxLength));
+}
+
+} // namespace
+
 void TdxBarEdit::SetWidth(int value)
 {
     if (value < 0 || value == m_width) return;
@@ -14,15 +28,14 @@ void TdxBarEdit::SetMaxLength(int value)
 
 void TdxBarEdit::SetText(const UnicodeString& value)
 {
-    m_text = m_maxLength > 0 && value.Length() > m_maxLength ? value.SubString(1, m_maxLength) : value;
+    m_text = Cut(value, m_maxLength);
     m_curText = m_text;
     Changed();
 }
 
 void TdxBarEdit::SetCurText(const UnicodeString& value)
 {
-    UnicodeString text =
-        m_maxLength > 0 && value.Length() > m_maxLength ? value.SubString(1, m_maxLength) : value;
+    UnicodeString text = Cut(value, m_maxLength);
     if (text == m_curText) return;
     m_curText = text;
     Changed();

@@ -1,6 +1,7 @@
 #include "platform/dx/dx_line_editing.h"
 
 #include "platform/dx/dx_bar_edit.h"
+#include "platform/rtl/char_boundary.h"
 #include "platform/ui/winuser.h"
 
 namespace pal
@@ -36,7 +37,7 @@ bool DxLineEditing::Key(WORD key)
     case VK_BACK:
     {
         const UnicodeString t = m_item->CurText();
-        if (!t.IsEmpty()) m_item->SetCurText(t.SubString(1, t.Length() - 1));
+        if (!t.IsEmpty()) m_item->SetCurText(t.SubString(1, pal::PreviousCharBoundary(t.u16(), t.Length())));
         return true;
     }
     default:

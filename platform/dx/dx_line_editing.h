@@ -1,7 +1,7 @@
 #pragma once
 // The typing into an edit item on a bar or in a menu, one item at a time: Enter keeps the text,
-// Esc takes the old text back, Backspace takes back the last character and printable characters
-// join the text.
+// Esc takes the old text back, Backspace takes back the last character (a surrogate pair whole)
+// and printable characters join the text.
 
 #include "platform/win32/win_types.h"
 

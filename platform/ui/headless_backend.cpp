@@ -59,6 +59,7 @@ void ResetWindowSystem()
     ui.quit = false;
     ui.timers.clear();
     ui.focus = ui.active = ui.capture = nullptr;
+    ui.modalWindows.clear();
     ResetInput();
     ui.cursor = {0, 0};
 }

@@ -191,6 +191,25 @@ void SetCursorFor(Window* w, int hit, UINT message)
     Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->hwnd), MAKELPARAM(hit, message));
 }
 
+// A press on a window that a modal loop disables brings the loop's window to the front and
+// activates it (the original brings the owner's last active popup forward): a dialog that went
+// behind another window of the program is found again, and the program does not look frozen.
+void ShowModalWindow()
+{
+    const std::vector<HWND> loops = Ui().modalWindows;
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it)
+    {
+        Window* m = FindWindowObject(*it);
+        if (!m || !m->IsTopLevel() || !IsVisible(m) || (m->style & WS_DISABLED) ||
+            (m->exStyle & WS_EX_NOACTIVATE))
+            continue;
+        const HWND hwnd = m->hwnd;
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if ((m = FindWindowObject(hwnd))) ActivateTopLevel(m, WA_ACTIVE);
+        return;
+    }
+}
+
 void RouteMouse(const RawInput& in)
 {
     UiState& ui = Ui();
@@ -242,6 +261,7 @@ void RouteMouse(const RawInput& in)
             {
                 MessageBeep(0);
                 SetKey(ui.keys, ButtonVk(in.button), in.down);
+                ShowModalWindow();
                 return;
             }
             if (ui.active != root->hwnd && !(root->exStyle & WS_EX_NOACTIVATE))

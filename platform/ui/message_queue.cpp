@@ -181,6 +181,15 @@ bool ModalLoop(HWND owner, const std::function<bool()>& done, const std::functio
 {
     UiState& ui = Ui();
     const ModalDepthScope depth;
+    struct LoopWindow
+    {
+        explicit LoopWindow(HWND window) { Ui().modalWindows.push_back(window); }
+        ~LoopWindow()
+        {
+            // A reset of the window system (tests) may have emptied the list meanwhile.
+            if (!Ui().modalWindows.empty()) Ui().modalWindows.pop_back();
+        }
+    } loopWindow(owner);
     if (ui.modalStartHandler) ui.modalStartHandler(owner);
     while (!done())
     {

@@ -211,6 +211,7 @@ struct UiState
     IdleHandler idleHandler;
     ModalStartHandler modalStartHandler;
     std::function<void(MSG&)> pumpDispatcher;
+    std::vector<HWND> modalWindows; // the windows of the modal loops that run, the innermost last
     std::vector<MonitorLayout> monitors;
 };
 

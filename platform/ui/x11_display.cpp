@@ -320,6 +320,7 @@ public:
 
     void Restacked(HWND hwnd) override
     {
+        if (m_syncing) return;
         const Window* desktop = Desktop();
         if (!m_tops.count(hwnd) || !desktop) return;
         // The window and those above it in the window system's order (its owned windows among
@@ -939,6 +940,7 @@ private:
         m_lastTime = ev.time;
         const bool down = ev.type == ButtonPress;
         const POINT pt = ScreenPoint(ev.window, ev.x, ev.y, ev.x_root, ev.y_root);
+        if (down) FollowServerStacking(HwndOf(ev.window), pt);
         switch (ev.button)
         {
         case Button1:
@@ -961,6 +963,29 @@ private:
         default:
             break;
         }
+    }
+
+    // A press without a grab lands on the window that is on top at that point on the screen,
+    // where the window manager decides the stacking (it may have raised a window, as on Alt+Tab).
+    // Where the window system holds another of our windows over it there, the window system's
+    // order follows the screen's before the press is routed, so that the press goes to the window
+    // the user sees (a window a modal loop disables among them, which then brings its dialog
+    // forward).
+    void FollowServerStacking(HWND hwnd, POINT pt)
+    {
+        Window* w = FindWindowObject(hwnd);
+        if (!w || m_grabbed || !w->IsTopLevel()) return;
+        bool covered = false;
+        for (const Window* t : Desktop()->children)
+        {
+            if (t == w) break;
+            covered = covered || ((t->style & WS_VISIBLE) && !(t->exStyle & WS_EX_TOPMOST) &&
+                                  m_tops.count(t->hwnd) && PtInRect(&t->rect, pt));
+        }
+        if (!covered) return;
+        m_syncing = true;
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        m_syncing = false;
     }
 
     void OnKey(HWND hwnd, XKeyEvent& ev, bool down)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/forms.h"
+#include "platform/rtl/char_boundary.h"
 #include "platform/win32/module.h"
 #include "zm/base/zm_localization.h"
 #include "zm/controls/zm_editor_properties.h"
@@ -438,10 +439,16 @@ void ZM_standard_edit::KeyDown(WORD& key, TShiftState shift)
 
 bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key)
 {
-    int n = static_cast<int>(text.Length());
-    if (selStart >= n || IsControlChar(text[selStart + 1])) return false;
-    if (selLength > 1) text.Delete(selStart + 2, selLength - 1);
-    text[selStart + 1] = key;
+    const std::u16string& s = text.u16();
+    const int n = static_cast<int>(s.size());
+    if (selStart < 0 || selStart >= n || IsControlChar(s[static_cast<size_t>(selStart)])) return false;
+    // The second half of a character beyond U+FFFF joins the first half just typed.
+    if (pal::IsLowSurrogate(key) && selStart > 0 &&
+        pal::IsHighSurrogate(s[static_cast<size_t>(selStart) - 1]))
+        return false;
+    const int end = std::max(pal::NextCharBoundary(s, selStart), std::min(n, selStart + selLength));
+    text =
+        UnicodeString(s.substr(0, static_cast<size_t>(selStart)) + key + s.substr(static_cast<size_t>(end)));
     ++selStart;
     return true;
 }

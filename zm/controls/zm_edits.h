@@ -146,9 +146,10 @@ private:
     UnicodeString m_savedText;
 };
 
-// Overwrite typing shared by the edits and the combo box: replaces the character at the caret
-// (and the rest of a longer selection) with the key. False at the end of the text or before a
-// control character (the key then goes in as usual).
+// Overwrite typing shared by the edits and the combo box: replaces the character at the caret (a
+// surrogate pair whole, and the rest of a longer selection) with the key. False at the end of the
+// text, before a control character, and for the second half of a pair whose first half was just
+// typed (the key then goes in as usual).
 bool zm_overwrite_char(UnicodeString& text, int& selStart, int selLength, WideChar key);
 
 // The window-procedure steps the single- and multi-line edits share. Before the class library's

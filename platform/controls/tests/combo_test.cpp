@@ -140,6 +140,24 @@ TEST_F(ComboTest, TheEditPartTypesAndKeepsItsSelection)
     Snapshot(form, u"combo_edit_part");
 }
 
+TEST_F(ComboTest, TheEditPartStepsOverAndDeletesAnEmojiWhole)
+{
+    ASSERT_EQ(combo->Style(), csDropDown);
+    const std::u16string smile = u"\U0001F600";
+    input.Type(u"a" + smile + smile);
+    ASSERT_EQ(combo->Text(), u"a" + smile + smile);
+    input.Press(VK_BACK);
+    EXPECT_EQ(combo->Text(), u"a" + smile);
+    input.Press(VK_LEFT);
+    EXPECT_EQ(combo->SelStart(), 1);
+    input.Press(VK_RIGHT);
+    EXPECT_EQ(combo->SelStart(), 3);
+    input.Press(VK_HOME);
+    input.Press(VK_RIGHT);
+    input.Press(VK_DELETE);
+    EXPECT_EQ(combo->Text(), u"a");
+}
+
 TEST_F(ComboTest, SetItemHeightWithMinusOneSizesTheSelectionField)
 {
     SendMessageW(combo->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 24);

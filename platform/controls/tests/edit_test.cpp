@@ -193,9 +193,104 @@ TEST_F(EditTest, TheContextMenuCopiesAndPastes)
     EXPECT_EQ(edit->SelLength(), 6);
 }
 
+// A character beyond U+FFFF (two UTF-16 units) is one character to the caret, to deletion and to
+// selection, in a single-line edit and across a memo's line breaks.
+TEST_F(EditTest, ASurrogatePairIsOneCharacterToTheCaretDeletionAndSelection)
+{
+    const std::u16string smile = u"\U0001F600", bird = u"\U0001F426";
+    struct Case
+    {
+        const char* what;
+        std::u16string text;
+        std::vector<std::pair<UINT, TShiftState>> keys;
+        std::u16string after;
+        int selStart;
+        int selLength;
+    };
+    const Case cases[] = {
+        {"Backspace after an emoji", u"a" + smile, {{VK_END, {}}, {VK_BACK, {}}}, u"a", 1, 0},
+        {"Delete before an emoji", smile + u"b", {{VK_HOME, {}}, {VK_DELETE, {}}}, u"b", 0, 0},
+        {"Backspace after two emoji", smile + bird, {{VK_END, {}}, {VK_BACK, {}}}, smile, 2, 0},
+        {"Right over an emoji",
+         u"a" + smile + u"b",
+         {{VK_HOME, {}}, {VK_RIGHT, {}}, {VK_RIGHT, {}}},
+         u"a" + smile + u"b",
+         3,
+         0},
+        {"Left over an emoji",
+         u"a" + smile + u"b",
+         {{VK_END, {}}, {VK_LEFT, {}}, {VK_LEFT, {}}},
+         u"a" + smile + u"b",
+         1,
+         0},
+        {"Shift+Left selects the emoji whole",
+         u"a" + smile,
+         {{VK_END, {}}, {VK_LEFT, TShiftState{ssShift}}},
+         u"a" + smile,
+         1,
+         2},
+        {"Shift+Right then Delete",
+         smile + smile,
+         {{VK_HOME, {}}, {VK_RIGHT, TShiftState{ssShift}}, {VK_DELETE, {}}},
+         smile,
+         0,
+         0},
+        {"Up and Down of a single line step as Left and Right",
+         u"a" + smile,
+         {{VK_END, {}}, {VK_UP, {}}, {VK_DOWN, {}}, {VK_UP, {}}},
+         u"a" + smile,
+         1,
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        edit->SetText(c.text);
+        edit->SetFocus();
+        input.Pump();
+        for (const auto& [vk, shift] : c.keys)
+            input.Press(vk, shift);
+        EXPECT_EQ(edit->Text(), c.after);
+        EXPECT_EQ(edit->SelStart(), c.selStart);
+        EXPECT_EQ(edit->SelLength(), c.selLength);
+    }
+
+    // Typed, the halves come one at a time; one Backspace takes the character back whole.
+    edit->SetText(u"");
+    input.Type(u"x" + bird);
+    EXPECT_EQ(edit->Text(), u"x" + bird);
+    input.Press(VK_BACK);
+    EXPECT_EQ(edit->Text(), u"x");
+    // A position between the halves is taken back to the character's start.
+    edit->SetText(u"a" + smile + u"b");
+    SendMessageW(edit->Handle(), EM_SETSEL, 2, 2);
+    EXPECT_EQ(edit->SelStart(), 1);
+    // A limit that has room for one half only takes neither.
+    edit->SetText(u"ab");
+    edit->SetMaxLength(3);
+    edit->SetSelStart(2);
+    SendMessageW(edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(smile.c_str()));
+    EXPECT_EQ(edit->Text(), u"ab");
+}
+
 class MemoTest : public testkit::UiTest
 {
 };
+
+TEST_F(MemoTest, BackspaceTakesAnEmojiAndThenTheLineBreakBeforeIt)
+{
+    TForm* form = NewForm(300, 200);
+    TMemo* memo = Add<TMemo>(form, 10, 10, 200, 100);
+    form->Show();
+    memo->SetText(u"a\r\n\U0001F600");
+    memo->SetFocus();
+    input.Pump();
+    input.Press(VK_END, TShiftState{ssCtrl});
+    input.Press(VK_BACK);
+    EXPECT_EQ(memo->Text(), u"a\r\n");
+    input.Press(VK_BACK);
+    EXPECT_EQ(memo->Text(), u"a");
+}
 
 TEST_F(MemoTest, WrappedLinesAndCaretUpDownKeepTheColumn)
 {

@@ -269,6 +269,40 @@ TEST_F(ClockTest, HintsShowAfterThePauseAndHideAgain)
     EXPECT_FALSE(Application->HintWindow()->HandleAllocated());
 }
 
+TEST_F(ClockTest, AClickLeavesNoHintOverWhatItOpensUntilTheMouseLeavesTheControl)
+{
+    TForm* form = NewForm(200, 100);
+    TButton* b = Add<TButton>(form, 10, 10, 75, 25);
+    b->SetHint(u"Open the topics");
+    b->SetShowHint(true);
+    form->Show();
+    input.Pump();
+    auto shown = [] { return Application->HintWindow() && Application->HintWindow()->HandleAllocated(); };
+    // Clicked before the hint's time (no hint window made yet), then clicked while the hint shows.
+    for (bool hintFirst : {false, true})
+    {
+        SCOPED_TRACE(hintFirst);
+        input.MoveTo(form, 150, 80);
+        input.MoveTo(b);
+        if (hintFirst)
+        {
+            input.Wait(Application->HintPause() + 10);
+            ASSERT_TRUE(shown());
+        }
+        input.Click(b);
+        input.Wait(Application->HintPause() + 10);
+        EXPECT_FALSE(shown());
+        input.MoveTo(b, 5, 5);
+        input.Wait(Application->HintPause() + 10);
+        EXPECT_FALSE(shown()) << "the pointer moved on the button it clicked";
+    }
+    // Left and come back: the hint is there again.
+    input.MoveTo(form, 150, 80);
+    input.MoveTo(b);
+    input.Wait(Application->HintPause() + 10);
+    EXPECT_TRUE(shown());
+}
+
 class StandardControlsTest : public testkit::UiTest
 {
 };

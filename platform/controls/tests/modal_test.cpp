@@ -183,6 +183,40 @@ TEST_F(ModalTest, AModalFormIsOwnedByTheActiveWindowAndEveryOtherWindowTakesNoIn
     DestroyWindow(plain);
 }
 
+TEST_F(ModalTest, AClickOnAWindowTheModalFormDisablesBringsTheFormToTheFrontAndActivatesIt)
+{
+    // The owner (as the viewer's main window) and another window of the program beside it (as the
+    // plugin's own window), which something raised over the modal form.
+    TForm* main = NewForm(300, 200);
+    main->Show();
+    TForm* other = NewForm(300, 200);
+    other->SetLeft(400);
+    other->Show();
+    SetActiveWindow(main->Handle());
+    TAskForm* ask = make<TAskForm>(Application);
+    HWND top = nullptr, active = nullptr;
+    script.OnForm(u"TAskForm",
+                  [&](TCustomForm* f)
+                  {
+                      // A window shown meanwhile takes input and the activation with a click.
+                      TForm* late = NewForm(100, 100);
+                      late->SetLeft(800);
+                      late->Show();
+                      input.Click(late, 20, 20);
+                      EXPECT_EQ(GetActiveWindow(), late->Handle());
+                      SetWindowPos(other->Handle(), HWND_TOP, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                      EXPECT_EQ(GetTopWindow(nullptr), other->Handle());
+                      input.Click(other, 20, 20);
+                      top = GetTopWindow(nullptr);
+                      active = GetActiveWindow();
+                      f->SetModalResult(mrOk);
+                  });
+    EXPECT_EQ(ask->ShowModal(), mrOk);
+    EXPECT_EQ(top, ask->Handle());
+    EXPECT_EQ(active, ask->Handle());
+}
+
 class PopupTest : public testkit::UiTest
 {
 protected:

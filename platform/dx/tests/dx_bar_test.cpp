@@ -97,6 +97,11 @@ TEST_F(DxBarTest, HotAndPressedFacesPaintAndHintsShow)
     EXPECT_EQ(b.dock->ShownHint(), u"Saves the topics");
     input.MoveTo(b.dock, 380, 10);
     EXPECT_EQ(b.dock->ShownHint(), u"");
+    // Clicked before the hint's time: the hint does not come after the click.
+    input.MoveTo(b.dock, r.left + 2, r.bottom - 4);
+    input.Click(b.dock, r.left + 2, r.bottom - 4);
+    input.Wait(Application->HintPause() + 10);
+    EXPECT_EQ(b.dock->ShownHint(), u"");
 }
 
 TEST_F(DxBarTest, TheKeyboardMovesAlongTheBarAndClicks)
@@ -160,6 +165,27 @@ TEST_F(DxBarTest, AnEditItemTakesTypedTextUpToItsMaximum)
     EXPECT_EQ(edit->CurText(), u"Okno");
     EXPECT_EQ(curChanges, 8) << "the text taken back is told as a change too";
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DxBarTest, AnEditItemTakesAnEmojiWholeAndBackspaceTakesItBackWhole)
+{
+    BarForm b(NewForm(400, 120), u"Office2010Black");
+    auto* edit = b.Item<TdxBarEdit>(u"Title");
+    edit->SetWidth(120);
+    edit->SetMaxLength(4);
+    TdxBarItemLink* link = b.Link(edit);
+    b.form->Show();
+    input.Pump();
+    const TRect box = link->ItemRect();
+    input.Click(b.dock, box.right - 10, box.CenterPoint().y);
+    ASSERT_TRUE(edit->Editing());
+    const std::u16string smile = u"\U0001F600";
+    // The second emoji would end past the maximum: none of it stays.
+    input.Type(u"a" + smile + smile);
+    EXPECT_EQ(edit->CurText(), u"a" + smile);
+    input.Press(VK_BACK);
+    EXPECT_EQ(edit->CurText(), u"a");
+    input.Press(VK_ESCAPE);
 }
 
 TEST_F(DxBarTest, ASubItemOpensItsMenuBelowItAndReturnsTheChoice)

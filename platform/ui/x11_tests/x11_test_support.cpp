@@ -90,6 +90,36 @@ void Tester::Move(unsigned long window, int x, int y)
     XSync(Dpy(m_dpy), False);
 }
 
+void Tester::Raise(unsigned long window)
+{
+    XRaiseWindow(Dpy(m_dpy), window);
+    XSync(Dpy(m_dpy), False);
+}
+
+bool Tester::MapSpareKey(unsigned long keySym)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    if (XKeysymToKeycode(dpy, keySym)) return true;
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(dpy, &low, &high);
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (!map) return false;
+    int spare = 0;
+    for (int code = high; code >= low && !spare; --code)
+    {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    if (!spare) return false;
+    KeySym symbols[] = {keySym, keySym};
+    XChangeKeyboardMapping(dpy, spare, 2, symbols, 1);
+    XSync(dpy, False);
+    return XKeysymToKeycode(dpy, keySym) == spare;
+}
+
 void Tester::RequestClose(unsigned long window)
 {
     XEvent ev{};

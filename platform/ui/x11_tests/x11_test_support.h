@@ -103,8 +103,15 @@ public:
 
     bool Viewable(unsigned long window);
     bool OverrideRedirect(unsigned long window);
+    // Gives a key symbol that no key of the keyboard has (an emoji: 0x1000000 + its code point) a
+    // key of its own, so that Key and Stroke can type it; false when no key is free. Changes the
+    // server's keyboard: only for the tests' own server.
+    bool MapSpareKey(unsigned long keySym);
+
     // The window manager's requests.
     void Move(unsigned long window, int x, int y);
+    // Raised to the top, as a window manager does when a person brings a window forward.
+    void Raise(unsigned long window);
     void RequestClose(unsigned long window);
     // What a person asks a running window manager for: minimise (WM_CHANGE_STATE), restore (a map
     // request, as from a task bar).

@@ -90,6 +90,7 @@ TEST_F(ZmEdits, OverwriteTypingAfterTheTypingModeSwitch)
         {1, 2, u"ż", u"aż", 2},   // replaces the whole selection
         {3, 0, u"ż", u"abcż", 4}, // appended at the end
         {0, 0, u"xyzw", u"xyzw", 4},
+        {1, 0, u"\U0001F600", u"a\U0001F600c", 3}, // an emoji replaces one letter, both halves kept
     };
     for (const Case& c : cases)
     {
@@ -100,6 +101,12 @@ TEST_F(ZmEdits, OverwriteTypingAfterTheTypingModeSwitch)
         EXPECT_EQ(edit->Text(), c.text) << c.selStart << "," << c.selLength;
         EXPECT_EQ(edit->SelStart(), c.caret) << c.selStart << "," << c.selLength;
     }
+    // A letter typed over an emoji replaces the whole of it.
+    edit->SetText(u"a\U0001F600c");
+    edit->SetSelStart(1);
+    input.Type(u"x");
+    EXPECT_EQ(edit->Text(), u"axc");
+    EXPECT_EQ(edit->SelStart(), 2);
     set_insert_mode(form, true);
     edit->SetText(u"abc");
     edit->SetSelStart(1);
