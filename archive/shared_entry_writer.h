@@ -33,15 +33,18 @@ private:
         const uint8_t* data;
         uint64_t size;
         UnicodeString name;
+        // The checksum of the whole bytes, taken when first needed.
+        uint32_t fullSum = 0;
+        bool summed = false;
+        uint32_t FullSum();
     };
+
     TLFWriter& m_writer;
     std::vector<Held> m_held;
-    // Entries by where their bytes are (the same bytes shared by many records), and by size and
-    // checksum. A size seen once maps to its entry, unsummed; then to kSummed.
-    static constexpr size_t kSummed = SIZE_MAX;
+    // Entries by where their bytes are (the same bytes shared by many records), and by their size
+    // and a sample of their bytes.
     std::unordered_map<const void*, size_t> m_byAddress;
-    std::unordered_map<uint64_t, size_t> m_sizes;
-    std::unordered_multimap<uint64_t, size_t> m_bySum;
+    std::unordered_multimap<uint64_t, size_t> m_bySample;
     // Name, then the name of the entry that holds its bytes.
     std::vector<std::pair<UnicodeString, UnicodeString>> m_named;
 };

@@ -335,8 +335,11 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
     const std::string path = dir / "shared.comments2";
     const std::string picture = NoiseBytes(300000, 5);
     const std::string copy = picture;
+    // Bytes that differ only at the end, or only in a place few bytes are compared at first.
     std::string other = picture;
     other.back() ^= 1;
+    std::string inside = picture;
+    inside[1000] ^= 1;
     const std::string state = "view state";
     struct Named
     {
@@ -347,7 +350,7 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
     const Named named[] = {
         {u"a.png", &picture, "a.png"}, {u"b.png", &picture, "a.png"}, {u"c.png", &copy, "a.png"},
         {u"d.png", &other, "d.png"},   {u"a.vs", &state, "a.vs"},     {u"e.png", &picture, "a.png"},
-        {u"b.vs", &state, "a.vs"},     {u"empty.vs", nullptr, ""},
+        {u"b.vs", &state, "a.vs"},     {u"f.png", &inside, "f.png"},  {u"empty.vs", nullptr, ""},
     };
     {
         FileTLFWriter writer(U(path), kPrefix, true);
@@ -362,7 +365,7 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
     std::vector<UnicodeString> names;
     reader.get_file_list(names);
     EXPECT_EQ(Utf8(names), (std::vector<std::string>{"ambrelon/a.png", "ambrelon/d.png", "ambrelon/a.vs",
-                                                     "ambrelon/shared_entries.txt"}));
+                                                     "ambrelon/f.png", "ambrelon/shared_entries.txt"}));
     SharedEntries shared(reader);
     ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
     std::map<std::string, const void*> held;
@@ -376,7 +379,7 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
         const auto [first, added] = held.try_emplace(entry.holder, std::as_const(stream).Memory());
         EXPECT_EQ(std::as_const(stream).Memory(), first->second) << name << " shares " << entry.holder;
     }
-    EXPECT_EQ(held.size(), 3u);
+    EXPECT_EQ(held.size(), 4u);
     pal::SharedBytes none;
     EXPECT_EQ(shared.Read(u"empty.vs", kMaxViewStateEntry, none), TlfEntry::Missing);
 
