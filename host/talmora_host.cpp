@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "host/json_writer.h"
@@ -479,7 +480,9 @@ void Talmora::SaveProject(const std::string& path)
             throw HostError("'" + path + "' is a model of the scene; a project is not saved over it");
     writeEntry.clear();
     writtenEntries.clear();
-    std::map<std::string, std::vector<uint8_t>> kept = projectEntries;
+    // The entries are moved, never copied: a save holds each entry once beside the file it writes.
+    std::map<std::string, std::vector<uint8_t>> kept = std::move(projectEntries);
+    projectEntries.clear();
     // The plugins take the changed mark back for what they saved; a refused or failed save of
     // theirs leaves the project changed.
     const bool changedBefore = needSave;
@@ -492,28 +495,38 @@ void Talmora::SaveProject(const std::string& path)
     for (const std::string& name : writtenEntries)
         if (!EntryFolder(name).empty()) rewritten.insert(EntryFolder(name));
     TlfFile file;
-    for (auto& [name, data] : kept)
-        if (!writtenEntries.count(name) && !rewritten.count(EntryFolder(name)))
-            file.entries[name] = std::move(data);
-    for (const std::string& name : writtenEntries)
-        file.entries[name] = projectEntries[name];
-    for (const SceneModel& model : m_models)
-        file.modelPaths.push_back(model.path);
+    std::vector<std::string> taken;
     try
     {
+        for (auto& [name, data] : kept)
+            if (!writtenEntries.count(name) && !rewritten.count(EntryFolder(name)))
+            {
+                taken.push_back(name);
+                file.entries[name] = std::move(data);
+            }
+        for (const std::string& name : writtenEntries)
+            file.entries[name] = std::move(projectEntries[name]);
+        for (const SceneModel& model : m_models)
+            file.modelPaths.push_back(model.path);
         file.Write(path);
     }
-    catch (const TlfError& e)
+    catch (const std::exception& e)
     {
+        // The project file and the entries stay as they were; the viewer goes on.
+        for (const std::string& name : taken)
+            if (auto back = file.entries.find(name); back != file.entries.end())
+                kept[name] = std::move(back->second);
         projectEntries = std::move(kept);
         needSave = changedBefore;
-        throw HostError(e.what());
+        writtenEntries.clear();
+        throw HostError(dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory while saving '" + path + "'"
+                                                                : std::string(e.what()));
     }
-    projectEntries = file.entries;
+    projectEntries = std::move(file.entries);
     writtenEntries.clear();
     loadedPath = pal::FromUtf8(path);
     m_log << "project " << std::filesystem::path(path).filename().string() << " saved with "
-          << file.modelPaths.size() << " models and " << file.entries.size() << " entries\n";
+          << file.modelPaths.size() << " models and " << projectEntries.size() << " entries\n";
 }
 
 bool Talmora::IsEventName(const std::string& event)

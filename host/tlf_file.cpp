@@ -109,7 +109,15 @@ TlfFile TlfFile::Read(const std::string& path)
 
 void TlfFile::Write(const std::string& path) const
 {
-    std::string out(kMagic, kMagicLength);
+    // Sized once: a growing buffer would hold up to twice the project while it grows.
+    size_t size = kMagicLength + 12;
+    for (const std::string& modelPath : modelPaths)
+        size += 4 + modelPath.size();
+    for (const auto& [name, data] : entries)
+        size += 12 + name.size() + data.size();
+    std::string out;
+    out.reserve(size);
+    out.append(kMagic, kMagicLength);
     PutU32(out, 2);
     PutU32(out, static_cast<uint32_t>(modelPaths.size()));
     for (const std::string& modelPath : modelPaths)

@@ -9,21 +9,15 @@
 namespace
 {
 
-bool WriteEntry(TLFWriter& writer, const UnicodeString& name, const pal::ByteBuffer& bytes)
+bool WriteEntry(SharedEntryWriter& writer, const UnicodeString& name, const pal::ByteBuffer& bytes)
 {
-    if (bytes.size() > UINT32_MAX) return false;
-    uint8_t none = 0;
-    return writer.begin_write_tlf(name.c_str()) &&
-           writer.write_tlf(bytes.empty() ? &none : const_cast<unsigned char*>(bytes.data()),
-                            static_cast<uint32_t>(bytes.size()));
+    return writer.Write(name, bytes.data(), bytes.size(), EmptyEntry::Written);
 }
 
-pal::SharedBytes ReadEntry(TLFReader& reader, const UnicodeString& name)
+pal::SharedBytes ReadEntry(SharedEntries& entries, const UnicodeString& name)
 {
-    TMemoryStream bytes;
-    if (ReadTlfEntry(reader, name, kMaxDocumentEntry, bytes) != TlfEntry::Read) return nullptr;
-    pal::SharedBytes shared = bytes.Shared();
-    return shared ? shared : std::make_shared<const pal::ByteBuffer>();
+    pal::SharedBytes bytes;
+    return entries.Read(name, kMaxDocumentEntry, bytes) == TlfEntry::Read ? bytes : nullptr;
 }
 
 UnicodeString DocumentEntry(const Topic& topic, size_t index)
@@ -33,7 +27,7 @@ UnicodeString DocumentEntry(const Topic& topic, size_t index)
 
 } // namespace
 
-bool SaveTopicFileEntries(TLCommentFile& store, TLFWriter& writer)
+bool SaveTopicFileEntries(TLCommentFile& store, SharedEntryWriter& writer)
 {
     for (Topic* topic : store.Topics)
     {
@@ -49,12 +43,12 @@ bool SaveTopicFileEntries(TLCommentFile& store, TLFWriter& writer)
     return true;
 }
 
-void LoadTopicFileEntries(TLCommentFile& store, TLFReader& reader)
+void LoadTopicFileEntries(TLCommentFile& store, SharedEntries& entries)
 {
     for (Topic* topic : store.Topics)
     {
         for (size_t i = 0; i < topic->DocumentReferences.size(); ++i)
-            topic->DocumentReferences[i]->Content = ReadEntry(reader, DocumentEntry(*topic, i));
-        if (topic->BimSnippet) topic->BimSnippet->Content = ReadEntry(reader, topic->Guid + u".snippet");
+            topic->DocumentReferences[i]->Content = ReadEntry(entries, DocumentEntry(*topic, i));
+        if (topic->BimSnippet) topic->BimSnippet->Content = ReadEntry(entries, topic->Guid + u".snippet");
     }
 }

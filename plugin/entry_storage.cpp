@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "archive/shared_entries.h"
+#include "archive/shared_entry_writer.h"
 #include "archive/tlf_entry.h"
 #include "model/comment.h"
 #include "model/comment_viewpoint_entries.h"
@@ -42,22 +44,30 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         outcome.failure = "load_error";
     }
     if (outcome.failure) return outcome;
-    // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
-    // are renewed afterwards, taking what was read with them.
-    for (Topic* topic : store.Topics)
+    try
     {
-        auto picture = std::make_unique<TMemoryStream>();
-        if (ReadTlfEntry(reader, topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
-            picture->Size() > 0)
-            store.SetImageForTopic(topic, std::move(picture));
-        auto state = std::make_unique<std::vector<uint8_t>>();
-        if (ReadTlfEntry(reader, topic->Guid + u".vs", kMaxViewStateEntry, *state) == TlfEntry::Read &&
-            !state->empty())
-            store.SetViewerStateForTopic(topic, std::move(state));
+        // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
+        // are renewed afterwards, taking what was read with them. Records that name one entry share
+        // its bytes.
+        SharedEntries entries(reader);
+        if (entries.ReadIndex() == TlfEntry::Damaged) throw EntryStorageError("the entry index is damaged");
+        for (Topic* topic : store.Topics)
+        {
+            auto picture = std::make_unique<TMemoryStream>();
+            if (entries.Read(topic->Guid + u".png", kMaxPictureEntry, *picture) == TlfEntry::Read &&
+                picture->Size() > 0)
+                store.SetImageForTopic(topic, std::move(picture));
+            if (auto state = ReadViewStateEntry(entries, topic->Guid + u".vs"))
+                store.SetViewerStateForTopic(topic, std::move(state));
+        }
+        LoadCommentViewpointEntries(store, entries, pid);
+        LoadTopicFileEntries(store, entries);
+        outcome.renewedGuids = OwnGuids(store);
     }
-    LoadCommentViewpointEntries(store, reader, pid);
-    LoadTopicFileEntries(store, reader);
-    outcome.renewedGuids = OwnGuids(store);
+    catch (...)
+    {
+        outcome.failure = "load_error";
+    }
     return outcome;
 }
 
@@ -89,31 +99,36 @@ void EntryStorage::SaveDocument(TLCommentFile& store, TMemoryStream* stream) con
 
 EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter& writer) const
 {
-    // No two entries of one name.
-    OwnGuids(store);
     bool ok = false;
     const char* failure = "save_error";
+    // Running out of memory fails the save like any other step: the previous file stays.
     try
     {
+        // No two entries of one name.
+        OwnGuids(store);
         TMemoryStream document;
         SaveDocument(store, &document);
         ok = WriteTlfEntry(writer, u"comments.xml", std::as_const(document).Memory(),
                            static_cast<uint64_t>(document.Size()), EmptyEntry::Written);
+        document.Clear();
+        // Bytes that several records hold (one picture of a topic and its viewpoints, one document
+        // of many references) are written once.
+        SharedEntryWriter entries(writer);
         for (Topic* topic : store.Topics)
         {
             if (!ok) break;
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
             if (TMemoryStream* picture = store.GetImageForTopic(topic))
-                ok = WriteTlfEntry(writer, topic->Guid + u".png", std::as_const(*picture).Memory(),
+                ok = entries.Write(topic->Guid + u".png", std::as_const(*picture).Memory(),
                                    static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
             std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = WriteTlfEntry(writer, topic->Guid + u".vs", state->data(), state->size(),
-                                   EmptyEntry::Written);
+                ok = entries.Write(topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
         }
-        if (ok) ok = SaveCommentViewpointEntries(store, writer);
-        if (ok) ok = SaveTopicFileEntries(store, writer);
+        if (ok) ok = SaveCommentViewpointEntries(store, entries);
+        if (ok) ok = SaveTopicFileEntries(store, entries);
+        if (ok) ok = entries.Finish();
     }
     catch (const pal::EXMLValueTooLong&)
     {

@@ -1,7 +1,8 @@
 #pragma once
 // The plugin's entries of a topic store, in the viewer's project file and in the plugin's own
 // containers: "comments.xml", then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and
-// view states of comment viewpoints.
+// view states of comment viewpoints, then the topics' files; bytes that several of them hold are
+// written once, the other names listed in "shared_entries.txt".
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,6 +2,7 @@
 // archives, with their dialogs.
 
 #include <iterator>
+#include <new>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
@@ -130,10 +131,18 @@ bool Plugin::SaveFile(const UnicodeString& chosenName, int filterIndex)
         ExportBCF(fileName, type->format);
         return true;
     }
-    FileTLFWriter writer(fileName, TlfSubDirectory, true);
-    if (!SaveCommentsToTLF(&writer))
-        writer.abandon();
-    else if (!writer.finish())
+    try
+    {
+        FileTLFWriter writer(fileName, TlfSubDirectory, true);
+        if (!SaveCommentsToTLF(&writer))
+            writer.abandon();
+        else if (!writer.finish())
+            ShowError("save_error");
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The writer, gone unfinished, left the file as it was.
         ShowError("save_error");
+    }
     return true;
 }

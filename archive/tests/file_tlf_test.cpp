@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
 #include "archive/shared_entries.h"
+#include "archive/shared_entry_writer.h"
 #include "archive/tests/entry_streams.h"
 #include "archive/tests/raw_zip.h"
 #include "archive/tests/test_files.h"
@@ -322,6 +324,112 @@ TEST(FileTLF, MadeEntriesKeepTheirPlaceAndAFailingMakerFailsTheSave)
         EXPECT_FALSE(writer.failure());
     }
     EXPECT_EQ(ReadFileBytes(path), previous);
+}
+
+// Bytes written under several names are one entry: the bytes shared by many records and equal
+// bytes held apart alike. The others are named in the index, and every name reads its bytes back
+// shared with the entry that holds them; an entry of its own wins over the index.
+TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "shared.comments2";
+    const std::string picture = NoiseBytes(300000, 5);
+    const std::string copy = picture;
+    // Bytes that differ only at the end, or only in a place few bytes are compared at first.
+    std::string other = picture;
+    other.back() ^= 1;
+    std::string inside = picture;
+    inside[1000] ^= 1;
+    const std::string state = "view state";
+    struct Named
+    {
+        const char16_t* name;
+        const std::string* bytes;
+        const char* holder; // the entry that holds the name's bytes
+    };
+    const Named named[] = {
+        {u"a.png", &picture, "a.png"}, {u"b.png", &picture, "a.png"}, {u"c.png", &copy, "a.png"},
+        {u"d.png", &other, "d.png"},   {u"a.vs", &state, "a.vs"},     {u"e.png", &picture, "a.png"},
+        {u"b.vs", &state, "a.vs"},     {u"f.png", &inside, "f.png"},  {u"empty.vs", nullptr, ""},
+    };
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        SharedEntryWriter entries(writer);
+        for (const Named& entry : named)
+            ASSERT_TRUE(entries.Write(entry.name, entry.bytes ? entry.bytes->data() : nullptr,
+                                      entry.bytes ? entry.bytes->size() : 0, EmptyEntry::Left));
+        ASSERT_TRUE(entries.Finish());
+        ASSERT_TRUE(writer.finish());
+    }
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"ambrelon/a.png", "ambrelon/d.png", "ambrelon/a.vs",
+                                                     "ambrelon/f.png", "ambrelon/shared_entries.txt"}));
+    SharedEntries shared(reader);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    std::map<std::string, const void*> held;
+    for (const Named& entry : named)
+    {
+        if (!entry.bytes) continue;
+        const std::string name = pal::ToUtf8(entry.name);
+        TMemoryStream stream;
+        ASSERT_EQ(shared.Read(entry.name, kMaxPictureEntry, stream), TlfEntry::Read) << name;
+        EXPECT_TRUE(Text(stream) == *entry.bytes) << name;
+        const auto [first, added] = held.try_emplace(entry.holder, std::as_const(stream).Memory());
+        EXPECT_EQ(std::as_const(stream).Memory(), first->second) << name << " shares " << entry.holder;
+    }
+    EXPECT_EQ(held.size(), 4u);
+    pal::SharedBytes none;
+    EXPECT_EQ(shared.Read(u"empty.vs", kMaxViewStateEntry, none), TlfEntry::Missing);
+
+    // Read without its index, the archive holds only what it holds.
+    SharedEntries plain(reader);
+    EXPECT_EQ(plain.Read(u"b.png", kMaxPictureEntry, none), TlfEntry::Missing);
+    EXPECT_EQ(plain.Read(u"a.png", kMaxPictureEntry, none), TlfEntry::Read);
+}
+
+// The index read as it is: names whose entries exist read those, holders do not lead on, and an
+// index that is no index is damaged.
+TEST(FileTLF, TheEntryIndexIsReadAsWritten)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "index.comments2";
+    struct Case
+    {
+        const char* name;
+        std::string index;
+        TlfEntry read;
+    } cases[] = {
+        {"names", "b.png\ta.png\nc.png\tb.png\nown.png\ta.png\nloop.png\tloop.png\n", TlfEntry::Read},
+        {"last line without its end", "B.PNG\tA.png", TlfEntry::Read},
+        {"a line without a tab", "b.png\ta.png\nc.png a.png\n", TlfEntry::Damaged},
+        {"no holder", "b.png\t\n", TlfEntry::Damaged},
+        {"no name", "\ta.png\n", TlfEntry::Damaged},
+        {"an empty line", "b.png\ta.png\n\n", TlfEntry::Damaged},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/own.png", "O"),
+                                          Entry("ambrelon/shared_entries.txt", c.index)}));
+        FileTLFReader reader(U(path), kPrefix);
+        SharedEntries shared(reader);
+        ASSERT_EQ(shared.ReadIndex(), c.read) << c.name;
+        if (c.read != TlfEntry::Read) continue;
+        TMemoryStream stream;
+        EXPECT_EQ(shared.Read(u"b.png", kMaxPictureEntry, stream), TlfEntry::Read) << c.name;
+        EXPECT_EQ(Text(stream), "A") << c.name;
+    }
+    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/own.png", "O"),
+                                      Entry("ambrelon/shared_entries.txt", cases[0].index)}));
+    FileTLFReader again(U(path), kPrefix);
+    SharedEntries shared(again);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    TMemoryStream stream;
+    EXPECT_EQ(shared.Read(u"own.png", kMaxPictureEntry, stream), TlfEntry::Read);
+    EXPECT_EQ(Text(stream), "O") << "an entry of its own wins";
+    EXPECT_EQ(shared.Read(u"c.png", kMaxPictureEntry, stream), TlfEntry::Missing) << "b.png is no entry";
+    EXPECT_EQ(shared.Read(u"loop.png", kMaxPictureEntry, stream), TlfEntry::Missing);
 }
 
 // An entry that several records name is read once: every later read shares the first one's bytes

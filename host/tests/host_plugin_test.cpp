@@ -141,6 +141,32 @@ TEST_F(HostPluginTest, ProjectEntriesAreWrittenWhileSavingAndReadWhileLoading)
     EXPECT_EQ(m_host.AllObjects(nullptr, 0), 20u);
 }
 
+// A project file that cannot be written leaves the entries and the changed mark as they were
+// before that save, also the entries of other plugins, which the next save writes whole.
+TEST_F(HostPluginTest, AProjectSaveThatFailsKeepsTheEntriesItHad)
+{
+    talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
+    g_pid = &plugin;
+    ::on_save_tlf(&plugin, WriteEntries);
+    ::on_model_load(&plugin, ReadEntries);
+    m_host.OpenFile(kHouse, false);
+    m_host.projectEntries["other/kept.bin"] = {1, 2, 3};
+    m_host.projectEntries["ambrelon/comments.xml"] = {'o', 'l', 'd'};
+    const auto before = m_host.projectEntries;
+    need_save_tlf(&plugin, true);
+    EXPECT_THROW(m_host.SaveProject((TestFolder() / "no-such-folder" / "house.TLF").string()),
+                 talmora::HostError);
+    EXPECT_EQ(m_host.projectEntries, before);
+    EXPECT_TRUE(m_host.needSave);
+
+    const std::string project = (TestFolder() / "kept.TLF").string();
+    m_host.SaveProject(project);
+    EXPECT_FALSE(m_host.needSave);
+    m_host.OpenFile(project, false);
+    EXPECT_EQ(g_read, "<AMBRELON/>");
+    EXPECT_EQ(m_host.projectEntries.at("other/kept.bin"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST_F(HostPluginTest, ObjectsSelectionVisibilityAndColours)
 {
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);

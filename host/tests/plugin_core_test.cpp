@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "host/script_runner.h"
@@ -40,6 +43,29 @@ std::map<std::string, std::vector<uint8_t>> EntriesOf(const fs::path& project, c
     std::map<std::string, std::vector<uint8_t>> entries;
     for (const auto& [name, bytes] : talmora::TlfFile::Read(project.string()).entries)
         if (name.rfind(folder, 0) == 0) entries[name] = bytes;
+    return entries;
+}
+
+// The entries as records read them, as older writers wrote them: each name of the folder's index
+// of equal entries gets its holder's bytes, and the index goes.
+void ExpandSharedEntries(std::map<std::string, std::vector<uint8_t>>& entries, const std::string& folder)
+{
+    auto index = entries.find(folder + "shared_entries.txt");
+    if (index == entries.end()) return;
+    std::istringstream lines(std::string(index->second.begin(), index->second.end()));
+    entries.erase(index);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t tab = line.find('\t');
+        entries[folder + line.substr(0, tab)] = entries.at(folder + line.substr(tab + 1));
+    }
+}
+
+std::map<std::string, std::vector<uint8_t>> RecordEntriesOf(const fs::path& project,
+                                                            const std::string& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> entries = EntriesOf(project, folder);
+    ExpandSharedEntries(entries, folder);
     return entries;
 }
 
@@ -198,7 +224,12 @@ TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForB
     file.entries["korvane/notes.bin"] = {1, 2, 3, 0, 255};
     file.Write(first.string());
     const auto saved = EntriesOf(first, "ambrelon/");
-    ASSERT_EQ(saved.size(), 5u) << "comments.xml and a picture and a view state per topic";
+    // Both topics were made from one view: the second's picture and view state equal the first's,
+    // and the index names them.
+    ASSERT_EQ(saved.size(), 4u) << "comments.xml, one picture, one view state and the index";
+    const std::string index(saved.at("ambrelon/shared_entries.txt").begin(),
+                            saved.at("ambrelon/shared_entries.txt").end());
+    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 2) << index;
     const std::string xml(saved.at("ambrelon/comments.xml").begin(), saved.at("ambrelon/comments.xml").end());
     EXPECT_NE(xml.find("Door too narrow"), std::string::npos);
     EXPECT_NE(xml.find("Check the escape route"), std::string::npos);
@@ -530,7 +561,9 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     text.replace(text.find(guids[0]), 36, braced);
     text.replace(text.find(guids[1]), 36, "not a guid");
     xml.assign(text.begin(), text.end());
-    // Their entries are named as the document names them, as the writers of such GUIDs did.
+    // Their entries are named as the document names them, as the writers of such GUIDs did; those
+    // writers gave each record an entry of its own.
+    ExpandSharedEntries(file.entries, "ambrelon/");
     for (const char* kind : {".png", ".vs"})
         for (const auto& [from, to] :
              {std::pair{guids[0], braced}, std::pair{guids[1], std::string("not a guid")}})
@@ -547,7 +580,7 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"Some topics had no valid GUID and were given a new one.");
     EXPECT_TRUE(Caption(u"Topics (2)"));
     Run("save_project " + (dir / "saved.TLF").string() + "\n");
-    const auto saved = EntriesOf(dir / "saved.TLF", "ambrelon/");
+    const auto saved = RecordEntriesOf(dir / "saved.TLF", "ambrelon/");
     const std::string document(saved.at("ambrelon/comments.xml").begin(),
                                saved.at("ambrelon/comments.xml").end());
     EXPECT_NE(document.find("Braced"), std::string::npos);
@@ -556,7 +589,7 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     // The braced GUID is the GUID it was, with its picture and view state; the other has a GUID of
     // its own, with the picture and view state read under the name it had.
     EXPECT_NE(document.find("Guid=\"" + guids[0] + "\""), std::string::npos);
-    const auto good = EntriesOf(dir / "good.TLF", "ambrelon/");
+    const auto good = RecordEntriesOf(dir / "good.TLF", "ambrelon/");
     EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".png"), good.at("ambrelon/" + guids[0] + ".png"));
     EXPECT_EQ(saved.at("ambrelon/" + guids[0] + ".vs"), good.at("ambrelon/" + guids[0] + ".vs"));
     EXPECT_EQ(saved.size(), 5u) << "every topic keeps its entries";

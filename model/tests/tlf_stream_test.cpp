@@ -136,7 +136,9 @@ TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
     store.CreateComment(topic);
     {
         FileTLFWriter writer(U(path), kPrefix, true);
-        ASSERT_TRUE(SaveCommentViewpointEntries(store, writer));
+        SharedEntryWriter entries(writer);
+        ASSERT_TRUE(SaveCommentViewpointEntries(store, entries));
+        ASSERT_TRUE(entries.Finish());
         ASSERT_TRUE(writer.finish());
     }
     FileTLFReader reader(U(path), kPrefix);
@@ -155,7 +157,8 @@ TEST(CommentViewpointEntries, PicturesAndViewStatesTravelBesideTheDocument)
         Comment* comment = back.CreateComment(readTopic);
         comment->Viewpoint = std::make_unique<Viewpoint>(original->Viewpoint->Guid, nullptr);
     }
-    LoadCommentViewpointEntries(back, reader, &g_pid);
+    SharedEntries entries(reader);
+    LoadCommentViewpointEntries(back, entries, &g_pid);
     Viewpoint& first = *readTopic->Comments[0]->Viewpoint;
     ASSERT_TRUE(first.Image);
     EXPECT_EQ(std::string(static_cast<const char*>(first.Image->Memory()), first.Image->Size()), png);

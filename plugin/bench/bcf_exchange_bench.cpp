@@ -12,8 +12,9 @@
 // Then peak memory, each case in a process of its own, as the peak resident size above the
 // process's base: one large entry (a packed model of 64 and 256 MiB written in 4 MiB pieces, as
 // the export packs it), an own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk)
-// loaded and saved again, and a BCF archive whose markup names one picture of 30 MiB of zeros from
-// 60 viewpoints (32 KB on disk) imported and exported again.
+// loaded and saved again, and BCF archives whose markup names one picture of zeros from many
+// viewpoints (30 MiB from 60, 32 KB on disk; 6 MiB from 300) imported, then exported, saved in the
+// project (its entries kept in memory, as the viewer keeps them) and saved as an own container.
 //   bench_bcf_exchange SHARED_DIR [rounds]
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@
 #include "plugin/bench/bcf_floors.h"
 #include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
+#include "plugin/tests/shared_picture_bcf.h"
 
 namespace
 {
@@ -250,45 +253,48 @@ void SnapshotBomb(Plugin& plugin, const std::filesystem::path& folder)
     std::filesystem::remove(saved);
 }
 
-// One topic whose 60 viewpoints all show one picture of 30 MiB of zeros: the picture is read once
-// and shared, and exported once.
-void SharedPicture(Plugin& plugin, const std::filesystem::path& folder)
+// The entries of a project as the viewer keeps them while it saves: in memory, whole.
+struct ProjectEntries : TLFWriter
+{
+    std::map<std::u16string, std::vector<uint8_t>> entries;
+    std::vector<uint8_t>* current = nullptr;
+    bool begin_write_tlf(const char16_t* name) override
+    {
+        current = &entries[name];
+        current->clear();
+        return true;
+    }
+    bool write_tlf(void* buffer, uint32_t size) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+        current->insert(current->end(), bytes, bytes + size);
+        return true;
+    }
+    size_t Bytes() const
+    {
+        size_t total = 0;
+        for (const auto& entry : entries)
+            total += entry.second.size();
+        return total;
+    }
+};
+
+// One topic whose viewpoints all show one picture of zeros: the picture is read once and shared,
+// and written once by the export, the project save and the own container's save.
+void SharedPicture(Plugin& plugin, const std::filesystem::path& folder, int viewpoints, unsigned mib)
 {
     const std::string archive = (folder / "shared.bcf").string();
     const std::string exported = (folder / "exported.bcf").string();
-    const std::string topic = "0a1b2c3d-0000-4000-8000-000000000001";
-    {
-        std::string markup = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + topic +
-                             "\"><Title>Shared</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
-                             "<CreationAuthor>ewa</CreationAuthor></Topic>";
-        for (int i = 0; i < 60; ++i)
-        {
-            char guid[40];
-            std::snprintf(guid, sizeof guid, "0a1b2c3d-0000-4000-8000-%012d", 100 + i);
-            markup +=
-                std::string("<Viewpoints Guid=\"") + guid + "\"><Snapshot>shared.png</Snapshot></Viewpoints>";
-        }
-        markup += "</Markup>";
-        const std::string version =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"2.1\"><DetailedVersion>2.1"
-            "</DetailedVersion></Version>";
-        const std::vector<char> zeros(30u << 20, '\0');
-        Zip_Write_File zip(pal::FromUtf8(archive), true, nullptr);
-        zip.begin_write_file("bcf.version");
-        zip.write_file(const_cast<char*>(version.data()), static_cast<unsigned>(version.size()));
-        zip.begin_write_file((topic + "/markup.bcf").c_str());
-        zip.write_file(markup.data(), static_cast<unsigned>(markup.size()));
-        zip.begin_write_file((topic + "/shared.png").c_str());
-        zip.write_file(const_cast<char*>(zeros.data()), static_cast<unsigned>(zeros.size()));
-        if (!zip.finish()) return;
-    }
+    const std::string container = (folder / "shared.comments2").string();
+    std::ofstream(archive, std::ios::binary)
+        << SharedPictureBcf(viewpoints, 0, std::string(static_cast<size_t>(mib) << 20, '\0'), "", true);
     auto import = [&]
     {
         plugin.RecreateCommentFile();
         FileTLFReader reader(pal::FromUtf8(archive), u"");
         plugin.LoadBCF(&reader);
         return plugin.Store()->GetTopicCount() == 1 &&
-               plugin.Store()->GetTopic(0)->LooseViewpoints.size() == 60;
+               plugin.Store()->GetTopic(0)->LooseViewpoints.size() == static_cast<size_t>(viewpoints);
     };
     const Peak load = MeasurePeak([] { return true; }, import);
     const Peak save = MeasurePeak(import,
@@ -298,12 +304,37 @@ void SharedPicture(Plugin& plugin, const std::filesystem::path& folder)
                                       return plugin.ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1);
                                   });
     std::printf(
-        "\none picture of 30 MiB of zeros named by 60 viewpoints, %.1f KB on disk: import %s %.1f ms, "
-        "peak above %.1f MiB; export %s %.1f ms, peak above %.1f MiB\n",
-        std::filesystem::file_size(archive) / 1e3, load.ok ? "ok" : "failed", load.ms, load.mib,
-        save.ok ? "ok" : "failed", save.ms, save.mib);
+        "\none picture of %u MiB of zeros named by %d viewpoints, %.1f KB on disk: import %s %.1f ms, "
+        "peak above %.1f MiB; export %s %.1f ms, peak above %.1f MiB, %.1f KB\n",
+        mib, viewpoints, std::filesystem::file_size(archive) / 1e3, load.ok ? "ok" : "failed", load.ms,
+        load.mib, save.ok ? "ok" : "failed", save.ms, save.mib,
+        std::filesystem::exists(exported) ? std::filesystem::file_size(exported) / 1e3 : 0.0);
+    std::fflush(stdout);
+    // The project's entries live in the child: it prints their size.
+    const Peak project = MeasurePeak(import,
+                                     [&]
+                                     {
+                                         ProjectEntries entries;
+                                         if (!plugin.SaveCommentsToTLF(&entries)) return false;
+                                         std::printf("  project entries %.1f MB\n", entries.Bytes() / 1e6);
+                                         std::fflush(stdout);
+                                         return true;
+                                     });
+    const Peak own =
+        MeasurePeak(import,
+                    [&]
+                    {
+                        FileTLFWriter writer(pal::FromUtf8(container), Plugin::TlfSubDirectory, true);
+                        return plugin.SaveCommentsToTLF(&writer) && writer.finish();
+                    });
+    std::printf("  project save %s %.1f ms, peak above %.1f MiB; own container save %s %.1f ms, peak above "
+                "%.1f MiB, %.1f KB\n",
+                project.ok ? "ok" : "failed", project.ms, project.mib, own.ok ? "ok" : "failed", own.ms,
+                own.mib,
+                std::filesystem::exists(container) ? std::filesystem::file_size(container) / 1e3 : 0.0);
     std::filesystem::remove(archive);
     std::filesystem::remove(exported);
+    std::filesystem::remove(container);
 }
 
 } // namespace
@@ -352,6 +383,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     SnapshotBomb(plugin, folder);
     std::fflush(stdout);
-    SharedPicture(plugin, folder);
+    SharedPicture(plugin, folder, 60, 30);
+    std::fflush(stdout);
+    SharedPicture(plugin, folder, 300, 6);
     return 0;
 }

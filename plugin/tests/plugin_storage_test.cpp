@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
+#include "archive/shared_entries.h"
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
 #include "platform/rtl/codepage.h"
@@ -27,6 +31,7 @@ struct MemoryEntries : TLFReader, TLFWriter
     std::vector<std::u16string> order;
     std::u16string current;
     int writesBeforeFailure = -1;
+    bool outOfMemory = false;    // every write and read runs out of memory
     std::u16string announceHuge; // this entry claims a size beyond every limit
     std::u16string comeShort;    // this entry's read gives half of it
 
@@ -41,6 +46,7 @@ struct MemoryEntries : TLFReader, TLFWriter
     }
     int32_t read_tlf(void* buffer, uint32_t size) override
     {
+        if (outOfMemory) throw std::bad_alloc();
         const std::vector<uint8_t>& bytes = entries[current];
         uint32_t n = std::min<uint32_t>(size, static_cast<uint32_t>(bytes.size()));
         if (current == comeShort) n /= 2;
@@ -56,6 +62,7 @@ struct MemoryEntries : TLFReader, TLFWriter
     }
     bool write_tlf(void* buffer, uint32_t size) override
     {
+        if (outOfMemory) throw std::bad_alloc();
         if (writesBeforeFailure == 0) return false;
         if (writesBeforeFailure > 0) --writesBeforeFailure;
         const uint8_t* p = static_cast<const uint8_t*>(buffer);
@@ -512,4 +519,186 @@ TEST_F(PluginStorageTest, EditsOutsideTheTopicsWindowAreSavedStamped)
         EXPECT_TRUE(Store().GetTopic(1)->ModifiedAuthor.IsEmpty()) << c.name;
         EXPECT_EQ(Store().GetTopic(1)->ModifiedDate.Val, 0) << c.name;
     }
+}
+
+namespace
+{
+
+// Bytes that do not compress, so that a file's size shows each copy it holds.
+pal::SharedBytes Noise(size_t size, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    auto bytes = std::make_shared<pal::ByteBuffer>(size);
+    for (unsigned char& byte : *bytes)
+        byte = static_cast<unsigned char>(random());
+    return bytes;
+}
+
+std::unique_ptr<TMemoryStream> SharedPicture(const pal::SharedBytes& bytes)
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->Share(bytes);
+    return stream;
+}
+
+std::string Bytes(TMemoryStream* stream)
+{
+    if (!stream || stream->Size() <= 0) return {};
+    const char* data = static_cast<const char*>(std::as_const(*stream).Memory());
+    return std::string(data, data + stream->Size());
+}
+
+constexpr size_t kPictureSize = 200000;
+constexpr size_t kDocumentSize = 100000;
+
+} // namespace
+
+// Bytes that many records hold are saved once, in the project's entries and in an own container
+// alike: a picture shown by a topic, 60 of its viewpoints and (an equal copy of its own) another
+// topic's viewpoint, one view state, and one document named by 40 references of two topics. Read
+// back, every record has them, and those that share them share one copy again. An older file, one
+// entry per record, opens as whole.
+TEST_F(PluginStorageTest, BytesManyRecordsHoldAreSavedOnceAndComeBackToEach)
+{
+    const pal::SharedBytes picture = Noise(kPictureSize, 1);
+    const pal::SharedBytes document = Noise(kDocumentSize, 2);
+    const std::vector<uint8_t> state(3000, 5);
+    Topic* shown = NewTopic(u"shown");
+    Store().SetImageForTopic(shown, SharedPicture(picture));
+    Store().SetViewerStateForTopic(shown, std::make_unique<std::vector<uint8_t>>(state));
+    for (int i = 0; i < 60; ++i)
+    {
+        std::unique_ptr<Viewpoint> viewpoint = std::make_unique<Viewpoint>(nullptr);
+        viewpoint->Image = SharedPicture(picture);
+        viewpoint->State = std::make_unique<std::vector<uint8_t>>(state);
+        if (i % 2)
+        {
+            m_plugin->CreateCommentForTopic(shown)->Viewpoint = std::move(viewpoint);
+            continue;
+        }
+        shown->ViewpointsByGuid[viewpoint->Guid] = viewpoint.get();
+        shown->LooseViewpoints.push_back(std::move(viewpoint));
+    }
+    Topic* copied = NewTopic(u"copied");
+    Comment* copy = m_plugin->CreateCommentForTopic(copied);
+    copy->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    copy->SetViewpointImage(SharedPicture(std::make_shared<const pal::ByteBuffer>(*picture)));
+    for (int i = 0; i < 40; ++i)
+    {
+        auto reference = std::make_unique<DocumentReference>(u"plan.pdf", u"", false);
+        reference->Content = document;
+        (i % 2 ? shown : copied)->DocumentReferences.push_back(std::move(reference));
+    }
+
+    // `shared`: records that name one entry share one copy of its bytes.
+    auto expectEachRecordHoldsItsBytes = [&](const char* read, bool shared)
+    {
+        SCOPED_TRACE(read);
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        const std::string pictureBytes(picture->begin(), picture->end());
+        Topic* topic = Store().GetTopic(0);
+        TMemoryStream* topicPicture = Store().GetImageForTopic(topic);
+        EXPECT_TRUE(Bytes(topicPicture) == pictureBytes);
+        ASSERT_TRUE(Store().GetViewerStateForTopic(topic));
+        EXPECT_EQ(*Store().GetViewerStateForTopic(topic), state);
+        std::vector<const Viewpoint*> viewpoints;
+        for (const auto& comment : topic->Comments)
+            viewpoints.push_back(comment->Viewpoint.get());
+        for (const auto& loose : topic->LooseViewpoints)
+            viewpoints.push_back(loose.get());
+        viewpoints.push_back(Store().GetTopic(1)->Comments.at(0)->Viewpoint.get());
+        ASSERT_EQ(viewpoints.size(), 61u);
+        for (const Viewpoint* viewpoint : viewpoints)
+        {
+            ASSERT_TRUE(viewpoint && viewpoint->Image);
+            EXPECT_TRUE(Bytes(viewpoint->Image.get()) == pictureBytes);
+            if (shared)
+                EXPECT_EQ(std::as_const(*viewpoint->Image).Memory(), std::as_const(*topicPicture).Memory())
+                    << "one copy in memory";
+            if (viewpoint != viewpoints.back())
+            {
+                ASSERT_TRUE(viewpoint->State);
+                EXPECT_EQ(*viewpoint->State, state);
+            }
+        }
+        size_t references = 0;
+        for (Topic* each : Store().Topics)
+            for (const auto& reference : each->DocumentReferences)
+            {
+                ++references;
+                ASSERT_TRUE(reference->Content);
+                if (shared)
+                    EXPECT_EQ(reference->Content, Store().GetTopic(0)->DocumentReferences[0]->Content);
+                EXPECT_TRUE(*reference->Content == *document);
+            }
+        EXPECT_EQ(references, 40u);
+    };
+
+    // The project's entries.
+    MemoryEntries project;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&project));
+    size_t written = 0;
+    for (const auto& [name, bytes] : project.entries)
+        if (name != u"comments.xml") written += bytes.size();
+    EXPECT_LT(written, kPictureSize + kDocumentSize + 3 * state.size() + 20000) << "one of each";
+    ExpectEachNameOnce(project.order);
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&project));
+    expectEachRecordHoldsItsBytes("the project", true);
+
+    // An own container, saved from what was read.
+    const std::string container = File("shared.comments2", "");
+    {
+        FileTLFWriter writer(pal::FromUtf8(container), Plugin::TlfSubDirectory, true);
+        ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+        ASSERT_TRUE(writer.finish());
+    }
+    EXPECT_LT(std::filesystem::file_size(container), kPictureSize + kDocumentSize + 60000);
+    m_plugin->RecreateCommentFile();
+    {
+        FileTLFReader reader(pal::FromUtf8(container), Plugin::TlfSubDirectory);
+        ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&reader));
+    }
+    expectEachRecordHoldsItsBytes("the container", true);
+
+    // The older layout: every record's entry of its own, no index.
+    const std::string index = project.Text(SharedEntries::kIndexEntry);
+    ASSERT_FALSE(index.empty());
+    project.entries.erase(SharedEntries::kIndexEntry);
+    size_t named = 0;
+    for (size_t start = 0; start < index.size(); start = index.find('\n', start) + 1, ++named)
+    {
+        const size_t tab = index.find('\t', start);
+        const std::u16string name = pal::FromUtf8(index.substr(start, tab - start));
+        const std::u16string holder = pal::FromUtf8(index.substr(tab + 1, index.find('\n', tab) - tab - 1));
+        ASSERT_TRUE(project.entries.count(holder)) << pal::ToUtf8(holder);
+        ASSERT_FALSE(project.entries.count(name)) << pal::ToUtf8(name);
+        project.entries[name] = project.entries[holder];
+    }
+    // 60 pictures and 60 view states of viewpoints, the copy's picture, and 39 documents.
+    EXPECT_EQ(named, 60u + 60u + 1u + 39u);
+    m_plugin->RecreateCommentFile();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&project));
+    expectEachRecordHoldsItsBytes("the older layout", false);
+}
+
+// Memory that runs out while the entries are written or read fails that save or load with its
+// message; the store stays as it was.
+TEST_F(PluginStorageTest, RunningOutOfMemoryFailsTheSaveOrLoadWithItsMessage)
+{
+    Fill();
+    MemoryEntries entries;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
+    entries.outOfMemory = true;
+    pal::ClearShownMessageBoxes();
+    EXPECT_FALSE(m_plugin->SaveCommentsToTLF(&entries));
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"save_error");
+    pal::ClearShownMessageBoxes();
+    const TLCommentFile* before = &Store();
+    EXPECT_FALSE(m_plugin->LoadCommentsFromTLF(&entries));
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"load_error");
+    EXPECT_EQ(&Store(), before);
+    EXPECT_EQ(Store().GetTopicCount(), 3u);
 }

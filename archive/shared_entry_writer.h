@@ -1,0 +1,50 @@
+#pragma once
+// Entries written once: bytes equal to those of an entry already written are not written again;
+// their name goes into the index entry (SharedEntries::kIndexEntry), written by Finish, as naming
+// the entry that holds them. A picture that many viewpoints show, or a document that many
+// references name, is then one entry, whatever the number of its names. SharedEntries reads both
+// layouts. One object serves one save, on the caller's thread.
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "archive/tlf_entry.h"
+#include "archive/tlf_writer.h"
+#include "platform/rtl/ustring.h"
+
+class SharedEntryWriter
+{
+public:
+    explicit SharedEntryWriter(TLFWriter& writer) : m_writer(writer) {}
+    SharedEntryWriter(const SharedEntryWriter&) = delete;
+    SharedEntryWriter& operator=(const SharedEntryWriter&) = delete;
+
+    // As WriteTlfEntry, unless the bytes equal those of an entry written before (through this
+    // object): then the name only joins the index. The bytes stay unchanged until Finish.
+    bool Write(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty);
+    // Writes the index when some name shares another's entry; false when the writer refuses it.
+    bool Finish();
+
+private:
+    struct Held
+    {
+        const uint8_t* data;
+        uint64_t size;
+        UnicodeString name;
+        // The checksum of the whole bytes, taken when first needed.
+        uint32_t fullSum = 0;
+        bool summed = false;
+        uint32_t FullSum();
+    };
+
+    TLFWriter& m_writer;
+    std::vector<Held> m_held;
+    // Entries by where their bytes are (the same bytes shared by many records), and by their size
+    // and a sample of their bytes.
+    std::unordered_map<const void*, size_t> m_byAddress;
+    std::unordered_multimap<uint64_t, size_t> m_bySample;
+    // Name, then the name of the entry that holds its bytes.
+    std::vector<std::pair<UnicodeString, UnicodeString>> m_named;
+};
