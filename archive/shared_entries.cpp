@@ -4,9 +4,9 @@
 
 TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::SharedBytes& bytes)
 {
-    std::u16string key = name.u16();
-    for (char16_t& c : key)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    // Names that find one entry share it; one missing is known by the name asked for.
+    std::u16string key = m_reader.found_tlf_name(name.c_str());
+    if (key.empty()) key = name.u16();
     auto [known, added] = m_read.try_emplace({std::move(key), limit});
     if (added)
     {

@@ -33,6 +33,6 @@ private:
     };
 
     TLFReader& m_reader;
-    // By name (ASCII letters without case, as the readers find entries) and limit.
+    // By the entry's name as stored (the one the reader finds) and limit.
     std::map<std::pair<std::u16string, uint32_t>, Outcome> m_read;
 };
