@@ -37,17 +37,3 @@ TMemoryStream* Topic::GetActiveCommentImage() const
 {
     return ActiveComment ? ActiveComment->GetViewpointImage() : nullptr;
 }
-
-void Topic::RenewCommentGuid(Comment& comment)
-{
-    const UnicodeString old = comment.Guid;
-    comment.Guid = CreateGuidString();
-    for (const auto& other : Comments)
-        if (other->ReplyToComment == old) other->ReplyToComment = comment.Guid;
-    auto named = CommentsByGuid.find(old);
-    if (named != CommentsByGuid.end() && named->second == &comment)
-    {
-        CommentsByGuid.erase(named);
-        CommentsByGuid[comment.Guid] = &comment;
-    }
-}

@@ -51,8 +51,6 @@ public:
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;
-    // Gives the comment a new GUID: the answers to it and CommentsByGuid follow.
-    void RenewCommentGuid(Comment& comment);
 
     // The labels as one display text: "• A  • B".
     UnicodeString GetLabelsString() const;

@@ -57,7 +57,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
     }
     LoadCommentViewpointEntries(store, reader, pid);
     LoadTopicFileEntries(store, reader);
-    outcome.renewedGuids = OwnGuids(store);
+    outcome.renewedGuids = TellsUser(OwnGuids(store));
     return outcome;
 }
 
