@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "model/comment.h"
 #include "model/model_text.h"
@@ -14,35 +13,38 @@
 namespace
 {
 
-using Taken = std::unordered_set<std::u16string>;
+// GUIDs held (without case), each with the topic whose comment holds it (null for topics and
+// viewpoints).
+using Taken = std::unordered_map<std::u16string, const Topic*>;
 using Renewals = std::vector<GuidRenewal>;
 
-// Whether the GUID was free; it is taken now.
-bool Take(Taken& taken, const UnicodeString& guid)
+// Whether the GUID was free; it is taken now, by a comment of `topic` when one is given.
+bool Take(Taken& taken, const UnicodeString& guid, const Topic* topic = nullptr)
 {
-    return IsGuidShape(guid) && taken.insert(GuidKey(guid)).second;
+    return IsGuidShape(guid) && taken.try_emplace(GuidKey(guid), topic).second;
 }
 
-UnicodeString NewGuid(Taken& taken)
+UnicodeString NewGuid(Taken& taken, const Topic* topic)
 {
     UnicodeString guid = CreateGuidString();
-    taken.insert(GuidKey(guid));
+    taken.try_emplace(GuidKey(guid), topic);
     return guid;
 }
 
 // The GUID that replaces `guid`, which is taken or no GUID: the one it spells while that is free,
-// else a new one; the renewal is noted.
-UnicodeString Replacement(GuidRenewal::Of of, const UnicodeString& guid, Taken& taken, Renewals& renewals)
+// else a new one; the renewal is noted. `topic`: the topic whose comment it is.
+UnicodeString Replacement(GuidRenewal::Of of, const UnicodeString& guid, Taken& taken, Renewals& renewals,
+                          const Topic* topic = nullptr)
 {
     const UnicodeString spelled = IsGuidShape(guid) ? UnicodeString() : SpelledGuid(guid);
-    if (!spelled.IsEmpty() && Take(taken, spelled))
+    if (!spelled.IsEmpty() && Take(taken, spelled, topic))
     {
         renewals.push_back({of, GuidRenewal::Why::Spelled, guid, spelled});
         return spelled;
     }
     const auto why =
         IsGuidShape(guid) || !spelled.IsEmpty() ? GuidRenewal::Why::Repeated : GuidRenewal::Why::NotAGuid;
-    renewals.push_back({of, why, guid, NewGuid(taken)});
+    renewals.push_back({of, why, guid, NewGuid(taken, topic)});
     return renewals.back().to;
 }
 
@@ -86,36 +88,47 @@ void OwnViewpointGuids(Topic& topic, Taken& taken, Renewals& renewals)
         own->Guid = Replacement(GuidRenewal::Of::Viewpoint, own->Guid, taken, renewals);
 }
 
-// How an answer names the comment it answers: GUIDs without case, other texts as they are.
-std::u16string AnswerKey(const UnicodeString& guid)
-{
-    return IsGuidShape(guid) ? GuidKey(guid) : guid.u16();
-}
-
 // The first comment of each GUID keeps being the one its answers name, under whatever GUID it gets;
 // a later comment of that GUID gets a new one that no answer names.
 void OwnCommentGuids(Topic& topic, Taken& taken, Renewals& renewals)
 {
-    std::unordered_set<std::u16string> held;
+    // Answers name comments by GUIDs without case, by other texts as they are.
     std::unordered_map<std::u16string, UnicodeString> answered;
     for (const auto& comment : topic.Comments)
     {
-        const std::u16string key = AnswerKey(comment->Guid);
-        const bool first = held.insert(key).second;
-        if (Take(taken, comment->Guid)) continue;
-        const UnicodeString old = comment->Guid;
-        comment->Guid = Replacement(GuidRenewal::Of::Comment, old, taken, renewals);
-        if (first && !old.IsEmpty()) answered.emplace(key, comment->Guid);
+        const bool shaped = IsGuidShape(comment->Guid);
+        std::u16string key = shaped ? GuidKey(comment->Guid) : comment->Guid.u16();
+        bool first = true;
+        if (shaped)
+        {
+            auto [holder, added] = taken.try_emplace(key, &topic);
+            if (added) continue;
+            first = holder->second != &topic;
+        }
+        else
+            first = !answered.count(key);
+        comment->Guid = Replacement(GuidRenewal::Of::Comment, comment->Guid, taken, renewals, &topic);
+        const UnicodeString& old = renewals.back().from;
+        if (first && !old.IsEmpty()) answered.emplace(std::move(key), comment->Guid);
+        // The look-up follows: its node takes the new GUID.
         auto named = topic.CommentsByGuid.find(old);
         if (named != topic.CommentsByGuid.end() && named->second == comment.get())
-            topic.CommentsByGuid.erase(named);
-        topic.CommentsByGuid.emplace(comment->Guid, comment.get());
+        {
+            auto node = topic.CommentsByGuid.extract(named);
+            node.key() = comment->Guid;
+            topic.CommentsByGuid.insert(std::move(node));
+        }
+        else
+            topic.CommentsByGuid.emplace(comment->Guid, comment.get());
     }
     if (answered.empty()) return;
     for (const auto& comment : topic.Comments)
-        if (auto to = answered.find(AnswerKey(comment->ReplyToComment));
-            !comment->ReplyToComment.IsEmpty() && to != answered.end())
-            comment->ReplyToComment = to->second;
+    {
+        const UnicodeString& reply = comment->ReplyToComment;
+        if (reply.IsEmpty()) continue;
+        auto to = IsGuidShape(reply) ? answered.find(GuidKey(reply)) : answered.find(reply.u16());
+        if (to != answered.end()) comment->ReplyToComment = to->second;
+    }
 }
 
 } // namespace
@@ -135,7 +148,10 @@ UnicodeString SpelledGuid(const UnicodeString& text)
 std::vector<GuidRenewal> OwnGuids(TLCommentFile& store)
 {
     Taken taken;
-    taken.reserve(store.Topics.size());
+    size_t count = store.Topics.size();
+    for (Topic* topic : store.Topics)
+        count += topic->Comments.size() + topic->LooseViewpoints.size();
+    taken.reserve(count);
     Renewals renewals;
     for (Topic* topic : store.Topics)
         OwnTopicGuid(store, *topic, taken, renewals);

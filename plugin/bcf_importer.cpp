@@ -478,8 +478,9 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     }
     AdoptTopicViews();
     // Viewpoints and comments may share a GUID in BCF; what we keep and write may not.
-    const std::vector<GuidRenewal> owned = OwnGuids(m_store);
-    m_renewals.insert(m_renewals.end(), owned.begin(), owned.end());
+    std::vector<GuidRenewal> owned = OwnGuids(m_store);
+    m_renewals.insert(m_renewals.end(), std::make_move_iterator(owned.begin()),
+                      std::make_move_iterator(owned.end()));
     LogRenewals();
     KeepValuesToAttributeLimit();
     m_log->Close();
@@ -603,12 +604,21 @@ void BcfImporter::AdoptTopicViews()
 
 void BcfImporter::LogRenewals()
 {
-    static const char* const kOf[] = {"guid_of_topic", "guid_of_viewpoint", "guid_of_comment"};
-    static const char* const kWhy[] = {"guid_repeated", "guid_not_a_guid", "guid_spelled"};
+    const UnicodeString of[] = {m_viewer.Text("guid_of_topic"), m_viewer.Text("guid_of_viewpoint"),
+                                m_viewer.Text("guid_of_comment")};
+    const UnicodeString why[] = {m_viewer.Text("guid_repeated"), m_viewer.Text("guid_not_a_guid"),
+                                 m_viewer.Text("guid_spelled")};
     for (const GuidRenewal& renewal : m_renewals)
-        *m_log << (m_viewer.Text(kOf[static_cast<int>(renewal.of)]) + u" \"" + Printable(renewal.from) +
-                   u"\" -> \"" + renewal.to + u"\": " + m_viewer.Text(kWhy[static_cast<int>(renewal.why)]))
-                      .u16();
+    {
+        std::u16string line = of[static_cast<int>(renewal.of)].u16();
+        line += u" \"";
+        line += Printable(renewal.from).u16();
+        line += u"\" -> \"";
+        line += renewal.to.u16();
+        line += u"\": ";
+        line += why[static_cast<int>(renewal.why)].u16();
+        *m_log << line;
+    }
     m_result.renewedGuids = TellsUser(m_renewals);
 }
 
