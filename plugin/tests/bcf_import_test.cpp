@@ -1421,3 +1421,42 @@ TEST_F(BcfImportTest, Bcf1ComponentsKeepTheirFlags)
                                   "<Component IfcGuid=\"3DvyPxGIn8qR0KDwbL_9r1\"/>"})
         EXPECT_NE(visinfo.find(component), std::string::npos) << component << " in\n" << visinfo;
 }
+
+// Two Viewpoints elements of one GUID in a topic that name files of their own are two viewpoints:
+// the comment naming the GUID keeps the first with its picture, the second gets a GUID of its own,
+// shown and logged. The same element named twice stays one viewpoint.
+TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
+{
+    const std::string first = std::string(kPng) + "first", second = std::string(kPng) + "second";
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf",
+                          Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                                             ViewpointsOf(kViewpoint, "a.bcfv", "a.png") +
+                                             ViewpointsOf(kViewpoint, "a.bcfv", "a.png") +
+                                             ViewpointsOf(kViewpoint, "b.bcfv", "b.png"))),
+                    Entry(kTopic + "/a.bcfv", Visinfo("", Perspective(1, 2, 3, "60"))),
+                    Entry(kTopic + "/b.bcfv", Visinfo("", Perspective(4, 5, 6, "60"))),
+                    Entry(kTopic + "/a.png", first, false), Entry(kTopic + "/b.png", second, false)}));
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), 1u);
+    const Viewpoint* named = topic->Comments[0]->Viewpoint.get();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Guid, UnicodeString(pal::FromUtf8(kViewpoint)));
+    ASSERT_TRUE(named->Image);
+    EXPECT_EQ(std::string(static_cast<const char*>(named->Image->Memory()),
+                          static_cast<size_t>(named->Image->Size())),
+              first);
+    ASSERT_EQ(topic->LooseViewpoints.size(), 1u) << "the element named twice is one viewpoint";
+    const Viewpoint& other = *topic->LooseViewpoints[0];
+    EXPECT_TRUE(IsGuidShape(other.Guid));
+    EXPECT_FALSE(SameGuid(other.Guid, named->Guid));
+    ASSERT_TRUE(other.Image);
+    EXPECT_EQ(std::string(static_cast<const char*>(other.Image->Memory()),
+                          static_cast<size_t>(other.Image->Size())),
+              second);
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
+    EXPECT_NE(Log().find("guid_of_viewpoint \"" + kViewpoint + "\" -> \"" + pal::ToUtf8(other.Guid.u16()) +
+                         "\": guid_repeated"),
+              std::string::npos)
+        << Log();
+}
