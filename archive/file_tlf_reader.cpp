@@ -7,18 +7,6 @@
 #include <thread>
 #include <unordered_map>
 
-namespace
-{
-
-std::string FoldAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
-
 // Worker threads read the announced entries in order, each through a reader of its own that
 // applies the same checks (names, caps, overlaps, sizes, CRC). What they read waits, within a
 // limit, until it is taken; an entry asked for before a worker started it is left to the caller.
@@ -33,7 +21,9 @@ public:
     {
         for (const UnicodeString& name : names)
         {
-            std::string key = FoldAscii(pal::ToUtf8(name.c_str()));
+            // By exact name, as the caller asks for them: entries whose names differ only in letter
+            // case are entries of their own.
+            std::string key = pal::ToUtf8(name.c_str());
             if (slots.emplace(key, Slot{}).second) order.push_back(std::move(key));
         }
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -117,7 +107,7 @@ private:
     // The entry when a worker read it (waiting while one is at it); null leaves it to the caller.
     Slot* Wait(const std::string& name, std::unique_lock<std::mutex>& lock)
     {
-        auto slot = slots.find(FoldAscii(name));
+        auto slot = slots.find(name);
         if (slot == slots.end()) return nullptr;
         Slot& entry = slot->second;
         if (entry.state == State::Waiting)
@@ -235,6 +225,15 @@ bool FileTLFReader::Begin(const char16_t* name, bool last)
     }
     heldBack = zip->HeldBack();
     return false;
+}
+
+std::u16string FileTLFReader::found_tlf_name(const char16_t* name)
+{
+    if (!name || !zip) return {};
+    const std::string found = zip->FoundName(pal::ToUtf8((prefix + name).c_str()).c_str());
+    if (found.empty()) return {};
+    const std::u16string full = pal::FromUtf8(found);
+    return full.substr(std::min(full.size(), prefix.u16().size()));
 }
 
 int32_t FileTLFReader::read_tlf(void* buffer, uint32_t size)

@@ -1,6 +1,7 @@
 #pragma once
 // Named entries of a zip archive: the own ".comments2" container and BCF archives. Names are
-// the prefix plus the entry's name, in UTF-8, found without regard to letter case. Nothing
+// the prefix plus the entry's name, in UTF-8, found as named or else without regard to letter
+// case. Nothing
 // throws: a missing archive or entry and every failure of the archive answer false or 0.
 
 #include <memory>
@@ -20,6 +21,7 @@ public:
 
     bool begin_read_tlf(const char16_t* name) override;
     bool begin_read_last_tlf(const char16_t* name) override;
+    std::u16string found_tlf_name(const char16_t* name) override;
     int32_t read_tlf(void* buffer, uint32_t size) override;
     uint32_t get_tlf_size() override;
     bool take_tlf(pal::ByteBuffer& bytes) override;

@@ -42,7 +42,10 @@ TlfEntry SharedEntries::ReadIndex()
 
 const SharedEntries::Outcome& SharedEntries::ReadOnce(const UnicodeString& name, uint32_t limit)
 {
-    auto [known, added] = m_read.try_emplace({Key(name), limit});
+    // Names that find one entry share it; one missing is known by the name asked for.
+    std::u16string key = m_reader.found_tlf_name(name.c_str());
+    if (key.empty()) key = name.u16();
+    auto [known, added] = m_read.try_emplace({std::move(key), limit});
     if (added)
     {
         try

@@ -44,8 +44,8 @@ private:
     const Outcome& ReadOnce(const UnicodeString& name, uint32_t limit);
 
     TLFReader& m_reader;
-    // By name (ASCII letters without case, as the readers find entries) and limit.
+    // By the entry's name as stored (the one the reader finds) and limit.
     std::map<std::pair<std::u16string, uint32_t>, Outcome> m_read;
-    // Names of the index (as above) and their holders.
+    // Names of the index (ASCII letters without case) and their holders.
     std::map<std::u16string, UnicodeString> m_holders;
 };

@@ -3,6 +3,7 @@
 // read whole: begin_read_tlf, get_tlf_size, then one read_tlf of that size.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rtl/uninitialized.h"
 
@@ -14,6 +15,10 @@ public:
     // The same, where entries whose names differ only in letter case may be found: the last of
     // them (begin_read_tlf finds the first). Readers of unique names find the one.
     virtual bool begin_read_last_tlf(const char16_t* name) { return begin_read_tlf(name); }
+    // The name, as stored, of the entry begin_read_tlf finds (one named exactly, else one whose
+    // name differs only in letter case); empty when there is none. Readers of unique names
+    // answer the name.
+    virtual std::u16string found_tlf_name(const char16_t* name) { return name ? name : u""; }
     virtual int32_t read_tlf(void* buffer, uint32_t size) = 0;
     virtual uint32_t get_tlf_size() = 0;
     // The current entry's bytes whole when they were read ahead (instead of read_tlf); false when

@@ -228,7 +228,8 @@ std::unique_ptr<Zip_File> Zip_File::Another() const
 Zip_File::Zip_File(const Zip_File& from, const char* password_)
     : count(from.count), password(zipio::CopyText(password_)), path(from.path),
       maxEntrySize(from.maxEntrySize), budget(from.budget), archiveSize(from.archiveSize),
-      overlapping(from.overlapping), dataStart(from.dataStart), indexed(true), index(from.index)
+      overlapping(from.overlapping), dataStart(from.dataStart), indexed(true), index(from.index),
+      exact(from.exact)
 {
     zlib_filefunc64_def functions;
     zipio::FillUtf16FileFunctions(&functions);
@@ -478,8 +479,9 @@ bool Zip_File::BuildIndex()
         if (!LoadCurrent()) continue;
         unz64_file_pos at;
         if (unzGetFilePos64(handle, &at) != UNZ_OK) return false;
-        auto [known, added] = index.try_emplace(FoldAscii(name), Positions{at, at});
+        auto [known, added] = index.try_emplace(FoldAscii(name), Positions{at, at, name});
         if (!added) known->second.last = at;
+        exact.try_emplace(name, at);
     }
     current = false;
     return true;
@@ -488,6 +490,14 @@ bool Zip_File::BuildIndex()
 bool Zip_File::goto_file(const char* wanted)
 {
     return Goto(wanted, false);
+}
+
+std::string Zip_File::FoundName(const char* wanted)
+{
+    if (!handle || count == 0 || !wanted || (!indexed && !BuildIndex())) return {};
+    if (exact.count(wanted)) return wanted;
+    auto it = index.find(FoldAscii(wanted));
+    return it == index.end() ? std::string() : it->second.firstName;
 }
 
 bool Zip_File::goto_last_file(const char* wanted)
@@ -504,9 +514,16 @@ bool Zip_File::Goto(const char* wanted, bool last)
     size = 0;
     if (!handle || count == 0 || !wanted) return false;
     if (!indexed && !BuildIndex()) return false;
-    auto it = index.find(FoldAscii(wanted));
-    if (it == index.end()) return false;
-    unz64_file_pos at = last ? it->second.last : it->second.first;
+    unz64_file_pos at{};
+    auto named = last ? exact.end() : exact.find(wanted);
+    if (named != exact.end())
+        at = named->second;
+    else
+    {
+        auto it = index.find(FoldAscii(wanted));
+        if (it == index.end()) return false;
+        at = last ? it->second.last : it->second.first;
+    }
     if (unzGoToFilePos64(handle, &at) != UNZ_OK) return false;
     // An entry looked for by name is about to be read.
     if (!LoadCurrent()) return false;

@@ -56,11 +56,14 @@ public:
 
     bool goto_first_file();
     bool goto_next_file();
-    // Letter case of ASCII letters is ignored; of entries whose names differ only in letter case,
-    // the first in archive order is found. False also for an entry held back (HeldBack()).
+    // The entry of exactly that name; without one, letter case of ASCII letters is ignored and, of
+    // entries whose names differ only in letter case, the first in archive order is found. False
+    // also for an entry held back (HeldBack()).
     bool goto_file(const char* name);
-    // The same, finding the last of entries whose names differ only in letter case.
+    // Letter case ignored, the last of entries whose names differ only in letter case.
     bool goto_last_file(const char* name);
+    // The name of the entry goto_file finds, as stored; empty when there is none.
+    std::string FoundName(const char* name);
     // The last goto_file found the entry but holds it back: beyond the limits of this reader.
     bool HeldBack() const { return heldBack; }
     // Bytes read from the current entry, opened on the first read; 0 at its end and on errors.
@@ -157,7 +160,10 @@ private:
     {
         unz64_file_pos first;
         unz64_file_pos last;
+        std::string firstName;
     };
     bool indexed = false;
     std::map<std::string, Positions> index;
+    // The first offered entry of each exact name: entries belong to the folder named exactly.
+    std::unordered_map<std::string, unz64_file_pos> exact;
 };

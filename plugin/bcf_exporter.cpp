@@ -228,16 +228,6 @@ void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFW
     const UnicodeString folder = topic->Guid + u"/";
     const bool bcf2 = IsBcf2(format);
     TMemoryStream* snapshot = store.GetImageForTopic(topic);
-    // A comment's GUID goes into the archive: one that is no GUID (read by an earlier version)
-    // gets a new one.
-    for (const auto& comment : topic->Comments)
-        if (!IsGuidShape(comment->Guid))
-        {
-            std::fprintf(stderr, "ambrelon: a comment of topic '%s' gets a new GUID: '%s' is not a GUID\n",
-                         Printable(topic->Title).c_str(), Printable(comment->Guid).c_str());
-            topic->RenewCommentGuid(*comment);
-        }
-
     // Comment viewpoints that get entries: only those named by a GUID.
     std::vector<Viewpoint*> viewpoints;
     if (bcf2)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "archive/file_tlf_reader.h"
@@ -288,6 +289,19 @@ bool IsLaterVersion(const UnicodeString& version)
     return major >= 3;
 }
 
+// Whether the entry that the name finds is stored in the folder the name gives, named exactly:
+// another folder's entry whose name differs only in letter case is not this folder's.
+bool InItsFolder(TLFReader& reader, const UnicodeString& entry)
+{
+    const std::u16string found = reader.found_tlf_name(entry.c_str());
+    if (found.empty()) return true;
+    const std::u16string& asked = entry.u16();
+    const size_t slash = asked.rfind(u'/');
+    const size_t foundSlash = found.rfind(u'/');
+    if (slash == std::u16string::npos || foundSlash == std::u16string::npos) return slash == foundSlash;
+    return std::u16string_view(asked).substr(0, slash) == std::u16string_view(found).substr(0, foundSlash);
+}
+
 // The entries of topic folders that the import reads (others, such as a packed model, are never
 // read), in the order given.
 std::vector<UnicodeString> TopicEntries(const std::vector<UnicodeString>& entries)
@@ -358,14 +372,15 @@ bool HasUnknown(const std::vector<uint64_t>& ids)
 // The files of the topic's internal document references and BIM snippet, read from the archive
 // (their names are relative to the topic's folder), noted in `named`. A name that would leave the
 // archive is not read; `refused` begins its log line.
-void ReadTopicFiles(SharedEntries& entries, Topic& topic, const UnicodeString& folder, LogFile& log,
-                    const UnicodeString& refused, std::set<UnicodeString>& named)
+void ReadTopicFiles(TLFReader& reader, SharedEntries& entries, Topic& topic, const UnicodeString& folder,
+                    LogFile& log, const UnicodeString& refused, std::set<UnicodeString>& named)
 {
     auto read = [&](const UnicodeString& reference, pal::SharedBytes& content)
     {
         content.reset();
         if (reference.IsEmpty()) return;
         const std::optional<UnicodeString> entry = BcfEntryPath(folder, reference);
+        if (entry && !InItsFolder(reader, *entry)) return;
         if (!entry)
         {
             log << (refused + u" \"" + Printable(reference) + u"\"").u16();
@@ -452,18 +467,21 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     // Topic folders are read in this order: their entries are inflated and checked ahead.
     m_reader.read_ahead(TopicEntries(entries));
     const Folders folders = ReadTopicFolders(entries);
+    DecideTopicGuids();
     RefuseOutsideEntries(folders);
     // A topic's own viewpoint file comes after its markup, and is not applied a second time when
     // the markup named it.
     for (const auto& [topic, entry] : folders.topicViewpoints)
     {
-        if (!m_store.HasTopic(topic) || m_appliedViewpoints[topic].count(entry.LowerCase())) continue;
-        m_result.failed = !LoadBCF_ViewpointFile(topic, entry, u"0") || m_result.failed;
+        if (m_appliedViewpoints[topic].count(entry)) continue;
+        m_result.failed = !LoadBCF_ViewpointFile(topic, entry, nullptr) || m_result.failed;
     }
     AdoptTopicViews();
-    DropMisnamedTopics();
-    // Viewpoints of different topics may share a GUID in BCF; what we keep and write may not.
-    if (OwnGuids(m_store)) m_result.renewedGuids = true;
+    // Viewpoints and comments may share a GUID in BCF; what we keep and write may not.
+    std::vector<GuidRenewal> owned = OwnGuids(m_store);
+    m_renewals.insert(m_renewals.end(), std::make_move_iterator(owned.begin()),
+                      std::make_move_iterator(owned.end()));
+    LogRenewals();
     KeepValuesToAttributeLimit();
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);
@@ -472,8 +490,11 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
 BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeString>& entries)
 {
     Folders folders;
-    for (const UnicodeString& entry : entries)
+    for (size_t i = 0; i < entries.size(); ++i)
     {
+        const UnicodeString& entry = entries[i];
+        // A name stored twice finds its first entry only: it is read once.
+        if (i > 0 && entry == entries[i - 1]) continue;
         const std::vector<UnicodeString> parts = SplitEntry(entry);
         if (parts.size() != 2) continue;
         const UnicodeString& folder = parts[0];
@@ -486,7 +507,7 @@ BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeStri
             folders.outside.emplace_back(folder, entry);
             continue;
         }
-        Topic* topic = FolderTopic(folder);
+        Topic* topic = FolderTopic(folder).topic;
         const UnicodeString name = parts[1].LowerCase();
         if (name == u"markup.bcf")
             m_result.failed = !LoadBCF_Markup(topic, folder, entry) || m_result.failed;
@@ -498,43 +519,65 @@ BcfImporter::Folders BcfImporter::ReadTopicFolders(const std::vector<UnicodeStri
     return folders;
 }
 
-Topic* BcfImporter::FolderTopic(const UnicodeString& folder)
+BcfImporter::FolderClaim& BcfImporter::FolderTopic(const UnicodeString& folder)
 {
-    // Every entry of a folder is its topic's, whatever GUID the markup gives it; folder names that
-    // differ only in letter case are one folder.
-    Topic*& topic = m_folderTopics[GuidKey(folder)];
-    if (topic) return topic;
-    topic = m_store.CreateTopic();
-    m_topicsByGuid.emplace(GuidKey(topic->Guid), topic);
-    ClaimGuid(topic, folder);
+    // Every entry of a folder is its topic's, whatever GUID the markup gives it; folders are
+    // named exactly, so names that differ only in letter case are folders of their own.
+    auto [at, added] = m_folderTopics.try_emplace(folder.u16(), m_claims.size());
+    if (!added) return m_claims[at->second];
+    // The topic is kept under a GUID of the run until every folder is read.
+    Topic* topic = m_store.CreateTopic();
     topic->CreationAuthor = m_viewer.Text("unknown");
     // A BCF 2 topic has the fields its markup gives, not the user's defaults.
     const FileFormat format = m_reader.format;
     if (IsBcf2(format))
         topic->TopicStatus = topic->TopicType = topic->Priority = topic->Stage = UnicodeString();
-    return topic;
+    m_claims.push_back({topic, folder, false, UnicodeString()});
+    return m_claims.back();
 }
 
-void BcfImporter::ClaimGuid(Topic* topic, const UnicodeString& guid)
+void BcfImporter::DecideTopicGuids()
 {
-    const std::u16string key = GuidKey(guid);
-    const std::u16string held = GuidKey(topic->Guid);
-    // A topic named by no GUID is left out at the end.
-    if (IsGuidShape(guid))
+    // The markup's GUID, as a GUID (empty when it gives none).
+    std::vector<UnicodeString> wanted;
+    wanted.reserve(m_claims.size());
+    for (const FolderClaim& claim : m_claims)
+        wanted.push_back(!claim.markupNamed          ? UnicodeString()
+                         : IsGuidShape(claim.markup) ? claim.markup
+                                                     : SpelledGuid(claim.markup));
+    std::unordered_set<std::u16string> taken;
+    std::vector<UnicodeString> decided(m_claims.size());
+    auto claim = [&](size_t i, const UnicodeString& guid)
     {
-        auto holder = m_topicsByGuid.find(key);
-        if (holder != m_topicsByGuid.end() && holder->second != topic)
+        if (decided[i].IsEmpty() && !guid.IsEmpty() && taken.insert(GuidKey(guid)).second) decided[i] = guid;
+    };
+    // Claims go in the order of the folders' names, each round before the next.
+    // A markup that agrees with its folder only in another spelling keeps the folder's.
+    for (size_t i = 0; i < m_claims.size(); ++i)
+        if (!wanted[i].IsEmpty() && SameGuid(wanted[i], m_claims[i].folder))
+            claim(i, IsGuidShape(m_claims[i].markup) ? m_claims[i].markup : m_claims[i].folder);
+    for (size_t i = 0; i < m_claims.size(); ++i)
+        claim(i, wanted[i]);
+    for (size_t i = 0; i < m_claims.size(); ++i)
+        claim(i, m_claims[i].folder);
+    for (size_t i = 0; i < m_claims.size(); ++i)
+    {
+        while (decided[i].IsEmpty())
+            claim(i, CreateGuidString());
+        const FolderClaim& folder = m_claims[i];
+        const UnicodeString& guid = decided[i];
+        using Why = GuidRenewal::Why;
+        if (folder.markupNamed && guid != folder.markup)
         {
-            LogRefused("topic_guid_renewed", guid);
-            m_result.renewedGuids = true;
-            return;
+            const Why why = !wanted[i].IsEmpty() && SameGuid(guid, wanted[i])    ? Why::Spelled
+                            : IsGuidShape(folder.markup) || !wanted[i].IsEmpty() ? Why::Repeated
+                                                                                 : Why::NotAGuid;
+            m_renewals.push_back({GuidRenewal::Of::Topic, why, folder.markup, guid});
         }
-        m_topicsByGuid[key] = topic;
+        else if (!folder.markupNamed && !SameGuid(guid, folder.folder))
+            m_renewals.push_back({GuidRenewal::Of::Topic, Why::Repeated, folder.folder, guid});
+        m_store.ChangeTopicGuid(folder.topic, guid);
     }
-    if (key != held)
-        if (auto was = m_topicsByGuid.find(held); was != m_topicsByGuid.end() && was->second == topic)
-            m_topicsByGuid.erase(was);
-    m_store.ChangeTopicGuid(topic, guid);
 }
 
 void BcfImporter::RefuseOutsideEntries(const Folders& folders)
@@ -559,17 +602,24 @@ void BcfImporter::AdoptTopicViews()
         if (!gone.count(use.viewpoint)) LoadViewpointSnapshot(use.viewpoint, use.entry, use.file);
 }
 
-void BcfImporter::DropMisnamedTopics()
+void BcfImporter::LogRenewals()
 {
-    std::vector<Topic*> misnamed;
-    for (Topic* topic : m_store.Topics)
-        if (!IsGuidShape(topic->Guid)) misnamed.push_back(topic);
-    for (Topic* topic : misnamed)
+    const UnicodeString of[] = {m_viewer.Text("guid_of_topic"), m_viewer.Text("guid_of_viewpoint"),
+                                m_viewer.Text("guid_of_comment")};
+    const UnicodeString why[] = {m_viewer.Text("guid_repeated"), m_viewer.Text("guid_not_a_guid"),
+                                 m_viewer.Text("guid_spelled")};
+    for (const GuidRenewal& renewal : m_renewals)
     {
-        LogRefused("bcf_folder_refused", topic->Guid);
-        m_store.DeleteTopic(topic);
-        m_result.refusedParts = true;
+        std::u16string line = of[static_cast<int>(renewal.of)].u16();
+        line += u" \"";
+        line += Printable(renewal.from).u16();
+        line += u"\" -> \"";
+        line += renewal.to.u16();
+        line += u"\": ";
+        line += why[static_cast<int>(renewal.why)].u16();
+        *m_log << line;
     }
+    m_result.renewedGuids = TellsUser(m_renewals);
 }
 
 void BcfImporter::LogRefused(const char* key, const UnicodeString& name)
@@ -587,26 +637,22 @@ bool BcfImporter::LoadBCF_Markup(Topic* topic, const UnicodeString& folder, cons
         _di_IXMLNode root = document->DocumentElement();
         if (_di_IXMLNode node = Child(root, u"Topic"))
         {
-            // The topic takes the GUID its markup gives unless another topic has it; what the store
-            // keeps for the topic goes with it.
+            // The GUID the markup gives is the folder's claim; the topic gets its GUID once every
+            // folder is read.
+            FolderClaim& claim = FolderTopic(folder);
+            claim.markupNamed = Attribute(node, u"Guid", claim.markup);
             const UnicodeString held = topic->Guid;
-            auto claim = [&]
-            {
-                const UnicodeString read = topic->Guid;
-                topic->Guid = held;
-                ClaimGuid(topic, read);
-            };
             try
             {
                 topic->LoadFromXMLNode(node, m_reader.format);
             }
             catch (...)
             {
-                claim();
+                topic->Guid = held;
                 throw;
             }
-            claim();
-            ReadTopicFiles(m_entries, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"),
+            topic->Guid = held;
+            ReadTopicFiles(m_reader, m_entries, *topic, folder, *m_log, m_viewer.Text("bcf_file_refused"),
                            m_namedFiles);
         }
         ok = LoadMarkupElements(root, topic, folder);
@@ -629,8 +675,6 @@ bool BcfImporter::LoadMarkupElements(const _di_IXMLNode& root, Topic* topic, con
     const FileFormat format = m_reader.format;
     const bool bcf2 = IsBcf2(format);
     bool ok = true;
-    // Comments of this markup that got new GUIDs: answers to them follow.
-    std::map<UnicodeString, UnicodeString> renewed;
     for (const _di_IXMLNode& child : Elements(root))
     {
         const std::u16string_view name = child->NodeNameView();
@@ -649,24 +693,19 @@ bool BcfImporter::LoadMarkupElements(const _di_IXMLNode& root, Topic* topic, con
             }
             if (!Child(child, u"Comment") || !Child(child, u"Author"))
                 LogRefused("bcf_comment_incomplete", comment->Guid);
-            // Comment GUIDs go into the archives we write.
-            if (!IsGuidShape(comment->Guid))
-            {
-                LogRefused("bcf_comment_guid_renewed", comment->Guid);
-                const UnicodeString old = comment->Guid;
-                topic->RenewCommentGuid(*comment);
-                renewed[old] = comment->Guid;
-            }
-            if (auto answered = renewed.find(comment->ReplyToComment); answered != renewed.end())
-                comment->ReplyToComment = answered->second;
-            topic->CommentsByGuid[comment->Guid] = comment;
+            // The first comment of a GUID is the one answers name; GUIDs that are no GUIDs or
+            // repeat one are renewed with the others at the end.
+            topic->CommentsByGuid.emplace(comment->Guid, comment);
         }
         else if (name == u"Viewpoints" && bcf2)
         {
             const UnicodeString guid = RequiredAttribute(child, u"Guid");
             // Viewpoint GUIDs name entries of later archives: only GUIDs are taken.
             if (!IsGuidShape(guid))
+            {
                 LogRefused("bcf_viewpoint_refused", guid);
+                m_result.refusedParts = true;
+            }
             else if (LoadViewpoints_2(child, folder, topic))
                 ok = false;
         }
@@ -716,6 +755,14 @@ Viewpoint* BcfImporter::ImportedViewpoint(Topic* topic, const UnicodeString& gui
     // A BCF viewpoint without visibility shows everything.
     viewpoint->DefaultVisibility = 1;
     topic->ViewpointsByGuid[guid] = viewpoint;
+    return viewpoint;
+}
+
+Viewpoint* BcfImporter::RepeatedViewpoint(Topic* topic, const UnicodeString& guid)
+{
+    topic->LooseViewpoints.push_back(m_viewer.NewViewpoint(guid));
+    Viewpoint* viewpoint = topic->LooseViewpoints.back().get();
+    viewpoint->DefaultVisibility = 1;
     return viewpoint;
 }
 
@@ -866,6 +913,7 @@ bool BcfImporter::LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry)
 
 bool BcfImporter::ReadPicture(const UnicodeString& entry, TMemoryStream& picture)
 {
+    if (!InItsFolder(m_reader, entry)) return false;
     const TlfEntry read = m_entries.Read(entry, kMaxPictureEntry, picture);
     if (read == TlfEntry::Damaged)
     {
@@ -887,13 +935,12 @@ void BcfImporter::KeepValuesToAttributeLimit()
                           });
 }
 
-void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Viewpoint* viewpoint,
                                      std::vector<UnicodeString>* refused)
 {
     if (!components) return;
     _di_IXMLNode visibility = Child(components, u"Visibility");
     if (!visibility) return;
-    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode exceptions = Child(visibility, u"Exceptions");
     viewpoint->UnresolvedExceptions.Clear();
     viewpoint->Exceptions =
@@ -907,11 +954,10 @@ void BcfImporter::LoadVisibilityNode(const _di_IXMLNode& components, Topic* topi
                                                                                                          : 0;
 }
 
-void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Viewpoint* viewpoint,
                                     std::vector<UnicodeString>* refused)
 {
     if (!components) return;
-    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     _di_IXMLNode selection = Child(components, u"Selection");
     if (!selection) return;
     const std::vector<uint64_t> ids =
@@ -922,7 +968,13 @@ void BcfImporter::LoadSelectionNode(const _di_IXMLNode& components, Topic* topic
 bool BcfImporter::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic)
 {
     const UnicodeString guid = RequiredAttribute(node, u"Guid");
-    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
+    const _di_IXMLNode file = Child(node, u"Viewpoint"), snapshot = Child(node, u"Snapshot");
+    std::pair<UnicodeString, UnicodeString> files{file ? file->Text() : UnicodeString(),
+                                                  snapshot ? snapshot->Text() : UnicodeString()};
+    auto [first, added] = m_viewpointElements.try_emplace({topic, GuidKey(guid)}, files);
+    // The same viewpoint named twice is read once.
+    if (!added && first->second == files) return false;
+    Viewpoint* viewpoint = added ? ImportedViewpoint(topic, guid) : RepeatedViewpoint(topic, guid);
     bool failed = false;
     for (const _di_IXMLNode& child : Elements(node))
     {
@@ -930,7 +982,7 @@ bool BcfImporter::LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString
         if (name == u"Viewpoint")
         {
             const UnicodeString file = RequiredText(child, name);
-            failed = !LoadBCF_ViewpointFile(topic, folder + u"/" + file, guid);
+            failed = !LoadBCF_ViewpointFile(topic, folder + u"/" + file, viewpoint);
             std::vector<uint8_t> state = m_viewer.ViewState();
             viewpoint->State =
                 state.empty() ? nullptr : std::make_unique<std::vector<uint8_t>>(std::move(state));
@@ -963,18 +1015,19 @@ void BcfImporter::LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeStrin
     viewpoint->SnapshotFile = file;
 }
 
-bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, const UnicodeString& guid)
+bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, Viewpoint* viewpoint)
 {
     try
     {
         _di_IXMLDocument document;
         int64_t size = 0;
-        if (!ReadDocument(m_reader, entry, document, SameName::First, &size)) return true;
+        if (!InItsFolder(m_reader, entry) || !ReadDocument(m_reader, entry, document, SameName::First, &size))
+            return true;
         // Each further viewpoint made of one document holds what it names once more.
         if (!m_viewpointDocuments.insert(entry.LowerCase()).second &&
             !m_reader.charge_copy(static_cast<uint64_t>(size)))
             throw BcfRefused{"bcf_damaged_archive"};
-        m_appliedViewpoints[topic].insert(entry.LowerCase());
+        m_appliedViewpoints[topic].insert(UnicodeString(m_reader.found_tlf_name(entry.c_str())));
         _di_IXMLNode root = document->DocumentElement();
         _di_IXMLNode components = Child(root, u"Components");
         const FileFormat format = m_reader.format;
@@ -987,14 +1040,15 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
         m_viewer.SetViewState(m_defaultView);
         m_viewer.ClearSelection();
         // The topic's own file is named by its entry.
-        const UnicodeString named = guid == u"0" ? entry : guid;
+        const UnicodeString named = viewpoint ? UnicodeString(viewpoint->Guid) : entry;
+        if (!viewpoint) viewpoint = ImportedViewpoint(topic, u"0");
         const UnicodeString line = m_viewer.Text("project") + u" \"" + UnicodeString(m_log->model_name) +
                                    u"\" " + m_viewer.Text("not_contain_guids") + u": \"" + Printable(named) +
                                    u"\"\r\n";
         m_viewer.Select(topic->Components);
         // Whether this viewpoint names objects the model lacks; each viewpoint answers for itself.
         bool missing = !m_viewer.ShowObjects(topic->Components, 1) || HasUnknown(topic->Components);
-        missing = LoadViewpointComponents(document, components, topic, guid, named) || missing;
+        missing = LoadViewpointComponents(document, components, viewpoint, named) || missing;
         if (missing)
         {
             m_result.missingGuids = true;
@@ -1022,9 +1076,8 @@ bool BcfImporter::LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry
 }
 
 bool BcfImporter::LoadViewpointComponents(const _di_IXMLDocument& document, const _di_IXMLNode& components,
-                                          Topic* topic, const UnicodeString& guid, const UnicodeString& named)
+                                          Viewpoint* viewpoint, const UnicodeString& named)
 {
-    Viewpoint* viewpoint = ImportedViewpoint(topic, guid);
     // What a viewpoint shows is what its file says, also when the markup names it twice.
     viewpoint->ClearComponents();
     viewpoint->Lines.clear();
@@ -1033,8 +1086,8 @@ bool BcfImporter::LoadViewpointComponents(const _di_IXMLDocument& document, cons
     if (m_reader.format == FileFormat::Bcf_2_1)
     {
         visibility = components && Child(components, u"Visibility");
-        LoadVisibilityNode(components, topic, guid, &refused);
-        LoadSelectionNode(components, topic, guid, &refused);
+        LoadVisibilityNode(components, viewpoint, &refused);
+        LoadSelectionNode(components, viewpoint, &refused);
         viewpoint->LoadViewSetupHintsNode(components);
         viewpoint->LoadLinesNode(document);
         if (components) viewpoint->LoadColoringNode(components, &refused);

@@ -14,6 +14,7 @@
 
 #include "archive/shared_entries.h"
 #include "model/comment_file.h"
+#include "model/guid_owners.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
@@ -40,7 +41,8 @@ public:
         bool refusedParts = false;
         // A viewpoint file was applied to the view and captured into its topic.
         bool viewsCaptured = false;
-        // A topic whose GUID another topic had kept a GUID of its own.
+        // A topic or viewpoint got a GUID in place of the one the archive gave (each renewal,
+        // comments too, is logged).
         bool renewedGuids = false;
     };
 
@@ -66,6 +68,15 @@ public:
     bool LoadBCF_SnapshotFile(Topic* topic, const UnicodeString& entry);
 
 private:
+    // What a topic folder says of its topic's GUID: the folder's name, and its markup's Topic Guid
+    // when there was one.
+    struct FolderClaim
+    {
+        Topic* topic;
+        UnicodeString folder;
+        bool markupNamed = false;
+        UnicodeString markup;
+    };
     // What the topic folders hold besides their markup, for the steps after it.
     struct Folders
     {
@@ -84,15 +95,18 @@ private:
 
     void ReadArchive(std::vector<UnicodeString>& entries);
     Folders ReadTopicFolders(const std::vector<UnicodeString>& entries);
-    Topic* FolderTopic(const UnicodeString& folder);
-    // The topic takes the GUID, unless another topic has it (compared without case): then it keeps
-    // its own, and the log says so.
-    void ClaimGuid(Topic* topic, const UnicodeString& guid);
+    // The topic of the folder named exactly so; its GUID is decided once every folder is read.
+    FolderClaim& FolderTopic(const UnicodeString& folder);
+    // Every folder's topic gets its GUID at once, whatever the order of the archive: the markup's
+    // GUID (as a braced or spaced one spells it) goes first to the topic whose folder has that
+    // name, then to the first folder by name whose markup gives it; a topic left without its
+    // markup's GUID takes its folder's, else a new one. Each GUID in place of the markup's is noted.
+    void DecideTopicGuids();
     // Entries outside topic folders are refused, unless a topic names them as its files.
     void RefuseOutsideEntries(const Folders& folders);
     void AdoptTopicViews();
-    // A markup may name its topic by anything: only GUIDs are kept.
-    void DropMisnamedTopics();
+    // A log line for each GUID given in place of the archive's.
+    void LogRenewals();
 
     void LoadFromXmlSimpleTypeWithEnumeration(const _di_IXMLNode& node);
     void SetListInCommentFile(TopicList::Enum kind, const std::vector<UnicodeString>& values);
@@ -104,24 +118,28 @@ private:
     void TakeFirstComment(Topic* topic);
     // Comments take the viewpoints they name.
     void GiveCommentsViewpoints(Topic* topic);
-    // True when the last viewpoint file the element names failed.
+    // True when the last viewpoint file the element names failed. A second element of the GUID
+    // that names other files is a viewpoint of its own: the comments naming the GUID keep the
+    // first, and the new one gets a GUID of its own with the others that repeat one.
     bool LoadViewpoints_2(const _di_IXMLNode& node, const UnicodeString& folder, Topic* topic);
-    // False when the file could not be read or applied; true also when it does not exist.
-    bool LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, const UnicodeString& guid);
-    // Reads the components and lines into the topic's viewpoint of that GUID and shows its
-    // visibility; true when some of them are missing from the model. `named`: the viewpoint in
-    // the log.
+    // False when the file could not be read or applied; true also when it does not exist. Read into
+    // the viewpoint, or (null) into the topic's viewpoint of its own file.
+    bool LoadBCF_ViewpointFile(Topic* topic, const UnicodeString& entry, Viewpoint* viewpoint);
+    // Reads the components and lines into the viewpoint and shows its visibility; true when some of
+    // them are missing from the model. `named`: the viewpoint in the log.
     bool LoadViewpointComponents(const _di_IXMLDocument& document, const _di_IXMLNode& components,
-                                 Topic* topic, const UnicodeString& guid, const UnicodeString& named);
+                                 Viewpoint* viewpoint, const UnicodeString& named);
     void ApplyCamera(const _di_IXMLNode& root, double metres);
     void ApplyClippingPlanes(const _di_IXMLNode& root, double metres);
     // Components whose IfcGuid is no IFC GUID are left out, into `refused`.
-    void LoadVisibilityNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+    void LoadVisibilityNode(const _di_IXMLNode& components, Viewpoint* viewpoint,
                             std::vector<UnicodeString>* refused);
-    void LoadSelectionNode(const _di_IXMLNode& components, Topic* topic, const UnicodeString& guid,
+    void LoadSelectionNode(const _di_IXMLNode& components, Viewpoint* viewpoint,
                            std::vector<UnicodeString>* refused);
     // The topic's viewpoint of that GUID, made (owned by the topic) when it has none.
     Viewpoint* ImportedViewpoint(Topic* topic, const UnicodeString& guid);
+    // A new viewpoint of the topic that no comment takes by its GUID.
+    Viewpoint* RepeatedViewpoint(Topic* topic, const UnicodeString& guid);
     // Reads a viewpoint's snapshot entry.
     void LoadViewpointSnapshot(Viewpoint* viewpoint, const UnicodeString& entry, const UnicodeString& file);
     // A picture, shared with the other records that name it; false when there is none. A damaged
@@ -141,16 +159,21 @@ private:
     const std::vector<uint8_t>& m_defaultView;
     std::unique_ptr<LogFile> m_log;
     Result m_result;
-    // Per topic, the viewpoint files already applied (lower case).
+    // Per topic, the viewpoint files already applied (entry names).
     std::map<const Topic*, std::set<UnicodeString>> m_appliedViewpoints;
+    // Per topic and viewpoint GUID (without case), the files its first Viewpoints element named.
+    std::map<std::pair<const Topic*, std::u16string>, std::pair<UnicodeString, UnicodeString>>
+        m_viewpointElements;
     // Viewpoints whose snapshot is their topic's own picture. Most are the topic's own view and go,
     // so the picture is read for those left at the end.
     std::vector<TopicSnapshotUse> m_topicSnapshotUses;
     // Entries read as files the topics name (lower case).
     std::set<UnicodeString> m_namedFiles;
-    // Topics by the folder holding their entries, and by GUID; both keyed without case.
-    std::unordered_map<std::u16string, Topic*> m_folderTopics;
-    std::unordered_map<std::u16string, Topic*> m_topicsByGuid;
+    // Topic folders in the order they were met, which is the order of their names, and by name.
+    std::vector<FolderClaim> m_claims;
+    std::unordered_map<std::u16string, size_t> m_folderTopics;
+    // GUIDs given in place of the archive's, for the log.
+    std::vector<GuidRenewal> m_renewals;
     // Pictures and files are read once, however many records name them.
     SharedEntries m_entries;
     // Viewpoint documents read (lower case): another viewpoint made of one is charged as a copy.

@@ -62,7 +62,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         }
         LoadCommentViewpointEntries(store, entries, pid);
         LoadTopicFileEntries(store, entries);
-        outcome.renewedGuids = OwnGuids(store);
+        outcome.renewedGuids = TellsUser(OwnGuids(store));
     }
     catch (...)
     {

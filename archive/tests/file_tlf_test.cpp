@@ -229,14 +229,15 @@ TEST(FileTLF, EntriesReadAheadAreTheEntriesReadAndDamageStaysDamage)
     EXPECT_EQ(ReadWhole(reader, u"t/4.bcfv"), contents[4]);
 }
 
-TEST(FileTLF, OfNamesDifferingInCaseTheFirstIsReadUnlessTheLastIsAsked)
+TEST(FileTLF, OfNamesDifferingInCaseTheOneNamedExactlyElseTheFirstIsReadUnlessTheLastIsAsked)
 {
     ScratchFolder dir;
     const std::string path = dir / "twice.bcf";
     WriteFileBytes(path, BuildRawZip({Entry("bcf.version", "first"), Entry("t/markup.bcf", "<Markup/>"),
                                       Entry("BCF.Version", "second"), Entry("Bcf.Version", "third", false)}));
     FileTLFReader reader(U(path), FileFormat::Bcf_2_1, u"");
-    // Read ahead or not, one name gives one entry, and the last one only when asked for.
+    // Read ahead or not, one name gives one entry: the one of exactly that name, else the first of
+    // names differing only in letter case, and the last one only when asked for.
     for (bool ahead : {false, true})
     {
         SCOPED_TRACE(ahead);
@@ -247,8 +248,17 @@ TEST(FileTLF, OfNamesDifferingInCaseTheFirstIsReadUnlessTheLastIsAsked)
                   TlfEntry::Read);
         EXPECT_EQ(Text(last), "third");
         TMemoryStream first;
-        ASSERT_EQ(ReadTlfEntry(reader, u"Bcf.Version", kMaxDocumentEntry, first), TlfEntry::Read);
+        ASSERT_EQ(ReadTlfEntry(reader, u"bcf.VERSION", kMaxDocumentEntry, first), TlfEntry::Read);
         EXPECT_EQ(Text(first), "first");
+        EXPECT_EQ(reader.found_tlf_name(u"bcf.VERSION"), u"bcf.version");
+        for (const char16_t* exact : {u"BCF.Version", u"Bcf.Version"})
+        {
+            TMemoryStream named;
+            ASSERT_EQ(ReadTlfEntry(reader, exact, kMaxDocumentEntry, named), TlfEntry::Read);
+            EXPECT_EQ(Text(named), exact[1] == u'C' ? "second" : "third");
+            EXPECT_EQ(reader.found_tlf_name(exact), exact);
+        }
+        EXPECT_EQ(reader.found_tlf_name(u"absent"), u"");
         EXPECT_FALSE(reader.begin_read_last_tlf(u"absent"));
         EXPECT_TRUE(reader.begin_read_last_tlf(u"T/MARKUP.BCF")) << "a single entry is the last of its name";
     }
@@ -440,9 +450,9 @@ TEST(FileTLF, AnEntryNamedManyTimesIsReadOnceAndShared)
     const std::string path = dir / "shared.bcf";
     const std::string picture = NoiseBytes(300000, 3);
     const std::string document = "%PDF " + std::string(5000, 'd');
-    WriteFileBytes(path,
-                   BuildRawZip({Entry("t/snapshot.png", picture, false), Entry("t/doc.pdf", document),
-                                Entry("t/bad.png", picture, false, 0x1234u), Entry("t/empty.txt", "")}));
+    WriteFileBytes(path, BuildRawZip({Entry("t/snapshot.png", picture, false), Entry("t/doc.pdf", document),
+                                      Entry("t/bad.png", picture, false, 0x1234u), Entry("t/empty.txt", ""),
+                                      Entry("U/x.txt", "upper"), Entry("u/x.txt", "lower")}));
     FileTLFReader reader(U(path), u"");
     SharedEntries shared(reader);
     std::vector<std::unique_ptr<TMemoryStream>> streams;
@@ -465,6 +475,13 @@ TEST(FileTLF, AnEntryNamedManyTimesIsReadOnceAndShared)
     ASSERT_EQ(shared.Read(u"T/Doc.PDF", kMaxDocumentEntry, two), TlfEntry::Read);
     EXPECT_EQ(one, two);
     EXPECT_EQ(std::string(one->begin(), one->end()), document);
+    // Entries whose names differ only in letter case are entries of their own.
+    for (const auto& [name, text] :
+         {std::pair{u"u/x.txt", "lower"}, {u"U/x.txt", "upper"}, {u"u/X.TXT", "upper"}})
+    {
+        ASSERT_EQ(shared.Read(name, kMaxDocumentEntry, one), TlfEntry::Read);
+        EXPECT_EQ(std::string(one->begin(), one->end()), text);
+    }
     // Damage and absence are told again; an empty entry is read, and holds nothing.
     for (int i = 0; i < 2; ++i)
     {

@@ -116,7 +116,7 @@ import xml.etree.ElementTree as ET
 z = zipfile.ZipFile(sys.argv[1]); ver = sys.argv[2]; ours = len(sys.argv) > 3
 assert z.testzip() is None
 names = {n.lower(): n for n in z.namelist()}
-# What we write names no entry twice and gives no two topics or viewpoints one GUID.
+# What we write names no entry twice and gives no two topics, viewpoints or comments one GUID.
 assert not ours or len(names) == len(z.namelist()), "an entry name twice"
 owned = []
 def read(name): return z.read(names[name.lower()])
@@ -177,7 +177,10 @@ def files(folder, topic):
         external = e.get("isExternal", "false") == "true"
         out.append([e.tag.rstrip("s"), external, ref, None if external else inner(folder, ref)])
     return out
-out = {}
+def spelled(g):
+    g = (g or "").strip().lower()
+    return g[1:-1].strip() if g.startswith("{") and g.endswith("}") else g
+out = {}; named = {}
 for n in z.namelist():
     parts = n.split("/")
     if len(parts) != 2 or parts[1].lower() != "markup.bcf": continue
@@ -185,8 +188,10 @@ for n in z.namelist():
     comments = []
     for c in m.findall("Comment"):
         v = c.find("Viewpoint")
+        reply = c.find("ReplyToComment")
         comments.append([c.get("Guid").lower(), c.findtext("Author") or "", c.findtext("Comment") or "", "" if v is None else (v.get("Guid") or "").lower(),
-                         when(c.findtext("Date")), when(c.findtext("ModifiedDate")), c.findtext("ModifiedAuthor"), c.findtext("Status"), c.findtext("VerbalStatus")])
+                         when(c.findtext("Date")), when(c.findtext("ModifiedDate")), c.findtext("ModifiedAuthor"), c.findtext("Status"), c.findtext("VerbalStatus"),
+                         None if reply is None else (reply.get("Guid") or "").lower()])
     topic = {"title": t.findtext("Title"), "description": t.findtext("Description"), "created": when(t.findtext("CreationDate")),
              "modified": when(t.findtext("ModifiedDate")), "due": when(t.findtext("DueDate"))}
     if ver == "1.0" and comments:
@@ -205,9 +210,18 @@ for n in z.namelist():
     topic.update({"comments": comments, "viewpoints": views, "files": files(parts[0], t)})
     guid = t.get("Guid").lower()
     assert not ours or guid == parts[0].lower(), "a topic in another's folder"
-    owned += [guid] + [g for g in views if g != "topic"]
+    owned += [guid] + [g for g in views if g != "topic"] + [c[0] for c in comments]
     out[parts[0].lower()] = topic
+    named[parts[0]] = [spelled(t.get("Guid")), [spelled(r.get("Guid")) for r in t if r.tag in ("RelatedTopic", "RelatedTopics")]]
 assert not ours or len(set(owned)) == len(owned), "a GUID twice"
+# A related link names the topic whose folder and markup both give its GUID, else the first by
+# folder whose markup gives it: the topic is told by the folder it came from.
+def target(guid):
+    agree = sorted(f for f, (g, _) in named.items() if g == guid and f.lower() == guid)
+    given = sorted(f for f, (g, _) in named.items() if g == guid)
+    return (agree or given or [guid])[0].lower()
+for folder, (_, related) in named.items():
+    out[folder.lower()]["related"] = sorted(target(g) for g in related)
 print(json.dumps(out, sort_keys=True))
 )PY";
 
@@ -227,6 +241,7 @@ struct View
     std::string hints;               // the ViewSetupHints element (BCF 2.1), as written
     std::string list;                // the BCF 1.0 and 2.0 Components element, when not made from the above
     std::optional<int> index;        // the markup's Index (BCF 2.1)
+    std::string pictureOf;           // what the snapshot's bytes say it shows, when not `guid`
 };
 
 std::string Point(const char* name, double x, double y, double z)
@@ -332,6 +347,7 @@ struct Note
     std::string modified = {};
     std::string verbal = "Open";
     std::string status = "Info";
+    std::string reply = {}; // the comment a BCF 2.0 comment answers
 };
 
 // One topic folder: its markup's Viewpoints elements name these views with these entries.
@@ -350,6 +366,8 @@ struct Markup
     // becomes "DocumentReferences" for 2.0), and further entries of the archive.
     std::string references;
     std::vector<std::pair<std::string, std::string>> files;
+    // GUIDs of the topics it relates to.
+    std::vector<std::string> related = {};
 };
 
 std::string CommentElement(const Note& note, const std::string& topic, const std::string& version)
@@ -364,6 +382,7 @@ std::string CommentElement(const Note& note, const std::string& topic, const std
     if (!note.author.empty()) xml += "<Author>" + note.author + "</Author>";
     if (!note.text.empty()) xml += "<Comment>" + note.text + "</Comment>";
     if (version != "2.1") xml += "<Topic Guid=\"" + topic + "\"/>";
+    if (version == "2.0" && !note.reply.empty()) xml += "<ReplyToComment Guid=\"" + note.reply + "\"/>";
     if (version != "1.0" && !note.viewpoint.empty()) xml += "<Viewpoint Guid=\"" + note.viewpoint + "\"/>";
     if (version != "1.0" && !note.modified.empty())
         xml += "<ModifiedDate>" + note.modified +
@@ -394,6 +413,8 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, const std::str
              at += 18)
             references.insert(at + 17, "s");
         markup += references;
+        for (const std::string& guid : m.related)
+            markup += (v21 ? "<RelatedTopic Guid=\"" : "<RelatedTopics Guid=\"") + guid + "\"/>";
     }
     markup += "</Topic>";
     if (v10)
@@ -430,7 +451,7 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, const std::str
             entries.push_back(
                 Entry(m.folder + "/" + (v10 ? std::string("snapshot.png") : snapshot),
                       (jpeg ? std::string("\xFF\xD8\xFF\xE0") : std::string("\x89PNG\r\n\x1a\n")) +
-                          "-picture of " + view.guid + "-",
+                          "-picture of " + (view.pictureOf.empty() ? view.guid : view.pictureOf) + "-",
                       false));
         if (v10) break;
     }
@@ -463,6 +484,10 @@ struct Layout
     // Viewpoints (topic folder, viewpoint GUID) that repeat a GUID and come back under one of their
     // own.
     std::vector<std::pair<std::string, std::string>> renewed = {};
+    // The outcome must not depend on the order of the archive's entries: run in reverse order too.
+    bool inAnyOrder = false;
+    // What the exports describe of the further topics, when not the source.
+    std::vector<Markup> expectedMore = {};
 };
 
 std::vector<Layout> Layouts()
@@ -757,6 +782,12 @@ std::vector<Layout> Layouts()
         copy.folder = copy.topicGuid = Guid(0, static_cast<int>(layouts.size()) - 1, 1);
         layout.more = {copy};
         layout.renewed = {{copy.folder, Guid(1, static_cast<int>(layouts.size()) - 1)}};
+        // The copy's comment repeats the GUID of the original's: it gets one of its own.
+        layout.renewsComments = true;
+        for (Markup* markup : {&layout.expected, &copy})
+            for (Note& note : markup->notes)
+                note.guid = "?";
+        layout.expectedMore = {copy};
     }
     // Two topic folders whose markups give one GUID: two topics, each with its folder's entries.
     add("two folders, one markup GUID",
@@ -779,12 +810,135 @@ std::vector<Layout> Layouts()
                         {Full(Guid(1, i, 3)), file(Guid(1, i, 3)), picture(Guid(1, i, 3))}};
         layout.more = {second};
     }
+    // A topic of its own, a comment and two views: what a topic read under its folder's GUID keeps.
+    auto described = [&](Markup& m, int i, int n)
+    {
+        m.title = "Topic " + std::to_string(n);
+        m.notes = {{Guid(2, i, n), Guid(1, i, n)}};
+        View own = Full(Guid(1, i, 8 + n));
+        own.x = n;
+        m.views = {{own, "viewpoint.bcfv", "snapshot.png"},
+                   {Full(Guid(1, i, n)), file(Guid(1, i, n)), picture(Guid(1, i, n))}};
+    };
+    // A markup whose Topic Guid is no GUID: the topic is kept, under the GUID a braced or spaced one
+    // spells, else under its folder's; another topic's link to it still finds it.
+    const std::pair<const char*, std::function<std::string(const std::string&)>> odd[] = {
+        {"a braced markup GUID", [](const std::string& folder) { return "{" + Upper(folder) + "}"; }},
+        {"a spaced markup GUID", [](const std::string& folder) { return "  " + folder + " "; }},
+        {"a markup GUID without hyphens",
+         [](const std::string& folder)
+         {
+             std::string bare = folder;
+             std::erase(bare, '-');
+             return bare;
+         }},
+        {"an empty markup GUID", [](const std::string&) { return std::string(); }},
+        {"a markup GUID that is no GUID", [](const std::string&) { return std::string("topic one"); }},
+    };
+    for (const auto& [name, form] : odd)
+    {
+        expect(
+            name,
+            [&](Markup& m, int i)
+            {
+                described(m, i, 1);
+                m.topicGuid = form(m.folder);
+            },
+            [&](Markup& m, int) { m.topicGuid = m.folder; });
+        Layout& layout = layouts.back();
+        const int i = static_cast<int>(layouts.size()) - 1;
+        Markup linking;
+        linking.folder = linking.topicGuid = Guid(0, i, 1);
+        linking.related = {layout.markup.folder};
+        layout.more = {linking};
+        layout.inAnyOrder = true;
+    }
+    // Folders X and Y whose markups both give Y, in either order of their names: Y's topic keeps Y,
+    // X's its folder's GUID, and a third topic's link to Y finds Y's topic.
+    for (const bool xFirst : {true, false})
+    {
+        expect(
+            xFirst ? "two markups give the later folder's GUID"
+                   : "two markups give the earlier folder's GUID",
+            [&](Markup& m, int i)
+            {
+                described(m, i, 1);
+                m.folder = Guid(0, i, xFirst ? 0 : 1);
+                m.topicGuid = Guid(0, i, xFirst ? 1 : 0);
+            },
+            [&](Markup& m, int) { m.topicGuid = m.folder; });
+        Layout& layout = layouts.back();
+        const int i = static_cast<int>(layouts.size()) - 1;
+        Markup y;
+        described(y, i, 2);
+        y.folder = y.topicGuid = layout.markup.topicGuid;
+        Markup linking;
+        linking.folder = linking.topicGuid = Guid(0, i, 2);
+        linking.related = {Upper(y.folder)};
+        layout.more = {y, linking};
+        layout.inAnyOrder = true;
+    }
+    // A comment GUID repeated in other letters, and a BCF 2.0 answer to it: the repeat gets a GUID of
+    // its own, the answer stays with the first.
+    expect(
+        "comments repeating a GUID",
+        [&](Markup& m, int i)
+        {
+            Note answer{Guid(2, i, 3), ""};
+            answer.reply = Upper(Guid(2, i, 1));
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}, {Upper(Guid(2, i, 1)), ""}, answer};
+            m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))}};
+        },
+        [&](Markup& m, int i)
+        {
+            for (Note& note : m.notes)
+                note.guid = "?";
+            m.notes[2].reply = Guid(2, i, 1);
+        });
+    layouts.back().renewsComments = true;
+    // Two Viewpoints elements of one GUID naming files of their own: the second is a viewpoint of its
+    // own under a GUID of its own, and the comment naming the GUID keeps the first.
+    expect(
+        "two viewpoints of one GUID in a topic",
+        [&](Markup& m, int i)
+        {
+            View second = Full(Guid(1, i, 1));
+            second.x = -9;
+            second.selection = {kCurtain};
+            second.pictureOf = "the second";
+            m.notes = {{Guid(2, i, 1), Guid(1, i, 1)}};
+            m.views = {{Full(Guid(1, i, 1)), file(Guid(1, i, 1)), picture(Guid(1, i, 1))},
+                       {second, "second.bcfv", "second.png"}};
+        },
+        [&](Markup& m, int i) { std::get<0>(m.views[1]).guid = Guid(1, i, 9); });
+    layouts.back().renewed = {
+        {layouts.back().markup.folder, Guid(1, static_cast<int>(layouts.size()) - 1, 9)}};
+    // Two topics whose GUIDs differ only in letter case: the one whose folder agrees keeps it, the
+    // other keeps its folder's, each with its own pictures on every path.
+    expect(
+        "two topics' GUIDs differing in case",
+        [&](Markup& m, int i)
+        {
+            described(m, i, 1);
+            m.topicGuid = Upper(Guid(0, i, 1));
+        },
+        [&](Markup& m, int) { m.topicGuid = m.folder; });
+    {
+        Layout& layout = layouts.back();
+        const int i = static_cast<int>(layouts.size()) - 1;
+        Markup other;
+        described(other, i, 2);
+        other.folder = other.topicGuid = Guid(0, i, 1);
+        layout.more = {other};
+        layout.inAnyOrder = true;
+    }
     return layouts;
 }
 
 // Every layout as a topic of one archive (BCF 1.0 has no version document); `expected`: the
 // layouts as the exports should describe them.
-std::string Archive(const std::vector<Layout>& layouts, const std::string& version, bool expected = false)
+std::string Archive(const std::vector<Layout>& layouts, const std::string& version, bool expected = false,
+                    bool reversed = false)
 {
     std::vector<RawZipEntry> entries;
     if (version != "1.0")
@@ -794,9 +948,11 @@ std::string Archive(const std::vector<Layout>& layouts, const std::string& versi
     for (const Layout& layout : layouts)
     {
         AddTopic(entries, expected ? layout.expected : layout.markup, version);
-        for (const Markup& more : layout.more)
+        for (const Markup& more :
+             expected && !layout.expectedMore.empty() ? layout.expectedMore : layout.more)
             AddTopic(entries, more, version);
     }
+    if (reversed) std::reverse(entries.begin(), entries.end());
     return BuildRawZip(entries);
 }
 
@@ -928,12 +1084,17 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
 {
     // Dates of the hour repeated in autumn come back as the moments they were.
     testkit::ScopedZone warsaw("Europe/Warsaw");
-    const std::vector<Layout> layouts = Layouts();
-    for (const std::string version : {"2.1", "2.0"})
+    const std::vector<Layout> all = Layouts();
+    // Each version, then the layouts whose outcome must not depend on order with the archive's
+    // entries reversed.
+    for (const auto& [version, reversed] : {std::pair{"2.1", false}, {"2.0", false}, {"2.1", true}})
     {
-        const std::string stem = "layouts" + version;
+        std::vector<Layout> layouts;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(layouts),
+                     [reversed](const Layout& layout) { return !reversed || layout.inAnyOrder; });
+        const std::string stem = std::string("layouts") + version + (reversed ? "_reversed" : "");
         const fs::path source = CaseFolder() / (stem + ".bcf");
-        std::ofstream(source, std::ios::binary) << Archive(layouts, version);
+        std::ofstream(source, std::ios::binary) << Archive(layouts, version, false, reversed);
         const fs::path clean = CaseFolder() / (stem + "_expected.bcf");
         std::ofstream(clean, std::ios::binary) << Archive(layouts, version, true);
         const nlohmann::json expected = Describe(clean, version);
@@ -957,7 +1118,8 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
             if (!got.is_object()) continue;
             for (const Layout& layout : layouts)
             {
-                SCOPED_TRACE(std::string(layout.name) + " (" + version + "), " + how);
+                SCOPED_TRACE(std::string(layout.name) + " (" + version + (reversed ? ", reversed" : "") +
+                             "), " + how);
                 std::vector<Markup> markups{layout.markup};
                 markups.insert(markups.end(), layout.more.begin(), layout.more.end());
                 for (const Markup& markup : markups)
@@ -977,6 +1139,52 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
                 }
             }
         }
+    }
+}
+
+// Two topic folders whose names differ only in letter case are two topics, each with its own title,
+// comment, viewpoint and picture, in either order of the archive's entries: the first by name keeps
+// the GUID, the other gets one of its own, the same on every path.
+TEST_F(BcfRoundTripTest, FoldersDifferingOnlyInCaseKeepTheirOwnTopics)
+{
+    const int i = 400;
+    const std::string guid = Guid(0, i), placeholder = Guid(0, i, 9);
+    auto topic = [&](const std::string& folder, int n)
+    {
+        Markup m;
+        m.folder = m.topicGuid = folder;
+        m.title = "Topic " + std::to_string(n);
+        m.notes = {{Guid(2, i, n), Guid(1, i, n)}};
+        m.views = {{Full(Guid(1, i, n)), "viewpoint.bcfv", "snapshot.png"}};
+        return m;
+    };
+    // What the exports describe: the first folder's topic under the GUID, the other's under another.
+    const fs::path clean = CaseFolder() / "two_cases_expected.bcf";
+    std::ofstream(clean, std::ios::binary)
+        << Archive({{"two cases", topic(guid, 1), topic(guid, 1), false, {topic(placeholder, 2)}}}, "2.1");
+    const nlohmann::json expected = Describe(clean, "2.1");
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "entries reversed" : "entries in order");
+        const std::string stem = reversed ? "two_cases_reversed" : "two_cases";
+        const fs::path source = CaseFolder() / (stem + ".bcf");
+        std::ofstream(source, std::ios::binary)
+            << Archive({{"two cases", topic(Upper(guid), 1), topic(Upper(guid), 1), false, {topic(guid, 2)}}},
+                       "2.1", false, reversed);
+        std::set<std::string> renewedTo;
+        for (const auto& [path, how] :
+             ExportOnEveryPath(m_model, source, stem, [&](const fs::path& path) { Export(path, "2.1"); }))
+        {
+            SCOPED_TRACE(how);
+            nlohmann::json got = Describe(path, "2.1", true);
+            ASSERT_EQ(got.size(), 2u) << got.dump();
+            ASSERT_TRUE(got.contains(guid)) << got.dump();
+            EXPECT_EQ(got[guid], expected[guid]);
+            got.erase(guid);
+            renewedTo.insert(got.begin().key());
+            EXPECT_EQ(got.begin().value(), expected[placeholder]);
+        }
+        EXPECT_EQ(renewedTo.size(), 1u) << "the same GUID on every path";
     }
 }
 
@@ -1321,5 +1529,57 @@ TEST_F(BcfRoundTripTest, AContainersTopicsOfOneGuidKeepWhatIsTheirs)
         }
         EXPECT_EQ(others, (std::multiset<std::vector<std::string>>{
                               {std::min(two, viewpoint), std::max(two, viewpoint)}, {one}, {five}}));
+    }
+}
+
+// An own container of an earlier version whose comments are named by no GUID, or repeat one: each
+// gets its GUID once, when read, and keeps it in every export, through the project and through a
+// container saved again; the answer to the repeated GUID stays with its first comment.
+TEST_F(BcfRoundTripTest, ACommentGuidThatIsNoGuidIsRenewedOnceWhenRead)
+{
+    const std::string topic = Guid(0, 95), repeated = Guid(2, 95, 1);
+    auto comment = [](const std::string& guid, const std::string& text, const std::string& answers)
+    {
+        return "<Comment Guid=\"" + guid +
+               "\"><Date>2024-05-06T08:00:00.000Z</Date><Author>ewa@example.com</Author>"
+               "<Comment>" +
+               text + "</Comment>" + (answers.empty() ? "" : "<ReplyToComment Guid=\"" + answers + "\"/>") +
+               "</Comment>";
+    };
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><AMBRELON Version=\"2\"><Topic Guid=\"" + topic +
+        "\"><Title>comments</Title><CreationDate>2024-05-06T07:08:09.000Z</CreationDate>"
+        "<CreationAuthor>ewa@example.com</CreationAuthor>" +
+        comment("c1", "odd", "") + comment(repeated, "first", "") + comment(Upper(repeated), "repeat", "") +
+        comment(Guid(2, 95, 2), "answer", Upper(repeated)) + "</Topic></AMBRELON>";
+    const fs::path source = CaseFolder() / "odd_comments.comments2";
+    std::ofstream(source, std::ios::binary) << BuildRawZip({Entry("ambrelon/comments.xml", xml)});
+    Run("open " + m_model.string() + "\n");
+    LoadContainer(source);
+    std::vector<fs::path> exports;
+    auto exportOne = [&](const std::string& name)
+    {
+        exports.push_back(CaseFolder() / (name + ".bcf"));
+        Export(exports.back(), "2.0");
+    };
+    exportOne("odd_first");
+    exportOne("odd_second");
+    const fs::path container = SaveContainer("odd_again");
+    SaveAndReopenProject("odd_comments");
+    exportOne("odd_reopened");
+    LoadContainer(container);
+    exportOne("odd_container");
+    const nlohmann::json first = Describe(exports[0], "2.0", true);
+    ASSERT_TRUE(first.contains(topic)) << first.dump();
+    const nlohmann::json& comments = first[topic]["comments"];
+    ASSERT_EQ(comments.size(), 4u);
+    EXPECT_NE(comments[0][0], "c1");
+    EXPECT_EQ(comments[1][0], repeated) << "the first keeps its GUID";
+    EXPECT_NE(comments[2][0], repeated);
+    EXPECT_EQ(comments[3][9], repeated) << "the answer stays with the first";
+    for (size_t i = 1; i < exports.size(); ++i)
+    {
+        SCOPED_TRACE(exports[i].filename().string());
+        EXPECT_EQ(Describe(exports[i], "2.0", true), first) << "the GUIDs given when read, every time";
     }
 }

@@ -101,6 +101,30 @@ void ExpectOneOwnerEach(TLCommentFile& store)
             take(loose->Guid, "loose viewpoint");
         if (topic->OwnViewpoint && !ownIsComments) take(topic->OwnViewpoint->Guid, "own view");
     }
+    for (Topic* topic : store.Topics)
+        for (const auto& comment : topic->Comments)
+        {
+            take(comment->Guid, "comment");
+            EXPECT_EQ(topic->CommentsByGuid.at(comment->Guid), comment.get());
+        }
+}
+
+// Whether a topic got a new GUID (not only its braces dropped).
+bool TopicRenewed(const std::vector<GuidRenewal>& renewals)
+{
+    for (const GuidRenewal& renewal : renewals)
+        if (renewal.of == GuidRenewal::Of::Topic && renewal.why != GuidRenewal::Why::Spelled) return true;
+    return false;
+}
+
+Comment* NewComment(Topic* topic, const UnicodeString& guid, const UnicodeString& answers = {})
+{
+    topic->Comments.push_back(std::make_unique<Comment>());
+    Comment* comment = topic->Comments.back().get();
+    comment->Guid = guid;
+    comment->ReplyToComment = answers;
+    topic->CommentsByGuid.emplace(guid, comment);
+    return comment;
 }
 
 } // namespace
@@ -241,15 +265,95 @@ TEST(GuidOwners, RepeatsAndOddGuidsGetGuidsOfTheirOwn)
         SCOPED_TRACE(c.name);
         TLCommentFile store;
         c.make(store);
-        EXPECT_EQ(OwnGuids(store), c.renewed);
+        EXPECT_EQ(TopicRenewed(OwnGuids(store)), c.renewed);
         ExpectOneOwnerEach(store);
         c.check(store);
         // Once owned, nothing changes.
         std::vector<std::u16string> before;
         for (Topic* topic : store.Topics)
             before.push_back(topic->Guid.u16());
-        EXPECT_FALSE(OwnGuids(store));
+        EXPECT_TRUE(OwnGuids(store).empty());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(store.Topics[i]->Guid.u16(), before[i]);
     }
+}
+
+// Comments repeat GUIDs in archives other tools write, or have none: each gets one of its own, once;
+// answers stay with the first comment of a GUID and follow one renewed for its shape. Each renewal is
+// answered with its old and new GUID and why.
+TEST(GuidOwners, CommentsGetGuidsOfTheirOwnAndAnswersKeepTheirComment)
+{
+    const UnicodeString kC = u"11111111-2222-4333-8444-555555555555";
+    TLCommentFile store;
+    Topic* topic = NewTopic(store, kA);
+    Comment* first = NewComment(topic, kC);
+    Comment* repeat = NewComment(topic, kC.UpperCase());
+    Comment* odd = NewComment(topic, u"not a guid");
+    Comment* braced = NewComment(topic, u" {" + kB.LowerCase() + u"} ");
+    Comment* namedLikeTopic = NewComment(topic, kA);
+    Comment* answer = NewComment(topic, CreateGuidString(), kC.UpperCase());
+    Comment* answerToOdd = NewComment(topic, CreateGuidString(), u"not a guid");
+    Comment* answerToTopicLike = NewComment(topic, CreateGuidString(), kA);
+    Comment* empty = NewComment(topic, u"");
+    // A comment of another topic repeats a GUID too.
+    Comment* elsewhere = NewComment(NewTopic(store, kB.LowerCase()), kC);
+
+    const std::vector<GuidRenewal> renewals = OwnGuids(store);
+    ExpectOneOwnerEach(store);
+    EXPECT_EQ(first->Guid, kC) << "the first keeps it";
+    EXPECT_EQ(answer->ReplyToComment, kC.UpperCase()) << "an answer stays with the first";
+    EXPECT_EQ(answerToOdd->ReplyToComment, odd->Guid) << "and follows a comment renewed for its shape";
+    EXPECT_EQ(answerToTopicLike->ReplyToComment, namedLikeTopic->Guid);
+    EXPECT_TRUE(first->ReplyToComment.IsEmpty()) << "no answer is an answer to the comment of no GUID";
+    EXPECT_FALSE(SameGuid(braced->Guid, kB)) << "the GUID it spells is the other topic's";
+
+    using Of = GuidRenewal::Of;
+    using Why = GuidRenewal::Why;
+    struct Expected
+    {
+        Of of;
+        Why why;
+        UnicodeString from;
+        const Comment* comment;
+    };
+    const std::vector<Expected> expected = {
+        {Of::Comment, Why::Repeated, kC.UpperCase(), repeat},
+        {Of::Comment, Why::NotAGuid, u"not a guid", odd},
+        {Of::Comment, Why::Repeated, u" {" + kB.LowerCase() + u"} ", braced},
+        {Of::Comment, Why::Repeated, kA, namedLikeTopic},
+        {Of::Comment, Why::NotAGuid, u"", empty},
+        {Of::Comment, Why::Repeated, kC, elsewhere},
+    };
+    ASSERT_EQ(renewals.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(renewals[i].of, expected[i].of);
+        EXPECT_EQ(renewals[i].why, expected[i].why);
+        EXPECT_EQ(renewals[i].from, expected[i].from);
+        if (expected[i].comment)
+        {
+            EXPECT_EQ(renewals[i].to, expected[i].comment->Guid);
+        }
+    }
+    // Renewed once: a second run finds nothing to do.
+    EXPECT_TRUE(OwnGuids(store).empty());
+}
+
+TEST(GuidOwners, ABracedOrSpacedCommentGuidBecomesTheGuidItSpells)
+{
+    TLCommentFile store;
+    Topic* topic = NewTopic(store, kA);
+    Comment* braced = NewComment(topic, u"{" + kV + u"}");
+    Comment* spaced = NewComment(topic, u" " + kB + u"\t");
+    Comment* answer = NewComment(topic, CreateGuidString(), u"{" + kV + u"}");
+    const std::vector<GuidRenewal> renewals = OwnGuids(store);
+    ExpectOneOwnerEach(store);
+    EXPECT_TRUE(SameGuid(braced->Guid, kV));
+    EXPECT_TRUE(SameGuid(spaced->Guid, kB));
+    EXPECT_EQ(answer->ReplyToComment, braced->Guid);
+    ASSERT_EQ(renewals.size(), 2u);
+    for (const GuidRenewal& renewal : renewals)
+        EXPECT_EQ(renewal.why, GuidRenewal::Why::Spelled);
+    EXPECT_FALSE(TellsUser(renewals)) << "comments' GUIDs are shown nowhere";
 }

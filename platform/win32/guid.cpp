@@ -1,9 +1,11 @@
 #include "platform/win32/guid.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 const GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -24,6 +26,34 @@ bool FillRandom(void* buffer, size_t size)
         }
         done += static_cast<size_t>(n);
     }
+    return true;
+}
+
+// Random bytes are drawn from the system a block at a time, one call for 256 GUIDs (a call costs
+// far more than making a GUID). A process made by fork starts with an empty block, so that it never
+// hands out the bytes its parent does.
+struct RandomBlock
+{
+    unsigned char bytes[4096];
+    size_t used = sizeof bytes;
+};
+thread_local RandomBlock t_random;
+
+bool TakeRandom(unsigned char* out, size_t size)
+{
+    static std::once_flag hooked;
+    std::call_once(hooked,
+                   [] { pthread_atfork(nullptr, nullptr, [] { t_random.used = sizeof t_random.bytes; }); });
+    RandomBlock& block = t_random;
+    if (sizeof block.bytes - block.used < size)
+    {
+        if (!FillRandom(block.bytes, sizeof block.bytes)) return false;
+        block.used = 0;
+    }
+    std::memcpy(out, block.bytes + block.used, size);
+    // What was handed out is not kept.
+    std::memset(block.bytes + block.used, 0, size);
+    block.used += size;
     return true;
 }
 
@@ -49,7 +79,7 @@ HRESULT CoCreateGuid(GUID* guid)
 {
     if (!guid) return E_INVALIDARG;
     unsigned char bytes[16];
-    if (!FillRandom(bytes, sizeof bytes)) return E_FAIL;
+    if (!TakeRandom(bytes, sizeof bytes)) return E_FAIL;
     bytes[7] = static_cast<unsigned char>((bytes[7] & 0x0F) | 0x40); // version 4 in Data3
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
     std::memcpy(&guid->Data1, bytes, 4);

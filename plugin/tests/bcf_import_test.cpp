@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -778,12 +779,16 @@ TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
          Entry(kOther + "/markup.bcf", Markup(kOther, ViewpointsOf("../x", "v.bcfv", "s.png") +
                                                           ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
          Entry(kOther + "/v.bcfv", Visinfo("", ""))}));
-    ASSERT_EQ(Store().GetTopicCount(), 1u);
-    Topic* topic = Store().GetTopic(0);
-    EXPECT_EQ(topic->Guid, UnicodeString(pal::FromUtf8(kOther)));
+    // A markup's Topic Guid that is no GUID leaves the topic under its folder's.
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    EXPECT_TRUE(Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic))));
+    Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kOther)));
+    ASSERT_TRUE(topic);
     EXPECT_EQ(topic->ViewpointsByGuid.size(), 1u);
     const std::string log = Log();
-    EXPECT_NE(log.find("bcf_folder_refused \"../../evil\""), std::string::npos) << log;
+    EXPECT_NE(log.find("guid_of_topic \"../../evil\" -> \"" + kTopic + "\": guid_not_a_guid"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("bcf_viewpoint_refused \"../x\""), std::string::npos) << log;
     const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
     EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
@@ -807,71 +812,113 @@ TEST_F(BcfImportTest, AFoldersEntriesGoToTheTopicItsMarkupNames)
     {
         const char* name;
         std::vector<RawZipEntry> entries;
-        // Per topic in store order its GUID ("": one of its own) and its snapshot.
+        // Per topic in the order of its folder's name its GUID ("": one of its own) and its snapshot
+        // ("": none).
         std::vector<std::pair<std::string, std::string>> topics;
-        bool renewed;
+        // The log's line of the renewal (the new GUID "" when it is one of the topic's own), or none.
+        std::string renewal;
     } cases[] = {
         {"a markup naming another GUID",
          {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
           Entry(kTopic + "/snapshot.png", png("a"))},
          {{kOther, png("a")}},
-         false},
+         ""},
         {"a snapshot before the markup, which names the folder in capitals",
          {version, Entry(kTopic + "/Snapshot.png", png("a")),
           Entry(kTopic + "/markup.bcf", Markup(upper(kTopic), ""))},
          {{upper(kTopic), png("a")}},
-         false},
-        // Another folder comes between the two in the archive's order.
-        {"one folder in two spellings",
+         ""},
+        // Folders are named exactly: the folder in capitals is a topic of its own, and its GUID
+        // is the other's.
+        {"one GUID in two folders' names",
          {version, Entry(upper(kTopic) + "/snapshot.png", png("a")),
           Entry(between + "/snapshot.png", png("b")), Entry(kTopic + "/markup.bcf", Markup(kTopic, ""))},
-         {{kTopic, png("a")}, {between, png("b")}},
-         false},
+         {{"", png("a")}, {between, png("b")}, {kTopic, ""}},
+         "guid_of_topic \"" + upper(kTopic) + "\" -> \"\": guid_repeated"},
         {"two folders, one markup GUID",
          {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
           Entry(kTopic + "/snapshot.png", png("a")), Entry(third + "/markup.bcf", Markup(kOther, "")),
           Entry(third + "/snapshot.png", png("b"))},
          {{kOther, png("a")}, {third, png("b")}},
-         true},
-        {"a later folder named by a GUID a markup took",
+         "guid_of_topic \"" + kOther + "\" -> \"" + third + "\": guid_repeated"},
+        // The folder that agrees with its markup keeps the GUID, whichever comes first.
+        {"another folder named by a GUID a markup gives",
          {version, Entry(kTopic + "/markup.bcf", Markup(kOther, "")),
           Entry(kTopic + "/snapshot.png", png("a")), Entry(kOther + "/markup.bcf", Markup(kOther, "")),
           Entry(kOther + "/snapshot.png", png("b"))},
-         {{kOther, png("a")}, {"", png("b")}},
-         true},
+         {{kTopic, png("a")}, {kOther, png("b")}},
+         "guid_of_topic \"" + kOther + "\" -> \"" + kTopic + "\": guid_repeated"},
+        // Markups whose Topic Guid is no GUID keep their topic: under the GUID a braced or spaced one
+        // spells, else under the folder's.
+        {"a braced markup GUID",
+         {version, Entry(kTopic + "/markup.bcf", Markup("{" + kOther + "}", "")),
+          Entry(kTopic + "/snapshot.png", png("a"))},
+         {{kOther, png("a")}},
+         "guid_of_topic \"{" + kOther + "}\" -> \"" + kOther + "\": guid_spelled"},
+        {"a spaced markup GUID",
+         {version, Entry(kTopic + "/markup.bcf", Markup(" " + kTopic + " ", "")),
+          Entry(kTopic + "/snapshot.png", png("a"))},
+         {{kTopic, png("a")}},
+         "guid_of_topic \" " + kTopic + " \" -> \"" + kTopic + "\": guid_spelled"},
+        {"a markup GUID without hyphens",
+         {version, Entry(kTopic + "/markup.bcf", Markup("0a1b2c3d4e5f4a6b8c7d0e1f2a3b4c5d", "")),
+          Entry(kTopic + "/snapshot.png", png("a"))},
+         {{kTopic, png("a")}},
+         "guid_of_topic \"0a1b2c3d4e5f4a6b8c7d0e1f2a3b4c5d\" -> \"" + kTopic + "\": guid_not_a_guid"},
+        {"an empty markup GUID",
+         {version, Entry(kTopic + "/markup.bcf", Markup("", "")), Entry(kTopic + "/snapshot.png", png("a"))},
+         {{kTopic, png("a")}},
+         "guid_of_topic \"\" -> \"" + kTopic + "\": guid_not_a_guid"},
+        {"a markup GUID that is no GUID, and its folder's taken",
+         {version, Entry(kTopic + "/markup.bcf", Markup("topic one", "")),
+          Entry(kTopic + "/snapshot.png", png("a")), Entry(kOther + "/markup.bcf", Markup(kTopic, ""))},
+         {{"", png("a")}, {kTopic, ""}},
+         "guid_of_topic \"topic one\" -> \"\": guid_not_a_guid"},
     };
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
-        Import(Archive(c.entries));
-        ASSERT_EQ(Store().GetTopicCount(), c.topics.size());
-        for (size_t i = 0; i < c.topics.size(); ++i)
+        for (bool reversed : {false, true})
         {
-            Topic* topic = Store().GetTopic(static_cast<uint32_t>(i));
-            const std::string guid = pal::ToUtf8(topic->Guid.u16());
-            if (c.topics[i].first.empty())
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", entries reversed" : ""));
+            std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
+            std::vector<RawZipEntry> entries = c.entries;
+            if (reversed) std::reverse(entries.begin(), entries.end());
+            Import(Archive(entries));
+            ASSERT_EQ(Store().GetTopicCount(), c.topics.size());
+            std::string renewed;
+            for (size_t i = 0; i < c.topics.size(); ++i)
             {
-                EXPECT_TRUE(IsGuidShape(topic->Guid)) << guid;
-                for (const auto& [other, picture] : c.topics)
-                    EXPECT_NE(upper(guid), upper(other));
+                Topic* topic = Store().GetTopic(static_cast<uint32_t>(i));
+                const std::string guid = pal::ToUtf8(topic->Guid.u16());
+                if (c.topics[i].first.empty())
+                {
+                    EXPECT_TRUE(IsGuidShape(topic->Guid)) << guid;
+                    for (const auto& [other, picture] : c.topics)
+                        EXPECT_NE(upper(guid), upper(other));
+                    renewed = guid;
+                }
+                else
+                    EXPECT_EQ(guid, c.topics[i].first);
+                TMemoryStream* picture = Store().GetImageForTopic(topic);
+                EXPECT_EQ(picture ? std::string(static_cast<const char*>(picture->Memory()),
+                                                static_cast<size_t>(picture->Size()))
+                                  : std::string(),
+                          c.topics[i].second)
+                    << i;
             }
-            else
-                EXPECT_EQ(guid, c.topics[i].first);
-            TMemoryStream* picture = Store().GetImageForTopic(topic);
-            ASSERT_NE(picture, nullptr) << i;
-            EXPECT_EQ(std::string(static_cast<const char*>(picture->Memory()),
-                                  static_cast<size_t>(picture->Size())),
-                      c.topics[i].second);
-        }
-        if (c.renewed)
-        {
+            if (c.renewal.empty())
+            {
+                EXPECT_TRUE(Messages().empty());
+                EXPECT_EQ(Log().find("guid_of_"), std::string::npos) << Log();
+                continue;
+            }
+            std::string line = c.renewal;
+            if (const size_t blank = line.find("\"\":"); blank != std::string::npos)
+                line.insert(blank + 1, renewed);
             EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
-            EXPECT_NE(Log().find("topic_guid_renewed \"" + kOther + "\""), std::string::npos) << Log();
+            const std::string log = Log();
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+            EXPECT_EQ(log.find("guid_of_"), log.rfind("guid_of_")) << "one line: " << log;
         }
-        else
-            EXPECT_TRUE(Messages().empty());
-    }
 }
 
 // Elements that name each other are matched by key, in time in proportion to the markup: 100,000
@@ -1122,11 +1169,15 @@ TEST_F(BcfImportTest, WhatCouldNotBeWrittenBackIsRenamedOrLeftOut)
         ASSERT_EQ(viewpoint.Lines.size(), 1u);
         EXPECT_DOUBLE_EQ(viewpoint.Lines[0].end.z, 6000);
         const std::string log = Log();
-        for (const std::string& line : std::vector<std::string>{
-                 "bcf_comment_guid_renewed \"../../evil\"", "bcf_comment_guid_renewed \"\"",
-                 "bcf_comment_guid_renewed \"" + tooLong.substr(0, 120) + "\"",
-                 "bcf_component_refused \"1e308\"", "bcf_component_refused \"../x\"",
-                 "bcf_line_refused \"" + kViewpoint + "\""})
+        for (const std::string& line :
+             std::vector<std::string>{"guid_of_comment \"../../evil\" -> \"" +
+                                          pal::ToUtf8(topic->Comments[1]->Guid.u16()) + "\": guid_not_a_guid",
+                                      "guid_of_comment \"\" -> \"" +
+                                          pal::ToUtf8(topic->Comments[2]->Guid.u16()) + "\": guid_not_a_guid",
+                                      "guid_of_comment \"" + tooLong.substr(0, 120) + "\" -> \"" +
+                                          pal::ToUtf8(topic->Comments[3]->Guid.u16()) + "\": guid_not_a_guid",
+                                      "bcf_component_refused \"1e308\"", "bcf_component_refused \"../x\"",
+                                      "bcf_line_refused \"" + kViewpoint + "\""})
             EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
         std::filesystem::remove(m_folder.Path() + "/House_LOG_BCF.txt");
     }
@@ -1369,4 +1420,43 @@ TEST_F(BcfImportTest, Bcf1ComponentsKeepTheirFlags)
                                   "<Component IfcGuid=\"1jQQiGIAnFzxOUzrdmJYDS\" Selected=\"true\"/>",
                                   "<Component IfcGuid=\"3DvyPxGIn8qR0KDwbL_9r1\"/>"})
         EXPECT_NE(visinfo.find(component), std::string::npos) << component << " in\n" << visinfo;
+}
+
+// Two Viewpoints elements of one GUID in a topic that name files of their own are two viewpoints:
+// the comment naming the GUID keeps the first with its picture, the second gets a GUID of its own,
+// shown and logged. The same element named twice stays one viewpoint.
+TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
+{
+    const std::string first = std::string(kPng) + "first", second = std::string(kPng) + "second";
+    Import(Archive({Entry("bcf.version", Version("2.1")),
+                    Entry(kTopic + "/markup.bcf",
+                          Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                                             ViewpointsOf(kViewpoint, "a.bcfv", "a.png") +
+                                             ViewpointsOf(kViewpoint, "a.bcfv", "a.png") +
+                                             ViewpointsOf(kViewpoint, "b.bcfv", "b.png"))),
+                    Entry(kTopic + "/a.bcfv", Visinfo("", Perspective(1, 2, 3, "60"))),
+                    Entry(kTopic + "/b.bcfv", Visinfo("", Perspective(4, 5, 6, "60"))),
+                    Entry(kTopic + "/a.png", first, false), Entry(kTopic + "/b.png", second, false)}));
+    Topic* topic = Only();
+    ASSERT_EQ(topic->Comments.size(), 1u);
+    const Viewpoint* named = topic->Comments[0]->Viewpoint.get();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Guid, UnicodeString(pal::FromUtf8(kViewpoint)));
+    ASSERT_TRUE(named->Image);
+    EXPECT_EQ(std::string(static_cast<const char*>(named->Image->Memory()),
+                          static_cast<size_t>(named->Image->Size())),
+              first);
+    ASSERT_EQ(topic->LooseViewpoints.size(), 1u) << "the element named twice is one viewpoint";
+    const Viewpoint& other = *topic->LooseViewpoints[0];
+    EXPECT_TRUE(IsGuidShape(other.Guid));
+    EXPECT_FALSE(SameGuid(other.Guid, named->Guid));
+    ASSERT_TRUE(other.Image);
+    EXPECT_EQ(std::string(static_cast<const char*>(other.Image->Memory()),
+                          static_cast<size_t>(other.Image->Size())),
+              second);
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
+    EXPECT_NE(Log().find("guid_of_viewpoint \"" + kViewpoint + "\" -> \"" + pal::ToUtf8(other.Guid.u16()) +
+                         "\": guid_repeated"),
+              std::string::npos)
+        << Log();
 }

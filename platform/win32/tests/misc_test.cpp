@@ -4,6 +4,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/win32/windows.h"
 
 namespace
@@ -41,6 +44,34 @@ TEST(GuidTest, CreatedGuidsAreRandomVersion4)
     UUID uuid{};
     EXPECT_EQ(UuidCreate(&uuid), RPC_S_OK);
     EXPECT_NE(uuid, GUID_NULL);
+}
+
+// GUIDs come from a block of random bytes drawn ahead: a forked child draws its own, so parent and
+// child never make the same GUID.
+TEST(GuidTest, AForkedProcessMakesGuidsOfItsOwn)
+{
+    GUID first{};
+    ASSERT_EQ(CoCreateGuid(&first), S_OK);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        GUID made{};
+        CoCreateGuid(&made);
+        const ssize_t written = write(channel[1], &made, sizeof made);
+        _exit(written == static_cast<ssize_t>(sizeof made) ? 0 : 1);
+    }
+    GUID parents{}, childs{};
+    ASSERT_EQ(CoCreateGuid(&parents), S_OK);
+    ASSERT_EQ(read(channel[0], &childs, sizeof childs), static_cast<ssize_t>(sizeof childs));
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    close(channel[1]);
+    EXPECT_NE(parents, childs);
+    EXPECT_NE(first, childs);
 }
 
 TEST(KernelTest, LastErrorIsPerThread)
