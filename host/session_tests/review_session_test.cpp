@@ -40,6 +40,10 @@ namespace fs = std::filesystem;
 
 const fs::path kModel = fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc";
 
+// How long a wait for a state may take before the test fails: only a guard against a state that
+// never comes, far above what a loaded machine needs.
+constexpr int kGuardMs = 60000;
+
 POINT Centre(const RECT& r)
 {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -137,6 +141,7 @@ protected:
     {
         m_stepTimer.reset();
         if (!m_tester) return;
+        Stop();
         pal::SetModalStartHandler(m_previousModal);
         pal::SetDisplayBackend(nullptr);
         fs::current_path(m_cwd);
@@ -155,7 +160,7 @@ protected:
         m_host->LoadPlugin(AMBRELON_PLUGIN_PATH);
         m_app = std::make_unique<talmora::WindowApp>(*m_host);
         ASSERT_TRUE(Pump([&] { return m_tester->Viewable(pal::X11WindowOf(m_host->MainWindow())); }));
-        x11test::Settle(300);
+        ASSERT_TRUE(Quiet());
         m_app->UpdateRibbon();
     }
     void Stop()
@@ -165,7 +170,7 @@ protected:
         m_host.reset();
     }
 
-    bool Pump(const std::function<bool()>& done, int timeoutMs = 10000)
+    bool Pump(const std::function<bool()>& done)
     {
         return x11test::PumpUntil(
             [&]
@@ -173,20 +178,33 @@ protected:
                 if (m_host) m_host->Pump();
                 return done();
             },
-            timeoutMs);
+            kGuardMs);
+    }
+    // Our side of the display has settled: what we drew and asked for has reached the server, what
+    // the server sent back (input included) has been handled, and nothing is left to do (no
+    // message, paint, due timer or redraw of the view).
+    bool Quiet()
+    {
+        return Pump(
+            [&]
+            {
+                pal::X11Sync();
+                pal::Display().Wait(pal::ClockNow());
+                return pal::QueueIdle() && !(m_host && m_host->redrawPending);
+            });
     }
     void WaitShown(HWND window)
     {
         const unsigned long xid = pal::X11WindowOf(window);
-        x11test::PumpUntil([&] { return xid && m_tester->Viewable(xid); });
-        x11test::Settle(200);
+        EXPECT_TRUE(Pump([&] { return xid && m_tester->Viewable(xid); })) << "not shown";
+        EXPECT_TRUE(Quiet());
     }
 
     // The whole screen as the step's picture.
     void Shot(const std::string& step)
     {
         if (m_host) m_host->Draw();
-        x11test::Settle(300);
+        EXPECT_TRUE(Quiet());
         char name[16];
         std::snprintf(name, sizeof name, "%02d-", ++m_shots);
         EXPECT_TRUE(m_tester->SaveScreenPng((m_folder / (name + step + ".png")).string()));
@@ -251,7 +269,8 @@ protected:
             if (!m_app->ObjectAt(POINT{x, 4}))
             {
                 m_tester->Click(POINT{view.left + x, view.top + 4});
-                Pump([&] { return GetFocus() == m_host->ViewWindow(); }, 2000);
+                EXPECT_TRUE(Pump([&] { return GetFocus() == m_host->ViewWindow(); }))
+                    << "the view has no focus";
                 return;
             }
     }
@@ -304,8 +323,7 @@ protected:
         const bool opened = Pump([&] { return !m_host->Models().empty(); });
         EXPECT_TRUE(opened) << "the model did not open";
         if (!opened || !ModalsDone()) return false;
-        x11test::Settle(300);
-        return true;
+        return Quiet();
     }
     // A modal step: the action runs when the next modal loop starts.
     void OnModal(std::function<void(HWND)> action) { m_modal.push_back(std::move(action)); }
@@ -331,7 +349,7 @@ protected:
                     m_tester->Stroke(XK_Home);
                     for (int i = 1; i < type; ++i)
                         m_tester->Stroke(XK_Down);
-                    x11test::Settle(200);
+                    EXPECT_TRUE(Pump([&] { return combo->ItemIndex() == type - 1; })) << combo->ItemIndex();
                     Shot(step + "-type");
                     m_tester->Stroke(XK_n, {XK_Alt_L});
                 }
@@ -368,14 +386,13 @@ protected:
     }
 
     // Steps played while menus and dialogs run their own message loops: a timer takes the next
-    // step when its condition holds. A step that waits longer than its time fails the test, and
-    // the steps after it are dropped.
+    // step when its condition holds. A step whose condition does not come within the guard fails
+    // the test, and the steps after it are dropped.
     struct Step
     {
         std::string what;
         std::function<bool()> ready; // null: at once
         std::function<void()> act;   // null: nothing, the step only waits
-        int timeoutMs = 3000;
     };
     void Play(std::vector<Step> steps)
     {
@@ -392,7 +409,7 @@ protected:
     }
     bool StepsDone()
     {
-        return Pump([&] { return m_steps.empty(); }, 20000);
+        return Pump([&] { return m_steps.empty(); });
     }
     void NextStep()
     {
@@ -405,7 +422,7 @@ protected:
         Step& step = m_steps.front();
         if (step.ready && !step.ready())
         {
-            if (std::chrono::steady_clock::now() - m_stepSince > std::chrono::milliseconds(step.timeoutMs))
+            if (std::chrono::steady_clock::now() - m_stepSince > std::chrono::milliseconds(kGuardMs))
             {
                 ADD_FAILURE() << "step not reached: " << step.what;
                 m_steps.clear();
@@ -459,14 +476,14 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
         ASSERT_TRUE(Pump([&] { return TopicsCaption() == count; })) << pal::ToUtf8(TopicsCaption());
         ASSERT_TRUE(
             Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
-        x11test::Settle(500);
+        WaitShown(FormOfClass(u"Tfrm_topics")->Handle());
         if (i == 0)
         {
             // Put beside the viewer, as a person drags it out of the way.
             TCustomForm* topics = FormOfClass(u"Tfrm_topics");
             m_tester->Move(pal::X11WindowOf(topics->Handle()), 980, 40);
-            Pump([&] { return topics->Left() == 980; }, 3000);
-            x11test::Settle(300);
+            ASSERT_TRUE(Pump([&] { return topics->Left() == 980; })) << topics->Left();
+            ASSERT_TRUE(Quiet());
         }
         RenameCurrentTopic(titles[i]);
         Shot("topic-" + std::to_string(i + 1));
@@ -503,10 +520,10 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     ASSERT_NE(comments, nullptr);
     ClickOn(addComment);
     ASSERT_TRUE(Pump([&] { return removeComment->Enabled(); }));
-    x11test::Settle(300);
+    ASSERT_TRUE(Quiet());
     ClickOn(addComment);
-    x11test::Settle(300);
-    ASSERT_TRUE(Pump([&] { return comments->RowCount() >= 2; }));
+    ASSERT_TRUE(Pump([&] { return comments->RowCount() >= 2; })) << comments->RowCount();
+    ASSERT_TRUE(Quiet());
     Shot("two-comments");
     OnModal(
         [this](HWND box)
@@ -620,7 +637,6 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     WaitShown(reopened->Handle());
     EXPECT_EQ(reopened->Left(), 980);
     EXPECT_GE(reopened->Height(), 400);
-    x11test::Settle(800);
     Shot("reopened");
     Stop();
 }
@@ -670,7 +686,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     auto moveTopics = [&](int x, int y)
     {
         m_tester->Move(topicsX, x, y);
-        ASSERT_TRUE(Pump([&] { return topics->Left() == x && topics->Top() == y; }, 3000))
+        ASSERT_TRUE(Pump([&] { return topics->Left() == x && topics->Top() == y; }))
             << topics->Left() << "," << topics->Top();
     };
     moveTopics(980, 40);
@@ -701,7 +717,7 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     ASSERT_TRUE(ModalsDone());
     m_tester->Click(OnObject(2));
     ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
-    x11test::Settle(300);
+    ASSERT_TRUE(Quiet());
     RECT mainRect;
     GetWindowRect(main, &mainRect);
     const std::vector<uint32_t> withLabel = ViewPixels();
@@ -716,13 +732,13 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     {
         m_tester->MoveTo(from);
         m_tester->Button(1, true);
-        x11test::Settle(100);
+        EXPECT_TRUE(Quiet());
         m_tester->MoveTo(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-        x11test::Settle(100);
+        EXPECT_TRUE(Quiet());
         m_tester->MoveTo(to);
-        x11test::Settle(100);
+        EXPECT_TRUE(Quiet());
         m_tester->Button(1, false);
-        x11test::Settle(300);
+        EXPECT_TRUE(Quiet());
     };
     drag(POINT{topics->Left() + topics->Width() - frame / 2 - 1,
                topics->Top() + topics->Height() - frame / 2 - 1},
@@ -744,9 +760,9 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
 
     // A larger minimum reaches the window manager while the window is shown.
     topics->Constraints()->SetMinWidth(640);
-    x11test::Settle(200);
-    ASSERT_TRUE(m_tester->MinSizeHint(topicsX, &minWidth, &minHeight));
-    EXPECT_EQ(minWidth, 640);
+    EXPECT_TRUE(
+        Pump([&] { return m_tester->MinSizeHint(topicsX, &minWidth, &minHeight) && minWidth == 640; }))
+        << minWidth;
     topics->Constraints()->SetMinWidth(605);
 
     // Minimised and restored through the window manager: size and contents come back.
@@ -765,13 +781,21 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
         m_tester->Restore(window);
     ASSERT_TRUE(Pump([&] { return !IsIconic(main) && !IsIconic(topics->Handle()); })) << "not restored";
     ASSERT_TRUE(Pump([&] { return m_tester->Viewable(mainX) && m_tester->Viewable(topicsX); }));
-    x11test::Settle(500);
     Shot("restored");
     RECT r;
-    GetWindowRect(main, &r);
-    EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
-    GetWindowRect(topics->Handle(), &r);
-    EXPECT_TRUE(EqualRect(&r, &topicsBefore)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    auto placedAt = [&](HWND window, const RECT& where)
+    {
+        return Pump(
+            [&]
+            {
+                GetWindowRect(window, &r);
+                return EqualRect(&r, &where) != FALSE;
+            });
+    };
+    EXPECT_TRUE(placedAt(main, mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    EXPECT_TRUE(placedAt(topics->Handle(), topicsBefore))
+        << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    ASSERT_TRUE(Quiet());
     EXPECT_TRUE(ViewPixels() == viewBefore) << "the view came back with other pixels";
     EXPECT_TRUE(PixelsOf(*m_tester, info) == infoBefore) << "the topic's fields came back with other pixels";
 
@@ -787,13 +811,10 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     };
     doubleClickCaption();
     ASSERT_TRUE(Pump([&] { return IsZoomed(main) != FALSE; })) << "not maximised";
-    x11test::Settle(300);
     Shot("maximised");
     doubleClickCaption();
     ASSERT_TRUE(Pump([&] { return !IsZoomed(main); })) << "still maximised";
-    x11test::Settle(300);
-    GetWindowRect(main, &r);
-    EXPECT_TRUE(EqualRect(&r, &mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
+    EXPECT_TRUE(placedAt(main, mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
     Shot("restored-from-maximised");
     Stop();
 }
@@ -804,11 +825,89 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
 // lines and leaves no scroll bars; Ctrl+A selects an edit box's text; grids fill their width once
 // a scroll bar has gone; the 3D label follows its custom text at each keystroke and one Esc takes
 // it back and closes the menu; the search row keeps its buttons in place; a ribbon hint does not
-// come over the dialog its button opened.
+// come over the dialog its button opened. Each scene is a test of its own from the model just
+// opened, and waits for the states it needs, never for time.
 class DesktopSessionTest : public ReviewSessionTest
 {
 protected:
-    std::string FolderName() const override { return "ReviewSessionAsADesktopUser"; }
+    // A folder per scene.
+    std::string FolderName() const override
+    {
+        return std::string("ReviewSessionAsADesktopUser/") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    void SetUp() override
+    {
+        ReviewSessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        StartUnderWindowManager();
+    }
+
+    // A topic made from the view's context menu, its window put beside the viewer and sized to
+    // 934 x 736 by its corner, as a person does; null when it did not come so.
+    TCustomForm* OpenTopicsWindow()
+    {
+        OnMenu("context-menu", true);
+        m_tester->Click(OnObject(0), 3);
+        TCustomForm* topics = nullptr;
+        if (!Pump(
+                [&]
+                {
+                    topics = FormOfClass(u"Tfrm_topics");
+                    return topics && topics->Visible();
+                }) ||
+            !ModalsDone())
+        {
+            ADD_FAILURE() << "the topics window did not open";
+            return nullptr;
+        }
+        WaitShown(topics->Handle());
+        m_tester->Move(pal::X11WindowOf(topics->Handle()), 900, 40);
+        if (!Pump([&] { return topics->Left() == 900 && topics->Top() == 40; }))
+        {
+            ADD_FAILURE() << "not moved: " << topics->Left() << "," << topics->Top();
+            return nullptr;
+        }
+        EXPECT_TRUE(Quiet());
+        const int frame = GetSystemMetrics(SM_CXFRAME);
+        m_tester->MoveTo(POINT{topics->Left() + topics->Width() - frame / 2 - 1,
+                               topics->Top() + topics->Height() - frame / 2 - 1});
+        m_tester->Button(1, true);
+        EXPECT_TRUE(Quiet());
+        m_tester->MoveTo(POINT{900 + 934 - frame / 2 - 1, 40 + 736 - frame / 2 - 1});
+        EXPECT_TRUE(Quiet());
+        m_tester->Button(1, false);
+        if (!Pump([&] { return topics->Width() == 934 && topics->Height() == 736; }))
+        {
+            ADD_FAILURE() << "not sized by its corner: " << topics->Width() << "x" << topics->Height();
+            return nullptr;
+        }
+        EXPECT_TRUE(Quiet());
+        return topics;
+    }
+    // Comments added to the new topic through its button, the last one selected; the comment list,
+    // or null when they did not come.
+    TStringGrid* AddComments(TCustomForm* topics, int count)
+    {
+        auto* addComment = testkit::Find<TControl>(topics, u"buttonAddComment");
+        auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
+        if (!addComment || !comments)
+        {
+            ADD_FAILURE() << "no comment list or button to add comments";
+            return nullptr;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            ClickOn(addComment);
+            if (!Pump([&] { return comments->RowCount() == i + 1 && comments->Row() == i; }))
+            {
+                ADD_FAILURE() << "comment " << i + 1 << " did not come: " << comments->RowCount();
+                return nullptr;
+            }
+            EXPECT_TRUE(Quiet());
+        }
+        return comments;
+    }
 
     // The modal form or box was named to the window manager as a dialog owned by owner.
     void ExpectOwnedBy(HWND dialog, HWND owner, const std::string& what)
@@ -819,19 +918,21 @@ protected:
                   m_tester->AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"))
             << what;
     }
-    // A click on the owner while the dialog is open leaves the dialog in front of it.
+    // A click on the owner while the dialog is open leaves the dialog in front of it, once the
+    // click and whatever restacking it asked for have been handled.
     void ClickOwnerBehind(HWND dialog, HWND owner, POINT at, const std::string& what)
     {
         m_tester->Click(at);
-        x11test::Settle(300);
-        const bool above = m_tester->StackedAbove(pal::X11WindowOf(dialog), pal::X11WindowOf(owner));
+        EXPECT_TRUE(Quiet());
+        const bool above =
+            Pump([&] { return m_tester->StackedAbove(pal::X11WindowOf(dialog), pal::X11WindowOf(owner)); });
         EXPECT_TRUE(above) << what;
         EXPECT_TRUE(IsWindowVisible(dialog)) << what;
         if (!above)
         {
             // Brought back, so that the session goes on to its other checks.
             BringWindowToTop(dialog);
-            x11test::Settle(300);
+            EXPECT_TRUE(Quiet());
         }
     }
     // The next menu of the suite: a click on the entry whose item has that name.
@@ -891,17 +992,14 @@ protected:
     }
 };
 
-TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
+// Each scene starts alike: the viewer under the window manager with the model open.
+TEST_F(DesktopSessionTest, AClickOnEachCubeSelectsItAndTheViewFramesIt)
 {
-    StartUnderWindowManager();
-    if (IsSkipped() || HasFatalFailure()) return;
-    const HWND main = m_host->MainWindow();
     RECT view;
     GetWindowRect(m_host->ViewWindow(), &view);
     const int viewWidth = view.right - view.left;
 
-    // A click at the centre of each cube drawn selects that cube, and the view frames it. Each
-    // cube is told apart by a colour of its own, found on the screen.
+    // Each cube is told apart by a colour of its own, found on the screen.
     std::map<uint32_t, uint64_t> byColour;
     for (const talmora::SceneItem& item : m_host->SceneItems())
     {
@@ -913,7 +1011,7 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
     }
     ASSERT_GE(byColour.size(), 10u);
     m_host->RequestRedraw();
-    x11test::Settle(500);
+    ASSERT_TRUE(Quiet());
     const std::vector<uint32_t> coloured = ViewPixels();
     ASSERT_FALSE(coloured.empty());
     auto at = [&](const std::vector<uint32_t>& pixels, int x, int y)
@@ -946,14 +1044,14 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
                 }
         if (best.x < 0) continue;
         m_tester->Click(POINT{view.left + best.x, view.top + best.y});
-        EXPECT_TRUE(Pump([&] { return m_host->View().selected == std::vector<uint64_t>{id}; }, 3000))
+        EXPECT_TRUE(Pump([&] { return m_host->View().selected == std::vector<uint64_t>{id}; }))
             << "the cube at " << best.x << "," << best.y << " is " << id
             << ", selected: " << (m_host->View().selected.empty() ? 0 : m_host->View().selected[0]);
         ++clicked;
         if (clicked == 1 || clicked == static_cast<int>(byColour.size()) / 2)
         {
             // Framed: the selection's yellow runs along the cube's edges.
-            x11test::Settle(300);
+            ASSERT_TRUE(Quiet());
             const std::vector<uint32_t> framed = ViewPixels();
             int yellow = 0;
             for (int y = top; y <= bottom; ++y)
@@ -968,9 +1066,17 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
     m_tester->Click(OnObject(2));
     ASSERT_TRUE(Pump([&] { return m_host->View().selected.size() == 1; }));
     Shot("cube-selected-own-colours");
+}
 
-    // The colour dialogs, opened from the ribbon, are owned by the viewer's window; a click on the
-    // view leaves them in front of it. Ctrl+A selects the text of their number boxes.
+// The colour dialogs, opened from the ribbon, are owned by the viewer's window; a click on the
+// view leaves them in front of it. Ctrl+A selects the text of their number boxes.
+TEST_F(DesktopSessionTest, TheColourDialogsStayInFrontOfTheViewer)
+{
+    const HWND main = m_host->MainWindow();
+    RECT view;
+    GetWindowRect(m_host->ViewWindow(), &view);
+    m_tester->Click(OnObject(2));
+    ASSERT_TRUE(Pump([&] { return m_host->View().selected.size() == 1; }));
     for (const auto& [entry, title] :
          {std::pair{0, "colour dialog"}, std::pair{1, "transparent colour dialog"}})
     {
@@ -994,16 +1100,21 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
                 ClickOn(red);
                 m_tester->Stroke(XK_a, {XK_Control_L});
                 Type("100");
-                EXPECT_TRUE(Pump([&] { return red->Text() == u"100"; }, 2000)) << red->Text().utf8();
+                EXPECT_TRUE(Pump([&] { return red->Text() == u"100"; })) << red->Text().utf8();
                 Shot(std::string(title) == "colour dialog" ? "colour-dialog" : "transparent-colour-dialog");
                 ClickResult(dialog, mrCancel);
             });
+        ASSERT_TRUE(Quiet());
         m_tester->Click(Centre(Ribbon(u"Colour")));
         ASSERT_TRUE(ModalsDone());
     }
+}
 
-    // The save dialog: its type list drops down whole, a choice leaves no scroll bar over the
-    // buttons, and Ctrl+A in the name box selects the name.
+// The save dialog: its type list drops down whole, a choice leaves no scroll bar over the
+// buttons, and Ctrl+A in the name box selects the name.
+TEST_F(DesktopSessionTest, TheSaveDialogsTypeListShowsWholeAndLeavesNoScrollBars)
+{
+    const HWND main = m_host->MainWindow();
     OnMenu("import-export-menu", true);
     OnModal(
         [this, main](HWND window)
@@ -1015,8 +1126,7 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
             ASSERT_NE(type, nullptr);
             ASSERT_EQ(type->Items()->Count(), 4);
             ClickOn(type);
-            ASSERT_TRUE(Pump([&] { return type->DroppedDown(); }, 2000));
-            x11test::Settle(300);
+            ASSERT_TRUE(Pump([&] { return type->DroppedDown(); }));
             Shot("file-types-dropped");
             TControl* list = FindBelow<TControl>(form, [](TControl* c)
                                                  { return c->ClassName().Pos(u"TComboDropList") > 0; });
@@ -1028,9 +1138,8 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
             // The second line, BCF 2.0.
             const POINT second = ScreenCentre(list, list->Width() / 2, 1 + type->ItemHeight() * 3 / 2);
             m_tester->Click(second);
-            EXPECT_TRUE(Pump([&] { return !type->DroppedDown() && type->ItemIndex() == 1; }, 2000))
+            EXPECT_TRUE(Pump([&] { return !type->DroppedDown() && type->ItemIndex() == 1; }))
                 << type->ItemIndex();
-            x11test::Settle(300);
             Shot("file-type-chosen");
             EXPECT_FALSE(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))
                 << "no scroll bars";
@@ -1048,28 +1157,40 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
             Type("abc");
             m_tester->Stroke(XK_a, {XK_Control_L});
             Type("review");
-            EXPECT_TRUE(Pump([&] { return name->Text() == u"review"; }, 2000)) << name->Text().utf8();
+            EXPECT_TRUE(Pump([&] { return name->Text() == u"review"; })) << name->Text().utf8();
             ClickResult(window, mrCancel);
         });
     m_tester->Click(Centre(Ribbon(u"Import/Export")));
     ASSERT_TRUE(ModalsDone());
+}
 
-    // The user dialog from the ribbon: its button's hint does not come over it, even when the
-    // pointer moves on the button meanwhile.
+// The user dialog from the ribbon: its button's hint does not come over it, even when the pointer
+// moves on the button meanwhile and a hint's pause passes on the window system's clock.
+TEST_F(DesktopSessionTest, ARibbonHintDoesNotComeOverTheDialogItsButtonOpened)
+{
+    const HWND main = m_host->MainWindow();
     const RECT user = Ribbon(u"User");
     m_tester->MoveTo(POINT{user.left + 4, user.top + 4});
-    x11test::Settle(100);
+    ASSERT_TRUE(Quiet());
     m_tester->MoveTo(Centre(user));
-    ASSERT_TRUE(Pump([] { return HintShown(); }, 3000)) << "the button's hint";
+    ASSERT_TRUE(Pump([] { return HintShown(); })) << "the button's hint";
+    const POINT moved{Centre(user).x + 2, Centre(user).y + 1};
+    uint64_t hintDue = 0;
     OnModal(
-        [this, main, user](HWND dialog)
+        [this, main, moved, &hintDue](HWND dialog)
         {
             ExpectOwnedBy(dialog, main, "user dialog");
-            Play({{"the pointer moves on the button", nullptr,
-                   [this, user] {
-                       m_tester->MoveTo(POINT{Centre(user).x + 2, Centre(user).y + 1});
-                   }},
-                  {"a hint's time passes", nullptr, [] { x11test::Settle(1500); }},
+            Play({{"the pointer moves on the button", nullptr, [this, moved] { m_tester->MoveTo(moved); }},
+                  {"the move is handled",
+                   [moved]
+                   {
+                       POINT at{};
+                       GetCursorPos(&at);
+                       return at.x == moved.x && at.y == moved.y && pal::QueueIdle();
+                   },
+                   [&hintDue] { hintDue = pal::ClockNow() + Application->HintPause(); }},
+                  {"a hint's pause has passed and every timer due has fired",
+                   [&hintDue] { return pal::ClockNow() > hintDue && pal::QueueIdle(); }, nullptr},
                   {"no hint over the dialog", nullptr,
                    [this]
                    {
@@ -1082,30 +1203,14 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
     ASSERT_TRUE(ModalsDone());
     ASSERT_TRUE(StepsDone());
     EXPECT_FALSE(HintShown());
+}
 
-    // A topic from the context menu; the topics window beside the viewer, at 934 x 736.
-    OnMenu("context-menu", true);
-    m_tester->Click(OnObject(0), 3);
-    ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
-    TCustomForm* topics = FormOfClass(u"Tfrm_topics");
-    const HWND topicsWindow = topics->Handle();
-    WaitShown(topicsWindow);
-    m_tester->Move(pal::X11WindowOf(topicsWindow), 900, 40);
-    ASSERT_TRUE(Pump([&] { return topics->Left() == 900; }, 3000));
-    const int frame = GetSystemMetrics(SM_CXFRAME);
-    const POINT corner{topics->Left() + topics->Width() - frame / 2 - 1,
-                       topics->Top() + topics->Height() - frame / 2 - 1};
-    m_tester->MoveTo(corner);
-    m_tester->Button(1, true);
-    x11test::Settle(100);
-    m_tester->MoveTo(POINT{900 + 934 - frame / 2 - 1, 40 + 736 - frame / 2 - 1});
-    x11test::Settle(100);
-    m_tester->Button(1, false);
-    ASSERT_TRUE(Pump([&] { return topics->Width() == 934 && topics->Height() == 736; }, 3000))
-        << topics->Width() << "x" << topics->Height();
-
-    // The search row: the clear button after the filter button, also after "Show only images"
-    // on and off.
+// The search row: the clear button after the filter button, also after "Show only images" on and
+// off.
+TEST_F(DesktopSessionTest, TheSearchRowKeepsItsButtonsInPlace)
+{
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
     auto* clear = testkit::Find<TControl>(topics, u"buttonClearFilter");
     auto* filterButton = testkit::Find<TControl>(topics, u"buttonFilter");
     ASSERT_TRUE(clear && filterButton);
@@ -1118,28 +1223,34 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
         OnDxMenu(u"buttonShowOnlyImages", i == 0 ? "view-menu" : "");
         ClickOn(viewSettings);
         ASSERT_TRUE(ModalsDone());
-        x11test::Settle(300);
+        ASSERT_TRUE(Quiet());
         if (i == 0) Shot("only-images");
     }
     EXPECT_EQ(clear->Left(), clearLeft);
     EXPECT_EQ(filterButton->Left(), filterLeft);
+}
 
-    // Two comments, the second selected: the cards fill the comment list's width.
-    auto* addComment = testkit::Find<TControl>(topics, u"buttonAddComment");
-    auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
-    ASSERT_TRUE(addComment && comments);
-    for (int i = 0; i < 2; ++i)
-    {
-        ClickOn(addComment);
-        ASSERT_TRUE(Pump([&] { return comments->RowCount() == i + 1 && comments->Row() == i; }, 3000));
-        x11test::Settle(300);
-    }
+// Two comments, the second selected: the cards fill the comment list's width.
+TEST_F(DesktopSessionTest, CommentCardsFillTheCommentList)
+{
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
+    TStringGrid* comments = AddComments(topics, 2);
+    ASSERT_NE(comments, nullptr);
     ExpectFilled(comments, "the comment list");
     Shot("two-comments");
+}
 
-    // The value-list editor: its grid fills its width right after opening.
+// The value-list editor: its grid fills its width right after opening, and it stays in front of
+// the topics window that owns it.
+TEST_F(DesktopSessionTest, TheValueListEditorFillsItsWidthAndStaysInFront)
+{
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
+    const HWND topicsWindow = topics->Handle();
+    auto* comments = testkit::Find<TStringGrid>(topics, u"gridComments");
     auto* settings = testkit::Find<TControl>(topics, u"buttonSettings");
-    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(comments && settings);
     OnDxMenu(u"buttonEditStatusList");
     OnModal(
         [this, topicsWindow, comments](HWND dialog)
@@ -1154,9 +1265,17 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
         });
     ClickOn(settings);
     ASSERT_TRUE(ModalsDone());
+}
 
-    // The dialogs of the topic's fields and its questions: each owned by the topics window and
-    // in front of it after a click on the topic list.
+// The dialogs of the topic's fields and its questions: each owned by the topics window and in
+// front of it after a click on the topic list.
+TEST_F(DesktopSessionTest, TheTopicsDialogsAndQuestionsStayInFrontOfTheTopicsWindow)
+{
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
+    const HWND topicsWindow = topics->Handle();
+    TStringGrid* comments = AddComments(topics, 2);
+    ASSERT_NE(comments, nullptr);
     auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
     auto* topicList = testkit::Find<TStringGrid>(topics, u"gridTopics");
     ASSERT_TRUE(info && topicList);
@@ -1175,37 +1294,48 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
     owned("labels-picker");
     DoubleClickCell(info, 1, 5);
     ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Quiet());
     // Rows 7 to 9 are scrolled into view from the priority row.
     m_tester->Click(ScreenCentre(info, info->CellRect(3, 4).left + 20,
                                  (info->CellRect(3, 4).top + info->CellRect(3, 4).bottom) / 2));
-    x11test::Settle(200);
+    ASSERT_TRUE(Pump([&] { return info->Row() == 4; })) << info->Row();
+    ASSERT_TRUE(Quiet());
     for (int i = 0; i < 5; ++i)
         m_tester->Stroke(XK_Down);
-    ASSERT_TRUE(Pump([&] { return info->Row() == 9; }, 2000)) << info->Row();
-    x11test::Settle(500);
+    ASSERT_TRUE(Pump([&] { return info->Row() == 9; })) << info->Row();
+    ASSERT_TRUE(Quiet());
     owned("document-references");
     DoubleClickCell(info, 1, 9);
     ASSERT_TRUE(ModalsDone());
-    x11test::Settle(500);
+    ASSERT_TRUE(Quiet());
     owned("related-topics");
     DoubleClickCell(info, 3, 9);
     ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Quiet());
     auto* removeComment = testkit::Find<TControl>(topics, u"buttonRemoveComment");
     ASSERT_NE(removeComment, nullptr);
     owned("remove-comment-question");
     ClickOn(removeComment);
     ASSERT_TRUE(ModalsDone());
     EXPECT_EQ(comments->RowCount(), 2) << "Esc answered No";
+}
 
-    // The label: "Set position" and a click on an object; then its custom text typed in the
-    // Label menu is on the view at each keystroke, and one Esc takes it back and closes the menu.
+// The label: "Set position" and a click on an object; then its custom text typed in the Label
+// menu is on the view at each keystroke, and one Esc takes it back and closes the menu. The next
+// click acts: the search box takes the focus and the typing.
+TEST_F(DesktopSessionTest, TheLabelFollowsItsCustomTextAndOneEscTakesItBack)
+{
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
     auto* labelButton = testkit::Find<TControl>(topics, u"buttonTooltip");
     ASSERT_NE(labelButton, nullptr);
     OnDxMenu(u"buttonSetPosition");
     ClickOn(labelButton);
     ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Quiet());
     m_tester->Click(OnObject(2));
     ASSERT_TRUE(Pump([&] { return !m_host->labels.empty(); })) << "no label was drawn";
+    ASSERT_TRUE(Quiet());
     const std::u16string oldText = m_host->labels[0].text;
     auto labelText = [this]
     { return m_host->labels.empty() ? std::u16string(u"-") : m_host->labels[0].text; };
@@ -1227,24 +1357,21 @@ TEST_F(DesktopSessionTest, TheViewerAndThePluginsWindowsAsADesktopUserMeetsThem)
                        m_tester->Stroke(XK_Escape);
                    }},
                   {"one Esc closes the Label menu", [] { return pal::DxOpenMenuWindow() == nullptr; },
-                   nullptr, 1500},
-                  {"the label has its old text again", [&] { return labelText() == oldText; }, nullptr,
-                   1500}});
+                   nullptr},
+                  {"the label has its old text again", [&] { return labelText() == oldText; }, nullptr}});
         });
     ClickOn(labelButton);
     ASSERT_TRUE(ModalsDone());
     ASSERT_TRUE(StepsDone());
     EXPECT_EQ(pal::DxOpenMenuWindow(), nullptr);
     Shot("custom-text-taken-back");
-    // The next click acts: the search box takes the focus and the typing.
     auto* search = testkit::Find<TEdit>(topics, u"editSearch");
     ASSERT_NE(search, nullptr);
     ClickOn(search);
     Type("zz");
-    EXPECT_TRUE(Pump([&] { return search->Text() == u"zz"; }, 2000)) << search->Text().utf8();
+    EXPECT_TRUE(Pump([&] { return search->Text() == u"zz"; })) << search->Text().utf8();
     m_tester->Stroke(XK_BackSpace, {XK_Control_L});
-    EXPECT_TRUE(Pump([&] { return search->Text().IsEmpty(); }, 2000));
-    Stop();
+    EXPECT_TRUE(Pump([&] { return search->Text().IsEmpty(); }));
 }
 
 } // namespace

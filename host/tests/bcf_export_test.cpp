@@ -1,7 +1,7 @@
 // The plugin's BCF export in the host, in this process: archives of the three versions checked
 // entry by entry, every document of a 2.0 and 2.1 archive validated against the official schemas
-// with xmllint, the archive read back by Python's zipfile, lengths in metres from a model in
-// millimetres, and a failed export that leaves the previous file as it was.
+// (libxml2's schema validation), the archive read back by Python's zipfile, lengths in metres from
+// a model in millimetres, and a failed export that leaves the previous file as it was.
 
 #include <gtest/gtest.h>
 #include <unzip.h>
@@ -21,8 +21,9 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/bcf_validator.h"
+#include "host/tests/python_scripts.h"
 #include "host/tests/shared_data.h"
-#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
@@ -74,11 +75,6 @@ std::string FileBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool HaveTool(const char* name)
-{
-    return RunShellCommand(std::string("command -v ") + name).first == 0;
-}
-
 // What Python's zipfile makes of the archive: per entry its name, UTF-8 flag, time and the result
 // of reading it with its CRC checked.
 nlohmann::json PythonListing(const fs::path& archive)
@@ -99,7 +95,7 @@ for info in z.infolist():
                 "size": info.file_size})
 print(json.dumps({"entries": out, "bad": z.testzip()}))
 )";
-    auto [code, output] = RunShellCommand("python3 '" + script.string() + "' '" + archive.string() + "'");
+    auto [code, output] = PythonScripts::Shared().Run(script, {archive.string()});
     EXPECT_EQ(code, 0) << output;
     return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
 }
@@ -177,14 +173,12 @@ protected:
     }
     void ExpectValid(const fs::path& archive, const char* version)
     {
-        if (!HaveTool("xmllint") || !HaveTool("python3") || !fs::exists(kValidate))
+        if (!fs::exists(kSchemas))
         {
-            std::printf("xmllint, python3 or %s missing: schemas not checked\n", kValidate.c_str());
+            std::printf("%s missing: schemas not checked\n", kSchemas.c_str());
             return;
         }
-        auto [code, output] =
-            RunShellCommand("bash '" + kValidate + "' '" + archive.string() + "' " + version);
-        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(BcfProblems(archive, version, kSchemas), "");
     }
 
     std::ostringstream m_out;

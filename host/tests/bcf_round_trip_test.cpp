@@ -31,8 +31,9 @@
 #include "archive/tests/raw_zip.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/bcf_validator.h"
+#include "host/tests/python_scripts.h"
 #include "host/tests/shared_data.h"
-#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/zone_scope.h"
@@ -100,7 +101,7 @@ std::string RenewedViewpoint(nlohmann::json& got, const nlohmann::json& expected
 
 bool HaveTools()
 {
-    return RunShellCommand("command -v xmllint && command -v python3").first == 0 && fs::exists(kValidate);
+    return PythonScripts::Shared().Available() && fs::exists(kSchemas);
 }
 
 // The independent reader: per topic (GUIDs in lower case) its title, description and dates (UTC,
@@ -975,7 +976,7 @@ protected:
     void SetUp() override
     {
         if (!fs::exists(kArchitectural)) GTEST_SKIP() << "shared models not found under " << kShared;
-        if (!HaveTools()) GTEST_SKIP() << "xmllint, python3 or " << kValidate << " missing";
+        if (!HaveTools()) GTEST_SKIP() << "python3 or " << kSchemas << " missing";
         KeepSettingsInTestFolder();
         pal::ClearShownMessageBoxes();
         pal::ClearMessageBoxAnswers();
@@ -1013,14 +1014,14 @@ protected:
         pal::ClearMessageBoxAnswers();
         pal::ClearShownMessageBoxes();
         if (version == "1.0") return;
-        auto [code, output] = RunShellCommand("bash '" + kValidate + "' '" + path.string() + "' " + version);
-        EXPECT_EQ(code, 0) << output;
+        EXPECT_EQ(BcfProblems(path, version, kSchemas), "");
     }
     // `ours`: an archive we wrote, which must name no entry twice and no two GUIDs alike.
     nlohmann::json Describe(const fs::path& archive, const std::string& version, bool ours = false)
     {
-        auto [code, output] = RunShellCommand("python3 '" + (CaseFolder() / "describe.py").string() + "' '" +
-                                              archive.string() + "' " + version + (ours ? " ours" : ""));
+        std::vector<std::string> args{archive.string(), version};
+        if (ours) args.push_back("ours");
+        auto [code, output] = PythonScripts::Shared().Run(CaseFolder() / "describe.py", args);
         EXPECT_EQ(code, 0) << output;
         return code == 0 ? nlohmann::json::parse(output) : nlohmann::json();
     }
@@ -1433,9 +1434,9 @@ namespace
 
 std::string Sha1(const std::string& text)
 {
-    auto [code, output] = RunShellCommand(
-        "python3 -c 'import hashlib, sys; print(hashlib.sha1(sys.argv[1].encode()).hexdigest())' '" + text +
-        "'");
+    const fs::path script = CaseFolder() / "sha1.py";
+    std::ofstream(script) << "import hashlib, sys; print(hashlib.sha1(sys.argv[1].encode()).hexdigest())\n";
+    auto [code, output] = PythonScripts::Shared().Run(script, {text});
     EXPECT_EQ(code, 0) << output;
     return output.substr(0, 40);
 }

@@ -9,3 +9,4 @@ inline const std::string kMep = kShared + "/data/ifc/MEP.ifc";
 inline const std::string kSharedBcf = kShared + "/data/bcf/";
 inline const std::string kSharedIfc = kShared + "/data/ifc/";
 inline const std::string kValidate = kShared + "/tools/validate_bcf.sh";
+inline const std::string kSchemas = kShared + "/bcf-schemas";

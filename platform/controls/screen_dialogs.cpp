@@ -174,6 +174,8 @@ public:
         m_form->SetPopupParentWindow(BoxOwner(dialog.owner));
 
         m_folderLabel = Add<TLabel>(kMargin, kMargin, 496, 18);
+        // A long path is cut at the dialog's edge instead of widening the label past it.
+        m_folderLabel->SetAutoSize(false);
         m_list = Add<TListBox>(kMargin, kMargin + 22, 496, 230);
         m_list->OnDblClick = [this](TObject*) { Choose(); };
         m_list->OnClick = [this](TObject*) { Picked(); };

@@ -142,4 +142,28 @@ TEST_F(ScreenDialogsTest, TheFileDialogListsFoldersAndFilesOfTheTypeAndTakesType
     EXPECT_NE(pal::ShownMessageBoxes().back().text.find(u"File not found"), std::u16string::npos);
 }
 
+// A folder whose path is wider than the dialog leaves the dialog as it is: no scroll bars come over
+// its buttons.
+TEST_F(ScreenDialogsTest, ALongFolderPathLeavesTheFileDialogWithoutScrollBars)
+{
+    TempDirectory folder("screen-dialogs");
+    const fs::path deep = fs::path(folder.Path()) / std::string(120, 'f') / std::string(120, 'g');
+    fs::create_directories(deep);
+    pal::ShownFileDialog dialog{};
+    dialog.save = true;
+    dialog.filter = u"BCF 2.1 (*.bcf)|*.bcf";
+    dialog.initialFolder = pal::FromUtf8(deep.string());
+    script.OnNextForm(
+        u"TForm",
+        [&](TCustomForm* form)
+        {
+            EXPECT_FALSE(GetWindowLongW(form->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+            for (int i = 0; i < form->ControlCount(); ++i)
+                EXPECT_LE(form->Controls(i)->Left() + form->Controls(i)->Width(), form->ClientWidth())
+                    << form->Controls(i)->ClassName().utf8();
+            input.Press(VK_ESCAPE);
+        });
+    EXPECT_TRUE(pal::ShowFileDialogForm(dialog).cancel);
+}
+
 } // namespace
