@@ -446,6 +446,12 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
          Entry(topic + "/Snapshot_2.png", viewpointPicture, false)});
     Run("open " + kArchitectural + "\nanswer_file " + archive.string() + "\nclick btn_load\n");
     EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+    // The viewpoint is given a GUID of its own, and the user is told so once, at the import.
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text,
+              u"Some topics or viewpoints had a GUID that another one holds, "
+              u"or no valid GUID, and were given another one.");
+    pal::ClearShownMessageBoxes();
 
     // Saved and opened again, both pictures are there under names of their own.
     const fs::path first = CaseFolder() / "first.TLF";
