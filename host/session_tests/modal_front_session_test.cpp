@@ -70,20 +70,8 @@ protected:
         ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }));
         std::string error;
         ASSERT_TRUE(pal::UseX11Display(&error)) << error;
-        m_previousModal = pal::SetModalStartHandler(
-            [this](HWND window)
-            {
-                if (m_modal.empty())
-                {
-                    ADD_FAILURE() << "a modal loop nobody expected: dismissed with Esc";
-                    m_tester->Stroke(XK_Escape);
-                    return;
-                }
-                auto action = std::move(m_modal.front());
-                m_modal.pop_front();
-                WaitShown(window);
-                action(window);
-            });
+        m_modal =
+            std::make_unique<x11test::ModalAnswers>(*m_tester, [this](HWND window) { WaitShown(window); });
         m_host = std::make_unique<talmora::Talmora>(m_log);
         m_host->LoadPlugin(AMBRELON_PLUGIN_PATH);
         m_app = std::make_unique<talmora::WindowApp>(*m_host);
@@ -114,7 +102,7 @@ protected:
         if (m_host) m_host->UnloadPlugins();
         m_app.reset();
         m_host.reset();
-        pal::SetModalStartHandler(m_previousModal);
+        m_modal.reset();
         pal::SetDisplayBackend(nullptr);
         m_manager.reset();
         unsetenv("AMBRELON_LOCAL_APPDATA");
@@ -138,10 +126,10 @@ protected:
         x11test::Settle(200);
     }
     // The next modal loop (a menu, a dialog) runs the action once its window is on the screen.
-    void OnModal(std::function<void(HWND)> action) { m_modal.push_back(std::move(action)); }
+    void OnModal(std::function<void(HWND)> action) { m_modal->Push(std::move(action)); }
     bool ModalsDone()
     {
-        return Pump([&] { return m_modal.empty(); });
+        return Pump([&] { return m_modal->Done(); });
     }
     void Shot(const std::string& step)
     {
@@ -191,8 +179,7 @@ protected:
     std::unique_ptr<x11test::WindowManager> m_manager;
     std::unique_ptr<talmora::Talmora> m_host;
     std::unique_ptr<talmora::WindowApp> m_app;
-    std::deque<std::function<void(HWND)>> m_modal;
-    pal::ModalStartHandler m_previousModal;
+    std::unique_ptr<x11test::ModalAnswers> m_modal;
     TCustomForm* m_topics = nullptr;
 };
 

@@ -122,27 +122,15 @@ protected:
         ASSERT_TRUE(m_tester->Connected());
         std::string error;
         ASSERT_TRUE(pal::UseX11Display(&error)) << error;
-        m_previousModal = pal::SetModalStartHandler(
-            [this](HWND window)
-            {
-                if (m_modal.empty())
-                {
-                    ADD_FAILURE() << "a modal loop nobody expected: dismissed with Esc";
-                    m_tester->Stroke(XK_Escape);
-                    return;
-                }
-                auto action = std::move(m_modal.front());
-                m_modal.pop_front();
-                WaitShown(window);
-                action(window);
-            });
+        m_modal =
+            std::make_unique<x11test::ModalAnswers>(*m_tester, [this](HWND window) { WaitShown(window); });
     }
     void TearDown() override
     {
         m_stepTimer.reset();
         if (!m_tester) return;
         Stop();
-        pal::SetModalStartHandler(m_previousModal);
+        m_modal.reset();
         pal::SetDisplayBackend(nullptr);
         fs::current_path(m_cwd);
         unsetenv("AMBRELON_LOCAL_APPDATA");
@@ -326,10 +314,10 @@ protected:
         return Quiet();
     }
     // A modal step: the action runs when the next modal loop starts.
-    void OnModal(std::function<void(HWND)> action) { m_modal.push_back(std::move(action)); }
+    void OnModal(std::function<void(HWND)> action) { m_modal->Push(std::move(action)); }
     bool ModalsDone()
     {
-        return Pump([&] { return m_modal.empty(); });
+        return Pump([&] { return m_modal->Done(); });
     }
     // The file dialog: the name typed, the file type chosen (from 1; 0 keeps it), then Open/Save.
     void AnswerFileDialog(const std::string& step, const std::string& name, int type = 0)
@@ -446,8 +434,7 @@ protected:
     std::unique_ptr<x11test::Tester> m_tester;
     std::unique_ptr<talmora::Talmora> m_host;
     std::unique_ptr<talmora::WindowApp> m_app;
-    std::deque<std::function<void(HWND)>> m_modal;
-    pal::ModalStartHandler m_previousModal;
+    std::unique_ptr<x11test::ModalAnswers> m_modal;
     int m_shots = 0;
     std::deque<Step> m_steps;
     TObjectPtr<TTimer> m_stepTimer;

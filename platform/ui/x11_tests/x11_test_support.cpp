@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -322,6 +323,30 @@ WindowManager::~WindowManager()
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+ModalAnswers::ModalAnswers(Tester& tester, std::function<void(HWND)> waitShown)
+    : m_tester(tester), m_waitShown(std::move(waitShown))
+{
+    m_previous = pal::SetModalStartHandler(
+        [this](HWND window)
+        {
+            if (m_actions.empty())
+            {
+                ADD_FAILURE() << "a modal loop nobody expected: dismissed with Esc";
+                m_tester.Stroke(XK_Escape);
+                return;
+            }
+            auto action = std::move(m_actions.front());
+            m_actions.pop_front();
+            m_waitShown(window);
+            action(window);
+        });
+}
+
+ModalAnswers::~ModalAnswers()
+{
+    pal::SetModalStartHandler(m_previous);
 }
 
 } // namespace x11test

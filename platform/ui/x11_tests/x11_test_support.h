@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <future>
 #include <string>
@@ -155,6 +156,26 @@ public:
 
 private:
     int m_pid = -1;
+};
+
+// Answers a test's modal loops in turn while the object lives: each action runs once the loop's
+// window is shown (waitShown); a loop nobody expected is dismissed with Esc and fails the test.
+class ModalAnswers
+{
+public:
+    ModalAnswers(Tester& tester, std::function<void(HWND)> waitShown);
+    ~ModalAnswers();
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    void Push(std::function<void(HWND)> action) { m_actions.push_back(std::move(action)); }
+    bool Done() const { return m_actions.empty(); }
+
+private:
+    Tester& m_tester;
+    std::function<void(HWND)> m_waitShown;
+    std::deque<std::function<void(HWND)>> m_actions;
+    pal::ModalStartHandler m_previous;
 };
 
 } // namespace x11test
