@@ -29,6 +29,7 @@ public:
 
     // Every entry's full name (prefix included), in archive order.
     void get_file_list(std::vector<UnicodeString>& names);
+    const UnicodeString& get_prefix() const { return prefix; }
     // How many entries the archive holds, those the zip reader refuses included.
     int32_t get_entry_count() const { return zip ? zip->GetCount() : 0; }
     // The file is a zip archive that could be opened, also one without entries.

@@ -1,11 +1,14 @@
 #include "plugin/entry_storage.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "archive/file_tlf_reader.h"
+#include "archive/file_tlf_writer.h"
 #include "archive/shared_entries.h"
 #include "archive/shared_entry_writer.h"
 #include "archive/tlf_entry.h"
@@ -20,11 +23,39 @@
 #include "platform/rtl/conversion.h"
 #include "platform/xml/xml_document.h"
 
+namespace
+{
+
+// Every entry of the plugin's folder but the document, in archive order.
+std::vector<UnicodeString> EntriesAfterDocument(FileTLFReader& reader)
+{
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    const std::u16string_view prefix = reader.get_prefix().u16();
+    const std::u16string document = reader.get_prefix().u16() + u"comments.xml";
+    std::erase_if(names, [&](const UnicodeString& name)
+                  { return !name.u16().starts_with(prefix) || name.u16() == document; });
+    return names;
+}
+
+} // namespace
+
 EntryStorage::EntryStorage(int32_t documentVersion) : m_documentVersion(documentVersion) {}
 
 EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader& reader, void* pid) const
 {
     Outcome outcome;
+    // A file's other entries are inflated and checked ahead, in archive order (the order they are
+    // read in), while the document is read; what was not taken goes with the load.
+    struct ReadAhead
+    {
+        FileTLFReader* file;
+        ~ReadAhead()
+        {
+            if (file) file->read_ahead({});
+        }
+    } readAhead{dynamic_cast<FileTLFReader*>(&reader)};
+    if (readAhead.file) readAhead.file->read_ahead(EntriesAfterDocument(*readAhead.file));
     try
     {
         TMemoryStream document;
@@ -107,10 +138,27 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter&
         // No two entries of one name.
         OwnGuids(store);
         TMemoryStream document;
-        SaveDocument(store, &document);
-        ok = WriteTlfEntry(writer, u"comments.xml", std::as_const(document).Memory(),
-                           static_cast<uint64_t>(document.Size()), EmptyEntry::Written);
-        document.Clear();
+        auto writeDocument = [&]
+        {
+            return WriteTlfEntry(writer, u"comments.xml", std::as_const(document).Memory(),
+                                 static_cast<uint64_t>(document.Size()), EmptyEntry::Written);
+        };
+        // A file of our own is put in place only when whole: there the document is built on a
+        // thread of its own while this one hands over the other entries (both only read the
+        // store), and goes last. The viewer's project keeps what was written, so there a document
+        // that cannot be made fails the save before anything is written.
+        std::future<void> built;
+        if (dynamic_cast<FileTLFWriter*>(&writer))
+        {
+            built = std::async(std::launch::async, [&] { SaveDocument(store, &document); });
+            ok = true;
+        }
+        else
+        {
+            SaveDocument(store, &document);
+            ok = writeDocument();
+            document.Clear();
+        }
         // Bytes that several records hold (one picture of a topic and its viewpoints, one document
         // of many references) are written once.
         SharedEntryWriter entries(writer);
@@ -129,6 +177,11 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter&
         if (ok) ok = SaveCommentViewpointEntries(store, entries);
         if (ok) ok = SaveTopicFileEntries(store, entries);
         if (ok) ok = entries.Finish();
+        if (built.valid())
+        {
+            built.get();
+            if (ok) ok = writeDocument();
+        }
     }
     catch (const pal::EXMLValueTooLong&)
     {

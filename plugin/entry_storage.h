@@ -1,8 +1,9 @@
 #pragma once
 // The plugin's entries of a topic store, in the viewer's project file and in the plugin's own
-// containers: "comments.xml", then per topic "<GUID>.png" and "<GUID>.vs", then the pictures and
-// view states of comment viewpoints, then the topics' files; bytes that several of them hold are
-// written once, the other names listed in "shared_entries.txt".
+// containers: the document "comments.xml", per topic "<GUID>.png" and "<GUID>.vs", then the
+// pictures and view states of comment viewpoints, then the topics' files; bytes that several of
+// them hold are written once, the other names listed in "shared_entries.txt". An own container
+// gets the document last, built meanwhile; readers find entries by name, whatever their order.
 
 #include <cstdint>
 #include <stdexcept>

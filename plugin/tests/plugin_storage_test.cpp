@@ -158,12 +158,24 @@ TEST_F(PluginStorageTest, OwnContainerHoldsTheSameEntries)
     std::vector<UnicodeString> names;
     reader.get_file_list(names);
     ASSERT_EQ(names.size(), direct.entries.size());
+    // The document, built while the other entries were written, comes last.
+    EXPECT_EQ(names.back(), Plugin::TlfSubDirectory + u"comments.xml");
     for (const auto& [name, bytes] : direct.entries)
     {
         std::vector<uint8_t> read;
         ASSERT_EQ(ReadTlfEntry(reader, name, kMaxDocumentEntry, read), TlfEntry::Read);
         EXPECT_EQ(read, bytes);
     }
+
+    // Loaded (the other entries read ahead while the document is read), it saves the same entries.
+    m_plugin->RecreateCommentFile();
+    {
+        FileTLFReader loaded(path, Plugin::TlfSubDirectory);
+        ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&loaded));
+    }
+    MemoryEntries again;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&again));
+    EXPECT_EQ(again.entries, direct.entries);
 }
 
 TEST_F(PluginStorageTest, RefusedAndDamagedDocumentsLeaveTheStoreAsItWas)
@@ -453,9 +465,11 @@ TEST_F(PluginStorageTest, AFailedWriteIsReportedOnce)
 }
 
 // A value the document keeps as an attribute holds less than a text: the message names the limit
-// that applies, and nothing is replaced.
+// that applies, and nothing is replaced: named entries get none, and an own container, whose
+// document is built beside its other entries, fails before it is finished.
 TEST_F(PluginStorageTest, ASaveTooLongForTheDocumentNamesTheLimitThatApplies)
 {
+    const UnicodeString path = UnicodeString((m_folder.Path() + "/topics.comments2").c_str());
     Fill();
     Topic* topic = Store().GetTopic(0);
     const struct
@@ -476,8 +490,14 @@ TEST_F(PluginStorageTest, ASaveTooLongForTheDocumentNamesTheLimitThatApplies)
         pal::ClearShownMessageBoxes();
         MemoryEntries entries;
         EXPECT_FALSE(m_plugin->SaveCommentsToTLF(&entries));
-        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        EXPECT_TRUE(entries.order.empty());
+        FileTLFWriter container(path, Plugin::TlfSubDirectory, true);
+        EXPECT_FALSE(m_plugin->SaveCommentsToTLF(&container));
+        container.abandon();
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "/topics.comments2"));
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 2u);
         EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.message);
+        EXPECT_EQ(pal::ShownMessageBoxes()[1].text, c.message);
         *c.field = kept;
     }
 }
