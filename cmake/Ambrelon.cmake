@@ -109,6 +109,10 @@ function(ambrelon_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
   ambrelon_reuse_pch(${name} test)
+  if(T_X11)
+    # Xlib's names (Window, Display, Time) are the platform's too: each file is compiled alone.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
   set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(NOT T_X11)
     # One CTest test per suite: a process per test cost more than most tests (a sanitized program

@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr TColor kGrey = static_cast<TColor>(0x808080);
 const TTextFormat kWrapped = TTextFormat() << tfWordBreak << tfEditControl << tfNoPrefix;
 
 } // namespace
@@ -72,7 +71,7 @@ UnicodeString CommentPainter::CreatedText() const
 
 void CommentPainter::DrawAuthor()
 {
-    m_canvas->Font()->SetColor(kGrey);
+    m_canvas->Font()->SetColor(clGray);
     card::DrawLine(m_canvas, *m_cell, m_authorRect, CreatedText(),
                    TTextFormat() << tfRight << tfVerticalCenter);
 }
@@ -80,7 +79,7 @@ void CommentPainter::DrawAuthor()
 void CommentPainter::DrawModifiedAuthorAndDate()
 {
     if (m_comment->ModifiedAuthor.IsEmpty()) return;
-    m_canvas->Font()->SetColor(kGrey);
+    m_canvas->Font()->SetColor(clGray);
     // It shares its line with the right-aligned "Created: " text and ends, shortened, before it.
     TRect box = m_authorRect;
     box.right = std::max(box.left, box.right - m_canvas->TextWidth(CreatedText()) - 12);

@@ -8,9 +8,6 @@
 namespace
 {
 
-constexpr TColor kGrey = static_cast<TColor>(0x808080);
-constexpr TColor kBlack = static_cast<TColor>(0x000000);
-
 // A date that may be unset (0): empty; a time of day alone (below one day) as the time; else the
 // class library's text of it (whole days as the date alone).
 UnicodeString OptionalDate(TDateTime value)
@@ -37,7 +34,7 @@ FieldValue TypeValue(const Topic& t)
 
 FieldValue AuthorValue(const Topic& t)
 {
-    return {t.CreationAuthor, kGrey};
+    return {t.CreationAuthor, clGray};
 }
 
 FieldValue StatusValue(const Topic& t)
@@ -47,7 +44,7 @@ FieldValue StatusValue(const Topic& t)
 
 FieldValue CreationDateValue(const Topic& t)
 {
-    return {DateTimeToStr(t.CreationDate), kGrey};
+    return {DateTimeToStr(t.CreationDate), clGray};
 }
 
 FieldValue PriorityValue(const Topic& t)
@@ -62,37 +59,37 @@ FieldValue StageValue(const Topic& t)
 
 FieldValue LabelsValue(const Topic& t)
 {
-    return {t.GetLabelsString(), kGrey};
+    return {t.GetLabelsString(), clGray};
 }
 
 FieldValue AssignedToValue(const Topic& t)
 {
-    return {t.AssignedTo, kBlack};
+    return {t.AssignedTo, clBlack};
 }
 
 FieldValue DueDateValue(const Topic& t)
 {
-    return {OptionalDate(t.DueDate), kBlack};
+    return {OptionalDate(t.DueDate), clBlack};
 }
 
 FieldValue ModifiedAuthorValue(const Topic& t)
 {
-    return {t.ModifiedAuthor, kGrey};
+    return {t.ModifiedAuthor, clGray};
 }
 
 FieldValue ModifiedDateValue(const Topic& t)
 {
-    return {OptionalDate(t.ModifiedDate), kGrey};
+    return {OptionalDate(t.ModifiedDate), clGray};
 }
 
 FieldValue SnippetReferenceValue(const Topic& t)
 {
-    return {t.BimSnippet ? t.BimSnippet->Reference : UnicodeString(), kBlack};
+    return {t.BimSnippet ? t.BimSnippet->Reference : UnicodeString(), clBlack};
 }
 
 FieldValue SnippetTypeValue(const Topic& t)
 {
-    return {t.BimSnippet ? t.BimSnippet->SnippetType : UnicodeString(), kBlack};
+    return {t.BimSnippet ? t.BimSnippet->SnippetType : UnicodeString(), clBlack};
 }
 
 FieldValue DocumentReferencesValue(const Topic& t)

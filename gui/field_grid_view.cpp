@@ -24,8 +24,6 @@
 namespace
 {
 
-constexpr TColor kBlack = static_cast<TColor>(0x000000);
-
 BimSnippet& SnippetOf(Topic& topic)
 {
     if (!topic.BimSnippet) topic.BimSnippet = std::make_unique<BimSnippet>();
@@ -188,7 +186,7 @@ void FieldGridView::UpdateCellEditorState(GridCellData& cell)
 {
     if (CanEditCell(cell.colId, cell.row))
     {
-        cell.textColor = kBlack;
+        cell.textColor = clBlack;
         cell.EnableEditor();
     }
     else

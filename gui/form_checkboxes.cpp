@@ -8,11 +8,6 @@
 namespace
 {
 
-constexpr TColor Rgb(int r, int g, int b)
-{
-    return static_cast<TColor>(r | (g << 8) | (b << 16));
-}
-
 TColor Mix(TColor a, TColor b, int percentOfB)
 {
     auto part = [&](int shift)

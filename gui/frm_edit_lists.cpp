@@ -48,11 +48,6 @@ const GRID_COLUMN kColumns[] = {
     {"Default", u"column_def_value", nullptr, 40, false},
 };
 
-constexpr TColor Rgb(int r, int g, int b)
-{
-    return static_cast<TColor>(r | (g << 8) | (b << 16));
-}
-
 void Shape(TCanvas* canvas, TColor fill, TColor line, std::initializer_list<TPoint> points)
 {
     canvas->Brush()->SetColor(fill);

@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr TColor kGrey = static_cast<TColor>(0x808080);
-constexpr TColor kBlack = static_cast<TColor>(0x000000);
 constexpr TColor kStatusColor = static_cast<TColor>(0xB98029);
 constexpr TColor kTypeColor = static_cast<TColor>(0x0078D7);
 constexpr TColor kStageColor = static_cast<TColor>(0x008000);
@@ -211,12 +209,12 @@ void TopicPainter::drawDescription()
 
 void TopicPainter::drawAuthor()
 {
-    drawText(m_authorRect, m_topic->CreationAuthor, m_options.darkTheme ? kBlack : kGrey, TFontStyles());
+    drawText(m_authorRect, m_topic->CreationAuthor, m_options.darkTheme ? clBlack : clGray, TFontStyles());
 }
 
 void TopicPainter::drawDate()
 {
-    drawText(m_dateRect, DateTimeToStr(m_topic->CreationDate), m_options.darkTheme ? kBlack : kGrey,
+    drawText(m_dateRect, DateTimeToStr(m_topic->CreationDate), m_options.darkTheme ? clBlack : clGray,
              TFontStyles() << fsItalic);
 }
 
@@ -242,7 +240,7 @@ void TopicPainter::drawPriority()
 
 void TopicPainter::drawLabels()
 {
-    drawText(m_labelsRect, m_topic->GetLabelsString(), kGrey, TFontStyles());
+    drawText(m_labelsRect, m_topic->GetLabelsString(), clGray, TFontStyles());
 }
 
 void TopicPainter::drawCommentCount()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "host/vector_math.h"
 #include "platform/gfx/wingdi.h"
 
 namespace talmora
@@ -13,26 +14,6 @@ namespace
 {
 
 using viewer::Vector3d;
-
-Vector3d Sub(const Vector3d& a, const Vector3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-double Dot(const Vector3d& a, const Vector3d& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vector3d Cross(const Vector3d& a, const Vector3d& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vector3d Scale(const Vector3d& a, double f)
-{
-    return {a.x * f, a.y * f, a.z * f};
-}
 
 // The unit vector, or the fallback for a zero one.
 Vector3d Unit(const Vector3d& a, const Vector3d& fallback)

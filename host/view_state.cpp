@@ -9,7 +9,7 @@ namespace talmora
 namespace
 {
 
-const char kMagic[4] = {'T', 'L', 'V', 'S'};
+const char kStateMagic[4] = {'T', 'L', 'V', 'S'};
 
 template <typename T>
 void Put(std::vector<uint8_t>& out, const T& value)
@@ -131,7 +131,7 @@ void ViewState::Select(uint64_t id, bool select)
 
 std::vector<uint8_t> ViewState::Serialize() const
 {
-    std::vector<uint8_t> out(kMagic, kMagic + 4);
+    std::vector<uint8_t> out(kStateMagic, kStateMagic + 4);
     Put(out, uint32_t{2});
     Put(out, camera);
     Put(out, static_cast<uint32_t>(planes.size()));
@@ -147,7 +147,7 @@ std::vector<uint8_t> ViewState::Serialize() const
 
 std::optional<ViewState> ViewState::Parse(const uint8_t* data, size_t size)
 {
-    if (!data || size < 8 || std::memcmp(data, kMagic, 4) != 0) return std::nullopt;
+    if (!data || size < 8 || std::memcmp(data, kStateMagic, 4) != 0) return std::nullopt;
     Cursor in(data + 4, size - 4);
     ViewState state;
     uint32_t version = 0;

@@ -10,6 +10,7 @@
 
 #include "host/ribbon_button_view.h"
 #include "host/script_runner.h"
+#include "host/vector_math.h"
 #include "host/view_renderer.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/extctrls.h"
@@ -34,26 +35,6 @@ WindowApp* s_app = nullptr; // one viewer window per process
 
 using viewer::Vector3d;
 
-Vector3d Add(const Vector3d& a, const Vector3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3d Sub(const Vector3d& a, const Vector3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector3d Scale(const Vector3d& a, double f)
-{
-    return {a.x * f, a.y * f, a.z * f};
-}
-double Dot(const Vector3d& a, const Vector3d& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector3d Cross(const Vector3d& a, const Vector3d& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 // Rodrigues' rotation of v about the unit axis.
 Vector3d Rotate(const Vector3d& v, const Vector3d& axis, double angle)
 {

@@ -83,7 +83,7 @@ UnicodeString FileNameOf(const UnicodeString& path)
     return slash == std::u16string::npos ? path : UnicodeString(text.substr(slash + 1));
 }
 
-std::string Printable(const UnicodeString& text)
+std::string PrintableAscii(const UnicodeString& text)
 {
     std::string out;
     for (char16_t c : text.u16())
@@ -222,7 +222,7 @@ void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFW
     if (!IsGuidShape(topic->Guid))
     {
         std::fprintf(stderr, "ambrelon: topic '%s' not exported: its GUID '%s' is not a GUID\n",
-                     Printable(topic->Title).c_str(), Printable(topic->Guid).c_str());
+                     PrintableAscii(topic->Title).c_str(), PrintableAscii(topic->Guid).c_str());
         return;
     }
     const UnicodeString folder = topic->Guid + u"/";

@@ -7,13 +7,8 @@
 
 #include "archive/tlf_reader.h"
 #include "archive/tlf_writer.h"
-#include "platform/rtl/codepage.h"
 #include "platform/rtl/ustring.h"
-
-inline UnicodeString U(const std::string& utf8)
-{
-    return UnicodeString(pal::FromUtf8(utf8));
-}
+#include "platform/testkit/utf8_texts.h"
 
 // Reads an entry the way the storage code does: begin, size, one read of that size.
 inline std::string ReadWhole(TLFReader& reader, const char16_t* name)

@@ -21,15 +21,11 @@
 #include "archive/zip_file.h"
 #include "archive/zip_write_file.h"
 #include "archive/zlib_files.h"
+#include "platform/testkit/utf8_texts.h"
 #include "zm/base/zmfl.h"
 
 namespace
 {
-
-UnicodeString U(const std::string& utf8)
-{
-    return UnicodeString(pal::FromUtf8(utf8));
-}
 
 // Every entry offered by the reader: name and content.
 std::vector<std::pair<std::string, std::string>> ReadAllEntries(Zip_File& zip)

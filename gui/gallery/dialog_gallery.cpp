@@ -23,7 +23,7 @@ namespace
 {
 
 // The English texts the dialogs ask for.
-const char16_t* Text(void*, const char* key)
+const char16_t* DialogText(void*, const char* key)
 {
     static const std::map<std::string, const char16_t*> texts = {
         {"btn_ok", u"OK"},
@@ -53,7 +53,7 @@ public:
         static int anchor;
         m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
         m_plugin->RecreateCommentFile();
-        viewer::p_get_text = Text;
+        viewer::p_get_text = DialogText;
     }
     ~DialogGallery()
     {

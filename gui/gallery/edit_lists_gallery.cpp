@@ -23,16 +23,16 @@
 namespace
 {
 
-int g_theme = 0;
+int g_listsTheme = 0;
 
 int32_t ThemeColor(void*, int32_t index)
 {
-    return testkit::ViewerThemeColor(g_theme, index);
+    return testkit::ViewerThemeColor(g_listsTheme, index);
 }
 
 int32_t ThemeIndex(void*)
 {
-    return g_theme;
+    return g_listsTheme;
 }
 
 // The plugin's English texts, as the viewer would load them ("key=text" lines).
@@ -42,7 +42,7 @@ std::map<std::string, std::u16string>& Texts()
     return texts;
 }
 
-const char16_t* Text(void*, const char* key)
+const char16_t* ListsText(void*, const char* key)
 {
     std::u16string& text = Texts()[key ? key : ""];
     if (text.empty() && key) text = pal::FromUtf8(key);
@@ -76,7 +76,7 @@ public:
         const auto keptText = viewer::p_get_text;
         viewer::p_get_gui_color = ThemeColor;
         viewer::p_get_gui_theme = ThemeIndex;
-        viewer::p_get_text = Text;
+        viewer::p_get_text = ListsText;
         static int anchor;
         m_plugin = std::make_unique<Plugin>(pal::ModuleFromAddress(&anchor));
         m_plugin->RecreateCommentFile();
@@ -93,7 +93,7 @@ public:
 private:
     void ThemePictures(int theme, const std::string& name)
     {
-        g_theme = theme;
+        g_listsTheme = theme;
         vcl_zm::UpdateDesign design(nullptr);
         const std::string prefix = "edit_lists_" + name + "_";
 

@@ -32,8 +32,6 @@
 namespace
 {
 
-constexpr TColor kRed = static_cast<TColor>(0x0000FF);
-constexpr TColor kBlue = static_cast<TColor>(0xFF0000);
 constexpr TColor kCardBack = static_cast<TColor>(0xFFFFFF);
 
 // The card switches as a test sets them.
@@ -184,8 +182,8 @@ TEST_F(CardTest, BackgroundFollowsTheRowStateAndEndsInTheLineColour)
     TForm* form = NewForm();
     auto* grid = new ZM_common_grid(form);
     ZM_Colors* colors = grid->Colors();
-    colors->set_colors(ZM_Colors::FocusGradientMid, kRed);
-    colors->set_colors(ZM_Colors::SelGradientLo, kBlue);
+    colors->set_colors(ZM_Colors::FocusGradientMid, clRed);
+    colors->set_colors(ZM_Colors::SelGradientLo, clBlue);
     colors->set_colors(ZM_Colors::LineColor, clLime);
     struct Case
     {
@@ -193,8 +191,8 @@ TEST_F(CardTest, BackgroundFollowsTheRowStateAndEndsInTheLineColour)
         int flags;
         TColor back;
     } cases[] = {{"plain", 0, kCardBack},
-                 {"selected", GCS_SELECTED, kBlue},
-                 {"focused", GCS_SELECTED | GCS_FOCUSED, kRed}};
+                 {"selected", GCS_SELECTED, clBlue},
+                 {"focused", GCS_SELECTED | GCS_FOCUSED, clRed}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -244,8 +242,8 @@ TEST_F(CardTest, ThumbnailsFitTheirBoxCentred)
     TopicPainter p = DrawTopic(topic, &small, 200, 100);
     EXPECT_EQ(p.imageRect(), TRect(53, 3, 147, 97));
     // Enlarged to 94 x 47, centred vertically: empty bands above and below.
-    EXPECT_EQ(Pixel(60, 50), kRed);
-    EXPECT_EQ(Pixel(140, 50), kBlue);
+    EXPECT_EQ(Pixel(60, 50), clRed);
+    EXPECT_EQ(Pixel(140, 50), clBlue);
     EXPECT_EQ(Pixel(100, 20), kCardBack);
     EXPECT_EQ(Pixel(100, 80), kCardBack);
     EXPECT_EQ(Pixel(50, 50), kCardBack);
@@ -257,8 +255,8 @@ TEST_F(CardTest, ThumbnailsFitTheirBoxCentred)
         tall.LoadFromStream(stream.get());
     }
     DrawTopic(topic, &tall, 200, 100);
-    EXPECT_EQ(Pixel(96, 50), kRed);
-    EXPECT_EQ(Pixel(103, 50), kBlue);
+    EXPECT_EQ(Pixel(96, 50), clRed);
+    EXPECT_EQ(Pixel(103, 50), clBlue);
     EXPECT_EQ(Pixel(80, 50), kCardBack) << "narrow: bands at the sides";
 }
 
@@ -315,7 +313,7 @@ TEST_F(CardTest, CommentCardsMeasureTheirTextAndMarkEditableOnes)
     glyph.SetSize(16, 16);
     glyph.Canvas()->Brush()->SetColor(clWhite);
     glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
-    glyph.Canvas()->Brush()->SetColor(kRed);
+    glyph.Canvas()->Brush()->SetColor(clRed);
     glyph.Canvas()->FillRect(TRect(2, 2, 14, 14));
     pens.AddMasked(&glyph, clWhite);
     m_pen = PenImage{&pens, 0};
@@ -324,7 +322,7 @@ TEST_F(CardTest, CommentCardsMeasureTheirTextAndMarkEditableOnes)
         CommentPainter painter(comment, m_pen);
         painter.draw(Canvas(300, h), TRect(0, 0, 300, h), m_cell);
         EXPECT_EQ(painter.penRect().TopLeft(), TPoint(282, h - 25));
-        EXPECT_EQ(Pixel(282 + 5, h - 25 + 5), kRed) << "an editable comment shows the pen";
+        EXPECT_EQ(Pixel(282 + 5, h - 25 + 5), clRed) << "an editable comment shows the pen";
         EXPECT_EQ(painter.authorRect(), TRect(12, h - 25, 276, h - 12));
     }
     comment->Committed = true;
@@ -497,7 +495,7 @@ TEST_P(CardPicturesTest, TopicAndCommentListsInTheTheme)
               ColorToRGB(list->Colors()->get_colors(ZM_Colors::FocusGradientMid)));
     // The first card's thumbnail lies in its square.
     const TRect first = list->CellRect(0, 0);
-    EXPECT_EQ(testkit::PixelAt(list, first.left + 10, first.top + first.Height() / 3), kRed);
+    EXPECT_EQ(testkit::PixelAt(list, first.left + 10, first.top + first.Height() / 3), clRed);
 
     // The empty list: one row with the message.
     topics = {nullptr};

@@ -12,9 +12,6 @@
 namespace
 {
 
-constexpr TColor kRed = static_cast<TColor>(0x0000FF);
-constexpr TColor kBlue = static_cast<TColor>(0xFF0000);
-
 class PictureViewTest : public testkit::UiTest
 {
 protected:
@@ -55,8 +52,8 @@ TEST_F(PictureViewTest, ASmallerPictureKeepsItsSizeAndIsCentred)
     Show(view, testkit::RedBluePng(50, 20));
     EXPECT_EQ(view->DestinationRect(), TRect(75, 40, 125, 60));
     EXPECT_DOUBLE_EQ(view->Scale(), 1.0);
-    EXPECT_EQ(testkit::PixelAt(view, 76, 41), kRed);
-    EXPECT_EQ(testkit::PixelAt(view, 123, 58), kBlue);
+    EXPECT_EQ(testkit::PixelAt(view, 76, 41), clRed);
+    EXPECT_EQ(testkit::PixelAt(view, 123, 58), clBlue);
     EXPECT_EQ(testkit::PixelAt(view, 74, 50), clWhite);
     EXPECT_EQ(testkit::PixelAt(view, 100, 39), clWhite);
     EXPECT_EQ(testkit::PixelAt(view, 100, 60), clWhite);
@@ -71,8 +68,8 @@ TEST_F(PictureViewTest, AWidePictureIsHalvedWithTheOddPixelBelow)
     EXPECT_EQ(view->DestinationRect(), TRect(0, 25, 200, 75));
     EXPECT_EQ(WhiteRun(view, 50, true), 25);
     EXPECT_EQ(WhiteRun(view, 50, false), 26);
-    EXPECT_EQ(testkit::PixelAt(view, 2, 50), kRed);
-    EXPECT_EQ(testkit::PixelAt(view, 197, 50), kBlue);
+    EXPECT_EQ(testkit::PixelAt(view, 2, 50), clRed);
+    EXPECT_EQ(testkit::PixelAt(view, 197, 50), clBlue);
 }
 
 TEST_F(PictureViewTest, ATallPictureIsShrunkToTheHeight)
@@ -91,8 +88,8 @@ TEST_F(PictureViewTest, WithoutAutoScaleALargePictureIsCutNotSqueezed)
     // Only the left (red) half fits: the picture's left part is shown at full size.
     Show(view, testkit::RedBluePng(400, 50));
     EXPECT_EQ(view->DestinationRect(), TRect(0, 0, 100, 50));
-    EXPECT_EQ(testkit::PixelAt(view, 1, 1), kRed);
-    EXPECT_EQ(testkit::PixelAt(view, 98, 48), kRed);
+    EXPECT_EQ(testkit::PixelAt(view, 1, 1), clRed);
+    EXPECT_EQ(testkit::PixelAt(view, 98, 48), clRed);
 }
 
 TEST_F(PictureViewTest, NothingToDrawLeavesOnlyWhite)

@@ -35,8 +35,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* const kDoor = "3woirKUVTF1wlWXy6aBfQJ";
-
 struct Archive
 {
     std::vector<std::string> names;
@@ -158,13 +156,13 @@ protected:
     // selects, hides and colours, the second plain.
     void MakeTopics()
     {
-        Run("select " + std::string(kDoor) + "\n");
+        Run("select " + std::string(kBuilding) + "\n");
         Topic* first = m_newTopic();
         first->Title = u"T\u00fcr zu schmal \u2602";
         first->Description = u"Fluchtweg pr\u00fcfen & <messen>";
         first->Labels = {u"Architecture"};
         first->AssignedTo = u"ewa";
-        Run("hide " + std::string(kDoor) + "\ncolor selection #FF8000\nclip 0 0 1 0 0 2500\n");
+        Run("hide " + std::string(kBuilding) + "\ncolor selection #FF8000\nclip 0 0 1 0 0 2500\n");
         m_newComment(0);
         first->Comments.back()->CommentText = u"zu eng";
         Run("show all\nclip none\nselect none\n");

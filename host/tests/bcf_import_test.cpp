@@ -23,6 +23,7 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/testkit/utf8_texts.h"
 #include "platform/win32/message_box.h"
 
 using talmora::Talmora;
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string U8(const UnicodeString& text)
-{
-    return pal::ToUtf8(text.u16());
-}
 
 std::vector<std::string> U8(const std::vector<UnicodeString>& texts)
 {

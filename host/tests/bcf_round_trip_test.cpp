@@ -46,7 +46,6 @@ namespace
 {
 
 // Objects of the model (in millimetres) and GUIDs it does not have.
-const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
 const char* const kSlab = "0hm_TZ7fj2wQv5AxxV1KqF";
 const char* const kWallA = "1E8YkwPMfB$h99jtn_uAjI";
 const char* const kWallB = "1BGpia0iv9cfH1lqT0_P80";

@@ -14,6 +14,7 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "platform/rtl/codepage.h"
 #include "sdk/tests/plugin_events.h"
 #include "sdk/viewer_api.h"
@@ -25,8 +26,6 @@ extern "C" void HostSelect(void* pid, uint64_t id, bool selected) __asm__("selec
 
 namespace
 {
-
-const std::string kHouse = std::string(AMBRELON_SOURCE_DIR) + "/examples/models/small-house.ifc";
 
 std::vector<std::string> CallsStartingWith(const Talmora& host, const std::string& prefix)
 {

@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* const kDoor = "2ABTOtP4HAZgIuV7LUYbfs";
 const char* const kWall = "1BGpia0iv9cfH1lqT0_P80";
 const char* const kWindow = "3fk360iVDEdvsphxoNSy5M";
 

@@ -35,8 +35,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char* const kDoor = "3woirKUVTF1wlWXy6aBfQJ";
-
 // The entries of a project file below a folder.
 std::map<std::string, std::vector<uint8_t>> EntriesOf(const fs::path& project, const std::string& folder)
 {
@@ -199,11 +197,11 @@ TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForB
         kArchitectural +
         "\n"
         "select " +
-        kDoor +
+        kBuilding +
         "\n"
         "message planner.dll ambrelon.dll 1 \"Door too narrow\" \"Check the escape route\"\n"
         "message planner.dll ambrelon.dll 2 last " +
-        kDoor +
+        kBuilding +
         " #77\n"
         "message planner.dll ambrelon.dll 1\n"
         "message other.dll ambrelon.dll 1 \"Not for long\"\n");
@@ -212,7 +210,7 @@ TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForB
     Run("message other.dll ambrelon.dll 0\n");
     EXPECT_EQ(m_host.lastReply->type, 1);
     EXPECT_TRUE(Caption(u"Topics (2)"));
-    Run("message planner.dll ambrelon.dll 2 999 " + std::string(kDoor) + "\n");
+    Run("message planner.dll ambrelon.dll 2 999 " + std::string(kBuilding) + "\n");
     EXPECT_EQ(m_host.lastReply->type, 2);
     EXPECT_EQ(m_host.screenshots.size(), 3u) << "one snapshot per topic made";
 
@@ -259,9 +257,9 @@ TEST_F(PluginCoreHostTest, CommentViewpointsLabelsAndViewsThroughTheProbe)
     auto show = Probe<void (*)(int32_t, bool)>("probe_show_topic");
     auto beginLabel = Probe<void (*)(int32_t)>("probe_begin_label");
     auto count = Probe<uint32_t (*)()>("probe_topic_count");
-    Run("open " + kArchitectural + "\nselect " + kDoor + "\n");
+    Run("open " + kArchitectural + "\nselect " + kBuilding + "\n");
     newTopic();
-    Run("hide " + std::string(kDoor) + "\nclip 0 0 1 0 0 2500\n");
+    Run("hide " + std::string(kBuilding) + "\nclip 0 0 1 0 0 2500\n");
     newComment(0);
     EXPECT_EQ(m_host.screenshots.size(), 2u);
 
@@ -269,10 +267,10 @@ TEST_F(PluginCoreHostTest, CommentViewpointsLabelsAndViewsThroughTheProbe)
     const size_t before = Notices();
     beginLabel(0);
     EXPECT_EQ(Notices(), before) << "the active topic is not shown again";
-    Run("click_view " + std::string(kDoor) + " 1.25 2.5 3.75\ndraw\n");
+    Run("click_view " + std::string(kBuilding) + " 1.25 2.5 3.75\ndraw\n");
     ASSERT_EQ(m_host.labels.size(), 1u);
     const talmora::DrawnLabel& label = m_host.labels[0];
-    EXPECT_EQ(label.id, m_host.ObjectIdOfGuid(kDoor));
+    EXPECT_EQ(label.id, m_host.ObjectIdOfGuid(kBuilding));
     EXPECT_EQ(label.x, 1.25);
     EXPECT_EQ(label.title, u"New topic");
     EXPECT_EQ(label.color, 0xAFFFFFu);
@@ -312,7 +310,7 @@ TEST_F(PluginCoreHostTest, LegacyFileInAModelInMillimetres)
     a.title = u"Old note";
     a.author = u"ewa";
     a.texts = {{u"the first words", u"ewa"}, {u"a reply", u"tom"}};
-    a.object = m_host.ObjectIdOfGuid(kDoor);
+    a.object = m_host.ObjectIdOfGuid(kBuilding);
     a.x = 1000;
     a.camera[0] = 5;
     a.camera[9] = 1;
@@ -422,13 +420,13 @@ TEST_F(PluginCoreHostTest, TheLabelIsCutBetweenCharacters)
     const std::string title = std::string(24, 'a') + "\xF0\x9F\x98\x80" + "bbb";
     Run("open " + kArchitectural + "\nmessage planner.dll ambrelon_probe.dll 1 \"" + title + "\"\n");
     Probe<void (*)(int32_t)>("probe_begin_label")(0);
-    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    Run("click_view " + std::string(kBuilding) + " 1 2 3\ndraw\n");
     ASSERT_EQ(m_host.labels.size(), 1u);
     EXPECT_EQ(m_host.labels[0].title, std::u16string(24, u'a') + u"...");
     const std::string fits = std::string(23, 'a') + "\xF0\x9F\x98\x80" + "bbb";
     Run("message planner.dll ambrelon_probe.dll 1 \"" + fits + "\"\n");
     Probe<void (*)(int32_t)>("probe_begin_label")(1);
-    Run("click_view " + std::string(kDoor) + " 1 2 3\ndraw\n");
+    Run("click_view " + std::string(kBuilding) + " 1 2 3\ndraw\n");
     ASSERT_EQ(m_host.labels.size(), 1u);
     EXPECT_EQ(m_host.labels[0].title, std::u16string(23, u'a') + u"\U0001F600...");
 }
@@ -610,13 +608,13 @@ TEST_F(PluginCoreHostTest, ColoursOfAnAddedModelAreCaptured)
 {
     const char* const duct = "1wlrA3OY1En95av2mL6981";
     m_host.LoadPlugin(AMBRELON_PROBE_PATH);
-    Run("open " + kArchitectural + "\nadd " + kMep + "\ncolor " + duct + " " + kDoor + " #FF000080\n");
+    Run("open " + kArchitectural + "\nadd " + kMep + "\ncolor " + duct + " " + kBuilding + " #FF000080\n");
     Probe<void* (*)()>("probe_new_topic")();
     Probe<void (*)(int32_t)>("probe_new_comment")(0);
     Run("default_color all\n");
     ASSERT_TRUE(m_host.View().colors.empty());
     Probe<void (*)(int32_t, bool)>("probe_show_topic")(0, true);
-    EXPECT_EQ(m_host.View().colors.count(m_host.ObjectIdOfGuid(kDoor)), 1u);
+    EXPECT_EQ(m_host.View().colors.count(m_host.ObjectIdOfGuid(kBuilding)), 1u);
     EXPECT_EQ(m_host.View().colors.count(m_host.ObjectIdOfGuid(duct)), 1u) << "the added model's object";
 }
 

@@ -146,7 +146,7 @@ protected:
     }
 };
 
-bool Has(const std::string& text, const std::string& part)
+bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -159,8 +159,8 @@ TEST_F(PluginUnloadSessionTest, AnUnloadWhileThePluginAsksIsRefusedAndWorksOnceT
     // "Remove the topic?": the unload is refused, and the Yes still removes the topic.
     std::string failure =
         Failure("while_modal unload\nanswer_box yes\nclick_control frm_topics/buttonRemoveTopic\n");
-    EXPECT_TRUE(Has(failure, "session.tls:3:")) << failure;
-    EXPECT_TRUE(Has(failure, refused)) << failure;
+    EXPECT_TRUE(Contains(failure, "session.tls:3:")) << failure;
+    EXPECT_TRUE(Contains(failure, refused)) << failure;
     Run("pump\n");
     ASSERT_EQ(m_host.Plugins().size(), 1u);
     EXPECT_EQ(TopicsCaption(), u"Topics (1)");
@@ -170,8 +170,8 @@ TEST_F(PluginUnloadSessionTest, AnUnloadWhileThePluginAsksIsRefusedAndWorksOnceT
     failure = Failure(
         "while_modal unload\nwhile_modal echo picker open\nanswer_form frm_edit_checklist press ok\n" +
         DoubleClickLabelsLine());
-    EXPECT_TRUE(Has(failure, refused)) << failure;
-    EXPECT_TRUE(Has(m_out.str(), "picker open")) << m_out.str();
+    EXPECT_TRUE(Contains(failure, refused)) << failure;
+    EXPECT_TRUE(Contains(m_out.str(), "picker open")) << m_out.str();
     Run("pump\n");
     ASSERT_EQ(m_host.Plugins().size(), 1u);
 
@@ -181,5 +181,5 @@ TEST_F(PluginUnloadSessionTest, AnUnloadWhileThePluginAsksIsRefusedAndWorksOnceT
     Run("unload\n");
     EXPECT_TRUE(m_host.Plugins().empty());
     EXPECT_FALSE(PluginLibraryLoaded());
-    EXPECT_TRUE(Has(m_out.str(), "plugins unloaded")) << m_out.str();
+    EXPECT_TRUE(Contains(m_out.str(), "plugins unloaded")) << m_out.str();
 }

@@ -16,6 +16,7 @@
 #include "host/script_runner.h"
 #include "host/step_file.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "host/tlf_file.h"
 #include "platform/rtl/codepage.h"
 #include "platform/ui/winuser.h"
@@ -31,7 +32,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kHouse = std::string(AMBRELON_SOURCE_DIR) + "/examples/models/small-house.ifc";
 const char* const kNorthWall = "0Hi0jK2lM4nO6pQ8rS0tU2";
 const char* const kFrontDoor = "3Op7qR9sT1uV3wX5yZ7aB9";
 const char* const kGroundSlab = "1Mn5oP7qR9sT1uV3wX5yZ7";
@@ -77,29 +77,29 @@ std::vector<std::string> Strings(const json& list)
 }
 
 // The callbacks the tests plant in place of the plugin's.
-void* g_pid = nullptr;
+void* g_sessionPid = nullptr;
 std::vector<std::string> g_entriesToWrite;
 std::map<std::string, std::string> g_entriesRead;
 bool g_readWhileAdded = false;
 
-void WriteEntries()
+void WriteSessionEntries()
 {
     for (const std::string& name : g_entriesToWrite)
     {
         std::u16string wide = pal::FromUtf8(name);
-        ASSERT_TRUE(begin_write_tlf(g_pid, wide.c_str()));
-        ASSERT_TRUE(write_tlf(g_pid, name.data(), static_cast<uint32_t>(name.size())));
+        ASSERT_TRUE(begin_write_tlf(g_sessionPid, wide.c_str()));
+        ASSERT_TRUE(write_tlf(g_sessionPid, name.data(), static_cast<uint32_t>(name.size())));
     }
 }
 
-void ReadEntries()
+void ReadSessionEntries()
 {
-    g_readWhileAdded = file_was_added(g_pid);
+    g_readWhileAdded = file_was_added(g_sessionPid);
     for (const char16_t* name : {u"ambrelon/comments.xml", u"other/data.bin", u"ambrelon/old.png"})
     {
-        if (!begin_read_tlf(g_pid, name)) continue;
-        std::string buffer(get_tlf_size(g_pid), '\0');
-        int32_t n = read_tlf(g_pid, buffer.data(), static_cast<uint32_t>(buffer.size()));
+        if (!begin_read_tlf(g_sessionPid, name)) continue;
+        std::string buffer(get_tlf_size(g_sessionPid), '\0');
+        int32_t n = read_tlf(g_sessionPid, buffer.data(), static_cast<uint32_t>(buffer.size()));
         g_entriesRead[pal::ToUtf8(name)] = buffer.substr(0, n < 0 ? 0 : static_cast<size_t>(n));
     }
 }
@@ -112,7 +112,7 @@ void DrawDuringDraw()
     label.title = u"during";
     label.text = u"draw";
     label.style = 1;
-    draw_label(g_pid, &label);
+    draw_label(g_sessionPid, &label);
 }
 
 } // namespace
@@ -209,7 +209,7 @@ TEST_F(SessionTest, ViewStateBlobCarriesTheWholeView)
 TEST_F(SessionTest, OverlayDrawnOutsideADrawSurvivesRedraws)
 {
     Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kHouse + "\n");
-    g_pid = Pid();
+    g_sessionPid = Pid();
     viewer::Line line{};
     line.start = {0, 1, 2, 3};
     line.end = {0, 4, 5, 6.5};
@@ -340,9 +340,9 @@ TEST_F(SessionTest, ProjectWithTwoModelsAndAForeignEntrySurvivesSaveAndReopen)
     fs::create_directories(odd);
     std::ofstream(odd / "shed.ifc", std::ios::trunc) << kShedModel;
     Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kHouse + "\nadd " + (odd / "shed.ifc").string() + "\n");
-    g_pid = Pid();
-    ::on_save_tlf(Pid(), WriteEntries);
-    ::on_model_load(Pid(), ReadEntries);
+    g_sessionPid = Pid();
+    ::on_save_tlf(Pid(), WriteSessionEntries);
+    ::on_model_load(Pid(), ReadSessionEntries);
     g_entriesToWrite = {"ambrelon/comments.xml", "ambrelon/old.png", "other/data.bin"};
     Run("save_project first.tlf\n");
     // The second save comes from a plugin that writes only its own folder.
@@ -371,9 +371,9 @@ TEST_F(SessionTest, ProjectAddedToTheScene)
     fs::path dir = CaseFolder();
     std::ofstream(dir / "shed.ifc", std::ios::trunc) << kShedModel;
     Run("plugin " AMBRELON_PLUGIN_PATH "\nopen shed.ifc\n");
-    g_pid = Pid();
-    ::on_save_tlf(Pid(), WriteEntries);
-    ::on_model_load(Pid(), ReadEntries);
+    g_sessionPid = Pid();
+    ::on_save_tlf(Pid(), WriteSessionEntries);
+    ::on_model_load(Pid(), ReadSessionEntries);
     g_entriesToWrite = {"other/data.bin"};
     g_entriesRead.clear();
     Run("save_project shed.tlf\nopen " + kHouse + "\nadd shed.tlf\n");

@@ -15,6 +15,7 @@
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
+#include "host/tests/shared_data.h"
 #include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
 #include "platform/ui/winuser.h"
@@ -28,7 +29,6 @@ namespace
 
 namespace fs = std::filesystem;
 
-const std::string kHouse = std::string(AMBRELON_SOURCE_DIR) + "/examples/models/small-house.ifc";
 const char* const kNorthWall = "0Hi0jK2lM4nO6pQ8rS0tU2";
 
 class WindowSessionTest : public ScriptSession

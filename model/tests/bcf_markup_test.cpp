@@ -9,10 +9,12 @@
 #include "model/bcf_text.h"
 #include "model/comment.h"
 #include "model/comment_file.h"
+#include "model/tests/sample_date.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/testkit/utf8_texts.h"
 #include "platform/testkit/zone_scope.h"
 #include "platform/xml/xml_document.h"
 
@@ -25,11 +27,6 @@ class BcfMarkup : public ::testing::Test
 private:
     testkit::ScopedZone m_zone{"Europe/Prague"};
 };
-
-std::string U8(const UnicodeString& text)
-{
-    return pal::ToUtf8(text.u16());
-}
 
 // A Markup root holding one new element of that name.
 _di_IXMLNode NewElement(const char16_t* name)
@@ -48,12 +45,6 @@ std::string TopicXml(Topic& topic, FileFormat format)
 _di_IXMLNode Parse(const std::string& xml)
 {
     return LoadXMLData(UnicodeString(pal::FromUtf8(xml)))->DocumentElement();
-}
-
-// Local time 2021-03-04 05:06:07.089 (UTC+1).
-TDateTime March4()
-{
-    return EncodeDateTime(2021, 3, 4, 5, 6, 7, 89);
 }
 
 // A topic with every field the markup carries.

@@ -13,6 +13,7 @@
 #include "model/viewpoint.h"
 #include "model/visinfo_document.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/utf8_texts.h"
 #include "platform/xml/xml_document.h"
 #include "sdk/tests/api_pointer_guard.h"
 
@@ -56,18 +57,13 @@ protected:
     Viewpoint m_viewpoint{u"88888888-0000-0000-0000-000000000001", nullptr};
 };
 
-std::string U8(const UnicodeString& text)
-{
-    return pal::ToUtf8(text.u16());
-}
-
 _di_IXMLNode NewComponents()
 {
     _di_IXMLDocument doc = NewXMLDocument();
     return doc->AddChild(u"VisualizationInfo")->AddChild(u"Components");
 }
 
-_di_IXMLDocument Parse(const std::string& xml)
+_di_IXMLDocument ParseDocument(const std::string& xml)
 {
     return LoadXMLData(UnicodeString(pal::FromUtf8(xml)));
 }
@@ -220,16 +216,16 @@ TEST_F(BcfViewpoint, Bcf20ComponentList)
 TEST_F(BcfViewpoint, Bcf20ReaderSkipsWhatIsNoComponent)
 {
     _di_IXMLDocument doc =
-        Parse("<VisualizationInfo><Components>"
-              "<!-- a note --><?pi x?>"
-              "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
-              "<Component Visible=\"true\" Selected=\"true\"/>"
-              "<Component IfcGuid=\"\" Selected=\"true\"/>"
-              "<Other IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
-              "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"1\"/>"
-              "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\" Selected=\"false\" Color=\"FF00FF\"/>"
-              "<Component IfcGuid=\"1e308\" Selected=\"true\" Visible=\"false\"/>"
-              "</Components></VisualizationInfo>");
+        ParseDocument("<VisualizationInfo><Components>"
+                      "<!-- a note --><?pi x?>"
+                      "<Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\" Visible=\"false\"/>"
+                      "<Component Visible=\"true\" Selected=\"true\"/>"
+                      "<Component IfcGuid=\"\" Selected=\"true\"/>"
+                      "<Other IfcGuid=\"2ccccccccccccccccccccc\" Selected=\"true\"/>"
+                      "<Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\" Visible=\"1\"/>"
+                      "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\" Selected=\"false\" Color=\"FF00FF\"/>"
+                      "<Component IfcGuid=\"1e308\" Selected=\"true\" Visible=\"false\"/>"
+                      "</Components></VisualizationInfo>");
     std::vector<UnicodeString> refused;
     m_viewpoint.LoadComponentsNode_2_0(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"),
                                        &refused);
@@ -269,7 +265,7 @@ TEST_F(BcfViewpoint, Bcf20VisibleFlagsKeepTheirMeaning)
                 xml += std::string(" Visible=\"") + (c.flags[i] == 't' ? "true" : "false") + "\"";
             xml += "/>";
         }
-        _di_IXMLDocument doc = Parse(xml + "</Components>");
+        _di_IXMLDocument doc = ParseDocument(xml + "</Components>");
         Viewpoint read(u"g", nullptr);
         read.LoadComponentsNode_2_0(doc->DocumentElement());
         EXPECT_EQ(read.DefaultVisibility, c.defaultVisibility);
@@ -310,14 +306,14 @@ TEST_F(BcfViewpoint, Bcf10ComponentList)
 TEST_F(BcfViewpoint, Bcf21ColoursOfOneValueAreJoined)
 {
     _di_IXMLDocument doc =
-        Parse("<Components><Coloring>"
-              "<Color Color=\"FF0000\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
-              "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
-              "<Color Color=\"ff0000\"><Component IfcGuid=\"2ccccccccccccccccccccc\"/>"
-              "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/><Component IfcGuid=\"1e308\"/></Color>"
-              "<Color Color=\"FF0000\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
-              "<Component IfcGuid=\"8xxxxxxxxxxxxxxxxxxxxx\"/></Color>"
-              "</Coloring></Components>");
+        ParseDocument("<Components><Coloring>"
+                      "<Color Color=\"FF0000\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
+                      "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+                      "<Color Color=\"ff0000\"><Component IfcGuid=\"2ccccccccccccccccccccc\"/>"
+                      "<Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/><Component IfcGuid=\"1e308\"/></Color>"
+                      "<Color Color=\"FF0000\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/>"
+                      "<Component IfcGuid=\"8xxxxxxxxxxxxxxxxxxxxx\"/></Color>"
+                      "</Coloring></Components>");
     m_viewpoint.Coloring = {{0xFF0000FFu, {5}}};
     m_viewpoint.UnresolvedColoring = {{0xFF0000FFu, {u"7yyyyyyyyyyyyyyyyyyyyy"}}};
     std::vector<UnicodeString> refused;
@@ -395,12 +391,12 @@ TEST_F(BcfViewpoint, GuidsTheViewerDoesNotTellFailTheResolution)
 TEST_F(BcfViewpoint, Bcf21ColoringReader)
 {
     _di_IXMLDocument doc =
-        Parse("<VisualizationInfo><Components><Coloring>"
-              "<!-- groups -->"
-              "<Color Color=\"803366CC\"><!-- x --><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
-              "<Component/><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
-              "<Color Color=\"00FF00\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/></Color>"
-              "</Coloring></Components></VisualizationInfo>");
+        ParseDocument("<VisualizationInfo><Components><Coloring>"
+                      "<!-- groups -->"
+                      "<Color Color=\"803366CC\"><!-- x --><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/>"
+                      "<Component/><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+                      "<Color Color=\"00FF00\"><Component IfcGuid=\"3ddddddddddddddddddddd\"/></Color>"
+                      "</Coloring></Components></VisualizationInfo>");
     m_viewpoint.Coloring = {{0xFF00FF00u, {42}}, {0xFF123456u, {7}}};
     m_viewpoint.LoadColoringNode(doc->DocumentElement()->ChildNodes()->FindNode(u"Components"));
     EXPECT_EQ(m_viewpoint.Coloring, (std::map<uint32_t, std::vector<uint64_t>>{
@@ -409,7 +405,7 @@ TEST_F(BcfViewpoint, Bcf21ColoringReader)
     EXPECT_FALSE(m_viewpoint.ColorsWithAlpha);
 
     // The ids of Selection or Exceptions: only Component elements with an IFC GUID.
-    _di_IXMLDocument selection = Parse(
+    _di_IXMLDocument selection = ParseDocument(
         "<Selection><?pi?><Component IfcGuid=\"9zzzzzzzzzzzzzzzzzzzzz\"/><!-- c -->"
         "<Component IfcGuid=\"$eeeeeeeeeeeeeeeeeeeee\"/><Component/><Component IfcGuid=\"5\"/></Selection>");
     std::vector<UnicodeString> refused;
@@ -423,12 +419,12 @@ TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     const bool comma = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    _di_IXMLDocument doc = Parse("<VisualizationInfo><Lines><!-- lines -->"
-                                 "<Line><StartPoint><X>1.5</X><Y>-2</Y><Z>3.25</Z></StartPoint>"
-                                 "<EndPoint><X>4</X><Y>5</Y><Z>6</Z></EndPoint></Line>"
-                                 "<Line><StartPoint><X>x</X></StartPoint></Line>"
-                                 "<Line><EndPoint><X>7</X><Y>8</Y><Z>9.5</Z></EndPoint></Line>"
-                                 "</Lines></VisualizationInfo>");
+    _di_IXMLDocument doc = ParseDocument("<VisualizationInfo><Lines><!-- lines -->"
+                                         "<Line><StartPoint><X>1.5</X><Y>-2</Y><Z>3.25</Z></StartPoint>"
+                                         "<EndPoint><X>4</X><Y>5</Y><Z>6</Z></EndPoint></Line>"
+                                         "<Line><StartPoint><X>x</X></StartPoint></Line>"
+                                         "<Line><EndPoint><X>7</X><Y>8</Y><Z>9.5</Z></EndPoint></Line>"
+                                         "</Lines></VisualizationInfo>");
     m_viewpoint.Lines.push_back(viewer::Line{});
     m_viewpoint.LoadLinesNode(doc);
     std::setlocale(LC_NUMERIC, saved.c_str());
@@ -450,17 +446,17 @@ TEST_F(BcfViewpoint, LinesAreAppendedWhateverTheLocale)
     EXPECT_EQ(m_viewpoint.Lines[3].end.z, 9.5);
 
     // A document without Lines adds nothing.
-    m_viewpoint.LoadLinesNode(Parse("<VisualizationInfo/>"));
+    m_viewpoint.LoadLinesNode(ParseDocument("<VisualizationInfo/>"));
     EXPECT_EQ(m_viewpoint.Lines.size(), 4u);
 }
 
 TEST_F(BcfViewpoint, ColoursReadWithAlphaKeepItBesideOpaqueOnes)
 {
     _di_IXMLDocument doc =
-        Parse("<VisualizationInfo><Components><Coloring>"
-              "<Color Color=\"803366CC\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
-              "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
-              "</Coloring></Components></VisualizationInfo>");
+        ParseDocument("<VisualizationInfo><Components><Coloring>"
+                      "<Color Color=\"803366CC\"><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Color>"
+                      "<Color Color=\"00FF00\"><Component IfcGuid=\"1bbbbbbbbbbbbbbbbbbbbb\"/></Color>"
+                      "</Coloring></Components></VisualizationInfo>");
     _di_IXMLNode read = doc->DocumentElement()->ChildNodes()->FindNode(u"Components");
     m_viewpoint.LoadColoringNode(read);
     for (bool v21 : {true, false})
@@ -481,14 +477,14 @@ TEST_F(BcfViewpoint, ColoursReadWithAlphaKeepItBesideOpaqueOnes)
 TEST_F(BcfViewpoint, UnresolvedComponentsTravelByGuid)
 {
     const std::string unknown = "9zzzzzzzzzzzzzzzzzzzzz";
-    _di_IXMLDocument doc21 = Parse("<VisualizationInfo><Components>"
-                                   "<Selection><Component IfcGuid=\"" +
-                                   unknown +
-                                   "\"/><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Selection>"
-                                   "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" +
-                                   unknown +
-                                   "\"/></Color></Coloring>"
-                                   "</Components></VisualizationInfo>");
+    _di_IXMLDocument doc21 = ParseDocument("<VisualizationInfo><Components>"
+                                           "<Selection><Component IfcGuid=\"" +
+                                           unknown +
+                                           "\"/><Component IfcGuid=\"0aaaaaaaaaaaaaaaaaaaaa\"/></Selection>"
+                                           "<Coloring><Color Color=\"FF0000\"><Component IfcGuid=\"" +
+                                           unknown +
+                                           "\"/></Color></Coloring>"
+                                           "</Components></VisualizationInfo>");
     _di_IXMLNode components21 = doc21->DocumentElement()->ChildNodes()->FindNode(u"Components");
     Viewpoint read(u"g", nullptr);
     read.Selection = read.LoadComponentIds(components21->ChildNodes()->FindNode(u"Selection"),

@@ -13,16 +13,12 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/testkit/utf8_texts.h"
 #include "platform/testkit/zone_scope.h"
 #include "platform/xml/xml_document.h"
 
 namespace
 {
-
-std::string U8(const UnicodeString& text)
-{
-    return pal::ToUtf8(text.u16());
-}
 
 // Moments around the changes of the clocks: each zone's repeated hour (or half hour), both
 // passes, and the hour skipped in spring.

@@ -6,12 +6,14 @@
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/own_document.h"
+#include "model/tests/sample_date.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/stream_bytes.h"
+#include "platform/testkit/utf8_texts.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -57,16 +59,6 @@ bool LoadStream(TLCommentFile& store, const std::string& xml)
                                  if (version > 2) return std::nullopt;
                                  return OwnDocumentDialect(version);
                              });
-}
-
-TDateTime March4()
-{
-    return EncodeDateTime(2021, 3, 4, 5, 6, 7, 89);
-}
-
-std::string U8(const UnicodeString& text)
-{
-    return pal::ToUtf8(text.u16());
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace
     throw EListError(Exception::FormatMessage(u"List index out of bounds (%d)", index));
 }
 
-constexpr int kTextIndent = 6;
+constexpr int kCellTextIndent = 6;
 } // namespace
 
 // ---- TListColumn ---------------------------------------------------------------------------------
@@ -723,7 +723,7 @@ void TCustomListView::PaintHeader(TCanvas* canvas)
         const int w = ColumnWidth(i);
         RECT r{x, 0, x + w, header};
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-        RECT t{x + kTextIndent, 0, x + w - kTextIndent, header};
+        RECT t{x + kCellTextIndent, 0, x + w - kCellTextIndent, header};
         canvas->Font()->SetColor(clBtnText);
         canvas->Brush()->SetStyle(bsClear);
         UnicodeString caption = m_columns->Items(i)->Caption();
@@ -790,8 +790,8 @@ void TCustomListView::PaintItem(TCanvas* canvas, TListItem* item, int index)
         UnicodeString text =
             c == 0 ? item->Caption()
                    : (c - 1 < item->SubItems()->Count() ? item->SubItems()->Strings(c - 1) : UnicodeString());
-        RECT t{cell.left + (c == 0 && stateRect.right > 0 ? 2 : kTextIndent), cell.top,
-               cell.right - kTextIndent / 2, cell.bottom};
+        RECT t{cell.left + (c == 0 && stateRect.right > 0 ? 2 : kCellTextIndent), cell.top,
+               cell.right - kCellTextIndent / 2, cell.bottom};
         dc = canvas->Handle();
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorToRGB(inSelection ? selText : textColor));

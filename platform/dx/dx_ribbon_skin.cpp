@@ -9,11 +9,6 @@ namespace
 using pal::DxFace;
 using pal::DxSkinColors;
 
-constexpr TColor Rgb(int r, int g, int b)
-{
-    return static_cast<TColor>(r | (g << 8) | (b << 16));
-}
-
 // The glossy hot, pressed and checked faces of the gradient skins (a warm yellow to orange).
 constexpr DxFace kGlossHot{Rgb(0xDB, 0xCE, 0x99), Rgb(0xFF, 0xFC, 0xE3), Rgb(0xFF, 0xE9, 0xA6),
                            Rgb(0xFF, 0xD8, 0x6B), Rgb(0xFF, 0xE8, 0x97), Rgb(0xFF, 0xFF, 0xF4)};

@@ -70,6 +70,12 @@ enum TColor : int
 
 #undef PAL_SYSCOLOR
 
+// The colour of these red, green and blue parts (0 to 255 each).
+constexpr TColor Rgb(int r, int g, int b)
+{
+    return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+
 // A system colour becomes its table entry; any other value is returned as it is.
 int ColorToRGB(TColor color);
 // "clBlack" style identifiers; other colours as "$00BBGGRR" (hexadecimal, eight digits).

@@ -159,12 +159,6 @@ void DeviceContext::FillDeviceRectWithBrush(const RECT& r, const GdiBrush& brush
 namespace
 {
 
-// 0x00BBGGRR to the surface's 0x00RRGGBB.
-uint32_t ToPixel(COLORREF c)
-{
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 // The ROP2 code less one is a truth table over (pen bit, destination bit).
 uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst)
 {

@@ -10,6 +10,12 @@
 namespace pal
 {
 
+// A colour 0x00BBGGRR as a pixel of the surfaces, 0x00RRGGBB.
+inline uint32_t ToPixel(COLORREF c)
+{
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
 struct DcState
 {
     std::shared_ptr<GdiPen> pen;

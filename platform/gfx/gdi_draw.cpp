@@ -13,11 +13,6 @@ using namespace pal;
 namespace
 {
 
-uint32_t ToPixel(COLORREF c)
-{
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 COLORREF FromPixel(uint32_t p)
 {
     unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;

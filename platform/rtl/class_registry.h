@@ -23,6 +23,9 @@ void RegisterComponentClass(const UnicodeString& name, TComponentClass cls);
 void UnRegisterComponentClass(const UnicodeString& name);
 } // namespace pal
 
+// The window API's RegisterClass macro, where it is defined already, would rename this template.
+#pragma push_macro("RegisterClass")
+#undef RegisterClass
 template <class T>
 void RegisterClass()
 {
@@ -36,6 +39,7 @@ void UnRegisterClass()
 {
     pal::UnRegisterComponentClass(pal::ClassNameOf(typeid(T)));
 }
+#pragma pop_macro("RegisterClass")
 
 // By class name ignoring case; an empty class when none is registered.
 TComponentClass GetClass(const UnicodeString& className);

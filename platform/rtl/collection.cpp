@@ -5,16 +5,6 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/published.h"
 
-namespace
-{
-
-[[noreturn]] void ListIndexError(int index)
-{
-    throw EListError(Exception::FormatMessage(u"List index out of bounds (%d)", index));
-}
-
-} // namespace
-
 TCollection::TCollection(TCollectionItemClass itemClass) : m_itemClass(itemClass) {}
 
 TCollection::~TCollection()
@@ -34,7 +24,7 @@ TCollectionItem* TCollection::Add()
 
 TCollectionItem* TCollection::Insert(int index)
 {
-    if (index < 0 || index > Count()) ListIndexError(index);
+    if (index < 0 || index > Count()) pal::ListIndexError(index);
     TCollectionItem* item = Add();
     item->SetIndex(index);
     return item;
@@ -66,7 +56,7 @@ void TCollection::Clear()
 
 TCollectionItem* TCollection::Items(int index) const
 {
-    if (index < 0 || index >= Count()) ListIndexError(index);
+    if (index < 0 || index >= Count()) pal::ListIndexError(index);
     return m_items[static_cast<size_t>(index)];
 }
 
@@ -155,7 +145,7 @@ void TCollection::RemoveItem(TCollectionItem* item)
 
 void TCollection::MoveItem(int from, int to)
 {
-    if (to < 0 || to >= Count()) ListIndexError(to);
+    if (to < 0 || to >= Count()) pal::ListIndexError(to);
     TCollectionItem* item = m_items[static_cast<size_t>(from)];
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + to, item);

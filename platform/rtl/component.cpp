@@ -20,11 +20,6 @@ bool IsValidIdent(const UnicodeString& name)
     return true;
 }
 
-[[noreturn]] void ListIndexError(int index)
-{
-    throw EListError(Exception::FormatMessage(u"List index out of bounds (%d)", index));
-}
-
 } // namespace
 
 TComponent::TComponent(TComponent* owner)
@@ -100,7 +95,7 @@ void TComponent::SetDesigning(bool value)
 
 TComponent* TComponent::Components(int index) const
 {
-    if (index < 0 || index >= ComponentCount()) ListIndexError(index);
+    if (index < 0 || index >= ComponentCount()) pal::ListIndexError(index);
     return m_components[static_cast<size_t>(index)];
 }
 

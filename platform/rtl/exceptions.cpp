@@ -8,3 +8,8 @@ UnicodeString Exception::FormatMessage(const char16_t* fmt, ...)
     va_end(args);
     return s;
 }
+
+void pal::ListIndexError(int index)
+{
+    throw EListError(Exception::FormatMessage(u"List index out of bounds (%d)", index));
+}

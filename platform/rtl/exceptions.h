@@ -69,3 +69,9 @@ PAL_DECLARE_EXCEPTION(EPropertyError, Exception)
 PAL_DECLARE_EXCEPTION(EComponentError, Exception)
 
 #undef PAL_DECLARE_EXCEPTION
+
+namespace pal
+{
+// Raises EListError "List index out of bounds (%d)".
+[[noreturn]] void ListIndexError(int index);
+} // namespace pal

@@ -15,8 +15,8 @@
 namespace
 {
 
-std::mutex g_mutex;
-std::optional<std::u16string> g_override;
+std::mutex g_commandLineMutex;
+std::optional<std::u16string> g_commandLineOverride;
 std::u16string g_line; // what GetCommandLineW last handed out
 
 std::u16string RealCommandLine()
@@ -186,8 +186,8 @@ HLOCAL LocalFree(HLOCAL block)
 
 LPWSTR GetCommandLineW()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    std::u16string line = g_override ? *g_override : RealCommandLine();
+    std::lock_guard<std::mutex> lock(g_commandLineMutex);
+    std::u16string line = g_commandLineOverride ? *g_commandLineOverride : RealCommandLine();
     if (line != g_line) g_line = std::move(line);
     return g_line.data();
 }
@@ -208,14 +208,14 @@ std::u16string JoinCommandLine(const std::u16string* args, size_t count)
 
 void SetCommandLineOverride(const std::u16string& commandLine)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_override = commandLine;
+    std::lock_guard<std::mutex> lock(g_commandLineMutex);
+    g_commandLineOverride = commandLine;
 }
 
 void ClearCommandLineOverride()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_override.reset();
+    std::lock_guard<std::mutex> lock(g_commandLineMutex);
+    g_commandLineOverride.reset();
 }
 
 } // namespace pal

@@ -22,7 +22,7 @@ struct FindState
     size_t next = 0;
 };
 
-std::mutex g_mutex;
+std::mutex g_findFilesMutex;
 
 // The wildcards as the Windows file system sees them: '*' followed by '.' may not run past the
 // last dot of the name, a '.' followed by '?' or '*' (or ending the pattern) also matches the end
@@ -197,7 +197,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
 
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_findFilesMutex);
     auto* state = pal::HandleTable::Instance().Get<FindState>(findFile, pal::HandleKind::FindSearch);
     if (!state)
     {
@@ -216,7 +216,7 @@ BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
 
 BOOL FindClose(HANDLE findFile)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_findFilesMutex);
     auto* state =
         static_cast<FindState*>(pal::HandleTable::Instance().Remove(findFile, pal::HandleKind::FindSearch));
     if (!state)

@@ -16,12 +16,12 @@ namespace
 {
 
 std::mutex g_overrideMutex;
-pal::IdentityOverride g_override;
+pal::IdentityOverride g_identityOverride;
 
 std::optional<pal::IdentityAnswer> Scripted(std::optional<pal::IdentityAnswer> pal::IdentityOverride::*which)
 {
     std::lock_guard<std::mutex> lock(g_overrideMutex);
-    return g_override.*which;
+    return g_identityOverride.*which;
 }
 
 std::string HostName()
@@ -158,13 +158,13 @@ namespace pal
 void SetIdentityOverride(const IdentityOverride& answers)
 {
     std::lock_guard<std::mutex> lock(g_overrideMutex);
-    g_override = answers;
+    g_identityOverride = answers;
 }
 
 void ClearIdentityOverride()
 {
     std::lock_guard<std::mutex> lock(g_overrideMutex);
-    g_override = {};
+    g_identityOverride = {};
 }
 
 } // namespace pal

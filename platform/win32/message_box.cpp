@@ -14,10 +14,10 @@
 namespace
 {
 
-std::recursive_mutex g_mutex; // the beeps and the opening handler
+std::recursive_mutex g_messageBoxMutex; // the beeps and the opening handler
 pal::ScriptedAnswers<int, pal::MessageBoxProvider, pal::ShownMessageBox> g_boxes;
 std::vector<pal::RecordedBeep> g_beeps;
-pal::MessageBoxOpening g_opening; // under g_mutex
+pal::MessageBoxOpening g_opening; // under g_messageBoxMutex
 
 constexpr size_t kMaxRecorded = 4096;
 
@@ -103,7 +103,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     const std::u16string boxCaption = caption ? caption : u"Error";
     pal::MessageBoxOpening opening;
     {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
+        std::lock_guard<std::recursive_mutex> lock(g_messageBoxMutex);
         opening = g_opening;
     }
     int answer = 0;
@@ -127,7 +127,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 BOOL MessageBeep(UINT type)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_messageBoxMutex);
     Record(g_beeps, pal::RecordedBeep{true, type, 0, 0});
     return TRUE;
 }
@@ -135,7 +135,7 @@ BOOL MessageBeep(UINT type)
 BOOL Beep(DWORD frequency, DWORD duration)
 {
     // Recorded only: a headless process has nothing to play on, and tests must not wait.
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_messageBoxMutex);
     Record(g_beeps, pal::RecordedBeep{false, 0, frequency, duration});
     return TRUE;
 }
@@ -150,7 +150,7 @@ MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider)
 
 MessageBoxOpening SetMessageBoxOpeningHandler(MessageBoxOpening handler)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_messageBoxMutex);
     std::swap(handler, g_opening);
     return handler;
 }
@@ -223,7 +223,7 @@ const std::vector<RecordedBeep>& RecordedBeeps()
 
 void ClearRecordedBeeps()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_messageBoxMutex);
     g_beeps.clear();
 }
 

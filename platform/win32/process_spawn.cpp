@@ -24,7 +24,7 @@ namespace
 constexpr size_t kMaxOutput = 64 * 1024;
 constexpr int kTimeoutMs = 10000;
 
-std::mutex g_mutex;
+std::mutex g_processSpawnMutex;
 ProcessRunner g_runner;
 
 ProcessOutcome Spawn(const ProcessRequest& request)
@@ -104,7 +104,7 @@ ProcessOutcome RunProcess(const ProcessRequest& request)
 {
     ProcessRunner runner;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_processSpawnMutex);
         runner = g_runner;
     }
     return runner ? runner(request) : Spawn(request);
@@ -112,7 +112,7 @@ ProcessOutcome RunProcess(const ProcessRequest& request)
 
 ProcessRunner SetProcessRunner(ProcessRunner runner)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_processSpawnMutex);
     std::swap(g_runner, runner);
     return runner;
 }

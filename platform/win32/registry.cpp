@@ -54,7 +54,7 @@ struct OpenKey
     std::u16string path;
 };
 
-std::mutex g_mutex;
+std::mutex g_registryMutex;
 
 std::u16string Fold(std::u16string_view text)
 {
@@ -226,7 +226,7 @@ LSTATUS Load(HiveId id, Hive* hive)
     return ERROR_SUCCESS;
 }
 
-bool CreateFolders(const std::string& path)
+bool CreateHiveFolders(const std::string& path)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos)
         if (pos == path.size() || path[pos] == '/')
@@ -236,7 +236,7 @@ bool CreateFolders(const std::string& path)
 
 LSTATUS Save(HiveId id, const Hive& hive)
 {
-    if (!CreateFolders(HiveFolder(id))) return ERROR_CANTWRITE;
+    if (!CreateHiveFolders(HiveFolder(id))) return ERROR_CANTWRITE;
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [folded, key] : hive)
     {
@@ -297,7 +297,7 @@ LSTATUS Begin(HKEY key, Session* session)
     if (!Resolve(key, &session->hive, &session->path)) return ERROR_INVALID_HANDLE;
     // Without a lock (a folder that cannot be written) the hive is still read.
     const std::string folder = HiveFolder(session->hive);
-    if (CreateFolders(folder))
+    if (CreateHiveFolders(folder))
     {
         session->lockFd = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (session->lockFd >= 0)
@@ -330,7 +330,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
 {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     if (LSTATUS status = Begin(key, &session); status != ERROR_SUCCESS) return status;
     const std::u16string path = JoinPath(session.path, subKey);
@@ -345,7 +345,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
 {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     if (LSTATUS status = Begin(key, &session); status != ERROR_SUCCESS) return status;
     const std::u16string path = JoinPath(session.path, subKey);
@@ -373,7 +373,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     Key* found = nullptr;
     if (LSTATUS status = BeginAtKey(key, &session, &found); status != ERROR_SUCCESS) return status;
@@ -396,7 +396,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPB
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
     if ((!data && dataSize) || dataSize > kMaxRegistryValueSize) return ERROR_INVALID_PARAMETER;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     Key* found = nullptr;
     if (LSTATUS status = BeginAtKey(key, &session, &found); status != ERROR_SUCCESS) return status;
@@ -410,7 +410,7 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     Key* found = nullptr;
     if (LSTATUS status = BeginAtKey(key, &session, &found); status != ERROR_SUCCESS) return status;
@@ -420,7 +420,7 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 
 LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     Session session;
     if (LSTATUS status = Begin(key, &session); status != ERROR_SUCCESS) return status;
     const std::u16string path = JoinPath(session.path, subKey);
@@ -440,7 +440,7 @@ LSTATUS RegCloseKey(HKEY key)
     if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT ||
         key == HKEY_USERS)
         return ERROR_SUCCESS;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_registryMutex);
     auto* open =
         static_cast<OpenKey*>(pal::HandleTable::Instance().Remove(key, pal::HandleKind::RegistryKey));
     if (!open) return ERROR_INVALID_HANDLE;

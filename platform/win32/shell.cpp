@@ -5,7 +5,7 @@
 namespace
 {
 
-std::mutex g_mutex;
+std::mutex g_shellMutex;
 pal::ShellExecuteProvider g_provider;
 std::vector<pal::ShellExecuteCall> g_calls;
 
@@ -25,7 +25,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR operation, LPCWSTR file, LPCWSTR par
                                Text(directory), showCommand};
     pal::ShellExecuteProvider provider;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_shellMutex);
         provider = g_provider;
         if (g_calls.size() >= 4096) g_calls.erase(g_calls.begin(), g_calls.begin() + 2048);
         g_calls.push_back(call);
@@ -41,7 +41,7 @@ namespace pal
 
 ShellExecuteProvider SetShellExecuteProvider(ShellExecuteProvider provider)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_shellMutex);
     std::swap(g_provider, provider);
     return provider;
 }
@@ -53,7 +53,7 @@ const std::vector<ShellExecuteCall>& ShellExecuteCalls()
 
 void ClearShellExecuteCalls()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_shellMutex);
     g_calls.clear();
 }
 

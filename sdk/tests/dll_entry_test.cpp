@@ -7,6 +7,7 @@
 #include "platform/win32/module.h"
 #include "sdk/dll_entry.h"
 #include "sdk/tests/api_pointer_guard.h"
+#include "sdk/tests/own_module.h"
 #include "sdk/tests/plugin_events.h"
 #include "sdk/tests/test_plugin.h"
 
@@ -50,12 +51,6 @@ int32_t FakeClickedButton(void*)
 uint32_t FakeDrawObjectId(void*)
 {
     return 4000000000u;
-}
-
-HINSTANCE OwnModule()
-{
-    static int anchor;
-    return pal::ModuleFromAddress(&anchor);
 }
 
 TestPlugin* Plugin()

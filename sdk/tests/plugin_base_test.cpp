@@ -10,15 +10,10 @@
 #include "sdk/cpp_plugin_base.h"
 #include "sdk/plugin_folders.h"
 #include "sdk/tests/api_pointer_guard.h"
+#include "sdk/tests/own_module.h"
 
 namespace
 {
-
-HINSTANCE OwnModule()
-{
-    static int anchor;
-    return pal::ModuleFromAddress(&anchor);
-}
 
 std::u16string OwnPath()
 {

@@ -87,7 +87,7 @@ public:
     using TdxBarManager::TdxBarManager;
 };
 
-class OwnButton : public ZM_custom_button
+class DesignedButton : public ZM_custom_button
 {
 public:
     using ZM_custom_button::ZM_custom_button;
@@ -292,7 +292,7 @@ struct WalkForm
         ribbon = add(make<TdxRibbon>(form), form, 0);
         button = make<ZM_custom_button>(form);
         button->SetParent(inOwn);
-        ownButton = make<OwnButton>(form);
+        ownButton = make<DesignedButton>(form);
         ownButton->SetParent(form);
         label = add(make<TLabel>(form), form, 0);
         pages = add(make<TcxPageControl>(form), form, 0);
@@ -325,7 +325,7 @@ struct WalkForm
     ZM_tree_grid* grid;
     TdxRibbon* ribbon;
     ZM_custom_button* button;
-    OwnButton* ownButton;
+    DesignedButton* ownButton;
     TLabel* label;
     TdxBarManager *manager, *ownManager, *panelManager;
     TcxPageControl* pages;

@@ -156,7 +156,7 @@ char16_t* make_full_file_name(char16_t* fullPath, const char16_t* fileName)
     merged.append(program.drive).append(program.folder).append(file.name);
     for (char16_t& c : merged)
         if (c == u'\\') c = u'/';
-    if (merged.size() + 1 > ZM_MAX_PATH) return fullPath;
+    if (merged.size() + 1 > static_cast<size_t>(ZM_MAX_PATH)) return fullPath;
     std::memcpy(fullPath, merged.c_str(), (merged.size() + 1) * sizeof(char16_t));
     return fullPath;
 }

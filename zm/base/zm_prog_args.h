@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "zm/base/zm_path.h"
+
 // Share modes of path_sopen, numbered as the C runtime's _sopen numbers them.
 #ifndef _SH_DENYRW
 #define _SH_DENYRW 0x10
@@ -11,9 +13,6 @@
 #define _SH_DENYRD 0x30
 #define _SH_DENYNO 0x40
 #endif
-
-// Longest merged path, terminator included.
-constexpr size_t ZM_MAX_PATH = 260;
 
 // The tokens of the command line, each a malloc'ed copy, followed by a null entry; the first is the
 // program's path. Built when the library is loaded, freed when it is unloaded. win_argv is null

@@ -17,6 +17,7 @@
 #include "archive/tests/test_files.h"
 #include "archive/tlf_entry.h"
 #include "archive/zip_write_file.h"
+#include "platform/testkit/utf8_texts.h"
 
 namespace
 {
@@ -49,11 +50,6 @@ struct Armed
     }
     ~Armed() { g_armed = false; }
 };
-
-UnicodeString U(const std::string& utf8)
-{
-    return UnicodeString(pal::FromUtf8(utf8));
-}
 
 // Entries too large for the workers' buffers, small enough to be gathered and read ahead.
 std::vector<std::string> Entries()

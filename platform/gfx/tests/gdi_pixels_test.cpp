@@ -7,16 +7,10 @@
 
 #include "platform/gfx/screen.h"
 #include "platform/gfx/tests/surface_fixture.h"
+#include "platform/gfx/tests/test_colors.h"
 #include "platform/testkit/handle_cycle.h"
 
-namespace
-{
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = 0;
-} // namespace
+using namespace test_colors;
 
 TEST(GdiPixels, FillRectLeavesOutRightAndBottom)
 {

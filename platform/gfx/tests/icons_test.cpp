@@ -7,14 +7,14 @@
 #include "platform/gfx/icon.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/tests/surface_fixture.h"
+#include "platform/gfx/tests/test_colors.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/win32/kernel.h"
 
 namespace
 {
 
-constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0x0000FF, kYellow = 0x00FFFF,
-                   kBlue = 0xFF0000;
+using namespace test_colors;
 
 void Save(const TestSurface& s, const char* name)
 {

@@ -8,13 +8,11 @@
 
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/tests/format_settings.h"
 #include "platform/rtl/user_locale.h"
 
 namespace
 {
-
-const TFormatSettings kInvariant = TFormatSettings::Invariant();
-const TFormatSettings kPolish = TFormatSettings::Create(u"pl-PL");
 
 TEST(DateTime, EncodeAndDecodeDates)
 {

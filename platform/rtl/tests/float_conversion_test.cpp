@@ -5,12 +5,10 @@
 #include <string>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/tests/format_settings.h"
 
 namespace
 {
-
-const TFormatSettings kInvariant = TFormatSettings::Invariant();
-const TFormatSettings kPolish = TFormatSettings::Create(u"pl-PL");
 
 struct FloatText
 {
@@ -216,7 +214,7 @@ TEST(IntConversions, Parsing)
     EXPECT_THROW(StrToInt64(u"1e3"), EConvertError);
 }
 
-struct FormatCase
+struct FloatFormatCase
 {
     const char* format;
     double value;
@@ -226,7 +224,7 @@ struct FormatCase
 
 TEST(FormatFloat, FormatStrings)
 {
-    const FormatCase cases[] = {
+    const FloatFormatCase cases[] = {
         {"0.00", 3.14159, "3.14", "3,14"},
         {"0.00", -3.14159, "-3.14", "-3,14"},
         {"0.00", 1.005, "1.01", "1,01"},

@@ -11,14 +11,10 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testkit/temp_folder.h"
+#include "platform/testkit/utf8_texts.h"
 
 namespace
 {
-
-UnicodeString W(const char* utf8)
-{
-    return UnicodeString(pal::FromUtf8(utf8));
-}
 
 std::vector<std::string> Items(const TStrings& list)
 {

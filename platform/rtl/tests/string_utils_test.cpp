@@ -10,19 +10,10 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/testkit/temp_folder.h"
+#include "platform/testkit/utf8_texts.h"
 
 namespace
 {
-
-std::string U8(const UnicodeString& s)
-{
-    return s.utf8();
-}
-
-UnicodeString W(const char* utf8)
-{
-    return UnicodeString(pal::FromUtf8(utf8));
-}
 
 TEST(StringUtils, TrimRemovesControlCharactersAndBlanks)
 {

@@ -9,22 +9,13 @@
 #include "platform/testkit/temp_folder.h"
 #include "zm/base/binary_io.h"
 #include "zm/base/mmsm.h"
+#include "zm/base/tests/byte_lists.h"
 #include "zm/base/zm_buff.h"
 #include "zm/base/zm_str.h"
 #include "zm/base/zmfl.h"
 
 namespace
 {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes V(std::initializer_list<int> l)
-{
-    Bytes v;
-    for (int x : l)
-        v.push_back(static_cast<unsigned char>(x));
-    return v;
-}
 
 // A memory-buffered file in a temporary folder, opened as an image.
 class BinaryIo : public TempFolder

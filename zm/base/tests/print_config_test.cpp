@@ -22,7 +22,7 @@ std::vector<UnicodeString> Entries(const TStringList& list)
     return out;
 }
 
-using V = std::vector<UnicodeString>;
+using Texts = std::vector<UnicodeString>;
 
 TEST(ConfigList, AddValueTrimsMovesAndLimits)
 {
@@ -30,26 +30,26 @@ TEST(ConfigList, AddValueTrimsMovesAndLimits)
     list.Add(u"b");
     list.Add(u"c");
     list.AddValue(u"  a  ");
-    EXPECT_EQ(Entries(list), (V{u"a", u"b", u"c"}));
+    EXPECT_EQ(Entries(list), (Texts{u"a", u"b", u"c"}));
     list.AddValue(u"b");
-    EXPECT_EQ(Entries(list), (V{u"b", u"a", u"c"}));
+    EXPECT_EQ(Entries(list), (Texts{u"b", u"a", u"c"}));
     // Blanks, control characters and the empty text change nothing.
     list.AddValue(u"   ");
     list.AddValue(u"\t\r\n");
     list.AddValue(u"");
-    EXPECT_EQ(Entries(list), (V{u"b", u"a", u"c"}));
+    EXPECT_EQ(Entries(list), (Texts{u"b", u"a", u"c"}));
     // The list's case rule (case-insensitive by default) finds the duplicate.
     list.AddValue(u"C");
-    EXPECT_EQ(Entries(list), (V{u"C", u"b", u"a"}));
+    EXPECT_EQ(Entries(list), (Texts{u"C", u"b", u"a"}));
 
     ZM_config_list limited;
     limited.SetMaxCount(2);
     for (const char16_t* v : {u"a", u"b", u"c"})
         limited.AddValue(v);
-    EXPECT_EQ(Entries(limited), (V{u"c", u"b"}));
+    EXPECT_EQ(Entries(limited), (Texts{u"c", u"b"}));
     // Moving an existing entry to the top drops nothing.
     limited.AddValue(u"b");
-    EXPECT_EQ(Entries(limited), (V{u"b", u"c"}));
+    EXPECT_EQ(Entries(limited), (Texts{u"b", u"c"}));
 }
 
 TEST(ConfigList, SortedListsAddInPlaceAndAddValuesKeepsOrder)
@@ -58,7 +58,7 @@ TEST(ConfigList, SortedListsAddInPlaceAndAddValuesKeepsOrder)
     sorted.SetSorted(true);
     for (const char16_t* v : {u"m", u"c", u"x", u"c "})
         sorted.AddValue(v);
-    EXPECT_EQ(Entries(sorted), (V{u"c", u"m", u"x"}));
+    EXPECT_EQ(Entries(sorted), (Texts{u"c", u"m", u"x"}));
 
     ZM_config_list target;
     target.Add(u"q");
@@ -66,16 +66,16 @@ TEST(ConfigList, SortedListsAddInPlaceAndAddValuesKeepsOrder)
     for (const char16_t* v : {u"x", u"y", u"q"})
         other.Add(v);
     target.AddValues(&other);
-    EXPECT_EQ(Entries(target), (V{u"q", u"y", u"x"}));
+    EXPECT_EQ(Entries(target), (Texts{u"q", u"y", u"x"}));
     target.AddValues(nullptr);
     // Adding a list to itself reverses it like adding a copy would.
     target.AddValues(&target);
-    EXPECT_EQ(Entries(target), (V{u"x", u"y", u"q"}));
+    EXPECT_EQ(Entries(target), (Texts{u"x", u"y", u"q"}));
 
     target.DeleteValue(u" y");
     EXPECT_EQ(target.Count(), 3);
     target.DeleteValue(u"y");
-    EXPECT_EQ(Entries(target), (V{u"x", u"q"}));
+    EXPECT_EQ(Entries(target), (Texts{u"x", u"q"}));
 }
 
 class ConfigListFiles : public SettingsFileTest
@@ -92,7 +92,7 @@ TEST_F(ConfigListFiles, DeleteInvalidFilesStopsAtTheFirstExistingFile)
     for (const UnicodeString& v : {missing1, existing, missing2})
         list.Add(v);
     list.DeleteInvalidFiles();
-    EXPECT_EQ(Entries(list), (V{existing, missing2}));
+    EXPECT_EQ(Entries(list), (Texts{existing, missing2}));
 
     // A folder is not a plain file.
     ZM_config_list folders;

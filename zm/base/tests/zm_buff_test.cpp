@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zm/base/tests/byte_lists.h"
 #include "zm/base/zm_buff.h"
 #include "zm/base/zm_dyn_buff.h"
 #include "zm/base/zm_str.h"
@@ -14,17 +15,9 @@
 namespace
 {
 
-std::vector<unsigned char> Bytes(const ZmBuff& b)
+std::vector<unsigned char> BytesOf(const ZmBuff& b)
 {
     return std::vector<unsigned char>(b.data, b.data + b.data_len);
-}
-
-std::vector<unsigned char> V(std::initializer_list<int> l)
-{
-    std::vector<unsigned char> v;
-    for (int x : l)
-        v.push_back(static_cast<unsigned char>(x));
-    return v;
 }
 
 // A borrowed block over a hand-made byte layout.
@@ -62,7 +55,7 @@ TEST(ZmBuff, SingleByteGrowthDoubles)
     b.add_bool(true);
     b.add_char('z');
     EXPECT_EQ(b.capacity, 6u);
-    EXPECT_EQ(Bytes(b), V({'a', 1, 1, 'z'}));
+    EXPECT_EQ(BytesOf(b), V({'a', 1, 1, 'z'}));
 }
 
 TEST(ZmBuff, AddGrowsByExactlyN)
@@ -94,9 +87,9 @@ TEST(ZmBuff, TypedLayoutIsLittleEndianUnaligned)
     b.add_uint64(0x1122334455667788ULL);
     b.add_float(1.0f);
     b.add_double(2.0);
-    EXPECT_EQ(Bytes(b), V({0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03,
-                           0x02, 0x01, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0,
-                           0,    0x80, 0x3F, 0,    0,    0,    0,    0,    0,    0,    0x40}));
+    EXPECT_EQ(BytesOf(b), V({0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03,
+                             0x02, 0x01, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0,
+                             0,    0x80, 0x3F, 0,    0,    0,    0,    0,    0,    0,    0x40}));
     b.read_pos = b.data;
     EXPECT_EQ(b.get_uchar(), 0xAB);
     EXPECT_EQ(b.get_ushort(), 0x1234);
@@ -200,7 +193,7 @@ TEST_P(ZmBuffLenCstr, WritesAndReadsBack)
 {
     ZmBuff b;
     b.add_len_cstr(GetParam().text);
-    EXPECT_EQ(Bytes(b), GetParam().bytes);
+    EXPECT_EQ(BytesOf(b), GetParam().bytes);
     b.read_pos = b.data;
     const char* t = b.get_len_cstr();
     bool empty = !GetParam().text || !*GetParam().text;
@@ -227,7 +220,7 @@ TEST(ZmBuff, LenWstrLayout)
 {
     ZmBuff b;
     b.add_len_wstr(u"ab");
-    EXPECT_EQ(Bytes(b), V({6, 0, 0x61, 0, 0x62, 0, 0, 0}));
+    EXPECT_EQ(BytesOf(b), V({6, 0, 0x61, 0, 0x62, 0, 0, 0}));
     b.add_len_wstr(nullptr);
     b.add_char('!'); // makes the next record unaligned
     b.add_len_wstr(u"xyz");
@@ -280,7 +273,7 @@ TEST(ZmBuff, ZmStrRecords)
     ZmStr s("text"), null;
     b.add_zm_str(&s);
     b.add_zm_str(&null);
-    EXPECT_EQ(Bytes(b), V({5, 0, 't', 'e', 'x', 't', 0, 0, 0}));
+    EXPECT_EQ(BytesOf(b), V({5, 0, 't', 'e', 'x', 't', 0, 0, 0}));
     b.read_pos = b.data;
     ZmStr back("old");
     b.set_zm_str(&back);

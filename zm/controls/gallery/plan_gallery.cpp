@@ -18,7 +18,7 @@ namespace
 std::string g_folder;
 
 // The plan's check boxes: a mark of a pen two pixels wide.
-constexpr pal::CheckMarkStyle kBoxCheck{{0, 4}, {3, 7}, {8, 0}, 2, pal::CheckMarkStyle::Stroke::Wide};
+constexpr pal::CheckMarkStyle kPlanBoxCheck{{0, 4}, {3, 7}, {8, 0}, 2, pal::CheckMarkStyle::Stroke::Wide};
 
 void Save(HWND window, const std::string& name)
 {
@@ -56,7 +56,7 @@ void MakeImages(TImageList& images, TImageList& checks)
         b.Canvas()->Rectangle(2, 2, 14, 14);
         if (i % 2)
         {
-            pal::DrawCheckMark(b.Canvas()->Handle(), POINT{4, 4}, kBoxCheck,
+            pal::DrawCheckMark(b.Canvas()->Handle(), POINT{4, 4}, kPlanBoxCheck,
                                static_cast<COLORREF>(ColorToRGB(ink)));
         }
         checks.Add(&b, nullptr);

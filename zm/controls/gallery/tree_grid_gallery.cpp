@@ -22,14 +22,14 @@ struct Part : Smp_Node
     int count;
 };
 
-GRID_COLUMN g_columns[] = {
+GRID_COLUMN g_treeColumns[] = {
     {"sel", nullptr, nullptr, 0, false},
     {"name", u"Element", u"WWWWWWWWWWWWWWWWWW", 0, false},
     {"kind", u"Typ", u"IfcBuildingStorey", 0, false},
     {"count", u"Obiekty", u"00000", 0, false},
 };
 
-INIT_GRID g_init{4, 2, -1, 1, 1, "TreeGallery", false};
+INIT_GRID g_treeInit{4, 2, -1, 1, 1, "TreeGallery", false};
 
 void Save(TControl* control, const std::filesystem::path& folder, const std::string& name)
 {
@@ -72,7 +72,7 @@ void SaveTreeGridPictures(const std::filesystem::path& folder)
     form->SetCaption(u"Struktura");
     form->Show();
     auto* grid = testkit::AddControl<ZM_tree_grid>(form, 8, 8, 464, 274);
-    grid->init_grid(&g_init, g_columns);
+    grid->init_grid(&g_treeInit, g_treeColumns);
     grid->OnCellData = [](TObject*, GridCellData& cell)
     {
         auto* p = static_cast<Part*>(reinterpret_cast<Smp_Node*>(static_cast<intptr_t>(cell.value)));

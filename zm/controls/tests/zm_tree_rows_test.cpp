@@ -12,9 +12,9 @@
 namespace
 {
 
-struct Named : Smp_Node
+struct NamedRow : Smp_Node
 {
-    explicit Named(std::string n) : name(std::move(n)) {}
+    explicit NamedRow(std::string n) : name(std::move(n)) {}
     std::string name;
 };
 
@@ -25,11 +25,11 @@ protected:
     void SetUp() override
     {
         for (const char* n : {"a", "e", "g", "h", "i"})
-            top.push_back(Add(tree.add_root(new Named(n))));
-        Add(top[0]->add_last_child(new Named("b")));
-        Smp_Node* c = Add(top[0]->add_last_child(new Named("c")));
-        Add(c->add_last_child(new Named("d")));
-        Add(top[1]->add_last_child(new Named("f")));
+            top.push_back(Add(tree.add_root(new NamedRow(n))));
+        Add(top[0]->add_last_child(new NamedRow("b")));
+        Smp_Node* c = Add(top[0]->add_last_child(new NamedRow("c")));
+        Add(c->add_last_child(new NamedRow("d")));
+        Add(top[1]->add_last_child(new NamedRow("f")));
         for (Smp_Node* n = tree.get_first_root(); n; n = n->get_next())
             n->set_expanded(true);
     }
@@ -37,14 +37,14 @@ protected:
     Smp_Node* Node(const std::string& name)
     {
         for (Smp_Node* n = tree.get_first_root(); n; n = n->get_next())
-            if (static_cast<Named*>(n)->name == name) return n;
+            if (static_cast<NamedRow*>(n)->name == name) return n;
         return nullptr;
     }
     std::string Rows(const std::vector<void*>& items)
     {
         std::string s;
         for (void* p : items)
-            s += p ? static_cast<Named*>(static_cast<Smp_Node*>(p))->name : std::string("-");
+            s += p ? static_cast<NamedRow*>(static_cast<Smp_Node*>(p))->name : std::string("-");
         return s;
     }
     std::string Count(std::vector<Smp_Node*> roots, int rootCount = 0,
@@ -92,7 +92,7 @@ TEST_F(TreeRowsTest, CollapsedHiddenAndExcludedNodesAreNotRows)
     top[1]->set_hidden(false);
     top[1]->set_childless(false);
     Node("c")->set_hidden(false);
-    EXPECT_EQ(Count({top[0]}, 0, [](Smp_Node* n) { return static_cast<Named*>(n)->name != "c"; }),
+    EXPECT_EQ(Count({top[0]}, 0, [](Smp_Node* n) { return static_cast<NamedRow*>(n)->name != "c"; }),
               "abdefghi");
 }
 
@@ -102,7 +102,8 @@ TEST_F(TreeRowsTest, RootCountLimitsTheTopLevelRows)
     EXPECT_EQ(Count({top[0]}, 1), "abcd");
     EXPECT_EQ(Count({top[0]}, 9), "abcdefghi");
     // An excluded top-level node does not count.
-    EXPECT_EQ(Count({top[0]}, 2, [](Smp_Node* n) { return static_cast<Named*>(n)->name != "a"; }), "bcdefg");
+    EXPECT_EQ(Count({top[0]}, 2, [](Smp_Node* n) { return static_cast<NamedRow*>(n)->name != "a"; }),
+              "bcdefg");
     // One limit over every entry of the roots.
     EXPECT_EQ(Count({Node("g"), Node("i")}, 2), "gh");
     EXPECT_EQ(Count({Node("i"), Node("g")}, 2), "ig");
@@ -126,7 +127,7 @@ TEST_F(TreeRowsTest, DeletedNodesLeaveTheRowsAndTheRoots)
         std::vector<void*> shown;
         int t = 0;
         AppendTreeRows(top[0], 0, t, nullptr, shown);
-        delete new Named("elsewhere");
+        delete new NamedRow("elsewhere");
         EXPECT_EQ(changes, 0);
 
         // A branch goes: each of its rows is emptied, and the change is told once.
