@@ -38,6 +38,21 @@ std::vector<UnicodeString> EntriesAfterDocument(FileTLFReader& reader)
     return names;
 }
 
+// Reads the pictures and view states among these entries (full names, prefix included, in archive
+// order) as the store will ask for them.
+void ReadPicturesAndViewStates(SharedEntries& entries, const std::vector<UnicodeString>& names, size_t prefix)
+{
+    pal::SharedBytes bytes;
+    for (const UnicodeString& name : names)
+    {
+        const std::u16string_view full = name.u16();
+        if (full.ends_with(u".png"))
+            entries.Read(UnicodeString(full.substr(prefix)), kMaxPictureEntry, bytes);
+        else if (full.ends_with(u".vs"))
+            entries.Read(UnicodeString(full.substr(prefix)), kMaxViewStateEntry, bytes);
+    }
+}
+
 } // namespace
 
 EntryStorage::EntryStorage(int32_t documentVersion) : m_documentVersion(documentVersion) {}
@@ -46,7 +61,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
 {
     Outcome outcome;
     // A file's other entries are inflated and checked ahead, in archive order (the order they are
-    // read in), while the document is read; what was not taken goes with the load.
+    // read in); what was not taken goes with the load.
     struct ReadAhead
     {
         FileTLFReader* file;
@@ -55,9 +70,18 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
             if (file) file->read_ahead({});
         }
     } readAhead{dynamic_cast<FileTLFReader*>(&reader)};
-    if (readAhead.file) readAhead.file->read_ahead(EntriesAfterDocument(*readAhead.file));
+    std::vector<UnicodeString> others;
+    if (readAhead.file)
+    {
+        others = EntriesAfterDocument(*readAhead.file);
+        readAhead.file->read_ahead(others);
+    }
+    // Records that name one entry share its bytes.
+    SharedEntries entries(reader);
+    TlfEntry index = TlfEntry::Missing;
     try
     {
+        index = entries.ReadIndex();
         TMemoryStream document;
         switch (ReadTlfEntry(reader, u"comments.xml", kMaxDocumentEntry, document))
         {
@@ -66,8 +90,16 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         case TlfEntry::Damaged:
             throw EntryStorageError("comments.xml is damaged");
         case TlfEntry::Read:
-            if (!LoadDocument(store, &document)) outcome.failure = "invalid_version";
+        {
+            // The document fills the store on a thread of its own while this one reads the file's
+            // pictures and view states, which the store then takes from what was read.
+            std::future<bool> loaded = std::async(others.empty() ? std::launch::deferred : std::launch::async,
+                                                  [&] { return LoadDocument(store, &document); });
+            if (readAhead.file && index != TlfEntry::Damaged)
+                ReadPicturesAndViewStates(entries, others, readAhead.file->get_prefix().u16().size());
+            if (!loaded.get()) outcome.failure = "invalid_version";
             break;
+        }
         }
     }
     catch (...)
@@ -78,10 +110,8 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
     try
     {
         // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
-        // are renewed afterwards, taking what was read with them. Records that name one entry share
-        // its bytes.
-        SharedEntries entries(reader);
-        if (entries.ReadIndex() == TlfEntry::Damaged) throw EntryStorageError("the entry index is damaged");
+        // are renewed afterwards, taking what was read with them.
+        if (index == TlfEntry::Damaged) throw EntryStorageError("the entry index is damaged");
         for (Topic* topic : store.Topics)
         {
             auto picture = std::make_unique<TMemoryStream>();

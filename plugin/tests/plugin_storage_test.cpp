@@ -226,6 +226,26 @@ TEST_F(PluginStorageTest, RefusedAndDamagedDocumentsLeaveTheStoreAsItWas)
         EXPECT_EQ(Store().GetTopic(0), kept) << c.name;
     }
 
+    // The same documents in an own container, whose pictures are read while the document is.
+    const UnicodeString file = UnicodeString((m_folder.Path() + "/refused.comments2").c_str());
+    for (Case& c : cases)
+    {
+        if (!c.entries.announceHuge.empty() || !c.entries.comeShort.empty()) continue;
+        {
+            FileTLFWriter writer(file, Plugin::TlfSubDirectory, true);
+            for (const auto& [name, bytes] : c.entries.entries)
+                ASSERT_TRUE(WriteTlfEntry(writer, name, bytes.data(), bytes.size(), EmptyEntry::Written));
+            ASSERT_TRUE(writer.finish());
+        }
+        pal::ClearShownMessageBoxes();
+        FileTLFReader reader(file, Plugin::TlfSubDirectory);
+        EXPECT_FALSE(m_plugin->LoadCommentsFromTLF(&reader)) << c.name;
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.box) << c.name;
+        EXPECT_EQ(Store().GetTopicCount(), before) << c.name;
+        EXPECT_EQ(Store().GetTopic(0), kept) << c.name;
+    }
+
     // Without a document nothing is read and nothing said.
     pal::ClearShownMessageBoxes();
     MemoryEntries none;
