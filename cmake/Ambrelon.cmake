@@ -89,6 +89,8 @@ endfunction()
 # Tests get AMBRELON_SHARED_DIR (the shared/ folder) and AMBRELON_TEST_OUTPUT (PNGs and
 # other files a person may look at) as compile definitions. SOURCES adds units from elsewhere; with
 # the tests off nothing is made, so a caller never names the program itself.
+# LONG_SUITES: suites that run for minutes; CTest starts them first, so that no core waits for one
+# at the end (a fresh clone has no record of how long each test took).
 # X11: tests that need an X server, registered as one test labelled x11. Where xvfb-run is
 # installed the program runs on an X server of its own (AMBRELON_OWN_X_SERVER=1 lets it change that
 # server's keyboard layout); elsewhere it uses DISPLAY and its tests skip themselves without one.
@@ -96,7 +98,7 @@ function(ambrelon_test name)
   if(NOT AMBRELON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "X11" "DIR" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "X11" "DIR" "DEPS;SOURCES;LONG_SUITES" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   endif()
@@ -122,6 +124,7 @@ function(ambrelon_test name)
 set(_program [==[$<TARGET_FILE:${name}>]==])
 set(_tests [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(_environment [==[${_env}]==])
+set(_long [==[${T_LONG_SUITES}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
@@ -136,7 +139,8 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 600 ENVIRONMENT "${_env}")
+  # Tests on an X server start first: the desktop session runs for minutes (see LONG_SUITES).
+  set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 600 ENVIRONMENT "${_env}" COST 1000)
 endfunction()
 
 

@@ -1,6 +1,7 @@
 # Included by CTest for one test program (set by its generated include file: _name, _program,
-# _tests, _environment): registers one test per GoogleTest suite, named "Suite.*" and running that
-# suite alone. The listing is kept in _tests until the program changes.
+# _tests, _environment, _long): registers one test per GoogleTest suite, named "Suite.*" and running
+# that suite alone; the suites named in _long start before the others. The listing is kept in
+# _tests until the program changes.
 if(NOT EXISTS "${_program}")
   add_test("${_name}_NOT_BUILT" "${_name}_NOT_BUILT")
   return()
@@ -23,3 +24,6 @@ if(NOT EXISTS "${_tests}" OR NOT "${_tests}" IS_NEWER_THAN "${_program}")
   file(WRITE "${_tests}" "${_content}")
 endif()
 include("${_tests}")
+foreach(_suite IN LISTS _long)
+  set_tests_properties("${_suite}.*" PROPERTIES COST 1000)
+endforeach()
