@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/session_tests/desktop_session.h"
 #include "host/talmora_host.h"
 #include "host/window_app.h"
 #include "platform/controls/combo_box.h"
@@ -37,17 +38,11 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using desktop::Centre;
+using desktop::FormOfClass;
+using desktop::kGuardMs;
 
 const fs::path kModel = fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc";
-
-// How long a wait for a state may take before the test fails: only a guard against a state that
-// never comes, far above what a loaded machine needs.
-constexpr int kGuardMs = 60000;
-
-POINT Centre(const RECT& r)
-{
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
 
 std::string Output(const std::string& command)
 {
@@ -80,13 +75,6 @@ TCustomForm* FormOf(HWND window)
     return nullptr;
 }
 
-TCustomForm* FormOfClass(const char16_t* className)
-{
-    for (int i = 0; Screen && i < Screen->FormCount(); ++i)
-        if (Screen->Forms(i)->ClassName() == className) return Screen->Forms(i);
-    return nullptr;
-}
-
 // The first control of the class below root that passes the test.
 template <class T>
 T* FindBelow(TWinControl* root, const std::function<bool(T*)>& test = {})
@@ -101,92 +89,27 @@ T* FindBelow(TWinControl* root, const std::function<bool(T*)>& test = {})
     return nullptr;
 }
 
-class ReviewSessionTest : public ::testing::Test
+class ReviewSessionTest : public desktop::DesktopSession
 {
 protected:
     void SetUp() override
     {
-        const std::string missing = x11test::MissingDisplay();
-        if (!missing.empty()) GTEST_SKIP() << missing;
-        m_folder = fs::path(AMBRELON_TEST_OUTPUT) / FolderName();
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "local");
-        fs::create_directories(m_folder / "common");
+        SetUpDesktop(FolderName());
+        if (IsSkipped() || HasFatalFailure()) return;
         fs::copy_file(kModel, m_folder / "small-house.ifc");
-        setenv("AMBRELON_LOCAL_APPDATA", (m_folder / "local").c_str(), 1);
-        setenv("AMBRELON_COMMON_APPDATA", (m_folder / "common").c_str(), 1);
         // The file dialogs open in the working folder: names are typed without folders.
         m_cwd = fs::current_path();
         fs::current_path(m_folder);
-        m_tester = std::make_unique<x11test::Tester>();
-        ASSERT_TRUE(m_tester->Connected());
-        std::string error;
-        ASSERT_TRUE(pal::UseX11Display(&error)) << error;
-        m_modal =
-            std::make_unique<x11test::ModalAnswers>(*m_tester, [this](HWND window) { WaitShown(window); });
     }
     void TearDown() override
     {
         m_stepTimer.reset();
-        if (!m_tester) return;
-        Stop();
-        m_modal.reset();
-        pal::SetDisplayBackend(nullptr);
-        fs::current_path(m_cwd);
-        unsetenv("AMBRELON_LOCAL_APPDATA");
-        unsetenv("AMBRELON_COMMON_APPDATA");
-        m_manager.reset();
+        TearDownDesktop();
+        if (!m_cwd.empty()) fs::current_path(m_cwd);
     }
 
     // Where the session's files and screenshots go, below the test output folder.
     virtual std::string FolderName() const { return "ReviewSession"; }
-
-    // The viewer with the plugin, shown on the display.
-    void Start()
-    {
-        m_host = std::make_unique<talmora::Talmora>(m_log);
-        m_host->LoadPlugin(AMBRELON_PLUGIN_PATH);
-        m_app = std::make_unique<talmora::WindowApp>(*m_host);
-        ASSERT_TRUE(Pump([&] { return m_tester->Viewable(pal::X11WindowOf(m_host->MainWindow())); }));
-        ASSERT_TRUE(Quiet());
-        m_app->UpdateRibbon();
-    }
-    void Stop()
-    {
-        if (m_host) m_host->UnloadPlugins();
-        m_app.reset();
-        m_host.reset();
-    }
-
-    bool Pump(const std::function<bool()>& done)
-    {
-        return x11test::PumpUntil(
-            [&]
-            {
-                if (m_host) m_host->Pump();
-                return done();
-            },
-            kGuardMs);
-    }
-    // Our side of the display has settled: what we drew and asked for has reached the server, what
-    // the server sent back (input included) has been handled, and nothing is left to do (no
-    // message, paint, due timer or redraw of the view).
-    bool Quiet()
-    {
-        return Pump(
-            [&]
-            {
-                pal::X11Sync();
-                pal::Display().Wait(pal::ClockNow());
-                return pal::QueueIdle() && !(m_host && m_host->redrawPending);
-            });
-    }
-    void WaitShown(HWND window)
-    {
-        const unsigned long xid = pal::X11WindowOf(window);
-        EXPECT_TRUE(Pump([&] { return xid && m_tester->Viewable(xid); })) << "not shown";
-        EXPECT_TRUE(Quiet());
-    }
 
     // The whole screen as the step's picture.
     void Shot(const std::string& step)
@@ -212,12 +135,6 @@ protected:
                 m_tester->Stroke(static_cast<unsigned char>(c));
         }
     }
-    static POINT ScreenCentre(TControl* control, int x = -1, int y = -1)
-    {
-        const TPoint p = control->ClientToScreen(
-            TPoint(x < 0 ? control->Width() / 2 : x, y < 0 ? control->Height() / 2 : y));
-        return POINT{p.x, p.y};
-    }
     void ClickOn(TControl* control, int x = -1, int y = -1) { m_tester->Click(ScreenCentre(control, x, y)); }
     void ClickResult(HWND window, int result)
     {
@@ -226,12 +143,6 @@ protected:
         TButton* button = FindBelow<TButton>(form, [&](TButton* b) { return b->ModalResult() == result; });
         ASSERT_NE(button, nullptr) << "no button for the result " << result;
         ClickOn(button);
-    }
-    RECT Ribbon(const std::u16string& caption)
-    {
-        RECT r{};
-        EXPECT_TRUE(m_app->ButtonRect(caption, &r)) << pal::ToUtf8(caption);
-        return r;
     }
     // A point of the 3D view (screen) on an object, the n-th found along the rows.
     POINT OnObject(int n)
@@ -313,12 +224,6 @@ protected:
         if (!opened || !ModalsDone()) return false;
         return Quiet();
     }
-    // A modal step: the action runs when the next modal loop starts.
-    void OnModal(std::function<void(HWND)> action) { m_modal->Push(std::move(action)); }
-    bool ModalsDone()
-    {
-        return Pump([&] { return m_modal->Done(); });
-    }
     // The file dialog: the name typed, the file type chosen (from 1; 0 keeps it), then Open/Save.
     void AnswerFileDialog(const std::string& step, const std::string& name, int type = 0)
     {
@@ -365,10 +270,8 @@ protected:
     // test skips itself where twm is missing; check IsSkipped() and HasFatalFailure() after it.
     void StartUnderWindowManager()
     {
-        m_manager = std::make_unique<x11test::WindowManager>((m_folder / "twmrc").string());
-        if (!m_manager->Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
-        ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
-            << "twm did not take the screen; see " << (m_folder / "twmrc.log");
+        StartWindowManager();
+        if (IsSkipped() || HasFatalFailure()) return;
         Start();
         ASSERT_TRUE(OpenModelByKeyboard());
     }
@@ -428,17 +331,10 @@ protected:
         m_inStep = false;
     }
 
-    fs::path m_folder;
     fs::path m_cwd;
-    std::ostringstream m_log;
-    std::unique_ptr<x11test::Tester> m_tester;
-    std::unique_ptr<talmora::Talmora> m_host;
-    std::unique_ptr<talmora::WindowApp> m_app;
-    std::unique_ptr<x11test::ModalAnswers> m_modal;
     int m_shots = 0;
     std::deque<Step> m_steps;
     TObjectPtr<TTimer> m_stepTimer;
-    std::unique_ptr<x11test::WindowManager> m_manager;
     std::chrono::steady_clock::time_point m_stepSince;
     bool m_inStep = false;
 };
