@@ -161,9 +161,3 @@ std::vector<GuidRenewal> OwnGuids(TLCommentFile& store)
         OwnCommentGuids(*topic, taken, renewals);
     return renewals;
 }
-
-bool TellsUser(const std::vector<GuidRenewal>& renewals)
-{
-    return std::any_of(renewals.begin(), renewals.end(),
-                       [](const GuidRenewal& renewal) { return renewal.of != GuidRenewal::Of::Comment; });
-}

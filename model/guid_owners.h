@@ -41,9 +41,5 @@ struct GuidRenewal
 // repeat a GUID. Linear in the store's size. Answers each renewal.
 std::vector<GuidRenewal> OwnGuids(TLCommentFile& store);
 
-// Whether the user is told: a topic or viewpoint got another GUID. Comments' GUIDs are shown
-// nowhere, so their new ones are only logged.
-bool TellsUser(const std::vector<GuidRenewal>& renewals);
-
 // The GUID a braced or spaced text spells, in registry form; empty when it spells none.
 UnicodeString SpelledGuid(const UnicodeString& text);

@@ -619,7 +619,7 @@ void BcfImporter::LogRenewals()
         line += why[static_cast<int>(renewal.why)].u16();
         *m_log << line;
     }
-    m_result.renewedGuids = TellsUser(m_renewals);
+    m_result.renewedGuids = !m_renewals.empty();
 }
 
 void BcfImporter::LogRefused(const char* key, const UnicodeString& name)

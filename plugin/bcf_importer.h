@@ -41,8 +41,8 @@ public:
         bool refusedParts = false;
         // A viewpoint file was applied to the view and captured into its topic.
         bool viewsCaptured = false;
-        // A topic or viewpoint got a GUID in place of the one the archive gave (each renewal,
-        // comments too, is logged).
+        // A topic, viewpoint or comment got a GUID in place of the one the archive gave (each
+        // renewal is logged).
         bool renewedGuids = false;
     };
 

@@ -123,7 +123,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         }
         LoadCommentViewpointEntries(store, entries, pid);
         LoadTopicFileEntries(store, entries);
-        outcome.renewedGuids = TellsUser(OwnGuids(store));
+        outcome.renewedGuids = !OwnGuids(store).empty();
     }
     catch (...)
     {

@@ -35,7 +35,8 @@ public:
     struct Outcome
     {
         const char* failure = nullptr;
-        // Topics whose GUIDs repeated another's or could not name entries got new ones.
+        // Topics, viewpoints or comments whose GUIDs repeated another's or were no GUIDs got new
+        // ones.
         bool renewedGuids = false;
     };
     // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.

@@ -230,6 +230,17 @@ private:
     // The error box of the storage operations; the second text follows the first.
     void ShowError(const char* key);
     void ShowError(const char* key, const char* more);
+    // What a read of topics tells the user: one message box of paragraphs, the error icon when one
+    // of them tells of an error.
+    struct ReadReport
+    {
+        UnicodeString text;
+        bool error = false;
+        void Add(const UnicodeString& paragraph, bool isError);
+    };
+    void Tell(const ReadReport& report);
+    // Renewed GUIDs, told beside whatever else the read tells.
+    void AddRenewals(ReadReport& report, bool renewed);
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
     // A message box of the plugin on the viewer's window, as a loop of the plugin (Modal).

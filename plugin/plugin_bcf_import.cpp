@@ -44,20 +44,18 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();
 
+    // One message box: GUIDs renewed are told beside whatever else went wrong.
     auto withLog = [&](const char* key)
-    {
-        const UnicodeString text =
-            UnicodeString(get_text(key)) + u" \"" + UnicodeString(importer.LogPath()) + u"\"";
-        ShowMessage(text, MB_OK | MB_ICONERROR);
-    };
+    { return UnicodeString(get_text(key)) + u" \"" + UnicodeString(importer.LogPath()) + u"\""; };
+    ReadReport report;
     if (result.failed)
-        ShowError("load_error");
+        report.Add(get_text("load_error"), true);
     else if (result.missingGuids)
-        withLog("load_missing_elements");
+        report.Add(withLog("load_missing_elements"), true);
     else if (result.refusedParts)
-        withLog("bcf_parts_refused");
-    else if (result.renewedGuids)
-        ShowMessage(get_text("topic_guid_renewed"), MB_OK | MB_ICONWARNING);
+        report.Add(withLog("bcf_parts_refused"), true);
+    AddRenewals(report, result.renewedGuids);
+    Tell(report);
     SetViewState(m_view.default_view_state);
     invalidate(pid);
 }

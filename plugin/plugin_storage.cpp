@@ -40,6 +40,24 @@ void Plugin::ShowError(const char* key, const char* more)
     ShowMessage(UnicodeString(get_text(key)) + u"\n\n" + get_text(more), MB_OK | MB_ICONERROR);
 }
 
+void Plugin::ReadReport::Add(const UnicodeString& paragraph, bool isError)
+{
+    if (!text.IsEmpty()) text += u"\n\n";
+    text += paragraph;
+    error = error || isError;
+}
+
+void Plugin::Tell(const ReadReport& report)
+{
+    if (report.text.IsEmpty()) return;
+    ShowMessage(report.text, MB_OK | (report.error ? MB_ICONERROR : MB_ICONWARNING));
+}
+
+void Plugin::AddRenewals(ReadReport& report, bool renewed)
+{
+    if (renewed) report.Add(get_text("topic_guid_renewed"), false);
+}
+
 void Plugin::ThrowIfFalse(bool value)
 {
     if (!value) throw EntryStorageError("a step of the storage failed");

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "archive/tests/raw_zip.h"
+#include "host/tests/repeated_comment_guids.h"
 #include "host/tests/script_session.h"
 #include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
@@ -448,7 +450,7 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
     // The viewpoint is given a GUID of its own, and the user is told so once, at the import.
     ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text,
-              u"Some topics or viewpoints had a GUID that another one holds, "
+              u"Some topics, viewpoints or comments had a GUID that another one holds, "
               u"or no valid GUID, and were given another one.");
     pal::ClearShownMessageBoxes();
 
@@ -473,3 +475,57 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
     EXPECT_EQ(document.find(guid), document.rfind(guid)) << "one owner of the GUID";
     EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }
+
+namespace
+{
+
+// A user meets every GUID an import renewed in one message, whatever else the import tells: beside
+// the objects the model lacks it is the same box, with the error's icon.
+TEST_F(PluginCommandsHostTest, EveryRenewedGuidIsToldBesideTheImportsOtherMessages)
+{
+    const fs::path model = CaseFolder() / "house.ifc";
+    fs::copy_file(kHouse, model, fs::copy_options::overwrite_existing);
+    const std::u16string missing =
+        u"Some objects of the imported viewpoints are not in the model. See the log: \"" +
+        pal::FromUtf8((CaseFolder() / "house_LOG_BCF.txt").string()) + u"\"";
+    using repeated_comment_guids::kTold;
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::u16string told;
+        UINT icon;
+    } cases[] = {
+        {"comments.bcf", repeated_comment_guids::Archive(false), kTold, MB_ICONWARNING},
+        {"missing.bcf", repeated_comment_guids::Archive(true), missing + u"\n\n" + kTold, MB_ICONERROR},
+        {"comments.comments2", repeated_comment_guids::Container(), kTold, MB_ICONWARNING},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path file = CaseFolder() / c.file;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        Run("open " + model.string() + "\n");
+        pal::ClearShownMessageBoxes();
+        Run("answer_file " + file.string() + "\nclick btn_load\n");
+        EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+        ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].text, c.told);
+        EXPECT_EQ(pal::ShownMessageBoxes()[0].type & MB_ICONMASK, UINT(c.icon));
+        // Both comments are kept, each under a GUID of its own.
+        const std::string document = SavedDocument();
+        std::set<std::string> guids;
+        const std::string tag = "<Comment Guid=\"";
+        for (size_t at = document.find(tag); at != std::string::npos; at = document.find(tag, at + 1))
+        {
+            std::string guid = document.substr(at + tag.size(), 36);
+            std::transform(guid.begin(), guid.end(), guid.begin(),
+                           [](unsigned char ch) { return std::toupper(ch); });
+            guids.insert(guid);
+        }
+        EXPECT_EQ(guids.size(), 2u) << document;
+        EXPECT_NE(document.find("second"), std::string::npos);
+    }
+}
+
+} // namespace

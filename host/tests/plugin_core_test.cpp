@@ -577,8 +577,8 @@ TEST_F(PluginCoreHostTest, TopicsWithGuidsOfAnotherShapeAreKept)
     ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(
         pal::ShownMessageBoxes()[0].text,
-        u"Some topics or viewpoints had a GUID that another one holds, or no valid GUID, and were given "
-        u"another one.");
+        u"Some topics, viewpoints or comments had a GUID that another one holds, or no valid GUID, and were "
+        u"given another one.");
     EXPECT_TRUE(Caption(u"Topics (2)"));
     Run("save_project " + (dir / "saved.TLF").string() + "\n");
     const auto saved = RecordEntriesOf(dir / "saved.TLF", "ambrelon/");

@@ -355,5 +355,4 @@ TEST(GuidOwners, ABracedOrSpacedCommentGuidBecomesTheGuidItSpells)
     ASSERT_EQ(renewals.size(), 2u);
     for (const GuidRenewal& renewal : renewals)
         EXPECT_EQ(renewal.why, GuidRenewal::Why::Spelled);
-    EXPECT_FALSE(TellsUser(renewals)) << "comments' GUIDs are shown nowhere";
 }

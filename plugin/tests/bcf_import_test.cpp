@@ -705,7 +705,8 @@ TEST_F(BcfImportTest, MarkupFailuresKeepWhatWasRead)
     {
         Import(Archive({Entry("bcf.version", Version("2.1")), Entry(kTopic + "/markup.bcf", c.markup),
                         Entry(kOther + "/markup.bcf", Markup(kOther, CommentOn("c9", "")))}));
-        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error"})) << c.what;
+        // The comments' names ("c1", "c9") are no GUIDs: their new ones are told in the same box.
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"load_error\n\ntopic_guid_renewed"})) << c.what;
         ASSERT_EQ(Store().GetTopicCount(), 2u) << c.what;
         Topic* topic = Store().FindTopic(UnicodeString(pal::FromUtf8(kTopic)));
         ASSERT_TRUE(topic) << c.what;
@@ -723,7 +724,8 @@ TEST_F(BcfImportTest, DoctypeLettersInATextAreRead)
                Markup(kTopic, "<Comment Guid=\"c1\"><Date>2021-03-04T05:06:07Z</Date><Author>ewa</Author>"
                               "<Comment><![CDATA[<!DOCTYPE html> is no declaration]]></Comment>"
                               "</Comment>"))}));
-    EXPECT_TRUE(Messages().empty());
+    // "c1" is no GUID: the comment gets one, and the user is told.
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
     ASSERT_EQ(Only()->Comments.size(), 1u);
     EXPECT_EQ(Only()->Comments[0]->CommentText, u"<!DOCTYPE html> is no declaration");
 }
@@ -758,7 +760,8 @@ TEST_F(BcfImportTest, CommentsWithoutTextOrAuthorAreReadAndLogged)
                               "<Comment>no author</Comment></Comment>" +
                                   CommentOn("c3", kViewpoint) + ViewpointsOf(kViewpoint, "v.bcfv", "s.png"))),
          Entry(kTopic + "/v.bcfv", Visinfo("", ""))}));
-    EXPECT_TRUE(Messages().empty());
+    // Only the new GUIDs of "c1" to "c3" are told.
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"topic_guid_renewed"});
     Topic* topic = Only();
     ASSERT_EQ(topic->Comments.size(), 3u);
     EXPECT_EQ(topic->Comments[0]->Author, u"ewa");
@@ -791,7 +794,9 @@ TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
         << log;
     EXPECT_NE(log.find("bcf_viewpoint_refused \"../x\""), std::string::npos) << log;
     const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
-    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
+    // The topic's new GUID is told beside the refused parts.
+    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath +
+                                                        u"\"\n\ntopic_guid_renewed"}));
 }
 
 // Every entry of a folder is the topic's that its markup names, whatever GUID that is and in
@@ -1143,7 +1148,8 @@ TEST_F(BcfImportTest, WhatCouldNotBeWrittenBackIsRenamedOrLeftOut)
         Import(Archive({Entry("bcf.version", Version(version)), Entry(kTopic + "/markup.bcf", markup),
                         Entry(kTopic + "/v.bcfv", Visinfo(components, "", lines))}));
         const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
-        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\""}));
+        EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath +
+                                                            u"\"\n\ntopic_guid_renewed"}));
         Topic* topic = Only();
         ASSERT_EQ(topic->Comments.size(), 5u);
         std::set<UnicodeString> guids;
