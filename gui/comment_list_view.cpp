@@ -10,7 +10,7 @@
 #include "model/viewpoint.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/ui/winuser.h"
-#include "plugin/held_topic.h"
+#include "plugin/command_scope.h"
 #include "plugin/language_text.h"
 #include "plugin/plugin.h"
 #include "plugin/viewer_list.h"
@@ -215,7 +215,7 @@ void CommentListView::buttonRemoveCommentOnClick(TObject*)
     if (m_state.currentTopic && CanDeleteComment(comment))
     {
         // Whatever runs while the question waits may take the comment or its topic away.
-        const HeldTopic held(*m_plugin, *m_state.currentTopic, *comment);
+        const CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
         if (m_form.AskRemoveComment(comment) && (comment = held.FindComment()))
         {
             // The text typed into another comment stays; into this one it goes with it.

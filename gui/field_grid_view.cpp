@@ -14,7 +14,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/ui/winuser.h"
-#include "plugin/held_topic.h"
+#include "plugin/command_scope.h"
 #include "plugin/plugin.h"
 #include "zm/controls/zm_choice_editors.h"
 #include "zm/controls/zm_column.h"
@@ -487,7 +487,7 @@ void FieldGridView::editDueDateOnExit(TObject*)
 void FieldGridView::ShowLabelsEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    const CommandScope held(*m_plugin, *m_state.currentTopic);
     const std::vector<UnicodeString> available = m_plugin->Store()->Lists[TopicList::Label];
     std::vector<UnicodeString> labels = m_state.currentTopic->Labels;
     if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
@@ -499,7 +499,7 @@ void FieldGridView::ShowLabelsEditor()
 void FieldGridView::ShowDocumentReferenceEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    const CommandScope held(*m_plugin, *m_state.currentTopic);
     DocumentReferences references;
     for (const auto& reference : m_state.currentTopic->DocumentReferences)
         references.push_back(std::make_unique<DocumentReference>(*reference));
@@ -513,7 +513,7 @@ void FieldGridView::ShowDocumentReferenceEditor()
 void FieldGridView::ShowDocumentRelatedTopicEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const HeldTopic held(*m_plugin, *m_state.currentTopic);
+    const CommandScope held(*m_plugin, *m_state.currentTopic);
     // The references show the topics' titles of now, whatever the dialog's answer.
     const std::vector<UnicodeString> candidates =
         m_plugin->Store()->RelatedTopicChoices(m_state.currentTopic);

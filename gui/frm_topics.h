@@ -18,7 +18,7 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
-#include "plugin/held_topic.h"
+#include "plugin/command_scope.h"
 #include "plugin/topics_window.h"
 #include "zm/controls/zm_button_theme_scope.h"
 
@@ -277,7 +277,7 @@ private:
     TdxPopup* m_topicsPopup = nullptr;
     TdxPopup* m_filterPopup = nullptr;
     // The topic of the menu last opened.
-    std::optional<HeldTopic> m_menuTopic;
+    std::optional<CommandScope> m_menuTopic;
     // The window's painters of its own in-house buttons, installed for as long as it lives.
     const ZM_ButtonTheme m_buttonTheme{ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawNormal),
                                        ZM_ButtonPaintRoutine(this, &Tfrm_topics::customButtonOnDrawHover),

@@ -15,7 +15,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/ui/winuser.h"
-#include "plugin/held_topic.h"
+#include "plugin/command_scope.h"
 #include "plugin/language_text.h"
 #include "plugin/plugin.h"
 #include "plugin/viewer_list.h"
@@ -130,7 +130,7 @@ void Tfrm_topics::RemoveTopic(Topic* asked)
     if (asked)
     {
         // The topic asked about, found again after the question: gone meanwhile, nothing goes.
-        const HeldTopic held(*plugin, *asked);
+        const CommandScope held(*plugin, *asked);
         if (Topic* topic = AskRemoveTopic(asked) ? held.Find() : nullptr)
         {
             EndEdits([topic](const Topic& edited) { return &edited == topic; });
@@ -158,7 +158,7 @@ void Tfrm_topics::GotoView(Topic* topic)
 void Tfrm_topics::ReplaceView(Topic* asked)
 {
     if (!asked) return;
-    const HeldTopic held(*plugin, *asked);
+    const CommandScope held(*plugin, *asked);
     Topic* topic = AskReplaceView(asked) ? held.Find() : nullptr;
     if (!topic) return;
     plugin->UpdateTopic(topic, true);

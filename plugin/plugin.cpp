@@ -10,6 +10,7 @@
 #include "plugin/hint_window_no_shadow.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
+#include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 #include "sdk/viewer_theme.h"
 #include "zm/controls/text_elem.h"
@@ -308,6 +309,14 @@ int Plugin::Modal(const std::function<int()>& loop)
     const int answer = loop();
     scope.End();
     return answer;
+}
+
+CommandScope::Scene Plugin::CurrentScene()
+{
+    return {m_viewerPort.ModelPath(),
+            ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+                                     { return get_childs(pid, all_objects_id, ids, count); }),
+            m_modelLoads};
 }
 
 void Plugin::RunHeldBack()

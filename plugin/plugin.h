@@ -19,6 +19,7 @@
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
 #include "plugin/bcf_exporter.h"
+#include "plugin/command_scope.h"
 #include "plugin/entry_storage.h"
 #include "plugin/plugin_viewer_port.h"
 #include "plugin/ribbon_buttons.h"
@@ -86,7 +87,8 @@ public:
     // whatever must see the same topics right after it; answers the loop's answer. Events that
     // would free or replace topics wait while any such loop runs and take effect, in the order
     // they came, when the outermost returns: here, not in a destructor, so that an exception of
-    // theirs goes on to the message handler that opened the loop.
+    // theirs goes on to the message handler that opened the loop. What a command acts on across
+    // its loops is held by a CommandScope, which runs them through here.
     int Modal(const std::function<int()>& loop);
     // The scope Modal opens, for a caller that cannot hand its loop over. End lets what waited run;
     // a scope left without End (an exception) leaves that to the next loop's end or event.
@@ -155,8 +157,9 @@ public:
     void LoadBCF(FileTLFReader* reader);
     // ---- BCF export (plugin_bcf_export.cpp) ----
     // Writes every topic into a new BCF archive at the path: FileFormat::Bcf_1_0, Bcf_2_0 or
-    // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported) it
-    // stays as it was and the answer is false.
+    // Bcf_2_1. The file is replaced only by a complete archive; after a failure (reported), or when
+    // the model or the topics changed while its question waited, it stays as it was and the answer
+    // is false.
     bool ExportBCF(const UnicodeString& path, FileFormat format);
 
     // Prefix of every entry the plugin keeps in the project file and in its own containers.
@@ -188,6 +191,8 @@ public:
     ColorWindow* frm_color = nullptr;
 
 private:
+    friend class CommandScope;
+
     std::vector<uint64_t> all_object_ids;
     FileFormat load_format = FileFormat::OwnDocument;
     User user;
@@ -217,21 +222,8 @@ private:
     std::unique_ptr<TLCommentFile> NewCommentFile() const;
     // A topic's view: its stored view state or its active comment's viewpoint.
     void ShowViewOf(Topic* topic, bool viewpoint);
-    // Runs the action now, or when the last loop returns.
-    void RunOrDefer(std::function<void()> action);
-    // Runs what waited for the loops, once none runs.
-    void RunHeldBack();
-    // The entries read into a new store; null after a reported failure (for a project's entries,
-    // the message says that they are kept).
-    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project);
-    bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
-    // The store that events act on: that of a model load waiting for a dialog, else the user's.
-    TLCommentFile& CurrentStore();
-    // The error box of the storage operations; the second text follows the first.
-    void ShowError(const char* key);
-    void ShowError(const char* key, const char* more);
-    // What a read of topics tells the user: one message box of paragraphs, the error icon when one
-    // of them tells of an error.
+    // What a read of topics tells the user once what it read is in place (or waits to be): one
+    // message box of paragraphs, the error icon when one of them tells of an error.
     struct ReadReport
     {
         UnicodeString text;
@@ -241,15 +233,33 @@ private:
     void Tell(const ReadReport& report);
     // Renewed GUIDs, told beside whatever else the read tells.
     void AddRenewals(ReadReport& report, bool renewed);
+    // Runs the action now, or when the last loop returns.
+    void RunOrDefer(std::function<void()> action);
+    // Runs what waited for the loops, once none runs.
+    void RunHeldBack();
+    // The entries read into a new store; null after a failure (for a project's entries, the report
+    // says that they are kept).
+    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project, ReadReport& report);
+    bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
+    // The store that events act on: that of a model load waiting for a dialog, else the user's.
+    TLCommentFile& CurrentStore();
+    // The error box of the storage operations.
+    void ShowError(const char* key);
+    // The scene as the viewer shows it now.
+    CommandScope::Scene CurrentScene();
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
     // A message box of the plugin on the viewer's window, as a loop of the plugin (Modal).
     int ShowMessage(const UnicodeString& text, UINT type);
-    // The load command's reading of the chosen file.
+    // The load command's reading of the chosen file; what it tells comes last.
     void LoadFile(const UnicodeString& fileName);
+    // The BCF import without its report; true when the archive's topics took the user's place.
+    bool ImportBCF(FileTLFReader& reader, ReadReport& report);
     // The save command's writing for the dialog's name and filter index; false when the user
     // declined to overwrite.
-    bool SaveFile(const UnicodeString& chosenName, int filterIndex);
+    bool SaveFile(CommandScope& scope, const UnicodeString& chosenName, int filterIndex);
+    // The export within the command's scope, its question one more loop of it.
+    bool ExportBCF(CommandScope& scope, const UnicodeString& path, FileFormat format);
     // What the BCF exchange uses of the viewer.
     PluginViewerPort m_viewerPort{*this};
     TopicSession m_session;
@@ -273,4 +283,6 @@ private:
     std::unique_ptr<PendingLoad> m_pending;
     // The project holds entries of the plugin that could not be read.
     bool m_unreadEntries = false;
+    // Every model load the plugin heard of: a project opened again is another scene.
+    uint64_t m_modelLoads = 0;
 };

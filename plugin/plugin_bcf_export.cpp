@@ -1,43 +1,34 @@
 // The BCF export's commands: the plugin's part around the exporter (the sibling notice, the
 // question whether the model goes in, the error box and the redraw).
 
-#include <exception>
-#include <utility>
+#include <optional>
 
 #include "archive/file_tlf_writer.h"
 #include "platform/win32/message_box.h"
 #include "plugin/bcf_exporter.h"
 #include "plugin/plugin.h"
-#include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
 
 bool Plugin::ExportBCF(const UnicodeString& path, FileFormat format)
 {
-    FileTLFWriter writer(path, format, u"", true);
+    CommandScope scope(*this, "save_changed_meanwhile");
+    return ExportBCF(scope, path, format);
+}
+
+bool Plugin::ExportBCF(CommandScope& scope, const UnicodeString& path, FileFormat format)
+{
     DisableKorvane();
     bool packModel = true;
     if (IsBcf2(format))
     {
-        // Whatever runs while the question waits may load or close a model, or replace the
-        // topics: the answer is about the model and topics that were there when it was asked.
-        auto scene = [this]
-        {
-            return std::pair(
-                m_viewerPort.ModelPath(),
-                ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
-                                         { return get_childs(pid, all_objects_id, ids, count); }));
-        };
-        const uint64_t store = m_session.Generation();
-        const auto asked = scene();
-        packModel = ShowMessage(get_text("save_with_ifc_projects"),
-                                MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES;
-        if (m_session.Generation() != store || scene() != asked)
-        {
-            writer.abandon();
-            ShowError("save_changed_meanwhile");
-            return false;
-        }
+        const std::optional<int> answer =
+            scope.Loop([this] { return ShowMessage(get_text("save_with_ifc_projects"),
+                                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2); });
+        if (!answer) return false;
+        packModel = *answer == IDYES;
     }
+    // No loop follows: the archive is of the topics and the model the user saw.
+    FileTLFWriter writer(path, format, u"", true);
     const char* failure = m_exporter.Run(*Store(), writer, packModel);
     if (failure) ShowError(failure);
     invalidate(pid);

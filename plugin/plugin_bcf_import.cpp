@@ -1,7 +1,7 @@
 // The BCF import's commands: the plugin's part around the importer. The topics are replaced by the
 // archive's; an archive refused on the way brings the topics that were there back. The plugin
-// sends the sibling notice, marks the data, refreshes the topics window, reports to the user and
-// puts the default view back.
+// sends the sibling notice, marks the data, refreshes the topics window, puts the default view back
+// and then reports to the user: one message box, a renewal of GUIDs told beside the rest.
 
 #include "archive/file_tlf_reader.h"
 #include "platform/win32/message_box.h"
@@ -13,12 +13,19 @@
 void Plugin::LoadBCF(FileTLFReader* reader)
 {
     if (!reader) return;
+    ReadReport report;
+    ImportBCF(*reader, report);
+    Tell(report);
+}
+
+bool Plugin::ImportBCF(FileTLFReader& reader, ReadReport& report)
+{
     std::vector<UnicodeString> entries;
     // Refusals of the whole archive come before anything changes.
-    if (const char* refused = BcfImporter::Refusal(*reader, entries))
+    if (const char* refused = BcfImporter::Refusal(reader, entries))
     {
-        ShowError(refused);
-        return;
+        report.Add(get_text(refused), true);
+        return false;
     }
     DisableKorvane();
     // The topics that were there come back if the archive is refused on the way.
@@ -26,7 +33,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     Topic* previousActive = m_view.active_topic;
     const bool previousChanged = m_session.Changed();
     RecreateCommentFile();
-    BcfImporter importer(*Store(), *reader, m_viewerPort, m_view.default_view_state);
+    BcfImporter importer(*Store(), reader, m_viewerPort, m_view.default_view_state);
     const BcfImporter::Result result = importer.Run(std::move(entries));
     missing_guids = result.missingGuids;
     if (result.refused)
@@ -34,20 +41,18 @@ void Plugin::LoadBCF(FileTLFReader* reader)
         ReplaceCommentFile(std::move(previous));
         m_view.active_topic = previousActive;
         DataWasChanged(previousChanged);
-        ShowError(result.refused);
+        report.Add(get_text(result.refused), true);
         SetViewState(m_view.default_view_state);
         invalidate(pid);
-        return;
+        return false;
     }
     if (result.viewsCaptured) DataWasChanged(true);
-    // The window shows the new topics before the old ones go: a message box below lets it paint.
+    // The window shows the new topics before the old ones go.
     if (frm_topics) frm_topics->UpdateView();
     previous.reset();
 
-    // One message box: GUIDs renewed are told beside whatever else went wrong.
     auto withLog = [&](const char* key)
     { return UnicodeString(get_text(key)) + u" \"" + UnicodeString(importer.LogPath()) + u"\""; };
-    ReadReport report;
     if (result.failed)
         report.Add(get_text("load_error"), true);
     else if (result.missingGuids)
@@ -55,7 +60,7 @@ void Plugin::LoadBCF(FileTLFReader* reader)
     else if (result.refusedParts)
         report.Add(withLog("bcf_parts_refused"), true);
     AddRenewals(report, result.renewedGuids);
-    Tell(report);
     SetViewState(m_view.default_view_state);
     invalidate(pid);
+    return true;
 }

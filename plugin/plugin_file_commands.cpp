@@ -2,7 +2,9 @@
 // archives, with their dialogs.
 
 #include <iterator>
+#include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
@@ -47,11 +49,21 @@ bool Plugin::AskYesNo(const UnicodeString& text)
 
 bool Plugin::LoadCommand()
 {
-    if (m_session.Changed() && !AskYesNo(get_text("need_save_data"))) return false;
+    // The question and the dialog are about the topics there now: when they change meanwhile, or
+    // the model does, nothing is loaded.
+    CommandScope scope(*this, "load_changed_meanwhile");
+    if (m_session.Changed())
+    {
+        const std::optional<int> proceed =
+            scope.Loop([this] { return AskYesNo(get_text("need_save_data")); });
+        if (!proceed) return true;
+        if (!*proceed) return false;
+    }
     TObjectPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
     dialog->SetFilter(get_text("load.filter2"));
-    if (!Modal([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); })) return true;
-    LoadFile(dialog->FileName());
+    const std::optional<int> chosen =
+        scope.Loop([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); });
+    if (chosen && *chosen) LoadFile(dialog->FileName());
     return true;
 }
 
@@ -60,61 +72,70 @@ void Plugin::LoadFile(const UnicodeString& fileName)
     HourGlass wait;
     DisableKorvane();
     const unsigned before = Store()->GetTopicCount();
-    const TLCommentFile* previous = m_session.Store();
     const UnicodeString extension = ExtractFileExt(fileName).UpperCase();
+    ReadReport report;
+    // Whether the file's topics took the user's place: each reader replaces them only with what it
+    // could read.
+    bool replaced = false;
     if (extension == u".COMMENTS")
     {
         // The file that was picked; the topics go only when it could be read.
         std::vector<old::Comment> annotations;
         if (!old::ReadCommentsFile(fileName, pid, annotations))
-            ShowError("load_error");
+            report.Add(get_text("load_error"), true);
         else
         {
             RecreateCommentFile();
             LegacyImporter(*Store(), *this).Import(annotations);
+            replaced = true;
         }
     }
     else if (extension == u".BCFZIP" || extension == u".BCF")
     {
-        // The archive's "bcf.version" decides the version in the end. The import replaces the
-        // topics only with those of an archive it accepts.
+        // The archive's "bcf.version" decides the version in the end.
         load_format = extension == u".BCF" ? FileFormat::Bcf_2_1 : FileFormat::Bcf_1_0;
         FileTLFReader reader(fileName, load_format, u"");
-        LoadBCF(&reader);
+        replaced = ImportBCF(reader, report);
     }
     else
     {
-        // The topics are replaced only by a container that could be read: a file that is no
-        // archive at all is reported, not taken for an empty container.
+        // A file that is no archive at all is reported, not taken for an empty container.
         FileTLFReader reader(fileName, TlfSubDirectory);
         std::vector<UnicodeString> entries;
         reader.get_file_list(entries);
+        std::unique_ptr<TLCommentFile> store;
         if (entries.empty())
-            ShowError("load_error");
+            report.Add(get_text("load_error"), true);
         else
-            LoadCommentsFromTLF(&reader);
+            store = ReadEntries(reader, false, report);
+        replaced = store != nullptr;
+        if (replaced) ReplaceCommentFile(std::move(store));
     }
-    // Every reader makes its new store while the old one still lives: another address means
-    // the topics were replaced.
-    const bool replaced = m_session.Store() != previous;
     if (replaced && (before != 0 || Store()->GetTopicCount() != 0)) DataWasChanged(true);
     UpdateCommitedStatus();
     UpdateTopicButtonCaption();
     ShowFormTopics(nullptr);
+    // The command's last loop: nothing it did waits for the answer.
+    Tell(report);
 }
 
 bool Plugin::SaveCommand()
 {
+    // Each loop is about the topics and the model there now: when they change meanwhile, nothing
+    // is written.
+    CommandScope scope(*this, "save_changed_meanwhile");
     TObjectPtr<TSaveDialog> dialog(new TSaveDialog(nullptr));
     dialog->SetOptions(TOpenOptions{ofOverwritePrompt});
     const UnicodeString modelPath = get_loaded_ifc_path(pid);
     if (!modelPath.IsEmpty()) dialog->SetFileName(ChangeFileExt(ExtractFileName(modelPath), u""));
     dialog->SetFilter(get_text("save.filter2"));
-    if (!Modal([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); })) return true;
-    return SaveFile(dialog->FileName(), dialog->FilterIndex());
+    const std::optional<int> chosen =
+        scope.Loop([&] { return static_cast<TCommonDialog&>(*dialog).Execute(host_window); });
+    if (!chosen || !*chosen) return true;
+    return SaveFile(scope, dialog->FileName(), dialog->FilterIndex());
 }
 
-bool Plugin::SaveFile(const UnicodeString& chosenName, int filterIndex)
+bool Plugin::SaveFile(CommandScope& scope, const UnicodeString& chosenName, int filterIndex)
 {
     HourGlass wait;
     const SaveType* type = SaveTypeOf(filterIndex);
@@ -122,13 +143,18 @@ bool Plugin::SaveFile(const UnicodeString& chosenName, int filterIndex)
     // The question is about the file that is written; the dialog's own prompt has asked about it
     // already when it was the name chosen there.
     const UnicodeString fileName = ChangeFileExt(chosenName, type->extension);
-    if (fileName != chosenName && FileExists(fileName) &&
-        !AskYesNo(UnicodeString(get_text("save_overwrite_file")) + u" " + ExtractFileName(fileName) + u" ?"))
-        return false;
+    if (fileName != chosenName && FileExists(fileName))
+    {
+        const std::optional<int> overwrite = scope.Loop(
+            [&] { return AskYesNo(UnicodeString(get_text("save_overwrite_file")) + u" " +
+                                  ExtractFileName(fileName) + u" ?"); });
+        if (!overwrite) return true;
+        if (!*overwrite) return false;
+    }
     // Both writers build the archive beside the file and put it in place only when it is whole.
     if (type->bcf)
     {
-        ExportBCF(fileName, type->format);
+        ExportBCF(scope, fileName, type->format);
         return true;
     }
     try

@@ -39,6 +39,7 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
             m_pending->store->DeleteTopicsWithPluginTag(tag);
             if (!m_pending->store->HasTopic(m_pending->active)) m_pending->active = nullptr;
             m_pending->changed = true;
+            m_session.NoteChange();
         }
         else
         {
@@ -59,7 +60,7 @@ void Plugin::on_plugin_message(const char16_t* sender, viewer::PluginMessage* me
                     for (Topic* topic : doomed)
                         Store()->DeleteTopic(topic);
                     m_view.Show(nullptr);
-                    m_session.SetChanged(true);
+                    if (!doomed.empty()) m_session.SetChanged(true);
                     refresh();
                 });
         }

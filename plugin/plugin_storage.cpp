@@ -1,6 +1,8 @@
 // The plugin's entries in the viewer's project file and in its own containers, through the
 // entry storage of the store: model loads, project saves and the committed status.
 
+#include <optional>
+
 #include "model/plugin_tlf_reader.h"
 #include "model/plugin_tlf_writer.h"
 #include "model/topic.h"
@@ -35,11 +37,6 @@ void Plugin::ShowError(const char* key)
     ShowMessage(get_text(key), MB_OK | MB_ICONERROR);
 }
 
-void Plugin::ShowError(const char* key, const char* more)
-{
-    ShowMessage(UnicodeString(get_text(key)) + u"\n\n" + get_text(more), MB_OK | MB_ICONERROR);
-}
-
 void Plugin::ReadReport::Add(const UnicodeString& paragraph, bool isError)
 {
     if (!text.IsEmpty()) text += u"\n\n";
@@ -66,6 +63,7 @@ void Plugin::ThrowIfFalse(bool value)
 void Plugin::on_model_load()
 {
     PluginBaseClass::on_model_load();
+    ++m_modelLoads;
     const UnicodeString path = get_loaded_ifc_path(pid);
     const bool project = !path.IsEmpty() && IsProjectPath(path);
     auto sceneObjects = [this]
@@ -84,11 +82,14 @@ void Plugin::on_model_load()
 
     // The project's entries can be read only now; while a dialog is open they wait in a store of
     // their own, which replaces the user's when the dialog closes. Later events already see it.
+    // What the read tells comes once it is in place or waits to be: a load that comes meanwhile
+    // takes its place after it.
+    ReadReport report;
     auto load = std::make_unique<PendingLoad>();
     if (project)
     {
         PluginTLFReader reader(pid, TlfSubDirectory);
-        load->store = ReadEntries(reader, true);
+        load->store = ReadEntries(reader, true, report);
         load->unreadEntries = !load->store;
     }
     if (!load->store) load->store = NewCommentFile();
@@ -110,6 +111,7 @@ void Plugin::on_model_load()
             SetButtonsState(false);
             all_object_ids = std::move(load->objects);
         });
+    Tell(report);
 }
 
 TLCommentFile& Plugin::CurrentStore()
@@ -119,26 +121,26 @@ TLCommentFile& Plugin::CurrentStore()
 
 bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
 {
-    std::unique_ptr<TLCommentFile> store = ReadEntries(*reader, false);
-    if (!store) return false;
-    ReplaceCommentFile(std::move(store));
-    return true;
+    ReadReport report;
+    std::unique_ptr<TLCommentFile> store = ReadEntries(*reader, false, report);
+    const bool read = store != nullptr;
+    if (read) ReplaceCommentFile(std::move(store));
+    Tell(report);
+    return read;
 }
 
-std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project)
+std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project, ReadReport& report)
 {
     auto store = NewCommentFile();
     const EntryStorage::Outcome read = m_entryStorage.ReadEntries(*store, reader, pid);
     if (read.failure)
     {
         // The project keeps what could not be read until topics are saved over it knowingly.
-        if (project)
-            ShowError(read.failure, "project_entries_kept");
-        else
-            ShowError(read.failure);
+        report.Add(get_text(read.failure), true);
+        if (project) report.Add(get_text("project_entries_kept"), true);
         return nullptr;
     }
-    if (read.renewedGuids) ShowMessage(get_text("topic_guid_renewed"), MB_OK | MB_ICONWARNING);
+    AddRenewals(report, read.renewedGuids);
     return store;
 }
 
@@ -169,14 +171,26 @@ bool Plugin::SaveEntries(TLCommentFile& store, TLFWriter& writer)
 void Plugin::on_save_tlf()
 {
     // Entries that could not be read stay as they are until the user saves topics over them
-    // knowingly; with nothing of the user's to save, they are kept without a question.
-    bool& unread = m_pending ? m_pending->unreadEntries : m_unreadEntries;
-    const bool changed = m_pending ? m_pending->changed : m_session.Changed();
-    if (unread && (!changed || !AskYesNo(get_text("save_replace_unread")))) return;
+    // knowingly; with nothing of the user's to save, they are kept without a question. The
+    // question is about the topics there now: when they change meanwhile, nothing is saved.
+    const bool unread = m_pending ? m_pending->unreadEntries : m_unreadEntries;
+    if (unread)
+    {
+        if (!(m_pending ? m_pending->changed : m_session.Changed())) return;
+        CommandScope scope(*this, "save_changed_meanwhile");
+        const std::optional<int> replace =
+            scope.Loop([this] { return AskYesNo(get_text("save_replace_unread")); });
+        if (!replace || !*replace) return;
+    }
     PluginTLFWriter writer(pid, TlfSubDirectory);
     if (!SaveEntries(CurrentStore(), writer)) return;
-    unread = false;
-    if (m_pending) m_pending->changed = false;
+    if (m_pending)
+    {
+        m_pending->unreadEntries = false;
+        m_pending->changed = false;
+    }
+    else
+        m_unreadEntries = false;
     m_session.MarkChanged(false);
 }
 

@@ -22,5 +22,11 @@ void TopicSession::SetAuthor(const UnicodeString& author)
 void TopicSession::MarkChanged(bool changed)
 {
     m_markProject(changed);
+    SetChanged(changed);
+}
+
+void TopicSession::SetChanged(bool changed)
+{
+    if (changed) NoteChange();
     m_changed = changed;
 }

@@ -23,6 +23,11 @@ public:
     // The store takes the user's place: the user's edits of it are stamped with the author and
     // mark the session and the project changed.
     void Replace(std::unique_ptr<TLCommentFile> store);
+    // Counts the changes of the user's topics that the changed mark notes (an edit, a topic made or
+    // taken back), each counted when it is marked, and those of a store waiting to take the user's
+    // place.
+    uint64_t Revision() const { return m_revision; }
+    void NoteChange() { ++m_revision; }
     // The store taken out, none left in its place.
     std::unique_ptr<TLCommentFile> Take() { return std::move(m_store); }
 
@@ -32,12 +37,13 @@ public:
     // The mark and the project's together.
     void MarkChanged(bool changed);
     // The mark alone, for a project whose own mark is right already.
-    void SetChanged(bool changed) { m_changed = changed; }
+    void SetChanged(bool changed);
 
 private:
     std::function<void(bool)> m_markProject;
     std::unique_ptr<TLCommentFile> m_store;
     uint64_t m_generation = 0;
+    uint64_t m_revision = 0;
     bool m_changed = false;
     UnicodeString m_author;
 };

@@ -468,7 +468,7 @@ TEST_F(TopicsModalTest, TheExportStopsWhenTheModelChangedWhileItsQuestionWaited)
         EXPECT_EQ(bytes(), previous) << "the previous file is kept";
         ASSERT_EQ(pal::ShownMessageBoxes().size(), 2u);
         EXPECT_EQ(pal::ShownMessageBoxes()[1].text,
-                  u"The model or the topics changed while the question was open. Nothing was saved; the file "
-                  u"is as it was.");
+                  u"The model or the topics changed while Ambrelon waited for your answer. Nothing was "
+                  u"saved; the file is as it was.");
     }
 }

@@ -15,7 +15,7 @@
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
-#include "plugin/held_topic.h"
+#include "plugin/command_scope.h"
 #include "plugin/legacy_comments.h"
 #include "plugin/plugin.h"
 #include "plugin/tests/legacy_file_writer.h"
@@ -387,8 +387,8 @@ TEST_F(PluginTest, AHeldCommentIsFoundAgainByItsGuidAlone)
     Comment* first = topic->Comments[0].get();
     Comment* shared = topic->Comments[1].get();
     Comment* unnamed = topic->Comments[2].get();
-    const HeldTopic heldShared(*m_plugin, *topic, *shared);
-    const HeldTopic heldUnnamed(*m_plugin, *topic, *unnamed);
+    const CommandScope heldShared(*m_plugin, *topic, *shared);
+    const CommandScope heldUnnamed(*m_plugin, *topic, *unnamed);
     EXPECT_EQ(first->Guid, u"c-1") << "the first holder keeps its GUID";
     EXPECT_FALSE(SameGuid(shared->Guid, u"c-1"));
     EXPECT_FALSE(unnamed->Guid.IsEmpty());
