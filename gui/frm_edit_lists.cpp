@@ -438,7 +438,8 @@ void Tfrm_edit_lists::SetDefaultValue(const UnicodeString& text)
 UnicodeString Tfrm_edit_lists::GetNewStatus()
 {
     // A kind without a base name numbers its new entries ("1", "2"...) rather than adding empty or
-    // blank-led names that the editor itself would refuse.
+    // blank-led names that the editor itself would refuse; nor does it add a name that another
+    // entry has in other letter case.
     auto candidate = [this](int k)
     {
         if (k == 0) return baseName;
@@ -447,7 +448,7 @@ UnicodeString Tfrm_edit_lists::GetNewStatus()
     for (int k = baseName.IsEmpty() ? 1 : 0;; ++k)
     {
         UnicodeString name = candidate(k);
-        if (std::find(list.begin(), list.end(), name) == list.end()) return name;
+        if (!IsNameDuplicated(name, -1)) return name;
     }
 }
 

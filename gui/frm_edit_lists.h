@@ -42,6 +42,7 @@ public:
     // Row -1: the grid's current row.
     void SetButtonsState(int row);
     void RemoveRow(int row);
+    // A name for a new entry that no entry has, in any letter case.
     UnicodeString GetNewStatus();
     // Another entry than index equals the text, ignoring letter case.
     bool IsNameDuplicated(const UnicodeString& text, int index);

@@ -616,3 +616,29 @@ TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
                 input.Press(VK_ESCAPE);
             });
 }
+
+namespace
+{
+
+// A name the editor would refuse is never added: no entry may equal another ignoring letter case.
+TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
+{
+    m_viewer.texts["text.status"] = u"Status";
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            Rename(d, 2, u"STATUS");
+            input.Press(VK_RETURN);
+            input.Press(VK_INSERT);
+            EXPECT_EQ(d->list, (Entries{u"Open", u"STATUS", u"Status 1", u"Closed", u"ReOpened"}));
+            Rename(d, 3, u"status 2");
+            input.Press(VK_RETURN);
+            input.Press(VK_INSERT);
+            EXPECT_EQ(d->list[3], u"Status 1") << "the lowest number free in any letter case";
+            input.Press(VK_RETURN);
+        });
+    EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
+              (Entries{u"Open", u"STATUS", u"status 2", u"Status 1", u"Closed", u"ReOpened"}));
+}
+
+} // namespace
