@@ -500,12 +500,21 @@ void Tfrm_edit_lists::FitHeaders()
     if (!font || !font->font) return;
     TBitmap scratch(1, 1);
     scratch.Canvas()->Font()->Assign(font->font);
+    int grown = 0;
     for (int id : {ColNo, ColDefault})
     {
         if (grid->getColHidden(id)) continue;
         const int need = scratch.Canvas()->TextWidth(HeaderText(id)) + 2 * font->charWidth;
-        if (need > grid->getColWidths(grid->get_col_nr(id))) grid->set_width(id, need);
+        const int width = grid->getColWidths(grid->get_col_nr(id));
+        if (need <= width) continue;
+        grown += need - width;
+        grid->set_width(id, need);
     }
+    // The stretched name column's least width gives way by as much: together the columns need no
+    // more than designed, which fits the grid at every size of the dialog.
+    if (grown > 0)
+        grid->set_width(ColName,
+                        std::max(ZM_standard_grid::minColumnWidth, grid->AlignColMinWidth() - grown));
 }
 
 void Tfrm_edit_lists::RefreshGrid()
