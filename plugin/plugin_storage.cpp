@@ -7,6 +7,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "plugin/entry_storage.h"
+#include "plugin/language_text.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
 #include "plugin/viewer_list.h"
@@ -120,6 +121,12 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
             ShowError(read.failure);
         return nullptr;
     }
+    // What the entry index could not give is told once; the topics load with all the rest.
+    if (read.indexLost)
+        ShowMessage(get_text("entries_index_lost"), MB_OK | MB_ICONWARNING);
+    else if (read.lostEntries > 0)
+        ShowMessage(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}),
+                    MB_OK | MB_ICONWARNING);
     if (read.renewedGuids) ShowMessage(get_text("topic_guid_renewed"), MB_OK | MB_ICONWARNING);
     return store;
 }
