@@ -8,7 +8,9 @@
 //   writer, and only it calls their functions. No object may be used by two threads at once;
 //   Zip_File::Another() is the one call other threads may make while the caller reads.
 // - Read-ahead workers (FileTLFReader::read_ahead): up to three threads, each with a reader of its
-//   own (Zip_File::Another), inflate and check the announced entries in order. What they read
+//   own (Zip_File::Another), inflate and check the announced entries in order. Every reader of one
+//   reading reads the file that reading opened, through its one descriptor (pread, which any
+//   thread may do): a file renamed over the path meanwhile is never read. What they read
 //   waits until the caller takes it: at most 32 MiB waits before they pause, and no entry above
 //   16 MiB is read ahead. An entry the caller asks for before a worker started it, and one a
 //   worker could not read, are read by the caller as always; a worker that fails ends, leaving the
@@ -25,6 +27,9 @@
 //   their way, unless its entry is the next to be written. The maker reads only what it owns or what the
 //   caller leaves unchanged until the archive is finished or abandoned. Two entries of one name
 //   (ASCII letters without case, as the readers look them up) are refused: the second fails.
+// - Threads that cannot be started (the system's limit): their work runs on the caller's thread.
+//   Fewer read-ahead workers, or none, leave the entries to the caller; without the writer thread
+//   or any packer the caller packs and writes each entry as it hands it over.
 // - Failures: no exception leaves a thread. A worker's failure leaves its entries to the caller; a
 //   packer's or the writer thread's failure (an exception included, a maker's among them) marks
 //   the archive failed, and the caller's next step or finish() reports it; failure() then gives

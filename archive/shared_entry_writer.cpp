@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <zlib.h>
@@ -46,32 +47,54 @@ uint32_t SharedEntryWriter::Held::FullSum()
 
 bool SharedEntryWriter::Write(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty)
 {
-    if (size == 0 || !data) return WriteTlfEntry(m_writer, name, data, size, empty);
+    return Put(name, data, size, empty, false);
+}
+
+bool SharedEntryWriter::WriteOwn(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty)
+{
+    return Put(name, data, size, empty, true);
+}
+
+bool SharedEntryWriter::Put(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty,
+                            bool own)
+{
+    std::string kind = EntryKind(pal::ToUtf8(name.u16()));
+    // Names without a kind are never shared: readers would not take them from the index.
+    if (size == 0 || !data || kind.empty()) return WriteTlfEntry(m_writer, name, data, size, empty);
     const auto* bytes = static_cast<const uint8_t*>(data);
-    auto named = [&](const Held& holder)
+    const uint64_t key = SampleKey(bytes, size) ^ std::hash<std::string>()(kind);
+    const std::optional<size_t> equal = Equal(bytes, size, kind, key);
+    if (equal && !own)
     {
-        m_named.emplace_back(name, holder.name);
+        m_named.emplace_back(name, m_held[*equal].name);
         return true;
-    };
-    if (auto known = m_byAddress.find(bytes);
-        known != m_byAddress.end() && m_held[known->second].size == size)
-        return named(m_held[known->second]);
+    }
+    if (!WriteTlfEntry(m_writer, name, data, size, empty)) return false;
+    // The first entry of these bytes holds them for later names.
+    if (equal) return true;
+    m_held.push_back(Held{bytes, size, name, std::move(kind)});
+    m_byAddress.emplace(bytes, m_held.size() - 1);
+    m_bySample.emplace(key, m_held.size() - 1);
+    return true;
+}
+
+std::optional<size_t> SharedEntryWriter::Equal(const uint8_t* bytes, uint64_t size, const std::string& kind,
+                                               uint64_t key)
+{
+    const auto [sameFrom, sameTo] = m_byAddress.equal_range(bytes);
+    for (auto known = sameFrom; known != sameTo; ++known)
+        if (m_held[known->second].size == size && m_held[known->second].kind == kind) return known->second;
     // Whole checksums only where the samples meet, then the bytes themselves.
-    const uint64_t key = SampleKey(bytes, size);
-    Held candidate{bytes, size, name};
+    Held candidate{bytes, size, UnicodeString(), kind};
     const auto [from, to] = m_bySample.equal_range(key);
     for (auto other = from; other != to; ++other)
     {
         Held& held = m_held[other->second];
-        if (held.size == size && held.FullSum() == candidate.FullSum() &&
+        if (held.size == size && held.kind == kind && held.FullSum() == candidate.FullSum() &&
             std::memcmp(held.data, bytes, size) == 0)
-            return named(held);
+            return other->second;
     }
-    if (!WriteTlfEntry(m_writer, name, data, size, empty)) return false;
-    m_held.push_back(std::move(candidate));
-    m_byAddress.emplace(bytes, m_held.size() - 1);
-    m_bySample.emplace(key, m_held.size() - 1);
-    return true;
+    return std::nullopt;
 }
 
 bool SharedEntryWriter::Finish()

@@ -5,10 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -38,18 +36,16 @@ bool IsHarmlessName(std::string_view name)
 
 // An archive without entries: its end record (perhaps with a comment) is the whole file. minizip
 // takes a central directory found at the file's start for none found and refuses it.
-bool IsEmptyArchive(const UnicodeString& path, uint64_t fileSize)
+bool IsEmptyArchive(const zipio::OpenedFile& file)
 {
     constexpr size_t kEndRecord = 22;
+    const uint64_t fileSize = file.Size();
     if (fileSize < kEndRecord || fileSize > kEndRecord + 0xFFFF) return false;
     unsigned char record[kEndRecord];
-    FILE* file = std::fopen(pal::RtlPathToNative(path).c_str(), "rb");
-    if (!file) return false;
-    const bool read = std::fread(record, 1, kEndRecord, file) == kEndRecord;
-    std::fclose(file);
+    if (!file.ReadAt(0, record, kEndRecord)) return false;
     static const unsigned char kNone[] = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const uint64_t comment = record[20] | record[21] << 8;
-    return read && std::memcmp(record, kNone, sizeof kNone) == 0 && kEndRecord + comment == fileSize;
+    return std::memcmp(record, kNone, sizeof kNone) == 0 && kEndRecord + comment == fileSize;
 }
 
 std::string FoldAscii(std::string_view text)
@@ -82,23 +78,6 @@ uint64_t KindCap(std::string_view name)
     return Zip_File::MaxDocumentSize;
 }
 
-// Reads `size` bytes at `at` of the file; false when they are not all there.
-bool ReadAt(const std::string& path, uint64_t at, unsigned char* out, size_t size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return done == size;
-}
-
 uint32_t Little(const unsigned char* bytes, int count)
 {
     uint32_t value = 0;
@@ -120,16 +99,15 @@ uint64_t Allowance(uint64_t floor, uint64_t ratio, uint64_t archiveSize)
 class Zip_File::Zip64Data
 {
 public:
-    Zip64Data(const std::string& path, uint64_t at, uint64_t compressed, bool deflated)
-        : m_at(at), m_left(compressed), m_deflated(deflated)
+    // The file stays open while this lives (its Zip_File holds it).
+    Zip64Data(const zipio::OpenedFile& file, uint64_t at, uint64_t compressed, bool deflated)
+        : m_fd(file.Descriptor()), m_at(at), m_left(compressed), m_deflated(deflated)
     {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         m_ready = m_fd >= 0 && (!deflated || inflateInit2(&m_stream, -MAX_WBITS) == Z_OK);
     }
     ~Zip64Data()
     {
         if (m_deflated && m_ready) inflateEnd(&m_stream);
-        if (m_fd >= 0) ::close(m_fd);
     }
     Zip64Data(const Zip64Data&) = delete;
     Zip64Data& operator=(const Zip64Data&) = delete;
@@ -192,22 +170,21 @@ private:
     uLong m_crc = crc32(0L, Z_NULL, 0);
 };
 
-Zip_File::Zip_File(const UnicodeString& path_, const char* password_)
-    : password(zipio::CopyText(password_)), path(path_)
+Zip_File::Zip_File(const UnicodeString& path, const char* password_)
+    : password(zipio::CopyText(password_)), file(std::make_shared<const zipio::OpenedFile>(path))
 {
+    if (file->Descriptor() < 0) return;
     zlib_filefunc64_def functions;
-    zipio::FillUtf16FileFunctions(&functions);
-    handle = unzOpen2_64(&path, &functions);
-    std::error_code error;
-    const uintmax_t bytes = std::filesystem::file_size(pal::RtlPathToNative(path), error);
-    archiveSize = error ? 0 : static_cast<uint64_t>(bytes);
+    zipio::FillOpenedFileFunctions(&functions);
+    handle = unzOpen2_64(file.get(), &functions);
+    archiveSize = file->Size();
     unz_global_info64 global;
     if (handle && unzGetGlobalInfo64(handle, &global) == UNZ_OK)
         count = global.number_entry > static_cast<ZPOS64_T>(INT32_MAX)
                     ? INT32_MAX
                     : static_cast<int32_t>(global.number_entry);
     if (handle && count > 0) FindOverlaps();
-    if (!handle) empty = IsEmptyArchive(path, archiveSize);
+    if (!handle) empty = IsEmptyArchive(*file);
 }
 
 bool Zip_File::index_entries()
@@ -226,14 +203,15 @@ std::unique_ptr<Zip_File> Zip_File::Another() const
 }
 
 Zip_File::Zip_File(const Zip_File& from, const char* password_)
-    : count(from.count), password(zipio::CopyText(password_)), path(from.path),
+    : count(from.count), password(zipio::CopyText(password_)), file(from.file),
       maxEntrySize(from.maxEntrySize), budget(from.budget), archiveSize(from.archiveSize),
       overlapping(from.overlapping), dataStart(from.dataStart), indexed(true), index(from.index),
       exact(from.exact)
 {
+    // The file the first reader opened, never the one its path names now.
     zlib_filefunc64_def functions;
-    zipio::FillUtf16FileFunctions(&functions);
-    handle = unzOpen2_64(&path, &functions);
+    zipio::FillOpenedFileFunctions(&functions);
+    handle = unzOpen2_64(file.get(), &functions);
 }
 
 // Entries whose compressed data overlap another entry's: several names over one stream would make
@@ -351,11 +329,12 @@ bool Zip_File::LocateCurrent(uint64_t& at)
 bool Zip_File::LocateZip64Data(uint64_t& at) const
 {
     constexpr uint32_t InZip64 = 0xFFFFFFFFu;
-    const std::string file = pal::RtlPathToNative(path);
+    auto ReadAt = [this](uint64_t at, unsigned char* out, size_t size)
+    { return file->ReadAt(at, out, size); };
     // The directory record: its fixed part, then name, extra field and comment.
     const uint64_t record = unzGetOffset64(handle);
     unsigned char fixed[46];
-    if (!ReadAt(file, record, fixed, sizeof fixed) || Little(fixed, 4) != 0x02014b50u) return false;
+    if (!ReadAt(record, fixed, sizeof fixed) || Little(fixed, 4) != 0x02014b50u) return false;
     const uint32_t nameLength = Little(fixed + 28, 2);
     const uint32_t extraLength = Little(fixed + 30, 2);
     uint64_t local = Little(fixed + 42, 4);
@@ -363,7 +342,7 @@ bool Zip_File::LocateZip64Data(uint64_t& at) const
     {
         // The zip64 field holds, in this order, the values its record marks: sizes, then offset.
         std::vector<unsigned char> extra(extraLength);
-        if (!ReadAt(file, record + 46 + nameLength, extra.data(), extra.size())) return false;
+        if (!ReadAt(record + 46 + nameLength, extra.data(), extra.size())) return false;
         const int before = (Little(fixed + 24, 4) == InZip64) + (Little(fixed + 20, 4) == InZip64);
         bool found = false;
         for (size_t block = 0; block + 4 <= extra.size() && !found;)
@@ -383,7 +362,7 @@ bool Zip_File::LocateZip64Data(uint64_t& at) const
         if (!found) return false;
     }
     unsigned char header[30];
-    if (!ReadAt(file, local, header, sizeof header) || Little(header, 4) != 0x04034b50u) return false;
+    if (!ReadAt(local, header, sizeof header) || Little(header, 4) != 0x04034b50u) return false;
     at = local + sizeof header + Little(header + 26, 2) + Little(header + 28, 2);
     return at <= archiveSize;
 }
@@ -549,8 +528,7 @@ bool Zip_File::OpenCurrent(const char* usePassword)
     {
         // The data are read here, from where they were found to start.
         if (usePassword || (method != 0 && method != Z_DEFLATED)) return false;
-        zip64Data =
-            std::make_unique<Zip64Data>(pal::RtlPathToNative(path), offset, compressedSize, method != 0);
+        zip64Data = std::make_unique<Zip64Data>(*file, offset, compressedSize, method != 0);
         if (!zip64Data->Ready())
         {
             zip64Data.reset();

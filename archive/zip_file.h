@@ -47,9 +47,10 @@ public:
     // Finds every entry offered by name now rather than at the first goto_file; false on failure.
     bool index_entries();
     // Another reader of the same archive, for another thread: what this one found out about the
-    // archive (the entries offered, overlaps, where data start) is taken over, not found again.
-    // Only reads this reader, so other threads may call it while this one reads entries; null
-    // before index_entries or when the archive cannot be opened again.
+    // archive (the entries offered, overlaps, where data start) is taken over, not found again,
+    // and it reads the very file this one opened (its descriptor, not its path: a file renamed
+    // over the path meanwhile is not read). Only reads this reader, so other threads may call it
+    // while this one reads entries; null before index_entries or when minizip cannot open it.
     std::unique_ptr<Zip_File> Another() const;
     Zip_File(const Zip_File&) = delete;
     Zip_File& operator=(const Zip_File&) = delete;
@@ -134,7 +135,8 @@ private:
     bool open = false;
     bool heldBack = false;
     zipio::OwnedText password;
-    UnicodeString path;
+    // The archive file, opened once: this reader and every Another() of it read through it.
+    std::shared_ptr<const zipio::OpenedFile> file;
 
     // The current entry and the state of reading it.
     bool current = false;

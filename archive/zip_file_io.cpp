@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ struct ArchiveFile
 {
     bool readOnly = false;
     int fd = -1;
+    // The descriptor is this file's own (else an OpenedFile's, which closes it).
+    bool owned = true;
     std::vector<unsigned char> window; // read-only: the file's bytes from windowStart
     uint64_t windowStart = 0;
     std::vector<unsigned char> buffer; // bytes from bufferStart not yet written
@@ -185,6 +188,28 @@ voidpf Open(const void* filename, int mode)
     return file.release();
 }
 
+// A reader of an OpenedFile: its descriptor, read with pread only.
+voidpf OpenOpened(voidpf, const void* filename, int mode) noexcept
+{
+    const auto* opened = static_cast<const OpenedFile*>(filename);
+    if (!opened || opened->Descriptor() < 0 ||
+        (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    try
+    {
+        auto file = std::make_unique<ArchiveFile>();
+        file->readOnly = true;
+        file->owned = false;
+        file->fd = opened->Descriptor();
+        file->fileSize = opened->Size();
+        return file.release();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
 voidpf OpenFile(voidpf, const void* filename, int mode) noexcept
 {
     // minizip is C: nothing may be thrown through it (an allocation failure is a failed open).
@@ -264,6 +289,7 @@ int CloseFile(voidpf, voidpf stream) noexcept
 {
     std::unique_ptr<ArchiveFile> file(static_cast<ArchiveFile*>(stream));
     bool ok = file->readOnly || file->Flush();
+    if (!file->owned) return ok ? 0 : -1;
     return ::close(file->fd) == 0 && ok ? 0 : -1;
 }
 
@@ -274,6 +300,49 @@ int ErrorOfFile(voidpf, voidpf stream)
 }
 
 } // namespace
+
+OpenedFile::OpenedFile(const UnicodeString& path)
+{
+    // Not held up by a pipe that has no writer: only a regular file is taken.
+    m_fd = ::open(pal::RtlPathToNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status
+    {
+    };
+    if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+        m_size = static_cast<uint64_t>(status.st_size);
+    else if (m_fd >= 0)
+    {
+        // Only a regular file is an archive (a folder opens, and a pipe or a device has no size).
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+OpenedFile::~OpenedFile()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool OpenedFile::ReadAt(uint64_t at, void* out, size_t size) const
+{
+    if (m_fd < 0) return false;
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pread(m_fd, static_cast<unsigned char*>(out) + done, size - done,
+                                  static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done == size;
+}
+
+void FillOpenedFileFunctions(zlib_filefunc64_def* table)
+{
+    FillUtf16FileFunctions(table);
+    table->zopen64_file = OpenOpened;
+}
 
 OwnedText CopyText(const char* text)
 {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -171,19 +172,43 @@ struct Zip_Write_File::Pipeline
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::clamp(cores - 1, 1u, 4u);
+        // Threads that cannot be started (the system's limit on threads) leave their work to the
+        // caller's thread: fewer packers, or, without the writer thread or any packer, the caller
+        // packs and writes each entry as it hands it over.
         try
         {
             writer = std::thread([this] { Write(); });
+        }
+        catch (const std::system_error&)
+        {
+            onCaller = true;
+            return;
+        }
+        try
+        {
             for (unsigned i = 0; i < count; ++i)
                 packers.emplace_back([this] { Pack(); });
+        }
+        catch (const std::system_error&)
+        {
         }
         catch (...)
         {
             Stop();
             throw;
         }
+        if (packers.empty())
+        {
+            Stop();
+            ending = false;
+            onCaller = true;
+        }
     }
-    ~Pipeline() { Stop(); }
+    ~Pipeline()
+    {
+        Stop();
+        if (callerDeflaterReady) deflateEnd(&callerDeflater);
+    }
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
@@ -206,6 +231,7 @@ struct Zip_Write_File::Pipeline
     // From the caller's thread; false when an entry could not be written (nothing more is then).
     bool Hand(std::unique_ptr<Entry> entry)
     {
+        if (onCaller) return HandOnCaller(*entry);
         entry->size = entry->Size();
         // Deflated markup takes a fraction of its size more; an entry still to be made is counted
         // as a document of a few pages until a packer is about to make it.
@@ -240,6 +266,47 @@ struct Zip_Write_File::Pipeline
     }
 
 private:
+    // Without threads: the entry is made, packed and written now, on the caller's thread.
+    bool HandOnCaller(Entry& entry)
+    {
+        if (failed) return false;
+        entry.size = entry.Size();
+        bool ok = false;
+        try
+        {
+            if (!callerDeflaterReady)
+                callerDeflaterReady = deflateInit2(&callerDeflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED,
+                                                   -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+            const bool pack = entry.make || !(entry.store || entry.piece);
+            ok = callerDeflaterReady && (!pack || (MakeEntry(entry) && PackEntry(entry, callerDeflater))) &&
+                 WriteEntry(entry);
+        }
+        catch (...)
+        {
+            if (!firstFailure) firstFailure = std::current_exception();
+            ok = false;
+        }
+        entry.make = nullptr;
+        GiveBack(std::move(entry.data));
+        GiveBack(std::move(entry.deflated));
+        TakeSpares();
+        if (!ok) failed = true;
+        return ok;
+    }
+
+    // With the lock held (or without threads): buffers back from written entries serve the
+    // caller's next ones.
+    void TakeSpares()
+    {
+        for (auto [from, to] : {std::pair{&spareLarge, &stashLarge}, std::pair{&spareSmall, &stashSmall}})
+            while (!from->empty() && to->size() < BatchEntries)
+            {
+                spareBytes -= from->back().capacity();
+                to->push_back(std::move(from->back()));
+                from->pop_back();
+            }
+    }
+
     // Puts the batch on its way, taking spare buffers back for the next entries.
     bool Flush()
     {
@@ -286,13 +353,7 @@ private:
             written.notify_one();
             return false;
         }
-        for (auto [from, to] : {std::pair{&spareLarge, &stashLarge}, std::pair{&spareSmall, &stashSmall}})
-            while (!from->empty() && to->size() < BatchEntries)
-            {
-                spareBytes -= from->back().capacity();
-                to->push_back(std::move(from->back()));
-                from->pop_back();
-            }
+        TakeSpares();
         const bool headReady = !order.empty() && order.front()->packed;
         lock.unlock();
         // One packer is woken; it wakes the next while entries wait (wakes are dear).
@@ -563,6 +624,10 @@ private:
     std::exception_ptr firstFailure;
     std::thread writer;
     std::vector<std::thread> packers;
+    // No thread could be started: the caller packs and writes, with a deflate stream of its own.
+    bool onCaller = false;
+    z_stream callerDeflater{};
+    bool callerDeflaterReady = false;
     // The caller's own: the batch being gathered and buffers taken back for it.
     std::vector<std::unique_ptr<Entry>> batch;
     size_t batchBytes = 0;

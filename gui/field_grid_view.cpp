@@ -436,8 +436,12 @@ void FieldGridView::ListComboExit(FieldEditor editor)
 void FieldGridView::editDueDateChange(TObject*)
 {
     m_state.dueDateConfirmed = true;
-    if (m_form.editDueDate->Kind() == dtkDate) m_form.editDueDate->SetKind(dtkTime);
-    m_form.editDueDate->SetVisible(true);
+    ZM_date_picker* picker = m_form.editDueDate;
+    // A day picked in the calendar, or a date typed to its last digit, goes on with the time of
+    // day; the digits of a date still being typed stay in its fields.
+    if (picker->Kind() == dtkDate && (picker->DroppedDown() || picker->LastFieldTyped()))
+        picker->SetKind(dtkTime);
+    picker->SetVisible(true);
 }
 
 void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)

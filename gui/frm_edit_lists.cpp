@@ -438,7 +438,8 @@ void Tfrm_edit_lists::SetDefaultValue(const UnicodeString& text)
 UnicodeString Tfrm_edit_lists::GetNewStatus()
 {
     // A kind without a base name numbers its new entries ("1", "2"...) rather than adding empty or
-    // blank-led names that the editor itself would refuse.
+    // blank-led names that the editor itself would refuse; nor does it add a name that another
+    // entry has in other letter case.
     auto candidate = [this](int k)
     {
         if (k == 0) return baseName;
@@ -447,7 +448,7 @@ UnicodeString Tfrm_edit_lists::GetNewStatus()
     for (int k = baseName.IsEmpty() ? 1 : 0;; ++k)
     {
         UnicodeString name = candidate(k);
-        if (std::find(list.begin(), list.end(), name) == list.end()) return name;
+        if (!IsNameDuplicated(name, -1)) return name;
     }
 }
 
@@ -499,12 +500,21 @@ void Tfrm_edit_lists::FitHeaders()
     if (!font || !font->font) return;
     TBitmap scratch(1, 1);
     scratch.Canvas()->Font()->Assign(font->font);
+    int grown = 0;
     for (int id : {ColNo, ColDefault})
     {
         if (grid->getColHidden(id)) continue;
         const int need = scratch.Canvas()->TextWidth(HeaderText(id)) + 2 * font->charWidth;
-        if (need > grid->getColWidths(grid->get_col_nr(id))) grid->set_width(id, need);
+        const int width = grid->getColWidths(grid->get_col_nr(id));
+        if (need <= width) continue;
+        grown += need - width;
+        grid->set_width(id, need);
     }
+    // The stretched name column's least width gives way by as much: together the columns need no
+    // more than designed, which fits the grid at every size of the dialog.
+    if (grown > 0)
+        grid->set_width(ColName,
+                        std::max(ZM_standard_grid::minColumnWidth, grid->AlignColMinWidth() - grown));
 }
 
 void Tfrm_edit_lists::RefreshGrid()

@@ -42,6 +42,7 @@ public:
     // Row -1: the grid's current row.
     void SetButtonsState(int row);
     void RemoveRow(int row);
+    // A name for a new entry that no entry has, in any letter case.
     UnicodeString GetNewStatus();
     // Another entry than index equals the text, ignoring letter case.
     bool IsNameDuplicated(const UnicodeString& text, int index);
@@ -101,7 +102,7 @@ private:
     void BuildControls();
     // The header text of a column: the viewer's text for its caption key.
     UnicodeString HeaderText(int colId);
-    // Widens the fixed columns whose header text would not fit.
+    // Widens the fixed columns whose header text would not fit; the name column gives way.
     void FitHeaders();
     // Closes an open name editor first, so that its text lands on the entry it was opened on;
     // false when the editor refused to close (an empty or duplicate name).

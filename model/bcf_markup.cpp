@@ -3,6 +3,7 @@
 
 #include "model/bcf_text.h"
 #include "model/comment.h"
+#include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/own_document.h"
 #include "model/related_topic.h"
@@ -124,7 +125,12 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
             DocumentReferences.push_back(std::move(reference));
         }
         else if (name == u"RelatedTopic"sv || name == u"RelatedTopics"sv)
-            RelatedTopics.push_back(RequiredAttribute(child, u"Guid"sv).LowerCase());
+        {
+            // A braced or spaced GUID names the topic of the GUID it spells, as a topic's own does.
+            const UnicodeString guid = RequiredAttribute(child, u"Guid"sv);
+            const UnicodeString spelled = SpelledGuid(guid);
+            RelatedTopics.push_back((spelled.IsEmpty() ? guid : spelled).LowerCase());
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 #include "plugin/entry_storage.h"
 
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/topic_file_entries.h"
+#include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
 #include "platform/xml/xml_document.h"
 
@@ -53,6 +56,35 @@ void ReadPicturesAndViewStates(SharedEntries& entries, const std::vector<Unicode
     }
 }
 
+// Runs the work on a thread of its own; where no thread can be started, on the caller's thread
+// when its result is asked for.
+template <class Work>
+auto Beside(Work work) -> std::future<decltype(work())>
+{
+    try
+    {
+        return std::async(std::launch::async, work);
+    }
+    catch (const std::system_error&)
+    {
+        return std::async(std::launch::deferred, std::move(work));
+    }
+}
+
+// Names the log gives of what could not be read; the rest are counted.
+constexpr size_t kLostNamesLogged = 50;
+
+// The log says which names the index could not give, and why.
+void LogLostNames(const std::vector<SharedEntries::Lost>& lost)
+{
+    for (size_t i = 0; i < lost.size() && i < kLostNamesLogged; ++i)
+        std::fprintf(stderr, "ambrelon: the entry '%s' could not be read: %s\n", lost[i].name.c_str(),
+                     SharedEntries::Reason(lost[i].loss));
+    if (lost.size() > kLostNamesLogged)
+        std::fprintf(stderr, "ambrelon: %zu more entries named by the entry index could not be read\n",
+                     lost.size() - kLostNamesLogged);
+}
+
 } // namespace
 
 EntryStorage::EntryStorage(int32_t documentVersion) : m_documentVersion(documentVersion) {}
@@ -76,12 +108,12 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         others = EntriesAfterDocument(*readAhead.file);
         readAhead.file->read_ahead(others);
     }
-    // Records that name one entry share its bytes.
-    SharedEntries entries(reader);
-    TlfEntry index = TlfEntry::Missing;
+    // Records that name one entry share its bytes; the index never makes the document a holder.
+    SharedEntries entries(reader, {u"comments.xml"});
     try
     {
-        index = entries.ReadIndex();
+        // An index that cannot be read costs the names it would give, not the file.
+        outcome.indexLost = entries.ReadIndex() == TlfEntry::Damaged;
         TMemoryStream document;
         switch (ReadTlfEntry(reader, u"comments.xml", kMaxDocumentEntry, document))
         {
@@ -93,9 +125,11 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         {
             // The document fills the store on a thread of its own while this one reads the file's
             // pictures and view states, which the store then takes from what was read.
-            std::future<bool> loaded = std::async(others.empty() ? std::launch::deferred : std::launch::async,
-                                                  [&] { return LoadDocument(store, &document); });
-            if (readAhead.file && index != TlfEntry::Damaged)
+            std::future<bool> loaded =
+                others.empty()
+                    ? std::async(std::launch::deferred, [&] { return LoadDocument(store, &document); })
+                    : Beside([&] { return LoadDocument(store, &document); });
+            if (readAhead.file)
                 ReadPicturesAndViewStates(entries, others, readAhead.file->get_prefix().u16().size());
             if (!loaded.get()) outcome.failure = "invalid_version";
             break;
@@ -111,7 +145,6 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
     {
         // Entries are read under the GUIDs the document gives; those that repeat one or are no GUID
         // are renewed afterwards, taking what was read with them.
-        if (index == TlfEntry::Damaged) throw EntryStorageError("the entry index is damaged");
         for (Topic* topic : store.Topics)
         {
             auto picture = std::make_unique<TMemoryStream>();
@@ -123,6 +156,12 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         }
         LoadCommentViewpointEntries(store, entries, pid);
         LoadTopicFileEntries(store, entries);
+        const std::vector<SharedEntries::Lost> lost = entries.LostNames();
+        LogLostNames(lost);
+        outcome.lostEntries = lost.size();
+        if (outcome.indexLost)
+            std::fprintf(stderr, "ambrelon: the entry index '%s' could not be read\n",
+                         pal::ToUtf8(SharedEntries::kIndexEntry).c_str());
         outcome.renewedGuids = !OwnGuids(store).empty();
     }
     catch (...)
@@ -180,7 +219,7 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter&
         std::future<void> built;
         if (dynamic_cast<FileTLFWriter*>(&writer))
         {
-            built = std::async(std::launch::async, [&] { SaveDocument(store, &document); });
+            built = Beside([&] { SaveDocument(store, &document); });
             ok = true;
         }
         else
@@ -190,7 +229,8 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter&
             document.Clear();
         }
         // Bytes that several records hold (one picture of a topic and its viewpoints, one document
-        // of many references) are written once.
+        // of many references) are written once, except that every entry of the layout other
+        // readers follow (each topic's picture and view state) is written under its own name.
         SharedEntryWriter entries(writer);
         for (Topic* topic : store.Topics)
         {
@@ -198,11 +238,12 @@ EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter&
             // Entry names come only from GUIDs.
             if (!IsGuidShape(topic->Guid)) continue;
             if (TMemoryStream* picture = store.GetImageForTopic(topic))
-                ok = entries.Write(topic->Guid + u".png", std::as_const(*picture).Memory(),
-                                   static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
+                ok = entries.WriteOwn(topic->Guid + u".png", std::as_const(*picture).Memory(),
+                                      static_cast<uint64_t>(picture->Size()), EmptyEntry::Written);
             std::vector<uint8_t>* state = store.GetViewerStateForTopic(topic);
             if (ok && state && !state->empty())
-                ok = entries.Write(topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
+                ok =
+                    entries.WriteOwn(topic->Guid + u".vs", state->data(), state->size(), EmptyEntry::Written);
         }
         if (ok) ok = SaveCommentViewpointEntries(store, entries);
         if (ok) ok = SaveTopicFileEntries(store, entries);

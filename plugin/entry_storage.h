@@ -1,10 +1,16 @@
 #pragma once
 // The plugin's entries of a topic store, in the viewer's project file and in the plugin's own
 // containers: the document "comments.xml", per topic "<GUID>.png" and "<GUID>.vs", then the
-// pictures and view states of comment viewpoints, then the topics' files; bytes that several of
-// them hold are written once, the other names listed in "shared_entries.txt". An own container
-// gets the document last, built meanwhile; readers find entries by name, whatever their order.
+// pictures and view states of comment viewpoints, then the topics' files. The document and each
+// topic's entries are the layout that earlier versions and other readers follow, found by name:
+// each is written under its own name, always. Bytes that several of the others hold (and bytes
+// equal to a topic's picture or view state) are written once, the other names listed in
+// "shared_entries.txt", which earlier readers never read. An own container gets the document
+// last, built meanwhile; readers find entries by name, whatever their order. A line of the index
+// that cannot be used costs only its own name (SharedEntries): the load goes on, and tells how
+// many names were lost.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -38,6 +44,10 @@ public:
         // Topics, viewpoints or comments whose GUIDs repeated another's or were no GUIDs got new
         // ones.
         bool renewedGuids = false;
+        // Names of the entry index whose pictures, view states or files could not be read (the
+        // log says which), and whether the index itself could not be read.
+        size_t lostEntries = 0;
+        bool indexLost = false;
     };
     // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.
     Outcome ReadEntries(TLCommentFile& store, TLFReader& reader, void* pid) const;

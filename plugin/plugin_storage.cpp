@@ -9,6 +9,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 #include "plugin/entry_storage.h"
+#include "plugin/language_text.h"
 #include "plugin/plugin.h"
 #include "plugin/topics_window.h"
 #include "plugin/viewer_list.h"
@@ -140,6 +141,11 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
         if (project) report.Add(get_text("project_entries_kept"), true);
         return nullptr;
     }
+    // What the entry index could not give is told once, beside the other messages of the load.
+    if (read.indexLost)
+        report.Add(get_text("entries_index_lost"), false);
+    else if (read.lostEntries > 0)
+        report.Add(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}), false);
     AddRenewals(report, read.renewedGuids);
     return store;
 }

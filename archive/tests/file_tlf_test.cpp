@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +20,8 @@
 #include "archive/tests/raw_zip.h"
 #include "archive/tests/test_files.h"
 #include "archive/tlf_entry.h"
+#include "archive/zip_file.h"
+#include "platform/testkit/no_new_threads.h"
 
 namespace
 {
@@ -399,47 +407,171 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
     EXPECT_EQ(plain.Read(u"a.png", kMaxPictureEntry, none), TlfEntry::Read);
 }
 
-// The index read as it is: names whose entries exist read those, holders do not lead on, and an
-// index that is no index is damaged.
-TEST(FileTLF, TheEntryIndexIsReadAsWritten)
+// The index read as it is, whoever wrote it: a line that cannot be used costs only its own name,
+// the others read their holders; holders do not lead on, and an entry of its own wins. Names and
+// holders are found by the exact name first, then without letter case.
+TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
 {
     ScratchFolder dir;
     const std::string path = dir / "index.comments2";
+    using Loss = SharedEntries::Loss;
     struct Case
     {
         const char* name;
         std::string index;
-        TlfEntry read;
+        // Names that read "A" (the holder's bytes), and the lines lost with their reasons.
+        std::vector<const char16_t*> read;
+        std::vector<std::pair<std::string, Loss>> lost;
     } cases[] = {
-        {"names", "b.png\ta.png\nc.png\tb.png\nown.png\ta.png\nloop.png\tloop.png\n", TlfEntry::Read},
-        {"last line without its end", "B.PNG\tA.png", TlfEntry::Read},
-        {"a line without a tab", "b.png\ta.png\nc.png a.png\n", TlfEntry::Damaged},
-        {"no holder", "b.png\t\n", TlfEntry::Damaged},
-        {"no name", "\ta.png\n", TlfEntry::Damaged},
-        {"an empty line", "b.png\ta.png\n\n", TlfEntry::Damaged},
+        {"names", "b.png\ta.png\nc.png\ta.png\n", {u"b.png", u"c.png"}, {}},
+        {"blank lines, a trailing one too", "\nb.png\ta.png\n\n\nc.png\ta.png\n\n", {u"b.png", u"c.png"}, {}},
+        {"CRLF line ends", "b.png\ta.png\r\nc.png\ta.png\r\n\r\n", {u"b.png", u"c.png"}, {}},
+        {"the last line without its end", "b.png\ta.png\nc.png\ta.png", {u"b.png", u"c.png"}, {}},
+        {"a line without a tab", "b.png\ta.png\nc.png a.png\n", {u"b.png"}, {{"c.png a.png", Loss::NoTab}}},
+        {"no holder", "b.png\t\nc.png\ta.png\n", {u"c.png"}, {{"b.png", Loss::NoHolder}}},
+        {"no name", "\ta.png\nc.png\ta.png\n", {u"c.png"}, {{"", Loss::NoName}}},
+        {"a missing holder", "b.png\tgone.png\nc.png\ta.png\n", {u"c.png"}, {{"b.png", Loss::HolderMissing}}},
+        {"the document as holder",
+         "b.png\tcomments.xml\nc.xml\tCOMMENTS.XML\nd.png\ta.png\n",
+         {u"d.png"},
+         {{"b.png", Loss::HolderIsReserved}, {"c.xml", Loss::HolderIsReserved}}},
+        {"the index as holder",
+         "b.txt\tshared_entries.txt\nc.png\ta.png\n",
+         {u"c.png"},
+         {{"b.txt", Loss::HolderIsReserved}}},
+        {"a holder of another kind",
+         "b.png\ta.vs\nb.vs\ta.png\nc.png\ta.png\n",
+         {u"c.png"},
+         {{"b.png", Loss::HolderOfAnotherKind}, {"b.vs", Loss::HolderOfAnotherKind}}},
+        {"names without a kind", "b\ta\nc.png\ta.png\n", {u"c.png"}, {{"b", Loss::HolderOfAnotherKind}}},
+        {"itself and a loop",
+         "b.png\tB.PNG\nc.png\td.png\nd.png\tc.png\ne.png\ta.png\n",
+         {u"e.png"},
+         {{"b.png", Loss::HolderIsItself}, {"c.png", Loss::HolderMissing}, {"d.png", Loss::HolderMissing}}},
+        {"bytes that are no UTF-8",
+         "b.png\ta\xff.png\n\xc3\x28.png\ta.png\nc.png\ta.png\n",
+         {u"c.png"},
+         {{"b.png", Loss::NotUtf8}, {"\\xC3(.png", Loss::NotUtf8}}},
+        {"other letter case", "B.PNG\tA.PNG\nc.png\tA.png\n", {u"b.png", u"c.png"}, {}},
+        {"a name of its own wins", "own.png\tgone.png\nc.png\ta.png\n", {u"c.png"}, {}},
+        {"the first of equal names",
+         "b.png\ta.png\nb.png\tgone.png\nc.png\ta.png\n",
+         {u"b.png", u"c.png"},
+         {}},
     };
     for (const Case& c : cases)
     {
-        WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/own.png", "O"),
-                                          Entry("ambrelon/shared_entries.txt", c.index)}));
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path,
+                       BuildRawZip({Entry("ambrelon/comments.xml", "<doc/>"), Entry("ambrelon/a.png", "A"),
+                                    Entry("ambrelon/a.vs", "S"), Entry("ambrelon/own.png", "O"),
+                                    Entry("ambrelon/shared_entries.txt", c.index)}));
         FileTLFReader reader(U(path), kPrefix);
-        SharedEntries shared(reader);
-        ASSERT_EQ(shared.ReadIndex(), c.read) << c.name;
-        if (c.read != TlfEntry::Read) continue;
-        TMemoryStream stream;
-        EXPECT_EQ(shared.Read(u"b.png", kMaxPictureEntry, stream), TlfEntry::Read) << c.name;
-        EXPECT_EQ(Text(stream), "A") << c.name;
+        SharedEntries shared(reader, {u"comments.xml"});
+        ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+        for (const char16_t* name : c.read)
+        {
+            TMemoryStream stream;
+            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Read) << pal::ToUtf8(name);
+            EXPECT_EQ(Text(stream), "A") << pal::ToUtf8(name);
+        }
+        // Every other name of the index reads nothing (an entry of its own reads itself).
+        for (const char16_t* name :
+             {u"b.png", u"b.vs", u"c.png", u"c.xml", u"d.png", u"e.png", u"b", u"b.txt"})
+        {
+            if (std::find_if(c.read.begin(), c.read.end(),
+                             [&](const char16_t* r)
+                             { return std::u16string_view(r) == name; }) != c.read.end())
+                continue;
+            TMemoryStream stream;
+            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Missing) << pal::ToUtf8(name);
+        }
+        TMemoryStream own;
+        EXPECT_EQ(shared.Read(u"own.png", kMaxPictureEntry, own), TlfEntry::Read);
+        EXPECT_EQ(Text(own), "O") << "an entry of its own wins";
+        std::vector<std::pair<std::string, Loss>> lost;
+        for (const SharedEntries::Lost& line : shared.LostNames())
+            lost.emplace_back(line.name, line.loss);
+        EXPECT_EQ(lost, c.lost);
     }
-    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/own.png", "O"),
-                                      Entry("ambrelon/shared_entries.txt", cases[0].index)}));
-    FileTLFReader again(U(path), kPrefix);
-    SharedEntries shared(again);
-    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+
+    // An index that cannot be read is damaged: the names it would give are missing, nothing else.
+    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/shared_entries.txt",
+                                                                          "b.png\ta.png\n", true, 0x1234u)}));
+    FileTLFReader damaged(U(path), kPrefix);
+    SharedEntries shared(damaged);
+    EXPECT_EQ(shared.ReadIndex(), TlfEntry::Damaged);
     TMemoryStream stream;
-    EXPECT_EQ(shared.Read(u"own.png", kMaxPictureEntry, stream), TlfEntry::Read);
-    EXPECT_EQ(Text(stream), "O") << "an entry of its own wins";
-    EXPECT_EQ(shared.Read(u"c.png", kMaxPictureEntry, stream), TlfEntry::Missing) << "b.png is no entry";
-    EXPECT_EQ(shared.Read(u"loop.png", kMaxPictureEntry, stream), TlfEntry::Missing);
+    EXPECT_EQ(shared.Read(u"b.png", kMaxPictureEntry, stream), TlfEntry::Missing);
+    EXPECT_EQ(shared.Read(u"a.png", kMaxPictureEntry, stream), TlfEntry::Read);
+}
+
+// A reader that finds names only exactly (the viewer's project) finds a holder in another letter
+// case among the entries already read, as a container's reader finds it without letter case.
+TEST(FileTLF, HoldersInAnotherLetterCaseAreFoundInProjectsToo)
+{
+    std::map<std::u16string, std::string> entries = {
+        {u"{ab}.png", "A"},
+        {SharedEntries::kIndexEntry, "{cd}.png\t{AB}.png\n{ef}.png\t{AB}.png\n{gh}.png\t{XY}.png\n"}};
+    struct ExactNames : TLFReader
+    {
+        std::map<std::u16string, std::string>& entries;
+        const std::string* current = nullptr;
+        explicit ExactNames(std::map<std::u16string, std::string>& e) : entries(e) {}
+        bool begin_read_tlf(const char16_t* name) override
+        {
+            const auto found = entries.find(name);
+            current = found == entries.end() ? nullptr : &found->second;
+            return current != nullptr;
+        }
+        uint32_t get_tlf_size() override { return current ? static_cast<uint32_t>(current->size()) : 0; }
+        int32_t read_tlf(void* buffer, uint32_t size) override
+        {
+            if (!current) return 0;
+            std::memcpy(buffer, current->data(), std::min<size_t>(size, current->size()));
+            return static_cast<int32_t>(std::min<size_t>(size, current->size()));
+        }
+    } reader(entries);
+    SharedEntries shared(reader);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    TMemoryStream a, c, e, g;
+    ASSERT_EQ(shared.Read(u"{ab}.png", kMaxPictureEntry, a), TlfEntry::Read);
+    EXPECT_EQ(shared.Read(u"{cd}.png", kMaxPictureEntry, c), TlfEntry::Read);
+    EXPECT_EQ(shared.Read(u"{EF}.png", kMaxPictureEntry, e), TlfEntry::Read) << "a name in another case";
+    EXPECT_EQ(std::as_const(c).Memory(), std::as_const(a).Memory()) << "one copy";
+    EXPECT_EQ(std::as_const(e).Memory(), std::as_const(a).Memory());
+    EXPECT_EQ(shared.Read(u"{gh}.png", kMaxPictureEntry, g), TlfEntry::Missing);
+    ASSERT_EQ(shared.LostNames().size(), 1u);
+    EXPECT_EQ(shared.LostNames()[0].name, "{gh}.png");
+}
+
+// Entries of the layout that other readers follow are written under their own names whatever
+// their bytes; later names of equal bytes and the same kind name them in the index, names of
+// another kind never do.
+TEST(FileTLF, EntriesOfTheLayoutAreWrittenUnderTheirOwnNames)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "layout.comments2";
+    const std::string picture = NoiseBytes(100000, 9);
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        SharedEntryWriter entries(writer);
+        ASSERT_TRUE(entries.WriteOwn(u"t1.png", picture.data(), picture.size(), EmptyEntry::Written));
+        ASSERT_TRUE(entries.WriteOwn(u"t2.png", picture.data(), picture.size(), EmptyEntry::Written));
+        ASSERT_TRUE(entries.Write(u"v1.png", picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Write(u"v1.document0", picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Write(u"v1.snippet", picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Write(u"v2.document1", picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Finish());
+        ASSERT_TRUE(writer.finish());
+    }
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    EXPECT_EQ(Utf8(names),
+              (std::vector<std::string>{"ambrelon/t1.png", "ambrelon/t2.png", "ambrelon/v1.document0",
+                                        "ambrelon/v1.snippet", "ambrelon/shared_entries.txt"}));
+    EXPECT_EQ(ReadWhole(reader, SharedEntries::kIndexEntry), "v1.png\tt1.png\nv2.document1\tv1.document0\n");
 }
 
 // An entry that several records name is read once: every later read shares the first one's bytes
@@ -493,4 +625,114 @@ TEST(FileTLF, AnEntryNamedManyTimesIsReadOnceAndShared)
         ASSERT_TRUE(one);
         EXPECT_TRUE(one->empty());
     }
+}
+
+// A reading reads the file it opened: a file renamed over its path meanwhile (a save of another
+// viewer, a sync tool) is read neither by the caller nor by the read-ahead workers, whose readers
+// read through the descriptor the reading opened. The replacement has the same names and sizes,
+// most entries stored, so that it lines up with the file opened: read from it, an entry would
+// pass every check with the other bytes.
+TEST(FileTLF, AReadingReadsTheFileItOpenedWhateverIsRenamedOverIt)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "topics.comments2";
+    constexpr int kEntries = 40;
+    std::vector<std::string> opened;
+    std::vector<RawZipEntry> first, second, third;
+    std::vector<UnicodeString> names;
+    for (int i = 0; i < kEntries; ++i)
+    {
+        const std::string name = "ambrelon/e" + std::to_string(i) + ".png";
+        opened.push_back(NoiseBytes(60000, static_cast<uint32_t>(i)));
+        const bool deflate = i % 8 == 0;
+        first.push_back(Entry(name, opened.back(), deflate));
+        second.push_back(Entry(name, NoiseBytes(60000, static_cast<uint32_t>(1000 + i)), deflate));
+        third.push_back(Entry(name, NoiseBytes(60000, static_cast<uint32_t>(2000 + i)), deflate));
+        names.push_back(UnicodeString(pal::FromUtf8(name)));
+    }
+    WriteFileBytes(path, BuildRawZip(first));
+    WriteFileBytes(dir / "second.tmp", BuildRawZip(second));
+    WriteFileBytes(dir / "third.tmp", BuildRawZip(third));
+
+    FileTLFReader reader(U(path), kPrefix);
+    ASSERT_TRUE(reader.is_open());
+    // Replaced after the reading opened the file and before its workers start.
+    ASSERT_EQ(std::rename((dir / "second.tmp").c_str(), path.c_str()), 0);
+    reader.read_ahead(names);
+    for (int i = 0; i < kEntries; ++i)
+    {
+        // Replaced again halfway.
+        if (i == kEntries / 2) ASSERT_EQ(std::rename((dir / "third.tmp").c_str(), path.c_str()), 0);
+        const std::u16string name = u"e" + pal::FromUtf8(std::to_string(i)) + u".png";
+        EXPECT_TRUE(ReadWhole(reader, name.c_str()) == opened[i]) << "entry " << i << " of the file opened";
+    }
+
+    // Another reader of the archive, as a worker gets one, reads the file opened too.
+    WriteFileBytes(path, BuildRawZip(first));
+    WriteFileBytes(dir / "second.tmp", BuildRawZip(second));
+    Zip_File zip(U(path), nullptr);
+    ASSERT_TRUE(zip.index_entries());
+    ASSERT_EQ(std::rename((dir / "second.tmp").c_str(), path.c_str()), 0);
+    const std::unique_ptr<Zip_File> another = zip.Another();
+    ASSERT_TRUE(another);
+    for (int i = 0; i < kEntries; ++i)
+    {
+        ASSERT_TRUE(another->goto_file(("ambrelon/e" + std::to_string(i) + ".png").c_str())) << i;
+        std::string bytes(another->GetSize(), '\0');
+        ASSERT_EQ(another->read_current_file(bytes.data(), static_cast<unsigned>(bytes.size())),
+                  static_cast<int>(bytes.size()));
+        EXPECT_TRUE(bytes == opened[i]) << "entry " << i << " of the file opened";
+    }
+}
+
+// Where no thread can be started (the system's limit), the archive's threads' work runs on the
+// caller's thread: a container is written whole, a large entry in pieces and a made entry among
+// them, and read back with its entries announced for read-ahead.
+TEST(FileTLF, WithoutThreadsContainersAreWrittenAndReadOnTheCallersThread)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a fork into a process without threads";
+#endif
+    ScratchFolder dir;
+    const std::string path = dir / "alone.comments2";
+    const std::string text = ModelText(300000, 1);
+    const std::string large = NoiseBytes((9u << 20) + 17, 4);
+    const std::optional<std::string> report = testkit::WithoutNewThreads(
+        [&]() -> std::string
+        {
+            try
+            {
+                std::thread([] {}).join();
+                return "a thread could be started";
+            }
+            catch (const std::system_error&)
+            {
+            }
+            std::vector<std::pair<std::u16string, std::string>> written = {{u"comments.xml", text},
+                                                                           {u"large.png", large}};
+            for (int i = 0; i < 200; ++i)
+                written.emplace_back(u"e" + pal::FromUtf8(std::to_string(i)) + u".vs",
+                                     NoiseBytes(1000 + static_cast<size_t>(i), static_cast<uint32_t>(i)));
+            {
+                FileTLFWriter writer(U(path), kPrefix, true);
+                for (const auto& [name, bytes] : written)
+                    if (!WriteWhole(writer, name.c_str(), bytes)) return "not written: " + pal::ToUtf8(name);
+                if (!writer.begin_write_tlf(u"made.xml") ||
+                    !writer.write_tlf_made([&](pal::ByteBuffer& bytes)
+                                           { bytes.assign(text.begin(), text.end()); }))
+                    return "the made entry not handed over";
+                if (!writer.finish()) return "the container not finished";
+            }
+            written.emplace_back(u"made.xml", text);
+            FileTLFReader reader(U(path), kPrefix);
+            std::vector<UnicodeString> names;
+            reader.get_file_list(names);
+            if (names.size() != written.size()) return "entries: " + std::to_string(names.size());
+            reader.read_ahead(names);
+            for (const auto& [name, bytes] : written)
+                if (ReadWhole(reader, name.c_str()) != bytes) return "not read back: " + pal::ToUtf8(name);
+            return "";
+        });
+    if (!report) GTEST_SKIP() << "threads cannot be refused here";
+    EXPECT_EQ(*report, "");
 }

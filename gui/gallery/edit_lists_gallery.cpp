@@ -140,6 +140,24 @@ private:
                  Save(d, prefix + "empty");
                  m_input.Press(VK_ESCAPE);
              });
+        // A language file without the column texts: the headers show their keys, wider than
+        // designed; a name edited, the columns stay in view.
+        const std::map<std::string, std::u16string> kept = Texts();
+        for (const char* key : {"column_no", "column_name", "column_def_value"})
+            Texts().erase(key);
+        Show(TopicList::TopicStatus,
+             [&](Tfrm_edit_lists* d)
+             {
+                 Save(d, prefix + "header_keys");
+                 const TPoint name = Cell(d, 1, 2);
+                 m_input.DoubleClick(d->grid, name.x, name.y);
+                 m_input.Wait(GetDoubleClickTime() + 10);
+                 m_input.Type(u" now");
+                 m_input.Press(VK_RETURN);
+                 Save(d, prefix + "header_keys_edited");
+                 m_input.Press(VK_ESCAPE);
+             });
+        Texts() = kept;
     }
 
     void Show(TopicList::Enum kind, const std::function<void(Tfrm_edit_lists*)>& answer)

@@ -616,3 +616,76 @@ TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
                 input.Press(VK_ESCAPE);
             });
 }
+
+namespace
+{
+
+// A name the editor would refuse is never added: no entry may equal another ignoring letter case.
+TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
+{
+    m_viewer.texts["text.status"] = u"Status";
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            Rename(d, 2, u"STATUS");
+            input.Press(VK_RETURN);
+            input.Press(VK_INSERT);
+            EXPECT_EQ(d->list, (Entries{u"Open", u"STATUS", u"Status 1", u"Closed", u"ReOpened"}));
+            Rename(d, 3, u"status 2");
+            input.Press(VK_RETURN);
+            input.Press(VK_INSERT);
+            EXPECT_EQ(d->list[3], u"Status 1") << "the lowest number free in any letter case";
+            input.Press(VK_RETURN);
+        });
+    EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
+              (Entries{u"Open", u"STATUS", u"status 2", u"Status 1", u"Closed", u"ReOpened"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// A language file without the column texts: the headers show their keys, wider than designed. The
+// name column gives way, so the three columns fit without a scroll bar and stay where they are
+// while names are edited.
+TEST_F(EditListsTest, HeadersWiderThanDesignedLeaveTheColumnsInView)
+{
+    for (const char* key : {"column_no", "column_name", "column_def_value"})
+        m_viewer.texts.erase(key);
+    Run(TopicList::TopicStatus,
+        [&](Tfrm_edit_lists* d)
+        {
+            ZM_common_grid* grid = d->grid;
+            EXPECT_EQ(Shown(d, 2, 0), u"column_def_value");
+            auto fits = [&]
+            {
+                int width = 0;
+                for (int c = 0; c < grid->ColCount(); ++c)
+                    width += grid->ColWidths(c) + grid->GridLineWidth();
+                EXPECT_EQ(width, grid->ClientWidth());
+                EXPECT_FALSE(GetWindowLongW(grid->Handle(), GWL_STYLE) & WS_HSCROLL);
+                EXPECT_EQ(grid->LeftCol(), grid->FixedCols());
+            };
+            fits();
+            Snapshot(d, u"edit_lists_header_keys");
+            for (int row : {2, 3})
+            {
+                SCOPED_TRACE(row);
+                Rename(d, row, u"Step " + std::u16string(1, u'0' + row));
+                input.Press(VK_RETURN);
+                fits();
+            }
+            EXPECT_EQ(d->list[1], u"Step 2");
+            EXPECT_EQ(d->list[2], u"Step 3");
+            Snapshot(d, u"edit_lists_header_keys_edited");
+            d->SetBounds(d->Left(), d->Top(), 150, 120);
+            input.Pump();
+            SCOPED_TRACE("the dialog at its smallest");
+            fits();
+            Snapshot(d, u"edit_lists_header_keys_smallest");
+            input.Press(VK_ESCAPE);
+        });
+}
+
+} // namespace

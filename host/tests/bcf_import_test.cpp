@@ -554,3 +554,46 @@ TEST_F(BcfImportHostTest, RefusedArchivesLeaveTheTopicsAsTheyWere)
     }
     EXPECT_FALSE(fs::exists(CaseFolder() / "x"));
 }
+
+namespace
+{
+
+// A related topic named by a braced or spaced GUID names the topic of the GUID it spells, as a
+// topic's own braced GUID does: it shows with that topic's title and is exported again.
+TEST_F(BcfImportHostTest, ARelatedTopicOfABracedGuidNamesTheTopicItSpells)
+{
+    Open("Estructura.ifc");
+    const std::string first = "5a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    const std::string second = "6b1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    auto markup = [](const std::string& guid, const std::string& title, const std::string& related)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid + "\"><Title>" +
+               title + "</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>" +
+               "<CreationAuthor>ewa</CreationAuthor>" + related + "</Topic></Markup>";
+    };
+    const std::string expected = "Stair (" + second + ")";
+    const std::string spellings[] = {"{" + second + "}", "{6B1B2C3D-4E5F-4A6B-8C7D-0E1F2A3B4C5D}",
+                                     " " + second + " "};
+    for (const std::string& spelled : spellings)
+    {
+        SCOPED_TRACE(spelled);
+        const fs::path archive = CaseFolder() / "related.bcf";
+        std::ofstream(archive, std::ios::binary) << BuildRawZip(
+            {Entry("bcf.version", "<Version VersionId=\"2.1\"/>"),
+             Entry(first + "/markup.bcf", markup(first, "Door", "<RelatedTopic Guid=\"" + spelled + "\"/>")),
+             Entry(second + "/markup.bcf", markup(second, "Stair", ""))});
+        Import(archive);
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        EXPECT_EQ(U8(TopicOf(u"5a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d")->RelatedTopics),
+                  std::vector<std::string>{expected});
+        const fs::path again = CaseFolder() / "again.bcf";
+        ASSERT_TRUE(Export(again, 2));
+        Import(again);
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        EXPECT_EQ(U8(TopicOf(u"5a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d")->RelatedTopics),
+                  std::vector<std::string>{expected})
+            << "exported again";
+    }
+}
+
+} // namespace

@@ -15,8 +15,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
+#include <regex>
 #include <sstream>
+
+#include <unzip.h>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
@@ -223,11 +228,9 @@ TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForB
     file.Write(first.string());
     const auto saved = EntriesOf(first, "ambrelon/");
     // Both topics were made from one view: the second's picture and view state equal the first's,
-    // and the index names them.
-    ASSERT_EQ(saved.size(), 4u) << "comments.xml, one picture, one view state and the index";
-    const std::string index(saved.at("ambrelon/shared_entries.txt").begin(),
-                            saved.at("ambrelon/shared_entries.txt").end());
-    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 2) << index;
+    // and each topic still has both under its own names, as every reader of the layout finds them.
+    ASSERT_EQ(saved.size(), 5u) << "comments.xml and each topic's picture and view state";
+    EXPECT_FALSE(saved.count("ambrelon/shared_entries.txt")) << "no index for entries of the layout";
     const std::string xml(saved.at("ambrelon/comments.xml").begin(), saved.at("ambrelon/comments.xml").end());
     EXPECT_NE(xml.find("Door too narrow"), std::string::npos);
     EXPECT_NE(xml.find("Check the escape route"), std::string::npos);
@@ -247,6 +250,94 @@ TEST_F(PluginCoreHostTest, TopicsFromMessagesGoIntoTheProjectAndComeBackByteForB
     // A model that is not a project brings no topics.
     Run("open " + kMep + "\n");
     EXPECT_TRUE(Caption(u"Topics (0)"));
+}
+
+// Two topics made from one view have byte-equal pictures and view states. Saved into the project
+// and into an own container, both files still have every entry of the layout that the plugin's
+// files have always had, under its own name: a reader that follows only that layout (as earlier
+// versions and other tools do, knowing nothing of the index) gets every topic whole.
+TEST_F(PluginCoreHostTest, TopicsOfOneViewAreWholeForReadersOfTheLayout)
+{
+    const fs::path dir = CaseFolder();
+    Run("plugin " AMBRELON_PLUGIN_PATH "\nopen " + kArchitectural + "\nselect " + kBuilding +
+        "\n"
+        "message planner.dll ambrelon.dll 1 \"Door too narrow\" \"Check the escape route\"\n"
+        "message planner.dll ambrelon.dll 1 \"Same view\"\n"
+        "message other.dll ambrelon.dll 0\n");
+    ASSERT_TRUE(Caption(u"Topics (2)"));
+    const fs::path project = dir / "layout.TLF";
+    const fs::path container = dir / "layout.comments2";
+    fs::remove(container);
+    Run("save_project " + project.string() + "\nanswer_file filter 4 " + (dir / "layout").string() +
+        "\nclick btn_save\n");
+    ASSERT_TRUE(fs::exists(container));
+
+    // The layout's reader: the document, then each topic's entries by their exact names.
+    struct LayoutTopic
+    {
+        std::string guid;
+        std::optional<std::string> picture, state;
+    };
+    auto readLayout = [](const std::function<std::optional<std::string>(const std::string&)>& entry)
+    {
+        std::vector<LayoutTopic> topics;
+        const std::optional<std::string> xml = entry("ambrelon/comments.xml");
+        EXPECT_TRUE(xml);
+        if (!xml) return topics;
+        static const std::regex topic("<Topic Guid=\"([^\"]+)\"");
+        for (std::sregex_iterator it(xml->begin(), xml->end(), topic), end; it != end; ++it)
+        {
+            const std::string guid = (*it)[1];
+            topics.push_back({guid, entry("ambrelon/" + guid + ".png"), entry("ambrelon/" + guid + ".vs")});
+        }
+        return topics;
+    };
+    const talmora::TlfFile file = talmora::TlfFile::Read(project.string());
+    const std::vector<LayoutTopic> fromProject = readLayout(
+        [&](const std::string& name) -> std::optional<std::string>
+        {
+            const auto found = file.entries.find(name);
+            if (found == file.entries.end()) return std::nullopt;
+            return std::string(found->second.begin(), found->second.end());
+        });
+    unzFile zip = unzOpen64(container.c_str());
+    ASSERT_TRUE(zip);
+    const std::vector<LayoutTopic> fromContainer = readLayout(
+        [&](const std::string& name) -> std::optional<std::string>
+        {
+            unz_file_info64 info{};
+            if (unzLocateFile(zip, name.c_str(), 1) != UNZ_OK ||
+                unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+                unzOpenCurrentFile(zip) != UNZ_OK)
+                return std::nullopt;
+            std::string bytes(info.uncompressed_size, '\0');
+            const int read = bytes.empty()
+                                 ? 0
+                                 : unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+            const bool whole = unzCloseCurrentFile(zip) == UNZ_OK && read == static_cast<int>(bytes.size());
+            EXPECT_TRUE(whole) << name;
+            return whole ? std::optional<std::string>(bytes) : std::nullopt;
+        });
+    unzClose(zip);
+
+    for (const auto* topics : {&fromProject, &fromContainer})
+    {
+        SCOPED_TRACE(topics == &fromProject ? "the project" : "the own container");
+        ASSERT_EQ(topics->size(), 2u);
+        for (const LayoutTopic& topic : *topics)
+        {
+            SCOPED_TRACE(topic.guid);
+            ASSERT_TRUE(topic.picture) << "the picture under the topic's own name";
+            ASSERT_TRUE(topic.state) << "the view state under the topic's own name";
+            EXPECT_GT(topic.picture->size(), 1000u);
+            EXPECT_FALSE(topic.state->empty());
+            // From one view: the same bytes, and the same in both files.
+            EXPECT_TRUE(*topic.picture == *fromProject[0].picture);
+            EXPECT_TRUE(*topic.state == *fromProject[0].state);
+        }
+        EXPECT_NE((*topics)[0].guid, (*topics)[1].guid);
+    }
+    EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }
 
 TEST_F(PluginCoreHostTest, CommentViewpointsLabelsAndViewsThroughTheProbe)

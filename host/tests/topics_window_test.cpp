@@ -753,28 +753,82 @@ TEST_F(TopicsWindowTest, AClickOnTheValueAreaOfTheCurrentTitleRowOpensItsEditor)
     EXPECT_TRUE(Control<TControl>(u"editTitle")->Visible());
 }
 
-TEST_F(TopicsWindowTest, APickedDueDateGoesOnWithTheTimeOfDay)
+namespace
+{
+
+// The due-date picker of the field grid, opened with a double click on its cell.
+class DueDateEditorTest : public TopicsWindowTest
+{
+protected:
+    TDateTimePicker* OpenDueDate()
+    {
+        ClickCell(Grid(u"gridInfo"), 1, 6);
+        ClickCell(Grid(u"gridInfo"), 3, 6, true);
+        auto* picker = Control<TDateTimePicker>(u"editDueDate");
+        EXPECT_TRUE(picker && picker->Visible());
+        return picker;
+    }
+    // The drop-down calendar of the picker, lying on the window.
+    TControl* Calendar()
+    {
+        for (int i = 0; i < window->ControlCount(); ++i)
+            if (window->Controls(i)->ClassName() == u"TPickerCalendar") return window->Controls(i);
+        return nullptr;
+    }
+};
+
+TEST_F(DueDateEditorTest, APickedDayGoesOnWithTheTimeOfDay)
 {
     Topic* topic = NewTopic(u"Due");
+    topic->DueDate = EncodeDate(2025, 12, 9);
     ASSERT_NE(OpenWindow(), nullptr);
-    TStringGrid* info = Grid(u"gridInfo");
-    EXPECT_EQ(topic->DueDate.Val, 0);
-    ClickCell(info, 3, 6, true);
-    auto* picker = Control<TDateTimePicker>(u"editDueDate");
-    ASSERT_TRUE(picker->Visible());
+    TDateTimePicker* picker = OpenDueDate();
+    ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->Kind(), dtkDate);
-    picker->SetDateTime(TDateTime(46000.0));
-    if (picker->OnChange) picker->OnChange(picker);
+    input.Press(VK_F4);
+    TControl* calendar = Calendar();
+    ASSERT_NE(calendar, nullptr);
+    // December 2025 starts on a Monday: the fourth week's Thursday is the 25th.
+    input.Click(calendar, 1 + 3 * 24 + 5, 1 + (2 + 3) * 18 + 5);
+    EXPECT_FALSE(picker->DroppedDown());
     EXPECT_EQ(picker->Kind(), dtkTime);
+    input.Type(u"0930");
     input.Press(VK_RETURN);
-    EXPECT_EQ(topic->DueDate.Val, 46000.0);
+    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val);
     EXPECT_EQ(picker->Kind(), dtkTime) << "the first exit keeps the time entry";
-    ClickCell(info, 1, 6);
-    ClickCell(info, 3, 6, true);
-    ASSERT_TRUE(picker->Visible());
+    OpenDueDate();
     input.Press(VK_RETURN);
     EXPECT_EQ(picker->Kind(), dtkDate) << "the second exit goes back to the date";
 }
+
+// Typed key by key, a date goes into its own fields; once it is whole, the time of day follows.
+TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
+{
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TDateTimePicker* picker = OpenDueDate();
+    ASSERT_NE(picker, nullptr);
+    input.Type(u"24.12.202");
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the date is not whole yet";
+    input.Type(u"6");
+    EXPECT_EQ(picker->Kind(), dtkTime);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, EncodeDate(2026, 12, 24).Val);
+    EXPECT_NE(topic->ModifiedDate.Val, 0);
+    // The time entry stays for the next edit.
+    OpenDueDate();
+    input.Type(u"1430");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2026, 12, 24), EncodeTime(14, 30, 0, 0)).Val);
+    // Back in the date, a day and month typed keep the year and the time of day.
+    OpenDueDate();
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    input.Type(u"31.01");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2026, 1, 31), EncodeTime(14, 30, 0, 0)).Val);
+}
+
+} // namespace
 
 TEST_F(TopicsWindowPictures, TheWindowAndItsDialogsInTheThreeThemesInEnglishAndPolish)
 {

@@ -267,11 +267,15 @@ int TDateTimePicker::FieldPartIndex(int n) const
     return -1;
 }
 
+int TDateTimePicker::FieldCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_parts.begin(), m_parts.end(), [](const Part& p) { return p.letter; }));
+}
+
 void TDateTimePicker::SetSelectedPart(int value)
 {
-    int fields = 0;
-    for (const Part& p : m_parts)
-        if (p.letter) ++fields;
+    const int fields = FieldCount();
     if (fields == 0) return;
     m_part = std::clamp(value, 0, fields - 1);
     m_typedDigits = 0;
@@ -462,10 +466,12 @@ void TDateTimePicker::KeyPress(WideChar& key)
     key = 0;
     int value = m_typed;
     if (letter == u'y' && m_typedDigits <= 2 && value < 100) value += 2000;
+    m_lastFieldTyped = m_typedDigits >= width && m_part == FieldCount() - 1;
     if (letter != u'y' || m_typedDigits == width)
         SetField(letter, value);
     else if (m_typedDigits == 2)
         SetField(letter, value);
+    m_lastFieldTyped = false;
     if (m_typedDigits >= width) SetSelectedPart(m_part + 1);
 }
 

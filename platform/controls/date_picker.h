@@ -58,6 +58,10 @@ public:
     int SelectedPart() const { return m_part; }
     void SetSelectedPart(int value);
     int PartCount() const { return static_cast<int>(m_parts.size()); }
+    // While OnChange runs: the change is a digit that typed the format's last field to its end, so
+    // the whole value has been typed (our own addition, for an editor that goes on from the date to
+    // the time of day only once the date is whole).
+    bool LastFieldTyped() const { return m_lastFieldTyped; }
     // The text shown (the value under the format).
     UnicodeString DisplayText() const;
 
@@ -94,6 +98,7 @@ private:
     int Field(char16_t letter) const;
     void StepPart(int delta);
     int FieldPartIndex(int n) const;
+    int FieldCount() const;
     // The drop-down button's or the spin button's width.
     int ButtonWidth() const;
     bool HasSpin() const { return m_kind == dtkTime || m_dateMode == dmUpDown; }
@@ -117,6 +122,7 @@ private:
     int m_part = 0; // among the fields (literals not counted)
     int m_typed = 0;
     int m_typedDigits = 0;
+    bool m_lastFieldTyped = false;
     int m_fieldHeight = 15;
     TDTDateMode m_dateMode = dmComboBox;
     bool m_showCheckbox = false;

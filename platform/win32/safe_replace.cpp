@@ -214,9 +214,12 @@ TemporaryKind KindOf(std::string_view name, std::string_view stemName, Maker& ma
 }
 
 // Removes the temporary files that saves of the target left behind when they were interrupted:
-// regular files of ours by name and owner whose writer is gone: the name's maker ran on this host
-// and has ended, or nobody holds the file's lock where the file system has locks (a save takes it
-// as it makes the file). Anything else of those names is left alone.
+// regular files of ours by name and owner whose writer is gone. The lock is asked first: where the
+// file system has locks, a file whose lock is held stays, whatever its name says (its writer may
+// run in another process id namespace of this host, where its id names another process or none),
+// and one whose lock nobody holds goes (a save takes the lock as it makes the file). Only where
+// the file system has no locks does the name decide: it goes when the process it names ran on
+// this host and has ended. Anything else of those names is left alone.
 void RemoveStaleTemporaries(const std::string& stem, const std::string& host)
 {
     const size_t slash = stem.find_last_of('/');
@@ -235,20 +238,24 @@ void RemoveStaleTemporaries(const std::string& stem, const std::string& host)
         };
         if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
             continue;
-        // Nobody makes a file of that name again once its maker has ended.
-        if (kind == TemporaryKind::Named && IsGone(maker, host))
-        {
-            unlink(path.c_str());
-            continue;
-        }
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
         struct stat opened
         {
         };
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino &&
-            opened.st_dev == named.st_dev)
+        const bool same =
+            fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            if (same) unlink(path.c_str());
+        }
+        else if (errno != EWOULDBLOCK && errno != EINTR && same && kind == TemporaryKind::Named &&
+                 IsGone(maker, host))
+        {
+            // No locks here (ENOLCK): nobody makes a file of that name again once its maker has
+            // ended.
             unlink(path.c_str());
+        }
         close(fd);
     }
     closedir(listing);

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/file_tlf_reader.h"
@@ -19,6 +25,8 @@
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/no_new_threads.h"
+#include "plugin/entry_storage.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
@@ -741,4 +749,349 @@ TEST_F(PluginStorageTest, RunningOutOfMemoryFailsTheSaveOrLoadWithItsMessage)
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"load_error");
     EXPECT_EQ(&Store(), before);
     EXPECT_EQ(Store().GetTopicCount(), 3u);
+}
+
+namespace
+{
+
+// A figure of /proc/self/status, in KiB.
+long StatusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    return -1;
+}
+
+// Every ASCII letter in the other case.
+std::string OtherCase(std::string text)
+{
+    for (char& c : text)
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                              : std::toupper(c));
+    return text;
+}
+
+// The entries in an own container, in the map's order.
+void WriteContainer(const UnicodeString& path, const std::map<std::u16string, std::vector<uint8_t>>& entries)
+{
+    FileTLFWriter writer(path, Plugin::TlfSubDirectory, true);
+    for (const auto& [name, bytes] : entries)
+        ASSERT_TRUE(WriteTlfEntry(writer, name, bytes.data(), bytes.size(), EmptyEntry::Written));
+    ASSERT_TRUE(writer.finish());
+}
+
+} // namespace
+
+// Indexes damaged as other tools and older writers leave them, through the project and through an
+// own container: the topics load with every picture and view state whose line has a sound holder,
+// the others are lost alone, and the user is told once. Topic B's entries are listed in the index
+// (as the previous version wrote them), and five viewpoints of topic A show A's picture and state.
+TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUsed)
+{
+    const pal::SharedBytes picture = Noise(5000, 3);
+    const std::vector<uint8_t> state = {4, 5, 6, 7};
+    Topic* a = NewTopic(u"A");
+    Topic* b = NewTopic(u"B");
+    for (Topic* topic : {a, b})
+    {
+        Store().SetImageForTopic(topic, SharedPicture(picture));
+        Store().SetViewerStateForTopic(topic, std::make_unique<std::vector<uint8_t>>(state));
+    }
+    constexpr int kViewpoints = 5;
+    for (int i = 0; i < kViewpoints; ++i)
+    {
+        Comment* comment = m_plugin->CreateCommentForTopic(a);
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        comment->SetViewpointImage(SharedPicture(picture));
+        comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(state));
+    }
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    const std::string ga = pal::ToUtf8(a->Guid.u16()), gb = pal::ToUtf8(b->Guid.u16());
+    std::vector<std::string> gv;
+    for (const auto& comment : a->Comments)
+        gv.push_back(pal::ToUtf8(comment->Viewpoint->Guid.u16()));
+    // The previous version's layout for B: its entries named in the index.
+    saved.entries.erase(b->Guid.u16() + u".png");
+    saved.entries.erase(b->Guid.u16() + u".vs");
+
+    // Lines as written: B's two, then each viewpoint's picture and view state.
+    auto sound = [&]
+    {
+        std::vector<std::string> lines = {gb + ".png\t" + ga + ".png", gb + ".vs\t" + ga + ".vs"};
+        for (const std::string& v : gv)
+        {
+            lines.push_back(v + ".png\t" + ga + ".png");
+            lines.push_back(v + ".vs\t" + ga + ".vs");
+        }
+        return lines;
+    };
+    auto joined = [](const std::vector<std::string>& lines, const std::string& end)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + end;
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string index;
+        // Names that lose their bytes, and how many lines the user hears of.
+        std::set<std::string> lost;
+        size_t told;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"blank lines, a trailing one too", "\n" + joined(sound(), "\n\n") + "\n", {}, 0});
+    cases.push_back({"CRLF line ends", joined(sound(), "\r\n"), {}, 0});
+    {
+        std::vector<std::string> lines = sound();
+        lines[2] = gv[0] + ".png " + ga + ".png";
+        cases.push_back({"a line without a tab", joined(lines, "\n"), {gv[0] + ".png"}, 1});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[3] = gv[0] + ".vs\t{00000000-0000-0000-0000-000000000000}.vs";
+        cases.push_back({"a holder that is missing", joined(lines, "\n"), {gv[0] + ".vs"}, 1});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[0] = gb + ".png\tcomments.xml";
+        cases.push_back({"the document as holder", joined(lines, "\n"), {gb + ".png"}, 1});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[4] = gv[1] + ".png\tshared_entries.txt";
+        cases.push_back({"the index as holder", joined(lines, "\n"), {gv[1] + ".png"}, 1});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[4] = gv[1] + ".png\t" + ga + ".vs";
+        lines[5] = gv[1] + ".vs\t" + ga + ".png";
+        cases.push_back({"holders of another kind", joined(lines, "\n"), {gv[1] + ".png", gv[1] + ".vs"}, 2});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[6] = gv[2] + ".png\t" + gv[2] + ".png";
+        lines[8] = gv[3] + ".png\t" + gv[4] + ".png";
+        lines[10] = gv[4] + ".png\t" + gv[3] + ".png";
+        cases.push_back(
+            {"itself and a loop", joined(lines, "\n"), {gv[2] + ".png", gv[3] + ".png", gv[4] + ".png"}, 3});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[2] = gv[0] + ".png\t" + ga + "\xff.png";
+        lines.push_back("\xc3\x28.png\t" + ga + ".png");
+        cases.push_back({"bytes that are no UTF-8", joined(lines, "\n"), {gv[0] + ".png"}, 2});
+    }
+    {
+        std::vector<std::string> lines = sound();
+        lines[2] = OtherCase(gv[0]) + ".PNG\t" + ga + ".png";
+        lines[4] = gv[1] + ".png\t" + OtherCase(ga) + ".PNG";
+        lines[0] = gb + ".png\t" + OtherCase(ga) + ".png";
+        cases.push_back({"names and holders in other letter case", joined(lines, "\n"), {}, 0});
+    }
+
+    const std::string pictureBytes(picture->begin(), picture->end());
+    auto expectWhole = [&](const Case& c)
+    {
+        ASSERT_EQ(Store().GetTopicCount(), 2u);
+        Topic* readA = Store().GetTopic(0);
+        Topic* readB = Store().GetTopic(1);
+        EXPECT_TRUE(Bytes(Store().GetImageForTopic(readA)) == pictureBytes);
+        ASSERT_TRUE(Store().GetViewerStateForTopic(readA));
+        EXPECT_EQ(*Store().GetViewerStateForTopic(readA), state);
+        auto expectRecord =
+            [&](const std::string& guid, TMemoryStream* image, const std::vector<uint8_t>* held)
+        {
+            if (c.lost.count(guid + ".png"))
+                EXPECT_EQ(image, nullptr) << guid << ".png";
+            else
+                EXPECT_TRUE(Bytes(image) == pictureBytes) << guid << ".png";
+            if (c.lost.count(guid + ".vs"))
+                EXPECT_EQ(held, nullptr) << guid << ".vs";
+            else
+            {
+                ASSERT_TRUE(held) << guid << ".vs";
+                EXPECT_EQ(*held, state) << guid << ".vs";
+            }
+        };
+        expectRecord(gb, Store().GetImageForTopic(readB), Store().GetViewerStateForTopic(readB));
+        ASSERT_EQ(readA->Comments.size(), static_cast<size_t>(kViewpoints));
+        for (int i = 0; i < kViewpoints; ++i)
+        {
+            const Viewpoint& viewpoint = *readA->Comments[i]->Viewpoint;
+            expectRecord(gv[i], viewpoint.Image.get(), viewpoint.State.get());
+        }
+    };
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/damaged.comments2");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MemoryEntries project = saved;
+        project.entries[SharedEntries::kIndexEntry].assign(c.index.begin(), c.index.end());
+        WriteContainer(container, project.entries);
+        for (const bool own : {false, true})
+        {
+            SCOPED_TRACE(own ? "an own container" : "the project");
+            std::optional<FileTLFReader> file;
+            if (own) file.emplace(container, Plugin::TlfSubDirectory);
+            TLFReader& reader = own ? static_cast<TLFReader&>(*file) : project;
+            // What the load comes to, then what the user hears of it.
+            m_plugin->RecreateCommentFile();
+            const EntryStorage::Outcome read = EntryStorage(2).ReadEntries(Store(), reader, nullptr);
+            EXPECT_EQ(read.failure, nullptr);
+            EXPECT_FALSE(read.indexLost);
+            EXPECT_EQ(read.lostEntries, c.told);
+            expectWhole(c);
+            if (own) file.emplace(container, Plugin::TlfSubDirectory);
+            m_plugin->RecreateCommentFile();
+            pal::ClearShownMessageBoxes();
+            ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&reader));
+            expectWhole(c);
+            if (c.told == 0)
+                EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+            else
+            {
+                ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << "told once";
+                EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_lost");
+                EXPECT_EQ(pal::ShownMessageBoxes()[0].type, UINT(MB_OK | MB_ICONWARNING));
+            }
+        }
+    }
+
+    // An index that cannot be read at all costs the names it gives; the rest loads, and the user
+    // hears of it once.
+    MemoryEntries unreadable = saved;
+    unreadable.comeShort = SharedEntries::kIndexEntry;
+    unreadable.entries[SharedEntries::kIndexEntry].assign(cases[1].index.begin(), cases[1].index.end());
+    m_plugin->RecreateCommentFile();
+    pal::ClearShownMessageBoxes();
+    ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&unreadable));
+    ASSERT_EQ(Store().GetTopicCount(), 2u);
+    EXPECT_TRUE(Bytes(Store().GetImageForTopic(Store().GetTopic(0))) == pictureBytes);
+    EXPECT_EQ(Store().GetImageForTopic(Store().GetTopic(1)), nullptr);
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_index_lost");
+}
+
+// An index of a million lines (other tools may write one) costs memory in proportion to its own
+// size: the load's peak stays within twice the index's bytes, through the project and through an
+// own container.
+TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow the fork of the measurement";
+#endif
+    const pal::SharedBytes picture = Noise(5000, 4);
+    Topic* a = NewTopic(u"A");
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Comment* comment = m_plugin->CreateCommentForTopic(a);
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->SetViewpointImage(SharedPicture(picture));
+    MemoryEntries project;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&project));
+    std::vector<uint8_t>& index = project.entries[SharedEntries::kIndexEntry];
+    ASSERT_FALSE(index.empty());
+    const std::string holder = pal::ToUtf8(a->Guid.u16()) + ".png";
+    constexpr int kLines = 1000000;
+    index.reserve(index.size() + kLines * (holder.size() + 40));
+    for (int i = 0; i < kLines; ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof name, "{%08X-0000-4000-8000-%012d}.png\t", i, i);
+        index.insert(index.end(), name, name + std::strlen(name));
+        index.insert(index.end(), holder.begin(), holder.end());
+        index.push_back('\n');
+    }
+    const double indexMiB = index.size() / 1048576.0;
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/million.comments2");
+    WriteContainer(container, project.entries);
+    std::printf("an index of %d lines: %.1f MiB, %.1f MiB in the container\n", kLines, indexMiB,
+                std::filesystem::file_size(pal::ToUtf8(container.u16())) / 1048576.0);
+
+    m_plugin->RecreateCommentFile();
+    for (const bool own : {false, true})
+    {
+        SCOPED_TRACE(own ? "an own container" : "the project");
+        // In a child process, whose peak resident size is the load's.
+        const std::optional<std::string> peak = testkit::InChildProcess(
+            [&]() -> std::string
+            {
+                std::ofstream("/proc/self/clear_refs") << "5";
+                const long base = StatusKiB("VmRSS");
+                bool loaded = false;
+                if (own)
+                {
+                    FileTLFReader reader(container, Plugin::TlfSubDirectory);
+                    loaded = m_plugin->LoadCommentsFromTLF(&reader);
+                }
+                else
+                    loaded = m_plugin->LoadCommentsFromTLF(&project);
+                const double mib = (StatusKiB("VmHWM") - base) / 1024.0;
+                const bool whole = loaded && Store().GetTopicCount() == 1 &&
+                                   Store().GetTopic(0)->Comments.at(0)->Viewpoint->Image;
+                return std::to_string(mib) + (whole ? "" : " not loaded whole");
+            },
+            false);
+        if (!peak) GTEST_SKIP() << "no child process to measure in";
+        std::printf("%s: the load's peak above its base %s MiB\n", own ? "own container" : "project",
+                    peak->c_str());
+        ASSERT_EQ(peak->find("not"), std::string::npos) << *peak;
+        EXPECT_LT(std::stod(*peak), 2 * indexMiB + 24) << "MiB above the base, for an index of " << indexMiB;
+    }
+}
+
+// Where no thread can be started, the document's thread and the archive's run their work on the
+// caller's thread: saves and loads through the project and an own container still work.
+TEST_F(PluginStorageTest, WithoutThreadsSavesAndLoadsStillWork)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not follow a fork into a process without threads";
+#endif
+    Fill();
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/alone.comments2");
+    const std::optional<std::string> report = testkit::WithoutNewThreads(
+        [&]() -> std::string
+        {
+            try
+            {
+                auto started = std::async(std::launch::async, [] {});
+                started.get();
+                return "a thread could be started";
+            }
+            catch (const std::system_error&)
+            {
+            }
+            MemoryEntries project;
+            if (!m_plugin->SaveCommentsToTLF(&project)) return "the project save failed";
+            {
+                FileTLFWriter writer(container, Plugin::TlfSubDirectory, true);
+                if (!m_plugin->SaveCommentsToTLF(&writer) || !writer.finish())
+                    return "the container save failed";
+            }
+            auto whole = [&]
+            {
+                return Store().GetTopicCount() == 3 && Store().GetImageForTopic(Store().GetTopic(0)) &&
+                       Store().GetTopic(0)->Comments.at(0)->Viewpoint->State &&
+                       *Store().GetTopic(0)->Comments.at(0)->Viewpoint->State == std::vector<uint8_t>{7, 7};
+            };
+            m_plugin->RecreateCommentFile();
+            if (!m_plugin->LoadCommentsFromTLF(&project) || !whole()) return "the project load failed";
+            m_plugin->RecreateCommentFile();
+            {
+                FileTLFReader reader(container, Plugin::TlfSubDirectory);
+                if (!m_plugin->LoadCommentsFromTLF(&reader) || !whole()) return "the container load failed";
+            }
+            if (!pal::ShownMessageBoxes().empty())
+                return "told: " + pal::ToUtf8(pal::ShownMessageBoxes()[0].text);
+            return "";
+        });
+    if (!report) GTEST_SKIP() << "threads cannot be refused here";
+    EXPECT_EQ(*report, "");
 }

@@ -7,6 +7,8 @@
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -88,6 +90,25 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     input.Type(u"x");
     EXPECT_EQ(picker->DisplayText(), u"30.11.1999");
     Snapshot(form, u"date_picker_typed");
+}
+
+// Only the digit that types the last field to its end tells that the whole date was typed.
+TEST_F(DatePickerTest, TheChangeOfTheLastDigitOfTheLastFieldSaysTheValueWasTypedWhole)
+{
+    std::vector<UnicodeString> whole;
+    picker->OnChange = [&](TObject*)
+    {
+        if (picker->LastFieldTyped()) whole.push_back(picker->DisplayText());
+    };
+    input.Type(u"24.12.2026");
+    EXPECT_EQ(whole, std::vector<UnicodeString>{u"24.12.2026"});
+    input.Press(VK_LEFT);
+    input.Type(u"10");
+    input.Press(VK_END);
+    input.Type(u"20");
+    EXPECT_EQ(whole.size(), 1u) << "a field before the last one, and the year's first two digits";
+    picker->SetDate(EncodeDate(2024, 2, 29));
+    EXPECT_FALSE(picker->LastFieldTyped()) << "a value set is no typing";
 }
 
 TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)

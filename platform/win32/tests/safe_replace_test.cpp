@@ -375,6 +375,58 @@ TEST_F(SafeReplaceTest, LeftOversOfKilledSavesGoAndThoseOfSavesAtWorkStay)
     }
 }
 
+// A save in another process id namespace of this host (a container, a sandbox) names its
+// temporary file with the id it has there, which here names another process or none. Where the
+// file system has locks, the lock that save holds is asked first: its file stays while the lock
+// is held, whatever the name says, and goes with the next save once the lock is let go.
+TEST_F(SafeReplaceTest, ALeftOverWhoseLockIsHeldStaysWhateverItsNameSays)
+{
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string ours = "f.cfg.ambrelon." + std::string(host) + ".";
+    Put("f.cfg", "old");
+    // An id no process has here, and one a process of another start time has here.
+    pid_t ended = 0;
+    char program[] = "true";
+    char* arguments[] = {program, nullptr};
+    ASSERT_EQ(posix_spawnp(&ended, program, nullptr, nullptr, arguments, environ), 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    char sleeper[] = "sleep";
+    char seconds[] = "60";
+    char* sleepArguments[] = {sleeper, seconds, nullptr};
+    pid_t other = 0;
+    ASSERT_EQ(posix_spawnp(&other, sleeper, nullptr, nullptr, sleepArguments, environ), 0);
+    struct Reaper
+    {
+        pid_t child;
+        ~Reaper()
+        {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    } reaper{other};
+    const std::vector<std::string> names = {ours + std::to_string(ended) + ".1.tmp",
+                                            ours + std::to_string(other) + ".1.tmp"};
+    std::vector<int> held;
+    for (const std::string& name : names)
+    {
+        Put(name, "half of a save in another namespace");
+        // That save holds the file's lock, as every save does from the file's making to its rename.
+        held.push_back(open(L(name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(held.back(), LOCK_EX | LOCK_NB), 0);
+    }
+    ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "new", 3));
+    EXPECT_EQ(Get("f.cfg"), "new");
+    for (const std::string& name : names)
+        EXPECT_EQ(Get(name), "half of a save in another namespace") << name;
+
+    // Those saves end without their rename: the next save removes what they left.
+    for (const int fd : held)
+        close(fd);
+    ASSERT_TRUE(pal::ReplaceFileContents(W("f.cfg"), "newer", 5));
+    ExpectOnly({"f.cfg"});
+}
+
 // A file name may take up to the file system's limit (255 bytes here); its temporary file then
 // takes the start of that name and a checksum of the whole, so that it fits too.
 TEST_F(SafeReplaceTest, TargetsWithTheLongestNamesAreSaved)
