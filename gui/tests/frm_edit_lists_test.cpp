@@ -132,8 +132,6 @@ protected:
     std::unique_ptr<Plugin> m_plugin;
 };
 
-} // namespace
-
 TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
 {
     Run(TopicList::TopicStatus,
@@ -616,3 +614,5 @@ TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
                 input.Press(VK_ESCAPE);
             });
 }
+
+} // namespace

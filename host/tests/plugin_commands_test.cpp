@@ -69,8 +69,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PluginCommandsHostTest, WithoutAModelTheViewCommandsAreOutOfReach)
 {
     for (const char* key : {"btn_set_color", "btn_default_state", "btn_load", "btn_save"})
@@ -473,3 +471,5 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
     EXPECT_EQ(document.find(guid), document.rfind(guid)) << "one owner of the GUID";
     EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }
+
+} // namespace

@@ -159,8 +159,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TopicsModalTest, NothingAnsweredAboutATopicReachesATopicThatWentOrCameBackMeanwhile)
 {
     // Each queues the answer that confirms, then opens its dialog or question on the topic.
@@ -274,9 +272,6 @@ TEST_F(TopicsModalTest, TheAnswerStillReachesTheTopicAskedAboutWhenOnlyOthersWen
     EXPECT_EQ(script.PendingAnswers(), 0u);
 }
 
-namespace
-{
-
 // An item of a menu of the window, picked while the topics under the menu change.
 struct MenuItem
 {
@@ -358,8 +353,6 @@ void PrintTo(const MenuItem& item, std::ostream* out)
 class TopicsMenuTest : public TopicsModalTest, public ::testing::WithParamInterface<MenuItem>
 {
 };
-
-} // namespace
 
 TEST_P(TopicsMenuTest, TheItemActsOnTheTopicTheMenuWasOpenedOnOrOnNothing)
 {
@@ -472,3 +465,5 @@ TEST_F(TopicsModalTest, TheExportStopsWhenTheModelChangedWhileItsQuestionWaited)
                   u"is as it was.");
     }
 }
+
+} // namespace
