@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through CTest and the demo's sessions; then the
-# archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other builds
-# whole: the speed build (its tests and benchmarks too; the demo's build is the same without them)
-# and, where clang is installed, the fuzz build. No build may print a warning.
+# archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other
+# builds: the speed build (all but the test units it compiles alike; the demo's build is the same
+# without the tests) and, where clang is installed, the fuzz build. No build may print a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
