@@ -114,12 +114,12 @@ function(ambrelon_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
   ambrelon_reuse_pch(${name} test)
-  set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # LeakSanitizer's tracer crashed at the exit of test_host after some runs of tests ("Tracer caught
+  # signal 11") while it walked the dynamic thread-local storage it tracks; untracked, that storage
+  # is no root of the leak check, which can then only report more, never less.
+  set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
+           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set(_launcher "")
-  if(AMBRELON_SANITIZE)
-    # A crash of LeakSanitizer's tracer after the tests passed runs them once more (see the script).
-    set(_launcher bash "${PROJECT_SOURCE_DIR}/cmake/run_test.sh")
-  endif()
   set(_labels "")
   if(T_X11)
     # Xlib's names (Window, Display, Time) are the platform's too: each file is compiled alone.
@@ -136,8 +136,7 @@ function(ambrelon_test name)
       endif()
       math(EXPR _next "${_servers} + 40")
       set_property(GLOBAL PROPERTY AMBRELON_X11_SERVERS ${_next})
-      set(_launcher "${AMBRELON_XVFB_RUN}" -n ${_servers} -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset"
-                    ${_launcher})
+      set(_launcher "${AMBRELON_XVFB_RUN}" -n ${_servers} -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset")
       list(APPEND _env "AMBRELON_OWN_X_SERVER=1")
     endif()
   endif()
