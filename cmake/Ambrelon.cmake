@@ -91,14 +91,16 @@ endfunction()
 # the tests off nothing is made, so a caller never names the program itself.
 # LONG_SUITES: suites that run for minutes; CTest starts them first, so that no core waits for one
 # at the end (a fresh clone has no record of how long each test took).
-# X11: tests that need an X server, registered as one test labelled x11. Where xvfb-run is
-# installed the program runs on an X server of its own (AMBRELON_OWN_X_SERVER=1 lets it change that
-# server's keyboard layout); elsewhere it uses DISPLAY and its tests skip themselves without one.
+# SHARDS: Suite=N runs that suite as N CTest tests, each a GoogleTest shard of it (every case in
+# one of them), so that no test of CTest runs longer than a few minutes on a loaded machine.
+# X11: tests that need an X server, labelled x11. Where xvfb-run is installed each CTest test runs
+# on an X server of its own (AMBRELON_OWN_X_SERVER=1 lets it change that server's keyboard layout);
+# elsewhere it uses DISPLAY and its tests skip themselves without one.
 function(ambrelon_test name)
   if(NOT AMBRELON_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "X11" "DIR" "DEPS;SOURCES;LONG_SUITES" ${ARGN})
+  cmake_parse_arguments(T "X11" "DIR" "DEPS;SOURCES;LONG_SUITES;SHARDS" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
   endif()
@@ -107,42 +109,53 @@ function(ambrelon_test name)
     return()
   endif()
   add_executable(${name} ${_srcs} ${T_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY AMBRELON_TEST_PROGRAMS ${name})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
   ambrelon_reuse_pch(${name} test)
+  # LeakSanitizer's tracer crashed at the exit of test_host after some runs of tests ("Tracer caught
+  # signal 11") while it walked the dynamic thread-local storage it tracks; untracked, that storage
+  # is no root of the leak check, which can then only report more, never less.
+  set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
+           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(_launcher "")
+  set(_labels "")
   if(T_X11)
     # Xlib's names (Window, Display, Time) are the platform's too: each file is compiled alone.
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/x11_leaks.supp")
+    set(_labels x11)
+    find_program(AMBRELON_XVFB_RUN xvfb-run)
+    if(AMBRELON_XVFB_RUN)
+      # Each program's servers are looked for from a number of its own, so that tests started
+      # together rarely try the same one (xvfb-run -a then tries the next).
+      get_property(_servers GLOBAL PROPERTY AMBRELON_X11_SERVERS)
+      if(NOT _servers)
+        set(_servers 100)
+      endif()
+      math(EXPR _next "${_servers} + 40")
+      set_property(GLOBAL PROPERTY AMBRELON_X11_SERVERS ${_next})
+      set(_launcher "${AMBRELON_XVFB_RUN}" -n ${_servers} -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset")
+      list(APPEND _env "AMBRELON_OWN_X_SERVER=1")
+    endif()
   endif()
-  set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  if(NOT T_X11)
-    # One CTest test per suite: a process per test cost more than most tests (a sanitized program
-    # starts and checks for leaks in about a CPU-second), and a suite's tests share their fixture.
-    set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
-    file(GENERATE OUTPUT "${_include}" CONTENT "set(_name [==[${name}]==])
+  # One CTest test per suite (or shard): a process per test cost more than most tests (a sanitized
+  # program starts and checks for leaks in about a CPU-second), and a suite's tests share their
+  # fixture.
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT "set(_name [==[${name}]==])
 set(_program [==[$<TARGET_FILE:${name}>]==])
-set(_tests [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(_suites_file [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(_environment [==[${_env}]==])
+set(_launcher [==[${_launcher}]==])
+set(_labels [==[${_labels}]==])
 set(_long [==[${T_LONG_SUITES}]==])
+set(_shards [==[${T_SHARDS}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
-    return()
-  endif()
-  find_program(AMBRELON_XVFB_RUN xvfb-run)
-  list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/x11_leaks.supp")
-  if(AMBRELON_XVFB_RUN)
-    add_test(NAME ${name} COMMAND "${AMBRELON_XVFB_RUN}" -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset"
-      "$<TARGET_FILE:${name}>")
-    list(APPEND _env "AMBRELON_OWN_X_SERVER=1")
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
-  # Tests on an X server start first: the desktop session runs for minutes (see LONG_SUITES).
-  set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 600 ENVIRONMENT "${_env}" COST 1000)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
-
 
 # A plugin library for tests: its sources with the plugin's load hook, exporting only what the
 # export map (MAP) names.
@@ -156,4 +169,30 @@ function(ambrelon_probe_plugin name)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
   endif()
   target_link_options(${name} PRIVATE "LINKER:--version-script=${P_MAP}")
+endfunction()
+
+# The target ambrelon_programs: everything a build makes but the GoogleTest programs (libraries,
+# the viewer, the plugin and its probes, benchmarks, galleries), and test_programs.txt in the build
+# folder naming those. The test programs' units are the same in every configuration, so a speed
+# build need compile only those whose sources depend on it (scripts/test.sh).
+function(ambrelon_programs_target)
+  get_property(_tests GLOBAL PROPERTY AMBRELON_TEST_PROGRAMS)
+  string(REPLACE ";" "\n" _lines "${_tests}")
+  file(WRITE "${PROJECT_BINARY_DIR}/test_programs.txt" "${_lines}\n")
+  set(_targets "")
+  set(_dirs "${PROJECT_SOURCE_DIR}")
+  while(_dirs)
+    list(POP_FRONT _dirs _dir)
+    get_property(_subdirs DIRECTORY "${_dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_subdirs})
+    get_property(_here DIRECTORY "${_dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_target IN LISTS _here)
+      get_target_property(_excluded ${_target} EXCLUDE_FROM_ALL)
+      if(NOT _target IN_LIST _tests AND NOT _excluded)
+        list(APPEND _targets ${_target})
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(ambrelon_programs)
+  add_dependencies(ambrelon_programs ${_targets})
 endfunction()

@@ -463,7 +463,7 @@ void Tfrm_topics::BuildMenus()
                                  {buttonShowStage, &TopicCardOptions::showStage},
                                  {buttonShowPriority, &TopicCardOptions::showPriority},
                                  {buttonShowLabels, &TopicCardOptions::showLabels}})
-        button->OnClick = [this, which](TObject*) { topicList.buttonShowOnClick(which); };
+        button->OnClick = [this, which = which](TObject*) { topicList.buttonShowOnClick(which); };
     buttonHideClosed->OnClick = [this](TObject* sender) { topicList.buttonHideClosedOnClick(sender); };
 
     // Sort menu.

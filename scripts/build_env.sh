@@ -14,3 +14,20 @@ configure()
   [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
   cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" "$@"
 }
+
+# build_clean BUILD_DIR [TARGET...]: builds with AMBRELON_JOBS jobs (default: every core), the
+# output also kept in BUILD_DIR/build.log, and fails on any warning in it. The scripts configure
+# their builds with warnings as errors, so a compiler's warning stops the build at once; the
+# linker's and CMake's are found in the log.
+build_clean()
+{
+  local build=$1
+  shift
+  local targets=()
+  (($#)) && targets=(--target "$@")
+  cmake --build "$build" -j "${AMBRELON_JOBS:-$(nproc)}" "${targets[@]}" 2>&1 | tee "$build/build.log"
+  if grep -E '(^|[^[:alnum:]_])([Ww]arning:|CMake Warning)' "$build/build.log"; then
+    echo "the build in $build printed warnings (above; log: $build/build.log)" >&2
+    return 1
+  fi
+}

@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test through CTest and the demo's sessions; then the
-# archive and storage tests under ThreadSanitizer (scripts/tsan.sh).
+# archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other
+# builds: the speed build (all but the test units it compiles alike; the demo's build is the same
+# without the tests) and, where clang is installed, the fuzz build. No build may print a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 source scripts/build_env.sh
 build=${AMBRELON_BUILD_DIR:-build/asan}
-# The README's other builds must configure too: the demo's (tests off) and, with clang, the fuzz build.
-readme_configurations=("-DAMBRELON_TESTS=OFF -DAMBRELON_SANITIZE=OFF")
-command -v clang++ >/dev/null && readme_configurations+=("-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=OFF")
-for options in "${readme_configurations[@]}"; do
-  scratch=$(mktemp -d)
-  # shellcheck disable=SC2086 # each entry is a list of options
-  if ! cmake -S . -B "$scratch" -G Ninja $options >"$scratch.log" 2>&1; then
-    cat "$scratch.log"
-    echo "test: the build with $options does not configure" >&2
-    exit 1
-  fi
-  rm -rf "$scratch" "$scratch.log"
-done
-configure "$build" -DCMAKE_BUILD_TYPE=Debug -DAMBRELON_SANITIZE=ON
-cmake --build "$build" -j "$(nproc)"
+release=${AMBRELON_RELEASE_BUILD_DIR:-build/release}
+fuzz=${AMBRELON_FUZZ_BUILD_DIR:-build/fuzz}
+strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+started=$SECONDS
+stage_started=$SECONDS
+# stage NAME: the time of the stage that ends here.
+stage()
+{
+  echo "== $1: $((SECONDS - stage_started)) s (total $((SECONDS - started)) s)"
+  stage_started=$SECONDS
+}
+
+# The demo's configuration (the speed build's, tests off) must configure too.
+scratch=$(mktemp -d)
+if ! cmake -S . -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAMBRELON_SANITIZE=OFF -DAMBRELON_TESTS=OFF \
+  >"$scratch.log" 2>&1; then
+  cat "$scratch.log"
+  echo "test: the demo's build does not configure" >&2
+  exit 1
+fi
+rm -rf "$scratch" "$scratch.log"
+stage "the demo's configuration"
+
+configure "$build" -DCMAKE_BUILD_TYPE=Debug -DAMBRELON_SANITIZE=ON "${strict[@]}"
+build_clean "$build"
+stage "the sanitizer build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+stage "its tests"
 # The README's demo sessions, with this build's viewer and plugin.
 demo_out="$build/demo-output"
 rm -rf "$demo_out"
@@ -31,4 +45,38 @@ scripts/demo_sessions.sh "$build" "$demo_out" >"$build/demo-sessions.log" 2>&1 |
   exit 1
 }
 echo "demo sessions: passed (log: $build/demo-sessions.log)"
+stage "the demo's sessions"
 scripts/tsan.sh
+stage "the ThreadSanitizer build and its tests"
+
+# The speed build, as the README gives it: every program, library and benchmark (the demo's build
+# is these without the tests). The test programs' units are the sanitizer build's, file for file,
+# so they compile alike but where our code asks which build it is in (the macros below): those
+# units are compiled here too.
+configure "$release" -DCMAKE_BUILD_TYPE=Release -DAMBRELON_SANITIZE=OFF "${strict[@]}"
+asks='NDEBUG|__OPTIMIZE__|__NO_INLINE__|__SANITIZE_|__has_feature|(^|[^[:alnum:]_])assert *\(|DEBUG_DEATH|__(asan|lsan|ubsan|tsan|sanitizer)_'
+mapfile -t asking < <(grep -rlE "$asks" --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' \
+  --exclude-dir='build*' --exclude-dir=.git . | sed 's|^\./||')
+differing=()
+if ((${#asking[@]})); then
+  # The sanitizer build's test objects that include one of them (ninja's record of each object's
+  # files; the same object in the speed build).
+  mapfile -t differing < <(ninja -C "$build" -t deps | awk -v tests="$build/test_programs.txt" -v asking="${asking[*]}" '
+    BEGIN { while ((getline name < tests) > 0) program[name] = 1; n = split(asking, file, " ") }
+    /^[^ ].*: #deps/ { object = $1; sub(/:$/, "", object); split(object, part, "CMakeFiles/");
+                       name = part[2]; sub(/\.dir\/.*/, "", name); keep = (name in program); next }
+    keep { for (i = 1; i <= n; i++)
+             if ($1 == file[i] || substr($1, length($1) - length(file[i])) == "/" file[i]) { print object; keep = 0 } }' |
+    sort -u)
+fi
+echo "test units that depend on the build: ${differing[*]:-none}"
+build_clean "$release" ambrelon_programs "${differing[@]}"
+stage "the speed build"
+# The fuzz build, as the README gives it, where clang is installed.
+if command -v clang++ >/dev/null; then
+  CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=OFF "${strict[@]}"
+  build_clean "$fuzz"
+  stage "the fuzz build"
+else
+  echo "== the fuzz build: skipped, clang++ is not installed"
+fi

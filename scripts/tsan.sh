@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 build=${AMBRELON_TSAN_BUILD_DIR:-build/tsan}
 jobs=${AMBRELON_JOBS:-$(nproc)}
 source scripts/build_env.sh
-configure "$build" -DCMAKE_BUILD_TYPE=Debug -DAMBRELON_TSAN=ON
-cmake --build "$build" -j "$jobs" --target test_archive test_model test_plugin
+configure "$build" -DCMAKE_BUILD_TYPE=Debug -DAMBRELON_TSAN=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+build_clean "$build" test_archive test_model test_plugin
 # The zip reader and writer, the named-entry streams, the own document, the BCF elements, the
 # plugin's storage, BCF export and import and the load and save commands (death tests fork, which
 # ThreadSanitizer does not follow).

@@ -60,8 +60,6 @@ protected:
     TdxRibbon* ribbon = nullptr;
 };
 
-} // namespace
-
 TEST_F(DxPopupTest, AGridShowsTheSuitesMenuAtTheClickForHeaderAndDataRows)
 {
     auto* grid = Add<ZM_standard_grid>(form, 20, 20, 300, 200);
@@ -172,3 +170,5 @@ TEST_F(DxPopupTest, AFastDrawLeavesOutHalfTransparentPixelsAndKeepsTheBlending)
     fast_draw_image(&images, TBitmap(4, 1).Canvas(), 0, 0, 0, true);
     EXPECT_FALSE(images.AlphaBlending());
 }
+
+} // namespace

@@ -85,8 +85,6 @@ protected:
     Topic* m_topic = nullptr;
 };
 
-} // namespace
-
 TEST_F(DocumentReferenceTest, AnExternalReferenceIsAddedAndItsPlaceholdersOverwritten)
 {
     AddToTopic(u"a.pdf", u"first", false);
@@ -267,3 +265,5 @@ TEST_F(DocumentReferenceTest, LaidOutAndColouredAsTheViewerSays)
             input.Click(form->buttonCancel);
         });
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     ZM_standard_grid* grid = nullptr;
 };
 
-} // namespace
-
 TEST_F(FormCheckboxesTest, FourSetsOfFiveGlyphsOnAHiddenForm)
 {
     std::unique_ptr<TFormCheckboxes, TObjectDeleter> form(make<TFormCheckboxes>());
@@ -112,3 +110,5 @@ TEST_F(FormCheckboxesTest, TwoOwnersKeepTheirOwnSetsAndTakeThemOutWhenTheyGo)
     second->addGrid(grid);
     EXPECT_EQ(grid->CheckboxImages().images, second->imagesBlue);
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ColorHolderTest, FirstUseStartsEmptyAndWritesBothFilesIntoANewUserFolder)
 {
     ASSERT_FALSE(std::filesystem::exists(UserFile(u"")));
@@ -138,9 +136,6 @@ TEST_F(ColorHolderTest, AFullPaletteIsWrittenInSlotOrder)
     EXPECT_EQ(TransparentColors(), transparent);
 }
 
-namespace
-{
-
 using namespace std::string_literals;
 
 struct FileCase
@@ -180,8 +175,6 @@ const FileCase kFileCases[] = {
 class CustomColorsFileTest : public ::testing::TestWithParam<FileCase>
 {
 };
-
-} // namespace
 
 TEST_P(CustomColorsFileTest, LoadsWhatIsValid)
 {
@@ -241,3 +234,5 @@ TEST_F(ColorHolderTest, OnlyTheFirst64KiBOfAHugeFileAreRead)
     EXPECT_EQ((*slots)[0], 0x80112233u);
     EXPECT_EQ((*slots)[1], 0u);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     Topic* m_topic = nullptr;
 };
 
-} // namespace
-
 TEST_F(CheckListTest, LabelsAreTickedAndAStaleLabelIsDropped)
 {
     m_topic->Labels = {u"Roof", u"Old"};
@@ -178,3 +176,5 @@ TEST_F(CheckListTest, RunsWithoutAnOwnerWindow)
     EXPECT_TRUE(Tfrm_edit_checklist::Execute(nullptr, m_plugin.get(), {u"Wall"}, m_topic->Labels, false));
     EXPECT_EQ(m_topic->Labels, (Texts{u"Wall"}));
 }
+
+} // namespace

@@ -132,8 +132,6 @@ protected:
     std::unique_ptr<Plugin> m_plugin;
 };
 
-} // namespace
-
 TEST_F(EditListsTest, ShowsTheListAndTakesANameTypedInTheGridOnOk)
 {
     Run(TopicList::TopicStatus,
@@ -617,8 +615,6 @@ TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
             });
 }
 
-namespace
-{
 
 // A name the editor would refuse is never added: no entry may equal another ignoring letter case.
 TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
@@ -641,10 +637,7 @@ TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
               (Entries{u"Open", u"STATUS", u"status 2", u"Status 1", u"Closed", u"ReOpened"}));
 }
 
-} // namespace
 
-namespace
-{
 
 // A language file without the column texts: the headers show their keys, wider than designed. The
 // name column gives way, so the three columns fit without a scroll bar and stay where they are

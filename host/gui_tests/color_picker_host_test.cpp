@@ -97,8 +97,6 @@ protected:
     bool (*m_pick)(bool) = nullptr;
 };
 
-} // namespace
-
 TEST_F(ColorPickerHostTest, ColoursWithAndWithoutAlphaReachTheSelectedObjects)
 {
     const std::vector<uint64_t> ids = Objects();
@@ -138,3 +136,5 @@ TEST_F(ColorPickerHostTest, APluginThatNeverPicksAColourWritesNoColourFile)
     EXPECT_FALSE(std::filesystem::exists(UserFile("CustomColors.dat")));
     EXPECT_FALSE(std::filesystem::exists(UserFile("CustomColors_transparent.dat")));
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     void* m_handle = nullptr;
 };
 
-} // namespace
-
 TEST_F(WindowLayersHostTest, LoadingMakesTheThemeAndTextHelpers)
 {
     auto* loaded = Export<bool()>("probe_loaded");
@@ -113,3 +111,5 @@ TEST_F(WindowLayersHostTest, TheSideViewsComeFromTheHostsCameraAndCommands)
     EXPECT_EQ(view(4, front.c_str()), 2);
     EXPECT_EQ(m_host.itemCommands.back(), "btn_view_default click");
 }
+
+} // namespace

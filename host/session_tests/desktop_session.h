@@ -22,9 +22,7 @@
 namespace desktop
 {
 
-// How long a wait for a state may take before the test fails: only a guard against a state that
-// never comes, far above what a loaded machine needs.
-constexpr int kGuardMs = 60000;
+using x11test::kGuardMs;
 
 inline POINT Centre(const RECT& r)
 {
@@ -112,13 +110,7 @@ protected:
     // message, paint, due timer or redraw of the view).
     bool Quiet()
     {
-        return Pump(
-            [&]
-            {
-                pal::X11Sync();
-                pal::Display().Wait(pal::ClockNow());
-                return pal::QueueIdle() && !(m_host && m_host->redrawPending);
-            });
+        return Pump([&] { return x11test::Drained() && !(m_host && m_host->redrawPending); });
     }
     void WaitShown(HWND window)
     {

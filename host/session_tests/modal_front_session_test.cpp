@@ -127,6 +127,7 @@ TEST_F(TopicsWindowOnTheDesktopTest, AClickOnTheTopicsWindowLeavesTheViewersDial
             const POINT beside{topicsRect.right - 40, topicsRect.bottom - 40};
             ASSERT_FALSE(PtInRect(&dialogRect, beside));
             m_tester->Click(beside);
+            ASSERT_TRUE(Quiet());
             // Time for the window manager to raise the window clicked, were it to.
             x11test::Settle(300);
             EXPECT_TRUE(m_tester->StackedAbove(dialogX, topicsX))

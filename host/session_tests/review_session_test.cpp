@@ -610,8 +610,10 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
 
     // Sized by the borders: a corner dragged far inwards stops at the minimum; moved further
     // aside, the left border dragged out widens the window and the grids follow.
+    // Each step of a drag waits until our side is quiet; at its end, until the window manager has
+    // answered the last move with the geometry expected (done), then the display is quiet again.
     const int frame = GetSystemMetrics(SM_CXFRAME);
-    auto drag = [&](POINT from, POINT to)
+    auto drag = [&](POINT from, POINT to, const std::function<bool()>& done)
     {
         m_tester->MoveTo(from);
         m_tester->Button(1, true);
@@ -621,11 +623,13 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
         m_tester->MoveTo(to);
         EXPECT_TRUE(Quiet());
         m_tester->Button(1, false);
+        EXPECT_TRUE(Pump(done)) << "the drag did not end as expected";
         EXPECT_TRUE(Quiet());
     };
     drag(POINT{topics->Left() + topics->Width() - frame / 2 - 1,
                topics->Top() + topics->Height() - frame / 2 - 1},
-         POINT{topics->Left() + 100, topics->Top() + 100});
+         POINT{topics->Left() + 100, topics->Top() + 100},
+         [&] { return topics->Width() == 605 && topics->Height() == 400; });
     EXPECT_EQ(topics->Width(), 605);
     EXPECT_EQ(topics->Height(), 400);
     moveTopics(1300, 40);
@@ -633,7 +637,13 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     ASSERT_NE(comments, nullptr);
     const int commentsWidth = comments->Width();
     drag(POINT{topics->Left() + frame / 2, topics->Top() + 200},
-         POINT{topics->Left() + frame / 2 - 50, topics->Top() + 210});
+         POINT{topics->Left() + frame / 2 - 50, topics->Top() + 210},
+         [&]
+         {
+             return topics->Left() == 1250 && topics->Width() == 655 &&
+                    comments->Width() == commentsWidth + 50 &&
+                    m_tester->Capture(topicsX, 655, 400).size() == 655u * 400u;
+         });
     EXPECT_EQ(topics->Left(), 1250);
     EXPECT_EQ(topics->Width(), 655);
     EXPECT_EQ(comments->Width(), commentsWidth + 50) << "the form was not laid out again";
@@ -678,9 +688,10 @@ TEST_F(WindowManagerSessionTest, TheViewerAndTheTopicsWindowUnderAWindowManager)
     EXPECT_TRUE(placedAt(main, mainRect)) << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
     EXPECT_TRUE(placedAt(topics->Handle(), topicsBefore))
         << r.left << "," << r.top << " " << r.right << "x" << r.bottom;
-    ASSERT_TRUE(Quiet());
-    EXPECT_TRUE(ViewPixels() == viewBefore) << "the view came back with other pixels";
-    EXPECT_TRUE(PixelsOf(*m_tester, info) == infoBefore) << "the topic's fields came back with other pixels";
+    // The contents come back once both windows have been exposed and painted again.
+    EXPECT_TRUE(Pump([&] { return ViewPixels() == viewBefore; })) << "the view came back with other pixels";
+    EXPECT_TRUE(Pump([&] { return PixelsOf(*m_tester, info) == infoBefore; }))
+        << "the topic's fields came back with other pixels";
 
     // The caption's double click maximises a restored window and restores a maximised one.
     auto doubleClickCaption = [&]

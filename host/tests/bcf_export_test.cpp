@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "archive/tests/test_files.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/tests/bcf_validator.h"
@@ -65,12 +66,6 @@ Archive ReadArchive(const fs::path& path)
     }
     unzClose(zip);
     return archive;
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // What Python's zipfile makes of the archive: per entry its name, UTF-8 flag, time and the result
@@ -187,8 +182,6 @@ protected:
     void (*m_newComment)(int32_t) = nullptr;
 };
 
-} // namespace
-
 TEST_F(BcfExportHostTest, AStoreWithoutTopicsGivesTheRootDocumentsOnly)
 {
     Run("open " + kArchitectural + "\n");
@@ -246,7 +239,7 @@ TEST_F(BcfExportHostTest, ArchivesValidateAndReadBackInPython)
         const std::string first = archive.names[3].substr(0, 37);
         EXPECT_EQ(archive.names[3], first + "snapshot.png");
         EXPECT_EQ(archive.names[4], "Architectural.ifc") << "packed once, before the first markup";
-        EXPECT_EQ(archive[archive.names[4]], FileBytes(kArchitectural));
+        EXPECT_EQ(archive[archive.names[4]], ReadFileBytes(kArchitectural));
         EXPECT_EQ(archive.names[5], first + "markup.bcf");
         EXPECT_TRUE(archive.names[6].starts_with(first + "viewpoint_"));
         EXPECT_TRUE(archive.names[7].starts_with(first + "snapshot_"));
@@ -395,7 +388,7 @@ TEST_F(BcfExportHostTest, AFailedExportLeavesThePreviousFile)
     MakeTopics();
     const fs::path path = CaseFolder() / "kept.bcf";
     ASSERT_TRUE(Export(path, 2));
-    const std::string before = FileBytes(path);
+    const std::string before = ReadFileBytes(path);
     ASSERT_TRUE(ReadArchive(path).Has("Model.ifc"));
 
     // The model file to pack is gone: the export fails, says so, and the archive stays.
@@ -405,7 +398,7 @@ TEST_F(BcfExportHostTest, AFailedExportLeavesThePreviousFile)
     EXPECT_FALSE(Export(path, 2));
     ASSERT_EQ(pal::ShownMessageBoxes().size(), 2u);
     EXPECT_EQ(pal::ShownMessageBoxes()[1].text, u"The file could not be saved.");
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(m_host.View().Serialize(), view) << "the user's view is back";
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(CaseFolder()))
@@ -416,3 +409,5 @@ TEST_F(BcfExportHostTest, AFailedExportLeavesThePreviousFile)
     EXPECT_TRUE(Export(path, 2, false));
     EXPECT_FALSE(ReadArchive(path).Has("Model.ifc"));
 }
+
+} // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/tests/raw_zip.h"
+#include "archive/tests/test_files.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/tests/shared_data.h"
@@ -38,12 +39,6 @@ std::vector<std::string> U8(const std::vector<UnicodeString>& texts)
     for (const UnicodeString& text : texts)
         out.push_back(U8(text));
     return out;
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A UTC clock time as the local date-time the plugin holds.
@@ -145,8 +140,6 @@ protected:
     void (*m_newComment)(int32_t) = nullptr;
     void (*m_show)(int32_t, bool) = nullptr;
 };
-
-} // namespace
 
 TEST_F(BcfImportHostTest, MaximumInformationReadsEveryField)
 {
@@ -510,7 +503,7 @@ TEST_F(BcfImportHostTest, ObjectsTheModelLacksAreLoggedBesideTheModel)
     EXPECT_EQ(pal::ToUtf8(Messages()[0]),
               "Some objects of the imported viewpoints are not in the model. See the log: \"" + log.string() +
                   "\"");
-    const std::string text = FileBytes(log);
+    const std::string text = ReadFileBytes(log);
     const std::string bar(123, '_');
     ASSERT_EQ(text.rfind(bar + "\r\n" + bar + "\r\n", 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - 250), bar + "\r\n" + bar + "\r\n");
@@ -555,8 +548,6 @@ TEST_F(BcfImportHostTest, RefusedArchivesLeaveTheTopicsAsTheyWere)
     EXPECT_FALSE(fs::exists(CaseFolder() / "x"));
 }
 
-namespace
-{
 
 // A related topic named by a braced or spaced GUID names the topic of the GUID it spells, as a
 // topic's own braced GUID does: it shows with that topic's title and is exported again.

@@ -1078,8 +1078,6 @@ protected:
     uint32_t (*m_topicCount)() = nullptr;
 };
 
-} // namespace
-
 TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
 {
     // Dates of the hour repeated in autumn come back as the moments they were.
@@ -1428,9 +1426,6 @@ TEST_F(BcfRoundTripTest, DatesSurviveEveryPathInEveryZone)
     }
 }
 
-namespace
-{
-
 std::string Sha1(const std::string& text)
 {
     const fs::path script = CaseFolder() / "sha1.py";
@@ -1449,8 +1444,6 @@ std::vector<std::string> Pictures(const nlohmann::json& topic)
     std::sort(pictures.begin(), pictures.end());
     return pictures;
 }
-
-} // namespace
 
 // An own container whose topics repeat a GUID in its spellings, or have none, and name their
 // entries by those: every topic is kept with what was read for it, under a GUID of its own, when
@@ -1583,3 +1576,5 @@ TEST_F(BcfRoundTripTest, ACommentGuidThatIsNoGuidIsRenewedOnceWhenRead)
         EXPECT_EQ(Describe(exports[i], "2.0", true), first) << "the GUIDs given when read, every time";
     }
 }
+
+} // namespace

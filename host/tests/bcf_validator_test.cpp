@@ -70,7 +70,8 @@ std::string Archive(const Parts& p)
 // of the tool costs a dozen processes.
 TEST(BcfValidator, JudgesTheSharedSamplesAsTheSharedToolDoes)
 {
-    if (!fs::exists(kSchemas) || !fs::exists(kValidate) || RunShellCommand("command -v xmllint").first != 0)
+    if (!fs::exists(kSchemas) || !fs::exists(kValidate) ||
+        RunShellCommand("command -v xmllint").exitCode != 0)
         GTEST_SKIP() << "xmllint, " << kSchemas << " or " << kValidate << " missing";
     std::vector<std::pair<fs::path, std::string>> samples;
     for (const char* version : {"2.0", "2.1"})

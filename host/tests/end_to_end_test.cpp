@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 
 namespace
@@ -18,45 +19,24 @@ namespace
 
 namespace fs = std::filesystem;
 
-struct ProgramRun
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-// Runs a shell command, its standard error joined to its output.
-ProgramRun RunCommand(const std::string& command)
-{
-    ProgramRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-ProgramRun RunProgram(const std::string& program, const std::string& script)
+ShellRun RunProgram(const std::string& program, const std::string& script)
 {
     // Each test has a folder of its own: CTest runs them side by side.
     fs::path dir = CaseFolder();
     fs::path scriptPath = dir / "session.tls";
     std::ofstream(scriptPath, std::ios::trunc) << script;
-    return RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_SHARED_DIR='" +
-                      AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" + (dir / "local").string() + "' '" +
-                      program + "' '" + scriptPath.string() + "'");
+    return RunShellCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
+                           "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_LOCAL_APPDATA='" +
+                           (dir / "local").string() + "' '" + program + "' '" + scriptPath.string() + "'");
 }
 
 // An example script of examples/, its plugin in the variable it reads, its output into out.
-ProgramRun RunExample(const char* example, const char* pluginVariable, const std::string& plugin,
-                      const fs::path& out)
+ShellRun RunExample(const char* example, const char* pluginVariable, const std::string& plugin,
+                    const fs::path& out)
 {
-    return RunCommand(std::string(pluginVariable) + "='" + plugin + "' AMBRELON_DEMO_OUT='" + out.string() +
-                      "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" + TALMORA_PROGRAM +
-                      "' '" + AMBRELON_SOURCE_DIR + "/examples/" + example + "'");
+    return RunShellCommand(std::string(pluginVariable) + "='" + plugin + "' AMBRELON_DEMO_OUT='" +
+                           out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
+                           TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/" + example + "'");
 }
 
 std::string ReadFile(const fs::path& path)
@@ -89,15 +69,15 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
         GTEST_SKIP() << "shared models not found under " << AMBRELON_SHARED_DIR;
     fs::path dump = CaseFolder() / "state.json";
     fs::remove(dump);
-    ProgramRun run = RunProgram(TALMORA_PROGRAM, "language pl\n"
-                                                 "fake_plugin korvane.dll\n"
-                                                 "plugin ${AMBRELON_PLUGIN}\n"
-                                                 "open ${AMBRELON_SHARED_DIR}/data/ifc/Architectural.ifc\n"
-                                                 "select 3woirKUVTF1wlWXy6aBfQJ\n"
-                                                 "message korvane.dll ambrelon.dll 3\n"
-                                                 "pump\n"
-                                                 "dump " +
-                                                     dump.string() + "\n");
+    ShellRun run = RunProgram(TALMORA_PROGRAM, "language pl\n"
+                                               "fake_plugin korvane.dll\n"
+                                               "plugin ${AMBRELON_PLUGIN}\n"
+                                               "open ${AMBRELON_SHARED_DIR}/data/ifc/Architectural.ifc\n"
+                                               "select 3woirKUVTF1wlWXy6aBfQJ\n"
+                                               "message korvane.dll ambrelon.dll 3\n"
+                                               "pump\n"
+                                               "dump " +
+                                                   dump.string() + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "plugin ambrelon.so: Ambrelon (api 5.36)")) << run.output;
     EXPECT_TRUE(Has(run.output, "registered events: on_measure_change on_model_load")) << run.output;
@@ -127,7 +107,7 @@ TEST(EndToEnd, TalmoraRunsThePluginOnASharedModel)
 TEST(EndToEnd, BareHostExportsNothing)
 {
     fs::path dump = CaseFolder() / "bare.json";
-    ProgramRun run =
+    ShellRun run =
         RunProgram(TALMORA_BARE_PROGRAM, "plugin ${AMBRELON_PLUGIN}\n"
                                          "open " AMBRELON_SOURCE_DIR "/examples/models/small-house.ifc\n"
                                          "dump " +
@@ -145,14 +125,14 @@ TEST(EndToEnd, BareHostExportsNothing)
 
 TEST(EndToEnd, BadScriptLineFails)
 {
-    ProgramRun run = RunProgram(TALMORA_PROGRAM, "echo one\nclick btn_nothing\n");
+    ShellRun run = RunProgram(TALMORA_PROGRAM, "echo one\nclick btn_nothing\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: unknown key 'btn_nothing'")) << run.output;
 }
 
 TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
 {
-    ProgramRun help = RunCommand(std::string("'") + TALMORA_PROGRAM + "' --help");
+    ShellRun help = RunShellCommand(std::string("'") + TALMORA_PROGRAM + "' --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(Has(help.output, "  answer_file [filter N] PATH...|cancel")) << help.output;
     EXPECT_TRUE(Has(help.output, "  view_rect WIDTH HEIGHT [LEFT TOP]")) << help.output;
@@ -160,7 +140,8 @@ TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
     for (const char* part : {"is a comment", "\"double quotes\"", "${NAME}", "script's own folder",
                              "WINDOW is a path", "answer_form CLASS|NAME [set CONTROL VALUE]... press"})
         EXPECT_TRUE(Has(help.output, part)) << part << "\n" << help.output;
-    ProgramRun folder = RunCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
+    ShellRun folder =
+        RunShellCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
     EXPECT_EQ(folder.exitCode, 1);
     EXPECT_TRUE(Has(folder.output, "not a file")) << folder.output;
 }
@@ -170,7 +151,7 @@ TEST(EndToEnd, WindowsOfAPluginAreDrivenByTheExampleScript)
     // The example session: a form owned by the main window, a modal form answered, Polish text
     // typed, a popup-menu item chosen, a timer run, a save dialog's file type, snapshots, the dump.
     fs::path out = CaseFolder();
-    ProgramRun run = RunExample("windows.tls", "AMBRELON_WINDOW_PROBE", WINDOW_PROBE_PATH, out);
+    ShellRun run = RunExample("windows.tls", "AMBRELON_WINDOW_PROBE", WINDOW_PROBE_PATH, out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "found TOwnedForm 'ProbeForm'")) << run.output;
     EXPECT_TRUE(Has(run.output, "text 'ok: Pęknięcie ściany urgent=1 status=Open'")) << run.output;
@@ -208,15 +189,15 @@ TEST(EndToEnd, RelativePluginPathIsTheScriptsFolders)
     fs::path dir = CaseFolder();
     fs::copy_file(WINDOW_PROBE_PATH, dir / "window_probe.so", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "session.tls", std::ios::trunc) << "plugin window_probe.so\n";
-    ProgramRun run = RunCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" +
-                                (dir / "local").string() + "' '" + TALMORA_PROGRAM + "' session.tls");
+    ShellRun run = RunShellCommand("cd '" + dir.string() + "' && AMBRELON_LOCAL_APPDATA='" +
+                                   (dir / "local").string() + "' '" + TALMORA_PROGRAM + "' session.tls");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "plugin window_probe.so:")) << run.output;
 }
 
 TEST(EndToEnd, LongAndBinaryScriptLinesAreQuotedShortAndEscaped)
 {
-    ProgramRun run = RunProgram(TALMORA_PROGRAM, "echo one\n" + std::string(1 << 20, 'x') + "\n");
+    ShellRun run = RunProgram(TALMORA_PROGRAM, "echo one\n" + std::string(1 << 20, 'x') + "\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.output, "session.tls:2: unknown command 'xxx")) << run.output.substr(0, 500);
     EXPECT_TRUE(Has(run.output, "bytes in all)")) << run.output.substr(0, 500);
@@ -249,8 +230,8 @@ TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
     ASSERT_EQ(RunProgram(TALMORA_PROGRAM, script).exitCode, 0);
     fs::create_hard_link(dir / "p.tlf", dir / "old.tlf");
     const std::string before = ReadFile(dir / "old.tlf");
-    ProgramRun run = RunProgram(TALMORA_PROGRAM, script + "select 0Hi0jK2lM4nO6pQ8rS0tU2\nsave_project " +
-                                                     (dir / "p.tlf").string() + "\n");
+    ShellRun run = RunProgram(TALMORA_PROGRAM, script + "select 0Hi0jK2lM4nO6pQ8rS0tU2\nsave_project " +
+                                                   (dir / "p.tlf").string() + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFile(dir / "old.tlf"), before);
     EXPECT_EQ(fs::hard_link_count(dir / "p.tlf"), 1u);
@@ -261,7 +242,7 @@ TEST(EndToEnd, ProjectIsSavedByReplacingTheFileWhole)
 TEST(EndToEnd, DemoPrintsTheContextMenuAndTheRedraw)
 {
     fs::path out = CaseFolder();
-    ProgramRun run = RunExample("demo.tls", "AMBRELON_PLUGIN", AMBRELON_PLUGIN_PATH, out);
+    ShellRun run = RunExample("demo.tls", "AMBRELON_PLUGIN", AMBRELON_PLUGIN_PATH, out);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "\ncontext menu:")) << run.output;
     EXPECT_TRUE(Has(run.output, "\nredraw 1: ")) << run.output;
@@ -275,10 +256,11 @@ TEST(EndToEnd, TheBcfExampleExportsAndReadsBackBothVersions)
     fs::path out = CaseFolder();
     for (const char* name : {"architectural.bcf", "architectural.bcfzip", "bcf-2.1.json", "bcf-2.0.json"})
         fs::remove(out / name);
-    ProgramRun run = RunCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
-                                "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" +
-                                out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() +
-                                "' '" + TALMORA_PROGRAM + "' '" + AMBRELON_SOURCE_DIR + "/examples/bcf.tls'");
+    ShellRun run =
+        RunShellCommand("AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) + "' AMBRELON_SHARED_DIR='" +
+                        AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" + out.string() +
+                        "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" + TALMORA_PROGRAM +
+                        "' '" + AMBRELON_SOURCE_DIR + "/examples/bcf.tls'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(fs::exists(out / "architectural.bcf"));
     EXPECT_TRUE(fs::exists(out / "architectural.bcfzip"));
@@ -296,8 +278,8 @@ for n in z.namelist():
 )";
     for (const char* archive : {"architectural.bcf", "architectural.bcfzip"})
     {
-        ProgramRun hidden =
-            RunCommand("python3 '" + (out / "hidden.py").string() + "' '" + (out / archive).string() + "'");
+        ShellRun hidden = RunShellCommand("python3 '" + (out / "hidden.py").string() + "' '" +
+                                          (out / archive).string() + "'");
         EXPECT_EQ(hidden.exitCode, 0) << hidden.output;
         EXPECT_TRUE(Has(hidden.output, "hidden 2ABTOtP4HAZgIuV7LUYbfs\n"))
             << archive << ": " << hidden.output;
@@ -326,27 +308,27 @@ TEST(EndToEnd, InTheUsersPolishLocaleFilesAreThoseOfTheCLocale)
     auto runIn = [&](const std::string& locale, const std::string& script)
     {
         std::ofstream(out / "session.tls", std::ios::trunc) << script;
-        return RunCommand("LC_ALL=" + locale + " AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
-                          "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" +
-                          out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" +
-                          TALMORA_PROGRAM + "' '" + (out / "session.tls").string() + "'");
+        return RunShellCommand("LC_ALL=" + locale + " AMBRELON_PLUGIN='" + std::string(AMBRELON_PLUGIN_PATH) +
+                               "' AMBRELON_SHARED_DIR='" + AMBRELON_SHARED_DIR + "' AMBRELON_DEMO_OUT='" +
+                               out.string() + "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() +
+                               "' '" + TALMORA_PROGRAM + "' '" + (out / "session.tls").string() + "'");
     };
     // A model with reals such as 1.000000000000000E-5 loads alike.
     for (const char* locale : {"C", "pl_PL.UTF-8"})
     {
-        ProgramRun run = runIn(locale, "open ${AMBRELON_SHARED_DIR}/data/ifc/Architectural.ifc\n"
-                                       "select 3woirKUVTF1wlWXy6aBfQJ\n"
-                                       "dump ${AMBRELON_DEMO_OUT}/" +
-                                           std::string(locale) + ".json\n");
+        ShellRun run = runIn(locale, "open ${AMBRELON_SHARED_DIR}/data/ifc/Architectural.ifc\n"
+                                     "select 3woirKUVTF1wlWXy6aBfQJ\n"
+                                     "dump ${AMBRELON_DEMO_OUT}/" +
+                                         std::string(locale) + ".json\n");
         ASSERT_EQ(run.exitCode, 0) << locale << ": " << run.output;
     }
     EXPECT_EQ(ReadFile(out / "pl_PL.UTF-8.json"), ReadFile(out / "C.json"));
 
     // The BCF example's exports and imports, and its archives' numbers with points.
     fs::remove(out / "architectural.bcf");
-    ProgramRun run = runIn("pl_PL.UTF-8", ReadFile(fs::path(AMBRELON_SOURCE_DIR) / "examples/bcf.tls"));
+    ShellRun run = runIn("pl_PL.UTF-8", ReadFile(fs::path(AMBRELON_SOURCE_DIR) / "examples/bcf.tls"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ProgramRun viewpoints = RunCommand("unzip -p '" + (out / "architectural.bcf").string() + "' '*.bcfv'");
+    ShellRun viewpoints = RunShellCommand("unzip -p '" + (out / "architectural.bcf").string() + "' '*.bcfv'");
     ASSERT_TRUE(Has(viewpoints.output, "<CameraViewPoint>")) << viewpoints.output;
     EXPECT_FALSE(std::regex_search(viewpoints.output, std::regex("<[A-Za-z]+>-?[0-9]+,[0-9]")))
         << viewpoints.output;

@@ -69,8 +69,6 @@ void ReadEntries()
     EXPECT_FALSE(begin_read_tlf(g_pid, u"ambrelon/missing"));
 }
 
-} // namespace
-
 TEST_F(HostPluginTest, LoadsThePluginAndRecordsItsRegistrations)
 {
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
@@ -356,9 +354,6 @@ TEST(ScriptLine, Words)
               (std::vector<std::string>{"open", "a b.ifc", "xv ay", "q\""}));
 }
 
-namespace
-{
-
 int g_clicks = 0;
 int32_t g_contextItem = 0;
 int32_t g_offered = 0;
@@ -374,8 +369,6 @@ void OfferContextItem()
 {
     add_context_button(g_ribbonPid, g_offered);
 }
-
-} // namespace
 
 TEST_F(HostPluginTest, RibbonAndContextMenuItemsAreClickedByTextKey)
 {
@@ -481,3 +474,5 @@ TEST_F(HostPluginTest, TheRecordOfCallsStaysBounded)
     EXPECT_NE(dump.str().find("\"calls_dropped\": " + std::to_string(m_host.DroppedCalls())),
               std::string::npos);
 }
+
+} // namespace

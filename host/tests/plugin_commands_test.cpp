@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PluginCommandsHostTest, WithoutAModelTheViewCommandsAreOutOfReach)
 {
     for (const char* key : {"btn_set_color", "btn_default_state", "btn_load", "btn_save"})
@@ -476,8 +474,6 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
     EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }
 
-namespace
-{
 
 // A user meets every GUID an import renewed in one message, whatever else the import tells: beside
 // the objects the model lacks it is the same box, with the error's icon.

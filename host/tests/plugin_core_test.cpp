@@ -127,8 +127,6 @@ protected:
     talmora::ScriptRunner m_runner{m_host, m_out};
 };
 
-} // namespace
-
 TEST_F(PluginCoreHostTest, RibbonGroupButtonsAndStates)
 {
     talmora::LoadedPlugin& plugin = m_host.LoadPlugin(AMBRELON_PLUGIN_PATH);
@@ -774,3 +772,5 @@ TEST_F(PluginCoreHostTest, AFailedWriteOfTheProjectLeavesItChanged)
     Run("save_project " + (dir / "saved.TLF").string() + "\n");
     EXPECT_FALSE(m_host.needSave);
 }
+
+} // namespace

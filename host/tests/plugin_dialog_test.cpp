@@ -55,8 +55,6 @@ protected:
     std::unique_ptr<talmora::ScriptRunner> m_runner;
 };
 
-} // namespace
-
 TEST_F(PluginDialogHostTest, TopicsStayUnderTheOpenUserDialog)
 {
     auto count = Probe<uint32_t (*)()>("probe_topic_count");
@@ -81,3 +79,5 @@ TEST_F(PluginDialogHostTest, TopicsStayUnderTheOpenUserDialog)
     EXPECT_TRUE(answered);
     EXPECT_EQ(count(), 0u);
 }
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     std::unique_ptr<talmora::Talmora> m_host;
 };
 
-} // namespace
-
 TEST_F(PluginHintWindowTest, TheViewersBarsAndFormsHintSafelyAfterThePluginWhoseClassMadeTheirHintsWent)
 {
     // A bar and a button of the viewer's own (or of a second plugin), hovered before and after.
@@ -109,9 +107,6 @@ TEST_F(PluginHintWindowTest, TheViewersBarsAndFormsHintSafelyAfterThePluginWhose
     EXPECT_EQ(hoverButton(), u"THintWindow");
 }
 
-namespace
-{
-
 class PluginUnloadSessionTest : public ScriptSession
 {
 protected:
@@ -151,8 +146,6 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-} // namespace
-
 TEST_F(PluginUnloadSessionTest, AnUnloadWhileThePluginAsksIsRefusedAndWorksOnceTheLoopEnded)
 {
     const std::string refused = "the plugins cannot be unloaded while a modal window";
@@ -183,3 +176,5 @@ TEST_F(PluginUnloadSessionTest, AnUnloadWhileThePluginAsksIsRefusedAndWorksOnceT
     EXPECT_FALSE(PluginLibraryLoaded());
     EXPECT_TRUE(Contains(m_out.str(), "plugins unloaded")) << m_out.str();
 }
+
+} // namespace

@@ -115,8 +115,6 @@ void DrawDuringDraw()
     draw_label(g_sessionPid, &label);
 }
 
-} // namespace
-
 TEST_F(SessionTest, ViewCommandsShowInTheDumpAndTheApi)
 {
     Run("plugin " AMBRELON_PLUGIN_PATH "\n"
@@ -576,3 +574,5 @@ TEST_F(SessionTest, DamagedModelsAreRefusedNamingTheFile)
         EXPECT_EQ(Failure(std::string("open ") + c.file + "\n"), "session.tls:1: " + c.failure) << c.file;
     EXPECT_TRUE(m_host.Models().empty());
 }
+
+} // namespace

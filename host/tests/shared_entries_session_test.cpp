@@ -102,8 +102,6 @@ protected:
     fs::path m_model;
 };
 
-} // namespace
-
 TEST_F(SharedEntriesSessionTest, APictureOfManyViewpointsIsSavedOnceEverywhere)
 {
     struct Case
@@ -148,3 +146,5 @@ TEST_F(SharedEntriesSessionTest, APictureOfManyViewpointsIsSavedOnceEverywhere)
         Run("close\n");
     }
 }
+
+} // namespace

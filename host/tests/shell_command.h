@@ -5,17 +5,23 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 
-inline std::pair<int, std::string> RunShellCommand(const std::string& command)
+struct ShellRun
 {
+    int exitCode = -1;
     std::string output;
+};
+
+inline ShellRun RunShellCommand(const std::string& command)
+{
+    ShellRun run;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return {-1, output};
+    if (!pipe) return run;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
+        run.output.append(buffer, n);
     const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }

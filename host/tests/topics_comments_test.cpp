@@ -57,8 +57,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TopicsCommentsTest, CommentsAreAddedEditedAndRemoved)
 {
     Topic* topic = OpenOn(u"Wall too thin");
@@ -236,17 +234,12 @@ TEST_F(TopicsCommentsTest, TheValueListMenuOpensTheEditor)
     EXPECT_FALSE(opened.IsEmpty());
 }
 
-namespace
-{
-
 // The same on the fonts of the system, for pictures a person looks at.
 class TopicsCommentsPictures : public TopicsCommentsTest
 {
 protected:
     bool RealFonts() const override { return true; }
 };
-
-} // namespace
 
 TEST_F(TopicsCommentsPictures, ACommentBeingEditedInTheThreeThemes)
 {
@@ -301,3 +294,5 @@ TEST_F(TopicsCommentsTest, ThePictureFollowsTheCommentList)
     ClickButton(u"buttonRemoveComment");
     EXPECT_FALSE(shown()) << "no comment left at the row";
 }
+
+} // namespace

@@ -143,6 +143,70 @@ protected:
             }
         ADD_FAILURE() << "no card of " << topic->Title.utf8();
     }
+    // Nothing answered about a topic reaches it when the line, run while each dialog or question
+    // on it waits, leaves topicsLeft topics, the topic asked about among them (askedIsBack: found
+    // in the project again under its GUID, but a topic of another store) or not.
+    void ExpectNothingAnsweredReachesTheTopicAsked(const std::string& project, const std::string& line,
+                                                   uint32_t topicsLeft, bool askedIsBack)
+    {
+        // Each queues the answer that confirms, then opens its dialog or question on the topic.
+        const std::pair<const char*, std::function<void()>> asked[] = {
+            {"labels",
+             [this]
+             {
+                 TickFirstAndConfirm();
+                 ClickCell(Grid(u"gridInfo"), 1, 5, true);
+             }},
+            {"related topics",
+             [this]
+             {
+                 TickFirstAndConfirm();
+                 DoubleClickLastRow(3);
+             }},
+            {"document references",
+             [this]
+             {
+                 script.OnNextForm(u"TEditDocumentReference",
+                                   [this](TCustomForm* form)
+                                   {
+                                       input.Click(testkit::Find<TControl>(form, u"buttonAdd"));
+                                       input.Click(testkit::Find<TButton>(form, u"buttonOk"));
+                                   });
+                 DoubleClickLastRow(1);
+             }},
+            {"remove the topic",
+             [this]
+             {
+                 script.AnswerMessageBox(IDYES);
+                 input.Click(Control<TControl>(u"buttonRemoveTopic"));
+             }},
+            {"replace the view",
+             [this]
+             {
+                 script.AnswerMessageBox(IDYES);
+                 input.Click(Control<TControl>(u"buttonReplaceView"));
+             }},
+            {"remove the comment",
+             [this]
+             {
+                 script.AnswerMessageBox(IDYES);
+                 input.Click(Control<TControl>(u"buttonRemoveComment"));
+             }},
+        };
+        for (const auto& [what, open] : asked)
+        {
+            SCOPED_TRACE(what);
+            Topic* planned = OpenOnPlanned(project);
+            ASSERT_NE(planned, nullptr);
+            const UnicodeString plannedGuid = planned->Guid;
+            WhenTheNextLoopStarts(line);
+            open();
+            input.Pump();
+            EXPECT_EQ(TopicCount(), topicsLeft);
+            EXPECT_EQ(Fingerprints().count(plannedGuid), askedIsBack ? 1u : 0u);
+            ExpectUnchangedSinceTheLoop();
+        }
+    }
     std::map<UnicodeString, std::string> m_during;
     bool m_ran = false;
     // The check-list picker answered with its first item ticked, then OK.
@@ -159,83 +223,24 @@ protected:
     }
 };
 
-} // namespace
-
-TEST_F(TopicsModalTest, NothingAnsweredAboutATopicReachesATopicThatWentOrCameBackMeanwhile)
+// Each dialog and question on a topic, while the topic goes because its plugin takes it back.
+TEST_F(TopicsModalTest, NothingAnsweredAboutATopicReachesItWhenItWasTakenBackMeanwhile)
 {
-    // Each queues the answer that confirms, then opens its dialog or question on the topic.
-    const std::pair<const char*, std::function<void()>> asked[] = {
-        {"labels",
-         [this]
-         {
-             TickFirstAndConfirm();
-             ClickCell(Grid(u"gridInfo"), 1, 5, true);
-         }},
-        {"related topics",
-         [this]
-         {
-             TickFirstAndConfirm();
-             DoubleClickLastRow(3);
-         }},
-        {"document references",
-         [this]
-         {
-             script.OnNextForm(u"TEditDocumentReference",
-                               [this](TCustomForm* form)
-                               {
-                                   input.Click(testkit::Find<TControl>(form, u"buttonAdd"));
-                                   input.Click(testkit::Find<TButton>(form, u"buttonOk"));
-                               });
-             DoubleClickLastRow(1);
-         }},
-        {"remove the topic",
-         [this]
-         {
-             script.AnswerMessageBox(IDYES);
-             input.Click(Control<TControl>(u"buttonRemoveTopic"));
-         }},
-        {"replace the view",
-         [this]
-         {
-             script.AnswerMessageBox(IDYES);
-             input.Click(Control<TControl>(u"buttonReplaceView"));
-         }},
-        {"remove the comment",
-         [this]
-         {
-             script.AnswerMessageBox(IDYES);
-             input.Click(Control<TControl>(u"buttonRemoveComment"));
-         }},
-    };
+    ExpectNothingAnsweredReachesTheTopicAsked((TestFolder() / "asked.tlf").string(), kTakenBack, 2, false);
+}
+
+// Each dialog and question on a topic, while another model is opened.
+TEST_F(TopicsModalTest, NothingAnsweredAboutATopicReachesItWhenAnotherModelWasOpenedMeanwhile)
+{
+    ExpectNothingAnsweredReachesTheTopicAsked((TestFolder() / "asked.tlf").string(), kAnotherModel, 0, false);
+}
+
+// Each dialog and question on a topic, while the project is opened again: the topic is back under
+// its GUID, a topic of another store.
+TEST_F(TopicsModalTest, NothingAnsweredAboutATopicReachesItWhenItCameBackWithTheProjectMeanwhile)
+{
     const std::string project = (TestFolder() / "asked.tlf").string();
-    const struct
-    {
-        const char* name;
-        // What the viewer's script does while the dialog or question waits.
-        std::string line;
-        // Topics left at the end, and whether the topic asked about is among them (found in the
-        // project again under its GUID, but a topic of another store).
-        uint32_t topicsLeft;
-        bool askedIsBack;
-    } meanwhile[] = {
-        {"taken back", kTakenBack, 2, false},
-        {"another model", kAnotherModel, 0, false},
-        {"the project again", "open " + project + "\nhide all\n", 2, true},
-    };
-    for (const auto& [what, open] : asked)
-        for (const auto& m : meanwhile)
-        {
-            SCOPED_TRACE(std::string(what) + ", " + m.name);
-            Topic* planned = OpenOnPlanned(project);
-            ASSERT_NE(planned, nullptr);
-            const UnicodeString plannedGuid = planned->Guid;
-            WhenTheNextLoopStarts(m.line);
-            open();
-            input.Pump();
-            EXPECT_EQ(TopicCount(), m.topicsLeft);
-            EXPECT_EQ(Fingerprints().count(plannedGuid), m.askedIsBack ? 1u : 0u);
-            ExpectUnchangedSinceTheLoop();
-        }
+    ExpectNothingAnsweredReachesTheTopicAsked(project, "open " + project + "\nhide all\n", 2, true);
 }
 
 TEST_F(TopicsModalTest, TheAnswerStillReachesTheTopicAskedAboutWhenOnlyOthersWent)
@@ -273,9 +278,6 @@ TEST_F(TopicsModalTest, TheAnswerStillReachesTheTopicAskedAboutWhenOnlyOthersWen
     EXPECT_EQ(TopicCount(), 0u);
     EXPECT_EQ(script.PendingAnswers(), 0u);
 }
-
-namespace
-{
 
 // An item of a menu of the window, picked while the topics under the menu change.
 struct MenuItem
@@ -358,8 +360,6 @@ void PrintTo(const MenuItem& item, std::ostream* out)
 class TopicsMenuTest : public TopicsModalTest, public ::testing::WithParamInterface<MenuItem>
 {
 };
-
-} // namespace
 
 TEST_P(TopicsMenuTest, TheItemActsOnTheTopicTheMenuWasOpenedOnOrOnNothing)
 {
@@ -472,3 +472,5 @@ TEST_F(TopicsModalTest, TheExportStopsWhenTheModelChangedWhileItsQuestionWaited)
                   u"saved; the file is as it was.");
     }
 }
+
+} // namespace

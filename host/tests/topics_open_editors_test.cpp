@@ -43,8 +43,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TopicsOpenEditorsTest, AnEditorWhoseTopicGoesDropsItsEdit)
 {
     // The topic (and its comment) freed under an open comment or title editor.
@@ -299,9 +297,6 @@ TEST_F(TopicsOpenEditorsTest, ATimeOfDayAloneShowsAsTheTime)
     EXPECT_EQ(InfoText(3, 7), DateTimeToStr(TDateTime(46000.5)));
 }
 
-namespace
-{
-
 // The user dialog changes the user while an editor of the window is open.
 class TopicsEditorsUnderAnotherUserTest : public TopicsOpenEditorsTest
 {
@@ -331,8 +326,6 @@ protected:
         input.Press(VK_LEFT);
     }
 };
-
-} // namespace
 
 TEST_F(TopicsEditorsUnderAnotherUserTest, TextTypedBeforeTheUserChangesStaysWithItsAuthor)
 {
@@ -467,3 +460,5 @@ TEST_F(TopicsEditorsUnderAnotherUserTest, TextTypedBeforeTheRightToEditAllGoesSt
     EXPECT_EQ(topic->Title.utf8(), "Typed by Anna");
     EXPECT_EQ(topic->ModifiedAuthor.utf8(), "Anna");
 }
+
+} // namespace

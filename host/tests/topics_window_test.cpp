@@ -89,8 +89,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TopicsWindowPictures, TheWindowInTheThreeThemes)
 {
     FillSession();
@@ -486,9 +484,6 @@ TEST_F(TopicsWindowTest, TheDescriptionRowIsNeverLowerThanThreeLines)
     EXPECT_GE(Grid(u"gridInfo")->RowHeights(1), 51);
 }
 
-namespace
-{
-
 std::filesystem::path FindSettingsFile()
 {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TestFolder() / "local"))
@@ -510,8 +505,6 @@ std::string ReadAll(const std::filesystem::path& path)
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-} // namespace
 
 TEST_F(TopicsWindowTest, ViewSettingsAreKeptInTopicsCfg)
 {
@@ -917,3 +910,5 @@ TEST_F(TopicsWindowPictures, TheValueListEditorsDefaultMenuInPolish)
     ChooseFromMenu(u"buttonSettings", u"popupSettings", u"buttonEditStageList");
     EXPECT_TRUE(shown);
 }
+
+} // namespace

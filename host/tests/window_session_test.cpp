@@ -76,8 +76,6 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-} // namespace
-
 TEST_F(WindowSessionTest, MainWindowIsATopLevelWindowWithTheViewAsItsChild)
 {
     HWND main = m_host.MainWindow();
@@ -319,9 +317,6 @@ TEST_F(WindowSessionTest, SnapshotsOfWindowsAndControls)
     EXPECT_TRUE(Has(Failure("snapshot ProbeForm /nonexistent/folder/x.png\n"), "cannot write"));
 }
 
-namespace
-{
-
 // Pixels of exactly this colour in an RGB picture.
 size_t CountColour(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t g, uint8_t b)
 {
@@ -349,8 +344,6 @@ void WritePicture(const std::vector<uint8_t>& rgb, int width, int height, const 
     fs::create_directories(folder);
     pal::SavePngFile(surface.get(), UnicodeString(pal::FromUtf8((folder / name).string())));
 }
-
-} // namespace
 
 TEST_F(WindowSessionTest, LabelsAndLinesAreDrawnIntoPicturesAndTheView)
 {
@@ -451,3 +444,5 @@ TEST_F(WindowSessionTest, FormsAPluginLeftOpenAreFreedBeforeItsLibraryGoes)
     EXPECT_TRUE(WindowNamed(state, "LeftOpenForm").is_null());
     EXPECT_TRUE(WindowNamed(state, "ProbeForm").is_null()); // freed by the plugin itself
 }
+
+} // namespace

@@ -83,8 +83,9 @@ TEST_F(ViewerWindowTest, TheRibbonRunsThePluginsCallbacksAndTheViewAnswersTheMou
                 });
         };
         const unsigned long main = pal::X11WindowOf(host.MainWindow());
+        auto quiet = [&] { return pump([&] { return x11test::Drained() && !host.redrawPending; }); };
         ASSERT_TRUE(pump([&] { return m_tester->Viewable(main); }));
-        x11test::Settle();
+        ASSERT_TRUE(quiet());
         app.UpdateRibbon();
         RECT open{}, count{};
         ASSERT_TRUE(app.ButtonRect(u"Open window", &open));
@@ -154,7 +155,7 @@ TEST_F(ViewerWindowTest, TheRibbonRunsThePluginsCallbacksAndTheViewAnswersTheMou
         EXPECT_EQ(m_tester->Property(probe, "_NET_WM_WINDOW_TYPE", "ATOM"),
                   m_tester->AtomOf("_NET_WM_WINDOW_TYPE_DIALOG"));
         host.Draw();
-        x11test::Settle(1000);
+        EXPECT_TRUE(quiet());
         const fs::path shot = m_folder / "viewer_in_a_window.png";
         EXPECT_TRUE(m_tester->SaveScreenPng(shot.string()));
         host.UnloadPlugins();
@@ -170,13 +171,14 @@ TEST_F(ViewerWindowTest, TheProgramShowsTheViewerAndEndsWhenTheWindowIsClosed)
     auto run = std::async(std::launch::async, [command] { return std::system(command.c_str()); });
     // The title names the model once it is open in the window.
     unsigned long main = 0;
-    for (int i = 0; i < 600 && !(main = m_tester->FindWindow("Talmora - small-house.ifc")); ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kGuardMs);
+    while (!(main = m_tester->FindWindow("Talmora - small-house.ifc")) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(main, 0u) << ReadFile(out);
     EXPECT_TRUE(Logged("loaded"));
     EXPECT_TRUE(m_tester->Viewable(main));
     m_tester->RequestClose(main);
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(run.wait_for(std::chrono::milliseconds(x11test::kGuardMs)), std::future_status::ready);
     EXPECT_EQ(run.get(), 0) << ReadFile(out);
     EXPECT_NE(ReadFile(out).find("plugin ribbon_probe.so"), std::string::npos) << ReadFile(out);
 }

@@ -76,8 +76,6 @@ void Fill(Topic& topic)
                            u"cccccccc-0000-0000-0000-000000000004", u"no guid here"};
 }
 
-} // namespace
-
 TEST_F(BcfMarkup, Bcf10TopicHoldsOnlyGuidAndTitle)
 {
     Topic topic;
@@ -456,3 +454,5 @@ TEST_F(BcfMarkup, MarkupValidatesAgainstTheSchemas)
             << ReadFileBytes(file);
     }
 }
+
+} // namespace

@@ -68,8 +68,6 @@ _di_IXMLDocument ParseDocument(const std::string& xml)
     return LoadXMLData(UnicodeString(pal::FromUtf8(xml)));
 }
 
-} // namespace
-
 TEST_F(BcfViewpoint, MarkupViewpointsElement)
 {
     m_viewpoint.ViewpointFile = u"viewpoint.bcfv";
@@ -663,3 +661,5 @@ TEST_F(BcfViewpoint, AVisinfoDocumentIsTheSameOnAnyThread)
         at = found + piece.size();
     }
 }
+
+} // namespace

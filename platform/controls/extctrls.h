@@ -201,6 +201,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    using TGraphicControl::CanResize;
     virtual bool CanResize(int& newSize);
     virtual bool DoCanResize(int& newSize);
     virtual void StopSizing();
@@ -234,8 +235,6 @@ private:
     HWND m_lineWindow = nullptr;
     HBRUSH m_brush = nullptr;
     HBRUSH m_prevBrush = nullptr;
-    int m_lineX = 0;
-    int m_lineY = 0;
     TWinControl* m_keyControl = nullptr;
     TKeyEvent m_keyControlHandler;
 };

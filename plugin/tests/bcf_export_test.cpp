@@ -100,8 +100,6 @@ protected:
     Scene m_scene;
 };
 
-} // namespace
-
 TEST_F(BcfExportTest, CameraAndPlanesInMetres)
 {
     m_viewer.unitFactor = 0.001;
@@ -761,3 +759,5 @@ TEST_F(BcfExportTest, Bcf1KeepsTheCommentsOfATopicWithoutDescription)
     EXPECT_EQ(read->Comments[0]->CommentText, u"first");
     EXPECT_EQ(read->Comments[1]->CommentText, u"second");
 }
+
+} // namespace

@@ -147,8 +147,6 @@ protected:
     Recorded m_recorded;
 };
 
-} // namespace
-
 TEST_F(BcfImportTest, VersionIsTheLastTopLevelVersionFile)
 {
     struct Case
@@ -533,9 +531,6 @@ TEST_F(BcfImportTest, RefusedArchivesChangeNothing)
     }
 }
 
-namespace
-{
-
 std::string Markup(const std::string& guid, const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid +
@@ -559,8 +554,6 @@ std::string ViewpointsOf(const std::string& guid, const std::string& file, const
 }
 
 const std::string kSecondViewpoint = "21dd4807-e9af-439e-a980-04d913a6b1ce";
-
-} // namespace
 
 TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
 {
@@ -969,9 +962,6 @@ TEST_F(BcfImportAtScaleTest, ManyViewpointsAreFoundByTheirGuidsWithoutCase)
     }
 }
 
-namespace
-{
-
 // The topics window as the import sees it: it records the store it was last shown.
 struct RecordingWindow : TopicsWindow
 {
@@ -983,8 +973,6 @@ struct RecordingWindow : TopicsWindow
     TForm* Form() override { return nullptr; }
     void Destroy() override {}
 };
-
-} // namespace
 
 TEST_F(BcfImportTest, TheOpenWindowShowsTheNewTopicsBeforeTheMessage)
 {
@@ -1466,3 +1454,5 @@ TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
               std::string::npos)
         << Log();
 }
+
+} // namespace

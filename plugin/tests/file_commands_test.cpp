@@ -89,8 +89,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FileCommandsTest, SaveDialogProposesTheModelsNameAndWritesTheTypesExtension)
 {
     m_viewer.loadedPath = pal::FromUtf8(Path("models/house.v2.ifc"));
@@ -406,3 +404,5 @@ TEST_F(FileCommandsTest, TheRibbonSkipsTheFinalStepOnlyWhenAQuestionIsDeclined)
     EXPECT_FALSE(m_plugin->View().label_pos_requested);
     Boxes();
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UserDialogTest, ShowsTheChoicesAndTakesACustomNameTypedByTheUser)
 {
     WriteSettings(UserSettings::WindowsUser, u"");
@@ -135,3 +133,5 @@ TEST_F(UserDialogTest, AnUnknownTypeChecksNoChoice)
             input.Click(form->btn_cancel);
         });
 }
+
+} // namespace

@@ -77,8 +77,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(LocaleFilesTest, SavedAndExportedFilesAreThoseOfTheCLocale)
 {
     const auto own = SameInPolishLocale([&] { return SaveOwn("topics.comments2"); });
@@ -121,3 +119,5 @@ TEST_F(LocaleFilesTest, ImportedTopicsAreThoseOfTheCLocale)
     EXPECT_EQ(camera.view_point.x, 0.018634);
     EXPECT_EQ(camera.view_point.z, 1e-5);
 }
+
+} // namespace

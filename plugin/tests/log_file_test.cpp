@@ -59,8 +59,6 @@ protected:
 const std::string kBar = std::string(123, '_') + "\r\n";
 const std::string kHyphens = std::string(122, '-') + "\r\n";
 
-} // namespace
-
 TEST(LogFileName, IsTheModelsWithItsExtensionReplaced)
 {
     struct Case
@@ -145,3 +143,5 @@ TEST_F(LogFileTest, AnUnwritableFolderLosesTheEntryWithoutFailing)
     EXPECT_EQ(log.log_path, Model("missing/House_LOG_BCF.txt"));
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() + "/missing"));
 }
+
+} // namespace

@@ -138,8 +138,6 @@ protected:
     Topic m_unstored;
 };
 
-} // namespace
-
 TEST_F(CommandsTest, ColourItemsFollowTheSelectionAndTheKeptSelection)
 {
     struct Case
@@ -395,3 +393,5 @@ TEST_F(CommandsTest, UserDialogSetsTheNameAndTheEditAllFlag)
     EXPECT_TRUE(m_plugin->CurrentUser().EditAll);
     EXPECT_EQ(g_windowCalls.size(), 1u);
 }
+
+} // namespace

@@ -32,8 +32,6 @@ uint32_t Pixel(TPngImage& image, int x, int y)
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-} // namespace
-
 // ---- The 3D label ----
 
 TEST_F(PluginTest, LabelTextsAreShortenedAndCutAtTheFirstLineBreak)
@@ -283,9 +281,6 @@ TEST_F(PluginTest, EmptyUserNameIsUnknownAndRecreatingKeepsTheProjectMark)
 
 // ---- Plugin messages ----
 
-namespace
-{
-
 viewer::PluginMessage Message(int32_t type, uint64_t p1 = 0, uint64_t p2 = 0, uint64_t p3 = 0)
 {
     viewer::PluginMessage m{};
@@ -295,8 +290,6 @@ viewer::PluginMessage Message(int32_t type, uint64_t p1 = 0, uint64_t p2 = 0, ui
     m.payload3 = p3;
     return m;
 }
-
-} // namespace
 
 TEST_F(PluginTest, MessagesCreateTopicsAttachObjectsAndDeleteTheSendersTopics)
 {
@@ -406,9 +399,6 @@ TEST_F(PluginTest, AHeldCommentIsFoundAgainByItsGuidAlone)
 
 // ---- The legacy comments file ----
 
-namespace
-{
-
 legacy::Annotation Annotation(const std::u16string& title, const std::u16string& author)
 {
     legacy::Annotation a;
@@ -423,8 +413,6 @@ legacy::Annotation Annotation(const std::u16string& title, const std::u16string&
     a.bottom = 1;
     return a;
 }
-
-} // namespace
 
 TEST_F(PluginTest, LegacyFileBecomesTopicsWithLabelsAndDiscussions)
 {
@@ -598,3 +586,5 @@ TEST_F(PluginTest, PanelColoursFollowTheTag)
     EXPECT_TRUE(inner->ParentColor());
     EXPECT_FALSE(m_plugin->IsDarkTheme());
 }
+
+} // namespace

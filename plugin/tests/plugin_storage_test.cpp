@@ -116,8 +116,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PluginStorageTest, EntriesGoOutAndComeBackWhole)
 {
     Fill();
@@ -389,9 +387,6 @@ TEST_F(PluginStorageTest, ViewpointsSharingAGuidEachKeepTheirOwnEntries)
     EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[1]->GetViewpointImage()->Memory())[0], 9);
 }
 
-namespace
-{
-
 // No name is written twice, compared as the readers look names up.
 void ExpectEachNameOnce(const std::vector<std::u16string>& order)
 {
@@ -399,8 +394,6 @@ void ExpectEachNameOnce(const std::vector<std::u16string>& order)
     for (const std::u16string& name : order)
         EXPECT_TRUE(names.insert(UnicodeString(name).UpperCase().u16()).second) << pal::ToUtf8(name);
 }
-
-} // namespace
 
 // Topics of one GUID, in any of its spellings, are read each with its own fields; all but the first
 // get GUIDs of their own, and the user hears of it. No save writes an entry name twice.
@@ -569,9 +562,6 @@ TEST_F(PluginStorageTest, EditsOutsideTheTopicsWindowAreSavedStamped)
     }
 }
 
-namespace
-{
-
 // Bytes that do not compress, so that a file's size shows each copy it holds.
 pal::SharedBytes Noise(size_t size, uint32_t seed)
 {
@@ -598,8 +588,6 @@ std::string Bytes(TMemoryStream* stream)
 
 constexpr size_t kPictureSize = 200000;
 constexpr size_t kDocumentSize = 100000;
-
-} // namespace
 
 // Bytes that many records hold are saved once, in the project's entries and in an own container
 // alike: a picture shown by a topic, 60 of its viewpoints and (an equal copy of its own) another
@@ -661,8 +649,10 @@ TEST_F(PluginStorageTest, BytesManyRecordsHoldAreSavedOnceAndComeBackToEach)
             ASSERT_TRUE(viewpoint && viewpoint->Image);
             EXPECT_TRUE(Bytes(viewpoint->Image.get()) == pictureBytes);
             if (shared)
+            {
                 EXPECT_EQ(std::as_const(*viewpoint->Image).Memory(), std::as_const(*topicPicture).Memory())
                     << "one copy in memory";
+            }
             if (viewpoint != viewpoints.back())
             {
                 ASSERT_TRUE(viewpoint->State);
@@ -676,7 +666,9 @@ TEST_F(PluginStorageTest, BytesManyRecordsHoldAreSavedOnceAndComeBackToEach)
                 ++references;
                 ASSERT_TRUE(reference->Content);
                 if (shared)
+                {
                     EXPECT_EQ(reference->Content, Store().GetTopic(0)->DocumentReferences[0]->Content);
+                }
                 EXPECT_TRUE(*reference->Content == *document);
             }
         EXPECT_EQ(references, 40u);
@@ -751,8 +743,6 @@ TEST_F(PluginStorageTest, RunningOutOfMemoryFailsTheSaveOrLoadWithItsMessage)
     EXPECT_EQ(Store().GetTopicCount(), 3u);
 }
 
-namespace
-{
 
 // A figure of /proc/self/status, in KiB.
 long StatusKiB(const char* key)
@@ -785,7 +775,6 @@ void WriteContainer(const UnicodeString& path, const std::map<std::u16string, st
     ASSERT_TRUE(writer.finish());
 }
 
-} // namespace
 
 // Indexes damaged as other tools and older writers leave them, through the project and through an
 // own container: the topics load with every picture and view state whose line has a sound holder,
@@ -1095,3 +1084,5 @@ TEST_F(PluginStorageTest, WithoutThreadsSavesAndLoadsStillWork)
     if (!report) GTEST_SKIP() << "threads cannot be refused here";
     EXPECT_EQ(*report, "");
 }
+
+} // namespace

@@ -95,8 +95,6 @@ protected:
     ApiPointerGuard m_guard;
 };
 
-} // namespace
-
 TEST_F(DllEntryTest, AttachThenDetachWithoutLoad)
 {
     PlantRegistrations();
@@ -262,3 +260,5 @@ TEST_F(DllEntryTest, WithoutAPluginObjectTheEntriesAnswerNeutrally)
     on_plugin_unload();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no plugin today"), std::string::npos);
 }
+
+} // namespace

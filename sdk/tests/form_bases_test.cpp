@@ -45,8 +45,6 @@ public:
     using TMenuItem::TMenuItem;
 };
 
-} // namespace
-
 TEST_F(FormBasesTest, AWindowCopiesTheHostFromItsPlugin)
 {
     TForm* host = NewForm();
@@ -269,3 +267,5 @@ TEST_F(FormBasesTest, EachPluginsDialogsUseThatPluginsStore)
     second.reset();
     EXPECT_NE(others.find_item("dlgColors"), nullptr);
 }
+
+} // namespace

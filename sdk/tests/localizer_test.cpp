@@ -55,8 +55,6 @@ protected:
     TForm* form = nullptr;
 };
 
-} // namespace
-
 TEST_F(LocalizerTest, RibbonTabsAndTheApplicationButtonAreLookedUpEvenWhenEmpty)
 {
     auto* ribbon = Add<TdxRibbon>(form, 0, 0, 300, 100);
@@ -188,3 +186,5 @@ TEST_F(LocalizerTest, AColourComboTranslatesOnlyAHintItHas)
     EXPECT_EQ(combo->Items()->Count(), items);
     EXPECT_EQ(fake.keys, std::vector<std::string>{"hint_colour"});
 }
+
+} // namespace

@@ -81,8 +81,6 @@ protected:
     TempDirectory m_folder{"ambrelon-sdk"};
 };
 
-} // namespace
-
 TEST_F(PluginBaseTest, FoldersFollowTheModulePath)
 {
     cpp::PluginBase base(OwnModule(), u"test.dll");
@@ -169,3 +167,5 @@ TEST_F(PluginBaseTest, DefaultsAndSpecialIds)
     EXPECT_NE(info.web_page, nullptr);
     EXPECT_NE(info.contact, nullptr);
 }
+
+} // namespace

@@ -111,8 +111,6 @@ protected:
     std::vector<std::string> painted;
 };
 
-} // namespace
-
 TEST_F(UpdateDesignTest, TheSkinFollowsTheTheme)
 {
     struct Case
@@ -261,9 +259,6 @@ TEST_F(UpdateDesignTest, AButtonUnderTheMouseIsPaintedHotThenPressed)
     input.Up(button);
 }
 
-namespace
-{
-
 // A form with every class the walk knows, a subclass of two of them, and a nested in-house window.
 struct WalkForm
 {
@@ -334,8 +329,6 @@ struct WalkForm
     ZM_Panel *onPage, *onTabs, *onOwnPage;
     vcl_zm::Window* window;
 };
-
-} // namespace
 
 TEST_F(UpdateDesignTest, TheWalkRecoloursEachKnownClassAndSkipsSubclasses)
 {
@@ -412,3 +405,5 @@ TEST_F(UpdateDesignTest, TheWalkRecoloursEachKnownClassAndSkipsSubclasses)
     default_text_elem[8] = saved[1];
     default_text_elem[9] = saved[2];
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     WindowPlugin plugin;
 };
 
-} // namespace
-
 TEST_F(WindowLayersTest, TheRegisterKeepsOneEntryPerWindowAndNoNull)
 {
     auto* a = make<CountingWindow>(&plugin);
@@ -462,3 +460,5 @@ TEST_F(WindowLayersTest, TwoLoadedPluginsKeepTheirOwnHelpersWhenOneGoes)
     EXPECT_EQ(std::u16string(GetLocalizationText("grid.print", u"Print")), u"");
     EXPECT_EQ(ZM_ButtonThemeScope::Installed(nullptr), nullptr);
 }
+
+} // namespace

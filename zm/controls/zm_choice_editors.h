@@ -23,8 +23,8 @@ public:
     TColor get_color(int index) const { return m_colors[index]; }
     // Takes effect at the next entry or exit.
     void set_color(int index, TColor color);
-    void set_insert_mode(bool insert) { m_insertMode = insert; }
-    bool InsertMode() const { return m_insertMode; }
+    void set_insert_mode(bool insert) override { m_insertMode = insert; }
+    bool InsertMode() const override { return m_insertMode; }
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
 

@@ -13,6 +13,7 @@ public:
     explicit ZM_save_dialog(TComponent* owner);
     ~ZM_save_dialog() override;
 
+    using TSaveDialog::Execute;
     bool Execute() override;
 
     bool openAfterSave = true;

@@ -94,7 +94,6 @@ protected:
     TImageList states{16, 16};
     std::vector<std::u16string> events;
 };
-} // namespace
 
 TEST_F(ListViewTest, ColumnsWithFixedAndAutomaticWidths)
 {
@@ -279,3 +278,5 @@ TEST_F(ListViewTest, FreedImageListsAreDroppedFromTheList)
     pal::PumpUntilIdle();
     EXPECT_EQ(list->Items()->Item(0)->DisplayRect(drIcon).Width(), 0);
 }
+
+} // namespace

@@ -291,11 +291,6 @@ TEST_F(DxPopupMenuTest, ARibbonPopupMenuPaintsInItsRibbonsScheme)
     EXPECT_EQ(m.popup->Ribbon(), nullptr);
 }
 
-} // namespace
-
-namespace
-{
-
 // The same entries in a class-library popup menu and in a suite's popup menu; Paste is disabled.
 struct TwinMenus
 {
@@ -326,8 +321,6 @@ struct TwinMenus
         }
     }
 };
-
-} // namespace
 
 // One engine answers the keys of both kinds of menu: Home and End, Up and Down over lines and
 // disabled entries, Left and Right only for sub-menus, the underlined letter.
@@ -413,3 +406,5 @@ TEST_F(DxPopupMenuTest, ScriptedAnswersChooseInBothKindsOfMenu)
     EXPECT_EQ(pal::InnermostMenu(), nullptr);
     EXPECT_EQ(script.PendingAnswers(), 0u);
 }
+
+} // namespace

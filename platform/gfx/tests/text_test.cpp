@@ -101,8 +101,6 @@ Drawn DrawAlone(const std::u16string& character)
     return d;
 }
 
-} // namespace
-
 // Characters the chosen face lacks are drawn from a font that has them (fontconfig's sorted
 // fallback list), not as the face's empty box: two different characters look different, and a
 // CJK character is as wide as the em.
@@ -537,3 +535,5 @@ TEST_F(FixedText, CanvasTextRectModifiesTheStringWithRoomToSpare)
                               TTextFormat() << tfSingleLine << tfEndEllipsis << tfModifyString);
     EXPECT_EQ(grows, u"ab...");
 }
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     FakeDisplay* m_display = nullptr;
 };
 
-} // namespace
-
 TEST_F(DisplayBackendTest, TopLevelWindowsReportTheirSurfacesAndChanges)
 {
     HWND w = Top(10, 10, 120, 80);
@@ -100,3 +98,5 @@ TEST_F(DisplayBackendTest, GetMessageWaitsOnTheDisplayUntilTheNextTimer)
     EXPECT_EQ(m.message, static_cast<UINT>(WM_LBUTTONDOWN));
     EXPECT_EQ(m.hwnd, w);
 }
+
+} // namespace

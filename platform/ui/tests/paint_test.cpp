@@ -47,8 +47,6 @@ COLORREF ScreenPixel(int x, int y)
 
 const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 
-} // namespace
-
 using Painting = UiTest;
 
 TEST_F(Painting, InvalidationsCoalesceIntoOnePaintOfTheirUnion)
@@ -330,3 +328,5 @@ TEST_F(Painting, SetRedrawFalseKeepsAWindowFromCollectingInvalidations)
     pal::PumpUntilIdle();
     EXPECT_EQ(p.paints, 1);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     static constexpr int kBarX = 100 + 200 - 8;
 };
 
-} // namespace
-
 TEST_F(ScrollBars, StatePositionClampingAndVisibility)
 {
     SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
@@ -170,3 +168,5 @@ TEST_F(ScrollBars, TheBarIsDrawnInTheNonClientArea)
     EXPECT_EQ(Pixel(shot, 191, 40), GetSysColor(COLOR_SCROLLBAR)); // the track
     DeleteObject(shot);
 }
+
+} // namespace

@@ -117,8 +117,6 @@ public:
     ULONG refs = 1;
 };
 
-} // namespace
-
 TEST_F(Services, WinEventsAreRecordedAndObjectsHandedOverOnce)
 {
     pal::AccessibilityRecorder::Clear();
@@ -288,17 +286,12 @@ TEST_F(Services, ThemeDataOpensOnlyWithVisualStylesAndDrawsItsParts)
     FreeLibrary(library);
 }
 
-namespace
-{
-
 std::vector<pal::WinEventRecord> g_hooked;
 
 void CALLBACK Hooked(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD)
 {
     g_hooked.push_back(pal::WinEventRecord{event, hwnd, objectId, childId});
 }
-
-} // namespace
 
 TEST_F(Services, WinEventHooksOutOfContextAreCalledWhenMessagesAreRetrieved)
 {
@@ -406,3 +399,5 @@ TEST_F(Services, RoleAndStateTexts)
     EXPECT_EQ(GetRoleTextW(ROLE_SYSTEM_TABLE, small, 3), 2u); // truncated, terminated
     EXPECT_EQ(std::u16string(small), u"ta");
 }
+
+} // namespace

@@ -20,8 +20,6 @@ void OnAnotherThread(F f)
     t.join();
 }
 
-} // namespace
-
 TEST_F(WindowThread, EveryWindowAnswersTheThreadThatCreatedIt)
 {
     HWND top = Top(0, 0, 100, 80, WS_OVERLAPPED);
@@ -55,3 +53,5 @@ TEST_F(WindowThread, CreatingSendingOrPostingFromAnotherThreadStopsTheProgram)
     EXPECT_EQ(SendMessageW(top, WM_NULL, 0, 0), 0) << "the user-interface thread itself goes on";
     DestroyWindow(top);
 }
+
+} // namespace

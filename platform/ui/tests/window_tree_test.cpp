@@ -226,7 +226,6 @@ LRESULT CALLBACK Subclass(HWND h, UINT m, WPARAM w, LPARAM l)
     }
     return CallWindowProcW(g_oldProc, h, m, w, l);
 }
-} // namespace
 
 TEST_F(WindowTree, SubclassingThroughTheWindowProcedure)
 {
@@ -241,3 +240,5 @@ TEST_F(WindowTree, SubclassingThroughTheWindowProcedure)
     ASSERT_EQ(Got(top, WM_USER + 6).size(), 1u);
     SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_oldProc));
 }
+
+} // namespace

@@ -83,7 +83,7 @@ protected:
     {
         form->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_tester->Viewable(pal::X11WindowOf(form->Handle())); }));
-        Settle();
+        ASSERT_TRUE(x11test::Quiet());
     }
     POINT Centre(TControl* control)
     {
@@ -128,7 +128,7 @@ TEST_F(X11DisplayTest, AFormOnTheServerHasTheHeadlessSnapshotsPixels)
     check->SetChecked(true);
     ShowOnScreen(form);
     edit->SetFocus();
-    Settle();
+    ASSERT_TRUE(x11test::Quiet());
     const int width = form->Width(), height = form->Height();
     const std::vector<uint32_t> onScreen = X().Capture(pal::X11WindowOf(form->Handle()), width, height);
     const std::vector<uint32_t> headless = SnapshotPixels(form->Handle());
@@ -178,9 +178,10 @@ TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheelReachControls)
     // Clicks far apart in time are two single clicks, by the window system's double-click time.
     SetDoubleClickTime(50);
     X().Click(Centre(panel));
+    ASSERT_TRUE(x11test::Quiet());
     Settle(200);
     X().Click(Centre(panel));
-    Settle();
+    ASSERT_TRUE(x11test::Quiet());
     EXPECT_EQ(doubleClicks, 1);
     SetDoubleClickTime(500);
 }
@@ -343,7 +344,7 @@ TEST_F(X11DisplayTest, TheClipboardGoesBetweenTwoWindowsAndToOtherPrograms)
     ASSERT_TRUE(PumpUntil([&] { return from->Focused(); }));
     from->SelectAll();
     X().Stroke(XK_c, {XK_Control_L});
-    Settle();
+    ASSERT_TRUE(x11test::Quiet());
     X().Click(Centre(to));
     ASSERT_TRUE(PumpUntil([&] { return to->Focused(); }));
     X().Stroke(XK_v, {XK_Control_L});

@@ -321,7 +321,9 @@ WindowManager::WindowManager(const std::string& configFile)
 WindowManager::~WindowManager()
 {
     if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
+    // twm looks at a SIGTERM only between events, so one that comes as it goes to sleep waits for
+    // the next event, which never comes: a test's teardown hung so. Its windows are ours, gone.
+    kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
 }
 

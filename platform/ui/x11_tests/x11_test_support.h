@@ -38,8 +38,12 @@ inline bool OwnServer()
     return own && std::string(own) == "1";
 }
 
-// Pumps the window system and waits on the display until done() or the time is up.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// How long a wait for a state may take before the test fails: only a guard against a state that
+// never comes, far above what a loaded machine needs.
+constexpr int kGuardMs = 60000;
+
+// Pumps the window system and waits on the display until done() or the guard's time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kGuardMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
@@ -52,8 +56,22 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     }
 }
 
-// Pumps for a while: what the server sends back (exposures, configure events) is handled.
-inline void Settle(int milliseconds = 150)
+// Our side of the display has settled: what we drew and asked for has reached the server, what
+// the server sent back (input included) has been handled, and nothing is left to do (no message,
+// paint or due timer).
+inline bool Drained()
+{
+    pal::X11Sync();
+    pal::Display().Wait(pal::ClockNow());
+    return pal::QueueIdle();
+}
+inline bool Quiet()
+{
+    return PumpUntil(Drained);
+}
+
+// Pumps for a while, for tests that something does not happen in that time.
+inline void Settle(int milliseconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     PumpUntil([&] { return std::chrono::steady_clock::now() > until; }, milliseconds + 1000);
@@ -75,8 +93,7 @@ inline std::string RunWhilePumping(const std::string& command, int* status = nul
                                      out.append(buffer, n);
                                  return std::make_pair(pclose(pipe), out);
                              });
-    PumpUntil([&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-              10000);
+    PumpUntil([&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
     auto [code, out] = result.get();
     if (status) *status = code;
     return out;

@@ -36,8 +36,6 @@ protected:
     OPENFILENAMEW m_ofn{};
 };
 
-} // namespace
-
 TEST_F(FileDialogs, OpenTakesTheQueuedPath)
 {
     pal::PushFileDialogAnswer({false, {u"/models/house.ifc"}});
@@ -113,3 +111,5 @@ TEST(FileDialogsDeathTest, UnansweredDialogEndsTheProcessLoudly)
     EXPECT_EXIT(GetOpenFileNameW(&ofn), ::testing::ExitedWithCode(pal::kUnansweredFileDialogExitCode),
                 "the open dialog \"Load topics\" needs an answer");
 }
+
+} // namespace

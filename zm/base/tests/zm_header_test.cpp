@@ -68,7 +68,7 @@ TEST(ZmHeader, VersionFromName)
     {
         ZM_HEADER h;
         std::memset(h.name, 0, sizeof h.name);
-        std::strncpy(h.name, c.name, sizeof h.name);
+        std::strncpy(h.name, c.name, sizeof h.name - 1);
         EXPECT_EQ(get_header_version(&h), c.version) << c.name;
     }
     ZM_HEADER full;

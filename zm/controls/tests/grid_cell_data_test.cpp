@@ -48,8 +48,6 @@ TColor C(int v)
     return static_cast<TColor>(v);
 }
 
-} // namespace
-
 TEST_F(CellData, FreshRecord)
 {
     GridCellData d;
@@ -317,3 +315,5 @@ TEST_F(CellData, RecordsKeepTheServicesTheyWereMadeWithWhileGridsComeAndGo)
     EXPECT_EQ(own.stateFlags, GCS_SELECTED) << "a grid without focus";
     real->Free();
 }
+
+} // namespace

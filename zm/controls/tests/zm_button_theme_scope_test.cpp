@@ -60,8 +60,6 @@ protected:
     std::unique_ptr<ZM_ButtonThemeScope> generalScope;
 };
 
-} // namespace
-
 TEST_F(ButtonThemeScopeTest, TheWindowPaintsItsOwnButtonsOnlyAndGivesTheRoutinesBack)
 {
     const ZM_ButtonTheme windowTheme{Recorder("window normal"), Recorder("window hover"),
@@ -96,3 +94,5 @@ TEST_F(ButtonThemeScopeTest, RoutinesInstalledAfterTheScopeStayWhenItEnds)
     EXPECT_TRUE(HoverAndLeave(own).empty());
     EXPECT_EQ(ZM_ButtonThemeScope::For(own), nullptr);
 }
+
+} // namespace

@@ -323,8 +323,6 @@ TEST_F(ZmCustomButton, SeparatorsAndGlyphs)
     EXPECT_EQ(testkit::PixelAt(glyphed, 14, 13), clLime);
 }
 
-} // namespace
-
 TEST_F(ZmCustomButton, AFreedImageListIsDropped)
 {
     ZM_custom_button* b = Button();
@@ -335,3 +333,5 @@ TEST_F(ZmCustomButton, AFreedImageListIsDropped)
     b->Invalidate();
     input.Pump();
 }
+
+} // namespace

@@ -402,8 +402,6 @@ TEST_F(GridAccessibleTest, AGridFromStaticTablesIsReadByColumnCaptions)
     EXPECT_EQ(named, 3 * 4);
 }
 
-} // namespace
-
 TEST_F(GridAccessibleTest, ClonesOfTheGridsObjectOutliveTheGrid)
 {
     auto* own = Add<ZM_common_grid>(form, 10, 220, 200, 60);
@@ -431,3 +429,5 @@ TEST_F(GridAccessibleTest, ClonesOfTheGridsObjectOutliveTheGrid)
     late->Release();
     copy->Release();
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Html, EmptyAndBlankTexts)
 {
     EXPECT_EQ(DrawHTML(nullptr, u"x", -1, nullptr, 0), 0);
@@ -202,3 +200,5 @@ TEST_F(Html, ModifyStringLeavesTheTextAlone)
     DrawHTML(m_dc.dc(), text, -1, &r, DT_WORDBREAK | DT_END_ELLIPSIS | DT_MODIFYSTRING);
     EXPECT_EQ(std::u16string(text), before);
 }
+
+} // namespace

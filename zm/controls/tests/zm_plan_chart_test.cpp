@@ -53,7 +53,6 @@ bool Drawn(const std::vector<DrawnRun>& runs, const std::u16string& text)
         if (r.text == text) return true;
     return false;
 }
-} // namespace
 
 class PlanChart : public PlanGui
 {
@@ -702,3 +701,5 @@ TEST_F(PlanChart, AChartStartingAtTheEndOfTheCalendarPaintsWithoutError)
     }
     SUCCEED() << "no error box from the paint handler";
 }
+
+} // namespace

@@ -90,7 +90,6 @@ int32_t IntAt(const std::vector<BYTE>& b, size_t offset)
     return static_cast<int32_t>(b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 |
                                 static_cast<uint32_t>(b[offset + 3]) << 24);
 }
-} // namespace
 
 TEST_F(PlanColumns, LeftPositionsAndTotalWidthFollowVisibility)
 {
@@ -254,3 +253,5 @@ TEST_F(PlanColumns, LoadRefusesMissingAndDamagedValuesWhole)
     EXPECT_TRUE(columns->getId(2)->Visible());
     EXPECT_EQ(columns->totalWidth, 12);
 }
+
+} // namespace

@@ -681,10 +681,6 @@ TEST(GridChildIds, KeepTheRuleAndDoNotOverflow)
     EXPECT_EQ(GridChildId(3000000, 1), 0) << "beyond the rule: the grid itself";
 }
 
-} // namespace
-
-namespace
-{
 // Counts the repaints asked for, row by row and whole.
 class CountingGrid : public ZM_standard_grid
 {
@@ -703,7 +699,6 @@ public:
     int rowRepaints = 0;
     int repaints = 0;
 };
-} // namespace
 
 // Ctrl+A and clearing on a grid of a million rows: one change of the marks and one repaint, not a
 // repaint per row.
@@ -770,3 +765,5 @@ TEST_F(StandardGridTest, EachGridDrawsTheCheckBoxesItWasGivenUntilTheyAreFreed)
     input.Pump();
     EXPECT_NE(Pixel(box.x, box.y), clLime);
 }
+
+} // namespace
