@@ -26,6 +26,8 @@ build_clean()
   local targets=()
   (($#)) && targets=(--target "$@")
   cmake --build "$build" -j "${AMBRELON_JOBS:-$(nproc)}" "${targets[@]}" 2>&1 | tee "$build/build.log"
+  local status=${PIPESTATUS[0]}
+  ((status == 0)) || return "$status"
   if grep -E '(^|[^[:alnum:]_])([Ww]arning:|CMake Warning)' "$build/build.log"; then
     echo "the build in $build printed warnings (above; log: $build/build.log)" >&2
     return 1

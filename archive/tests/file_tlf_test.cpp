@@ -662,7 +662,10 @@ TEST(FileTLF, AReadingReadsTheFileItOpenedWhateverIsRenamedOverIt)
     for (int i = 0; i < kEntries; ++i)
     {
         // Replaced again halfway.
-        if (i == kEntries / 2) ASSERT_EQ(std::rename((dir / "third.tmp").c_str(), path.c_str()), 0);
+        if (i == kEntries / 2)
+        {
+            ASSERT_EQ(std::rename((dir / "third.tmp").c_str(), path.c_str()), 0);
+        }
         const std::u16string name = u"e" + pal::FromUtf8(std::to_string(i)) + u".png";
         EXPECT_TRUE(ReadWhole(reader, name.c_str()) == opened[i]) << "entry " << i << " of the file opened";
     }
