@@ -12,6 +12,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
 #include "platform/xml/xml_intf.h"
 
 class Topic;
@@ -34,6 +35,8 @@ public:
     void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
     // `topic` is the topic the comment belongs to.
     void SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format);
+    // The Comment element of the own topics document.
+    void SaveToOwnElement(const pal::XmlElementBuilder& node) const;
 
     ::Viewpoint* GetViewpoint() const { return Viewpoint.get(); }
     // The viewpoint's snapshot; null without viewpoint or snapshot.

@@ -15,6 +15,7 @@
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/string_utils.h"
+#include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_document.h"
 
 using namespace std::literals;
@@ -29,27 +30,29 @@ const char16_t* const ListElements[TopicList::Count] = {
 
 // A text of blanks only would read back as nothing (white space between elements is dropped):
 // its element says that its spaces are kept.
-void AddUserText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+void AddUserText(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
 {
-    AddText(parent, name, text);
+    const pal::XmlElementBuilder element = parent.AddChild(name);
+    element.SetText(text);
     const std::u16string& units = text.u16();
     if (units.empty() || units.find_first_not_of(u" \t\r\n") != std::u16string::npos) return;
-    parent->ChildNodes()->Last()->Attributes(u"xml:space") = u"preserve";
+    element.SetAttribute(u"xml:space", u"preserve");
 }
 
-void AddUserTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+void AddUserTextIfAny(const pal::XmlElementBuilder& parent, std::u16string_view name,
+                      const UnicodeString& text)
 {
     if (!text.IsEmpty()) AddUserText(parent, name, text);
 }
 
 // The local clock time, as the document always held it; a clock time of the repeated hour that
 // is read with the daylight offset also names its moment, so that it reads back as that moment.
-void AddDate(const _di_IXMLNode& parent, const char16_t* name, const LocalDateTime& value)
+void AddDate(const pal::XmlElementBuilder& parent, std::u16string_view name, const LocalDateTime& value)
 {
-    AddText(parent, name, CommentFile::ConvertFromTDateTime(value));
+    const pal::XmlElementBuilder element = parent.AddChild(name);
+    element.SetText(CommentFile::ConvertFromTDateTime(value));
     if (value.Daylight())
-        parent->ChildNodes()->Last()->Attributes(u"Utc") =
-            CommentFile::ConvertFromTDateTime(value.ToUniversal());
+        element.SetAttribute(u"Utc", CommentFile::ConvertFromTDateTime(value.ToUniversal()));
 }
 
 // The moment a date element names beside its clock time, while that is still the clock time of
@@ -111,7 +114,7 @@ std::optional<int64_t> ComponentId(std::u16string_view text)
     return value;
 }
 
-void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
+void SaveIds(const pal::XmlElementBuilder& parent, const std::vector<uint64_t>& ids)
 {
     for (uint64_t id : ids)
         AddText(parent, u"Component", Decimal(static_cast<int64_t>(id)));
@@ -136,7 +139,7 @@ std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
 }
 
 // IFC GUIDs of objects the model could not resolve, beside the ids.
-void SaveGuids(const _di_IXMLNode& parent, const std::vector<UnicodeString>& guids)
+void SaveGuids(const pal::XmlElementBuilder& parent, const std::vector<UnicodeString>& guids)
 {
     for (const UnicodeString& guid : guids)
         AddText(parent, u"IfcGuid", guid);
@@ -156,11 +159,11 @@ std::vector<UnicodeString> LoadGuids(const _di_IXMLNode& parent)
     return guids;
 }
 
-void SavePoint(const _di_IXMLNode& node, double x, double y, double z)
+void SavePoint(const pal::XmlElementBuilder& node, double x, double y, double z)
 {
-    node->Attributes(u"X") = ToStr(x);
-    node->Attributes(u"Y") = ToStr(y);
-    node->Attributes(u"Z") = ToStr(z);
+    node.SetAttribute(u"X", ToStr(x));
+    node.SetAttribute(u"Y", ToStr(y));
+    node.SetAttribute(u"Z", ToStr(z));
 }
 
 void LoadPoint(const _di_IXMLNode& node, double& x, double& y, double& z)
@@ -185,11 +188,10 @@ uint32_t HexWord(const UnicodeString& text)
 
 // ---- Value lists and the body ----
 
-void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
-                   const std::vector<UnicodeString>& list, const UnicodeString& defaultValue)
+void SaveListToXml(const pal::XmlElementBuilder& element, const std::vector<UnicodeString>& list,
+                   const UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = document->DocumentElement()->AddChild(name);
-    if (!defaultValue.IsEmpty()) element->Attributes(u"Default") = defaultValue;
+    if (!defaultValue.IsEmpty()) element.SetAttribute(u"Default", defaultValue);
     for (const UnicodeString& entry : list)
         AddUserText(element, u"Value", entry);
 }
@@ -222,13 +224,30 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
         LoadListElement(element, list, defaultValue);
 }
 
-void TLCommentFile::SaveToXml(_di_IXMLDocument document)
+namespace
+{
+
+// The body, each child of the document element made by `add` from its name.
+template <class AddChild>
+void SaveBody(TLCommentFile& store, AddChild add)
 {
     for (int kind = 0; kind < TopicList::Count; ++kind)
-        SaveListToXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
-    _di_IXMLNode root = document->DocumentElement();
-    for (Topic* topic : Topics)
-        topic->SaveToXMLNode(root->AddChild(Tag(u"Topic")), FileFormat::OwnDocument);
+        SaveListToXml(add(ListElements[kind]), store.Lists[kind], store.DefaultValues[kind]);
+    for (Topic* topic : store.Topics)
+        topic->SaveToOwnElement(add(u"Topic"));
+}
+
+} // namespace
+
+void TLCommentFile::SaveToXml(_di_IXMLDocument document)
+{
+    const pal::XmlElementBuilder root = pal::XmlElementBuilder::Of(document->DocumentElement());
+    SaveBody(*this, [&root](std::u16string_view name) { return root.AddChild(name); });
+}
+
+void TLCommentFile::SaveToXml(pal::XmlBodyWriter& body)
+{
+    SaveBody(*this, [&body](std::u16string_view name) { return body.AddChild(name); });
 }
 
 namespace
@@ -356,18 +375,23 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
     if (format == FileFormat::Bcf_1_0) return SaveToBcf10Node(node);
     if (format != FileFormat::OwnDocument) return SaveToXMLNode_2(node, format);
-    node->Attributes(u"Guid") = static_cast<const UnicodeString&>(Guid);
-    if (!TopicStatus.IsEmpty()) node->Attributes(u"TopicStatus") = TopicStatus;
-    if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
+    SaveToOwnElement(pal::XmlElementBuilder::Of(node));
+}
+
+void Topic::SaveToOwnElement(const pal::XmlElementBuilder& node) const
+{
+    node.SetAttribute(u"Guid", static_cast<const UnicodeString&>(Guid));
+    if (!TopicStatus.IsEmpty()) node.SetAttribute(u"TopicStatus", TopicStatus);
+    if (!TopicType.IsEmpty()) node.SetAttribute(u"TopicType", TopicType);
     AddUserText(node, u"Title", Title);
     AddTextIfAny(node, u"Priority", Priority);
     AddDate(node, u"CreationDate", CreationDate);
     AddUserText(node, u"CreationAuthor", CreationAuthor);
     AddTextIfAny(node, u"Stage", Stage);
     AddUserTextIfAny(node, u"Description", Description);
-    if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(Tag(u"Tooltip")));
+    if (Tooltip) Tooltip->SaveToXMLNode(node.AddChild(u"Tooltip"));
     for (const auto& comment : Comments)
-        comment->SaveToXMLNode(node->AddChild(Tag(u"Comment")), this, format);
+        comment->SaveToOwnElement(node.AddChild(u"Comment"));
     saveComponentsToXml(node);
     AddTextIfAny(node, u"ReferenceLink", ReferenceLink);
     if (Index != -1) AddText(node, u"Index", ToStr(static_cast<int>(Index)));
@@ -385,7 +409,7 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
         reference->SaveToTopicNode(node);
     // Kept in the form readers of this document always accepted.
     for (const UnicodeString& related : RelatedTopics)
-        node->AddChild(Tag(u"RelatedTopic"))->Attributes(u"Guid") = RelatedTopicGuid(related);
+        node.AddChild(u"RelatedTopic").SetAttribute(u"Guid", RelatedTopicGuid(related));
     if (OwnViewpoint) SaveViewpointToXml(node, *OwnViewpoint, u"Viewpoint");
     for (const auto& loose : LooseViewpoints)
         SaveViewpointToXml(node, *loose, u"LooseViewpoint");
@@ -465,10 +489,10 @@ void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateR
         Tooltip = std::make_unique<::Tooltip>(label, dialect);
 }
 
-void Topic::saveComponentsToXml(_di_IXMLNode node)
+void Topic::saveComponentsToXml(const pal::XmlElementBuilder& node) const
 {
     if (Components.empty()) return;
-    SaveIds(node->AddChild(Tag(u"Components")), Components);
+    SaveIds(node.AddChild(u"Components"), Components);
 }
 
 void Topic::loadComponentsFromXml(_di_IXMLNode node)
@@ -491,7 +515,12 @@ Comment::Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDial
 void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format)
 {
     if (format != FileFormat::OwnDocument) return SaveToBcfNode(node, topic, format);
-    node->Attributes(u"Guid") = Guid;
+    SaveToOwnElement(pal::XmlElementBuilder::Of(node));
+}
+
+void Comment::SaveToOwnElement(const pal::XmlElementBuilder& node) const
+{
+    node.SetAttribute(u"Guid", Guid);
     AddDate(node, u"Date", Date);
     AddUserText(node, u"Author", Author);
     AddUserText(node, u"Comment", CommentText);
@@ -504,8 +533,7 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
     }
     AddUserTextIfAny(node, u"VerbalStatus", VerbalStatus);
     AddUserTextIfAny(node, u"Status", Status);
-    if (!ReplyToComment.IsEmpty())
-        node->AddChild(Tag(u"ReplyToComment"))->Attributes(u"Guid") = ReplyToComment;
+    if (!ReplyToComment.IsEmpty()) node.AddChild(u"ReplyToComment").SetAttribute(u"Guid", ReplyToComment);
     if (Viewpoint) SaveViewpointToXml(node, *Viewpoint, u"Viewpoint");
 }
 
@@ -544,11 +572,11 @@ Tooltip::Tooltip(_di_IXMLNode node, const DocumentDialect& dialect)
     LoadFromXMLNode(node, dialect);
 }
 
-void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
+void Tooltip::SaveToXMLNode(const pal::XmlElementBuilder& node) const
 {
-    node->Attributes(u"IfcGuid") = IfcGuid;
+    node.SetAttribute(u"IfcGuid", IfcGuid);
     SavePoint(node, X, Y, Z);
-    node->Attributes(u"Bottom") = BoolText(Bottom);
+    node.SetAttribute(u"Bottom", BoolText(Bottom));
     AddTextIfAny(node, u"Text", Text);
 }
 
@@ -574,11 +602,11 @@ void Tooltip::LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect)
     ChildText(children, u"Text"sv, Text);
 }
 
-void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
+void BimSnippet::SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(Tag(u"BimSnippet"));
-    node->Attributes(u"SnippetType") = SnippetType;
-    node->Attributes(u"isExternal") = BoolText(isExternal);
+    const pal::XmlElementBuilder node = topicNode.AddChild(u"BimSnippet");
+    node.SetAttribute(u"SnippetType", SnippetType);
+    node.SetAttribute(u"isExternal", BoolText(isExternal));
     AddTextIfAny(node, u"Reference", Reference);
     AddTextIfAny(node, u"ReferenceSchema", ReferenceSchema);
 }
@@ -592,11 +620,11 @@ void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
     ChildText(children, u"ReferenceSchema"sv, ReferenceSchema);
 }
 
-void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
+void DocumentReference::SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(Tag(u"DocumentReference"));
-    if (!Guid.IsEmpty()) node->Attributes(u"Guid") = Guid;
-    node->Attributes(u"isExternal") = BoolText(isExternal);
+    const pal::XmlElementBuilder node = topicNode.AddChild(u"DocumentReference");
+    if (!Guid.IsEmpty()) node.SetAttribute(u"Guid", Guid);
+    node.SetAttribute(u"isExternal", BoolText(isExternal));
     AddTextIfAny(node, u"ReferencedDocument", ReferencedDocument);
     AddTextIfAny(node, u"Description", Description);
 }
@@ -612,20 +640,21 @@ void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 
 // ---- Comment viewpoints ----
 
-void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, const char16_t* element)
+void SaveViewpointToXml(const pal::XmlElementBuilder& parentNode, const Viewpoint& viewpoint,
+                        std::u16string_view element)
 {
-    _di_IXMLNode node = parentNode->AddChild(Tag(element));
-    node->Attributes(u"Guid") = viewpoint.Guid;
-    if (viewpoint.Index) node->Attributes(u"Index") = Decimal(*viewpoint.Index);
+    const pal::XmlElementBuilder node = parentNode.AddChild(element);
+    node.SetAttribute(u"Guid", viewpoint.Guid);
+    if (viewpoint.Index) node.SetAttribute(u"Index", Decimal(*viewpoint.Index));
     // Also without exceptions: hidden then means everything hidden.
-    _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
-    visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
+    const pal::XmlElementBuilder visibility = node.AddChild(u"Visibility");
+    visibility.SetAttribute(u"Default", BoolText(viewpoint.DefaultVisibility != 0));
     SaveIds(visibility, viewpoint.Exceptions);
     SaveGuids(visibility, *viewpoint.UnresolvedExceptions);
     if (!viewpoint.Coloring.empty() || !viewpoint.UnresolvedColoring->empty())
     {
-        _di_IXMLNode coloring = node->AddChild(Tag(u"Coloring"));
-        coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
+        const pal::XmlElementBuilder coloring = node.AddChild(u"Coloring");
+        coloring.SetAttribute(u"WithAlpha", BoolText(viewpoint.ColorsWithAlpha));
         std::map<uint32_t, int> colors;
         for (const auto& [color, ids] : viewpoint.Coloring)
             colors[color];
@@ -633,8 +662,8 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
             colors[color];
         for (const auto& [color, unused] : colors)
         {
-            _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
-            group->Attributes(u"Value") = Hex8(color);
+            const pal::XmlElementBuilder group = coloring.AddChild(u"Color");
+            group.SetAttribute(u"Value", Hex8(color));
             if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end())
                 SaveIds(group, ids->second);
             if (auto guids = viewpoint.UnresolvedColoring->find(color);
@@ -644,47 +673,46 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
     }
     if (!viewpoint.Selection.empty() || !viewpoint.UnresolvedSelection->empty())
     {
-        _di_IXMLNode selection = node->AddChild(Tag(u"Selection"));
+        const pal::XmlElementBuilder selection = node.AddChild(u"Selection");
         SaveIds(selection, viewpoint.Selection);
         SaveGuids(selection, *viewpoint.UnresolvedSelection);
     }
     if (!viewpoint.ClippingPlanes.empty())
     {
-        _di_IXMLNode planes = node->AddChild(Tag(u"ClippingPlanes"));
+        const pal::XmlElementBuilder planes = node.AddChild(u"ClippingPlanes");
         for (const viewer::CuttingPlane& plane : viewpoint.ClippingPlanes)
         {
-            _di_IXMLNode element = planes->AddChild(Tag(u"ClippingPlane"));
-            SavePoint(element->AddChild(Tag(u"Location")), plane.location.x, plane.location.y,
-                      plane.location.z);
-            SavePoint(element->AddChild(Tag(u"Direction")), plane.direction.x, plane.direction.y,
+            const pal::XmlElementBuilder element = planes.AddChild(u"ClippingPlane");
+            SavePoint(element.AddChild(u"Location"), plane.location.x, plane.location.y, plane.location.z);
+            SavePoint(element.AddChild(u"Direction"), plane.direction.x, plane.direction.y,
                       plane.direction.z);
         }
     }
     if (!viewpoint.Lines.empty())
     {
-        _di_IXMLNode lines = node->AddChild(Tag(u"Lines"));
+        const pal::XmlElementBuilder lines = node.AddChild(u"Lines");
         for (const viewer::Line& line : viewpoint.Lines)
         {
-            _di_IXMLNode element = lines->AddChild(Tag(u"Line"));
-            element->Attributes(u"Color") = Hex8(line.color);
-            element->Attributes(u"Flag1") = Decimal(line.flag1);
-            element->Attributes(u"Flag2") = Decimal(line.flag2);
-            element->Attributes(u"Flag3") = Decimal(line.flag3);
+            const pal::XmlElementBuilder element = lines.AddChild(u"Line");
+            element.SetAttribute(u"Color", Hex8(line.color));
+            element.SetAttribute(u"Flag1", Decimal(line.flag1));
+            element.SetAttribute(u"Flag2", Decimal(line.flag2));
+            element.SetAttribute(u"Flag3", Decimal(line.flag3));
             for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
             {
-                _di_IXMLNode end = element->AddChild(Tag(name));
+                const pal::XmlElementBuilder end = element.AddChild(name);
                 SavePoint(end, point->x, point->y, point->z);
-                end->Attributes(u"Reserved") = Decimal(static_cast<int64_t>(point->reserved));
+                end.SetAttribute(u"Reserved", Decimal(static_cast<int64_t>(point->reserved)));
             }
         }
     }
     if (viewpoint.ViewSetupHints)
     {
         const Viewpoint::SetupHints& hints = *viewpoint.ViewSetupHints;
-        _di_IXMLNode element = node->AddChild(Tag(u"ViewSetupHints"));
-        element->Attributes(u"InFile") = BoolText(hints.Element);
+        const pal::XmlElementBuilder element = node.AddChild(u"ViewSetupHints");
+        element.SetAttribute(u"InFile", BoolText(hints.Element));
         for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
-            if (hints.*field) element->Attributes(name) = BoolText(*(hints.*field));
+            if (hints.*field) element.SetAttribute(name, BoolText(*(hints.*field)));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/document_dialect.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
 #include "platform/xml/xml_intf.h"
 
 struct Tooltip
@@ -14,7 +15,7 @@ struct Tooltip
 
     // The Tooltip element of the own topics document.
     void LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect);
-    void SaveToXMLNode(_di_IXMLNode node) const;
+    void SaveToXMLNode(const pal::XmlElementBuilder& node) const;
 
     double X = 0;
     double Y = 0;

@@ -24,6 +24,7 @@
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
 #include "platform/xml/xml_intf.h"
 
 class Topic
@@ -45,8 +46,10 @@ public:
                                  const DocumentDialect& dialect = {});
     // The BCF 2.1 and 2.0 Topic element (formats 2 and 3).
     void SaveToXMLNode_2(_di_IXMLNode node, const FileFormat& format);
+    // The Topic element of the own topics document.
+    void SaveToOwnElement(const pal::XmlElementBuilder& node) const;
     // The Components element and its Component children.
-    void saveComponentsToXml(_di_IXMLNode node);
+    void saveComponentsToXml(const pal::XmlElementBuilder& node) const;
     void loadComponentsFromXml(_di_IXMLNode node);
 
     // The comment at that position (from 0), null past the end.

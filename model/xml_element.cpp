@@ -32,6 +32,16 @@ void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const Unicod
     if (!text.IsEmpty()) AddText(parent, name, text);
 }
 
+void AddText(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
+{
+    parent.AddChild(name).SetText(text);
+}
+
+void AddTextIfAny(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
+{
+    if (!text.IsEmpty()) AddText(parent, name, text);
+}
+
 void AddGuidChild(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& guid)
 {
     parent->AddChild(Tag(name))->Attributes(u"Guid") = guid;

@@ -10,6 +10,7 @@
 
 #include "model/local_date_time.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
 #include "platform/xml/xml_intf.h"
 
 namespace xml_element
@@ -19,6 +20,8 @@ namespace xml_element
 const UnicodeString& Tag(const char16_t* name);
 void AddText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text);
 void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text);
+void AddText(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text);
+void AddTextIfAny(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text);
 // Appends an empty element with the attribute Guid.
 void AddGuidChild(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& guid);
 UnicodeString BoolText(bool value);

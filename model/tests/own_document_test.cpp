@@ -64,8 +64,19 @@ bool LoadStream(TLCommentFile& store, const std::string& xml)
                              });
 }
 
-// The document as the storage writes it: UTF-8, on one line.
+// The document as the storage writes it: UTF-8, on one line, topic by topic.
 std::string SaveAsStored(TLCommentFile& store)
+{
+    TMemoryStream out;
+    pal::XmlBodyWriter body(&out, u"AMBRELON");
+    body.Root().SetAttribute(u"Version", u"2");
+    store.SaveToXml(body);
+    body.Finish();
+    return testkit::StreamBytes(out);
+}
+
+// The same document held whole, then saved.
+std::string SaveWhole(TLCommentFile& store)
 {
     _di_IXMLDocument doc = new TXMLDocument(nullptr);
     doc->SetActive(true);
@@ -654,6 +665,7 @@ TEST(OwnDocument, TheStoredDocumentKeepsItsBytes)
     TLCommentFile store;
     FillEveryPart(store);
     const std::string xml = testkit::SameInPolishLocale([&] { return SaveAsStored(store); });
+    EXPECT_EQ(SaveWhole(store), xml);
     EXPECT_EQ(
         xml,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AMBRELON Version=\"2\"><TopicStatus Default=\"Open\">"
