@@ -4,6 +4,7 @@
 #include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 class DocumentReference
@@ -18,7 +19,7 @@ public:
     // Appends a DocumentReference element to the Topic element of the own topics document.
     void SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const;
     // No GUID is made when the element has none.
-    void LoadFromXmlNode(_di_IXMLNode node);
+    void LoadFromXmlNode(const pal::XmlElementReader& node);
 
     UnicodeString Guid;
     bool isExternal = false;

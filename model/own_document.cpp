@@ -57,11 +57,11 @@ void AddDate(const pal::XmlElementBuilder& parent, std::u16string_view name, con
 
 // The moment a date element names beside its clock time, while that is still the clock time of
 // the moment here (a document read in another time zone keeps its clock times).
-void ReadMoment(const Children& children, std::u16string_view name, LocalDateTime& value)
+void ReadMoment(const ElementChildren& children, std::u16string_view name, LocalDateTime& value)
 {
     UnicodeString text;
     TDateTime universal;
-    const _di_IXMLNode element = FindChild(children, name);
+    const pal::XmlElementReader element = FindChild(children, name);
     if (!element || !OptionalAttribute(element, u"Utc"sv, text) || !TryISO8601ToDate(text, universal, true))
         return;
     const LocalDateTime moment = LocalDateTime::FromUniversal(universal);
@@ -122,17 +122,13 @@ void SaveIds(const pal::XmlElementBuilder& parent, const std::vector<uint64_t>& 
 
 // The Component children: ids that are no integer are skipped. An id 0 (an object the viewer
 // did not know) is kept, as it was written.
-std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
+std::vector<uint64_t> LoadIds(const pal::XmlElementReader& parent)
 {
     std::vector<uint64_t> ids;
-    _di_IXMLNodeList children = parent->ChildNodes();
-    const int n = children->Count();
-    ids.reserve(n);
-    for (int i = 0; i < n; ++i)
+    for (pal::XmlElementReader child = parent.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeNameView() != u"Component"sv) continue;
-        if (const std::optional<int64_t> id = ComponentId(child->Text().u16()))
+        if (child.Name() != u"Component"sv) continue;
+        if (const std::optional<int64_t> id = ComponentId(child.Text().u16()))
             ids.push_back(static_cast<uint64_t>(*id));
     }
     return ids;
@@ -145,16 +141,14 @@ void SaveGuids(const pal::XmlElementBuilder& parent, const std::vector<UnicodeSt
         AddText(parent, u"IfcGuid", guid);
 }
 
-std::vector<UnicodeString> LoadGuids(const _di_IXMLNode& parent)
+std::vector<UnicodeString> LoadGuids(const pal::XmlElementReader& parent)
 {
     std::vector<UnicodeString> guids;
-    _di_IXMLNodeList children = parent->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    for (pal::XmlElementReader child = parent.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() == ntElement && child->NodeNameView() == u"IfcGuid"sv &&
-            !child->Text().IsEmpty())
-            guids.push_back(child->Text());
+        if (child.Name() != u"IfcGuid"sv) continue;
+        UnicodeString guid = child.Text();
+        if (!guid.IsEmpty()) guids.push_back(std::move(guid));
     }
     return guids;
 }
@@ -166,7 +160,7 @@ void SavePoint(const pal::XmlElementBuilder& node, double x, double y, double z)
     node.SetAttribute(u"Z", ToStr(z));
 }
 
-void LoadPoint(const _di_IXMLNode& node, double& x, double& y, double& z)
+void LoadPoint(const pal::XmlElementReader& node, double& x, double& y, double& z)
 {
     x = FromStr(RequiredAttribute(node, u"X"sv));
     y = FromStr(RequiredAttribute(node, u"Y"sv));
@@ -199,19 +193,17 @@ void SaveListToXml(const pal::XmlElementBuilder& element, const std::vector<Unic
 namespace
 {
 
-void LoadListElement(const _di_IXMLNode& element, std::vector<UnicodeString>& list,
+void LoadListElement(const pal::XmlElementReader& element, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
     list.clear();
     // The writer leaves out only an empty default.
     if (!OptionalAttribute(element, u"Default", defaultValue)) defaultValue = UnicodeString();
-    _di_IXMLNodeList children = element->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    for (pal::XmlElementReader child = element.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeName() != u"Value") continue;
-        UnicodeString text = child->Text();
-        if (!text.IsEmpty()) list.push_back(text);
+        if (child.Name() != u"Value"sv) continue;
+        UnicodeString text = child.Text();
+        if (!text.IsEmpty()) list.push_back(std::move(text));
     }
 }
 
@@ -221,7 +213,7 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
                      UnicodeString& defaultValue)
 {
     if (_di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name))
-        LoadListElement(element, list, defaultValue);
+        LoadListElement(pal::XmlElementReader::Of(element), list, defaultValue);
 }
 
 namespace
@@ -283,13 +275,14 @@ public:
                 List& list = m_lists[kind];
                 if (list.read) return;
                 list.read = true;
+                const pal::XmlElementReader element = pal::XmlElementReader::Of(child);
                 if (!m_commits)
                 {
-                    LoadListElement(child, m_store.Lists[kind], m_store.DefaultValues[kind]);
+                    LoadListElement(element, m_store.Lists[kind], m_store.DefaultValues[kind]);
                     return;
                 }
                 list.defaultValue = m_store.DefaultValues[kind];
-                LoadListElement(child, list.values, list.defaultValue);
+                LoadListElement(element, list.values, list.defaultValue);
                 return;
             }
     }
@@ -418,10 +411,12 @@ void Topic::SaveToOwnElement(const pal::XmlElementBuilder& node) const
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
-    Children children = node->ChildNodes();
-    Guid = RequiredAttribute(node, u"Guid"sv);
+    // The elements are read directly: a large document holds thousands of them.
+    const pal::XmlElementReader element = pal::XmlElementReader::Of(node);
+    ElementChildren children(element);
+    Guid = RequiredAttribute(element, u"Guid"sv);
     ChildText(children, u"Title"sv, Title);
-    LoadFields(node, children, DateReaderOf(dialect), dialect);
+    LoadFields(element, children, DateReaderOf(dialect), dialect);
     for (auto [name, date] : {std::pair{u"CreationDate"sv, &CreationDate},
                               std::pair{u"ModifiedDate"sv, &ModifiedDate}, std::pair{u"DueDate"sv, &DueDate}})
         ReadMoment(children, name, *date);
@@ -434,15 +429,17 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
     }
     Comments.reserve(Comments.size() + comments);
     Labels.reserve(Labels.size() + labels);
+    // The time of reading, for the topic's comments that were never modified.
+    const LocalDateTime readAt = comments ? LocalDateTime::Now() : LocalDateTime();
     for (const auto& [name, child] : children.Elements())
     {
         if (name == u"Comment"sv)
-            Comments.push_back(std::make_unique<Comment>(child, format, dialect));
+            Comments.push_back(std::make_unique<Comment>(child, dialect, readAt));
         else if (name == u"Labels"sv)
-            Labels.push_back(child->Text());
+            Labels.push_back(child.Text());
     }
-    loadComponentsFromXml(node);
-    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
+    loadComponentsFromXml(element);
+    if (const pal::XmlElementReader snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();
         BimSnippet->LoadFromXmlNode(snippet);
@@ -458,7 +455,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
         else if (name == u"RelatedTopic"sv)
             RelatedTopics.push_back(RequiredAttribute(child, u"Guid"sv).LowerCase());
     }
-    if (_di_IXMLNode own = FindChild(children, u"Viewpoint"sv)) OwnViewpoint = LoadViewpointFromXml(own);
+    if (const pal::XmlElementReader own = FindChild(children, u"Viewpoint"sv))
+        OwnViewpoint = LoadViewpointFromXml(own);
     for (const auto& [name, child] : children.Elements())
         if (name == u"LooseViewpoint"sv) LooseViewpoints.push_back(LoadViewpointFromXml(child));
     // Comment viewpoints are found by GUID, as those of other comments added in the window.
@@ -468,8 +466,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
         ViewpointsByGuid.emplace(loose->Guid, loose.get());
 }
 
-void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate,
-                       const DocumentDialect& dialect)
+void Topic::LoadFields(const pal::XmlElementReader& node, const ElementChildren& children,
+                       DateReader readDate, const DocumentDialect& dialect)
 {
     OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
     OptionalAttribute(node, u"TopicType"sv, TopicType);
@@ -485,7 +483,7 @@ void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateR
     if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
     OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate);
     OptionalDate(children, u"DueDate"sv, DueDate, readDate);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv))
+    if (const pal::XmlElementReader label = FindChild(children, u"Tooltip"sv))
         Tooltip = std::make_unique<::Tooltip>(label, dialect);
 }
 
@@ -495,9 +493,9 @@ void Topic::saveComponentsToXml(const pal::XmlElementBuilder& node) const
     SaveIds(node.AddChild(u"Components"), Components);
 }
 
-void Topic::loadComponentsFromXml(_di_IXMLNode node)
+void Topic::loadComponentsFromXml(const pal::XmlElementReader& node)
 {
-    if (_di_IXMLNode components = node->ChildNodes()->FindNode(u"Components"))
+    if (const pal::XmlElementReader components = FindChild(ElementChildren(node), u"Components"sv))
     {
         const std::vector<uint64_t> ids = LoadIds(components);
         Components.insert(Components.end(), ids.begin(), ids.end());
@@ -509,6 +507,14 @@ void Topic::loadComponentsFromXml(_di_IXMLNode node)
 Comment::Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect) : Comment()
 {
     LoadFromXMLNode(node, format, dialect);
+    Committed = false;
+}
+
+Comment::Comment(const pal::XmlElementReader& element, const DocumentDialect& dialect,
+                 const LocalDateTime& readAt)
+    : ModifiedDate(readAt)
+{
+    LoadFromOwnElement(element, dialect);
     Committed = false;
 }
 
@@ -540,7 +546,12 @@ void Comment::SaveToOwnElement(const pal::XmlElementBuilder& node) const
 void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
-    Children children = node->ChildNodes();
+    LoadFromOwnElement(pal::XmlElementReader::Of(node), dialect);
+}
+
+void Comment::LoadFromOwnElement(const pal::XmlElementReader& node, const DocumentDialect& dialect)
+{
+    ElementChildren children(node);
     Guid = RequiredAttribute(node, u"Guid"sv);
     const DateReader readDate = DateReaderOf(dialect);
     Date = RequiredDate(children, u"Date"sv, readDate);
@@ -556,9 +567,9 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const
     }
     ChildText(children, u"VerbalStatus"sv, VerbalStatus);
     ChildText(children, u"Status"sv, Status);
-    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"sv))
+    if (const pal::XmlElementReader reply = FindChild(children, u"ReplyToComment"sv))
         ReplyToComment = RequiredAttribute(reply, u"Guid"sv);
-    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"sv))
+    if (const pal::XmlElementReader viewpoint = FindChild(children, u"Viewpoint"sv))
     {
         Viewpoint = LoadViewpointFromXml(viewpoint);
         ViewpointGuid = Viewpoint->Guid;
@@ -567,7 +578,7 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const
 
 // ---- Tooltip, BimSnippet, DocumentReference ----
 
-Tooltip::Tooltip(_di_IXMLNode node, const DocumentDialect& dialect)
+Tooltip::Tooltip(const pal::XmlElementReader& node, const DocumentDialect& dialect)
 {
     LoadFromXMLNode(node, dialect);
 }
@@ -580,9 +591,9 @@ void Tooltip::SaveToXMLNode(const pal::XmlElementBuilder& node) const
     AddTextIfAny(node, u"Text", Text);
 }
 
-void Tooltip::LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect)
+void Tooltip::LoadFromXMLNode(const pal::XmlElementReader& node, const DocumentDialect& dialect)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     IfcGuid = RequiredAttribute(node, u"IfcGuid"sv);
     if (dialect.dotFloats)
         LoadPoint(node, X, Y, Z);
@@ -611,9 +622,9 @@ void BimSnippet::SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const
     AddTextIfAny(node, u"ReferenceSchema", ReferenceSchema);
 }
 
-void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
+void BimSnippet::LoadFromXmlNode(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     isExternal = BoolAttribute(node, u"isExternal"sv);
     OptionalAttribute(node, u"SnippetType"sv, SnippetType);
     ChildText(children, u"Reference"sv, Reference);
@@ -629,9 +640,9 @@ void DocumentReference::SaveToTopicNode(const pal::XmlElementBuilder& topicNode)
     AddTextIfAny(node, u"Description", Description);
 }
 
-void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
+void DocumentReference::LoadFromXmlNode(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     isExternal = BoolAttribute(node, u"isExternal"sv);
     OptionalAttribute(node, u"Guid"sv, Guid);
     ChildText(children, u"ReferencedDocument"sv, ReferencedDocument);
@@ -716,9 +727,9 @@ void SaveViewpointToXml(const pal::XmlElementBuilder& parentNode, const Viewpoin
     }
 }
 
-std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
+std::unique_ptr<Viewpoint> LoadViewpointFromXml(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"sv), nullptr);
     UnicodeString index;
     if (OptionalAttribute(node, u"Index"sv, index)) viewpoint->Index = StrToInt(index.Trim());
@@ -727,20 +738,18 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
     // Without the element (documents that kept only exceptions) everything is shown.
     viewpoint->DefaultVisibility = 1;
-    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"sv))
+    if (const pal::XmlElementReader visibility = FindChild(children, u"Visibility"sv))
     {
         viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
         viewpoint->Exceptions = LoadIds(visibility);
         viewpoint->UnresolvedExceptions = LoadGuids(visibility);
     }
-    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"sv))
+    if (const pal::XmlElementReader coloring = FindChild(children, u"Coloring"sv))
     {
         viewpoint->ColorsWithAlpha = BoolAttribute(coloring, u"WithAlpha");
-        _di_IXMLNodeList groups = coloring->ChildNodes();
-        for (int i = 0, n = groups->Count(); i < n; ++i)
+        for (pal::XmlElementReader group = coloring.FirstChild(); group; group = group.NextSibling())
         {
-            _di_IXMLNode group = groups->Get(i);
-            if (group->NodeType() != ntElement || group->NodeName() != u"Color") continue;
+            if (group.Name() != u"Color"sv) continue;
             const uint32_t color = HexWord(RequiredAttribute(group, u"Value"));
             std::vector<uint64_t> ids = LoadIds(group);
             std::vector<UnicodeString> guids = LoadGuids(group);
@@ -753,42 +762,40 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             }
         }
     }
-    if (_di_IXMLNode selection = FindChild(children, u"Selection"sv))
+    if (const pal::XmlElementReader selection = FindChild(children, u"Selection"sv))
     {
         viewpoint->Selection = LoadIds(selection);
         viewpoint->UnresolvedSelection = LoadGuids(selection);
     }
-    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"sv))
+    if (const pal::XmlElementReader planes = FindChild(children, u"ClippingPlanes"sv))
     {
-        _di_IXMLNodeList children = planes->ChildNodes();
-        for (int i = 0, n = children->Count(); i < n; ++i)
+        for (pal::XmlElementReader element = planes.FirstChild(); element; element = element.NextSibling())
         {
-            _di_IXMLNode element = children->Get(i);
-            if (element->NodeType() != ntElement || element->NodeName() != u"ClippingPlane") continue;
+            if (element.Name() != u"ClippingPlane"sv) continue;
             viewer::CuttingPlane plane{};
-            _di_IXMLNode location = FindChild(element->ChildNodes(), u"Location");
-            _di_IXMLNode direction = FindChild(element->ChildNodes(), u"Direction");
+            const ElementChildren points(element);
+            const pal::XmlElementReader location = FindChild(points, u"Location"sv);
+            const pal::XmlElementReader direction = FindChild(points, u"Direction"sv);
             if (!location || !direction) throw EXMLDocError(u"ClippingPlane without Location or Direction");
             LoadPoint(location, plane.location.x, plane.location.y, plane.location.z);
             LoadPoint(direction, plane.direction.x, plane.direction.y, plane.direction.z);
             viewpoint->ClippingPlanes.push_back(plane);
         }
     }
-    if (_di_IXMLNode lines = FindChild(children, u"Lines"sv))
+    if (const pal::XmlElementReader lines = FindChild(children, u"Lines"sv))
     {
-        _di_IXMLNodeList children = lines->ChildNodes();
-        for (int i = 0, n = children->Count(); i < n; ++i)
+        for (pal::XmlElementReader element = lines.FirstChild(); element; element = element.NextSibling())
         {
-            _di_IXMLNode element = children->Get(i);
-            if (element->NodeType() != ntElement || element->NodeName() != u"Line") continue;
+            if (element.Name() != u"Line"sv) continue;
             viewer::Line line{};
             line.color = HexWord(RequiredAttribute(element, u"Color"));
             line.flag1 = StrToInt(RequiredAttribute(element, u"Flag1"));
             line.flag2 = StrToInt(RequiredAttribute(element, u"Flag2"));
             line.flag3 = StrToInt(RequiredAttribute(element, u"Flag3"));
-            for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
+            const ElementChildren ends(element);
+            for (auto [name, point] : {std::pair{u"Start"sv, &line.start}, std::pair{u"End"sv, &line.end}})
             {
-                _di_IXMLNode end = FindChild(element->ChildNodes(), name);
+                const pal::XmlElementReader end = FindChild(ends, name);
                 if (!end) throw EXMLDocError(u"Line without Start or End");
                 LoadPoint(end, point->x, point->y, point->z);
                 point->reserved = static_cast<uint64_t>(StrToInt64(RequiredAttribute(end, u"Reserved")));
@@ -796,12 +803,12 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             viewpoint->Lines.push_back(line);
         }
     }
-    if (_di_IXMLNode element = FindChild(children, u"ViewSetupHints"sv))
+    if (const pal::XmlElementReader element = FindChild(children, u"ViewSetupHints"sv))
     {
         Viewpoint::SetupHints hints;
         hints.Element = BoolAttribute(element, u"InFile"sv);
         for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
-            if (element->HasAttribute(name)) hints.*field = BoolAttribute(element, name);
+            if (element.HasAttribute(name)) hints.*field = BoolAttribute(element, name);
         viewpoint->ViewSetupHints = hints;
     }
     return viewpoint;

@@ -7,6 +7,7 @@
 #include "model/viewpoint.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 // Fills a value-list element: attribute Default when the default is not empty, one Value per entry.
@@ -22,4 +23,4 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
 void SaveViewpointToXml(const pal::XmlElementBuilder& parentNode, const Viewpoint& viewpoint,
                         std::u16string_view element);
 // A viewpoint read from a Viewpoint element (no host handle yet: the loader gives it one).
-std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node);
+std::unique_ptr<Viewpoint> LoadViewpointFromXml(const pal::XmlElementReader& node);

@@ -25,6 +25,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 class Topic
@@ -50,7 +51,7 @@ public:
     void SaveToOwnElement(const pal::XmlElementBuilder& node) const;
     // The Components element and its Component children.
     void saveComponentsToXml(const pal::XmlElementBuilder& node) const;
-    void loadComponentsFromXml(_di_IXMLNode node);
+    void loadComponentsFromXml(const pal::XmlElementReader& node);
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;
@@ -111,6 +112,6 @@ private:
     void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
     // The attributes and fields both documents keep alike, each only when present (the creation
     // date always); dates through the document's reader, reals of the label in its dialect.
-    void LoadFields(const _di_IXMLNode& node, const xml_element::Children& children,
+    void LoadFields(const pal::XmlElementReader& node, const xml_element::ElementChildren& children,
                     xml_element::DateReader readDate, const DocumentDialect& dialect);
 };

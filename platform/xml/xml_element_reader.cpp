@@ -7,7 +7,7 @@ namespace pal
 
 XmlElementReader XmlElementReader::Of(const _di_IXMLNode& element)
 {
-    if (!element) return XmlElementReader();
+    if (!element) throw EInvalidPointer(u"Access through a nil interface");
     XmlDocHolder* holder = nullptr;
     xmlNodePtr node = nullptr;
     if (!NodeBehind(element.get(), holder, node) || node->type != XML_ELEMENT_NODE)

@@ -21,8 +21,8 @@ class XmlElementReader
 public:
     // No element.
     XmlElementReader() = default;
-    // The element behind a view of an element of a TXMLDocument (none for a null view);
-    // EXMLDocError for anything else.
+    // The element behind a view of an element of a TXMLDocument; EInvalidPointer for a null view,
+    // as going through it would raise, and EXMLDocError for anything else.
     static XmlElementReader Of(const _di_IXMLNode& element);
 
     explicit operator bool() const { return m_element != nullptr; }

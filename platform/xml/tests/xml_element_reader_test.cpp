@@ -102,7 +102,7 @@ TEST(XmlElementReaderTest, TellsWhatTheViewsTell)
 TEST(XmlElementReaderTest, OnlyElementsOfDocumentsAreRead)
 {
     _di_IXMLDocument doc = LoadXMLData(u"<r>t<e/></r>");
-    EXPECT_FALSE(pal::XmlElementReader::Of(nullptr));
+    EXPECT_THROW(pal::XmlElementReader::Of(nullptr), EInvalidPointer);
     EXPECT_THROW(pal::XmlElementReader::Of(doc->DocumentElement()->ChildNodes()->Get(0)), EXMLDocError);
     EXPECT_EQ(pal::XmlElementReader::Of(doc->DocumentElement()).FirstChild().Name(), u"e");
 }
