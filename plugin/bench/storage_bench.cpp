@@ -1,9 +1,10 @@
 // The plugin's entries of a large project: 1,000 topics, each with a 50 KB snapshot, a view state
 // and 3 comments with viewpoints, saved into an own container and loaded back by the plugin
 // object, against the named-entry streams writing and reading the same entries (names and bytes)
-// alone. Prints milliseconds and the ratio (best of a few rounds each), first with the threads
-// free, then with every thread of the process on one processor.
-//   bench_plugin_storage [topics] [rounds]   (default 1000 3)
+// alone. Prints milliseconds and the ratio (best of the rounds each), first with the threads free,
+// then with every thread of the process on one processor. On one processor the plugin's load
+// varies most from round to round on a busy machine: more rounds give steadier figures.
+//   bench_plugin_storage [topics] [rounds]   (default 1000 8)
 
 #include <algorithm>
 #include <chrono>
@@ -155,7 +156,7 @@ void Print(const char* how, const Times& times, double limit)
 int main(int argc, char** argv)
 {
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 8;
     const std::filesystem::path folder = bench::ScratchFolder("ambrelon-storage-bench");
     static int anchor;
     Plugin plugin(pal::ModuleFromAddress(&anchor));
