@@ -24,6 +24,7 @@ void XmlBodyWriter::SaveClose::operator()(_xmlSaveCtxt* save) const
 
 XmlBodyWriter::XmlBodyWriter(TStream* stream, std::u16string_view rootName) : m_stream(stream)
 {
+    InitXmlLibrary();
     xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!doc) throw EOutOfMemory(u"Out of memory");
     m_holder = XmlDocHolder::Make(doc);

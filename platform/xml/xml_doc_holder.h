@@ -91,6 +91,8 @@ struct XmlDocHolder : XmlDocCount
     std::unique_ptr<NameTexts> nameTexts;
 };
 
+// libxml2 made ready, once in the process, before anything of it is used.
+void InitXmlLibrary();
 // The name as the document's dictionary holds it when it is a valid element or attribute name;
 // EXMLDocError otherwise.
 const xmlChar* InternName(XmlDocHolder& holder, std::u16string_view name);

@@ -243,12 +243,6 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, std::u16string_view name)
     return nullptr;
 }
 
-void InitLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
-
 bool IsBlank(const xmlChar* s)
 {
     if (!s) return true;
@@ -349,6 +343,12 @@ const std::u16string& QualifiedName(XmlDocHolder& holder, xmlNodePtr n)
 }
 
 } // namespace
+
+void pal::InitXmlLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
 
 // The few names a document uses are checked once each and remembered.
 const xmlChar* pal::InternName(XmlDocHolder& holder, std::u16string_view s)
@@ -1159,7 +1159,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_N
 
 TXMLDocument::TXMLDocument(TComponent* owner)
 {
-    InitLibrary();
+    pal::InitXmlLibrary();
     if (owner) throw EXMLDocError(u"Documents with an owner are not supported: use an interface pointer");
 }
 
@@ -1311,7 +1311,7 @@ void TXMLDocument::SaveToFile(const UnicodeString& fileName)
 
 void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncoding, const BodyReader* reader)
 {
-    InitLibrary();
+    pal::InitXmlLibrary();
     if (m_reading) throw EXMLDocError(u"The document is being read");
     if (m_holder)
     {
