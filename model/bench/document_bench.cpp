@@ -1,8 +1,8 @@
 // Saving and loading the own topics document of a store (5 comments per topic, labels, document
-// references, components) as the storage does, against libxml2 alone serialising and parsing the
-// same document: the same tree written through libxml2's output callbacks into the same kind of
-// stream, the same bytes parsed with the same options. Prints both ratios and the time per topic for growing
-// stores (linear growth keeps it flat).
+// references, components) against libxml2 alone serialising and parsing the same document: the
+// same tree written through libxml2's output callbacks into the same kind of stream, the same
+// bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
+// (linear growth keeps it flat).
 //   bench_own_document [--rounds N] [--write FILE] [topics...]
 //   (default 1000 10000 20000, medians of 8 rounds; --write keeps the document of the last size)
 // Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
@@ -30,7 +30,6 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/testkit/stream_bytes.h"
-#include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -103,18 +102,21 @@ void Fill(TLCommentFile& store, int topics)
 
 // The phases measured; what they make is freed by the caller, untimed (as for libxml2).
 
-// As the storage saves: the body written into a stream topic by topic.
-void SaveDocument(TLCommentFile& store, TMemoryStream& out)
+// As the storage saves: a new document, the body, written into a stream.
+void SaveDocument(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
 {
-    pal::XmlBodyWriter body(&out, u"AMBRELON");
-    body.Root().SetAttribute(u"Version", u"2");
-    store.SaveToXml(body);
-    body.Finish();
+    doc = new TXMLDocument(nullptr);
+    doc->SetActive(true);
+    doc->SetEncoding(u"UTF-8");
+    doc->SetOptions(doc->Options() << doNodeAutoIndent);
+    doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
+    store.SaveToXml(doc);
+    doc->SaveToStream(&out);
 }
 
-[[gnu::noinline]] void PhaseOwnSave(TLCommentFile& store, TMemoryStream& out)
+[[gnu::noinline]] void PhaseOwnSave(TLCommentFile& store, _di_IXMLDocument& doc, TMemoryStream& out)
 {
-    SaveDocument(store, out);
+    SaveDocument(store, doc, out);
 }
 
 // libxml2's output callback into a stream (outside the Phase functions, so that callgrind's
@@ -125,11 +127,11 @@ int WriteToStream(void* context, const char* buffer, int length)
     return length;
 }
 
-// The same tree written by libxml2 the way the storage has it write: through output callbacks
-// into a stream, in UTF-8.
+// The same tree written by libxml2 the way the document interface has it write: through output
+// callbacks into a stream, indented, in UTF-8.
 [[gnu::noinline]] void PhaseLibxml2Save(xmlDocPtr doc, TMemoryStream& out)
 {
-    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToStream, nullptr, &out, "UTF-8", 0);
+    xmlSaveCtxtPtr save = xmlSaveToIO(WriteToStream, nullptr, &out, "UTF-8", XML_SAVE_FORMAT);
     if (!save || xmlSaveDoc(save, doc) < 0 || xmlSaveClose(save) < 0) std::abort();
 }
 
@@ -170,16 +172,18 @@ Times Measure(int topics, int rounds, const char* writeTo)
     Fill(store, topics);
     std::string bytes;
     {
+        _di_IXMLDocument doc;
         TMemoryStream out;
-        SaveDocument(store, out);
+        SaveDocument(store, doc, out);
         bytes = testkit::StreamBytes(out);
     }
     Times best;
     auto ownSave = [&]
     {
+        _di_IXMLDocument doc;
         TMemoryStream out;
         Stopwatch watch;
-        PhaseOwnSave(store, out);
+        PhaseOwnSave(store, doc, out);
         watch.Stop(best.save);
         if (testkit::StreamBytes(out) != bytes) std::abort();
     };
