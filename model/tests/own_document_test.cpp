@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "model/bcf_text.h"
@@ -706,6 +707,30 @@ TEST(OwnDocument, TheStoredDocumentKeepsItsBytes)
         "<Start X=\"0.500000\" Y=\"1.500000\" Z=\"2.500000\" Reserved=\"1\"/>"
         "<End X=\"-1.000000\" Y=\"-2.000000\" Z=\"-3.000000\" Reserved=\"-1\"/></Line></Lines>"
         "</LooseViewpoint></Topic></AMBRELON>\n");
+}
+
+// A topic of more children than an element's list keeps in place reads every one, in order.
+TEST(OwnDocument, ATopicOfManyChildrenReadsThemAll)
+{
+    TLCommentFile store;
+    Topic* t = store.CreateTopic();
+    for (int i = 0; i < 40; ++i)
+        t->Labels.push_back(UnicodeString(("label " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 30; ++i)
+        store.CreateComment(t)->CommentText = UnicodeString(("comment " + std::to_string(i)).c_str());
+    const std::string xml = Save(store);
+    TLCommentFile streamed, back;
+    ASSERT_TRUE(LoadStream(streamed, xml));
+    Load(back, xml);
+    for (TLCommentFile* read : {&streamed, &back})
+    {
+        ASSERT_EQ(read->GetTopicCount(), 1u);
+        const Topic& r = *read->GetTopic(0);
+        EXPECT_EQ(r.Labels, t->Labels);
+        ASSERT_EQ(r.Comments.size(), t->Comments.size());
+        for (size_t i = 0; i < r.Comments.size(); ++i)
+            EXPECT_EQ(r.Comments[i]->CommentText, t->Comments[i]->CommentText) << i;
+    }
 }
 
 // What was saved comes back as it was when reopened, and saves the same again: texts of blanks
