@@ -107,11 +107,12 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
     CreationAuthor = UnicodeString();
     // A label element (no BCF one) holds its reals as every writer of labels writes them, with a
     // '.'.
-    LoadFields(node, children, BcfDateTime, DocumentDialect{});
+    const pal::XmlElementReader element = pal::XmlElementReader::Of(node);
+    LoadFields(element, ElementChildren(element), BcfDateTime, DocumentDialect{});
     if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();
-        BimSnippet->LoadFromXmlNode(snippet);
+        BimSnippet->LoadFromXmlNode(pal::XmlElementReader::Of(snippet));
     }
     // Both versions' spellings of references and related topics are taken: tools mix them up.
     for (const auto& [name, child] : children.Elements())
@@ -121,7 +122,7 @@ void Topic::LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format)
         else if (name == u"DocumentReference"sv || name == u"DocumentReferences"sv)
         {
             auto reference = std::make_unique<DocumentReference>();
-            reference->LoadFromXmlNode(child);
+            reference->LoadFromXmlNode(pal::XmlElementReader::Of(child));
             DocumentReferences.push_back(std::move(reference));
         }
         else if (name == u"RelatedTopic"sv || name == u"RelatedTopics"sv)

@@ -3,13 +3,15 @@
 
 #include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 struct BimSnippet
 {
-    // Appends a BimSnippet element to the Topic element (the same in every format).
-    void SaveToTopicNode(_di_IXMLNode topicNode) const;
-    void LoadFromXmlNode(_di_IXMLNode node);
+    // Appends a BimSnippet element to the Topic element of the own topics document.
+    void SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const;
+    void LoadFromXmlNode(const pal::XmlElementReader& node);
 
     UnicodeString SnippetType;
     bool isExternal = false;

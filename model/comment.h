@@ -12,6 +12,8 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 class Topic;
@@ -24,6 +26,9 @@ public:
     // Read from a Comment element; not committed. Without stored modification data it counts as
     // modified at the time of reading, by nobody.
     Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
+    // The same from the own topics document; `readAt` is the time of reading.
+    Comment(const pal::XmlElementReader& element, const DocumentDialect& dialect,
+            const LocalDateTime& readAt);
     ~Comment();
 
     Comment(const Comment&) = delete;
@@ -34,6 +39,9 @@ public:
     void LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect = {});
     // `topic` is the topic the comment belongs to.
     void SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format);
+    // The Comment element of the own topics document; reading it in the document's dialect.
+    void SaveToOwnElement(const pal::XmlElementBuilder& node) const;
+    void LoadFromOwnElement(const pal::XmlElementReader& node, const DocumentDialect& dialect);
 
     ::Viewpoint* GetViewpoint() const { return Viewpoint.get(); }
     // The viewpoint's snapshot; null without viewpoint or snapshot.

@@ -3,6 +3,8 @@
 
 #include "platform/rtl/uninitialized.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 class DocumentReference
@@ -14,10 +16,10 @@ public:
     DocumentReference(const UnicodeString& referencedDocument, const UnicodeString& description,
                       bool external);
 
-    // Appends a DocumentReference element to the Topic element (the same in every format).
-    void SaveToTopicNode(_di_IXMLNode topicNode) const;
+    // Appends a DocumentReference element to the Topic element of the own topics document.
+    void SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const;
     // No GUID is made when the element has none.
-    void LoadFromXmlNode(_di_IXMLNode node);
+    void LoadFromXmlNode(const pal::XmlElementReader& node);
 
     UnicodeString Guid;
     bool isExternal = false;

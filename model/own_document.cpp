@@ -15,6 +15,7 @@
 #include "platform/rtl/conversion.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/string_utils.h"
+#include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_document.h"
 
 using namespace std::literals;
@@ -29,36 +30,38 @@ const char16_t* const ListElements[TopicList::Count] = {
 
 // A text of blanks only would read back as nothing (white space between elements is dropped):
 // its element says that its spaces are kept.
-void AddUserText(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+void AddUserText(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
 {
-    AddText(parent, name, text);
+    const pal::XmlElementBuilder element = parent.AddChild(name);
+    element.SetText(text);
     const std::u16string& units = text.u16();
     if (units.empty() || units.find_first_not_of(u" \t\r\n") != std::u16string::npos) return;
-    parent->ChildNodes()->Last()->Attributes(u"xml:space") = u"preserve";
+    element.SetAttribute(u"xml:space", u"preserve");
 }
 
-void AddUserTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& text)
+void AddUserTextIfAny(const pal::XmlElementBuilder& parent, std::u16string_view name,
+                      const UnicodeString& text)
 {
     if (!text.IsEmpty()) AddUserText(parent, name, text);
 }
 
 // The local clock time, as the document always held it; a clock time of the repeated hour that
 // is read with the daylight offset also names its moment, so that it reads back as that moment.
-void AddDate(const _di_IXMLNode& parent, const char16_t* name, const LocalDateTime& value)
+void AddDate(const pal::XmlElementBuilder& parent, std::u16string_view name, const LocalDateTime& value)
 {
-    AddText(parent, name, CommentFile::ConvertFromTDateTime(value));
+    const pal::XmlElementBuilder element = parent.AddChild(name);
+    element.SetText(CommentFile::ConvertFromTDateTime(value));
     if (value.Daylight())
-        parent->ChildNodes()->Last()->Attributes(u"Utc") =
-            CommentFile::ConvertFromTDateTime(value.ToUniversal());
+        element.SetAttribute(u"Utc", CommentFile::ConvertFromTDateTime(value.ToUniversal()));
 }
 
 // The moment a date element names beside its clock time, while that is still the clock time of
 // the moment here (a document read in another time zone keeps its clock times).
-void ReadMoment(const Children& children, std::u16string_view name, LocalDateTime& value)
+void ReadMoment(const ElementChildren& children, std::u16string_view name, LocalDateTime& value)
 {
     UnicodeString text;
     TDateTime universal;
-    const _di_IXMLNode element = FindChild(children, name);
+    const pal::XmlElementReader element = FindChild(children, name);
     if (!element || !OptionalAttribute(element, u"Utc"sv, text) || !TryISO8601ToDate(text, universal, true))
         return;
     const LocalDateTime moment = LocalDateTime::FromUniversal(universal);
@@ -111,7 +114,7 @@ std::optional<int64_t> ComponentId(std::u16string_view text)
     return value;
 }
 
-void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
+void SaveIds(const pal::XmlElementBuilder& parent, const std::vector<uint64_t>& ids)
 {
     for (uint64_t id : ids)
         AddText(parent, u"Component", Decimal(static_cast<int64_t>(id)));
@@ -119,51 +122,45 @@ void SaveIds(const _di_IXMLNode& parent, const std::vector<uint64_t>& ids)
 
 // The Component children: ids that are no integer are skipped. An id 0 (an object the viewer
 // did not know) is kept, as it was written.
-std::vector<uint64_t> LoadIds(const _di_IXMLNode& parent)
+std::vector<uint64_t> LoadIds(const pal::XmlElementReader& parent)
 {
     std::vector<uint64_t> ids;
-    _di_IXMLNodeList children = parent->ChildNodes();
-    const int n = children->Count();
-    ids.reserve(n);
-    for (int i = 0; i < n; ++i)
+    for (pal::XmlElementReader child = parent.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeNameView() != u"Component"sv) continue;
-        if (const std::optional<int64_t> id = ComponentId(child->Text().u16()))
+        if (child.Name() != u"Component"sv) continue;
+        if (const std::optional<int64_t> id = ComponentId(child.Text().u16()))
             ids.push_back(static_cast<uint64_t>(*id));
     }
     return ids;
 }
 
 // IFC GUIDs of objects the model could not resolve, beside the ids.
-void SaveGuids(const _di_IXMLNode& parent, const std::vector<UnicodeString>& guids)
+void SaveGuids(const pal::XmlElementBuilder& parent, const std::vector<UnicodeString>& guids)
 {
     for (const UnicodeString& guid : guids)
         AddText(parent, u"IfcGuid", guid);
 }
 
-std::vector<UnicodeString> LoadGuids(const _di_IXMLNode& parent)
+std::vector<UnicodeString> LoadGuids(const pal::XmlElementReader& parent)
 {
     std::vector<UnicodeString> guids;
-    _di_IXMLNodeList children = parent->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    for (pal::XmlElementReader child = parent.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() == ntElement && child->NodeNameView() == u"IfcGuid"sv &&
-            !child->Text().IsEmpty())
-            guids.push_back(child->Text());
+        if (child.Name() != u"IfcGuid"sv) continue;
+        UnicodeString guid = child.Text();
+        if (!guid.IsEmpty()) guids.push_back(std::move(guid));
     }
     return guids;
 }
 
-void SavePoint(const _di_IXMLNode& node, double x, double y, double z)
+void SavePoint(const pal::XmlElementBuilder& node, double x, double y, double z)
 {
-    node->Attributes(u"X") = ToStr(x);
-    node->Attributes(u"Y") = ToStr(y);
-    node->Attributes(u"Z") = ToStr(z);
+    node.SetAttribute(u"X", ToStr(x));
+    node.SetAttribute(u"Y", ToStr(y));
+    node.SetAttribute(u"Z", ToStr(z));
 }
 
-void LoadPoint(const _di_IXMLNode& node, double& x, double& y, double& z)
+void LoadPoint(const pal::XmlElementReader& node, double& x, double& y, double& z)
 {
     x = FromStr(RequiredAttribute(node, u"X"sv));
     y = FromStr(RequiredAttribute(node, u"Y"sv));
@@ -185,11 +182,10 @@ uint32_t HexWord(const UnicodeString& text)
 
 // ---- Value lists and the body ----
 
-void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
-                   const std::vector<UnicodeString>& list, const UnicodeString& defaultValue)
+void SaveListToXml(const pal::XmlElementBuilder& element, const std::vector<UnicodeString>& list,
+                   const UnicodeString& defaultValue)
 {
-    _di_IXMLNode element = document->DocumentElement()->AddChild(name);
-    if (!defaultValue.IsEmpty()) element->Attributes(u"Default") = defaultValue;
+    if (!defaultValue.IsEmpty()) element.SetAttribute(u"Default", defaultValue);
     for (const UnicodeString& entry : list)
         AddUserText(element, u"Value", entry);
 }
@@ -197,19 +193,17 @@ void SaveListToXml(_di_IXMLDocument document, const UnicodeString& name,
 namespace
 {
 
-void LoadListElement(const _di_IXMLNode& element, std::vector<UnicodeString>& list,
+void LoadListElement(const pal::XmlElementReader& element, std::vector<UnicodeString>& list,
                      UnicodeString& defaultValue)
 {
     list.clear();
     // The writer leaves out only an empty default.
     if (!OptionalAttribute(element, u"Default", defaultValue)) defaultValue = UnicodeString();
-    _di_IXMLNodeList children = element->ChildNodes();
-    for (int i = 0, n = children->Count(); i < n; ++i)
+    for (pal::XmlElementReader child = element.FirstChild(); child; child = child.NextSibling())
     {
-        _di_IXMLNode child = children->Get(i);
-        if (child->NodeType() != ntElement || child->NodeName() != u"Value") continue;
-        UnicodeString text = child->Text();
-        if (!text.IsEmpty()) list.push_back(text);
+        if (child.Name() != u"Value"sv) continue;
+        UnicodeString text = child.Text();
+        if (!text.IsEmpty()) list.push_back(std::move(text));
     }
 }
 
@@ -219,16 +213,33 @@ void LoadListFromXml(_di_IXMLDocument document, const UnicodeString& name, std::
                      UnicodeString& defaultValue)
 {
     if (_di_IXMLNode element = document->DocumentElement()->ChildNodes()->FindNode(name))
-        LoadListElement(element, list, defaultValue);
+        LoadListElement(pal::XmlElementReader::Of(element), list, defaultValue);
 }
+
+namespace
+{
+
+// The body, each child of the document element made by `add` from its name.
+template <class AddChild>
+void SaveBody(TLCommentFile& store, AddChild add)
+{
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+        SaveListToXml(add(ListElements[kind]), store.Lists[kind], store.DefaultValues[kind]);
+    for (Topic* topic : store.Topics)
+        topic->SaveToOwnElement(add(u"Topic"));
+}
+
+} // namespace
 
 void TLCommentFile::SaveToXml(_di_IXMLDocument document)
 {
-    for (int kind = 0; kind < TopicList::Count; ++kind)
-        SaveListToXml(document, ListElements[kind], Lists[kind], DefaultValues[kind]);
-    _di_IXMLNode root = document->DocumentElement();
-    for (Topic* topic : Topics)
-        topic->SaveToXMLNode(root->AddChild(Tag(u"Topic")), FileFormat::OwnDocument);
+    const pal::XmlElementBuilder root = pal::XmlElementBuilder::Of(document->DocumentElement());
+    SaveBody(*this, [&root](std::u16string_view name) { return root.AddChild(name); });
+}
+
+void TLCommentFile::SaveToXml(pal::XmlBodyWriter& body)
+{
+    SaveBody(*this, [&body](std::u16string_view name) { return body.AddChild(name); });
 }
 
 namespace
@@ -264,13 +275,14 @@ public:
                 List& list = m_lists[kind];
                 if (list.read) return;
                 list.read = true;
+                const pal::XmlElementReader element = pal::XmlElementReader::Of(child);
                 if (!m_commits)
                 {
-                    LoadListElement(child, m_store.Lists[kind], m_store.DefaultValues[kind]);
+                    LoadListElement(element, m_store.Lists[kind], m_store.DefaultValues[kind]);
                     return;
                 }
                 list.defaultValue = m_store.DefaultValues[kind];
-                LoadListElement(child, list.values, list.defaultValue);
+                LoadListElement(element, list.values, list.defaultValue);
                 return;
             }
     }
@@ -356,18 +368,23 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 {
     if (format == FileFormat::Bcf_1_0) return SaveToBcf10Node(node);
     if (format != FileFormat::OwnDocument) return SaveToXMLNode_2(node, format);
-    node->Attributes(u"Guid") = static_cast<const UnicodeString&>(Guid);
-    if (!TopicStatus.IsEmpty()) node->Attributes(u"TopicStatus") = TopicStatus;
-    if (!TopicType.IsEmpty()) node->Attributes(u"TopicType") = TopicType;
+    SaveToOwnElement(pal::XmlElementBuilder::Of(node));
+}
+
+void Topic::SaveToOwnElement(const pal::XmlElementBuilder& node) const
+{
+    node.SetAttribute(u"Guid", static_cast<const UnicodeString&>(Guid));
+    if (!TopicStatus.IsEmpty()) node.SetAttribute(u"TopicStatus", TopicStatus);
+    if (!TopicType.IsEmpty()) node.SetAttribute(u"TopicType", TopicType);
     AddUserText(node, u"Title", Title);
     AddTextIfAny(node, u"Priority", Priority);
     AddDate(node, u"CreationDate", CreationDate);
     AddUserText(node, u"CreationAuthor", CreationAuthor);
     AddTextIfAny(node, u"Stage", Stage);
     AddUserTextIfAny(node, u"Description", Description);
-    if (Tooltip) Tooltip->SaveToXMLNode(node->AddChild(Tag(u"Tooltip")));
+    if (Tooltip) Tooltip->SaveToXMLNode(node.AddChild(u"Tooltip"));
     for (const auto& comment : Comments)
-        comment->SaveToXMLNode(node->AddChild(Tag(u"Comment")), this, format);
+        comment->SaveToOwnElement(node.AddChild(u"Comment"));
     saveComponentsToXml(node);
     AddTextIfAny(node, u"ReferenceLink", ReferenceLink);
     if (Index != -1) AddText(node, u"Index", ToStr(static_cast<int>(Index)));
@@ -385,7 +402,7 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
         reference->SaveToTopicNode(node);
     // Kept in the form readers of this document always accepted.
     for (const UnicodeString& related : RelatedTopics)
-        node->AddChild(Tag(u"RelatedTopic"))->Attributes(u"Guid") = RelatedTopicGuid(related);
+        node.AddChild(u"RelatedTopic").SetAttribute(u"Guid", RelatedTopicGuid(related));
     if (OwnViewpoint) SaveViewpointToXml(node, *OwnViewpoint, u"Viewpoint");
     for (const auto& loose : LooseViewpoints)
         SaveViewpointToXml(node, *loose, u"LooseViewpoint");
@@ -394,10 +411,12 @@ void Topic::SaveToXMLNode(_di_IXMLNode node, const FileFormat& format)
 void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
-    Children children = node->ChildNodes();
-    Guid = RequiredAttribute(node, u"Guid"sv);
+    // The elements are read directly: a large document holds thousands of them.
+    const pal::XmlElementReader element = pal::XmlElementReader::Of(node);
+    ElementChildren children(element);
+    Guid = RequiredAttribute(element, u"Guid"sv);
     ChildText(children, u"Title"sv, Title);
-    LoadFields(node, children, DateReaderOf(dialect), dialect);
+    LoadFields(element, children, DateReaderOf(dialect), dialect);
     for (auto [name, date] : {std::pair{u"CreationDate"sv, &CreationDate},
                               std::pair{u"ModifiedDate"sv, &ModifiedDate}, std::pair{u"DueDate"sv, &DueDate}})
         ReadMoment(children, name, *date);
@@ -410,15 +429,17 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
     }
     Comments.reserve(Comments.size() + comments);
     Labels.reserve(Labels.size() + labels);
+    // The time of reading, for the topic's comments that were never modified.
+    const LocalDateTime readAt = comments ? LocalDateTime::Now() : LocalDateTime();
     for (const auto& [name, child] : children.Elements())
     {
         if (name == u"Comment"sv)
-            Comments.push_back(std::make_unique<Comment>(child, format, dialect));
+            Comments.push_back(std::make_unique<Comment>(child, dialect, readAt));
         else if (name == u"Labels"sv)
-            Labels.push_back(child->Text());
+            Labels.push_back(child.Text());
     }
-    loadComponentsFromXml(node);
-    if (_di_IXMLNode snippet = FindChild(children, u"BimSnippet"sv))
+    loadComponentsFromXml(element);
+    if (const pal::XmlElementReader snippet = FindChild(children, u"BimSnippet"sv))
     {
         BimSnippet = std::make_unique<::BimSnippet>();
         BimSnippet->LoadFromXmlNode(snippet);
@@ -434,7 +455,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
         else if (name == u"RelatedTopic"sv)
             RelatedTopics.push_back(RequiredAttribute(child, u"Guid"sv).LowerCase());
     }
-    if (_di_IXMLNode own = FindChild(children, u"Viewpoint"sv)) OwnViewpoint = LoadViewpointFromXml(own);
+    if (const pal::XmlElementReader own = FindChild(children, u"Viewpoint"sv))
+        OwnViewpoint = LoadViewpointFromXml(own);
     for (const auto& [name, child] : children.Elements())
         if (name == u"LooseViewpoint"sv) LooseViewpoints.push_back(LoadViewpointFromXml(child));
     // Comment viewpoints are found by GUID, as those of other comments added in the window.
@@ -444,8 +466,8 @@ void Topic::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const D
         ViewpointsByGuid.emplace(loose->Guid, loose.get());
 }
 
-void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateReader readDate,
-                       const DocumentDialect& dialect)
+void Topic::LoadFields(const pal::XmlElementReader& node, const ElementChildren& children,
+                       DateReader readDate, const DocumentDialect& dialect)
 {
     OptionalAttribute(node, u"TopicStatus"sv, TopicStatus);
     OptionalAttribute(node, u"TopicType"sv, TopicType);
@@ -461,19 +483,19 @@ void Topic::LoadFields(const _di_IXMLNode& node, const Children& children, DateR
     if (ChildText(children, u"Index"sv, index)) Index = StrToInt(index.Trim());
     OptionalDate(children, u"ModifiedDate"sv, ModifiedDate, readDate);
     OptionalDate(children, u"DueDate"sv, DueDate, readDate);
-    if (_di_IXMLNode label = FindChild(children, u"Tooltip"sv))
+    if (const pal::XmlElementReader label = FindChild(children, u"Tooltip"sv))
         Tooltip = std::make_unique<::Tooltip>(label, dialect);
 }
 
-void Topic::saveComponentsToXml(_di_IXMLNode node)
+void Topic::saveComponentsToXml(const pal::XmlElementBuilder& node) const
 {
     if (Components.empty()) return;
-    SaveIds(node->AddChild(Tag(u"Components")), Components);
+    SaveIds(node.AddChild(u"Components"), Components);
 }
 
-void Topic::loadComponentsFromXml(_di_IXMLNode node)
+void Topic::loadComponentsFromXml(const pal::XmlElementReader& node)
 {
-    if (_di_IXMLNode components = node->ChildNodes()->FindNode(u"Components"))
+    if (const pal::XmlElementReader components = FindChild(ElementChildren(node), u"Components"sv))
     {
         const std::vector<uint64_t> ids = LoadIds(components);
         Components.insert(Components.end(), ids.begin(), ids.end());
@@ -488,10 +510,23 @@ Comment::Comment(_di_IXMLNode node, const FileFormat& format, const DocumentDial
     Committed = false;
 }
 
+Comment::Comment(const pal::XmlElementReader& element, const DocumentDialect& dialect,
+                 const LocalDateTime& readAt)
+    : ModifiedDate(readAt)
+{
+    LoadFromOwnElement(element, dialect);
+    Committed = false;
+}
+
 void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& format)
 {
     if (format != FileFormat::OwnDocument) return SaveToBcfNode(node, topic, format);
-    node->Attributes(u"Guid") = Guid;
+    SaveToOwnElement(pal::XmlElementBuilder::Of(node));
+}
+
+void Comment::SaveToOwnElement(const pal::XmlElementBuilder& node) const
+{
+    node.SetAttribute(u"Guid", Guid);
     AddDate(node, u"Date", Date);
     AddUserText(node, u"Author", Author);
     AddUserText(node, u"Comment", CommentText);
@@ -504,15 +539,19 @@ void Comment::SaveToXMLNode(_di_IXMLNode node, Topic* topic, const FileFormat& f
     }
     AddUserTextIfAny(node, u"VerbalStatus", VerbalStatus);
     AddUserTextIfAny(node, u"Status", Status);
-    if (!ReplyToComment.IsEmpty())
-        node->AddChild(Tag(u"ReplyToComment"))->Attributes(u"Guid") = ReplyToComment;
+    if (!ReplyToComment.IsEmpty()) node.AddChild(u"ReplyToComment").SetAttribute(u"Guid", ReplyToComment);
     if (Viewpoint) SaveViewpointToXml(node, *Viewpoint, u"Viewpoint");
 }
 
 void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const DocumentDialect& dialect)
 {
     if (format != FileFormat::OwnDocument) return LoadFromBcfNode(node, format);
-    Children children = node->ChildNodes();
+    LoadFromOwnElement(pal::XmlElementReader::Of(node), dialect);
+}
+
+void Comment::LoadFromOwnElement(const pal::XmlElementReader& node, const DocumentDialect& dialect)
+{
+    ElementChildren children(node);
     Guid = RequiredAttribute(node, u"Guid"sv);
     const DateReader readDate = DateReaderOf(dialect);
     Date = RequiredDate(children, u"Date"sv, readDate);
@@ -528,9 +567,9 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const
     }
     ChildText(children, u"VerbalStatus"sv, VerbalStatus);
     ChildText(children, u"Status"sv, Status);
-    if (_di_IXMLNode reply = FindChild(children, u"ReplyToComment"sv))
+    if (const pal::XmlElementReader reply = FindChild(children, u"ReplyToComment"sv))
         ReplyToComment = RequiredAttribute(reply, u"Guid"sv);
-    if (_di_IXMLNode viewpoint = FindChild(children, u"Viewpoint"sv))
+    if (const pal::XmlElementReader viewpoint = FindChild(children, u"Viewpoint"sv))
     {
         Viewpoint = LoadViewpointFromXml(viewpoint);
         ViewpointGuid = Viewpoint->Guid;
@@ -539,22 +578,22 @@ void Comment::LoadFromXMLNode(_di_IXMLNode node, const FileFormat& format, const
 
 // ---- Tooltip, BimSnippet, DocumentReference ----
 
-Tooltip::Tooltip(_di_IXMLNode node, const DocumentDialect& dialect)
+Tooltip::Tooltip(const pal::XmlElementReader& node, const DocumentDialect& dialect)
 {
     LoadFromXMLNode(node, dialect);
 }
 
-void Tooltip::SaveToXMLNode(_di_IXMLNode node) const
+void Tooltip::SaveToXMLNode(const pal::XmlElementBuilder& node) const
 {
-    node->Attributes(u"IfcGuid") = IfcGuid;
+    node.SetAttribute(u"IfcGuid", IfcGuid);
     SavePoint(node, X, Y, Z);
-    node->Attributes(u"Bottom") = BoolText(Bottom);
+    node.SetAttribute(u"Bottom", BoolText(Bottom));
     AddTextIfAny(node, u"Text", Text);
 }
 
-void Tooltip::LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect)
+void Tooltip::LoadFromXMLNode(const pal::XmlElementReader& node, const DocumentDialect& dialect)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     IfcGuid = RequiredAttribute(node, u"IfcGuid"sv);
     if (dialect.dotFloats)
         LoadPoint(node, X, Y, Z);
@@ -574,36 +613,36 @@ void Tooltip::LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect)
     ChildText(children, u"Text"sv, Text);
 }
 
-void BimSnippet::SaveToTopicNode(_di_IXMLNode topicNode) const
+void BimSnippet::SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(Tag(u"BimSnippet"));
-    node->Attributes(u"SnippetType") = SnippetType;
-    node->Attributes(u"isExternal") = BoolText(isExternal);
+    const pal::XmlElementBuilder node = topicNode.AddChild(u"BimSnippet");
+    node.SetAttribute(u"SnippetType", SnippetType);
+    node.SetAttribute(u"isExternal", BoolText(isExternal));
     AddTextIfAny(node, u"Reference", Reference);
     AddTextIfAny(node, u"ReferenceSchema", ReferenceSchema);
 }
 
-void BimSnippet::LoadFromXmlNode(_di_IXMLNode node)
+void BimSnippet::LoadFromXmlNode(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     isExternal = BoolAttribute(node, u"isExternal"sv);
     OptionalAttribute(node, u"SnippetType"sv, SnippetType);
     ChildText(children, u"Reference"sv, Reference);
     ChildText(children, u"ReferenceSchema"sv, ReferenceSchema);
 }
 
-void DocumentReference::SaveToTopicNode(_di_IXMLNode topicNode) const
+void DocumentReference::SaveToTopicNode(const pal::XmlElementBuilder& topicNode) const
 {
-    _di_IXMLNode node = topicNode->AddChild(Tag(u"DocumentReference"));
-    if (!Guid.IsEmpty()) node->Attributes(u"Guid") = Guid;
-    node->Attributes(u"isExternal") = BoolText(isExternal);
+    const pal::XmlElementBuilder node = topicNode.AddChild(u"DocumentReference");
+    if (!Guid.IsEmpty()) node.SetAttribute(u"Guid", Guid);
+    node.SetAttribute(u"isExternal", BoolText(isExternal));
     AddTextIfAny(node, u"ReferencedDocument", ReferencedDocument);
     AddTextIfAny(node, u"Description", Description);
 }
 
-void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
+void DocumentReference::LoadFromXmlNode(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     isExternal = BoolAttribute(node, u"isExternal"sv);
     OptionalAttribute(node, u"Guid"sv, Guid);
     ChildText(children, u"ReferencedDocument"sv, ReferencedDocument);
@@ -612,20 +651,21 @@ void DocumentReference::LoadFromXmlNode(_di_IXMLNode node)
 
 // ---- Comment viewpoints ----
 
-void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, const char16_t* element)
+void SaveViewpointToXml(const pal::XmlElementBuilder& parentNode, const Viewpoint& viewpoint,
+                        std::u16string_view element)
 {
-    _di_IXMLNode node = parentNode->AddChild(Tag(element));
-    node->Attributes(u"Guid") = viewpoint.Guid;
-    if (viewpoint.Index) node->Attributes(u"Index") = Decimal(*viewpoint.Index);
+    const pal::XmlElementBuilder node = parentNode.AddChild(element);
+    node.SetAttribute(u"Guid", viewpoint.Guid);
+    if (viewpoint.Index) node.SetAttribute(u"Index", Decimal(*viewpoint.Index));
     // Also without exceptions: hidden then means everything hidden.
-    _di_IXMLNode visibility = node->AddChild(Tag(u"Visibility"));
-    visibility->Attributes(u"Default") = BoolText(viewpoint.DefaultVisibility != 0);
+    const pal::XmlElementBuilder visibility = node.AddChild(u"Visibility");
+    visibility.SetAttribute(u"Default", BoolText(viewpoint.DefaultVisibility != 0));
     SaveIds(visibility, viewpoint.Exceptions);
     SaveGuids(visibility, *viewpoint.UnresolvedExceptions);
     if (!viewpoint.Coloring.empty() || !viewpoint.UnresolvedColoring->empty())
     {
-        _di_IXMLNode coloring = node->AddChild(Tag(u"Coloring"));
-        coloring->Attributes(u"WithAlpha") = BoolText(viewpoint.ColorsWithAlpha);
+        const pal::XmlElementBuilder coloring = node.AddChild(u"Coloring");
+        coloring.SetAttribute(u"WithAlpha", BoolText(viewpoint.ColorsWithAlpha));
         std::map<uint32_t, int> colors;
         for (const auto& [color, ids] : viewpoint.Coloring)
             colors[color];
@@ -633,8 +673,8 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
             colors[color];
         for (const auto& [color, unused] : colors)
         {
-            _di_IXMLNode group = coloring->AddChild(Tag(u"Color"));
-            group->Attributes(u"Value") = Hex8(color);
+            const pal::XmlElementBuilder group = coloring.AddChild(u"Color");
+            group.SetAttribute(u"Value", Hex8(color));
             if (auto ids = viewpoint.Coloring.find(color); ids != viewpoint.Coloring.end())
                 SaveIds(group, ids->second);
             if (auto guids = viewpoint.UnresolvedColoring->find(color);
@@ -644,53 +684,52 @@ void SaveViewpointToXml(_di_IXMLNode parentNode, const Viewpoint& viewpoint, con
     }
     if (!viewpoint.Selection.empty() || !viewpoint.UnresolvedSelection->empty())
     {
-        _di_IXMLNode selection = node->AddChild(Tag(u"Selection"));
+        const pal::XmlElementBuilder selection = node.AddChild(u"Selection");
         SaveIds(selection, viewpoint.Selection);
         SaveGuids(selection, *viewpoint.UnresolvedSelection);
     }
     if (!viewpoint.ClippingPlanes.empty())
     {
-        _di_IXMLNode planes = node->AddChild(Tag(u"ClippingPlanes"));
+        const pal::XmlElementBuilder planes = node.AddChild(u"ClippingPlanes");
         for (const viewer::CuttingPlane& plane : viewpoint.ClippingPlanes)
         {
-            _di_IXMLNode element = planes->AddChild(Tag(u"ClippingPlane"));
-            SavePoint(element->AddChild(Tag(u"Location")), plane.location.x, plane.location.y,
-                      plane.location.z);
-            SavePoint(element->AddChild(Tag(u"Direction")), plane.direction.x, plane.direction.y,
+            const pal::XmlElementBuilder element = planes.AddChild(u"ClippingPlane");
+            SavePoint(element.AddChild(u"Location"), plane.location.x, plane.location.y, plane.location.z);
+            SavePoint(element.AddChild(u"Direction"), plane.direction.x, plane.direction.y,
                       plane.direction.z);
         }
     }
     if (!viewpoint.Lines.empty())
     {
-        _di_IXMLNode lines = node->AddChild(Tag(u"Lines"));
+        const pal::XmlElementBuilder lines = node.AddChild(u"Lines");
         for (const viewer::Line& line : viewpoint.Lines)
         {
-            _di_IXMLNode element = lines->AddChild(Tag(u"Line"));
-            element->Attributes(u"Color") = Hex8(line.color);
-            element->Attributes(u"Flag1") = Decimal(line.flag1);
-            element->Attributes(u"Flag2") = Decimal(line.flag2);
-            element->Attributes(u"Flag3") = Decimal(line.flag3);
+            const pal::XmlElementBuilder element = lines.AddChild(u"Line");
+            element.SetAttribute(u"Color", Hex8(line.color));
+            element.SetAttribute(u"Flag1", Decimal(line.flag1));
+            element.SetAttribute(u"Flag2", Decimal(line.flag2));
+            element.SetAttribute(u"Flag3", Decimal(line.flag3));
             for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
             {
-                _di_IXMLNode end = element->AddChild(Tag(name));
+                const pal::XmlElementBuilder end = element.AddChild(name);
                 SavePoint(end, point->x, point->y, point->z);
-                end->Attributes(u"Reserved") = Decimal(static_cast<int64_t>(point->reserved));
+                end.SetAttribute(u"Reserved", Decimal(static_cast<int64_t>(point->reserved)));
             }
         }
     }
     if (viewpoint.ViewSetupHints)
     {
         const Viewpoint::SetupHints& hints = *viewpoint.ViewSetupHints;
-        _di_IXMLNode element = node->AddChild(Tag(u"ViewSetupHints"));
-        element->Attributes(u"InFile") = BoolText(hints.Element);
+        const pal::XmlElementBuilder element = node.AddChild(u"ViewSetupHints");
+        element.SetAttribute(u"InFile", BoolText(hints.Element));
         for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
-            if (hints.*field) element->Attributes(name) = BoolText(*(hints.*field));
+            if (hints.*field) element.SetAttribute(name, BoolText(*(hints.*field)));
     }
 }
 
-std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
+std::unique_ptr<Viewpoint> LoadViewpointFromXml(const pal::XmlElementReader& node)
 {
-    Children children = node->ChildNodes();
+    ElementChildren children(node);
     auto viewpoint = std::make_unique<Viewpoint>(RequiredAttribute(node, u"Guid"sv), nullptr);
     UnicodeString index;
     if (OptionalAttribute(node, u"Index"sv, index)) viewpoint->Index = StrToInt(index.Trim());
@@ -699,20 +738,18 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
     viewpoint->SnapshotFile = u"snapshot_" + viewpoint->Guid + u".png";
     // Without the element (documents that kept only exceptions) everything is shown.
     viewpoint->DefaultVisibility = 1;
-    if (_di_IXMLNode visibility = FindChild(children, u"Visibility"sv))
+    if (const pal::XmlElementReader visibility = FindChild(children, u"Visibility"sv))
     {
         viewpoint->DefaultVisibility = BoolAttribute(visibility, u"Default") ? 1 : 0;
         viewpoint->Exceptions = LoadIds(visibility);
         viewpoint->UnresolvedExceptions = LoadGuids(visibility);
     }
-    if (_di_IXMLNode coloring = FindChild(children, u"Coloring"sv))
+    if (const pal::XmlElementReader coloring = FindChild(children, u"Coloring"sv))
     {
         viewpoint->ColorsWithAlpha = BoolAttribute(coloring, u"WithAlpha");
-        _di_IXMLNodeList groups = coloring->ChildNodes();
-        for (int i = 0, n = groups->Count(); i < n; ++i)
+        for (pal::XmlElementReader group = coloring.FirstChild(); group; group = group.NextSibling())
         {
-            _di_IXMLNode group = groups->Get(i);
-            if (group->NodeType() != ntElement || group->NodeName() != u"Color") continue;
+            if (group.Name() != u"Color"sv) continue;
             const uint32_t color = HexWord(RequiredAttribute(group, u"Value"));
             std::vector<uint64_t> ids = LoadIds(group);
             std::vector<UnicodeString> guids = LoadGuids(group);
@@ -725,42 +762,40 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             }
         }
     }
-    if (_di_IXMLNode selection = FindChild(children, u"Selection"sv))
+    if (const pal::XmlElementReader selection = FindChild(children, u"Selection"sv))
     {
         viewpoint->Selection = LoadIds(selection);
         viewpoint->UnresolvedSelection = LoadGuids(selection);
     }
-    if (_di_IXMLNode planes = FindChild(children, u"ClippingPlanes"sv))
+    if (const pal::XmlElementReader planes = FindChild(children, u"ClippingPlanes"sv))
     {
-        _di_IXMLNodeList children = planes->ChildNodes();
-        for (int i = 0, n = children->Count(); i < n; ++i)
+        for (pal::XmlElementReader element = planes.FirstChild(); element; element = element.NextSibling())
         {
-            _di_IXMLNode element = children->Get(i);
-            if (element->NodeType() != ntElement || element->NodeName() != u"ClippingPlane") continue;
+            if (element.Name() != u"ClippingPlane"sv) continue;
             viewer::CuttingPlane plane{};
-            _di_IXMLNode location = FindChild(element->ChildNodes(), u"Location");
-            _di_IXMLNode direction = FindChild(element->ChildNodes(), u"Direction");
+            const ElementChildren points(element);
+            const pal::XmlElementReader location = FindChild(points, u"Location"sv);
+            const pal::XmlElementReader direction = FindChild(points, u"Direction"sv);
             if (!location || !direction) throw EXMLDocError(u"ClippingPlane without Location or Direction");
             LoadPoint(location, plane.location.x, plane.location.y, plane.location.z);
             LoadPoint(direction, plane.direction.x, plane.direction.y, plane.direction.z);
             viewpoint->ClippingPlanes.push_back(plane);
         }
     }
-    if (_di_IXMLNode lines = FindChild(children, u"Lines"sv))
+    if (const pal::XmlElementReader lines = FindChild(children, u"Lines"sv))
     {
-        _di_IXMLNodeList children = lines->ChildNodes();
-        for (int i = 0, n = children->Count(); i < n; ++i)
+        for (pal::XmlElementReader element = lines.FirstChild(); element; element = element.NextSibling())
         {
-            _di_IXMLNode element = children->Get(i);
-            if (element->NodeType() != ntElement || element->NodeName() != u"Line") continue;
+            if (element.Name() != u"Line"sv) continue;
             viewer::Line line{};
             line.color = HexWord(RequiredAttribute(element, u"Color"));
             line.flag1 = StrToInt(RequiredAttribute(element, u"Flag1"));
             line.flag2 = StrToInt(RequiredAttribute(element, u"Flag2"));
             line.flag3 = StrToInt(RequiredAttribute(element, u"Flag3"));
-            for (auto [name, point] : {std::pair{u"Start", &line.start}, std::pair{u"End", &line.end}})
+            const ElementChildren ends(element);
+            for (auto [name, point] : {std::pair{u"Start"sv, &line.start}, std::pair{u"End"sv, &line.end}})
             {
-                _di_IXMLNode end = FindChild(element->ChildNodes(), name);
+                const pal::XmlElementReader end = FindChild(ends, name);
                 if (!end) throw EXMLDocError(u"Line without Start or End");
                 LoadPoint(end, point->x, point->y, point->z);
                 point->reserved = static_cast<uint64_t>(StrToInt64(RequiredAttribute(end, u"Reserved")));
@@ -768,12 +803,12 @@ std::unique_ptr<Viewpoint> LoadViewpointFromXml(_di_IXMLNode node)
             viewpoint->Lines.push_back(line);
         }
     }
-    if (_di_IXMLNode element = FindChild(children, u"ViewSetupHints"sv))
+    if (const pal::XmlElementReader element = FindChild(children, u"ViewSetupHints"sv))
     {
         Viewpoint::SetupHints hints;
         hints.Element = BoolAttribute(element, u"InFile"sv);
         for (const auto& [name, field] : Viewpoint::SetupHintAttributes)
-            if (element->HasAttribute(name)) hints.*field = BoolAttribute(element, name);
+            if (element.HasAttribute(name)) hints.*field = BoolAttribute(element, name);
         viewpoint->ViewSetupHints = hints;
     }
     return viewpoint;

@@ -10,6 +10,7 @@
 
 #include "model/comment_file.h"
 #include "model/topic_vector.h"
+#include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_intf.h"
 
 class TStream;
@@ -72,9 +73,11 @@ public:
     TMemoryStream* GetImageForComment(Comment* comment);
 
     // The body of the own topics document: the seven value lists, then one Topic per topic.
-    // Writing appends it to the document element; reading appends the topics after those held,
-    // read in the dialect of the document's version.
+    // Writing appends it to the document element, or hands it to a writer child by child (what
+    // the storage does, so that the document is never held whole); reading appends the topics
+    // after those held, read in the dialect of the document's version.
     void SaveToXml(_di_IXMLDocument document);
+    void SaveToXml(pal::XmlBodyWriter& body);
     void LoadFromXml(_di_IXMLDocument document, const DocumentDialect& dialect);
     // The dialect of a document whose element it is, or nothing for a document refused.
     using AcceptRoot = std::function<std::optional<DocumentDialect>(const _di_IXMLNode& root)>;

@@ -4,17 +4,19 @@
 
 #include "model/document_dialect.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 struct Tooltip
 {
     Tooltip() = default;
     // Read from a Tooltip element.
-    Tooltip(_di_IXMLNode node, const DocumentDialect& dialect);
+    Tooltip(const pal::XmlElementReader& node, const DocumentDialect& dialect);
 
     // The Tooltip element of the own topics document.
-    void LoadFromXMLNode(_di_IXMLNode node, const DocumentDialect& dialect);
-    void SaveToXMLNode(_di_IXMLNode node) const;
+    void LoadFromXMLNode(const pal::XmlElementReader& node, const DocumentDialect& dialect);
+    void SaveToXMLNode(const pal::XmlElementBuilder& node) const;
 
     double X = 0;
     double Y = 0;

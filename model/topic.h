@@ -24,6 +24,8 @@
 #include "platform/dx/dx_png_image.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ustring.h"
+#include "platform/xml/xml_element_builder.h"
+#include "platform/xml/xml_element_reader.h"
 #include "platform/xml/xml_intf.h"
 
 class Topic
@@ -45,9 +47,11 @@ public:
                                  const DocumentDialect& dialect = {});
     // The BCF 2.1 and 2.0 Topic element (formats 2 and 3).
     void SaveToXMLNode_2(_di_IXMLNode node, const FileFormat& format);
+    // The Topic element of the own topics document.
+    void SaveToOwnElement(const pal::XmlElementBuilder& node) const;
     // The Components element and its Component children.
-    void saveComponentsToXml(_di_IXMLNode node);
-    void loadComponentsFromXml(_di_IXMLNode node);
+    void saveComponentsToXml(const pal::XmlElementBuilder& node) const;
+    void loadComponentsFromXml(const pal::XmlElementReader& node);
 
     // The comment at that position (from 0), null past the end.
     virtual Comment* GetComment(uint32_t position) const;
@@ -108,6 +112,6 @@ private:
     void LoadFromBcfNode(const _di_IXMLNode& node, const FileFormat& format);
     // The attributes and fields both documents keep alike, each only when present (the creation
     // date always); dates through the document's reader, reals of the label in its dialect.
-    void LoadFields(const _di_IXMLNode& node, const xml_element::Children& children,
+    void LoadFields(const pal::XmlElementReader& node, const xml_element::ElementChildren& children,
                     xml_element::DateReader readDate, const DocumentDialect& dialect);
 };

@@ -32,6 +32,16 @@ void AddTextIfAny(const _di_IXMLNode& parent, const char16_t* name, const Unicod
     if (!text.IsEmpty()) AddText(parent, name, text);
 }
 
+void AddText(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
+{
+    parent.AddChild(name).SetText(text);
+}
+
+void AddTextIfAny(const pal::XmlElementBuilder& parent, std::u16string_view name, const UnicodeString& text)
+{
+    if (!text.IsEmpty()) AddText(parent, name, text);
+}
+
 void AddGuidChild(const _di_IXMLNode& parent, const char16_t* name, const UnicodeString& guid)
 {
     parent->AddChild(Tag(name))->Attributes(u"Guid") = guid;
@@ -49,24 +59,21 @@ UnicodeString Decimal(int64_t value)
     return UnicodeString(std::u16string(text, end));
 }
 
-UnicodeString RequiredAttribute(const _di_IXMLNode& node, std::u16string_view name)
+UnicodeString RequiredAttribute(const pal::XmlElementReader& node, std::u16string_view name)
 {
-    OleVariant attribute = node->GetAttribute(name);
-    if (attribute.IsNull())
+    UnicodeString value;
+    if (!node.Attribute(name, value))
         throw EXMLDocError(u"The attribute \"" + UnicodeString(name) + u"\" of the element \"" +
-                           node->NodeName() + u"\" is missing");
-    return static_cast<UnicodeString>(std::move(attribute));
+                           UnicodeString(node.Name()) + u"\" is missing");
+    return value;
 }
 
-bool OptionalAttribute(const _di_IXMLNode& node, std::u16string_view name, UnicodeString& value)
+bool OptionalAttribute(const pal::XmlElementReader& node, std::u16string_view name, UnicodeString& value)
 {
-    OleVariant attribute = node->GetAttribute(name);
-    if (attribute.IsNull()) return false;
-    value = static_cast<UnicodeString>(std::move(attribute));
-    return true;
+    return node.Attribute(name, value);
 }
 
-bool BoolAttribute(const _di_IXMLNode& node, std::u16string_view name)
+bool BoolAttribute(const pal::XmlElementReader& node, std::u16string_view name)
 {
     UnicodeString text;
     return OptionalAttribute(node, name, text) && StrToBool(text);
@@ -75,62 +82,20 @@ bool BoolAttribute(const _di_IXMLNode& node, std::u16string_view name)
 Children::Children(const _di_IXMLNodeList& list)
 {
     const int count = list->Count();
-    // The few children of most elements are kept in place, without an allocation.
-    if (count > static_cast<int>(kKeptInPlace)) m_more.reserve(count);
+    Reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         _di_IXMLNode child = list->Get(i);
         if (child->NodeType() != ntElement) continue;
         const std::u16string_view name = child->NodeNameView();
-        if (m_more.capacity())
-            m_more.emplace_back(name, std::move(child));
-        else
-            m_inPlace[m_count++] = Element(name, std::move(child));
+        Add(name, std::move(child));
     }
 }
 
-const _di_IXMLNode* Children::Find(std::u16string_view name) const
+ElementChildren::ElementChildren(const pal::XmlElementReader& element)
 {
-    for (const auto& [elementName, node] : Elements())
-        if (elementName == name) return &node;
-    return nullptr;
-}
-
-_di_IXMLNode FindChild(const Children& children, std::u16string_view name)
-{
-    const _di_IXMLNode* found = children.Find(name);
-    return found ? *found : nullptr;
-}
-
-bool ChildText(const Children& children, std::u16string_view name, UnicodeString& text)
-{
-    const _di_IXMLNode* child = children.Find(name);
-    if (!child) return false;
-    text = (*child)->Text();
-    return true;
-}
-
-UnicodeString RequiredChildText(const Children& children, std::u16string_view name)
-{
-    UnicodeString text;
-    if (!ChildText(children, name, text))
-        throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" not found");
-    return text;
-}
-
-LocalDateTime RequiredDate(const Children& children, std::u16string_view name, DateReader read)
-{
-    UnicodeString text = RequiredChildText(children, name);
-    if (text.IsEmpty()) throw EXMLDocError(u"Node \"" + UnicodeString(name) + u"\" is empty");
-    return read(text);
-}
-
-bool OptionalDate(const Children& children, std::u16string_view name, LocalDateTime& value, DateReader read)
-{
-    UnicodeString text;
-    if (!ChildText(children, name, text)) return false;
-    value = read(text);
-    return true;
+    for (pal::XmlElementReader child = element.FirstChild(); child; child = child.NextSibling())
+        Add(child.Name(), child);
 }
 
 } // namespace xml_element

@@ -24,6 +24,7 @@
 #include "model/topic_file_entries.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
+#include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -189,12 +190,11 @@ bool EntryStorage::LoadDocument(TLCommentFile& store, TMemoryStream* stream) con
 
 void EntryStorage::SaveDocument(TLCommentFile& store, TMemoryStream* stream) const
 {
-    _di_IXMLDocument document = new TXMLDocument(nullptr);
-    document->SetActive(true);
-    document->SetEncoding(u"UTF-8");
-    document->AddChild(u"AMBRELON")->Attributes(u"Version") = m_documentVersion;
+    // Written topic by topic: a large document is never held whole.
+    pal::XmlBodyWriter document(stream, u"AMBRELON");
+    document.Root().SetAttribute(u"Version", IntToStr(m_documentVersion));
     store.SaveToXml(document);
-    document->SaveToStream(stream);
+    document.Finish();
 }
 
 EntryStorage::Outcome EntryStorage::SaveEntries(TLCommentFile& store, TLFWriter& writer) const

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "model/bcf_text.h"
 #include "model/comment.h"
 #include "model/model_text.h"
 #include "model/own_document.h"
@@ -12,8 +14,10 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/stream_bytes.h"
 #include "platform/testkit/utf8_texts.h"
+#include "platform/testkit/zone_scope.h"
 #include "platform/xml/xml_document.h"
 
 namespace
@@ -59,6 +63,195 @@ bool LoadStream(TLCommentFile& store, const std::string& xml)
                                  if (version > 2) return std::nullopt;
                                  return OwnDocumentDialect(version);
                              });
+}
+
+// The document as the storage writes it: UTF-8, on one line, topic by topic.
+std::string SaveAsStored(TLCommentFile& store)
+{
+    TMemoryStream out;
+    pal::XmlBodyWriter body(&out, u"AMBRELON");
+    body.Root().SetAttribute(u"Version", u"2");
+    store.SaveToXml(body);
+    body.Finish();
+    return testkit::StreamBytes(out);
+}
+
+// The same document held whole, then saved.
+std::string SaveWhole(TLCommentFile& store)
+{
+    _di_IXMLDocument doc = new TXMLDocument(nullptr);
+    doc->SetActive(true);
+    doc->SetEncoding(u"UTF-8");
+    doc->AddChild(u"AMBRELON")->Attributes(u"Version") = 2;
+    store.SaveToXml(doc);
+    TMemoryStream out;
+    doc->SaveToStream(&out);
+    return testkit::StreamBytes(out);
+}
+
+// Two topics: one with a title alone, and one with every field, comment part and viewpoint part
+// the document holds.
+struct EveryField
+{
+    Topic* other;
+    Topic* topic;
+    Comment* plain;
+    Comment* full;
+};
+
+EveryField FillEveryField(TLCommentFile& store)
+{
+    store.Lists[TopicList::Label] = {u"Wall", u"Roof"};
+    store.DefaultValues[TopicList::Label] = u"Roof";
+    Topic* other = store.CreateTopic();
+    other->Title = u"Other (with brackets)";
+    other->CreationDate = March4();
+    Topic* t = store.CreateTopic();
+    t->Title = u"Ž <title> & \"quotes\"";
+    t->TopicStatus = u"Open";
+    t->TopicType = u"Issue";
+    t->Stage = u"Design";
+    t->Priority = u"High";
+    t->Index = 12;
+    t->Labels = {u"Wall", u"Roof"};
+    t->ReferenceLink = u"http://x/y?a=1&b=2";
+    t->CreationDate = March4();
+    t->CreationAuthor = u"Jana";
+    t->ModifiedDate = EncodeDateTime(2022, 1, 2, 3, 4, 5, 6);
+    t->ModifiedAuthor = u"Petr";
+    t->DueDate = EncodeDateTime(2023, 12, 31, 23, 59, 59, 999);
+    t->AssignedTo = u"Karel";
+    t->Description = u"line 1\nline 2";
+    t->Tooltip = std::make_unique<Tooltip>();
+    *t->Tooltip = Tooltip();
+    t->Tooltip->X = 1.25;
+    t->Tooltip->Y = -7.5;
+    t->Tooltip->Z = 1e6;
+    t->Tooltip->IfcGuid = u"2O2Fr$t4X7Zf8NOew3FLOH";
+    t->Tooltip->Text = u"text";
+    t->Tooltip->Bottom = true;
+    t->BimSnippet = std::make_unique<BimSnippet>();
+    t->BimSnippet->SnippetType = u"IFC";
+    t->BimSnippet->isExternal = true;
+    t->BimSnippet->Reference = u"r.ifc";
+    t->BimSnippet->ReferenceSchema = u"s.xsd";
+    t->DocumentReferences.push_back(std::make_unique<DocumentReference>(u"plan.pdf", u"Plan", false));
+    t->RelatedTopics = {other->Title + u" (" + other->Guid + u")", u"ffffffff-0000-0000-0000-000000000009"};
+    t->Components = {1, 0x100000001ull, 0xFFFFFFFFFFFFFFFFull};
+    Comment* plain = store.CreateComment(t);
+    plain->Author = u"Jana";
+    plain->CommentText = u"first";
+    Comment* full = store.CreateComment(t);
+    full->Author = u"Petr";
+    full->CommentText = u"second";
+    full->ModifiedDate = EncodeDateTime(2022, 5, 6, 7, 8, 9, 10);
+    full->ModifiedAuthor = u"Karel";
+    full->VerbalStatus = u"Resolved";
+    full->Status = u"Info";
+    full->ReplyToComment = plain->Guid;
+    full->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    Viewpoint& vp = *full->Viewpoint;
+    vp.DefaultVisibility = 1;
+    vp.Exceptions = {5, 6};
+    vp.Coloring[0xFF0000FFu] = {7, 8};
+    vp.Coloring[0x8000FF00u] = {9};
+    vp.ColorsWithAlpha = true;
+    vp.Selection = {10, 0x200000000ull};
+    vp.ClippingPlanes.push_back({{0, 0, -1}, {1.5, 2.5, 3.5}});
+    viewer::Line line{};
+    line.start = {1, 0.5, 1.5, 2.5};
+    line.end = {2, -1, -2, -3};
+    line.color = 0x11223344;
+    line.flag1 = 1;
+    line.flag2 = -2;
+    line.flag3 = 3;
+    vp.Lines.push_back(line);
+    vp.Index = 5;
+    vp.UnresolvedSelection = {u"3woirKUVTF1wlWXy6aBfQJ"};
+    vp.UnresolvedColoring.Edit()[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
+    vp.UnresolvedColoring.Edit()[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
+    // The topic's own view (everything hidden) and a viewpoint no comment names.
+    t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
+    t->OwnViewpoint->DefaultVisibility = 0;
+    t->OwnViewpoint->Selection = {11};
+    t->OwnViewpoint->Index = 0;
+    t->LooseViewpoints.push_back(
+        std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
+    Viewpoint& loose = *t->LooseViewpoints.back();
+    loose.DefaultVisibility = 1;
+    loose.UnresolvedExceptions = {u"2ccccccccccccccccccccc"};
+    loose.Lines.push_back(line);
+    return {other, t, plain, full};
+}
+
+// The store of FillEveryField with its GUIDs and dates fixed, and texts that need escaping, blanks
+// only, characters beyond ASCII and characters XML does not allow, a moment beside the hour that
+// repeats (its dates are local times of Europe/Warsaw), a comment without viewpoint parts and a
+// topic of empty fields.
+void FillEveryPart(TLCommentFile& store)
+{
+    const EveryField every = FillEveryField(store);
+    const std::u16string notAllowed = std::u16string(u"\u0001\uFFFE") + char16_t(0xD800);
+    store.Lists[TopicList::TopicStatus] = {u"Open", u"In \"review\" <&>"};
+    store.DefaultValues[TopicList::TopicStatus] = u"Open";
+    store.Lists[TopicList::TopicType] = {u" ", u"Zg\u0142oszenie"};
+    store.DefaultValues[TopicList::TopicType] = u"a\tb\nc\rd \"e\" <f> & 'g'";
+    store.Lists[TopicList::Label].push_back(u"");
+    store.DefaultValues[TopicList::UserIdType] = u"email";
+
+    Topic* other = every.other;
+    other->Guid = u"0a1b2c3d-0000-4000-8000-000000000002";
+    other->TopicStatus = other->TopicType = other->Priority = other->Stage = u"";
+    other->Title = other->CreationAuthor = u"";
+    other->CreationDate = EncodeDateTime(1999, 12, 31, 23, 59, 59, 0);
+
+    Topic* t = every.topic;
+    t->Guid = u"0A1B2C3D-0000-4000-8000-000000000001";
+    t->TopicStatus = u"In \"review\" <&>";
+    t->TopicType = u"Zg\u0142oszenie \U0001F600";
+    t->Title = UnicodeString(u"\u017D <title> & \"quotes\" 'a' > \r\n\ttab \U0001F600" + notAllowed);
+    t->CreationAuthor = u"  ";
+    t->Description = u"line 1\r\nline 2\n";
+    t->Tooltip->Text = u"tip <&>";
+    t->Components.push_back(0);
+    t->Labels.push_back(u" \t");
+    t->Labels.push_back(u"\u0141\u00F3d\u017A");
+    // The hour repeated when clocks went back, its first pass: the moment goes beside it.
+    t->ModifiedDate = BcfDateTime(u"2021-10-31T00:30:00Z");
+    t->DocumentReferences.back()->Guid = u"0A1B2C3D-0000-4000-8000-0000000000D1";
+    t->DocumentReferences.back()->Description = u"Plan & \"B\"";
+    t->DocumentReferences.push_back(std::make_unique<DocumentReference>());
+    t->DocumentReferences.back()->isExternal = true;
+    t->DocumentReferences.back()->ReferencedDocument = u"http://x/d.pdf";
+    t->RelatedTopics[0] = u"Other (" + other->Guid + u")";
+
+    Comment* plain = every.plain;
+    plain->Guid = u"0A1B2C3D-0000-4000-8000-0000000000C1";
+    plain->Date = EncodeDateTime(2021, 3, 5, 6, 7, 8, 9);
+    plain->CommentText = u"first & <last>";
+    Comment* full = every.full;
+    full->Guid = u"0A1B2C3D-0000-4000-8000-0000000000C2";
+    full->Date = BcfDateTime(u"2021-10-31T00:15:00Z");
+    full->Author = u"\u0141ucja";
+    full->CommentText = u"\n ";
+    full->ReplyToComment = plain->Guid;
+    Viewpoint& vp = *full->Viewpoint;
+    vp.Guid = u"0A1B2C3D-0000-4000-8000-0000000000E1";
+    vp.UnresolvedExceptions = {u"2ccccccccccccccccccccc"};
+    vp.ClippingPlanes.push_back({{0.1, 1.0 / 3, 2e-7}, {-1e9, 123456.789, 0}});
+    vp.Lines[0].end.reserved = 0xFFFFFFFFFFFFFFFFull;
+    vp.ViewSetupHints = Viewpoint::SetupHints{true, true, std::nullopt, false};
+    Comment* unviewed = store.CreateComment(t);
+    unviewed->Guid = u"0A1B2C3D-0000-4000-8000-0000000000C3";
+    unviewed->Date = EncodeDateTime(2021, 3, 6, 0, 0, 0, 0);
+    unviewed->ModifiedAuthor = u"\u00E9";
+    unviewed->ModifiedDate = EncodeDateTime(2021, 3, 7, 0, 0, 0, 0);
+    unviewed->Viewpoint = std::make_unique<Viewpoint>(u"0A1B2C3D-0000-4000-8000-0000000000E2", nullptr);
+    unviewed->Viewpoint->DefaultVisibility = 0;
+    unviewed->Viewpoint->ViewSetupHints = Viewpoint::SetupHints{};
+    t->LooseViewpoints.push_back(
+        std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000003", nullptr));
+    t->LooseViewpoints.back()->Lines = vp.Lines;
 }
 
 } // namespace
@@ -336,86 +529,12 @@ TEST(OwnDocument, MissingRequiredPartsStopTheReading)
 TEST(OwnDocument, EveryFieldRoundTrips)
 {
     TLCommentFile store;
-    store.Lists[TopicList::Label] = {u"Wall", u"Roof"};
-    store.DefaultValues[TopicList::Label] = u"Roof";
-    Topic* other = store.CreateTopic();
-    other->Title = u"Other (with brackets)";
-    other->CreationDate = March4();
-    Topic* t = store.CreateTopic();
-    t->Title = u"Ž <title> & \"quotes\"";
-    t->TopicStatus = u"Open";
-    t->TopicType = u"Issue";
-    t->Stage = u"Design";
-    t->Priority = u"High";
-    t->Index = 12;
-    t->Labels = {u"Wall", u"Roof"};
-    t->ReferenceLink = u"http://x/y?a=1&b=2";
-    t->CreationDate = March4();
-    t->CreationAuthor = u"Jana";
-    t->ModifiedDate = EncodeDateTime(2022, 1, 2, 3, 4, 5, 6);
-    t->ModifiedAuthor = u"Petr";
-    t->DueDate = EncodeDateTime(2023, 12, 31, 23, 59, 59, 999);
-    t->AssignedTo = u"Karel";
-    t->Description = u"line 1\nline 2";
-    t->Tooltip = std::make_unique<Tooltip>();
-    *t->Tooltip = Tooltip();
-    t->Tooltip->X = 1.25;
-    t->Tooltip->Y = -7.5;
-    t->Tooltip->Z = 1e6;
-    t->Tooltip->IfcGuid = u"2O2Fr$t4X7Zf8NOew3FLOH";
-    t->Tooltip->Text = u"text";
-    t->Tooltip->Bottom = true;
-    t->BimSnippet = std::make_unique<BimSnippet>();
-    t->BimSnippet->SnippetType = u"IFC";
-    t->BimSnippet->isExternal = true;
-    t->BimSnippet->Reference = u"r.ifc";
-    t->BimSnippet->ReferenceSchema = u"s.xsd";
-    t->DocumentReferences.push_back(std::make_unique<DocumentReference>(u"plan.pdf", u"Plan", false));
-    t->RelatedTopics = {other->Title + u" (" + other->Guid + u")", u"ffffffff-0000-0000-0000-000000000009"};
-    t->Components = {1, 0x100000001ull, 0xFFFFFFFFFFFFFFFFull};
-    Comment* plain = store.CreateComment(t);
-    plain->Author = u"Jana";
-    plain->CommentText = u"first";
-    Comment* full = store.CreateComment(t);
-    full->Author = u"Petr";
-    full->CommentText = u"second";
-    full->ModifiedDate = EncodeDateTime(2022, 5, 6, 7, 8, 9, 10);
-    full->ModifiedAuthor = u"Karel";
-    full->VerbalStatus = u"Resolved";
-    full->Status = u"Info";
-    full->ReplyToComment = plain->Guid;
-    full->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    Viewpoint& vp = *full->Viewpoint;
-    vp.DefaultVisibility = 1;
-    vp.Exceptions = {5, 6};
-    vp.Coloring[0xFF0000FFu] = {7, 8};
-    vp.Coloring[0x8000FF00u] = {9};
-    vp.ColorsWithAlpha = true;
-    vp.Selection = {10, 0x200000000ull};
-    vp.ClippingPlanes.push_back({{0, 0, -1}, {1.5, 2.5, 3.5}});
-    viewer::Line line{};
-    line.start = {1, 0.5, 1.5, 2.5};
-    line.end = {2, -1, -2, -3};
-    line.color = 0x11223344;
-    line.flag1 = 1;
-    line.flag2 = -2;
-    line.flag3 = 3;
-    vp.Lines.push_back(line);
-    vp.Index = 5;
-    vp.UnresolvedSelection = {u"3woirKUVTF1wlWXy6aBfQJ"};
-    vp.UnresolvedColoring.Edit()[0x8000FF00u] = {u"0aaaaaaaaaaaaaaaaaaaaa"};
-    vp.UnresolvedColoring.Edit()[0xFF123456u] = {u"1bbbbbbbbbbbbbbbbbbbbb"};
-    // The topic's own view (everything hidden) and a viewpoint no comment names.
-    t->OwnViewpoint = std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000001", nullptr);
-    t->OwnViewpoint->DefaultVisibility = 0;
-    t->OwnViewpoint->Selection = {11};
-    t->OwnViewpoint->Index = 0;
-    t->LooseViewpoints.push_back(
-        std::make_unique<Viewpoint>(u"0e1f2a3b-0000-4000-8000-000000000002", nullptr));
-    Viewpoint& loose = *t->LooseViewpoints.back();
-    loose.DefaultVisibility = 1;
-    loose.UnresolvedExceptions = {u"2ccccccccccccccccccccc"};
-    loose.Lines.push_back(line);
+    const EveryField every = FillEveryField(store);
+    Topic* t = every.topic;
+    Comment* plain = every.plain;
+    Comment* full = every.full;
+    const Viewpoint& vp = *full->Viewpoint;
+    const Viewpoint& loose = *t->LooseViewpoints.back();
 
     const std::string xml = Save(store);
     TLCommentFile streamed;
@@ -502,6 +621,116 @@ TEST(OwnDocument, EveryFieldRoundTrips)
     EXPECT_LT(element.find("<Author>"), element.find("<Comment>second</Comment>"));
     EXPECT_LT(element.find("<Comment>second</Comment>"), element.find("<ModifiedDate>"));
     EXPECT_NE(xml.find("<AMBRELON Version=\"2\">"), std::string::npos);
+}
+
+// The bytes of the document the storage writes stay those that readers of the document took
+// (escaping, encoding, number shapes, order), whatever the locale.
+TEST(OwnDocument, TheStoredDocumentKeepsItsBytes)
+{
+    testkit::ScopedZone zone("Europe/Warsaw");
+    TLCommentFile store;
+    FillEveryPart(store);
+    const std::string xml = testkit::SameInPolishLocale([&] { return SaveAsStored(store); });
+    EXPECT_EQ(SaveWhole(store), xml);
+    EXPECT_EQ(
+        xml,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AMBRELON Version=\"2\"><TopicStatus Default=\"Open\">"
+        "<Value>Open</Value><Value>In \"review\" &lt;&amp;&gt;</Value></TopicStatus>"
+        "<TopicType Default=\"a&#9;b&#10;c&#13;d &quot;e&quot; &lt;f&gt; &amp; 'g'\">"
+        "<Value xml:space=\"preserve\"><![CDATA[ ]]></Value><Value>Zgłoszenie</Value></TopicType>"
+        "<Stage/><Priority/><Label Default=\"Roof\"><Value>Wall</Value><Value>Roof</Value><Value>"
+        "</Value></Label><SnippetType/><UserIdType Default=\"email\"/>"
+        "<Topic Guid=\"0a1b2c3d-0000-4000-8000-000000000002\"><Title></Title>"
+        "<CreationDate>1999-12-31T23:59:59.000Z</CreationDate><CreationAuthor></CreationAuthor>"
+        "</Topic>"
+        "<Topic Guid=\"0A1B2C3D-0000-4000-8000-000000000001\" TopicStatus=\"In &quot;review&quot; "
+        "&lt;&amp;&gt;\" TopicType=\"Zgłoszenie 😀\">"
+        "<Title>Ž &lt;title&gt; &amp; \"quotes\" 'a' &gt; &#13;\n\ttab 😀</Title>"
+        "<Priority>High</Priority><CreationDate>2021-03-04T05:06:07.089Z</CreationDate>"
+        "<CreationAuthor xml:space=\"preserve\"><![CDATA[  ]]></CreationAuthor><Stage>Design</Stage>"
+        "<Description>line 1&#13;\nline 2\n</Description>"
+        "<Tooltip IfcGuid=\"2O2Fr$t4X7Zf8NOew3FLOH\" X=\"1.250000\" Y=\"-7.500000\" Z=\"1000000.000000\" "
+        "Bottom=\"true\">"
+        "<Text>tip &lt;&amp;&gt;</Text></Tooltip>"
+        "<Comment Guid=\"0A1B2C3D-0000-4000-8000-0000000000C1\"><Date>2021-03-05T06:07:08.009Z</Date>"
+        "<Author>Jana</Author><Comment>first &amp; &lt;last&gt;</Comment></Comment>"
+        "<Comment Guid=\"0A1B2C3D-0000-4000-8000-0000000000C2\">"
+        "<Date Utc=\"2021-10-31T00:15:00.000Z\">2021-10-31T02:15:00.000Z</Date><Author>Łucja</Author>"
+        "<Comment xml:space=\"preserve\"><![CDATA[\n ]]></Comment>"
+        "<ModifiedDate>2022-05-06T07:08:09.010Z</ModifiedDate>"
+        "<ModifiedAuthor>Karel</ModifiedAuthor><VerbalStatus>Resolved</VerbalStatus>"
+        "<Status>Info</Status><ReplyToComment Guid=\"0A1B2C3D-0000-4000-8000-0000000000C1\"/>"
+        "<Viewpoint Guid=\"0A1B2C3D-0000-4000-8000-0000000000E1\" Index=\"5\">"
+        "<Visibility Default=\"true\"><Component>5</Component><Component>6</Component>"
+        "<IfcGuid>2ccccccccccccccccccccc</IfcGuid></Visibility><Coloring WithAlpha=\"true\">"
+        "<Color Value=\"8000FF00\"><Component>9</Component><IfcGuid>0aaaaaaaaaaaaaaaaaaaaa</IfcGuid>"
+        "</Color><Color Value=\"FF0000FF\"><Component>7</Component><Component>8</Component></Color>"
+        "<Color Value=\"FF123456\"><IfcGuid>1bbbbbbbbbbbbbbbbbbbbb</IfcGuid></Color></Coloring>"
+        "<Selection><Component>10</Component><Component>8589934592</Component>"
+        "<IfcGuid>3woirKUVTF1wlWXy6aBfQJ</IfcGuid></Selection><ClippingPlanes><ClippingPlane>"
+        "<Location X=\"1.500000\" Y=\"2.500000\" Z=\"3.500000\"/>"
+        "<Direction X=\"0.000000\" Y=\"0.000000\" Z=\"-1.000000\"/></ClippingPlane><ClippingPlane>"
+        "<Location X=\"-1000000000.000000\" Y=\"123456.789000\" Z=\"0.000000\"/>"
+        "<Direction X=\"0.100000\" Y=\"0.333333\" Z=\"0.000000\"/></ClippingPlane></ClippingPlanes>"
+        "<Lines><Line Color=\"11223344\" Flag1=\"1\" Flag2=\"-2\" Flag3=\"3\">"
+        "<Start X=\"0.500000\" Y=\"1.500000\" Z=\"2.500000\" Reserved=\"1\"/>"
+        "<End X=\"-1.000000\" Y=\"-2.000000\" Z=\"-3.000000\" Reserved=\"-1\"/></Line></Lines>"
+        "<ViewSetupHints InFile=\"true\" SpacesVisible=\"true\" OpeningsVisible=\"false\"/></Viewpoint>"
+        "</Comment><Comment Guid=\"0A1B2C3D-0000-4000-8000-0000000000C3\">"
+        "<Date>2021-03-06T00:00:00.000Z</Date><Author></Author><Comment></Comment>"
+        "<ModifiedDate>2021-03-07T00:00:00.000Z</ModifiedDate><ModifiedAuthor>é</ModifiedAuthor>"
+        "<Viewpoint Guid=\"0A1B2C3D-0000-4000-8000-0000000000E2\"><Visibility Default=\"false\"/>"
+        "<ViewSetupHints InFile=\"false\"/></Viewpoint></Comment><Components><Component>1</Component>"
+        "<Component>4294967297</Component><Component>-1</Component><Component>0</Component>"
+        "</Components><ReferenceLink>http://x/y?a=1&amp;b=2</ReferenceLink><Index>12</Index>"
+        "<Labels>Wall</Labels><Labels>Roof</Labels><Labels xml:space=\"preserve\"><![CDATA[ \t]]>"
+        "</Labels><Labels>Łódź</Labels>"
+        "<ModifiedDate Utc=\"2021-10-31T00:30:00.000Z\">2021-10-31T02:30:00.000Z</ModifiedDate>"
+        "<ModifiedAuthor>Petr</ModifiedAuthor><DueDate>2023-12-31T23:59:59.999Z</DueDate>"
+        "<AssignedTo>Karel</AssignedTo><BimSnippet SnippetType=\"IFC\" isExternal=\"true\">"
+        "<Reference>r.ifc</Reference><ReferenceSchema>s.xsd</ReferenceSchema></BimSnippet>"
+        "<DocumentReference Guid=\"0A1B2C3D-0000-4000-8000-0000000000D1\" isExternal=\"false\">"
+        "<ReferencedDocument>plan.pdf</ReferencedDocument><Description>Plan &amp; \"B\"</Description>"
+        "</DocumentReference><DocumentReference isExternal=\"true\">"
+        "<ReferencedDocument>http://x/d.pdf</ReferencedDocument></DocumentReference>"
+        "<RelatedTopic Guid=\"0a1b2c3d-0000-4000-8000-000000000002\"/>"
+        "<RelatedTopic Guid=\"ffffffff-0000-0000-0000-000000000009\"/>"
+        "<Viewpoint Guid=\"0e1f2a3b-0000-4000-8000-000000000001\" Index=\"0\">"
+        "<Visibility Default=\"false\"/><Selection><Component>11</Component></Selection></Viewpoint>"
+        "<LooseViewpoint Guid=\"0e1f2a3b-0000-4000-8000-000000000002\"><Visibility Default=\"true\">"
+        "<IfcGuid>2ccccccccccccccccccccc</IfcGuid></Visibility><Lines>"
+        "<Line Color=\"11223344\" Flag1=\"1\" Flag2=\"-2\" Flag3=\"3\">"
+        "<Start X=\"0.500000\" Y=\"1.500000\" Z=\"2.500000\" Reserved=\"1\"/>"
+        "<End X=\"-1.000000\" Y=\"-2.000000\" Z=\"-3.000000\" Reserved=\"2\"/></Line></Lines>"
+        "</LooseViewpoint><LooseViewpoint Guid=\"0e1f2a3b-0000-4000-8000-000000000003\">"
+        "<Visibility Default=\"false\"/><Lines><Line Color=\"11223344\" Flag1=\"1\" Flag2=\"-2\" Flag3=\"3\">"
+        "<Start X=\"0.500000\" Y=\"1.500000\" Z=\"2.500000\" Reserved=\"1\"/>"
+        "<End X=\"-1.000000\" Y=\"-2.000000\" Z=\"-3.000000\" Reserved=\"-1\"/></Line></Lines>"
+        "</LooseViewpoint></Topic></AMBRELON>\n");
+}
+
+// A topic of more children than an element's list keeps in place reads every one, in order.
+TEST(OwnDocument, ATopicOfManyChildrenReadsThemAll)
+{
+    TLCommentFile store;
+    Topic* t = store.CreateTopic();
+    for (int i = 0; i < 40; ++i)
+        t->Labels.push_back(UnicodeString(("label " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 30; ++i)
+        store.CreateComment(t)->CommentText = UnicodeString(("comment " + std::to_string(i)).c_str());
+    const std::string xml = Save(store);
+    TLCommentFile streamed, back;
+    ASSERT_TRUE(LoadStream(streamed, xml));
+    Load(back, xml);
+    for (TLCommentFile* read : {&streamed, &back})
+    {
+        ASSERT_EQ(read->GetTopicCount(), 1u);
+        const Topic& r = *read->GetTopic(0);
+        EXPECT_EQ(r.Labels, t->Labels);
+        ASSERT_EQ(r.Comments.size(), t->Comments.size());
+        for (size_t i = 0; i < r.Comments.size(); ++i)
+            EXPECT_EQ(r.Comments[i]->CommentText, t->Comments[i]->CommentText) << i;
+    }
 }
 
 // What was saved comes back as it was when reopened, and saves the same again: texts of blanks

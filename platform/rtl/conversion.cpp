@@ -729,15 +729,16 @@ double StrToFloatDef(const UnicodeString& s, double defaultValue, const TFormatS
 
 bool TryStrToBool(const UnicodeString& s, bool& value)
 {
+    // The names first: no number is one, and they are what documents hold.
+    if (SameText(s, u"True") || SameText(s, u"False"))
+    {
+        value = SameText(s, u"True");
+        return true;
+    }
     double number;
     if (TryStrToFloat(s, number))
     {
         value = number != 0;
-        return true;
-    }
-    if (SameText(s, u"True") || SameText(s, u"False"))
-    {
-        value = SameText(s, u"True");
         return true;
     }
     return false;

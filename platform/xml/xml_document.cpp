@@ -32,6 +32,7 @@
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/stream.h"
 #include "platform/xml/xml_chars.h"
+#include "platform/xml/xml_doc_holder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define AMBRELON_XML_ASAN 1
@@ -51,75 +52,6 @@
 
 namespace pal
 {
-
-// The libxml2 document shared by the document object and every node view of it: views keep it
-// alive after the document object let go of it.
-struct XmlDocHolder : XmlDocCount
-{
-    // A new holder of the document, which it frees.
-    static XmlDocRef Make(xmlDocPtr doc)
-    {
-        auto* holder = new XmlDocHolder(doc);
-        return XmlDocRef(holder, holder);
-    }
-
-    // Element and attribute names live in the document's dictionary (a parsed document has one).
-    explicit XmlDocHolder(xmlDocPtr d) : doc(d)
-    {
-        if (!doc->dict) doc->dict = xmlDictCreate();
-        if (!doc->dict)
-        {
-            xmlFreeDoc(doc);
-            throw EOutOfMemory(u"Out of memory");
-        }
-    }
-    ~XmlDocHolder()
-    {
-        for (xmlNodePtr node : orphans)
-            xmlFreeNode(node);
-        xmlFreeDoc(doc);
-    }
-    XmlDocHolder(const XmlDocHolder&) = delete;
-    XmlDocHolder& operator=(const XmlDocHolder&) = delete;
-
-    xmlDocPtr doc;
-    TXMLDocument* owner = nullptr; // null once the document object is gone
-    // Counts changes of the tree, so that node lists know when to look again.
-    uint64_t generation = 0;
-    // Nodes taken out of the tree (a replaced root): views may still point into them.
-    std::vector<xmlNodePtr> orphans;
-    // The names this document was given, checked once each, with their dictionary copies.
-    struct KnownName
-    {
-        std::u16string name;
-        const xmlChar* interned = nullptr;
-    };
-    // Made when the first name is given (a document only read needs none): a block this large
-    // has the allocator tidy up its small free blocks, which it had better not do before a parse.
-    static constexpr size_t kKnownNames = 128;
-    std::unique_ptr<KnownName[]> names;
-
-    // The UTF-16 names of the document's nodes, each made once: by their UTF-8 text, and found
-    // again by the address of that text (compared, as a freed name's address may come back with
-    // another name). Made when the first name is asked for, so that the holder stays small.
-    struct NameTexts
-    {
-        struct TextHash
-        {
-            using is_transparent = void;
-            size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-        };
-        std::unordered_map<std::string, std::u16string, TextHash, std::equal_to<>> byText;
-        struct Slot
-        {
-            const xmlChar* name = nullptr;
-            const std::pair<const std::string, std::u16string>* entry = nullptr;
-        };
-        static constexpr size_t kSlots = 64;
-        Slot byAddress[kSlots];
-    };
-    std::unique_ptr<NameTexts> nameTexts;
-};
 
 void FreeXmlDocHolder(XmlDocHolder* holder) noexcept
 {
@@ -302,10 +234,13 @@ std::string ToXml(const UnicodeString& text)
     return ToXml(std::u16string_view(text.u16()));
 }
 
-void InitLibrary()
+// The element's attribute of that qualified name, if any.
+xmlAttrPtr FindAttribute(xmlNodePtr element, std::u16string_view name)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    if (element->type != XML_ELEMENT_NODE) return nullptr;
+    for (xmlAttrPtr a = element->properties; a; a = a->next)
+        if (HasQualifiedName(a->ns, a->name, name)) return a;
+    return nullptr;
 }
 
 bool IsBlank(const xmlChar* s)
@@ -407,11 +342,17 @@ const std::u16string& QualifiedName(XmlDocHolder& holder, xmlNodePtr n)
     return found->second;
 }
 
-// The name as the document's dictionary holds it when it is a valid element or attribute name;
-// EXMLDocError otherwise. The few names a document uses are checked once each and remembered.
-const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
+} // namespace
+
+void pal::InitXmlLibrary()
 {
-    const std::u16string& s = name.u16();
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// The few names a document uses are checked once each and remembered.
+const xmlChar* pal::InternName(XmlDocHolder& holder, std::u16string_view s)
+{
     XmlDocHolder::KnownName* slot = nullptr;
     if (!s.empty() && s.size() <= 32)
     {
@@ -424,9 +365,9 @@ const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
             std::memcmp(slot->name.data(), s.data(), n * sizeof(char16_t)) == 0)
             return slot->interned;
     }
-    const std::string utf8 = ToXml(name);
+    const std::string utf8 = ToXml(s);
     if (utf8.empty() || xmlValidateQName(X(utf8), 0) != 0)
-        throw EXMLDocError(u"Invalid element or attribute name \"" + name + u"\"");
+        throw EXMLDocError(u"Invalid element or attribute name \"" + UnicodeString(s) + u"\"");
     const xmlChar* interned = xmlDictLookup(holder.doc->dict, X(utf8), static_cast<int>(utf8.size()));
     if (!interned) throw EOutOfMemory(u"Out of memory");
     if (slot)
@@ -436,6 +377,9 @@ const xmlChar* InternName(XmlDocHolder& holder, const UnicodeString& name)
     }
     return interned;
 }
+
+namespace
+{
 
 TXMLDocOptions OptionsOf(XmlDocHolder* holder)
 {
@@ -584,9 +528,7 @@ public:
     UnicodeString Text() const override
     {
         if (m_node->type != XML_ELEMENT_NODE) return ContentOf(m_node);
-        if (!m_node->children) return UnicodeString();
-        if (IsTextElement()) return FromXml(m_node->children->content);
-        throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
+        return pal::ElementText(*m_holder, m_node);
     }
     void SetText(const UnicodeString& value) override
     {
@@ -595,32 +537,7 @@ public:
             SetContent(value);
             return;
         }
-        if (m_node->children && !IsTextElement())
-            throw EXMLDocError(u"Element \"" + NodeName() + u"\" does not contain a single text node");
-        // Deliberately unlike the original engine: a text of white space alone would read back as
-        // nothing (white space between elements goes when a document is read), so it is written
-        // as a CDATA section, which is kept.
-        const bool cdata = IsBlankForCData(value);
-        xmlNodePtr child = m_node->children;
-        if (child && (child->type == XML_CDATA_SECTION_NODE) == cdata)
-        {
-            xmlNodeSetContent(child, X(TextToXml(value, kMaxText)));
-        }
-        else
-        {
-            xmlNodePtr made = NewText(m_node->doc, value, kMaxText, cdata);
-            if (child)
-            {
-                xmlUnlinkNode(child);
-                // A view of the old text may still be held.
-                if (child->_private)
-                    m_holder->orphans.push_back(child);
-                else
-                    xmlFreeNode(child);
-            }
-            xmlAddChild(m_node, made);
-        }
-        ++m_holder->generation;
+        pal::SetElementText(*m_holder, m_node, value);
     }
     bool IsTextElement() const override
     {
@@ -653,54 +570,28 @@ public:
 
     OleVariant GetAttribute(const UnicodeString& name) const override
     {
-        xmlAttrPtr attr = FindAttr(name);
-        if (!attr) return OleVariant();
-        xmlNodePtr only = attr->children;
-        if (!only) return OleVariant(UnicodeString());
-        if (only->type == XML_TEXT_NODE && !only->next) return OleVariant(FromXml(only->content));
-        xmlChar* value = xmlNodeListGetString(m_node->doc, attr->children, 1);
-        UnicodeString text = FromXml(value);
-        xmlFree(value);
-        return OleVariant(text);
+        UnicodeString value;
+        if (!pal::ElementAttribute(m_node, name.u16(), value)) return OleVariant();
+        return OleVariant(std::move(value));
     }
     void SetAttribute(const UnicodeString& name, const OleVariant& value) override
     {
         if (m_node->type != XML_ELEMENT_NODE) throw EXMLDocError(u"Only elements have attributes");
         if (value.IsNull())
         {
-            if (xmlAttrPtr attr = FindAttr(name)) xmlRemoveProp(attr);
+            if (xmlAttrPtr attr = FindAttribute(m_node, name.u16())) xmlRemoveProp(attr);
             ++m_holder->generation;
             return;
         }
-        const UnicodeString* text = value.AsText();
-        UnicodeString converted;
-        if (!text)
-        {
-            converted = value.ToText();
-            text = &converted;
-        }
-        const bool isNew = !FindAttr(name);
-        const xmlChar* interned = isNew ? InternName(*m_holder, name) : nullptr;
-        if (isNew && name.u16().find(u':') == std::u16string::npos)
-        {
-            // A new attribute without a prefix is made directly, its name from the dictionary.
-            xmlNodePtr content = NewText(m_node->doc, *text, kMaxAttributeValue);
-            xmlAttrPtr attr = xmlNewNsPropEatName(m_node, nullptr, const_cast<xmlChar*>(interned), nullptr);
-            if (!attr)
-            {
-                xmlFreeNode(content);
-                throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
-            }
-            content->parent = reinterpret_cast<xmlNodePtr>(attr);
-            attr->children = attr->last = content;
-        }
-        else if (!xmlSetProp(m_node, X(ToXml(name)), X(TextToXml(*text, kMaxAttributeValue))))
-        {
-            throw EXMLDocError(u"Cannot set attribute \"" + name + u"\"");
-        }
-        ++m_holder->generation;
+        if (const UnicodeString* text = value.AsText())
+            pal::SetElementAttribute(*m_holder, m_node, name.u16(), *text);
+        else
+            pal::SetElementAttribute(*m_holder, m_node, name.u16(), value.ToText());
     }
-    bool HasAttribute(const UnicodeString& name) const override { return FindAttr(name) != nullptr; }
+    bool HasAttribute(const UnicodeString& name) const override
+    {
+        return pal::ElementHasAttribute(m_node, name.u16());
+    }
     int AttributeCount() const override
     {
         int count = 0;
@@ -749,13 +640,6 @@ private:
         }
         throw EXMLDocError(u"Cannot set the value of a node of this type");
     }
-    xmlAttrPtr FindAttr(const UnicodeString& name) const
-    {
-        if (m_node->type != XML_ELEMENT_NODE) return nullptr;
-        for (xmlAttrPtr a = m_node->properties; a; a = a->next)
-            if (HasQualifiedName(a->ns, a->name, name.u16())) return a;
-        return nullptr;
-    }
 
     XmlDocRef m_holder;
     xmlNodePtr m_node;
@@ -773,8 +657,15 @@ _di_IXMLNode ViewOf(const XmlDocRef& holder, xmlNodePtr node)
 _di_IXMLNode XmlNode::AppendElement(const XmlDocRef& holder, xmlNodePtr parent, const UnicodeString& tagName,
                                     int index)
 {
-    xmlNodePtr element = xmlNewDocNodeEatName(holder->doc, nullptr,
-                                              const_cast<xmlChar*>(InternName(*holder, tagName)), nullptr);
+    return ViewOf(holder, pal::AddElement(*holder, parent, tagName.u16(), index));
+}
+
+} // namespace
+
+xmlNodePtr pal::AddElement(XmlDocHolder& holder, xmlNodePtr parent, std::u16string_view name, int index)
+{
+    xmlNodePtr element =
+        xmlNewDocNodeEatName(holder.doc, nullptr, const_cast<xmlChar*>(InternName(holder, name)), nullptr);
     if (!element) throw EOutOfMemory(u"Out of memory");
     xmlNodePtr before = nullptr;
     if (index >= 0)
@@ -787,9 +678,119 @@ _di_IXMLNode XmlNode::AppendElement(const XmlDocRef& holder, xmlNodePtr parent, 
         xmlAddPrevSibling(before, element);
     else
         xmlAddChild(parent, element);
-    ++holder->generation;
-    return ViewOf(holder, element);
+    ++holder.generation;
+    return element;
 }
+
+void pal::SetElementText(XmlDocHolder& holder, xmlNodePtr element, const UnicodeString& value)
+{
+    xmlNodePtr child = element->children;
+    if (child && (child->next || !IsTextLike(child)))
+        throw EXMLDocError(u"Element \"" + UnicodeString(QualifiedName(holder, element)) +
+                           u"\" does not contain a single text node");
+    // Deliberately unlike the original engine: a text of white space alone would read back as
+    // nothing (white space between elements goes when a document is read), so it is written
+    // as a CDATA section, which is kept.
+    const bool cdata = IsBlankForCData(value);
+    if (child && (child->type == XML_CDATA_SECTION_NODE) == cdata)
+    {
+        xmlNodeSetContent(child, X(TextToXml(value, kMaxText)));
+    }
+    else
+    {
+        xmlNodePtr made = NewText(element->doc, value, kMaxText, cdata);
+        if (child)
+        {
+            xmlUnlinkNode(child);
+            // A view of the old text may still be held.
+            if (child->_private)
+                holder.orphans.push_back(child);
+            else
+                xmlFreeNode(child);
+        }
+        xmlAddChild(element, made);
+    }
+    ++holder.generation;
+}
+
+void pal::SetElementAttribute(XmlDocHolder& holder, xmlNodePtr element, std::u16string_view name,
+                              const UnicodeString& value)
+{
+    const bool isNew = !FindAttribute(element, name);
+    const xmlChar* interned = isNew ? InternName(holder, name) : nullptr;
+    if (isNew && name.find(u':') == std::u16string_view::npos)
+    {
+        // A new attribute without a prefix is made directly, its name from the dictionary.
+        xmlNodePtr content = NewText(element->doc, value, kMaxAttributeValue);
+        xmlAttrPtr attr = xmlNewNsPropEatName(element, nullptr, const_cast<xmlChar*>(interned), nullptr);
+        if (!attr)
+        {
+            xmlFreeNode(content);
+            throw EXMLDocError(u"Cannot set attribute \"" + UnicodeString(name) + u"\"");
+        }
+        content->parent = reinterpret_cast<xmlNodePtr>(attr);
+        attr->children = attr->last = content;
+    }
+    else if (!xmlSetProp(element, X(ToXml(name)), X(TextToXml(value, kMaxAttributeValue))))
+    {
+        throw EXMLDocError(u"Cannot set attribute \"" + UnicodeString(name) + u"\"");
+    }
+    ++holder.generation;
+}
+
+UnicodeString pal::ElementText(XmlDocHolder& holder, xmlNodePtr element)
+{
+    xmlNodePtr child = element->children;
+    if (!child) return UnicodeString();
+    if (!child->next && IsTextLike(child)) return FromXml(child->content);
+    throw EXMLDocError(u"Element \"" + UnicodeString(QualifiedName(holder, element)) +
+                       u"\" does not contain a single text node");
+}
+
+bool pal::ElementHasAttribute(xmlNodePtr element, std::u16string_view name)
+{
+    return FindAttribute(element, name) != nullptr;
+}
+
+bool pal::ElementAttribute(xmlNodePtr element, std::u16string_view name, UnicodeString& value)
+{
+    xmlAttrPtr attr = FindAttribute(element, name);
+    if (!attr) return false;
+    xmlNodePtr only = attr->children;
+    if (!only)
+        value = UnicodeString();
+    else if (only->type == XML_TEXT_NODE && !only->next)
+        value = FromXml(only->content);
+    else
+    {
+        xmlChar* text = xmlNodeListGetString(element->doc, attr->children, 1);
+        value = FromXml(text);
+        xmlFree(text);
+    }
+    return true;
+}
+
+std::u16string_view pal::ElementName(XmlDocHolder& holder, xmlNodePtr element)
+{
+    return QualifiedName(holder, element);
+}
+
+_di_IXMLNode pal::ViewOfNode(XmlDocHolder& holder, xmlNodePtr node)
+{
+    return ViewOf(XmlDocRef(&holder, &holder), node);
+}
+
+bool pal::NodeBehind(const IXMLNode* view, XmlDocHolder*& holder, xmlNodePtr& node)
+{
+    const auto* known = dynamic_cast<const XmlNode*>(view);
+    if (!known) return false;
+    holder = known->HolderPtr().get();
+    node = known->Node();
+    return true;
+}
+
+namespace
+{
 
 // The children of an element or of the document. The count is taken again whenever the tree
 // changed since; a child is reached from the last one reached, the first or the last child,
@@ -1158,7 +1159,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_N
 
 TXMLDocument::TXMLDocument(TComponent* owner)
 {
-    InitLibrary();
+    pal::InitXmlLibrary();
     if (owner) throw EXMLDocError(u"Documents with an owner are not supported: use an interface pointer");
 }
 
@@ -1310,7 +1311,7 @@ void TXMLDocument::SaveToFile(const UnicodeString& fileName)
 
 void TXMLDocument::Parse(const char* data, size_t size, const char* forcedEncoding, const BodyReader* reader)
 {
-    InitLibrary();
+    pal::InitXmlLibrary();
     if (m_reading) throw EXMLDocError(u"The document is being read");
     if (m_holder)
     {
