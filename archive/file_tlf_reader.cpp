@@ -7,6 +7,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/win32/kernel.h"
+
 // Worker threads read the announced entries in order, each through a reader of its own that
 // applies the same checks (names, caps, overlaps, sizes, CRC). What they read waits, within a
 // limit, until it is taken; an entry asked for before a worker started it is left to the caller.
@@ -19,6 +21,9 @@ public:
 
     ReadAhead(Zip_File& zip, const std::vector<UnicodeString>& names)
     {
+        // On one processor the caller reads everything itself: workers would only take turns with it.
+        const unsigned count = std::min(pal::UsableProcessorCount() - 1, 3u);
+        if (count == 0) return;
         for (const UnicodeString& name : names)
         {
             // By exact name, as the caller asks for them: entries whose names differ only in letter
@@ -26,8 +31,6 @@ public:
             std::string key = pal::ToUtf8(name.c_str());
             if (slots.emplace(key, Slot{}).second) order.push_back(std::move(key));
         }
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::clamp(cores - 1, 1u, 3u);
         if (!zip.index_entries()) return;
         // Each worker makes its own reader, so the caller does not wait for them.
         for (unsigned i = 0; i < count; ++i)

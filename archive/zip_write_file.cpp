@@ -21,6 +21,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/uninitialized.h"
+#include "platform/win32/kernel.h"
 
 namespace
 {
@@ -170,8 +171,7 @@ struct Zip_Write_File::Pipeline
 
     explicit Pipeline(zipFile zip) : handle(zip)
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned count = std::clamp(cores - 1, 1u, 4u);
+        const unsigned count = std::clamp(pal::UsableProcessorCount() - 1, 1u, 4u);
         // Threads that cannot be started (the system's limit on threads) leave their work to the
         // caller's thread: fewer packers, or, without the writer thread or any packer, the caller
         // packs and writes each entry as it hands it over.

@@ -24,6 +24,7 @@
 #include "model/topic_file_entries.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/conversion.h"
+#include "platform/win32/kernel.h"
 #include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_document.h"
 
@@ -57,19 +58,19 @@ void ReadPicturesAndViewStates(SharedEntries& entries, const std::vector<Unicode
     }
 }
 
-// Runs the work on a thread of its own; where no thread can be started, on the caller's thread
-// when its result is asked for.
+// Runs the work on a thread of its own; on one processor, or where no thread can be started, on
+// the caller's thread when its result is asked for.
 template <class Work>
 auto Beside(Work work) -> std::future<decltype(work())>
 {
     try
     {
-        return std::async(std::launch::async, work);
+        if (pal::UsableProcessorCount() > 1) return std::async(std::launch::async, work);
     }
     catch (const std::system_error&)
     {
-        return std::async(std::launch::deferred, std::move(work));
     }
+    return std::async(std::launch::deferred, std::move(work));
 }
 
 // Names the log gives of what could not be read; the rest are counted.

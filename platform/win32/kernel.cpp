@@ -1,11 +1,14 @@
 #include "platform/win32/kernel.h"
 
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 namespace
 {
@@ -78,6 +81,13 @@ DWORD GetCurrentProcessId()
 DWORD GetCurrentThreadId()
 {
     return static_cast<DWORD>(syscall(SYS_gettid));
+}
+
+unsigned pal::UsableProcessorCount()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 namespace pal

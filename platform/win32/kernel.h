@@ -55,3 +55,12 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
 DWORD GetCurrentProcessId();
 DWORD GetCurrentThreadId();
+
+namespace pal
+{
+
+// The processors the calling thread may run on (its affinity), at least 1: where work is spread
+// over threads, more threads than this only take turns.
+unsigned UsableProcessorCount();
+
+} // namespace pal

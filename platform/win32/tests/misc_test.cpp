@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,30 @@ TEST(KernelTest, LastErrorIsPerThread)
     other.join();
     EXPECT_EQ(seenByOther, 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+TEST(KernelTest, UsableProcessorsAreThoseOfTheThreadsAffinity)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(pal::UsableProcessorCount(), static_cast<unsigned>(CPU_COUNT(&allowed)));
+    // A thread bound to one of them may use that one only.
+    unsigned onOne = 0;
+    std::thread bound(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed))
+                {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            if (sched_setaffinity(0, sizeof one, &one) == 0) onOne = pal::UsableProcessorCount();
+        });
+    bound.join();
+    EXPECT_EQ(onOne, 1u);
 }
 
 TEST(KernelTest, ClocksAdvance)
