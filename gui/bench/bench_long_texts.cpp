@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "gui/bench/bench_text.h"
@@ -16,6 +15,7 @@
 #include "model/comment.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
+#include "platform/testkit/resident_peak.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/winuser.h"
@@ -27,21 +27,6 @@ namespace
 {
 
 using bench::ThreadMilliseconds;
-
-// The peak resident memory in MiB since the last ResetPeak().
-double PeakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct Figures
 {
@@ -63,14 +48,14 @@ Figures Measure(size_t length)
     comment->Author = run;
     plugin.Store()->CreateTopic()->Title = u"short";
     testkit::InputDriver input;
-    ResetPeak();
+    const testkit::ResidentPeak resident;
     double t = ThreadMilliseconds();
     Tfrm_topics* window = bench::OpenTopicsWindow(plugin, input);
     const double open = ThreadMilliseconds() - t;
     t = ThreadMilliseconds();
     window->gridTopics->Repaint();
     const double paint = ThreadMilliseconds() - t;
-    const double peak = PeakMiB();
+    const double peak = resident.MiB();
     bench::CloseTopicsWindow(window, input);
     return {open, paint, peak};
 }

@@ -21,6 +21,7 @@
 
 #include "host/ifc_model.h"
 #include "host/talmora_host.h"
+#include "platform/testkit/resident_peak.h"
 
 namespace
 {
@@ -127,21 +128,6 @@ uint64_t WriteModel(const std::string& path, uint64_t targetBytes)
     return static_cast<uint64_t>(out.tellp());
 }
 
-// Resident memory in bytes from /proc/self/status: "VmRSS" now or "VmHWM" at its peak.
-uint64_t Memory(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string word;
-    while (in >> word)
-        if (word == std::string(key) + ":")
-        {
-            uint64_t kilobytes = 0;
-            in >> kilobytes;
-            return kilobytes * 1024;
-        }
-    return 0;
-}
-
 // Runs the work in a child process and prints its time and the growth of its peak memory.
 void Measure(const char* name, uint64_t fileBytes, const std::function<size_t()>& work)
 {
@@ -149,7 +135,7 @@ void Measure(const char* name, uint64_t fileBytes, const std::function<size_t()>
     pid_t child = fork();
     if (child == 0)
     {
-        uint64_t before = Memory("VmRSS");
+        const testkit::ResidentPeak resident;
         auto start = std::chrono::steady_clock::now();
         size_t objects = 0;
         try
@@ -162,10 +148,9 @@ void Measure(const char* name, uint64_t fileBytes, const std::function<size_t()>
             std::_Exit(1);
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        uint64_t peak = Memory("VmHWM") - before;
-        std::printf("%-14s %8.2f s  %8.1f MB peak  %5.2fx the file  %zu objects\n", name, seconds,
-                    static_cast<double>(peak) / (1 << 20),
-                    static_cast<double>(peak) / static_cast<double>(fileBytes), objects);
+        const double peak = resident.MiBAbove();
+        std::printf("%-14s %8.2f s  %8.1f MB peak  %5.2fx the file  %zu objects\n", name, seconds, peak,
+                    peak * (1 << 20) / static_cast<double>(fileBytes), objects);
         std::fflush(stdout);
         std::_Exit(0);
     }

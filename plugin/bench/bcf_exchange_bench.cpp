@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +36,7 @@
 #include "archive/tlf_entry.h"
 #include "archive/zip_write_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/resident_peak.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
 #include "plugin/bench/bcf_floors.h"
@@ -113,18 +113,6 @@ bool Measure(Plugin& plugin, const std::filesystem::path& folder, const std::str
     return figures.topics > 0;
 }
 
-// A figure of /proc/self/status, in KiB.
-long StatusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::atol(line.c_str() + length + 1);
-    return -1;
-}
-
 struct Peak
 {
     bool ok = false;
@@ -146,12 +134,11 @@ Peak MeasurePeak(const std::function<bool()>& prepare, const std::function<bool(
         if (prepare())
         {
             // The peak so far is forgotten: the highest resident size starts again from now.
-            std::ofstream("/proc/self/clear_refs") << "5";
-            const long base = StatusKiB("VmRSS");
+            const testkit::ResidentPeak resident;
             const auto start = Clock::now();
             peak.ok = work();
             peak.ms = Milliseconds(start);
-            peak.mib = (StatusKiB("VmHWM") - base) / 1024.0;
+            peak.mib = resident.MiBAbove();
         }
         const ssize_t written = ::write(channel[1], &peak, sizeof peak);
         ::_exit(written == sizeof peak ? 0 : 1);

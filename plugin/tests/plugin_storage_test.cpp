@@ -26,6 +26,7 @@
 #include "model/model_text.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/no_new_threads.h"
+#include "platform/testkit/resident_peak.h"
 #include "plugin/entry_storage.h"
 #include "plugin/tests/plugin_fixture.h"
 
@@ -744,18 +745,6 @@ TEST_F(PluginStorageTest, RunningOutOfMemoryFailsTheSaveOrLoadWithItsMessage)
 }
 
 
-// A figure of /proc/self/status, in KiB.
-long StatusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::atol(line.c_str() + length + 1);
-    return -1;
-}
-
 // Every ASCII letter in the other case.
 std::string OtherCase(std::string text)
 {
@@ -1012,8 +1001,7 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
         const std::optional<std::string> peak = testkit::InChildProcess(
             [&]() -> std::string
             {
-                std::ofstream("/proc/self/clear_refs") << "5";
-                const long base = StatusKiB("VmRSS");
+                const testkit::ResidentPeak resident;
                 bool loaded = false;
                 if (own)
                 {
@@ -1022,7 +1010,7 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
                 }
                 else
                     loaded = m_plugin->LoadCommentsFromTLF(&project);
-                const double mib = (StatusKiB("VmHWM") - base) / 1024.0;
+                const double mib = resident.MiBAbove();
                 const bool whole = loaded && Store().GetTopicCount() == 1 &&
                                    Store().GetTopic(0)->Comments.at(0)->Viewpoint->Image;
                 return std::to_string(mib) + (whole ? "" : " not loaded whole");
