@@ -48,7 +48,7 @@ for run in $(seq 1 "$runs"); do
     result=FAILED
   fi
   longest=$(grep -E 'Test +#[0-9]+: ' "$log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 s \1/' |
-    sort -rn | head -n 1)
+    sort -rn | head -n 1 || true)
   echo "run $run: $result; load average $(cut -d' ' -f1 /proc/loadavg); longest test: ${longest:-?} (log: $log)"
 done
 echo "$passed of $runs runs passed"
