@@ -179,24 +179,63 @@ protected:
             if (button.caption.rfind(u"Topics (", 0) == 0) return button.caption;
         return u"";
     }
-    // The topics window's topic title edited in place: a double click on the title row's value.
-    void RenameCurrentTopic(const std::string& title)
+    // The fields' grid of the topics window.
+    TStringGrid* FieldsGrid()
     {
         TCustomForm* topics = FormOfClass(u"Tfrm_topics");
-        ASSERT_NE(topics, nullptr);
-        auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
-        ASSERT_NE(info, nullptr);
-        const TRect cell = info->CellRect(1, 0);
+        return topics ? testkit::Find<TStringGrid>(topics, u"gridInfo") : nullptr;
+    }
+    // A double click on a cell of the fields' grid: the editor it opens, or null when none did.
+    TControl* OpenFieldEditor(TStringGrid* info, int column, int row, const char16_t* editorName)
+    {
+        const TRect cell = info->CellRect(column, row);
         const POINT p = ScreenCentre(info, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
         m_tester->Click(p);
         m_tester->Click(p);
-        TControl* editor = testkit::Find<TControl>(topics, u"editTitle");
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(Pump([&] { return editor->Visible(); })) << "the title editor did not open";
-        m_tester->Stroke(XK_a, {XK_Control_L});
-        Type(title);
+        TControl* editor = testkit::Find<TControl>(GetParentForm(info), editorName);
+        return editor && Pump([&] { return editor->Visible(); }) ? editor : nullptr;
+    }
+    // The text typed into an open editor of the fields' grid (the screen then shot as `step`, when
+    // one is given), then Enter, which closes it.
+    void TypeAndEnter(TControl* editor, const std::string& text, const std::string& step = {})
+    {
+        Type(text);
+        if (!step.empty()) Shot(step);
         m_tester->Stroke(XK_Return);
         EXPECT_TRUE(Pump([&] { return !editor->Visible(); }));
+    }
+    // The topics window's topic title edited in place: a double click on the title row's value.
+    void RenameCurrentTopic(const std::string& title)
+    {
+        TStringGrid* info = FieldsGrid();
+        ASSERT_NE(info, nullptr);
+        TControl* editor = OpenFieldEditor(info, 1, 0, u"editTitle");
+        ASSERT_NE(editor, nullptr) << "the title editor did not open";
+        m_tester->Stroke(XK_a, {XK_Control_L});
+        TypeAndEnter(editor, title);
+    }
+    // The current topic's due date typed key by key into its picker, then Enter: the fields' grid
+    // is scrolled down to the due-date row with the arrow key, and a double click on the row's
+    // value opens the picker.
+    void TypeDueDate(const std::string& date)
+    {
+        TStringGrid* info = FieldsGrid();
+        ASSERT_NE(info, nullptr);
+        constexpr int kDueDateRow = 6;
+        const TRect title = info->CellRect(0, 0);
+        m_tester->Click(ScreenCentre(info, (title.left + title.right) / 2, (title.top + title.bottom) / 2));
+        ASSERT_TRUE(Pump([&] { return info->Focused(); })) << "the fields' grid has no focus";
+        for (int i = 0; i < 10 && info->Row() < kDueDateRow; ++i)
+        {
+            const int row = info->Row();
+            m_tester->Stroke(XK_Down);
+            ASSERT_TRUE(Pump([&] { return info->Row() != row; })) << "Down left the row at " << row;
+        }
+        ASSERT_EQ(info->Row(), kDueDateRow);
+        ASSERT_TRUE(Quiet());
+        TControl* picker = OpenFieldEditor(info, 3, kDueDateRow, u"editDueDate");
+        ASSERT_NE(picker, nullptr) << "the due-date picker did not open";
+        TypeAndEnter(picker, date, "due-date-typed");
     }
     // The next popup menu: its picture, then a click on its first or last item.
     void OnMenu(const std::string& step, bool lastItem)
@@ -371,6 +410,8 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
         RenameCurrentTopic(titles[i]);
         Shot("topic-" + std::to_string(i + 1));
     }
+    // A due date typed with the keyboard is stored as typed.
+    TypeDueDate("24.12.2026");
 
     // The search box: Ctrl+A selects its text, so the next word replaces it; Ctrl+Backspace empties it.
     TCustomForm* topics = FormOfClass(u"Tfrm_topics");
@@ -513,6 +554,10 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     EXPECT_NE(text.find("Door too narrow"), std::string::npos);
     EXPECT_NE(text.find("Window sill too low"), std::string::npos);
     EXPECT_EQ(Count(text, "<Comment Guid="), 2u) << text;
+    // The due date as typed, in local time.
+    const size_t due = text.find("<DueDate");
+    ASSERT_NE(due, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('>', due) + 1, 19), "2026-12-24T00:00:00") << text.substr(due, 80);
     m_tester->Click(Centre(Ribbon(u"Topics (2)")));
     ASSERT_TRUE(Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
     // Where the person left it, with its size.
