@@ -7,7 +7,8 @@
 // - The caller's thread owns every object of this layer: it makes, uses and destroys a reader or a
 //   writer, and only it calls their functions. No object may be used by two threads at once;
 //   Zip_File::Another() is the one call other threads may make while the caller reads.
-// - Read-ahead workers (FileTLFReader::read_ahead): up to three threads, each with a reader of its
+// - Read-ahead workers (FileTLFReader::read_ahead): up to three threads, one fewer than the
+//   processors the caller's thread may run on (none on one processor), each with a reader of its
 //   own (Zip_File::Another), inflate and check the announced entries in order. Every reader of one
 //   reading reads the file that reading opened, through its one descriptor (pread, which any
 //   thread may do): a file renamed over the path meanwhile is never read. What they read
@@ -16,8 +17,9 @@
 //   worker could not read, are read by the caller as always; a worker that fails ends, leaving the
 //   entries to the others and to the caller.
 //   Workers end with the reader, or when read_ahead is called again.
-// - Writer threads (Zip_Write_File): packers (up to four) take CRCs and deflate entries; one
-//   writer thread puts them into the archive in the order the caller handed them over. The caller
+// - Writer threads (Zip_Write_File): packers (up to four, one fewer than the processors the
+//   caller's thread may run on, at least one) take CRCs and deflate entries; one writer thread
+//   puts them into the archive in the order the caller handed them over. The caller
 //   goes on meanwhile and waits only while 8 MiB or 1,024 entries are on their way. Only the
 //   writer thread touches the archive until finish(): an entry above 4 MiB is not gathered whole,
 //   it travels to the writer thread in pieces of 4 MiB through the same queue, and the writer
