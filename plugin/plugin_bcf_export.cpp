@@ -21,9 +21,11 @@ bool Plugin::ExportBCF(CommandScope& scope, const UnicodeString& path, FileForma
     bool packModel = true;
     if (IsBcf2(format))
     {
-        const std::optional<int> answer =
-            scope.Loop([this] { return ShowMessage(get_text("save_with_ifc_projects"),
-                                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2); });
+        const std::optional<int> answer = scope.Loop(
+            [this] {
+                return ShowMessage(get_text("save_with_ifc_projects"),
+                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2);
+            });
         if (!answer) return false;
         packModel = *answer == IDYES;
     }

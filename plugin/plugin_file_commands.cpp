@@ -146,8 +146,11 @@ bool Plugin::SaveFile(CommandScope& scope, const UnicodeString& chosenName, int 
     if (fileName != chosenName && FileExists(fileName))
     {
         const std::optional<int> overwrite = scope.Loop(
-            [&] { return AskYesNo(UnicodeString(get_text("save_overwrite_file")) + u" " +
-                                  ExtractFileName(fileName) + u" ?"); });
+            [&]
+            {
+                return AskYesNo(UnicodeString(get_text("save_overwrite_file")) + u" " +
+                                ExtractFileName(fileName) + u" ?");
+            });
         if (!overwrite) return true;
         if (!*overwrite) return false;
     }

@@ -145,7 +145,8 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
     if (read.indexLost)
         report.Add(get_text("entries_index_lost"), false);
     else if (read.lostEntries > 0)
-        report.Add(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}), false);
+        report.Add(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}),
+                   false);
     AddRenewals(report, read.renewedGuids);
     return store;
 }

@@ -615,7 +615,6 @@ TEST_F(EditListsTest, TheGridFillsItsWidthRightAfterOpening)
             });
 }
 
-
 // A name the editor would refuse is never added: no entry may equal another ignoring letter case.
 TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
 {
@@ -636,8 +635,6 @@ TEST_F(EditListsTest, AddPicksANameThatNoEntryHasInAnyLetterCase)
     EXPECT_EQ(Store().Lists[TopicList::TopicStatus],
               (Entries{u"Open", u"STATUS", u"status 2", u"Status 1", u"Closed", u"ReOpened"}));
 }
-
-
 
 // A language file without the column texts: the headers show their keys, wider than designed. The
 // name column gives way, so the three columns fit without a scroll bar and stay where they are

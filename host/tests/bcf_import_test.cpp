@@ -548,7 +548,6 @@ TEST_F(BcfImportHostTest, RefusedArchivesLeaveTheTopicsAsTheyWere)
     EXPECT_FALSE(fs::exists(CaseFolder() / "x"));
 }
 
-
 // A related topic named by a braced or spaced GUID names the topic of the GUID it spells, as a
 // topic's own braced GUID does: it shows with that topic's title and is exported again.
 TEST_F(BcfImportHostTest, ARelatedTopicOfABracedGuidNamesTheTopicItSpells)

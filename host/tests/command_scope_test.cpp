@@ -42,7 +42,6 @@ const std::u16string kSaveStopped =
 const std::u16string kLoadStopped =
     u"The model or the topics changed while Ambrelon waited for your answer. Nothing was loaded.";
 
-
 std::string LegacyFile()
 {
     legacy::Annotation annotation;

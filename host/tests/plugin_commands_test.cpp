@@ -474,7 +474,6 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
     EXPECT_TRUE(pal::ShownMessageBoxes().empty());
 }
 
-
 // A user meets every GUID an import renewed in one message, whatever else the import tells: beside
 // the objects the model lacks it is the same box, with the error's icon.
 TEST_F(PluginCommandsHostTest, EveryRenewedGuidIsToldBesideTheImportsOtherMessages)

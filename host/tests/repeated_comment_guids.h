@@ -12,7 +12,7 @@ namespace repeated_comment_guids
 
 // The message that tells of GUIDs renewed.
 inline const std::u16string kTold = u"Some topics, viewpoints or comments had a GUID that another one holds, "
-                                       u"or no valid GUID, and were given another one.";
+                                    u"or no valid GUID, and were given another one.";
 
 inline const std::string kTopic = "5a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
 inline const std::string kComment = "c0000000-0000-4000-8000-000000000001";

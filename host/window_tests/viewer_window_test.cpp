@@ -172,7 +172,8 @@ TEST_F(ViewerWindowTest, TheProgramShowsTheViewerAndEndsWhenTheWindowIsClosed)
     // The title names the model once it is open in the window.
     unsigned long main = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(x11test::kGuardMs);
-    while (!(main = m_tester->FindWindow("Talmora - small-house.ifc")) && std::chrono::steady_clock::now() < until)
+    while (!(main = m_tester->FindWindow("Talmora - small-house.ifc")) &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(main, 0u) << ReadFile(out);
     EXPECT_TRUE(Logged("loaded"));

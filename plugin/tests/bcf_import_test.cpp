@@ -788,8 +788,8 @@ TEST_F(BcfImportTest, MarkupTopicGuidsAndViewpointGuidsMustBeGuids)
     EXPECT_NE(log.find("bcf_viewpoint_refused \"../x\""), std::string::npos) << log;
     const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
     // The topic's new GUID is told beside the refused parts.
-    EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath +
-                                                        u"\"\n\ntopic_guid_renewed"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath + u"\"\n\ntopic_guid_renewed"}));
 }
 
 // Every entry of a folder is the topic's that its markup names, whatever GUID that is and in
@@ -1137,7 +1137,7 @@ TEST_F(BcfImportTest, WhatCouldNotBeWrittenBackIsRenamedOrLeftOut)
                         Entry(kTopic + "/v.bcfv", Visinfo(components, "", lines))}));
         const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
         EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"bcf_parts_refused \"" + logPath +
-                                                            u"\"\n\ntopic_guid_renewed"}));
+                                                           u"\"\n\ntopic_guid_renewed"}));
         Topic* topic = Only();
         ASSERT_EQ(topic->Comments.size(), 5u);
         std::set<UnicodeString> guids;

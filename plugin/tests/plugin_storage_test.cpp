@@ -744,7 +744,6 @@ TEST_F(PluginStorageTest, RunningOutOfMemoryFailsTheSaveOrLoadWithItsMessage)
     EXPECT_EQ(Store().GetTopicCount(), 3u);
 }
 
-
 // Every ASCII letter in the other case.
 std::string OtherCase(std::string text)
 {
@@ -763,7 +762,6 @@ void WriteContainer(const UnicodeString& path, const std::map<std::u16string, st
         ASSERT_TRUE(WriteTlfEntry(writer, name, bytes.data(), bytes.size(), EmptyEntry::Written));
     ASSERT_TRUE(writer.finish());
 }
-
 
 // Indexes damaged as other tools and older writers leave them, through the project and through an
 // own container: the topics load with every picture and view state whose line has a sound holder,
