@@ -1,13 +1,10 @@
 #include "archive/zip_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-#include <unistd.h>
 
 #include <zlib.h>
 
@@ -101,9 +98,9 @@ class Zip_File::Zip64Data
 public:
     // The file stays open while this lives (its Zip_File holds it).
     Zip64Data(const zipio::OpenedFile& file, uint64_t at, uint64_t compressed, bool deflated)
-        : m_fd(file.Descriptor()), m_at(at), m_left(compressed), m_deflated(deflated)
+        : m_file(file), m_at(at), m_left(compressed), m_deflated(deflated)
     {
-        m_ready = m_fd >= 0 && (!deflated || inflateInit2(&m_stream, -MAX_WBITS) == Z_OK);
+        m_ready = file.Descriptor() >= 0 && (!deflated || inflateInit2(&m_stream, -MAX_WBITS) == Z_OK);
     }
     ~Zip64Data()
     {
@@ -148,19 +145,13 @@ public:
 private:
     bool ReadFile(unsigned char* out, size_t length)
     {
-        for (size_t done = 0; done < length;)
-        {
-            const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(m_at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-            m_at += static_cast<uint64_t>(n);
-            m_left -= static_cast<uint64_t>(n);
-        }
+        if (!m_file.ReadAt(m_at, out, length)) return false;
+        m_at += length;
+        m_left -= length;
         return true;
     }
 
-    int m_fd = -1;
+    const zipio::OpenedFile& m_file;
     uint64_t m_at;
     uint64_t m_left;
     bool m_deflated;
@@ -329,12 +320,10 @@ bool Zip_File::LocateCurrent(uint64_t& at)
 bool Zip_File::LocateZip64Data(uint64_t& at) const
 {
     constexpr uint32_t InZip64 = 0xFFFFFFFFu;
-    auto ReadAt = [this](uint64_t at, unsigned char* out, size_t size)
-    { return file->ReadAt(at, out, size); };
     // The directory record: its fixed part, then name, extra field and comment.
     const uint64_t record = unzGetOffset64(handle);
     unsigned char fixed[46];
-    if (!ReadAt(record, fixed, sizeof fixed) || Little(fixed, 4) != 0x02014b50u) return false;
+    if (!file->ReadAt(record, fixed, sizeof fixed) || Little(fixed, 4) != 0x02014b50u) return false;
     const uint32_t nameLength = Little(fixed + 28, 2);
     const uint32_t extraLength = Little(fixed + 30, 2);
     uint64_t local = Little(fixed + 42, 4);
@@ -342,7 +331,7 @@ bool Zip_File::LocateZip64Data(uint64_t& at) const
     {
         // The zip64 field holds, in this order, the values its record marks: sizes, then offset.
         std::vector<unsigned char> extra(extraLength);
-        if (!ReadAt(record + 46 + nameLength, extra.data(), extra.size())) return false;
+        if (!file->ReadAt(record + 46 + nameLength, extra.data(), extra.size())) return false;
         const int before = (Little(fixed + 24, 4) == InZip64) + (Little(fixed + 20, 4) == InZip64);
         bool found = false;
         for (size_t block = 0; block + 4 <= extra.size() && !found;)
@@ -362,7 +351,7 @@ bool Zip_File::LocateZip64Data(uint64_t& at) const
         if (!found) return false;
     }
     unsigned char header[30];
-    if (!ReadAt(local, header, sizeof header) || Little(header, 4) != 0x04034b50u) return false;
+    if (!file->ReadAt(local, header, sizeof header) || Little(header, 4) != 0x04034b50u) return false;
     at = local + sizeof header + Little(header + 26, 2) + Little(header + 28, 2);
     return at <= archiveSize;
 }

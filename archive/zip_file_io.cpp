@@ -18,6 +18,23 @@ namespace zipio
 namespace
 {
 
+// Whole reads with pread: a short count only at the end of the file or on an error, which sets
+// `error`.
+size_t ReadWhole(int fd, void* data, size_t size, uint64_t at, bool& error)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n =
+            ::pread(fd, static_cast<unsigned char*>(data) + done, size - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = true;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 // An archive file. Reading keeps a window of the file that minizip's seeks leave in place, so
 // moving between entries costs no system call unless the bytes lie outside it. Writing collects the bytes in
 // a buffer that also takes minizip's seeks back to a local header it is completing, so an entry costs no
@@ -39,21 +56,7 @@ struct ArchiveFile
     static constexpr size_t Capacity = 1 << 20;
     static constexpr size_t WindowSize = 16 << 10;
 
-    // Whole reads: a short count only at the end of the file or on an error.
-    size_t ReadAt(void* data, size_t size, uint64_t at)
-    {
-        size_t done = 0;
-        while (done < size)
-        {
-            ssize_t n = ::pread(fd, static_cast<unsigned char*>(data) + done, size - done,
-                                static_cast<off_t>(at + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = true;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        return done;
-    }
+    size_t ReadAt(void* data, size_t size, uint64_t at) { return ReadWhole(fd, data, size, at, error); }
 
     uLong ReadWindowed(void* data, uLong size)
     {
@@ -325,17 +328,8 @@ OpenedFile::~OpenedFile()
 
 bool OpenedFile::ReadAt(uint64_t at, void* out, size_t size) const
 {
-    if (m_fd < 0) return false;
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = ::pread(m_fd, static_cast<unsigned char*>(out) + done, size - done,
-                                  static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return done == size;
+    bool error = false;
+    return m_fd >= 0 && ReadWhole(m_fd, out, size, at, error) == size;
 }
 
 void FillOpenedFileFunctions(zlib_filefunc64_def* table)
