@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 // The drop-down month calendar: a title row with the month and arrows, a row of weekday names,
@@ -144,6 +146,12 @@ TDateTime TDateTimePicker::Time() const
 
 void TDateTimePicker::SetDateTime(TDateTime value)
 {
+    EndEntry();
+    ShowValue(value);
+}
+
+void TDateTimePicker::ShowValue(TDateTime value)
+{
     m_value = value;
     Invalidate();
 }
@@ -187,8 +195,7 @@ void TDateTimePicker::SetChecked(bool value)
 void TDateTimePicker::ToggleChecked()
 {
     m_checked = !m_checked;
-    m_typedDigits = 0;
-    Invalidate();
+    EndEntry();
     Change();
 }
 
@@ -256,8 +263,7 @@ void TDateTimePicker::ParseFormat()
         }
     }
     m_part = 0;
-    m_typedDigits = 0;
-    Invalidate();
+    EndEntry();
 }
 
 int TDateTimePicker::FieldPartIndex(int n) const
@@ -278,24 +284,7 @@ void TDateTimePicker::SetSelectedPart(int value)
     const int fields = FieldCount();
     if (fields == 0) return;
     m_part = std::clamp(value, 0, fields - 1);
-    m_typedDigits = 0;
-    Invalidate();
-}
-
-UnicodeString TDateTimePicker::PartText(const Part& part) const
-{
-    if (!part.letter) return part.text;
-    // Formatted behind a literal so a lone token is never read as a whole named format.
-    UnicodeString text = FormatDateTime(u"'.'" + part.text, m_value);
-    return text.SubString(2, text.Length());
-}
-
-UnicodeString TDateTimePicker::DisplayText() const
-{
-    UnicodeString text;
-    for (const Part& p : m_parts)
-        text = text + PartText(p);
-    return text;
+    EndEntry();
 }
 
 namespace
@@ -322,6 +311,39 @@ void FieldRange(int index, int& low, int& high)
 }
 } // namespace
 
+UnicodeString TDateTimePicker::PartText(const Part& part) const
+{
+    if (!part.letter) return part.text;
+    // A typed field shows its digits as typed, also where they make no date yet; names (of days,
+    // of months) show the value.
+    const int typed = m_entry[FieldIndex(part.letter)];
+    const int length = static_cast<int>(part.text.Length());
+    if (typed >= 0 && (part.letter == u'y' || length <= 2))
+    {
+        int width = length >= 2 ? 2 : 1, value = typed;
+        if (part.letter == u'y' && length <= 2)
+            value %= 100;
+        else if (part.letter == u'y')
+            width = 4;
+        std::u16string digits;
+        for (char c : std::to_string(value))
+            digits += static_cast<char16_t>(c);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), u'0');
+        return UnicodeString(digits);
+    }
+    // Formatted behind a literal so a lone token is never read as a whole named format.
+    UnicodeString text = FormatDateTime(u"'.'" + part.text, m_value);
+    return text.SubString(2, text.Length());
+}
+
+UnicodeString TDateTimePicker::DisplayText() const
+{
+    UnicodeString text;
+    for (const Part& p : m_parts)
+        text = text + PartText(p);
+    return text;
+}
+
 int TDateTimePicker::Field(char16_t letter) const
 {
     unsigned short f[7];
@@ -345,6 +367,8 @@ void TDateTimePicker::SetField(char16_t letter, int value)
 
 void TDateTimePicker::StepPart(int delta)
 {
+    // A step starts from the value: what was typed and makes none is let go.
+    EndEntry();
     int part = FieldPartIndex(m_part);
     if (part < 0) return;
     char16_t letter = m_parts[part].letter;
@@ -453,26 +477,126 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
     key = 0;
 }
 
+namespace
+{
+// The keys that end a typed field: any of the usual date separators in a date field, the time
+// separator in a time field.
+bool IsSeparator(char16_t letter, WideChar key)
+{
+    if (letter == u'h' || letter == u'n' || letter == u's')
+        return key == u':' || key == FormatSettings.TimeSeparator;
+    return key == u'.' || key == u'/' || key == u'-' || key == FormatSettings.DateSeparator;
+}
+} // namespace
+
 void TDateTimePicker::KeyPress(WideChar& key)
 {
     TCustomControl::KeyPress(key);
-    if (key < u'0' || key > u'9' || !ValueOn()) return;
-    int index = FieldPartIndex(m_part);
+    if (!ValueOn()) return;
+    const int index = FieldPartIndex(m_part);
     if (index < 0) return;
-    char16_t letter = m_parts[index].letter;
-    int width = letter == u'y' ? 4 : 2;
-    m_typed = (m_typedDigits == 0 ? 0 : m_typed * 10) + (key - u'0');
+    const char16_t letter = m_parts[index].letter;
+    if (key >= u'0' && key <= u'9')
+    {
+        const int digit = key - u'0';
+        key = 0;
+        TypeDigit(letter, digit);
+    }
+    else if (IsSeparator(letter, key))
+    {
+        // Right after a field ended by its own digits, the separator typed has nothing left to end.
+        key = 0;
+        if (m_typedDigits > 0) EndTypedField();
+    }
+}
+
+void TDateTimePicker::TypeDigit(char16_t letter, int digit)
+{
+    if (m_entryEnded)
+    {
+        m_overtyped = true;
+        Invalidate();
+        return;
+    }
+    const int index = FieldIndex(letter);
+    int low, high;
+    FieldRange(index, low, high);
+    const int width = letter == u'y' ? 4 : 2;
+    m_typed = (m_typedDigits == 0 ? 0 : m_typed * 10) + digit;
     ++m_typedDigits;
-    key = 0;
-    int value = m_typed;
-    if (letter == u'y' && m_typedDigits <= 2 && value < 100) value += 2000;
-    m_lastFieldTyped = m_typedDigits >= width && m_part == FieldCount() - 1;
-    if (letter != u'y' || m_typedDigits == width)
-        SetField(letter, value);
-    else if (m_typedDigits == 2)
-        SetField(letter, value);
+    // A year of one or two digits is one of this century.
+    m_entry[index] = letter == u'y' && m_typedDigits <= 2 ? 2000 + m_typed : m_typed;
+    m_entryDigits[index] = m_typedDigits;
+    // The day is checked against its month only with the value the typed fields make: 31 typed on
+    // a November waits for its month.
+    const bool ends = m_typedDigits >= width || (letter != u'y' && m_typedDigits == 1 && digit * 10 > high);
+    const bool last = m_part == FieldCount() - 1;
+    if (ends) EndTypedField();
+    TDateTime value;
+    if (!TypedValue(value) || value.Val == m_value.Val)
+    {
+        Invalidate();
+        return;
+    }
+    ShowValue(value);
+    m_lastFieldTyped = ends && last;
+    Change();
     m_lastFieldTyped = false;
-    if (m_typedDigits >= width) SetSelectedPart(m_part + 1);
+}
+
+void TDateTimePicker::EndTypedField()
+{
+    m_typedDigits = 0;
+    if (m_part < FieldCount() - 1)
+        ++m_part;
+    else
+        m_entryEnded = true;
+    Invalidate();
+}
+
+bool TDateTimePicker::TypedValue(TDateTime& value) const
+{
+    if (m_overtyped || m_entryDigits[0] == 3) return false;
+    unsigned short fields[7];
+    DecodeFields(m_value, fields);
+    int f[7];
+    std::copy(std::begin(fields), std::end(fields), f);
+    for (int i = 0; i < 6; ++i)
+    {
+        if (m_entry[i] < 0) continue;
+        f[i] = m_entry[i];
+        // A time of day typed means nothing finer than its typed fields: 10:30 is 10:30:00.
+        if (i >= 3)
+            for (int j = i + 1; j < 7; ++j)
+                if (j == 6 || m_entry[j] < 0) f[j] = 0;
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        int low, high;
+        FieldRange(i, low, high);
+        if (f[i] < low || f[i] > high) return false;
+    }
+    const auto u = [&f](int i) { return static_cast<unsigned short>(f[i]); };
+    if (u(2) > DaysInAMonth(u(0), u(1))) return false;
+    value = ComposeDateTime(EncodeDate(u(0), u(1), u(2)), EncodeTime(u(3), u(4), u(5), u(6)));
+    return true;
+}
+
+bool TDateTimePicker::TypedValueInvalid() const
+{
+    const bool typing =
+        m_overtyped || std::any_of(std::begin(m_entry), std::end(m_entry), [](int v) { return v >= 0; });
+    TDateTime value;
+    return typing && !TypedValue(value);
+}
+
+void TDateTimePicker::EndEntry()
+{
+    std::fill(std::begin(m_entry), std::end(m_entry), -1);
+    std::fill(std::begin(m_entryDigits), std::end(m_entryDigits), 0);
+    m_entryEnded = m_overtyped = false;
+    m_typedDigits = 0;
+    Invalidate();
 }
 
 void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -537,9 +661,9 @@ void TDateTimePicker::DoExit()
 {
     StopSpin();
     SetDroppedDown(false);
-    m_typedDigits = 0;
-    Invalidate();
+    // OnExit still sees what was typed; then the fields show the value again.
     TCustomControl::DoExit();
+    EndEntry();
 }
 
 void TDateTimePicker::WndProc(TMessage& message)

@@ -62,6 +62,12 @@ public:
     // the whole value has been typed (our own addition, for an editor that goes on from the date to
     // the time of day only once the date is whole).
     bool LastFieldTyped() const { return m_lastFieldTyped; }
+    // What was typed since the user last chose a field makes no value: a day beyond its month, a
+    // field beyond its range, a year of three digits, or more typed than the format holds. The
+    // fields show it as typed while the value stays the last one typed whole; leaving the picker
+    // shows the value again (our own addition, for an editor that then keeps its old value and
+    // says so; it reads this in OnExit).
+    bool TypedValueInvalid() const;
     // The text shown (the value under the format).
     UnicodeString DisplayText() const;
 
@@ -95,6 +101,15 @@ private:
     UnicodeString PartText(const Part& part) const;
     // Sets one field, keeping the others (the day is clamped to the month); OnChange on a change.
     void SetField(char16_t letter, int value);
+    // Typing: a digit into the selected field, the end of that field (its width reached, a digit
+    // no second one could follow, or a separator), the value the typed fields make with the others
+    // (false: none), and the end of the whole entry (a field chosen, the value set, the picker left).
+    void TypeDigit(char16_t letter, int digit);
+    void EndTypedField();
+    bool TypedValue(TDateTime& value) const;
+    void EndEntry();
+    // The value shown and told, without ending the entry.
+    void ShowValue(TDateTime value);
     int Field(char16_t letter) const;
     void StepPart(int delta);
     int FieldPartIndex(int n) const;
@@ -123,6 +138,13 @@ private:
     int m_typed = 0;
     int m_typedDigits = 0;
     bool m_lastFieldTyped = false;
+    // The entry being typed: each field's typed value (-1: not typed) and digit count, by field
+    // index (year, month, day, hour, minute, second); whether its last field has ended, and whether
+    // more was typed after that.
+    int m_entry[6] = {-1, -1, -1, -1, -1, -1};
+    int m_entryDigits[6] = {};
+    bool m_entryEnded = false;
+    bool m_overtyped = false;
     int m_fieldHeight = 15;
     TDTDateMode m_dateMode = dmComboBox;
     bool m_showCheckbox = false;

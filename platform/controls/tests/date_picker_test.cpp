@@ -5,6 +5,7 @@
 #include "platform/controls/date_picker.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/user_locale.h"
 #include "platform/testkit/ui_test.h"
 
 #include <vector>
@@ -85,11 +86,108 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     input.Type(u"1999");
     EXPECT_EQ(picker->DisplayText(), u"07.11.1999");
     input.Press(VK_HOME);
-    input.Type(u"45");
-    EXPECT_EQ(picker->DisplayText(), u"30.11.1999") << "a day beyond the month is clamped";
+    input.Type(u"31");
+    EXPECT_EQ(picker->DisplayText(), u"31.11.1999") << "a day beyond the month shows as typed";
+    EXPECT_TRUE(picker->TypedValueInvalid());
+    EXPECT_EQ(picker->DateTime().Val, ComposeDateTime(EncodeDate(1999, 11, 3), EncodeTime(13, 45, 0, 0)).Val)
+        << "the value typed whole last: its first digit";
+    Snapshot(form, u"date_picker_typed_no_date");
+    input.Type(u"12");
+    EXPECT_EQ(picker->DisplayText(), u"31.12.1999") << "and waits for its month";
+    EXPECT_FALSE(picker->TypedValueInvalid());
     input.Type(u"x");
-    EXPECT_EQ(picker->DisplayText(), u"30.11.1999");
+    EXPECT_EQ(picker->DisplayText(), u"31.12.1999");
     Snapshot(form, u"date_picker_typed");
+    // Left with what makes no date, the fields show the value again: the last one typed whole.
+    input.Press(VK_HOME);
+    input.Type(u"30.02");
+    EXPECT_EQ(picker->DisplayText(), u"30.02.1999");
+    auto* other = Add<TEdit>(form, 10, 60, 80, 21);
+    other->SetFocus();
+    input.Pump();
+    EXPECT_EQ(picker->DisplayText(), u"30.12.1999");
+    EXPECT_FALSE(picker->TypedValueInvalid());
+}
+
+// Typed key by key in the Polish and the C order: a separator (the locale's, '.', '/' or '-') ends
+// a field, and so does a digit that no second one could follow; the day is checked only against
+// the month and year typed with it. What makes no date shows as typed and leaves the value.
+TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
+{
+    struct Case
+    {
+        const char16_t* locale;
+        const char16_t* typed;
+        const char16_t* shown;
+        int date; // yyyymmdd; 0 for no date
+    } cases[] = {
+        {u"pl_PL", u"1.1.2027", u"01.01.2027", 20270101},
+        {u"pl_PL", u"4.1.2027", u"04.01.2027", 20270104},
+        {u"pl_PL", u"1.12.2026", u"01.12.2026", 20261201},
+        {u"pl_PL", u"29.02.2028", u"29.02.2028", 20280229},
+        {u"pl_PL", u"31.12.2026", u"31.12.2026", 20261231},
+        {u"pl_PL", u"1-1-2027", u"01.01.2027", 20270101},
+        {u"pl_PL", u"1/1/27", u"01.01.2027", 20270101},
+        {u"pl_PL", u"31.02.2027", u"31.02.2027", 0},
+        {u"pl_PL", u"7.13.2027", u"07.13.2027", 0},
+        {u"pl_PL", u"1.1.202", u"01.01.0202", 0},
+        {u"pl_PL", u"2027-01-04", u"20.02.2007", 0},
+        {u"C", u"1/1/2027", u"01/01/2027", 20270101},
+        {u"C", u"1/4/2027", u"01/04/2027", 20270104},
+        {u"C", u"12/1/2026", u"12/01/2026", 20261201},
+        {u"C", u"2/29/2028", u"02/29/2028", 20280229},
+        {u"C", u"12/31/2026", u"12/31/2026", 20261231},
+        {u"C", u"1.1.2027", u"01/01/2027", 20270101},
+        {u"C", u"2/31/2027", u"02/31/2027", 0},
+        {u"C", u"2027-01-04", u"02/02/2007", 0},
+    };
+    // A November of 2026, with a time of day that typing the date keeps.
+    const TDateTime shown = ComposeDateTime(EncodeDate(2026, 11, 15), EncodeTime(8, 15, 27, 0));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.locale).utf8() + " " + UnicodeString(c.typed).utf8());
+        pal::AssignDateTimeSettings(FormatSettings, UnicodeString(c.locale) == u"C"
+                                                        ? TFormatSettings::Invariant()
+                                                        : TFormatSettings::Create(UnicodeString(c.locale)));
+        picker->SetFormat(u"");
+        picker->SetDateTime(shown);
+        input.Type(c.typed);
+        EXPECT_EQ(picker->DisplayText(), c.shown);
+        EXPECT_EQ(picker->TypedValueInvalid(), c.date == 0);
+        if (c.date)
+        {
+            EXPECT_EQ(picker->DateTime().Val,
+                      ComposeDateTime(EncodeDate(static_cast<unsigned short>(c.date / 10000),
+                                                 static_cast<unsigned short>(c.date / 100 % 100),
+                                                 static_cast<unsigned short>(c.date % 100)),
+                                      EncodeTime(8, 15, 27, 0))
+                          .Val);
+        }
+    }
+}
+
+// A time of day typed means nothing finer than its typed fields: 10:30 is 10:30:00.
+TEST_F(DatePickerTest, ATypedTimeOfDayEndsWithZerosWhereNothingWasTyped)
+{
+    picker->SetKind(dtkTime);
+    struct Case
+    {
+        const char16_t* typed;
+        const char16_t* shown;
+    } cases[] = {
+        {u"10:30", u"10:30:00"}, {u"1030", u"10:30:00"},     {u"9:5", u"09:05:00"},
+        {u"7", u"07:00:00"},     {u"23:59:58", u"23:59:58"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.typed).utf8());
+        picker->SetDateTime(ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 27, 500)));
+        picker->SetSelectedPart(0);
+        input.Type(c.typed);
+        EXPECT_EQ(picker->DisplayText(), c.shown);
+        EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss.zzz", picker->DateTime()),
+                  u"2024-02-29 " + UnicodeString(c.shown) + u".000");
+    }
 }
 
 // Only the digit that types the last field to its end tells that the whole date was typed.
