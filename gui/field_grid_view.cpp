@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "gui/edit_document_reference.h"
 #include "gui/field_grid_rows.h"
@@ -438,9 +439,12 @@ void FieldGridView::editDueDateChange(TObject*)
     m_state.dueDateConfirmed = true;
     ZM_date_picker* picker = m_form.editDueDate;
     // A day picked in the calendar, or a date typed to its last digit, goes on with the time of
-    // day; the digits of a date still being typed stay in its fields.
+    // day until the picker is left; the digits of a date still being typed stay in its fields.
     if (picker->Kind() == dtkDate && (picker->DroppedDown() || picker->LastFieldTyped()))
+    {
         picker->SetKind(dtkTime);
+        m_state.dueDateTimeStep = true;
+    }
     picker->SetVisible(true);
 }
 
@@ -451,10 +455,14 @@ void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
 
 void FieldGridView::OpenDueDate(GridCellData& cell)
 {
-    // The picker takes the date from the cell text and keeps its own time of day: it opens on the
-    // whole due date, or on today at midnight.
+    // Every opening starts with the date, on the first field of the locale's order (the format is
+    // read again). The picker takes the date from the cell text and keeps its own time of day: it
+    // opens on the whole due date, or on today at midnight.
+    ZM_date_picker* picker = m_form.editDueDate;
+    picker->SetKind(dtkDate);
+    m_state.dueDateTimeStep = false;
     const TDateTime due = m_state.currentTopic->DueDate;
-    m_form.editDueDate->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
+    picker->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
     cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
     m_state.dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
     m_state.dueDateConfirmed = false;
@@ -462,25 +470,19 @@ void FieldGridView::OpenDueDate(GridCellData& cell)
 
 void FieldGridView::editDueDateOnExit(TObject*)
 {
+    ZM_date_picker* picker = m_form.editDueDate;
     Topic* topic = m_state.TakeEditTopic();
-    if (!topic) return;
     // The picker's whole value: a date picked first, then its time of day. Left as it opened
     // without a confirmation, or with Esc, it changes nothing.
-    const TDateTime picked = m_form.editDueDate->DateTime();
-    const bool asked =
-        !m_form.editDueDate->Aborted() && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
+    const TDateTime picked = picker->DateTime();
+    const bool asked = !picker->Aborted() && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
+    // The time of day belongs to this opening: the next one starts with the date.
+    if (std::exchange(m_state.dueDateTimeStep, false)) picker->SetKind(dtkDate);
+    if (!topic) return;
     if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
         TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }
-    if (m_form.editDueDate->Kind() != dtkTime) return;
-    if (m_state.dueDateTimeStep)
-    {
-        m_form.editDueDate->SetKind(dtkDate);
-        m_state.dueDateTimeStep = false;
-    }
-    else
-        m_state.dueDateTimeStep = true;
 }
 
 // ---- Dialogs of labels, documents and related topics ---------------------------------------------

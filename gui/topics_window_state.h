@@ -49,6 +49,7 @@ struct TopicsWindowState
     // confirmed it (Enter, or a day picked), which sets an empty due date.
     double dueDateShown = 0;
     bool dueDateConfirmed = false;
-    // The picker steps from the date to the time of day and back on every second leaving.
+    // The picker went on from the date to the time of day in this opening; leaving it goes back to
+    // the date, so that every opening starts with the date.
     bool dueDateTimeStep = false;
 };

@@ -770,10 +770,12 @@ protected:
     }
 };
 
+// A day picked in the calendar goes on with the time of day; that step belongs to the opening, and
+// the time typed means nothing finer than its typed fields.
 TEST_F(DueDateEditorTest, APickedDayGoesOnWithTheTimeOfDay)
 {
     Topic* topic = NewTopic(u"Due");
-    topic->DueDate = EncodeDate(2025, 12, 9);
+    topic->DueDate = ComposeDateTime(EncodeDate(2025, 12, 9), EncodeTime(8, 15, 27, 0));
     ASSERT_NE(OpenWindow(), nullptr);
     TDateTimePicker* picker = OpenDueDate();
     ASSERT_NE(picker, nullptr);
@@ -787,11 +789,14 @@ TEST_F(DueDateEditorTest, APickedDayGoesOnWithTheTimeOfDay)
     EXPECT_EQ(picker->Kind(), dtkTime);
     input.Type(u"0930");
     input.Press(VK_RETURN);
-    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val);
-    EXPECT_EQ(picker->Kind(), dtkTime) << "the first exit keeps the time entry";
+    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val)
+        << "no seconds of the old time of day";
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the time entry ends with its opening";
     OpenDueDate();
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    EXPECT_EQ(picker->SelectedPart(), 0);
     input.Press(VK_RETURN);
-    EXPECT_EQ(picker->Kind(), dtkDate) << "the second exit goes back to the date";
+    EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val);
 }
 
 // Typed key by key, a date goes into its own fields; once it is whole, the time of day follows.
@@ -808,14 +813,18 @@ TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDate(2026, 12, 24).Val);
     EXPECT_NE(topic->ModifiedDate.Val, 0);
-    // The time entry stays for the next edit.
+    // Each opening starts with the date again, on its first field: the time of day follows the
+    // whole date in the same opening, and a day and month typed keep the year and the time of day.
     OpenDueDate();
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    EXPECT_EQ(picker->SelectedPart(), 0);
+    input.Type(u"24.12.2026");
     input.Type(u"1430");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2026, 12, 24), EncodeTime(14, 30, 0, 0)).Val);
-    // Back in the date, a day and month typed keep the year and the time of day.
     OpenDueDate();
     EXPECT_EQ(picker->Kind(), dtkDate);
+    EXPECT_EQ(picker->SelectedPart(), 0);
     input.Type(u"31.01");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2026, 1, 31), EncodeTime(14, 30, 0, 0)).Val);
