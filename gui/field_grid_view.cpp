@@ -473,16 +473,28 @@ void FieldGridView::editDueDateOnExit(TObject*)
     ZM_date_picker* picker = m_form.editDueDate;
     Topic* topic = m_state.TakeEditTopic();
     // The picker's whole value: a date picked first, then its time of day. Left as it opened
-    // without a confirmation, or with Esc, it changes nothing.
+    // without a confirmation, or with Esc, it changes nothing; typed as no date, it changes
+    // nothing either, and the user is told once the picker is gone.
     const TDateTime picked = picker->DateTime();
-    const bool asked = !picker->Aborted() && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
+    const bool refused = !picker->Aborted() && picker->TypedValueInvalid();
+    const bool asked =
+        !picker->Aborted() && !refused && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
     // The time of day belongs to this opening: the next one starts with the date.
     if (std::exchange(m_state.dueDateTimeStep, false)) picker->SetKind(dtkDate);
     if (!topic) return;
+    if (refused) PostMessageW(m_form.Handle(), WM_DUE_DATE_REFUSED, 0, 0);
     if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
         TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }
+}
+
+void FieldGridView::TellDueDateRefused()
+{
+    const UnicodeString text = m_form.Text("messagebox.invalid_date_message");
+    const UnicodeString caption = m_form.Text("messagebox.information");
+    m_plugin->Modal(
+        [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION); });
 }
 
 // ---- Dialogs of labels, documents and related topics ---------------------------------------------

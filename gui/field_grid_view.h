@@ -63,6 +63,8 @@ public:
     void editDueDateChange(TObject* sender);
     void editDueDateOnExit(TObject* sender);
     void editDueDateOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
+    // Tells the user that the date typed was no date, so the due date was kept.
+    void TellDueDateRefused();
 
 private:
     void UpdateCellEditorState(GridCellData& cell);

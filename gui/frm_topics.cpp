@@ -988,5 +988,7 @@ void Tfrm_topics::WndProc(TMessage& message)
         commentList.UpdateGridCommentsView();
     else if (message.Msg == WM_INFO_CELL_EDIT)
         fieldGrid.OpenCellEditor(static_cast<int>(message.WParam), static_cast<int>(message.LParam));
+    else if (message.Msg == WM_DUE_DATE_REFUSED)
+        fieldGrid.TellDueDateRefused();
     TForm::WndProc(message);
 }

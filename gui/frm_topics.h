@@ -52,6 +52,8 @@ class ZM_splitter;
 constexpr UINT WM_COMMENTS_RELAYOUT = WM_USER + 100;
 // Posted to the window: open the editor of a field cell (wParam column id, lParam row).
 constexpr UINT WM_INFO_CELL_EDIT = WM_USER + 101;
+// Posted to the window: the due date typed was no date and was not stored; tell the user.
+constexpr UINT WM_DUE_DATE_REFUSED = WM_USER + 102;
 
 class Tfrm_topics : public TForm, public TopicsWindow
 {

@@ -32,6 +32,8 @@
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_popup_menu.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/user_locale.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 #include "platform/win32/message_box.h"
@@ -828,6 +830,96 @@ TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
     input.Type(u"31.01");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2026, 1, 31), EncodeTime(14, 30, 0, 0)).Val);
+}
+
+// Each date typed twice in a row on each of two topics, in the Polish and the C locale, from a
+// due date in November 2026: stored as typed, or, where it is no date, the old one kept and the
+// user told. Escape leaves the next opening in the date too.
+TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
+{
+    struct Case
+    {
+        const char* locale;
+        const char16_t* typed;
+        int date; // yyyymmdd; 0: no date, the old one kept
+    } cases[] = {
+        {"pl_PL.UTF-8", u"1.1.2027", 20270101},
+        {"pl_PL.UTF-8", u"4.1.2027", 20270104},
+        {"pl_PL.UTF-8", u"1.12.2026", 20261201},
+        {"pl_PL.UTF-8", u"29.02.2028", 20280229},
+        {"pl_PL.UTF-8", u"31.12.2026", 20261231},
+        {"pl_PL.UTF-8", u"31.02.2027", 0},
+        {"pl_PL.UTF-8", u"2027-01-04", 0},
+        {"C", u"1/1/2027", 20270101},
+        {"C", u"1/4/2027", 20270104},
+        {"C", u"12/1/2026", 20261201},
+        {"C", u"2/29/2028", 20280229},
+        {"C", u"12/31/2026", 20261231},
+        {"C", u"2/31/2027", 0},
+        {"C", u"2027-01-04", 0},
+    };
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    Topic* topics[] = {NewTopic(u"First"), NewTopic(u"Second")};
+    ASSERT_NE(OpenWindow(), nullptr);
+    const TDateTime november = EncodeDate(2026, 11, 15);
+    const std::u16string refused = u"The date typed does not exist; the due date was left as it was.";
+    for (const Case& c : cases)
+    {
+        testkit::ScopedLocale locale(c.locale);
+        pal::AssignDateTimeSettings(FormatSettings, std::string(c.locale) == "C"
+                                                        ? TFormatSettings::Invariant()
+                                                        : TFormatSettings::Create(u"pl_PL"));
+        for (Topic* topic : topics)
+        {
+            topic->DueDate = november;
+            Select(topic);
+            const double stored = c.date ? EncodeDate(static_cast<unsigned short>(c.date / 10000),
+                                                      static_cast<unsigned short>(c.date / 100 % 100),
+                                                      static_cast<unsigned short>(c.date % 100))
+                                               .Val
+                                         : november.Val;
+            for (int opening = 1; opening <= 2; ++opening)
+            {
+                SCOPED_TRACE(std::string(c.locale) + " " + UnicodeString(c.typed).utf8() + " " +
+                             topic->Title.utf8() + " " + std::to_string(opening));
+                pal::ClearShownMessageBoxes();
+                TDateTimePicker* picker = OpenDueDate();
+                ASSERT_NE(picker, nullptr);
+                EXPECT_EQ(picker->Kind(), dtkDate);
+                EXPECT_EQ(picker->SelectedPart(), 0);
+                input.Type(c.typed);
+                input.Press(VK_RETURN);
+                input.Pump();
+                EXPECT_FALSE(picker->Visible());
+                EXPECT_EQ(topic->DueDate.Val, stored);
+                const auto& boxes = pal::ShownMessageBoxes();
+                ASSERT_EQ(boxes.size(), c.date ? 0u : 1u);
+                if (!c.date)
+                {
+                    EXPECT_EQ(boxes[0].text, refused);
+                }
+            }
+        }
+    }
+    // Escape in the middle of a date: nothing stored, and the next opening starts with the date.
+    Topic* topic = topics[0];
+    Select(topic);
+    TDateTimePicker* picker = OpenDueDate();
+    ASSERT_NE(picker, nullptr);
+    const double before = topic->DueDate.Val;
+    input.Type(u"1/1");
+    input.Press(VK_ESCAPE);
+    EXPECT_EQ(topic->DueDate.Val, before);
+    OpenDueDate();
+    EXPECT_EQ(picker->Kind(), dtkDate);
+    EXPECT_EQ(picker->SelectedPart(), 0);
+    input.Type(u"1/4/2027");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, EncodeDate(2027, 1, 4).Val);
 }
 
 } // namespace
