@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "host/session_tests/desktop_session.h"
@@ -22,6 +24,7 @@
 #include "host/window_app.h"
 #include "platform/controls/combo_box.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
@@ -31,8 +34,11 @@
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_sub_menu_control.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/user_locale.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
+#include "platform/win32/message_box.h"
 
 namespace
 {
@@ -127,6 +133,8 @@ protected:
         {
             if (c == '_')
                 m_tester->Stroke(XK_underscore, {XK_Shift_L});
+            else if (c == ':')
+                m_tester->Stroke(XK_colon, {XK_Shift_L});
             else if (c >= 'A' && c <= 'Z')
                 m_tester->Stroke(static_cast<unsigned long>(c - 'A' + 'a'), {XK_Shift_L});
             else if (c == ' ')
@@ -214,27 +222,52 @@ protected:
         m_tester->Stroke(XK_a, {XK_Control_L});
         TypeAndEnter(editor, title);
     }
-    // The current topic's due date typed key by key into its picker, then Enter: the fields' grid
-    // is scrolled down to the due-date row with the arrow key, and a double click on the row's
-    // value opens the picker.
-    void TypeDueDate(const std::string& date)
+    // The current topic's due-date picker: unless the fields' grid is on the due-date row, a click
+    // on the name of its top row and the arrow keys take it there; a double click on the row's
+    // value opens the picker. Null when it did not open.
+    TDateTimePicker* OpenDueDatePicker()
     {
-        TStringGrid* info = FieldsGrid();
-        ASSERT_NE(info, nullptr);
         constexpr int kDueDateRow = 6;
-        const TRect title = info->CellRect(0, 0);
-        m_tester->Click(ScreenCentre(info, (title.left + title.right) / 2, (title.top + title.bottom) / 2));
-        ASSERT_TRUE(Pump([&] { return info->Focused(); })) << "the fields' grid has no focus";
-        for (int i = 0; i < 10 && info->Row() < kDueDateRow; ++i)
+        TStringGrid* info = FieldsGrid();
+        if (!info)
+        {
+            ADD_FAILURE() << "no fields' grid";
+            return nullptr;
+        }
+        if (info->Row() != kDueDateRow || !info->Focused())
+        {
+            const TRect name = info->CellRect(0, info->TopRow());
+            m_tester->Click(ScreenCentre(info, (name.left + name.right) / 2, (name.top + name.bottom) / 2));
+            if (!Pump([&] { return info->Focused(); }))
+            {
+                ADD_FAILURE() << "the fields' grid has no focus";
+                return nullptr;
+            }
+        }
+        for (int i = 0; i < 10 && info->Row() != kDueDateRow; ++i)
         {
             const int row = info->Row();
-            m_tester->Stroke(XK_Down);
-            ASSERT_TRUE(Pump([&] { return info->Row() != row; })) << "Down left the row at " << row;
+            m_tester->Stroke(row < kDueDateRow ? XK_Down : XK_Up);
+            if (!Pump([&] { return info->Row() != row; }))
+            {
+                ADD_FAILURE() << "the arrow key left the row at " << row;
+                return nullptr;
+            }
         }
-        ASSERT_EQ(info->Row(), kDueDateRow);
-        ASSERT_TRUE(Quiet());
-        TControl* picker = OpenFieldEditor(info, 3, kDueDateRow, u"editDueDate");
-        ASSERT_NE(picker, nullptr) << "the due-date picker did not open";
+        if (info->Row() != kDueDateRow || !Quiet())
+        {
+            ADD_FAILURE() << "the grid did not come to the due-date row: " << info->Row();
+            return nullptr;
+        }
+        auto* picker = dynamic_cast<TDateTimePicker*>(OpenFieldEditor(info, 3, kDueDateRow, u"editDueDate"));
+        EXPECT_NE(picker, nullptr) << "the due-date picker did not open";
+        return picker;
+    }
+    // The current topic's due date typed key by key into its picker, then Enter.
+    void TypeDueDate(const std::string& date)
+    {
+        TDateTimePicker* picker = OpenDueDatePicker();
+        ASSERT_NE(picker, nullptr);
         TypeAndEnter(picker, date, "due-date-typed");
     }
     // The next popup menu: its picture, then a click on its first or last item.
@@ -568,6 +601,232 @@ TEST_F(ReviewSessionTest, AWholeReviewSessionByMouseAndKeyboard)
     Shot("reopened");
     Stop();
 }
+
+// Due dates typed key by key into the topics window's picker while the viewer runs in the Polish
+// or in the C locale (the dates on screen follow it, as when the program starts): each input twice
+// in a row on each of two topics, what is stored read from the project saved after each opening.
+// A date that does not exist keeps the old one and a message box says so; a day picked in the
+// calendar goes on with a typed time of day; Escape leaves the next opening in the date.
+class DueDateSessionTest : public ReviewSessionTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    std::string FolderName() const override
+    {
+        return std::string("ReviewSessionDueDates/") + (IsC() ? "C" : "pl_PL");
+    }
+    void SetUp() override
+    {
+        m_settings = FormatSettings;
+        if (const char* all = std::getenv("LC_ALL")) m_lcAll = all;
+        setenv("LC_ALL", GetParam(), 1);
+        m_locale = std::make_unique<testkit::ScopedLocale>(GetParam());
+        pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
+        ReviewSessionTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ReviewSessionTest::TearDown();
+        m_locale.reset();
+        if (m_lcAll)
+            setenv("LC_ALL", m_lcAll->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        FormatSettings = m_settings;
+    }
+    static bool IsC() { return std::string(GetParam()) == "C"; }
+
+    // A topic made from the view's context menu on an object, then given its title.
+    void NewTopicFromView(int object, int count, const std::string& title)
+    {
+        OnMenu("context-menu", true);
+        m_tester->Click(OnObject(object), 3);
+        const std::u16string caption = u"Topics (" + pal::FromUtf8(std::to_string(count)) + u")";
+        ASSERT_TRUE(Pump([&] { return TopicsCaption() == caption; })) << pal::ToUtf8(TopicsCaption());
+        ASSERT_TRUE(
+            Pump([&] { return FormOfClass(u"Tfrm_topics") && FormOfClass(u"Tfrm_topics")->Visible(); }));
+        TCustomForm* topics = FormOfClass(u"Tfrm_topics");
+        WaitShown(topics->Handle());
+        if (count == 1)
+        {
+            m_tester->Move(pal::X11WindowOf(topics->Handle()), 980, 40);
+            ASSERT_TRUE(Pump([&] { return topics->Left() == 980; })) << topics->Left();
+            ASSERT_TRUE(Quiet());
+        }
+        RenameCurrentTopic(title);
+    }
+    // A click on the card of the topic list's row.
+    void ChooseTopic(int row)
+    {
+        auto* list = testkit::Find<TStringGrid>(FormOfClass(u"Tfrm_topics"), u"gridTopics");
+        ASSERT_NE(list, nullptr);
+        const TRect cell = list->CellRect(1, row);
+        m_tester->Click(ScreenCentre(list, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        ASSERT_TRUE(Pump([&] { return list->Row() == row; })) << list->Row();
+        ASSERT_TRUE(Quiet());
+    }
+    // The picker opened on the current topic: in date entry on its first field.
+    TDateTimePicker* OpenInDateEntry(const std::string& shot = {})
+    {
+        TDateTimePicker* picker = OpenDueDatePicker();
+        if (!picker) return nullptr;
+        EXPECT_TRUE(Quiet());
+        EXPECT_EQ(picker->Kind(), dtkDate) << "not in date entry";
+        EXPECT_EQ(picker->SelectedPart(), 0) << "not on the first field";
+        if (!shot.empty()) Shot(shot);
+        return picker;
+    }
+    // A day of the month the picker shows, picked in its calendar (opened by its button).
+    void PickDay(TDateTimePicker* picker, int day, const std::string& shot = {})
+    {
+        m_tester->Click(ScreenCentre(picker, picker->Width() - 6, picker->Height() / 2));
+        ASSERT_TRUE(Pump([&] { return picker->DroppedDown(); })) << "no calendar";
+        TCustomForm* form = GetParentForm(picker);
+        TControl* calendar = nullptr;
+        for (int i = 0; i < form->ControlCount(); ++i)
+            if (form->Controls(i)->ClassName() == u"TPickerCalendar") calendar = form->Controls(i);
+        ASSERT_NE(calendar, nullptr);
+        ASSERT_TRUE(Quiet());
+        if (!shot.empty()) Shot(shot);
+        // Six weeks from Monday below the title and the weekday names, cells of 24 by 18.
+        unsigned short y, m, d;
+        DecodeDate(picker->Date(), y, m, d);
+        const int cell = (DayOfWeek(EncodeDate(y, m, 1)) + 5) % 7 + day - 1;
+        m_tester->Click(ScreenCentre(calendar, 1 + cell % 7 * 24 + 12, 1 + (2 + cell / 7) * 18 + 9));
+        ASSERT_TRUE(Pump([&] { return !picker->DroppedDown(); }));
+        EXPECT_EQ(picker->Kind(), dtkTime) << "a picked day goes on with the time of day";
+    }
+    // The due date of the topic of that title as the project saved now holds it ("" for none).
+    std::string SavedDueDate(const std::string& title)
+    {
+        m_host->SaveProject((m_folder / "due-dates.tlf").string());
+        const std::vector<uint8_t>& document = m_host->projectEntries["ambrelon/comments.xml"];
+        const std::string text(document.begin(), document.end());
+        const size_t at = text.find("<Title>" + title + "</Title>");
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << "no topic " << title;
+            return "-";
+        }
+        const size_t begin = text.rfind("<Topic ", at), end = text.find("</Topic>", at);
+        const size_t due = text.find("<DueDate", begin);
+        return due < end ? text.substr(text.find('>', due) + 1, 19) : std::string();
+    }
+
+    TFormatSettings m_settings;
+    std::optional<std::string> m_lcAll;
+    std::unique_ptr<testkit::ScopedLocale> m_locale;
+};
+
+TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
+{
+    Start();
+    ASSERT_TRUE(OpenModelByKeyboard());
+    const std::string titles[] = {"Door too narrow", "Window sill too low"};
+    for (int i = 0; i < 2; ++i)
+        NewTopicFromView(i * 3, i + 1, titles[i]);
+    if (HasFatalFailure()) return;
+
+    // Each from what the one before left: the first sets a day of November 2026.
+    struct Input
+    {
+        const char* polish;
+        const char* c;
+        const char* stored; // "" where it is no date: the one before is kept
+    } inputs[] = {
+        {"15.11.2026", "11/15/2026", "2026-11-15T00:00:00"},
+        {"31.12.2026", "12/31/2026", "2026-12-31T00:00:00"}, // typed on a November
+        {"29.02.2028", "2/29/2028", "2028-02-29T00:00:00"},  // typed on a year 2026
+        {"1.1.2027", "1/1/2027", "2027-01-01T00:00:00"},
+        {"4.1.2027", "1/4/2027", "2027-01-04T00:00:00"},
+        {"1.12.2026", "12/1/2026", "2026-12-01T00:00:00"},
+        {"31.02.2027", "2/31/2027", ""},
+        {"2027-01-04", "2027-01-04", ""},
+    };
+    const std::u16string refusal = u"The date typed does not exist; the due date was left as it was.";
+    std::string kept[2];
+    for (const Input& input : inputs)
+        for (int topic = 0; topic < 2; ++topic)
+        {
+            ChooseTopic(topic);
+            const std::string typed = IsC() ? input.c : input.polish;
+            const std::string stored = *input.stored ? input.stored : kept[topic];
+            for (int opening = 1; opening <= 2; ++opening)
+            {
+                SCOPED_TRACE(typed + " on " + titles[topic] + ", opening " + std::to_string(opening));
+                const bool pictures = &input == &inputs[1] && topic == 0;
+                TDateTimePicker* picker = OpenInDateEntry(
+                    pictures ? (opening == 1 ? "picker-first-opening" : "picker-second-opening") : "");
+                ASSERT_NE(picker, nullptr);
+                pal::ClearShownMessageBoxes();
+                if (!*input.stored)
+                    OnModal(
+                        [this, &input, &inputs, topic, opening](HWND box)
+                        {
+                            if (&input == &inputs[6] && topic == 0 && opening == 1) Shot("no-such-date");
+                            ClickResult(box, IDOK);
+                        });
+                TypeAndEnter(picker, typed, pictures ? "picker-typed" : "");
+                ASSERT_TRUE(ModalsDone());
+                const auto& boxes = pal::ShownMessageBoxes();
+                ASSERT_EQ(boxes.size(), *input.stored ? 0u : 1u);
+                if (!boxes.empty())
+                {
+                    EXPECT_EQ(boxes[0].text, refusal);
+                }
+                EXPECT_EQ(SavedDueDate(titles[topic]), stored);
+            }
+            kept[topic] = stored;
+        }
+
+    // A day picked in the calendar goes on with the time of day: 10:30 typed is 10:30:00, whatever
+    // the seconds before.
+    const struct
+    {
+        const char* time;
+        const char* stored;
+        bool pictures;
+    } times[] = {
+        {"08:15:27", "2026-12-25T08:15:27", false},
+        {"10:30", "2026-12-25T10:30:00", true},
+        {"10:30", "2026-12-25T10:30:00", false},
+    };
+    for (int topic = 0; topic < 2; ++topic)
+    {
+        ChooseTopic(topic);
+        for (const auto& t : times)
+        {
+            SCOPED_TRACE(std::string(t.time) + " on " + titles[topic]);
+            const bool pictures = t.pictures && topic == 0;
+            TDateTimePicker* picker = OpenInDateEntry();
+            ASSERT_NE(picker, nullptr);
+            PickDay(picker, 25, pictures ? "calendar" : "");
+            TypeAndEnter(picker, t.time, pictures ? "time-typed" : "");
+            EXPECT_EQ(SavedDueDate(titles[topic]), t.stored);
+        }
+    }
+
+    // Escape in the middle of a date stores nothing; the next opening starts with the date again.
+    for (int topic = 0; topic < 2; ++topic)
+    {
+        ChooseTopic(topic);
+        TDateTimePicker* picker = OpenInDateEntry();
+        ASSERT_NE(picker, nullptr);
+        Type(IsC() ? "1/1" : "1.1");
+        m_tester->Stroke(XK_Escape);
+        ASSERT_TRUE(Pump([&] { return !picker->Visible(); }));
+        EXPECT_EQ(SavedDueDate(titles[topic]), "2026-12-25T10:30:00");
+        picker = OpenInDateEntry(topic == 0 ? "picker-after-escape" : "");
+        ASSERT_NE(picker, nullptr);
+        TypeAndEnter(picker, IsC() ? "1/4/2027" : "4.1.2027");
+        EXPECT_EQ(SavedDueDate(titles[topic]), "2027-01-04T10:30:00");
+    }
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DueDateSessionTest, ::testing::Values(testkit::kPolishLocale, "C"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "C" ? std::string("C") : std::string("Polish");
+                         });
 
 // The pixels of a control's rectangle on the server, row by row.
 std::vector<uint32_t> PixelsOf(x11test::Tester& tester, TControl* control)
