@@ -9,9 +9,10 @@
 // then looks again at what it acts on:
 //   - a command on every topic (a save, an export, a load) acts on the store, the topics in it and
 //     the scene as they were: no store took the user's place, no topic was made, taken back or
-//     edited, and the model, the models of the scene and the loads the plugin heard of are the
-//     same (a project opened again is another scene, though it shows the same objects). When any
-//     changed, it stops with its message before it touches a file.
+//     edited, and the scene is the one that was loaded: the models it holds and the loads the
+//     plugin heard of are the same (a project opened again is another scene, though it shows the
+//     same objects; a project saved under another name is the same one). When any changed, it stops
+//     with its message before it touches a file.
 //   - a command on one topic (a question, dialog or menu of the topics window) acts on that topic
 //     in its store, found again by its GUID (and its comment by the comment's GUID); when either is
 //     gone, or another store took the user's place, its result is dropped. The topic outlives a
@@ -51,11 +52,10 @@ public:
     // The comment in the topic found again; null when either is gone.
     Comment* FindComment() const;
 
-    // The scene a command acts on. A project opened again is another scene, though it shows the
-    // same objects.
+    // The scene a command acts on: the models that were loaded, not the file they came from. A
+    // project opened again is another scene, though it shows the same objects.
     struct Scene
     {
-        UnicodeString model;
         std::vector<uint64_t> models;
         uint64_t loads = 0;
         bool operator==(const Scene&) const = default;

@@ -5,7 +5,8 @@
 // topics, the dialog, the message that ends the import). Meanwhile another model is opened, the
 // model closed, the project opened again, another plugin takes its topic back or makes one. A
 // save then leaves the file the user picked as it was and says why; a load loads nothing and says
-// why, or, when it had loaded what the user chose, what came meanwhile acts on what it loaded.
+// why, or, when it had loaded what the user chose, what came meanwhile acts on what it loaded. The
+// project saved under another name changes neither the model nor the topics: the command goes on.
 // Also the one message that tells every GUID an import renewed, beside its other messages.
 
 #include <gtest/gtest.h>
@@ -52,13 +53,14 @@ std::string LegacyFile()
 
 // What the viewer or another plugin does while a loop of a command waits (nothing: the command's
 // own result), with the titles of the topics after a load it stopped, and after one that had read
-// the file's "From file" when it came.
+// the file's "From file" when it came; whether it stops the command.
 struct Event
 {
     const char* name;
     std::string line;
     std::vector<std::u16string> afterStop;
     std::vector<std::u16string> afterLoad;
+    bool stops = true;
 };
 
 class CommandScopeTest : public ScriptSession
@@ -92,7 +94,7 @@ protected:
     {
         const std::vector<std::u16string> started = {u"Mine", u"Planned"};
         return {
-            {"nothing", "", {}, {}},
+            {"nothing", "", {}, {}, false},
             {"another model opened", "open " + Path("other.ifc"), {}, {}},
             {"the model closed", "close", started, {u"From file"}},
             {"the project opened again", "open " + Path("house.tlf"), {u"Mine"}, {u"Mine"}},
@@ -101,6 +103,11 @@ protected:
              "message planner.dll ambrelon_probe.dll 1 Fresh",
              {u"Mine", u"Planned", u"Fresh"},
              {u"From file", u"Fresh"}},
+            {"the project saved under another name",
+             "save_project " + Path("renamed.tlf"),
+             {},
+             {u"From file"},
+             false},
         };
     }
     // The line runs as the command's loop'th loop (from 1) starts.
@@ -172,10 +179,11 @@ TEST_F(CommandScopeTest, ASaveWritesNothingWhenTheModelOrTheTopicsChangedInAnyOf
                 Run("click btn_save\n");
                 const size_t unasked = pal::PendingMessageBoxAnswers();
                 pal::ClearMessageBoxAnswers();
-                if (event.line.empty())
+                if (!event.stops)
                 {
                     EXPECT_EQ(unasked, 0u);
                     EXPECT_NE(FileState::Of(picked).bytes, before.bytes);
+                    EXPECT_EQ(FileState::Of(picked).bytes.substr(0, 2), "PK") << "an archive";
                     EXPECT_FALSE(Shown(kSaveStopped));
                     continue;
                 }
@@ -213,11 +221,11 @@ TEST_F(CommandScopeTest, ALoadLoadsNothingWhenTheModelOrTheTopicsChangedInItsQue
                 SCOPED_TRACE(std::string(load.name) + ", " + event.name + " in loop " + std::to_string(loop));
                 Start();
                 Run("answer_box yes\n");
-                if (event.line.empty() || loop > 1) Run("answer_file " + Path(load.file) + "\n");
+                if (!event.stops || loop > 1) Run("answer_file " + Path(load.file) + "\n");
                 if (!event.line.empty()) During(loop, event.line);
                 Run("click btn_load\n");
                 EXPECT_EQ(pal::PendingMessageBoxAnswers(), 0u);
-                if (event.line.empty())
+                if (!event.stops)
                 {
                     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"From file"});
                     EXPECT_FALSE(Shown(kLoadStopped));
