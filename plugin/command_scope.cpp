@@ -31,7 +31,7 @@ CommandScope::CommandScope(Plugin& plugin, Topic& topic, Comment& comment) : Com
 std::optional<int> CommandScope::Loop(const std::function<int()>& loop)
 {
     const int answer = m_plugin.Modal(loop);
-    if (Holds()) return answer;
+    if (answer == 0 || Holds()) return answer;
     if (m_stopKey) m_plugin.ShowError(m_stopKey);
     return std::nullopt;
 }

@@ -17,6 +17,8 @@
 //     in its store, found again by its GUID (and its comment by the comment's GUID); when either is
 //     gone, or another store took the user's place, its result is dropped. The topic outlives a
 //     closed model, and a store waiting to take the user's place leaves it until it does.
+// A loop answered 0 (a dialog cancelled, a question answered No) ends the command quietly: the
+// answer is the user's, whatever changed meanwhile.
 // Nothing is kept by pointer: whatever runs meanwhile may free it.
 
 #include <cstdint>
@@ -43,7 +45,8 @@ public:
     CommandScope(Plugin& plugin, Topic& topic, Comment& comment);
 
     // Runs one loop of the command and answers its answer; nothing when what the command acts on
-    // changed while it ran, which a command on every topic has then told the user.
+    // changed while it ran and the answer was not 0, which a command on every topic has then told
+    // the user.
     std::optional<int> Loop(const std::function<int()>& loop);
     // What the command acts on is as it was.
     bool Holds() const;

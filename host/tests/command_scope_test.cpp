@@ -7,7 +7,8 @@
 // save then leaves the file the user picked as it was and says why; a load loads nothing and says
 // why, or, when it had loaded what the user chose, what came meanwhile acts on what it loaded. The
 // project saved under another name changes neither the model nor the topics: the command goes on.
-// Also the one message that tells every GUID an import renewed, beside its other messages.
+// A dialog cancelled or a question declined ends the command without a word. Also the one message
+// that tells every GUID an import renewed, beside its other messages.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,41 @@ TEST_F(CommandScopeTest, ALoadLoadsNothingWhenTheModelOrTheTopicsChangedInItsQue
                 }
             }
     }
+}
+
+TEST_F(CommandScopeTest, ACancelledDialogOrADeclinedQuestionSaysNothingOfWhatChangedMeanwhile)
+{
+    std::ofstream(Folder() / "picked.bcf", std::ios::binary) << repeated_comment_guids::Archive(false);
+    const struct
+    {
+        const char* name;
+        // The answers, the loop that declines, the command, and the questions it asked.
+        std::string answers;
+        size_t loop;
+        const char* command;
+        size_t questions;
+    } declined[] = {
+        {"the save dialog cancelled", "answer_file cancel\n", 1, "click btn_save\n", 0},
+        {"overwriting the file declined", "answer_file filter 1 " + Path("picked") + "\nanswer_box no\n", 2,
+         "click btn_save\n", 1},
+        {"the question about unsaved topics declined", "answer_box no\n", 1, "click btn_load\n", 1},
+        {"the open dialog cancelled", "answer_box yes\nanswer_file cancel\n", 2, "click btn_load\n", 1},
+    };
+    for (const auto& d : declined)
+        for (const Event& event : Events())
+        {
+            if (!event.stops) continue;
+            SCOPED_TRACE(std::string(d.name) + ", " + event.name);
+            Start();
+            const FileState before = FileState::Of(Folder() / "picked.bcf");
+            Run(d.answers);
+            During(d.loop, event.line);
+            Run(d.command);
+            EXPECT_EQ(pal::PendingMessageBoxAnswers(), 0u);
+            EXPECT_EQ(pal::ShownMessageBoxes().size(), d.questions) << "only the questions asked";
+            EXPECT_TRUE(FileState::Of(Folder() / "picked.bcf") == before);
+            EXPECT_EQ(Titles(), event.afterStop) << "what came meanwhile, and nothing loaded";
+        }
 }
 
 // Topics the project holds but could not read are replaced only when the user says so: the
