@@ -1,6 +1,7 @@
 #include "gui/comment_list_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "gui/comment_painter.h"
@@ -215,8 +216,9 @@ void CommentListView::buttonRemoveCommentOnClick(TObject*)
     if (m_state.currentTopic && CanDeleteComment(comment))
     {
         // Whatever runs while the question waits may take the comment or its topic away.
-        const CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
-        if (m_form.AskRemoveComment(comment) && (comment = held.FindComment()))
+        CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
+        const std::optional<int> yes = held.Loop([&] { return m_form.AskRemoveComment(comment); });
+        if (yes && *yes && (comment = held.FindComment()))
         {
             // The text typed into another comment stays; into this one it goes with it.
             m_form.EndEditing(m_state.editedComment != comment);

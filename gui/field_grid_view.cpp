@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gui/edit_document_reference.h"
 #include "gui/field_grid_rows.h"
@@ -488,14 +489,20 @@ void FieldGridView::editDueDateOnExit(TObject*)
 // Each dialog edits copies; its result goes into the topic found again when it closes, or is
 // dropped with a topic that went meanwhile.
 
+Topic* FieldGridView::RunDialog(CommandScope& held, const std::function<bool()>& dialog)
+{
+    const std::optional<int> ok = held.Loop([&] { return dialog() ? 1 : 0; });
+    return ok && *ok ? held.Find() : nullptr;
+}
+
 void FieldGridView::ShowLabelsEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     const std::vector<UnicodeString> available = m_plugin->Store()->Lists[TopicList::Label];
     std::vector<UnicodeString> labels = m_state.currentTopic->Labels;
-    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
-    Topic* topic = held.Find();
+    Topic* topic = RunDialog(
+        held, [&] { return Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false); });
     if (!topic) return;
     TopicEdited(topic, false, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
 }
@@ -503,12 +510,12 @@ void FieldGridView::ShowLabelsEditor()
 void FieldGridView::ShowDocumentReferenceEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     DocumentReferences references;
     for (const auto& reference : m_state.currentTopic->DocumentReferences)
         references.push_back(std::make_unique<DocumentReference>(*reference));
-    if (!TEditDocumentReference::execute(&m_form, m_plugin, &references)) return;
-    Topic* topic = held.Find();
+    Topic* topic =
+        RunDialog(held, [&] { return TEditDocumentReference::execute(&m_form, m_plugin, &references); });
     if (!topic) return;
     TopicEdited(topic, false,
                 [&references](Topic& edited) { edited.DocumentReferences = std::move(references); });
@@ -517,13 +524,13 @@ void FieldGridView::ShowDocumentReferenceEditor()
 void FieldGridView::ShowDocumentRelatedTopicEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     // The references show the topics' titles of now, whatever the dialog's answer.
     const std::vector<UnicodeString> candidates =
         m_plugin->Store()->RelatedTopicChoices(m_state.currentTopic);
     std::vector<UnicodeString> related = m_state.currentTopic->RelatedTopics;
-    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true)) return;
-    Topic* topic = held.Find();
+    Topic* topic = RunDialog(
+        held, [&] { return Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true); });
     if (!topic) return;
     TopicEdited(topic, false, [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
 }

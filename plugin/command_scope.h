@@ -17,6 +17,8 @@
 //     in its store, found again by its GUID (and its comment by the comment's GUID); when either is
 //     gone, or another store took the user's place, its result is dropped. The topic outlives a
 //     closed model, and a store waiting to take the user's place leaves it until it does.
+//   - a command on no topic (the colour of the selection, the user and value-list dialogs, the
+//     plugin's own message boxes) keeps every answer.
 // A loop answered 0 (a dialog cancelled, a question answered No) ends the command quietly: the
 // answer is the user's, whatever changed meanwhile.
 // Nothing is kept by pointer: whatever runs meanwhile may free it.
@@ -35,6 +37,8 @@ class Topic;
 class CommandScope
 {
 public:
+    // A command on no topic.
+    explicit CommandScope(Plugin& plugin);
     // A command on every topic, as they are now in the scene as it is now; `stopKey`: the text key
     // of the message it stops with.
     CommandScope(Plugin& plugin, const char* stopKey);
@@ -65,11 +69,17 @@ public:
     };
 
 private:
+    enum class Kind
+    {
+        NoTopic,
+        EveryTopic,
+        OneTopic,
+    };
     bool SameStore() const;
 
     Plugin& m_plugin;
     const char* m_stopKey = nullptr;
-    bool m_everyTopic = false;
+    Kind m_kind = Kind::NoTopic;
     uint64_t m_store = 0;
     uint64_t m_revision = 0;
     Scene m_scene;
