@@ -532,5 +532,15 @@ void FieldGridView::ShowDocumentRelatedTopicEditor()
     Topic* topic = RunDialog(
         held, [&] { return Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true); });
     if (!topic) return;
+    // A topic offered that went while the dialog was open is no choice any more.
+    std::erase_if(related,
+                  [&](const UnicodeString& entry)
+                  {
+                      const UnicodeString guid = RelatedTopicGuid(entry);
+                      const bool offered =
+                          std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const UnicodeString& c) { return RefersToTopic(c, guid); });
+                      return offered && !m_plugin->Store()->FindTopic(guid);
+                  });
     TopicEdited(topic, false, [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
 }
