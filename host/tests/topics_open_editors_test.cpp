@@ -1,7 +1,7 @@
 // The topics window's in-place editors while the topics under them change: the viewer opening
 // another model or project, another plugin taking its topics back, the window's own commands. An
 // open editor's value goes into its own topic or is dropped, never into another one, and nothing
-// reads a freed topic or comment.
+// reads a freed topic or comment. An editor opened by a key brings its cell into view first.
 
 #include "host/tests/topics_window_fixture.h"
 
@@ -78,6 +78,29 @@ TEST_F(TopicsOpenEditorsTest, AnEditorWhoseTopicGoesDropsItsEdit)
             input.Pump();
             EXPECT_EQ(Current(), nullptr);
         }
+}
+
+TEST_F(TopicsOpenEditorsTest, TypingOnAFieldScrolledOutOfViewBringsItIntoViewFirst)
+{
+    Topic* topic = NewTopic(u"Kept");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    TStringGrid* info = Grid(u"gridInfo");
+    ClickCell(info, 1, 0);
+    // The scroll bar takes the title's row out of view; the title stays the current cell.
+    SendMessageW(info->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    input.Pump();
+    ASSERT_TRUE(info->CellRect(1, 0).IsEmpty());
+    ASSERT_EQ(info->Row(), 0);
+    input.Type(u"Oops");
+    auto* editor = Control<TControl>(u"editTitle");
+    ASSERT_TRUE(editor->Visible());
+    const TRect cell = info->CellRect(1, 0);
+    EXPECT_FALSE(cell.IsEmpty()) << "the title's row is in view";
+    EXPECT_GT(editor->Width(), cell.Width() / 2);
+    EXPECT_GT(editor->Height(), 0);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->Title.utf8(), "Oops");
 }
 
 TEST_F(TopicsOpenEditorsTest, EditorsOpenAtUnloadGoWithTheWindow)
