@@ -80,7 +80,7 @@ void CommentListView::gridCommentsOnCellData(TObject*, GridCellData& cell)
     }
     cell.RemoveDrawFlag(GDF_DEFAULT & ~GDF_BACKGROUND);
     cell.text = comment->CommentText;
-    if (!comment->Committed) cell.EnableEditor();
+    if (!comment->Committed && !(cell.editing && m_state.typingHeld)) cell.EnableEditor();
 }
 
 void CommentListView::gridCommentsOnCellDrawBackground(TObject*, TCanvas* canvas, TRect rect,
@@ -190,6 +190,8 @@ void CommentListView::buttonAddCommentOnClick(TObject*)
 {
     Topic* topic = m_state.currentTopic;
     if (!topic) return;
+    // A comment added to the topic shown takes what is typed next.
+    m_state.typingHeld = false;
     Comment* comment = m_plugin->CreateCommentForTopic(topic);
     m_plugin->Store()->EditTopic(topic, [comment](Topic& edited) { edited.ActiveComment = comment; });
     m_form.ReloadCurrentTopic();

@@ -226,6 +226,11 @@ void FieldGridView::gridInfoOnCellData(TObject*, GridCellData& cell)
         cell.SetMergedCell(r == m_form.gridInfo->getRow() && m_form.gridInfo->getCurrentColId() != kLeftName);
     }
     if (!cell.editing) return;
+    if (m_state.typingHeld)
+    {
+        cell.DisableEditor();
+        return;
+    }
     if (IsDialog(field->editor))
     {
         cell.DisableEditor();
@@ -298,6 +303,7 @@ void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSe
 
 void FieldGridView::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShiftState, int x, int y)
 {
+    m_state.typingHeld = false;
     if (button != mbLeft) return;
     int col = -1, row = -1;
     m_form.gridInfo->MouseToCell(x, y, col, row);

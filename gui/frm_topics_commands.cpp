@@ -42,6 +42,8 @@ void Tfrm_topics::BindCommentsAndCommands()
     gridComments->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
     { commentList.gridCommentsOnSelectCell(sender, col, row, canSelect); };
     gridComments->OnClick = [this](TObject* sender) { commentList.gridCommentsOnClick(sender); };
+    gridComments->OnBeforeMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int)
+    { state.typingHeld = false; };
     editComment->OnEnter = [this](TObject* sender) { commentList.editCommentOnEnter(sender); };
     editComment->OnExit = [this](TObject* sender, bool& value)
     { commentList.editCommentOnExit(sender, value); };
@@ -84,7 +86,10 @@ void Tfrm_topics::BindCommentsAndCommands()
 
 void Tfrm_topics::EndEdits(const std::function<bool(const Topic&)>& goes)
 {
-    EndEditing(!(state.editTopic && goes && goes(*state.editTopic)));
+    const auto gone = [&goes](const Topic* topic) { return topic && goes && goes(*topic); };
+    // What the user types next was meant for the topic that goes, not for the one shown after it.
+    if (gone(state.editTopic) || gone(state.currentTopic)) state.typingHeld = true;
+    EndEditing(!gone(state.editTopic));
 }
 
 void Tfrm_topics::EndEditing(bool keep)
