@@ -1,6 +1,7 @@
 #include "gui/comment_list_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "gui/comment_painter.h"
@@ -79,7 +80,7 @@ void CommentListView::gridCommentsOnCellData(TObject*, GridCellData& cell)
     }
     cell.RemoveDrawFlag(GDF_DEFAULT & ~GDF_BACKGROUND);
     cell.text = comment->CommentText;
-    if (!comment->Committed) cell.EnableEditor();
+    if (!comment->Committed && !(cell.editing && m_state.typingHeld)) cell.EnableEditor();
 }
 
 void CommentListView::gridCommentsOnCellDrawBackground(TObject*, TCanvas* canvas, TRect rect,
@@ -189,6 +190,8 @@ void CommentListView::buttonAddCommentOnClick(TObject*)
 {
     Topic* topic = m_state.currentTopic;
     if (!topic) return;
+    // A comment added to the topic shown takes what is typed next.
+    m_state.typingHeld = false;
     Comment* comment = m_plugin->CreateCommentForTopic(topic);
     m_plugin->Store()->EditTopic(topic, [comment](Topic& edited) { edited.ActiveComment = comment; });
     m_form.ReloadCurrentTopic();
@@ -215,8 +218,9 @@ void CommentListView::buttonRemoveCommentOnClick(TObject*)
     if (m_state.currentTopic && CanDeleteComment(comment))
     {
         // Whatever runs while the question waits may take the comment or its topic away.
-        const CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
-        if (m_form.AskRemoveComment(comment) && (comment = held.FindComment()))
+        CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
+        const std::optional<int> yes = held.Loop([&] { return m_form.AskRemoveComment(comment); });
+        if (yes && *yes && (comment = held.FindComment()))
         {
             // The text typed into another comment stays; into this one it goes with it.
             m_form.EndEditing(m_state.editedComment != comment);

@@ -2,6 +2,7 @@
 
 #include "gui/dialog_layout.h"
 #include "platform/controls/extctrls.h"
+#include "plugin/command_scope.h"
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
 #include "zm/controls/zm_custom_button.h"
@@ -132,7 +133,7 @@ TEditDocumentReference::~TEditDocumentReference()
 
 int TEditDocumentReference::ShowModal()
 {
-    return m_plugin->Modal([this] { return TForm::ShowModal(); });
+    return *CommandScope(*m_plugin).Loop([this] { return TForm::ShowModal(); });
 }
 
 void TEditDocumentReference::ApplyReferences()

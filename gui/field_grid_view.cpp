@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "gui/edit_document_reference.h"
@@ -226,6 +227,11 @@ void FieldGridView::gridInfoOnCellData(TObject*, GridCellData& cell)
         cell.SetMergedCell(r == m_form.gridInfo->getRow() && m_form.gridInfo->getCurrentColId() != kLeftName);
     }
     if (!cell.editing) return;
+    if (m_state.typingHeld)
+    {
+        cell.DisableEditor();
+        return;
+    }
     if (IsDialog(field->editor))
     {
         cell.DisableEditor();
@@ -298,6 +304,7 @@ void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSe
 
 void FieldGridView::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShiftState, int x, int y)
 {
+    m_state.typingHeld = false;
     if (button != mbLeft) return;
     int col = -1, row = -1;
     m_form.gridInfo->MouseToCell(x, y, col, row);
@@ -493,7 +500,7 @@ void FieldGridView::TellDueDateRefused()
 {
     const UnicodeString text = m_form.Text("messagebox.invalid_date_message");
     const UnicodeString caption = m_form.Text("messagebox.information");
-    m_plugin->Modal(
+    CommandScope(*m_plugin).Loop(
         [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION); });
 }
 
@@ -502,14 +509,20 @@ void FieldGridView::TellDueDateRefused()
 // Each dialog edits copies; its result goes into the topic found again when it closes, or is
 // dropped with a topic that went meanwhile.
 
+Topic* FieldGridView::RunDialog(CommandScope& held, const std::function<bool()>& dialog)
+{
+    const std::optional<int> ok = held.Loop([&] { return dialog() ? 1 : 0; });
+    return ok && *ok ? held.Find() : nullptr;
+}
+
 void FieldGridView::ShowLabelsEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     const std::vector<UnicodeString> available = m_plugin->Store()->Lists[TopicList::Label];
     std::vector<UnicodeString> labels = m_state.currentTopic->Labels;
-    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false)) return;
-    Topic* topic = held.Find();
+    Topic* topic = RunDialog(
+        held, [&] { return Tfrm_edit_checklist::Execute(&m_form, m_plugin, available, labels, false); });
     if (!topic) return;
     TopicEdited(topic, false, [&labels](Topic& edited) { edited.Labels = std::move(labels); });
 }
@@ -517,12 +530,12 @@ void FieldGridView::ShowLabelsEditor()
 void FieldGridView::ShowDocumentReferenceEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     DocumentReferences references;
     for (const auto& reference : m_state.currentTopic->DocumentReferences)
         references.push_back(std::make_unique<DocumentReference>(*reference));
-    if (!TEditDocumentReference::execute(&m_form, m_plugin, &references)) return;
-    Topic* topic = held.Find();
+    Topic* topic =
+        RunDialog(held, [&] { return TEditDocumentReference::execute(&m_form, m_plugin, &references); });
     if (!topic) return;
     TopicEdited(topic, false,
                 [&references](Topic& edited) { edited.DocumentReferences = std::move(references); });
@@ -531,13 +544,23 @@ void FieldGridView::ShowDocumentReferenceEditor()
 void FieldGridView::ShowDocumentRelatedTopicEditor()
 {
     if (!m_plugin->Store() || !m_state.currentTopic) return;
-    const CommandScope held(*m_plugin, *m_state.currentTopic);
+    CommandScope held(*m_plugin, *m_state.currentTopic);
     // The references show the topics' titles of now, whatever the dialog's answer.
     const std::vector<UnicodeString> candidates =
         m_plugin->Store()->RelatedTopicChoices(m_state.currentTopic);
     std::vector<UnicodeString> related = m_state.currentTopic->RelatedTopics;
-    if (!Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true)) return;
-    Topic* topic = held.Find();
+    Topic* topic = RunDialog(
+        held, [&] { return Tfrm_edit_checklist::Execute(&m_form, m_plugin, candidates, related, true); });
     if (!topic) return;
+    // A topic offered that went while the dialog was open is no choice any more.
+    std::erase_if(related,
+                  [&](const UnicodeString& entry)
+                  {
+                      const UnicodeString guid = RelatedTopicGuid(entry);
+                      const bool offered =
+                          std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const UnicodeString& c) { return RefersToTopic(c, guid); });
+                      return offered && !m_plugin->Store()->FindTopic(guid);
+                  });
     TopicEdited(topic, false, [&related](Topic& edited) { edited.RelatedTopics = std::move(related); });
 }

@@ -11,6 +11,7 @@
 #include "platform/controls/controls.h"
 #include "platform/rtl/classes.h"
 
+class CommandScope;
 struct GridCellData;
 class Plugin;
 class TCanvas;
@@ -74,6 +75,8 @@ private:
     // An edit of a topic: the store makes it (none: made already), then its label and the window
     // are refreshed.
     void TopicEdited(Topic* topic, bool tooltip, const std::function<void(Topic&)>& edit);
+    // Runs a dialog of the held topic; the topic found again after OK, else null.
+    Topic* RunDialog(CommandScope& held, const std::function<bool()>& dialog);
     void ShowLabelsEditor();
     void ShowDocumentReferenceEditor();
     void ShowDocumentRelatedTopicEditor();

@@ -1,6 +1,7 @@
 #include "gui/frm_edit_checklist.h"
 
 #include "gui/dialog_layout.h"
+#include "plugin/command_scope.h"
 #include "plugin/plugin.h"
 #include "sdk/viewer_api.h"
 #include "zm/controls/zm_panel.h"
@@ -46,7 +47,7 @@ Tfrm_edit_checklist::Tfrm_edit_checklist(TComponent* owner, Plugin* plugin,
 
 int Tfrm_edit_checklist::ShowModal()
 {
-    return m_plugin->Modal([this] { return TForm::ShowModal(); });
+    return *CommandScope(*m_plugin).Loop([this] { return TForm::ShowModal(); });
 }
 
 void Tfrm_edit_checklist::CreateSets()

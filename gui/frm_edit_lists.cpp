@@ -178,7 +178,7 @@ KindTexts TextsOf(TopicList::Enum kind)
 void Tfrm_edit_lists::execute(TForm* owner, Plugin* plugin, TopicList::Enum kind)
 {
     // A model load that comes while the dialog is open waits until its list is in the store.
-    plugin->Modal(
+    CommandScope(*plugin).Loop(
         [&]
         {
             TObjectPtr<Tfrm_edit_lists> dialog(make<Tfrm_edit_lists>(owner, plugin, kind));
@@ -403,7 +403,7 @@ void Tfrm_edit_lists::ShowInformation(const char* key)
 {
     const char16_t* text = get_text(pid, key);
     const char16_t* caption = get_text(pid, "messagebox.information");
-    plugin->Modal(
+    CommandScope(*plugin).Loop(
         [&] {
             return Application->MessageBox(text ? text : u"", caption ? caption : u"",
                                            MB_OK | MB_ICONINFORMATION);

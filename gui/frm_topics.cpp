@@ -875,6 +875,7 @@ void Tfrm_topics::SelectTopic(Topic* topic)
     const int row = topicList.RowOf(topic);
     if (row < 0) return;
     EndEditing(true);
+    state.typingHeld = false;
     topicList.SelectRowQuietly(row);
     state.currentTopic = topicList.GetTopic(row);
     ReloadCurrentTopic();

@@ -25,6 +25,7 @@
 #include "zm/controls/zm_multi_edit.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 void Tfrm_topics::BindCommentsAndCommands()
@@ -41,6 +42,8 @@ void Tfrm_topics::BindCommentsAndCommands()
     gridComments->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
     { commentList.gridCommentsOnSelectCell(sender, col, row, canSelect); };
     gridComments->OnClick = [this](TObject* sender) { commentList.gridCommentsOnClick(sender); };
+    gridComments->OnBeforeMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int)
+    { state.typingHeld = false; };
     editComment->OnEnter = [this](TObject* sender) { commentList.editCommentOnEnter(sender); };
     editComment->OnExit = [this](TObject* sender, bool& value)
     { commentList.editCommentOnExit(sender, value); };
@@ -83,7 +86,10 @@ void Tfrm_topics::BindCommentsAndCommands()
 
 void Tfrm_topics::EndEdits(const std::function<bool(const Topic&)>& goes)
 {
-    EndEditing(!(state.editTopic && goes && goes(*state.editTopic)));
+    const auto gone = [&goes](const Topic* topic) { return topic && goes && goes(*topic); };
+    // What the user types next was meant for the topic that goes, not for the one shown after it.
+    if (gone(state.editTopic) || gone(state.currentTopic)) state.typingHeld = true;
+    EndEditing(!gone(state.editTopic));
 }
 
 void Tfrm_topics::EndEditing(bool keep)
@@ -130,8 +136,9 @@ void Tfrm_topics::RemoveTopic(Topic* asked)
     if (asked)
     {
         // The topic asked about, found again after the question: gone meanwhile, nothing goes.
-        const CommandScope held(*plugin, *asked);
-        if (Topic* topic = AskRemoveTopic(asked) ? held.Find() : nullptr)
+        CommandScope held(*plugin, *asked);
+        const std::optional<int> yes = held.Loop([&] { return AskRemoveTopic(asked); });
+        if (Topic* topic = yes && *yes ? held.Find() : nullptr)
         {
             EndEdits([topic](const Topic& edited) { return &edited == topic; });
             if (state.currentTopic == topic) state.currentTopic = nullptr;
@@ -158,8 +165,9 @@ void Tfrm_topics::GotoView(Topic* topic)
 void Tfrm_topics::ReplaceView(Topic* asked)
 {
     if (!asked) return;
-    const CommandScope held(*plugin, *asked);
-    Topic* topic = AskReplaceView(asked) ? held.Find() : nullptr;
+    CommandScope held(*plugin, *asked);
+    const std::optional<int> yes = held.Loop([&] { return AskReplaceView(asked); });
+    Topic* topic = yes && *yes ? held.Find() : nullptr;
     if (!topic) return;
     plugin->UpdateTopic(topic, true);
     UpdateView();
@@ -236,7 +244,7 @@ void Tfrm_topics::RunMenu(const std::function<void()>& loop)
 {
     m_menuTopic.reset();
     if (state.currentTopic) m_menuTopic.emplace(*plugin, *state.currentTopic);
-    plugin->Modal(
+    CommandScope(*plugin).Loop(
         [&]
         {
             loop();
@@ -290,9 +298,9 @@ void Tfrm_topics::buttonEditBymSnippetTypeListClick(TObject*)
 
 int Tfrm_topics::AskQuestion(const UnicodeString& text)
 {
+    // The caller runs it as a loop of its command.
     const UnicodeString caption = Text("messagebox.question");
-    return plugin->Modal(
-        [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO); });
+    return Application->MessageBox(text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO);
 }
 
 bool Tfrm_topics::AskYesNo(const char* key, const UnicodeString& argument)

@@ -119,6 +119,7 @@ void TopicListView::gridTopicsOnCellDrawBackground(TObject*, TCanvas* canvas, TR
 void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
 {
     m_form.EndEditing(true);
+    m_state.typingHeld = false;
     m_state.currentTopic = GetTopic(row);
     m_form.ReloadCurrentTopic();
     // The reload showed the topic's snapshot already, unless one of its comments is active.
@@ -128,6 +129,7 @@ void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
 
 void TopicListView::gridTopicsOnClick(TObject*)
 {
+    m_state.typingHeld = false;
     if (m_state.currentTopic) m_state.currentTopic->ActiveComment = nullptr;
 }
 

@@ -43,6 +43,9 @@ struct TopicsWindowState
     // The comment whose text is being edited.
     Comment* editedComment = nullptr;
     bool endingEdits = false;
+    // The topic being edited or shown went: no key opens an editor until the user chooses a topic
+    // (a card, or a click on the field grid or the comment list).
+    bool typingHeld = false;
     // Esc was pressed in the open value-list combo box: leaving it changes nothing.
     bool comboEscaped = false;
     // The due date shown when its picker opened: leaving it unchanged is no edit, unless the user

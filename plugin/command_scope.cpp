@@ -7,14 +7,16 @@
 #include "model/topic.h"
 #include "plugin/plugin.h"
 
+CommandScope::CommandScope(Plugin& plugin) : m_plugin(plugin) {}
+
 CommandScope::CommandScope(Plugin& plugin, const char* stopKey)
-    : m_plugin(plugin), m_stopKey(stopKey), m_everyTopic(true), m_store(plugin.m_session.Generation()),
+    : m_plugin(plugin), m_stopKey(stopKey), m_kind(Kind::EveryTopic), m_store(plugin.m_session.Generation()),
       m_revision(plugin.m_session.Revision()), m_scene(plugin.CurrentScene())
 {
 }
 
 CommandScope::CommandScope(Plugin& plugin, const Topic& topic)
-    : m_plugin(plugin), m_store(plugin.m_session.Generation()), m_guid(topic.Guid)
+    : m_plugin(plugin), m_kind(Kind::OneTopic), m_store(plugin.m_session.Generation()), m_guid(topic.Guid)
 {
 }
 
@@ -31,20 +33,28 @@ CommandScope::CommandScope(Plugin& plugin, Topic& topic, Comment& comment) : Com
 std::optional<int> CommandScope::Loop(const std::function<int()>& loop)
 {
     const int answer = m_plugin.Modal(loop);
-    if (Holds()) return answer;
+    if (answer == 0 || Holds()) return answer;
     if (m_stopKey) m_plugin.ShowError(m_stopKey);
     return std::nullopt;
 }
 
 bool CommandScope::Holds() const
 {
-    if (!m_everyTopic) return Find() != nullptr;
-    return SameStore() && m_plugin.m_session.Revision() == m_revision && m_plugin.CurrentScene() == m_scene;
+    switch (m_kind)
+    {
+    case Kind::EveryTopic:
+        return SameStore() && m_plugin.m_session.Revision() == m_revision &&
+               m_plugin.CurrentScene() == m_scene;
+    case Kind::OneTopic:
+        return Find() != nullptr;
+    default:
+        return true;
+    }
 }
 
 Topic* CommandScope::Find() const
 {
-    if (m_everyTopic || !SameStore()) return nullptr;
+    if (m_kind != Kind::OneTopic || !SameStore()) return nullptr;
     return m_plugin.Store()->Topics.Find(m_guid);
 }
 

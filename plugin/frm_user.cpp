@@ -1,6 +1,7 @@
 #include "plugin/frm_user.h"
 
 #include "platform/ui/winuser.h"
+#include "plugin/command_scope.h"
 #include "plugin/plugin.h"
 #include "plugin/user_settings.h"
 #include "sdk/viewer_api.h"
@@ -63,7 +64,7 @@ void Tfrm_user::CreateParams(TCreateParams& params)
 
 int Tfrm_user::ShowModal()
 {
-    return m_plugin->Modal([this] { return TForm::ShowModal(); });
+    return *CommandScope(*m_plugin).Loop([this] { return TForm::ShowModal(); });
 }
 
 void Tfrm_user::FormShow(TObject*)

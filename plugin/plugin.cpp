@@ -313,8 +313,7 @@ int Plugin::Modal(const std::function<int()>& loop)
 
 CommandScope::Scene Plugin::CurrentScene()
 {
-    return {m_viewerPort.ModelPath(),
-            ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
+    return {ReadViewerList<uint64_t>([this](uint64_t* ids, uint32_t count)
                                      { return get_childs(pid, all_objects_id, ids, count); }),
             m_modelLoads};
 }

@@ -83,15 +83,11 @@ public:
     void SetupPanelColors(ZM_Panel* panel);
     void SetupSplitterColors(ZM_splitter* splitter);
 
-    // Runs one loop of the plugin (a dialog, a question box, a popup menu, a file dialog) and
-    // whatever must see the same topics right after it; answers the loop's answer. Events that
-    // would free or replace topics wait while any such loop runs and take effect, in the order
-    // they came, when the outermost returns: here, not in a destructor, so that an exception of
-    // theirs goes on to the message handler that opened the loop. What a command acts on across
-    // its loops is held by a CommandScope, which runs them through here.
-    int Modal(const std::function<int()>& loop);
-    // The scope Modal opens, for a caller that cannot hand its loop over. End lets what waited run;
-    // a scope left without End (an exception) leaves that to the next loop's end or event.
+    // Every loop of the plugin (a dialog, a question box, a popup menu, a file dialog) runs through
+    // a CommandScope, which holds what its command acts on. The scope a loop opens, for a caller
+    // that cannot hand its loop over: events that would free or replace topics wait while any such
+    // scope is open. End lets what waited run; a scope left without End (an exception) leaves that
+    // to the next loop's end or event.
     class ModalScope
     {
     public:
@@ -193,6 +189,12 @@ public:
 private:
     friend class CommandScope;
 
+    // Runs one loop and whatever must see the same topics right after it; answers the loop's
+    // answer. Events that would free or replace topics wait while any loop runs and take effect,
+    // in the order they came, when the outermost returns: here, not in a destructor, so that an
+    // exception of theirs goes on to the message handler that opened the loop.
+    int Modal(const std::function<int()>& loop);
+
     std::vector<uint64_t> all_object_ids;
     FileFormat load_format = FileFormat::OwnDocument;
     User user;
@@ -249,7 +251,7 @@ private:
     CommandScope::Scene CurrentScene();
     // The plugin's question on the viewer's window: true for Yes.
     bool AskYesNo(const UnicodeString& text);
-    // A message box of the plugin on the viewer's window, as a loop of the plugin (Modal).
+    // A message box of the plugin on the viewer's window, a loop of a command on no topic.
     int ShowMessage(const UnicodeString& text, UINT type);
     // The load command's reading of the chosen file; what it tells comes last.
     void LoadFile(const UnicodeString& fileName);

@@ -110,7 +110,7 @@ void Plugin::SetColorOfSelection(bool alpha)
         frm_color = windowMakers.color(this);
     }
     TdxColorDialog* dialog = frm_color->ColorDialog(alpha);
-    if (!Modal([dialog] { return dialog->Execute(); })) return;
+    if (!*CommandScope(*this).Loop([dialog] { return dialog->Execute(); })) return;
     const uint32_t color = ViewerColor(dialog->Color());
     if (alpha)
         set_object_color(pid, selected_id, color, false);

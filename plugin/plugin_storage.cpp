@@ -30,7 +30,8 @@ bool IsProjectPath(const UnicodeString& path)
 
 int Plugin::ShowMessage(const UnicodeString& text, UINT type)
 {
-    return Modal([&] { return MessageBoxW(host_window, text.c_str(), u"Ambrelon", type); });
+    return *CommandScope(*this).Loop([&]
+                                     { return MessageBoxW(host_window, text.c_str(), u"Ambrelon", type); });
 }
 
 void Plugin::ShowError(const char* key)

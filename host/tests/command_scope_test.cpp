@@ -5,8 +5,10 @@
 // topics, the dialog, the message that ends the import). Meanwhile another model is opened, the
 // model closed, the project opened again, another plugin takes its topic back or makes one. A
 // save then leaves the file the user picked as it was and says why; a load loads nothing and says
-// why, or, when it had loaded what the user chose, what came meanwhile acts on what it loaded.
-// Also the one message that tells every GUID an import renewed, beside its other messages.
+// why, or, when it had loaded what the user chose, what came meanwhile acts on what it loaded. The
+// project saved under another name changes neither the model nor the topics: the command goes on.
+// A dialog cancelled or a question declined ends the command without a word. Also the one message
+// that tells every GUID an import renewed, beside its other messages.
 
 #include <gtest/gtest.h>
 
@@ -52,13 +54,14 @@ std::string LegacyFile()
 
 // What the viewer or another plugin does while a loop of a command waits (nothing: the command's
 // own result), with the titles of the topics after a load it stopped, and after one that had read
-// the file's "From file" when it came.
+// the file's "From file" when it came; whether it stops the command.
 struct Event
 {
     const char* name;
     std::string line;
     std::vector<std::u16string> afterStop;
     std::vector<std::u16string> afterLoad;
+    bool stops = true;
 };
 
 class CommandScopeTest : public ScriptSession
@@ -92,7 +95,7 @@ protected:
     {
         const std::vector<std::u16string> started = {u"Mine", u"Planned"};
         return {
-            {"nothing", "", {}, {}},
+            {"nothing", "", {}, {}, false},
             {"another model opened", "open " + Path("other.ifc"), {}, {}},
             {"the model closed", "close", started, {u"From file"}},
             {"the project opened again", "open " + Path("house.tlf"), {u"Mine"}, {u"Mine"}},
@@ -101,6 +104,11 @@ protected:
              "message planner.dll ambrelon_probe.dll 1 Fresh",
              {u"Mine", u"Planned", u"Fresh"},
              {u"From file", u"Fresh"}},
+            {"the project saved under another name",
+             "save_project " + Path("renamed.tlf"),
+             {},
+             {u"From file"},
+             false},
         };
     }
     // The line runs as the command's loop'th loop (from 1) starts.
@@ -172,10 +180,11 @@ TEST_F(CommandScopeTest, ASaveWritesNothingWhenTheModelOrTheTopicsChangedInAnyOf
                 Run("click btn_save\n");
                 const size_t unasked = pal::PendingMessageBoxAnswers();
                 pal::ClearMessageBoxAnswers();
-                if (event.line.empty())
+                if (!event.stops)
                 {
                     EXPECT_EQ(unasked, 0u);
                     EXPECT_NE(FileState::Of(picked).bytes, before.bytes);
+                    EXPECT_EQ(FileState::Of(picked).bytes.substr(0, 2), "PK") << "an archive";
                     EXPECT_FALSE(Shown(kSaveStopped));
                     continue;
                 }
@@ -213,11 +222,11 @@ TEST_F(CommandScopeTest, ALoadLoadsNothingWhenTheModelOrTheTopicsChangedInItsQue
                 SCOPED_TRACE(std::string(load.name) + ", " + event.name + " in loop " + std::to_string(loop));
                 Start();
                 Run("answer_box yes\n");
-                if (event.line.empty() || loop > 1) Run("answer_file " + Path(load.file) + "\n");
+                if (!event.stops || loop > 1) Run("answer_file " + Path(load.file) + "\n");
                 if (!event.line.empty()) During(loop, event.line);
                 Run("click btn_load\n");
                 EXPECT_EQ(pal::PendingMessageBoxAnswers(), 0u);
-                if (event.line.empty())
+                if (!event.stops)
                 {
                     EXPECT_EQ(Titles(), std::vector<std::u16string>{u"From file"});
                     EXPECT_FALSE(Shown(kLoadStopped));
@@ -236,6 +245,41 @@ TEST_F(CommandScopeTest, ALoadLoadsNothingWhenTheModelOrTheTopicsChangedInItsQue
                 }
             }
     }
+}
+
+TEST_F(CommandScopeTest, ACancelledDialogOrADeclinedQuestionSaysNothingOfWhatChangedMeanwhile)
+{
+    std::ofstream(Folder() / "picked.bcf", std::ios::binary) << repeated_comment_guids::Archive(false);
+    const struct
+    {
+        const char* name;
+        // The answers, the loop that declines, the command, and the questions it asked.
+        std::string answers;
+        size_t loop;
+        const char* command;
+        size_t questions;
+    } declined[] = {
+        {"the save dialog cancelled", "answer_file cancel\n", 1, "click btn_save\n", 0},
+        {"overwriting the file declined", "answer_file filter 1 " + Path("picked") + "\nanswer_box no\n", 2,
+         "click btn_save\n", 1},
+        {"the question about unsaved topics declined", "answer_box no\n", 1, "click btn_load\n", 1},
+        {"the open dialog cancelled", "answer_box yes\nanswer_file cancel\n", 2, "click btn_load\n", 1},
+    };
+    for (const auto& d : declined)
+        for (const Event& event : Events())
+        {
+            if (!event.stops) continue;
+            SCOPED_TRACE(std::string(d.name) + ", " + event.name);
+            Start();
+            const FileState before = FileState::Of(Folder() / "picked.bcf");
+            Run(d.answers);
+            During(d.loop, event.line);
+            Run(d.command);
+            EXPECT_EQ(pal::PendingMessageBoxAnswers(), 0u);
+            EXPECT_EQ(pal::ShownMessageBoxes().size(), d.questions) << "only the questions asked";
+            EXPECT_TRUE(FileState::Of(Folder() / "picked.bcf") == before);
+            EXPECT_EQ(Titles(), event.afterStop) << "what came meanwhile, and nothing loaded";
+        }
 }
 
 // Topics the project holds but could not read are replaced only when the user says so: the

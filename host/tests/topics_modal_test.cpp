@@ -279,6 +279,33 @@ TEST_F(TopicsModalTest, TheAnswerStillReachesTheTopicAskedAboutWhenOnlyOthersWen
     EXPECT_EQ(script.PendingAnswers(), 0u);
 }
 
+// The related-topic picker offers the other topics: one taken back while it is open is no choice
+// of the user's any more, whatever was ticked.
+TEST_F(TopicsModalTest, TheRelatedTopicPickerStoresNoTopicTakenBackWhileItWasOpen)
+{
+    Run("message planner.dll ambrelon_probe.dll 1 Planned\n");
+    Topic* mine = NewTopic(u"Mine");
+    Topic* other = NewTopic(u"Other");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(mine);
+    script.WhenModalStarts([&] { Run("message planner.dll ambrelon_probe.dll 0\n"); });
+    script.OnNextForm(u"frm_edit_checklist",
+                      [&](TCustomForm* form)
+                      {
+                          auto* list = testkit::Find<TcxCheckListBox>(form, u"checkList");
+                          ASSERT_TRUE(list && list->Items()->Count() == 2);
+                          for (int i = 0; i < 2; ++i)
+                              list->Items()->Items(i)->SetChecked(true);
+                          input.Click(testkit::Find<TButton>(form, u"buttonOk"));
+                      });
+    DoubleClickLastRow(3);
+    input.Pump();
+    EXPECT_EQ(script.PendingAnswers(), 0u);
+    ASSERT_EQ(TopicCount(), 2u);
+    ASSERT_EQ(mine->RelatedTopics.size(), 1u);
+    EXPECT_EQ(mine->RelatedTopics[0].utf8(), "Other (" + other->Guid.utf8() + ")");
+}
+
 // An item of a menu of the window, picked while the topics under the menu change.
 struct MenuItem
 {

@@ -1,7 +1,8 @@
 // The topics window's in-place editors while the topics under them change: the viewer opening
 // another model or project, another plugin taking its topics back, the window's own commands. An
 // open editor's value goes into its own topic or is dropped, never into another one, and nothing
-// reads a freed topic or comment.
+// reads a freed topic or comment; keys typed on after that edit nothing until the user chooses a
+// topic. An editor opened by a key brings its cell into view first.
 
 #include "host/tests/topics_window_fixture.h"
 
@@ -78,6 +79,86 @@ TEST_F(TopicsOpenEditorsTest, AnEditorWhoseTopicGoesDropsItsEdit)
             input.Pump();
             EXPECT_EQ(Current(), nullptr);
         }
+}
+
+TEST_F(TopicsOpenEditorsTest, TypingOnAFieldScrolledOutOfViewBringsItIntoViewFirst)
+{
+    Topic* topic = NewTopic(u"Kept");
+    ASSERT_NE(OpenWindow(), nullptr);
+    Select(topic);
+    TStringGrid* info = Grid(u"gridInfo");
+    ClickCell(info, 1, 0);
+    // The scroll bar takes the title's row out of view; the title stays the current cell.
+    SendMessageW(info->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    input.Pump();
+    ASSERT_TRUE(info->CellRect(1, 0).IsEmpty());
+    ASSERT_EQ(info->Row(), 0);
+    input.Type(u"Oops");
+    auto* editor = Control<TControl>(u"editTitle");
+    ASSERT_TRUE(editor->Visible());
+    const TRect cell = info->CellRect(1, 0);
+    EXPECT_FALSE(cell.IsEmpty()) << "the title's row is in view";
+    EXPECT_GT(editor->Width(), cell.Width() / 2);
+    EXPECT_GT(editor->Height(), 0);
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->Title.utf8(), "Oops");
+}
+
+TEST_F(TopicsOpenEditorsTest, KeysTypedOnAfterTheEditedTopicWentEditNoOtherTopicUntilOneIsChosen)
+{
+    // Another plugin takes its topic back while the user types into it; the user's own topic,
+    // shown next, has a comment of its own.
+    const struct
+    {
+        const char* name;
+        const char16_t* editor;
+    } ways[] = {{"a due date", u"editDueDate"}, {"a new comment", u"editComment"}};
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
+        Topic* planned = PlannersTopic("Planned");
+        Topic* mine = NewTopic(u"Mine");
+        Probe<void (*)(int32_t)>("probe_new_comment")(1);
+        mine->Comments[0]->CommentText = u"Existing";
+        mine->ModifiedDate = TDateTime(0);
+        ASSERT_NE(OpenWindow(), nullptr);
+        Select(planned);
+        if (way.editor == std::u16string_view(u"editDueDate"))
+        {
+            ClickCell(Grid(u"gridInfo"), 3, 6, true);
+            ASSERT_TRUE(Control<TControl>(way.editor)->Visible());
+            input.Type(u"1");
+        }
+        else
+        {
+            input.Click(Control<TControl>(u"buttonAddComment"));
+            input.Type(u"New");
+            ASSERT_TRUE(Control<TControl>(way.editor)->Visible());
+        }
+        TakeBack();
+        input.Pump();
+        ASSERT_EQ(TopicCount(), 1u);
+        ASSERT_EQ(Current(), mine);
+        EXPECT_FALSE(Control<TControl>(way.editor)->Visible()) << "editing ended";
+        input.Type(u"2026");
+        input.Press(VK_RETURN);
+        input.Press(VK_F2);
+        input.Type(u"7");
+        input.Press(VK_RETURN);
+        input.Pump();
+        EXPECT_EQ(mine->Title.utf8(), "Mine");
+        EXPECT_EQ(mine->DueDate.Val, 0);
+        ASSERT_EQ(mine->Comments.size(), 1u);
+        EXPECT_EQ(mine->Comments[0]->CommentText.utf8(), "Existing");
+        EXPECT_EQ(mine->ModifiedDate.Val, 0) << "no edit";
+        // The user chooses the topic: typing edits it again.
+        Select(mine);
+        ClickCell(Grid(u"gridInfo"), 1, 0);
+        input.Type(u"Chosen");
+        input.Press(VK_RETURN);
+        EXPECT_EQ(mine->Title.utf8(), "Chosen");
+    }
 }
 
 TEST_F(TopicsOpenEditorsTest, EditorsOpenAtUnloadGoWithTheWindow)

@@ -30,11 +30,15 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift)
     CalcDrawInfo(di);
     TGridCoord topLeft = m_topLeft;
     TGridCoord current = m_current;
-    if (shift.Contains(ssCtrl))
+    const bool ctrl = shift.Contains(ssCtrl);
+    if (ctrl)
         CtrlKeyMove(key, di, topLeft, current);
     else
         PlainKeyMove(key, shift, di, topLeft, current);
     ApplyKeyMove(di, topLeft, current, !shift.Contains(ssShift));
+    // F2 moves nothing; the editor opens last, so that a grid that brings the cell into view for
+    // it is not scrolled back.
+    if (!ctrl && key == VK_F2) SetEditorMode(true);
 }
 
 // Ctrl with a key scrolls by one cell or a page, or goes to the first or last cell.
@@ -131,9 +135,6 @@ void TCustomGrid::PlainKeyMove(WORD key, TShiftState& shift, const TGridDrawInfo
             current = NextTabCell(current, shift.Contains(ssShift));
             shift = TShiftState();
         }
-        break;
-    case VK_F2:
-        SetEditorMode(true);
         break;
     default:
         break;

@@ -299,7 +299,7 @@ TEST_F(CommandsTest, AHeldBackEventThatFailsFailsTheCallThatRanTheLoop)
     ASSERT_NE(Window(), nullptr);
     // A model load waits for the loop; its refresh of the window fails as the loop returns.
     g_refreshFails = true;
-    EXPECT_THROW(m_plugin->Modal(
+    EXPECT_THROW(CommandScope(*m_plugin).Loop(
                      [this]
                      {
                          m_plugin->on_model_load();

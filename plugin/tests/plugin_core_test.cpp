@@ -354,7 +354,7 @@ TEST_F(PluginTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
     m_plugin->on_plugin_message(u"a.dll", &create);
     Topic* fromA = reinterpret_cast<Topic*>(create.payload1);
     m_viewer.objects = {0x100000001, 0x100000002};
-    m_plugin->Modal(
+    CommandScope(*m_plugin).Loop(
         [&]
         {
             viewer::PluginMessage remove = Message(0);
@@ -363,7 +363,7 @@ TEST_F(PluginTest, WhileADialogIsOpenTopicsAreNotDeletedOrReplaced)
             m_plugin->on_model_load();
             EXPECT_TRUE(Store().HasTopic(fromA)) << "the topic the dialog may show is still there";
             EXPECT_EQ(m_plugin->View().active_topic, fromA);
-            m_plugin->Modal([] { return 0; });
+            CommandScope(*m_plugin).Loop([] { return 0; });
             EXPECT_TRUE(Store().HasTopic(fromA)) << "only the last dialog to close lets them run";
             return 0;
         });

@@ -196,6 +196,8 @@ bool ZM_editors_grid::showEditor(int col, int row)
 {
     TWinControl* editor = getEditorForCell(col, row);
     if (editor && EditorMode() && editor->Visible()) return false;
+    // A key typed on a cell scrolled out of view opens its editor where the user sees it.
+    if (editor) ClampInView(TGridCoord{col, row});
     if (!prepareEditedCell(col, row, editor)) return true;
     CancelMouseDown();
     if (cellData.IsStateFlag(GCS_UNAVAILABLE) || !cellData.IsStateFlag(GCS_EDITABLE))

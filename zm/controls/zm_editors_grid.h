@@ -47,7 +47,8 @@ public:
     // Ends editing in the grid after the editor was left (hidden): moves the cursor by lastKey.
     void editor_exit() override;
     virtual void select_next_cell(char key);
-    // Places, fills, shows and focuses the editor of a cell; false when none was opened.
+    // Brings the cell into view, then places, fills, shows and focuses its editor; false when none
+    // was opened.
     virtual bool showEditor(int col, int row);
     virtual void setEditorRect(TRect rect);
     // The editor of a cell: the column's entry (the row is not used here).

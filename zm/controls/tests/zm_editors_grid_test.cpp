@@ -2,7 +2,7 @@
 // and by a double click; Enter, Tab, Esc and the arrows leaving an editor and moving to the next
 // editable cell with OnSelectNextCell; exit handlers keeping the focus; overwrite typing; the
 // multi-line editor growing its row; the combo box and the date picker over a cell; the editor
-// list with its refusals.
+// list with its refusals; a key on a cell out of view scrolling it in first.
 
 #include <map>
 #include <set>
@@ -180,6 +180,45 @@ TEST_F(EditorsGridTest, EnterAndADoubleClickOpenTheEditorWithTheWholeText)
     input.Pump();
     EXPECT_EQ(before, 2);
     EXPECT_FALSE(edit->Visible());
+}
+
+TEST_F(EditorsGridTest, AKeyOnACellOutOfViewBringsItIntoViewWithItsEditor)
+{
+    grid->SetRowCount(30);
+    grid->SetColWidths(1, 150);
+    grid->SetColWidths(3, 150);
+    ShowGrid(1, 2);
+    const struct
+    {
+        const char* name;
+        // A key pressed, or else a letter typed; the editor's text then.
+        WORD key;
+        const char16_t* text;
+    } keys[] = {{"a letter", 0, u"x"}, {"Enter", VK_RETURN, u"1.2"}, {"F2", VK_F2, u"1.2"}};
+    for (const auto& k : keys)
+        for (const bool across : {false, true})
+        {
+            SCOPED_TRACE(std::string(k.name) + (across ? ", scrolled across" : ", scrolled down"));
+            grid->SetCol(1);
+            grid->SetRow(2);
+            grid->SetTopRow(20);
+            if (across) grid->SetLeftCol(3);
+            ASSERT_TRUE(grid->CellRect(1, 2).IsEmpty()) << "the cell is out of view";
+            if (k.key)
+                input.Press(k.key);
+            else
+                input.Type(k.text);
+            ASSERT_TRUE(edit->Visible());
+            EXPECT_EQ(edit->Text(), k.text);
+            const TRect cell = grid->CellRect(1, 2);
+            EXPECT_FALSE(cell.IsEmpty());
+            EXPECT_LE(cell.bottom, grid->ClientHeight());
+            EXPECT_LE(cell.right, grid->ClientWidth());
+            EXPECT_EQ(edit->BoundsRect(),
+                      TRect(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1));
+            input.Press(VK_ESCAPE);
+            ASSERT_FALSE(edit->Visible());
+        }
 }
 
 TEST_F(EditorsGridTest, EnterTabAndEscMoveToTheNextEditableCell)

@@ -1,0 +1,255 @@
+// Typing into the topics window by real key presses on an X server, under a window manager, in the
+// C and the Polish locale, each input twice, on two topics: a title typed on a field grid scrolled
+// so that the title's row is out of view opens its editor in view; keys typed on after another
+// plugin took back the topic being edited (its due date half typed, a new comment being written)
+// edit no other topic until the user chooses one. Screenshots of each step go to the test output
+// folder. Skipped without DISPLAY or twm.
+
+#include <X11/keysym.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/session_tests/desktop_session.h"
+#include "host/talmora_host.h"
+#include "host/window_app.h"
+#include "model/comment.h"
+#include "model/topic.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/grids.h"
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/user_locale.h"
+#include "platform/testkit/ui_driver.h"
+#include "platform/ui/x11_tests/x11_test_support.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using desktop::Centre;
+using desktop::FormOfClass;
+
+class TypingOnTheDesktopTest : public desktop::DesktopSession,
+                               public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        // The user's locale, as the viewer takes it when it starts.
+        m_savedLocale = std::setlocale(LC_ALL, nullptr);
+        if (const char* all = std::getenv("LC_ALL")) m_savedAll = all;
+        m_savedSettings = FormatSettings;
+        setenv("LC_ALL", GetParam(), 1);
+        if (!std::setlocale(LC_ALL, GetParam()))
+            GTEST_SKIP() << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
+        pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
+        SetUpDesktop(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL"));
+        if (IsSkipped() || HasFatalFailure()) return;
+        StartWindowManager();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Start();
+        if (HasFatalFailure()) return;
+        m_host->OpenFile((fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc").string(), false);
+        m_app->UpdateRibbon();
+        ASSERT_TRUE(Quiet());
+    }
+    void TearDown() override
+    {
+        TearDownDesktop();
+        FormatSettings = m_savedSettings;
+        if (m_savedAll.empty())
+            unsetenv("LC_ALL");
+        else
+            setenv("LC_ALL", m_savedAll.c_str(), 1);
+        std::setlocale(LC_ALL, m_savedLocale.c_str());
+    }
+
+    void Shot(const std::string& step)
+    {
+        if (m_host) m_host->Draw();
+        EXPECT_TRUE(Quiet());
+        EXPECT_TRUE(m_tester->SaveScreenPng((m_folder / (step + ".png")).string()));
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            if (c >= 'A' && c <= 'Z')
+                m_tester->Stroke(static_cast<unsigned long>(c - 'A' + 'a'), {XK_Shift_L});
+            else
+                m_tester->Stroke(static_cast<unsigned char>(c));
+        EXPECT_TRUE(Quiet());
+    }
+    // A topic that a plugin makes through a plugin message; "planner.dll" takes its topics back.
+    Topic* Make(const char* sender, const std::string& title)
+    {
+        const std::u16string wide = pal::FromUtf8(title);
+        viewer::PluginMessage message{};
+        message.type = 1;
+        message.payload1 = reinterpret_cast<uint64_t>(wide.c_str());
+        EXPECT_TRUE(m_host->SendMessage(sender, "ambrelon.dll", &message));
+        return reinterpret_cast<Topic*>(message.payload1);
+    }
+    void TakeBack()
+    {
+        viewer::PluginMessage message{};
+        EXPECT_TRUE(m_host->SendMessage("planner.dll", "ambrelon.dll", &message));
+        EXPECT_TRUE(Quiet());
+    }
+    // The topics window opened, or shown again with the topics of now, by its ribbon button.
+    void ShowTopics()
+    {
+        m_app->UpdateRibbon();
+        std::u16string caption;
+        for (const auto& [id, button] : m_host->buttons)
+            if (button.caption.rfind(u"Topics (", 0) == 0) caption = button.caption;
+        m_tester->Click(Centre(Ribbon(caption)));
+        ASSERT_TRUE(Pump([&] { return (m_topics = FormOfClass(u"Tfrm_topics")) && m_topics->Visible(); }));
+        WaitShown(m_topics->Handle());
+        if (m_topics->Left() != 980)
+        {
+            // Beside the viewer, as a person drags it out of the way.
+            m_tester->Move(pal::X11WindowOf(m_topics->Handle()), 980, 40);
+            ASSERT_TRUE(Pump([&] { return m_topics->Left() == 980; }));
+        }
+        ASSERT_TRUE(Quiet());
+    }
+    template <class T = TControl>
+    T* Control(const char16_t* name)
+    {
+        T* control = testkit::Find<T>(m_topics, name);
+        EXPECT_NE(control, nullptr) << pal::ToUtf8(name);
+        return control;
+    }
+    // A click (or two) on the middle of a grid's cell.
+    void ClickCell(const char16_t* gridName, int col, int row, bool twice = false)
+    {
+        auto* grid = Control<TStringGrid>(gridName);
+        const TRect cell = grid->CellRect(col, row);
+        ASSERT_FALSE(cell.IsEmpty()) << "cell " << col << "," << row << " is out of view";
+        const POINT p = ScreenCentre(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        // Apart from any click before it, which would make a double click of it.
+        x11test::Settle(GetDoubleClickTime() + 50);
+        m_tester->Click(p);
+        if (twice) m_tester->Click(p);
+        ASSERT_TRUE(Quiet());
+    }
+    // The topic's card clicked (the topics in the order they were made): the topic becomes the
+    // window's current one.
+    void Choose(int card) { ClickCell(u"gridTopics", 1, card); }
+    void ClickOn(TControl* control)
+    {
+        m_tester->Click(ScreenCentre(control));
+        ASSERT_TRUE(Quiet());
+    }
+    void Press(unsigned long keySym)
+    {
+        m_tester->Stroke(keySym);
+        ASSERT_TRUE(Quiet());
+    }
+
+    std::string m_savedLocale;
+    std::string m_savedAll;
+    TFormatSettings m_savedSettings;
+    TCustomForm* m_topics = nullptr;
+};
+
+TEST_P(TypingOnTheDesktopTest, KeysEditOnlyTheFieldAndTheTopicTheUserSees)
+{
+    // Each round adds the planner's topic and the user's after the user's of the rounds before.
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string n = std::to_string(round);
+        Make("planner.dll", "Planned " + n);
+        Topic* mine = Make("user.dll", "Mine " + n);
+        ShowTopics();
+        if (HasFatalFailure()) return;
+        auto* info = Control<TStringGrid>(u"gridInfo");
+        ASSERT_NE(info, nullptr);
+
+        // The title's row scrolled out of view with the scroll bar, then a title typed.
+        Choose(round);
+        ClickCell(u"gridInfo", 1, 0);
+        RECT bar;
+        GetWindowRect(info->Handle(), &bar);
+        // The scroll bar's down arrow, clicked until the title's row is gone.
+        for (int i = 0; i < 10 && !info->CellRect(1, 0).IsEmpty(); ++i)
+        {
+            m_tester->Click(POINT{bar.right - 6, bar.bottom - 6});
+            ASSERT_TRUE(Quiet());
+        }
+        ASSERT_TRUE(Pump([&] { return info->CellRect(1, 0).IsEmpty(); })) << "the grid did not scroll";
+        ASSERT_EQ(info->Row(), 0);
+        Shot(n + "-1-title-scrolled-out-of-view");
+        Type("Oops");
+        auto* title = Control<TWinControl>(u"editTitle");
+        ASSERT_TRUE(title->Visible());
+        EXPECT_FALSE(info->CellRect(1, 0).IsEmpty()) << "the title's row came into view";
+        RECT editor, grid;
+        GetWindowRect(title->Handle(), &editor);
+        GetWindowRect(info->Handle(), &grid);
+        EXPECT_GT(editor.right - editor.left, 40);
+        EXPECT_TRUE(editor.top >= grid.top && editor.bottom <= grid.bottom) << "the editor lies on the grid";
+        Shot(n + "-2-title-typed-in-view");
+        Press(XK_Return);
+        EXPECT_EQ(mine->Title.utf8(), "Oops");
+
+        // A due date half typed into the planner's topic, which the planner takes back.
+        Choose(round - 1);
+        ClickCell(u"gridInfo", 1, 0);
+        for (int i = 0; i < 10 && info->Row() < 6; ++i)
+            Press(XK_Down);
+        ASSERT_EQ(info->Row(), 6);
+        ClickCell(u"gridInfo", 3, 6, true);
+        auto* picker = Control(u"editDueDate");
+        ASSERT_TRUE(Pump([&] { return picker->Visible(); })) << "the due-date picker did not open";
+        Type("1");
+        TakeBack();
+        EXPECT_FALSE(picker->Visible()) << "editing ended with the topic";
+        Shot(n + "-3-due-date-taken-back");
+        Type("2026");
+        Press(XK_Return);
+        Press(XK_F2);
+        Type("7");
+        Press(XK_Return);
+        Shot(n + "-4-typed-on-after-the-take-back");
+        EXPECT_EQ(mine->Title.utf8(), "Oops");
+        EXPECT_EQ(mine->DueDate.Val, 0);
+        // The user chooses the topic left: typing edits it again.
+        Choose(round - 1);
+        ClickCell(u"gridInfo", 1, 0);
+        Type("Chosen");
+        Press(XK_Return);
+        EXPECT_EQ(mine->Title.utf8(), "Chosen");
+        ClickOn(Control(u"buttonAddComment"));
+        Type("Existing");
+        Press(XK_Return);
+        ASSERT_EQ(mine->Comments.size(), 1u);
+        EXPECT_EQ(mine->Comments[0]->CommentText.utf8(), "Existing");
+
+        // A new comment being written on the planner's next topic, which it takes back.
+        Make("planner.dll", "Planned again " + n);
+        ShowTopics();
+        Choose(round);
+        ClickOn(Control(u"buttonAddComment"));
+        Type("New");
+        auto* comment = Control(u"editComment");
+        ASSERT_TRUE(comment->Visible());
+        TakeBack();
+        EXPECT_FALSE(comment->Visible()) << "editing ended with the topic";
+        Type("more");
+        Press(XK_Return);
+        Shot(n + "-5-comment-typed-on-after-the-take-back");
+        ASSERT_EQ(mine->Comments.size(), 1u);
+        EXPECT_EQ(mine->Comments[0]->CommentText.utf8(), "Existing");
+        EXPECT_EQ(mine->Title.utf8(), "Chosen");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypingOnTheDesktopTest, ::testing::Values("C", "pl_PL.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param[0] == 'C' ? "C" : "Polish"); });
+
+} // namespace
