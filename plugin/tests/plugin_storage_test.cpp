@@ -17,7 +17,10 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include <zlib.h>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
@@ -25,9 +28,12 @@
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
+#include "platform/testkit/zone_scope.h"
 #include "plugin/entry_storage.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
@@ -1020,6 +1026,139 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
         ASSERT_EQ(peak->find("not"), std::string::npos) << *peak;
         EXPECT_LT(std::stod(*peak), 2 * indexMiB + 24) << "MiB above the base, for an index of " << indexMiB;
     }
+}
+
+// Entries as a save wrote them: a line per entry in the order written, with its size and CRC-32,
+// then the index's text.
+std::string EntryDigest(const std::vector<std::pair<std::string, std::string>>& written)
+{
+    std::string digest, index;
+    for (const auto& [name, bytes] : written)
+    {
+        char line[64];
+        std::snprintf(
+            line, sizeof line, " %zu %08lx\n", bytes.size(),
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        digest += name + line;
+        if (name.ends_with(pal::ToUtf8(SharedEntries::kIndexEntry))) index = bytes;
+    }
+    return digest + "index:\n" + index;
+}
+
+// What a save writes, in the project and in an own container, is what this version's writer has
+// always written, in the "C" locale and in the Polish one: the document, each topic's picture and
+// view state under their own names, bytes equal to an earlier entry of the same kind named in the
+// index (a viewpoint's picture and view state equal to the topic's, a loose viewpoint's picture
+// equal to a comment viewpoint's, a document equal to another), and bytes equal only to an entry of
+// another kind (a document equal to the topic's picture, a snippet equal to a document) under their
+// own names.
+TEST_F(PluginStorageTest, WhatASaveWritesKeepsItsBytesInEveryLocale)
+{
+    const testkit::ScopedZone zone("UTC");
+    const pal::SharedBytes picture = Noise(64, 11), other = Noise(48, 12), note = Noise(40, 13);
+    const std::vector<uint8_t> state = {1, 2, 3}, otherState = {4, 5};
+    const TDateTime when = EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
+    auto guid = [](int n)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "0e1f2a3b-0000-4000-8000-%012d", n);
+        return UnicodeString(text);
+    };
+    Topic* a = NewTopic(u"A");
+    a->Guid = guid(1);
+    a->CreationDate = when;
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Store().SetViewerStateForTopic(a, std::make_unique<std::vector<uint8_t>>(state));
+    for (int i = 0; i < 2; ++i)
+    {
+        Comment* comment = m_plugin->CreateCommentForTopic(a);
+        comment->Guid = guid(10 + i);
+        comment->Date = when;
+        comment->CommentText = u"see";
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        comment->Viewpoint->Guid = guid(20 + i);
+        comment->SetViewpointImage(SharedPicture(i == 0 ? picture : other));
+        comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(i == 0 ? state : otherState));
+    }
+    auto loose = std::make_unique<Viewpoint>(nullptr);
+    loose->Guid = guid(22);
+    loose->Image = SharedPicture(std::make_shared<const pal::ByteBuffer>(*other));
+    a->ViewpointsByGuid[loose->Guid] = loose.get();
+    a->LooseViewpoints.push_back(std::move(loose));
+    for (const pal::SharedBytes& content :
+         {picture, note, pal::SharedBytes(std::make_shared<pal::ByteBuffer>(*note))})
+    {
+        auto reference = std::make_unique<DocumentReference>(u"file.bin", u"", false);
+        reference->Guid = guid(30 + static_cast<int>(a->DocumentReferences.size()));
+        reference->Content = content;
+        a->DocumentReferences.push_back(std::move(reference));
+    }
+    a->BimSnippet = std::make_unique<BimSnippet>();
+    a->BimSnippet->Reference = u"snippet.ifc";
+    a->BimSnippet->Content = note;
+    Topic* b = NewTopic(u"B");
+    b->Guid = guid(2);
+    b->CreationDate = when;
+    Store().SetImageForTopic(b, SharedPicture(picture));
+    Store().SetViewerStateForTopic(b, std::make_unique<std::vector<uint8_t>>(state));
+
+    const std::string container = m_folder.Path() + "/written.comments2";
+    const std::string written = testkit::SameInPolishLocale(
+        [&]
+        {
+            MemoryEntries project;
+            EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&project));
+            std::vector<std::pair<std::string, std::string>> inProject;
+            for (const std::u16string& name : project.order)
+                inProject.emplace_back(pal::ToUtf8(name), project.Text(name));
+            {
+                FileTLFWriter writer(pal::FromUtf8(container), Plugin::TlfSubDirectory, true);
+                EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+                EXPECT_TRUE(writer.finish());
+            }
+            std::vector<std::string> order;
+            const std::map<std::string, std::string> entries = ArchiveEntries(container, &order);
+            std::vector<std::pair<std::string, std::string>> inContainer;
+            for (const std::string& name : order)
+                inContainer.emplace_back(name, entries.at(name));
+            return "project:\n" + EntryDigest(inProject) + "container:\n" + EntryDigest(inContainer);
+        });
+    const std::string expected =
+        "project:\n"
+        "comments.xml 2355 ce5d8c5a\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.png 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.vs 3 55bc801d\n"
+        "0e1f2a3b-0000-4000-8000-000000000002.png 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000002.vs 3 55bc801d\n"
+        "0e1f2a3b-0000-4000-8000-000000000021.png 48 d5b841b7\n"
+        "0e1f2a3b-0000-4000-8000-000000000021.vs 2 55df2374\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document0 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document1 40 1c5c1f8f\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.snippet 40 1c5c1f8f\n"
+        "shared_entries.txt 338 4f6f86d6\n"
+        "index:\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.png\t0e1f2a3b-0000-4000-8000-000000000001.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.vs\t0e1f2a3b-0000-4000-8000-000000000001.vs\n"
+        "0e1f2a3b-0000-4000-8000-000000000022.png\t0e1f2a3b-0000-4000-8000-000000000021.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document2\t0e1f2a3b-0000-4000-8000-000000000001.document1\n"
+        "container:\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.png 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.vs 3 55bc801d\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000002.png 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000002.vs 3 55bc801d\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000021.png 48 d5b841b7\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000021.vs 2 55df2374\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.document0 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.document1 40 1c5c1f8f\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.snippet 40 1c5c1f8f\n"
+        "ambrelon/shared_entries.txt 338 4f6f86d6\n"
+        "ambrelon/comments.xml 2355 ce5d8c5a\n"
+        "index:\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.png\t0e1f2a3b-0000-4000-8000-000000000001.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.vs\t0e1f2a3b-0000-4000-8000-000000000001.vs\n"
+        "0e1f2a3b-0000-4000-8000-000000000022.png\t0e1f2a3b-0000-4000-8000-000000000021.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document2\t0e1f2a3b-0000-4000-8000-000000000001.document1\n";
+    EXPECT_EQ(written, expected);
 }
 
 // Where no thread can be started, the document's thread and the archive's run their work on the
