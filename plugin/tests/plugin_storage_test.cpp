@@ -771,8 +771,9 @@ void WriteContainer(const UnicodeString& path, const std::map<std::u16string, st
 
 // Indexes damaged as other tools and older writers leave them, through the project and through an
 // own container: the topics load with every picture and view state whose line has a sound holder,
-// the others are lost alone, and the user is told once. Topic B's entries are listed in the index
-// (as the previous version wrote them), and five viewpoints of topic A show A's picture and state.
+// of any kind, the others are lost alone, and the user is told once, of what the records lost and
+// of nothing else. Topic B's entries are listed in the index (as the previous version wrote them),
+// and five viewpoints of topic A show A's picture and state.
 TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUsed)
 {
     const pal::SharedBytes picture = Noise(5000, 3);
@@ -824,9 +825,12 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     {
         const char* name;
         std::string index;
-        // Names that lose their bytes, and how many lines the user hears of.
+        // Names that lose their bytes, and how many names the user hears of.
         std::set<std::string> lost;
         size_t told;
+        // Entries taken out of the file, and entries put in.
+        std::vector<std::string> removed = {};
+        std::map<std::string, std::vector<uint8_t>> added = {};
     };
     std::vector<Case> cases;
     cases.push_back({"blank lines, a trailing one too", "\n" + joined(sound(), "\n\n") + "\n", {}, 0});
@@ -852,10 +856,17 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         cases.push_back({"the index as holder", joined(lines, "\n"), {gv[1] + ".png"}, 1});
     }
     {
+        // Equal bytes under names of another kind, as the previous release shared them.
         std::vector<std::string> lines = sound();
-        lines[4] = gv[1] + ".png\t" + ga + ".vs";
-        lines[5] = gv[1] + ".vs\t" + ga + ".png";
-        cases.push_back({"holders of another kind", joined(lines, "\n"), {gv[1] + ".png", gv[1] + ".vs"}, 2});
+        lines[4] = gv[1] + ".png\t" + ga + ".document0";
+        lines[5] = gv[1] + ".vs\t" + ga + ".snippet";
+        cases.push_back({"holders of another kind",
+                         joined(lines, "\n"),
+                         {},
+                         0,
+                         {},
+                         {{ga + ".document0", std::vector<uint8_t>(picture->begin(), picture->end())},
+                          {ga + ".snippet", state}}});
     }
     {
         std::vector<std::string> lines = sound();
@@ -868,8 +879,9 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     {
         std::vector<std::string> lines = sound();
         lines[2] = gv[0] + ".png\t" + ga + "\xff.png";
+        // A name no record needs: its line costs nothing.
         lines.push_back("\xc3\x28.png\t" + ga + ".png");
-        cases.push_back({"bytes that are no UTF-8", joined(lines, "\n"), {gv[0] + ".png"}, 2});
+        cases.push_back({"bytes that are no UTF-8", joined(lines, "\n"), {gv[0] + ".png"}, 1});
     }
     {
         std::vector<std::string> lines = sound();
@@ -878,6 +890,34 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         lines[0] = gb + ".png\t" + OtherCase(ga) + ".png";
         cases.push_back({"names and holders in other letter case", joined(lines, "\n"), {}, 0});
     }
+    {
+        // Lines that cost nothing: names with entries of their own, names no record needs.
+        std::vector<std::string> lines = sound();
+        lines.push_back(ga + ".png\tcomments.xml");
+        lines.push_back(ga + ".vs");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.png\t" + ga + ".png");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.vs\tgone.vs");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.document0 " + ga + ".png");
+        cases.push_back({"lines of names with entries, or that no record needs", joined(lines, "\n"), {}, 0});
+    }
+    cases.push_back({"CR line ends", joined(sound(), "\r"), {}, 0});
+    cases.push_back({"CR, LF and CRLF line ends", joined(sound(), "\r") + joined(sound(), "\n"), {}, 0});
+    {
+        // The first line that gives bytes wins.
+        std::vector<std::string> lines = sound();
+        lines.insert(lines.begin() + 2,
+                     {gv[0] + ".png\tgone.png", gv[0] + ".png\t", gv[0] + ".png\tcomments.xml"});
+        lines.insert(lines.begin(), OtherCase(gb) + ".VS\tgone.vs");
+        cases.push_back({"bad lines before a good one for one name", joined(lines, "\n"), {}, 0});
+    }
+    {
+        // A's picture holds B's and the viewpoints': every one of them is lost, A's own too.
+        std::set<std::string> lost = {ga + ".png", gb + ".png"};
+        for (const std::string& v : gv)
+            lost.insert(v + ".png");
+        cases.push_back(
+            {"a topic's picture missing", joined(sound(), "\n"), lost, lost.size(), {ga + ".png"}});
+    }
 
     const std::string pictureBytes(picture->begin(), picture->end());
     auto expectWhole = [&](const Case& c)
@@ -885,9 +925,6 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         ASSERT_EQ(Store().GetTopicCount(), 2u);
         Topic* readA = Store().GetTopic(0);
         Topic* readB = Store().GetTopic(1);
-        EXPECT_TRUE(Bytes(Store().GetImageForTopic(readA)) == pictureBytes);
-        ASSERT_TRUE(Store().GetViewerStateForTopic(readA));
-        EXPECT_EQ(*Store().GetViewerStateForTopic(readA), state);
         auto expectRecord =
             [&](const std::string& guid, TMemoryStream* image, const std::vector<uint8_t>* held)
         {
@@ -903,6 +940,7 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
                 EXPECT_EQ(*held, state) << guid << ".vs";
             }
         };
+        expectRecord(ga, Store().GetImageForTopic(readA), Store().GetViewerStateForTopic(readA));
         expectRecord(gb, Store().GetImageForTopic(readB), Store().GetViewerStateForTopic(readB));
         ASSERT_EQ(readA->Comments.size(), static_cast<size_t>(kViewpoints));
         for (int i = 0; i < kViewpoints; ++i)
@@ -917,6 +955,10 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         SCOPED_TRACE(c.name);
         MemoryEntries project = saved;
         project.entries[SharedEntries::kIndexEntry].assign(c.index.begin(), c.index.end());
+        for (const std::string& name : c.removed)
+            ASSERT_EQ(project.entries.erase(pal::FromUtf8(name)), 1u) << name;
+        for (const auto& [name, bytes] : c.added)
+            project.entries[pal::FromUtf8(name)] = bytes;
         WriteContainer(container, project.entries);
         for (const bool own : {false, true})
         {
