@@ -332,16 +332,18 @@ std::vector<SharedEntries::Lost> SharedEntries::LostNames() const
             pending.emplace(std::move(folded), i);
         }
     std::vector<Loss> found(m_unread.size(), Loss::None);
+    // One buffer for every line: the scan allocates nothing per line.
+    std::string folded;
     for (uint32_t line = 0; line < m_lines.size() && !pending.empty(); ++line)
     {
         std::string_view named = HolderOf(line);
         Loss loss = Loss::MissingHolder;
         if (m_loss[line] == Loss::NoTab)
         {
-            named = NameOf(line).substr(0, NameOf(line).find_first_of(" \v\f"));
+            named = NameOf(line).substr(0, NameOf(line).find(' '));
             loss = Loss::NoTab;
         }
-        std::string folded(named);
+        folded.assign(named);
         for (char& c : folded)
             c = Fold(c);
         if (const auto at = pending.find(folded); at != pending.end() && found[at->second] == Loss::None)
