@@ -1,7 +1,6 @@
 #include "archive/shared_entries.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -125,10 +124,8 @@ SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string
 TlfEntry SharedEntries::ReadIndex()
 {
     std::vector<uint8_t> bytes;
-    const TlfEntry read = ReadTlfEntry(m_reader, kIndexEntry, kMaxDocumentEntry, bytes);
+    const TlfEntry read = ReadTlfEntry(m_reader, kIndexEntry, kMaxIndexSize, bytes);
     if (read != TlfEntry::Read) return read;
-    // Lines are told by 32-bit offsets.
-    if (bytes.size() >= UINT32_MAX) return TlfEntry::Damaged;
     m_text = std::move(bytes);
     const std::string_view text(reinterpret_cast<const char*>(m_text.data()), m_text.size());
     // Room for every line at once: no copies while they are added.

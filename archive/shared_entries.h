@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "archive/tlf_entry.h"
+#include "archive/zip_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/uninitialized.h"
 
@@ -47,6 +48,9 @@ public:
     // The index of names whose bytes another entry holds: UTF-8 lines of the name, a tab, and the
     // holder's name (both without the prefix).
     static constexpr const char16_t* kIndexEntry = u"shared_entries.txt";
+    // The largest index read, from a project and from a container alike: a container reads an
+    // entry of this size whatever its compression. SharedEntryWriter writes none larger.
+    static constexpr uint32_t kMaxIndexSize = static_cast<uint32_t>(Zip_File::RatioFloor);
 
     // `reserved`: names no line of the index may name as a holder, beside the index itself (the
     // document that the entries go with).
@@ -55,7 +59,7 @@ public:
     SharedEntries& operator=(const SharedEntries&) = delete;
 
     // Takes the index, when there is one: Read, Missing, or Damaged when the entry itself cannot
-    // be read (the names it would give are then missing).
+    // be read or is larger than kMaxIndexSize (the names it would give are then missing).
     TlfEntry ReadIndex();
 
     // A record's read. As ReadTlfEntry, the first time an entry is asked for: the bytes (null

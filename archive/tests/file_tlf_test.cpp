@@ -623,6 +623,38 @@ TEST(FileTLF, EntriesOfTheLayoutAreWrittenUnderTheirOwnNames)
     EXPECT_EQ(ReadWhole(reader, SharedEntries::kIndexEntry), "v1.png\tt1.png\nv2.document1\tv1.document0\n");
 }
 
+// The index stays within its limit: a name whose line would pass it is written under its own name,
+// and every name reads its bytes.
+TEST(FileTLF, TheIndexStaysWithinItsLimit)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "limit.comments2";
+    const std::string picture = NoiseBytes(1000, 5);
+    const std::string line = "v1.png\tt.png\n";
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        SharedEntryWriter entries(writer, 2 * line.size());
+        for (const char16_t* name : {u"t.png", u"v1.png", u"v2.png", u"v3.png", u"v4.png"})
+            ASSERT_TRUE(entries.Write(name, picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Finish());
+        ASSERT_TRUE(writer.finish());
+    }
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"ambrelon/t.png", "ambrelon/v3.png", "ambrelon/v4.png",
+                                                     "ambrelon/shared_entries.txt"}));
+    EXPECT_EQ(ReadWhole(reader, SharedEntries::kIndexEntry), "v1.png\tt.png\nv2.png\tt.png\n");
+    SharedEntries shared(reader);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    for (const char16_t* name : {u"t.png", u"v1.png", u"v2.png", u"v3.png", u"v4.png"})
+    {
+        TMemoryStream stream;
+        ASSERT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Read) << pal::ToUtf8(name);
+        EXPECT_TRUE(Text(stream) == picture) << pal::ToUtf8(name);
+    }
+}
+
 // An entry that several records name is read once: every later read shares the first one's bytes
 // (one copy in memory) and gives the same outcome, whatever the letter case of the name.
 TEST(FileTLF, AnEntryNamedManyTimesIsReadOnceAndShared)

@@ -1004,9 +1004,67 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_index_lost");
 }
 
-// An index of a million lines (other tools may write one) costs memory in proportion to its own
-// size: the load's peak stays within twice the index's bytes, through the project and through an
-// own container.
+// The index has one limit in projects and own containers: one of that size is read in both, even
+// when it compresses very well, and a larger one in neither (the names it gives are lost, the rest
+// loads, and the user hears of it once).
+TEST_F(PluginStorageTest, TheIndexHasOneLimitInProjectsAndContainers)
+{
+    const pal::SharedBytes picture = Noise(5000, 5);
+    Topic* a = NewTopic(u"A");
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Comment* comment = m_plugin->CreateCommentForTopic(a);
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->SetViewpointImage(SharedPicture(picture));
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    const std::string written = saved.Text(SharedEntries::kIndexEntry);
+    ASSERT_FALSE(written.empty());
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/limit.comments2");
+    for (const size_t size : {size_t{SharedEntries::kMaxIndexSize}, size_t{SharedEntries::kMaxIndexSize} + 1})
+    {
+        const bool within = size <= SharedEntries::kMaxIndexSize;
+        SCOPED_TRACE(within ? "at the limit" : "one byte more");
+        // Lines of names no record needs, with one long holder again and again.
+        std::string index = written;
+        const std::string holder = std::string(8000, 'x') + ".png\n";
+        for (int i = 0; index.size() + 14 + holder.size() <= size; ++i)
+        {
+            char name[24];
+            std::snprintf(name, sizeof name, "n%08d.png\t", i);
+            index += name + holder;
+        }
+        index += std::string(size - index.size() - 1, 'y') + "\n";
+        ASSERT_EQ(index.size(), size);
+        MemoryEntries project = saved;
+        project.entries[SharedEntries::kIndexEntry].assign(index.begin(), index.end());
+        WriteContainer(container, project.entries);
+        for (const bool own : {false, true})
+        {
+            SCOPED_TRACE(own ? "an own container" : "the project");
+            std::optional<FileTLFReader> file;
+            if (own) file.emplace(container, Plugin::TlfSubDirectory);
+            m_plugin->RecreateCommentFile();
+            pal::ClearShownMessageBoxes();
+            ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(own ? static_cast<TLFReader*>(&*file) : &project));
+            ASSERT_EQ(Store().GetTopicCount(), 1u);
+            EXPECT_TRUE(Store().GetImageForTopic(Store().GetTopic(0)));
+            EXPECT_EQ(Store().GetTopic(0)->Comments.at(0)->Viewpoint->Image != nullptr, within);
+            if (within)
+                EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+            else
+            {
+                ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+                EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_index_lost");
+            }
+        }
+    }
+    const auto compressed = std::filesystem::file_size(pal::ToUtf8(container.u16()));
+    EXPECT_LT(compressed, SharedEntries::kMaxIndexSize / Zip_File::MaxRatio) << "it compresses very well";
+}
+
+// An index of a million lines (other tools may write one; short names keep it within the index's
+// limit) costs memory in proportion to its own size: the load's peak stays within twice the
+// index's bytes, through the project and through an own container.
 TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -1028,7 +1086,7 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
     for (int i = 0; i < kLines; ++i)
     {
         char name[48];
-        std::snprintf(name, sizeof name, "{%08X-0000-4000-8000-%012d}.png\t", i, i);
+        std::snprintf(name, sizeof name, "{%08X}.png\t", i);
         index.insert(index.end(), name, name + std::strlen(name));
         index.insert(index.end(), holder.begin(), holder.end());
         index.push_back('\n');
