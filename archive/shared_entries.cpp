@@ -1,10 +1,10 @@
 #include "archive/shared_entries.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "platform/rtl/codepage.h"
 
@@ -124,35 +124,41 @@ SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string
 TlfEntry SharedEntries::ReadIndex()
 {
     std::vector<uint8_t> bytes;
-    const TlfEntry read = ReadTlfEntry(m_reader, kIndexEntry, kMaxDocumentEntry, bytes);
+    const TlfEntry read = ReadTlfEntry(m_reader, kIndexEntry, kMaxIndexSize, bytes);
     if (read != TlfEntry::Read) return read;
-    // Lines are told by 32-bit offsets.
-    if (bytes.size() >= UINT32_MAX) return TlfEntry::Damaged;
     m_text = std::move(bytes);
     const std::string_view text(reinterpret_cast<const char*>(m_text.data()), m_text.size());
     // Room for every line at once: no copies while they are added.
-    const size_t ends = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t ends = static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
     m_lines.reserve(ends + 1);
     m_loss.reserve(ends + 1);
+    // CR, LF and CRLF each end a line; the empty line between CR and LF is skipped as any blank one.
     for (size_t start = 0; start < text.size();)
     {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty()) ParseLine(line, static_cast<uint32_t>(start));
+        if (end > start) ParseLine(text.substr(start, end - start), static_cast<uint32_t>(start));
         start = end + 1;
     }
-    auto nameOf = [&](uint32_t i)
-    { return std::string_view(text.data() + m_lines[i].name, m_lines[i].nameSize); };
     m_byName.resize(m_lines.size());
     std::iota(m_byName.begin(), m_byName.end(), 0u);
     m_byFolded = m_byName;
     std::stable_sort(m_byName.begin(), m_byName.end(),
-                     [&](uint32_t a, uint32_t b) { return nameOf(a) < nameOf(b); });
+                     [&](uint32_t a, uint32_t b) { return NameOf(a) < NameOf(b); });
     std::stable_sort(m_byFolded.begin(), m_byFolded.end(),
-                     [&](uint32_t a, uint32_t b) { return CompareFolded(nameOf(a), nameOf(b)) < 0; });
+                     [&](uint32_t a, uint32_t b) { return CompareFolded(NameOf(a), NameOf(b)) < 0; });
     return TlfEntry::Read;
+}
+
+std::string_view SharedEntries::NameOf(uint32_t line) const
+{
+    return {reinterpret_cast<const char*>(m_text.data()) + m_lines[line].name, m_lines[line].nameSize};
+}
+
+std::string_view SharedEntries::HolderOf(uint32_t line) const
+{
+    return {reinterpret_cast<const char*>(m_text.data()) + m_lines[line].holder, m_lines[line].holderSize};
 }
 
 void SharedEntries::ParseLine(std::string_view line, uint32_t at)
@@ -184,25 +190,25 @@ void SharedEntries::ParseLine(std::string_view line, uint32_t at)
         loss = Loss::HolderIsItself;
     else if (reserved())
         loss = Loss::HolderIsReserved;
-    else if (const std::string kind = EntryKind(name); kind.empty() || kind != EntryKind(holder))
-        loss = Loss::HolderOfAnotherKind;
     m_lines.push_back(parsed);
     m_loss.push_back(loss);
 }
 
-int64_t SharedEntries::FindLine(std::string_view name) const
+std::vector<uint32_t> SharedEntries::FindLines(std::string_view name) const
 {
-    const std::string_view text(reinterpret_cast<const char*>(m_text.data()), m_text.size());
-    auto nameOf = [&](uint32_t i) { return text.substr(m_lines[i].name, m_lines[i].nameSize); };
-    const auto exact =
+    const auto exactFrom =
         std::lower_bound(m_byName.begin(), m_byName.end(), name,
-                         [&](uint32_t line, std::string_view key) { return nameOf(line) < key; });
-    if (exact != m_byName.end() && nameOf(*exact) == name) return *exact;
-    const auto folded = std::lower_bound(m_byFolded.begin(), m_byFolded.end(), name,
-                                         [&](uint32_t line, std::string_view key)
-                                         { return CompareFolded(nameOf(line), key) < 0; });
-    if (folded != m_byFolded.end() && CompareFolded(nameOf(*folded), name) == 0) return *folded;
-    return -1;
+                         [&](uint32_t line, std::string_view key) { return NameOf(line) < key; });
+    const auto exactTo =
+        std::upper_bound(exactFrom, m_byName.end(), name,
+                         [&](std::string_view key, uint32_t line) { return key < NameOf(line); });
+    std::vector<uint32_t> lines(exactFrom, exactTo);
+    const auto foldedFrom = std::lower_bound(m_byFolded.begin(), m_byFolded.end(), name,
+                                             [&](uint32_t line, std::string_view key)
+                                             { return CompareFolded(NameOf(line), key) < 0; });
+    for (auto line = foldedFrom; line != m_byFolded.end() && CompareFolded(NameOf(*line), name) == 0; ++line)
+        if (NameOf(*line) != name) lines.push_back(*line);
+    return lines;
 }
 
 const SharedEntries::Outcome& SharedEntries::ReadOnce(const UnicodeString& name, uint32_t limit)
@@ -210,28 +216,34 @@ const SharedEntries::Outcome& SharedEntries::ReadOnce(const UnicodeString& name,
     // Names that find one entry share it; one missing is known by the name asked for.
     std::u16string key = m_reader.found_tlf_name(name.c_str());
     if (key.empty()) key = name.u16();
-    auto [known, added] = m_read.try_emplace({std::move(key), limit});
-    if (added)
+    auto [known, added] = m_read.try_emplace(std::move(key));
+    Outcome& outcome = known->second;
+    if (!added)
     {
-        try
+        // An entry read is shared with every limit it is within (a picture that a document names
+        // too); one damaged may have been only too large for the first limit.
+        if (outcome.read == TlfEntry::Read) return outcome.bytes->size() <= limit ? outcome : m_tooLarge;
+        if (outcome.read == TlfEntry::Missing || limit <= outcome.limit) return outcome;
+    }
+    try
+    {
+        TMemoryStream stream;
+        outcome.read = ReadTlfEntry(m_reader, name, limit, stream);
+        outcome.limit = limit;
+        if (outcome.read == TlfEntry::Read)
         {
-            TMemoryStream stream;
-            known->second.read = ReadTlfEntry(m_reader, name, limit, stream);
-            if (known->second.read == TlfEntry::Read)
-            {
-                known->second.bytes = stream.Shared();
-                if (!known->second.bytes) known->second.bytes = std::make_shared<const pal::ByteBuffer>();
-                m_readNames.try_emplace(FoldName(known->first.first), known->first.first);
-            }
-        }
-        catch (...)
-        {
-            // Not read: a later read tries again.
-            m_read.erase(known);
-            throw;
+            outcome.bytes = stream.Shared();
+            if (!outcome.bytes) outcome.bytes = std::make_shared<const pal::ByteBuffer>();
+            m_readNames.try_emplace(FoldName(known->first), known->first);
         }
     }
-    return known->second;
+    catch (...)
+    {
+        // Not read: a later read tries again.
+        if (added) m_read.erase(known);
+        throw;
+    }
+    return outcome;
 }
 
 const SharedEntries::Outcome& SharedEntries::ReadHolder(size_t line, uint32_t limit)
@@ -257,12 +269,42 @@ const SharedEntries::Outcome& SharedEntries::ReadHolder(size_t line, uint32_t li
 TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::SharedBytes& bytes)
 {
     const Outcome* outcome = &ReadOnce(name, limit);
+    Loss loss = outcome->read == TlfEntry::Damaged ? Loss::Damaged : Loss::None;
     // A holder is an entry of its own: names of the index do not lead on to further names.
     if (outcome->read == TlfEntry::Missing && !m_lines.empty())
-        if (const int64_t line = FindLine(pal::ToUtf8(name.u16())); line >= 0 && m_loss[line] == Loss::None)
-            outcome = &ReadHolder(static_cast<size_t>(line), limit);
+    {
+        // The first line that gives bytes wins; the first line tells why none did.
+        bool first = true;
+        for (const uint32_t line : FindLines(pal::ToUtf8(name.u16())))
+        {
+            if (m_loss[line] == Loss::None)
+            {
+                const Outcome& held = ReadHolder(line, limit);
+                if (held.read == TlfEntry::Read)
+                {
+                    outcome = &held;
+                    break;
+                }
+            }
+            if (first) loss = m_loss[line];
+            first = false;
+        }
+    }
+    if (outcome->read != TlfEntry::Read && (loss != Loss::None || !m_lines.empty()))
+    {
+        std::string asked = pal::ToUtf8(name.u16());
+        std::string folded = asked;
+        for (char& c : folded)
+            c = Fold(c);
+        if (m_unreadFolded.insert(std::move(folded)).second) m_unread.push_back({std::move(asked), loss});
+    }
     bytes = outcome->bytes;
     return outcome->read;
+}
+
+void SharedEntries::ReadAhead(const UnicodeString& name, uint32_t limit)
+{
+    ReadOnce(name, limit);
 }
 
 TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, TMemoryStream& stream)
@@ -275,11 +317,41 @@ TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, TMemoryS
 
 std::vector<SharedEntries::Lost> SharedEntries::LostNames() const
 {
+    // A name missing without a line of its own is lost when the index names it: as the holder of
+    // other names (they were written after it), or as what a line without a tab begins with.
+    std::unordered_map<std::string, size_t> pending;
+    for (size_t i = 0; i < m_unread.size(); ++i)
+        if (m_unread[i].loss == Loss::None)
+        {
+            std::string folded = m_unread[i].name;
+            for (char& c : folded)
+                c = Fold(c);
+            pending.emplace(std::move(folded), i);
+        }
+    std::vector<Loss> found(m_unread.size(), Loss::None);
+    // One buffer for every line: the scan allocates nothing per line.
+    std::string folded;
+    for (uint32_t line = 0; line < m_lines.size() && !pending.empty(); ++line)
+    {
+        std::string_view named = HolderOf(line);
+        Loss loss = Loss::MissingHolder;
+        if (m_loss[line] == Loss::NoTab)
+        {
+            named = NameOf(line).substr(0, NameOf(line).find(' '));
+            loss = Loss::NoTab;
+        }
+        folded.assign(named);
+        for (char& c : folded)
+            c = Fold(c);
+        if (const auto at = pending.find(folded); at != pending.end() && found[at->second] == Loss::None)
+            found[at->second] = loss;
+    }
     std::vector<Lost> lost;
-    const std::string_view text(reinterpret_cast<const char*>(m_text.data()), m_text.size());
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_loss[i] != Loss::None)
-            lost.push_back({Printable(text.substr(m_lines[i].name, m_lines[i].nameSize)), m_loss[i]});
+    for (size_t i = 0; i < m_unread.size(); ++i)
+    {
+        const Loss loss = m_unread[i].loss != Loss::None ? m_unread[i].loss : found[i];
+        if (loss != Loss::None) lost.push_back({Printable(m_unread[i].name), loss});
+    }
     return lost;
 }
 
@@ -301,12 +373,14 @@ const char* SharedEntries::Reason(Loss loss)
         return "the index names it as its own holder";
     case Loss::HolderIsReserved:
         return "the index names the document or the index as its holder";
-    case Loss::HolderOfAnotherKind:
-        return "the index names an entry of another kind as its holder";
     case Loss::HolderMissing:
         return "the holder the index names is missing";
     case Loss::HolderDamaged:
         return "the holder the index names is damaged";
+    case Loss::Damaged:
+        return "it is damaged";
+    case Loss::MissingHolder:
+        return "it is missing, and the index names it as the holder of other names";
     }
     return "unknown";
 }

@@ -6,33 +6,40 @@
 // their own: each reads the entry that holds its bytes. One object serves one reading of one
 // archive, on the caller's thread.
 //
-// One rule for the index, whoever wrote it: blank lines are skipped and a line's trailing CR is
-// dropped; a line that cannot be used costs only its own name, and the reading goes on with all
-// the rest. A line cannot be used when it has no tab, no name or no holder, is not UTF-8, or names
-// as its holder the name itself, the index, a name the caller reserves (the document the entries
-// go with) or an entry of another kind (another ending: a picture's bytes are held only by a
-// picture); nor when its holder, asked for, is missing or damaged. Holders do not lead on to
-// further names: a holder is read as an entry of its own, so loops read nothing. Lost() tells
-// which names were lost, and why. Names and holders are found as every entry is: by the exact
-// name first, then without letter case (ASCII letters); a reader that finds names only exactly
-// (the viewer's project) has a holder found without letter case among the entries this reading
-// has read.
+// One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped.
+// A line cannot be used when it has no tab, no name or no holder, is not UTF-8, or names as its
+// holder the name itself, the index or a name the caller reserves (the document the entries go
+// with); nor when its holder, asked for, is missing or damaged. A holder of any kind is followed:
+// equal bytes are equal, and earlier writers shared them between entries of any kind. Of the lines
+// of one name, the first that gives bytes wins (the exact name before other letter case); an entry
+// of its own wins over them all. Holders do not lead on to further names: a holder is read as an
+// entry of its own, so loops read nothing. Names and holders are found as every entry is: by the
+// exact name first, then without letter case (ASCII letters); a reader that finds names only
+// exactly (the viewer's project) has a holder found without letter case among the entries this
+// reading has read.
+//
+// A loss is told only for a name that a record asked for (Read) and that ends without bytes: its
+// entry is damaged, or it is missing and the index gave it bytes (a line names it) or names it as
+// a holder. A line that cannot be used costs nothing while its name has an entry of its own or no
+// record asks for it.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "archive/tlf_entry.h"
+#include "archive/zip_file.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/uninitialized.h"
 
 // The kind of an entry, told by its name's ending: what follows the last '.', its ASCII letters
 // in lower case and its trailing digits left out ("png", "vs", "document" of ".document3",
-// "snippet"); empty when the name has none. Bytes are shared only between entries of one kind.
+// "snippet"); empty when the name has none. SharedEntryWriter shares bytes only between entries of
+// one kind.
 std::string EntryKind(std::string_view name);
 
 class SharedEntries
@@ -41,6 +48,9 @@ public:
     // The index of names whose bytes another entry holds: UTF-8 lines of the name, a tab, and the
     // holder's name (both without the prefix).
     static constexpr const char16_t* kIndexEntry = u"shared_entries.txt";
+    // The largest index read, from a project and from a container alike: a container reads an
+    // entry of this size whatever its compression. SharedEntryWriter writes none larger.
+    static constexpr uint32_t kMaxIndexSize = static_cast<uint32_t>(Zip_File::RatioFloor);
 
     // `reserved`: names no line of the index may name as a holder, beside the index itself (the
     // document that the entries go with).
@@ -49,16 +59,21 @@ public:
     SharedEntries& operator=(const SharedEntries&) = delete;
 
     // Takes the index, when there is one: Read, Missing, or Damaged when the entry itself cannot
-    // be read (the names it would give are then missing). Lines that cannot be used are Lost().
+    // be read or is larger than kMaxIndexSize (the names it would give are then missing).
     TlfEntry ReadIndex();
 
-    // As ReadTlfEntry, the first time an entry is asked for: the bytes (null unless Read) or the
-    // stream's content, positioned at 0. A name the archive lacks that the index lists reads its
-    // holder (an entry of its own wins).
+    // A record's read. As ReadTlfEntry, the first time an entry is asked for: the bytes (null
+    // unless Read) or the stream's content, positioned at 0. A name the archive lacks that the
+    // index lists reads its holder (an entry of its own wins). An entry read before with another
+    // limit is shared when within this one.
     TlfEntry Read(const UnicodeString& name, uint32_t limit, pal::SharedBytes& bytes);
     TlfEntry Read(const UnicodeString& name, uint32_t limit, TMemoryStream& stream);
+    // Reads an entry of the archive before the records ask for it (in archive order); no record
+    // needs it yet, so it costs nothing when damaged.
+    void ReadAhead(const UnicodeString& name, uint32_t limit);
 
-    // Why a line of the index gave its name no bytes.
+    // Why a name a record asked for got no bytes: what its first line of the index lacks, or what
+    // became of the entry itself.
     enum class Loss : uint8_t
     {
         None,
@@ -68,18 +83,20 @@ public:
         NotUtf8,
         HolderIsItself,
         HolderIsReserved,
-        HolderOfAnotherKind,
         HolderMissing,
         HolderDamaged,
+        // The name's own entry: damaged, or missing though the index names it as a holder.
+        Damaged,
+        MissingHolder,
     };
     struct Lost
     {
-        // The name as the line gives it (bytes that are no UTF-8 as \xNN), and why.
+        // The name as the record asked for it, and why.
         std::string name;
         Loss loss;
     };
-    // The lines of the index that cannot be used, and those whose holder could not be read when
-    // their name was asked for, in the index's order; each line once.
+    // The names that records asked for and that ended without bytes though the archive had them, in
+    // the order asked; each name once.
     std::vector<Lost> LostNames() const;
     static const char* Reason(Loss loss);
 
@@ -88,19 +105,30 @@ private:
     {
         TlfEntry read = TlfEntry::Missing;
         pal::SharedBytes bytes;
+        // The limit read with.
+        uint32_t limit = 0;
     };
     const Outcome& ReadOnce(const UnicodeString& name, uint32_t limit);
-    // The line of the index that names `name` (exact, else without letter case), or -1.
-    int64_t FindLine(std::string_view name) const;
+    // The lines of the index that name `name`: those of the exact name, then those of another
+    // letter case, each in the index's order.
+    std::vector<uint32_t> FindLines(std::string_view name) const;
     // The line's holder read as an entry of its own.
     const Outcome& ReadHolder(size_t line, uint32_t limit);
     void ParseLine(std::string_view line, uint32_t at);
+    std::string_view NameOf(uint32_t line) const;
+    std::string_view HolderOf(uint32_t line) const;
 
     TLFReader& m_reader;
     // In UTF-8, the index's own name among them.
     std::vector<std::string> m_reserved;
-    // By the entry's name as stored (the one the reader finds) and limit.
-    std::map<std::pair<std::u16string, uint32_t>, Outcome> m_read;
+    // By the entry's name as stored (the one the reader finds).
+    std::map<std::u16string, Outcome> m_read;
+    // What an entry read gives a limit it is beyond.
+    const Outcome m_tooLarge{TlfEntry::Damaged, nullptr, 0};
+    // Names records asked for that ended without bytes, in UTF-8, and why (None: missing, a loss
+    // only when the index names it as a holder).
+    std::vector<Lost> m_unread;
+    std::unordered_set<std::string> m_unreadFolded;
     // Entries read so far, by their name with ASCII letters in lower case: holders are found
     // there without letter case where the reader finds names only exactly.
     std::unordered_map<std::u16string, std::u16string> m_readNames;

@@ -7,7 +7,6 @@
 
 #include <zlib.h>
 
-#include "archive/shared_entries.h"
 #include "platform/rtl/codepage.h"
 
 namespace
@@ -59,15 +58,21 @@ bool SharedEntryWriter::Put(const UnicodeString& name, const void* data, uint64_
                             bool own)
 {
     std::string kind = EntryKind(pal::ToUtf8(name.u16()));
-    // Names without a kind are never shared: readers would not take them from the index.
+    // Bytes are shared only between entries of one kind, as every reader since the index has
+    // followed: a name without a kind is written as it is.
     if (size == 0 || !data || kind.empty()) return WriteTlfEntry(m_writer, name, data, size, empty);
     const auto* bytes = static_cast<const uint8_t*>(data);
     const uint64_t key = SampleKey(bytes, size) ^ std::hash<std::string>()(kind);
     const std::optional<size_t> equal = Equal(bytes, size, kind, key);
     if (equal && !own)
     {
-        m_named.emplace_back(name, m_held[*equal].name);
-        return true;
+        const std::string line =
+            pal::ToUtf8(name.u16()) + '\t' + pal::ToUtf8(m_held[*equal].name.u16()) + '\n';
+        if (m_index.size() + line.size() <= m_indexLimit)
+        {
+            m_index += line;
+            return true;
+        }
     }
     if (!WriteTlfEntry(m_writer, name, data, size, empty)) return false;
     // The first entry of these bytes holds them for later names.
@@ -99,10 +104,7 @@ std::optional<size_t> SharedEntryWriter::Equal(const uint8_t* bytes, uint64_t si
 
 bool SharedEntryWriter::Finish()
 {
-    if (m_named.empty()) return true;
-    std::string index;
-    for (const auto& [name, holder] : m_named)
-        index += pal::ToUtf8(name.u16()) + '\t' + pal::ToUtf8(holder.u16()) + '\n';
-    return WriteTlfEntry(m_writer, SharedEntries::kIndexEntry, index.data(), index.size(),
+    if (m_index.empty()) return true;
+    return WriteTlfEntry(m_writer, SharedEntries::kIndexEntry, m_index.data(), m_index.size(),
                          EmptyEntry::Written);
 }

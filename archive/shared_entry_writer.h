@@ -4,16 +4,18 @@
 // (SharedEntries::kIndexEntry), written by Finish, as naming the entry that holds them. A picture
 // that many viewpoints show, or a document that many references name, is then one entry, whatever
 // the number of its names. Entries of a layout that other readers follow are written under their
-// own names always (WriteOwn), and hold the bytes of later names as any entry does. SharedEntries
-// reads both layouts. One object serves one save, on the caller's thread.
+// own names always (WriteOwn), and hold the bytes of later names as any entry does. The index stays
+// within what every reader reads (SharedEntries::kMaxIndexSize): a name whose line would pass it is
+// written under its own name. SharedEntries reads both layouts. One object serves one save, on the
+// caller's thread.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "archive/shared_entries.h"
 #include "archive/tlf_entry.h"
 #include "archive/tlf_writer.h"
 #include "platform/rtl/ustring.h"
@@ -21,13 +23,17 @@
 class SharedEntryWriter
 {
 public:
-    explicit SharedEntryWriter(TLFWriter& writer) : m_writer(writer) {}
+    // `indexLimit`: the largest index written.
+    explicit SharedEntryWriter(TLFWriter& writer, uint64_t indexLimit = SharedEntries::kMaxIndexSize)
+        : m_writer(writer), m_indexLimit(indexLimit)
+    {
+    }
     SharedEntryWriter(const SharedEntryWriter&) = delete;
     SharedEntryWriter& operator=(const SharedEntryWriter&) = delete;
 
     // As WriteTlfEntry, unless the bytes equal those of an entry of the same kind written before
-    // (through this object): then the name only joins the index. The bytes stay unchanged until
-    // Finish.
+    // (through this object) and the index has room for the name: then the name only joins the
+    // index. The bytes stay unchanged until Finish.
     bool Write(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty);
     // As WriteTlfEntry always, streamed from the caller's bytes as any entry: an entry that
     // readers of the layout find by its name. Later names of equal bytes may name it.
@@ -58,6 +64,7 @@ private:
     // kind and a sample of their bytes.
     std::unordered_multimap<const void*, size_t> m_byAddress;
     std::unordered_multimap<uint64_t, size_t> m_bySample;
-    // Name, then the name of the entry that holds its bytes.
-    std::vector<std::pair<UnicodeString, UnicodeString>> m_named;
+    // The index's lines: a name, a tab, the name of the entry that holds its bytes.
+    std::string m_index;
+    uint64_t m_indexLimit;
 };

@@ -47,14 +47,13 @@ std::vector<UnicodeString> EntriesAfterDocument(FileTLFReader& reader)
 // order) as the store will ask for them.
 void ReadPicturesAndViewStates(SharedEntries& entries, const std::vector<UnicodeString>& names, size_t prefix)
 {
-    pal::SharedBytes bytes;
     for (const UnicodeString& name : names)
     {
         const std::u16string_view full = name.u16();
         if (full.ends_with(u".png"))
-            entries.Read(UnicodeString(full.substr(prefix)), kMaxPictureEntry, bytes);
+            entries.ReadAhead(UnicodeString(full.substr(prefix)), kMaxPictureEntry);
         else if (full.ends_with(u".vs"))
-            entries.Read(UnicodeString(full.substr(prefix)), kMaxViewStateEntry, bytes);
+            entries.ReadAhead(UnicodeString(full.substr(prefix)), kMaxViewStateEntry);
     }
 }
 
@@ -76,14 +75,14 @@ auto Beside(Work work) -> std::future<decltype(work())>
 // Names the log gives of what could not be read; the rest are counted.
 constexpr size_t kLostNamesLogged = 50;
 
-// The log says which names the index could not give, and why.
+// The log says which names came without their bytes, and why.
 void LogLostNames(const std::vector<SharedEntries::Lost>& lost)
 {
     for (size_t i = 0; i < lost.size() && i < kLostNamesLogged; ++i)
         std::fprintf(stderr, "ambrelon: the entry '%s' could not be read: %s\n", lost[i].name.c_str(),
                      SharedEntries::Reason(lost[i].loss));
     if (lost.size() > kLostNamesLogged)
-        std::fprintf(stderr, "ambrelon: %zu more entries named by the entry index could not be read\n",
+        std::fprintf(stderr, "ambrelon: %zu more entries could not be read\n",
                      lost.size() - kLostNamesLogged);
 }
 

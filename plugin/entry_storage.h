@@ -8,7 +8,7 @@
 // "shared_entries.txt", which earlier readers never read. An own container gets the document
 // last, built meanwhile; readers find entries by name, whatever their order. A line of the index
 // that cannot be used costs only its own name (SharedEntries): the load goes on, and tells how
-// many names were lost.
+// many of the names its records need came without their bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +44,9 @@ public:
         // Topics, viewpoints or comments whose GUIDs repeated another's or were no GUIDs got new
         // ones.
         bool renewedGuids = false;
-        // Names of the entry index whose pictures, view states or files could not be read (the
-        // log says which), and whether the index itself could not be read.
+        // Names of pictures, view states or files that the records need and that came without
+        // their bytes (the log says which and why), and whether the index itself could not be
+        // read.
         size_t lostEntries = 0;
         bool indexLost = false;
     };

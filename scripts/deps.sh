@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, where missing.
+# Installs the Debian packages the build, the tests and the demo need, where missing (clang and its
+# fuzzer runtime for the fuzz build).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build ccache
+  clang libclang-rt-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libminizip-dev libboost-regex-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, and runs every test through CTest and the demo's sessions; then the
 # archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other
 # builds: the speed build (all but the test units it compiles alike; the demo's build is the same
-# without the tests) and, where clang is installed, the fuzz build. No build may print a warning.
+# without the tests) and the fuzz build. No build may print a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -72,11 +72,7 @@ fi
 echo "test units that depend on the build: ${differing[*]:-none}"
 build_clean "$release" ambrelon_programs "${differing[@]}"
 stage "the speed build"
-# The fuzz build, as the README gives it, where clang is installed.
-if command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=OFF "${strict[@]}"
-  build_clean "$fuzz"
-  stage "the fuzz build"
-else
-  echo "== the fuzz build: skipped, clang++ is not installed"
-fi
+# The fuzz build, as the README gives it (scripts/deps.sh installs clang).
+CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=OFF "${strict[@]}"
+build_clean "$fuzz"
+stage "the fuzz build"

@@ -408,8 +408,9 @@ TEST(FileTLF, EqualBytesAreWrittenOnceAndEveryNameReadsThem)
 }
 
 // The index read as it is, whoever wrote it: a line that cannot be used costs only its own name,
-// the others read their holders; holders do not lead on, and an entry of its own wins. Names and
-// holders are found by the exact name first, then without letter case.
+// the others read their holders, of any kind; holders do not lead on, and an entry of its own wins.
+// Names and holders are found by the exact name first, then without letter case; of the lines of
+// one name the first that gives bytes wins. Only names asked for that end without bytes are lost.
 TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
 {
     ScratchFolder dir;
@@ -419,45 +420,72 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
     {
         const char* name;
         std::string index;
-        // Names that read "A" (the holder's bytes), and the lines lost with their reasons.
-        std::vector<const char16_t*> read;
+        // Names that read a holder's bytes, with them, and the names lost with their reasons, in
+        // the order asked.
+        std::vector<std::pair<const char16_t*, std::string>> read;
         std::vector<std::pair<std::string, Loss>> lost;
     } cases[] = {
-        {"names", "b.png\ta.png\nc.png\ta.png\n", {u"b.png", u"c.png"}, {}},
-        {"blank lines, a trailing one too", "\nb.png\ta.png\n\n\nc.png\ta.png\n\n", {u"b.png", u"c.png"}, {}},
-        {"CRLF line ends", "b.png\ta.png\r\nc.png\ta.png\r\n\r\n", {u"b.png", u"c.png"}, {}},
-        {"the last line without its end", "b.png\ta.png\nc.png\ta.png", {u"b.png", u"c.png"}, {}},
-        {"a line without a tab", "b.png\ta.png\nc.png a.png\n", {u"b.png"}, {{"c.png a.png", Loss::NoTab}}},
-        {"no holder", "b.png\t\nc.png\ta.png\n", {u"c.png"}, {{"b.png", Loss::NoHolder}}},
-        {"no name", "\ta.png\nc.png\ta.png\n", {u"c.png"}, {{"", Loss::NoName}}},
-        {"a missing holder", "b.png\tgone.png\nc.png\ta.png\n", {u"c.png"}, {{"b.png", Loss::HolderMissing}}},
+        {"names", "b.png\ta.png\nc.png\ta.png\n", {{u"b.png", "A"}, {u"c.png", "A"}}, {}},
+        {"blank lines, a trailing one too",
+         "\nb.png\ta.png\n\n\nc.png\ta.png\n\n",
+         {{u"b.png", "A"}, {u"c.png", "A"}},
+         {}},
+        {"CRLF line ends", "b.png\ta.png\r\nc.png\ta.png\r\n\r\n", {{u"b.png", "A"}, {u"c.png", "A"}}, {}},
+        {"CR line ends", "b.png\ta.png\rc.png\ta.png\r\r", {{u"b.png", "A"}, {u"c.png", "A"}}, {}},
+        {"the last line without its end",
+         "b.png\ta.png\nc.png\ta.png",
+         {{u"b.png", "A"}, {u"c.png", "A"}},
+         {}},
+        {"a line without a tab", "b.png\ta.png\nc.png a.png\n", {{u"b.png", "A"}}, {{"c.png", Loss::NoTab}}},
+        {"no holder", "b.png\t\nc.png\ta.png\n", {{u"c.png", "A"}}, {{"b.png", Loss::NoHolder}}},
+        {"no name", "\ta.png\nc.png\ta.png\n", {{u"c.png", "A"}}, {}},
+        {"a missing holder",
+         "b.png\tgone.png\nc.png\ta.png\n",
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::HolderMissing}}},
         {"the document as holder",
          "b.png\tcomments.xml\nc.xml\tCOMMENTS.XML\nd.png\ta.png\n",
-         {u"d.png"},
+         {{u"d.png", "A"}},
          {{"b.png", Loss::HolderIsReserved}, {"c.xml", Loss::HolderIsReserved}}},
         {"the index as holder",
          "b.txt\tshared_entries.txt\nc.png\ta.png\n",
-         {u"c.png"},
+         {{u"c.png", "A"}},
          {{"b.txt", Loss::HolderIsReserved}}},
-        {"a holder of another kind",
+        {"holders of any kind",
          "b.png\ta.vs\nb.vs\ta.png\nc.png\ta.png\n",
-         {u"c.png"},
-         {{"b.png", Loss::HolderOfAnotherKind}, {"b.vs", Loss::HolderOfAnotherKind}}},
-        {"names without a kind", "b\ta\nc.png\ta.png\n", {u"c.png"}, {{"b", Loss::HolderOfAnotherKind}}},
+         {{u"b.png", "S"}, {u"b.vs", "A"}, {u"c.png", "A"}},
+         {}},
+        {"names without a kind", "b\ta.png\nc.png\ta.png\n", {{u"b", "A"}, {u"c.png", "A"}}, {}},
         {"itself and a loop",
          "b.png\tB.PNG\nc.png\td.png\nd.png\tc.png\ne.png\ta.png\n",
-         {u"e.png"},
+         {{u"e.png", "A"}},
          {{"b.png", Loss::HolderIsItself}, {"c.png", Loss::HolderMissing}, {"d.png", Loss::HolderMissing}}},
         {"bytes that are no UTF-8",
          "b.png\ta\xff.png\n\xc3\x28.png\ta.png\nc.png\ta.png\n",
-         {u"c.png"},
-         {{"b.png", Loss::NotUtf8}, {"\\xC3(.png", Loss::NotUtf8}}},
-        {"other letter case", "B.PNG\tA.PNG\nc.png\tA.png\n", {u"b.png", u"c.png"}, {}},
-        {"a name of its own wins", "own.png\tgone.png\nc.png\ta.png\n", {u"c.png"}, {}},
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::NotUtf8}}},
+        {"other letter case", "B.PNG\tA.PNG\nc.png\tA.png\n", {{u"b.png", "A"}, {u"c.png", "A"}}, {}},
+        {"a name of its own wins", "own.png\tgone.png\nc.png\ta.png\n", {{u"c.png", "A"}}, {}},
         {"the first of equal names",
          "b.png\ta.png\nb.png\tgone.png\nc.png\ta.png\n",
-         {u"b.png", u"c.png"},
+         {{u"b.png", "A"}, {u"c.png", "A"}},
          {}},
+        {"bad lines, then a good one",
+         "b.png\tgone.png\nb.png\t\nb.png\ta.png\nb.png\ta.vs\n",
+         {{u"b.png", "A"}},
+         {}},
+        {"the exact name before other letter case",
+         "B.PNG\ta.vs\nb.png\tgone.png\nb.png\ta.png\n",
+         {{u"b.png", "A"}},
+         {}},
+        {"a good line in other letter case after a bad one",
+         "b.png\tgone.png\nB.PNG\ta.vs\n",
+         {{u"b.png", "S"}},
+         {}},
+        {"a holder that is itself missing",
+         "b.png\tz.png\nc.png\tz.png\n",
+         {},
+         {{"b.png", Loss::HolderMissing}, {"c.png", Loss::HolderMissing}, {"z.png", Loss::MissingHolder}}},
     };
     for (const Case& c : cases)
     {
@@ -469,22 +497,22 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
         FileTLFReader reader(U(path), kPrefix);
         SharedEntries shared(reader, {u"comments.xml"});
         ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
-        for (const char16_t* name : c.read)
-        {
-            TMemoryStream stream;
-            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Read) << pal::ToUtf8(name);
-            EXPECT_EQ(Text(stream), "A") << pal::ToUtf8(name);
-        }
-        // Every other name of the index reads nothing (an entry of its own reads itself).
+        // Every name of the index, in this order, reads its holder's bytes or nothing (an entry of
+        // its own reads itself).
         for (const char16_t* name :
-             {u"b.png", u"b.vs", u"c.png", u"c.xml", u"d.png", u"e.png", u"b", u"b.txt"})
+             {u"b.png", u"b.vs", u"c.png", u"c.xml", u"d.png", u"e.png", u"b", u"b.txt", u"z.png"})
         {
-            if (std::find_if(c.read.begin(), c.read.end(),
-                             [&](const char16_t* r)
-                             { return std::u16string_view(r) == name; }) != c.read.end())
-                continue;
+            const auto read =
+                std::find_if(c.read.begin(), c.read.end(),
+                             [&](const auto& r) { return std::u16string_view(r.first) == name; });
             TMemoryStream stream;
-            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Missing) << pal::ToUtf8(name);
+            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream),
+                      read == c.read.end() ? TlfEntry::Missing : TlfEntry::Read)
+                << pal::ToUtf8(name);
+            if (read != c.read.end())
+            {
+                EXPECT_EQ(Text(stream), read->second) << pal::ToUtf8(name);
+            }
         }
         TMemoryStream own;
         EXPECT_EQ(shared.Read(u"own.png", kMaxPictureEntry, own), TlfEntry::Read);
@@ -493,6 +521,27 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
         for (const SharedEntries::Lost& line : shared.LostNames())
             lost.emplace_back(line.name, line.loss);
         EXPECT_EQ(lost, c.lost);
+    }
+
+    // A damaged entry is lost when a record asks for it, itself or as a holder, and not when it is
+    // only read ahead.
+    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/bad.png", "BAD", true, 0x1234u),
+                                      Entry("ambrelon/ahead.png", "BAD", true, 0x1234u),
+                                      Entry("ambrelon/shared_entries.txt", "x.png\tbad.png\n")}));
+    {
+        FileTLFReader reader(U(path), kPrefix);
+        SharedEntries shared(reader);
+        ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+        shared.ReadAhead(u"ahead.png", kMaxPictureEntry);
+        shared.ReadAhead(u"bad.png", kMaxPictureEntry);
+        pal::SharedBytes none;
+        EXPECT_EQ(shared.Read(u"x.png", kMaxPictureEntry, none), TlfEntry::Missing);
+        EXPECT_EQ(shared.Read(u"bad.png", kMaxPictureEntry, none), TlfEntry::Damaged);
+        std::vector<std::pair<std::string, Loss>> lost;
+        for (const SharedEntries::Lost& line : shared.LostNames())
+            lost.emplace_back(line.name, line.loss);
+        EXPECT_EQ(lost, (std::vector<std::pair<std::string, Loss>>{{"x.png", Loss::HolderDamaged},
+                                                                   {"bad.png", Loss::Damaged}}));
     }
 
     // An index that cannot be read is damaged: the names it would give are missing, nothing else.
@@ -572,6 +621,38 @@ TEST(FileTLF, EntriesOfTheLayoutAreWrittenUnderTheirOwnNames)
               (std::vector<std::string>{"ambrelon/t1.png", "ambrelon/t2.png", "ambrelon/v1.document0",
                                         "ambrelon/v1.snippet", "ambrelon/shared_entries.txt"}));
     EXPECT_EQ(ReadWhole(reader, SharedEntries::kIndexEntry), "v1.png\tt1.png\nv2.document1\tv1.document0\n");
+}
+
+// The index stays within its limit: a name whose line would pass it is written under its own name,
+// and every name reads its bytes.
+TEST(FileTLF, TheIndexStaysWithinItsLimit)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "limit.comments2";
+    const std::string picture = NoiseBytes(1000, 5);
+    const std::string line = "v1.png\tt.png\n";
+    {
+        FileTLFWriter writer(U(path), kPrefix, true);
+        SharedEntryWriter entries(writer, 2 * line.size());
+        for (const char16_t* name : {u"t.png", u"v1.png", u"v2.png", u"v3.png", u"v4.png"})
+            ASSERT_TRUE(entries.Write(name, picture.data(), picture.size(), EmptyEntry::Left));
+        ASSERT_TRUE(entries.Finish());
+        ASSERT_TRUE(writer.finish());
+    }
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    EXPECT_EQ(Utf8(names), (std::vector<std::string>{"ambrelon/t.png", "ambrelon/v3.png", "ambrelon/v4.png",
+                                                     "ambrelon/shared_entries.txt"}));
+    EXPECT_EQ(ReadWhole(reader, SharedEntries::kIndexEntry), "v1.png\tt.png\nv2.png\tt.png\n");
+    SharedEntries shared(reader);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    for (const char16_t* name : {u"t.png", u"v1.png", u"v2.png", u"v3.png", u"v4.png"})
+    {
+        TMemoryStream stream;
+        ASSERT_EQ(shared.Read(name, kMaxPictureEntry, stream), TlfEntry::Read) << pal::ToUtf8(name);
+        EXPECT_TRUE(Text(stream) == picture) << pal::ToUtf8(name);
+    }
 }
 
 // An entry that several records name is read once: every later read shares the first one's bytes

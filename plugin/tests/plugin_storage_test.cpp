@@ -17,7 +17,10 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include <zlib.h>
 
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
@@ -25,9 +28,12 @@
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
+#include "platform/testkit/zone_scope.h"
 #include "plugin/entry_storage.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
 
 namespace
@@ -765,8 +771,9 @@ void WriteContainer(const UnicodeString& path, const std::map<std::u16string, st
 
 // Indexes damaged as other tools and older writers leave them, through the project and through an
 // own container: the topics load with every picture and view state whose line has a sound holder,
-// the others are lost alone, and the user is told once. Topic B's entries are listed in the index
-// (as the previous version wrote them), and five viewpoints of topic A show A's picture and state.
+// of any kind, the others are lost alone, and the user is told once, of what the records lost and
+// of nothing else. Topic B's entries are listed in the index (as the previous version wrote them),
+// and five viewpoints of topic A show A's picture and state.
 TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUsed)
 {
     const pal::SharedBytes picture = Noise(5000, 3);
@@ -818,9 +825,12 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     {
         const char* name;
         std::string index;
-        // Names that lose their bytes, and how many lines the user hears of.
+        // Names that lose their bytes, and how many names the user hears of.
         std::set<std::string> lost;
         size_t told;
+        // Entries taken out of the file, and entries put in.
+        std::vector<std::string> removed = {};
+        std::map<std::string, std::vector<uint8_t>> added = {};
     };
     std::vector<Case> cases;
     cases.push_back({"blank lines, a trailing one too", "\n" + joined(sound(), "\n\n") + "\n", {}, 0});
@@ -846,10 +856,17 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         cases.push_back({"the index as holder", joined(lines, "\n"), {gv[1] + ".png"}, 1});
     }
     {
+        // Equal bytes under names of another kind, as the previous release shared them.
         std::vector<std::string> lines = sound();
-        lines[4] = gv[1] + ".png\t" + ga + ".vs";
-        lines[5] = gv[1] + ".vs\t" + ga + ".png";
-        cases.push_back({"holders of another kind", joined(lines, "\n"), {gv[1] + ".png", gv[1] + ".vs"}, 2});
+        lines[4] = gv[1] + ".png\t" + ga + ".document0";
+        lines[5] = gv[1] + ".vs\t" + ga + ".snippet";
+        cases.push_back({"holders of another kind",
+                         joined(lines, "\n"),
+                         {},
+                         0,
+                         {},
+                         {{ga + ".document0", std::vector<uint8_t>(picture->begin(), picture->end())},
+                          {ga + ".snippet", state}}});
     }
     {
         std::vector<std::string> lines = sound();
@@ -862,8 +879,9 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     {
         std::vector<std::string> lines = sound();
         lines[2] = gv[0] + ".png\t" + ga + "\xff.png";
+        // A name no record needs: its line costs nothing.
         lines.push_back("\xc3\x28.png\t" + ga + ".png");
-        cases.push_back({"bytes that are no UTF-8", joined(lines, "\n"), {gv[0] + ".png"}, 2});
+        cases.push_back({"bytes that are no UTF-8", joined(lines, "\n"), {gv[0] + ".png"}, 1});
     }
     {
         std::vector<std::string> lines = sound();
@@ -872,6 +890,34 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         lines[0] = gb + ".png\t" + OtherCase(ga) + ".png";
         cases.push_back({"names and holders in other letter case", joined(lines, "\n"), {}, 0});
     }
+    {
+        // Lines that cost nothing: names with entries of their own, names no record needs.
+        std::vector<std::string> lines = sound();
+        lines.push_back(ga + ".png\tcomments.xml");
+        lines.push_back(ga + ".vs");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.png\t" + ga + ".png");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.vs\tgone.vs");
+        lines.push_back("{00000000-0000-4000-8000-000000000009}.document0 " + ga + ".png");
+        cases.push_back({"lines of names with entries, or that no record needs", joined(lines, "\n"), {}, 0});
+    }
+    cases.push_back({"CR line ends", joined(sound(), "\r"), {}, 0});
+    cases.push_back({"CR, LF and CRLF line ends", joined(sound(), "\r") + joined(sound(), "\n"), {}, 0});
+    {
+        // The first line that gives bytes wins.
+        std::vector<std::string> lines = sound();
+        lines.insert(lines.begin() + 2,
+                     {gv[0] + ".png\tgone.png", gv[0] + ".png\t", gv[0] + ".png\tcomments.xml"});
+        lines.insert(lines.begin(), OtherCase(gb) + ".VS\tgone.vs");
+        cases.push_back({"bad lines before a good one for one name", joined(lines, "\n"), {}, 0});
+    }
+    {
+        // A's picture holds B's and the viewpoints': every one of them is lost, A's own too.
+        std::set<std::string> lost = {ga + ".png", gb + ".png"};
+        for (const std::string& v : gv)
+            lost.insert(v + ".png");
+        cases.push_back(
+            {"a topic's picture missing", joined(sound(), "\n"), lost, lost.size(), {ga + ".png"}});
+    }
 
     const std::string pictureBytes(picture->begin(), picture->end());
     auto expectWhole = [&](const Case& c)
@@ -879,9 +925,6 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         ASSERT_EQ(Store().GetTopicCount(), 2u);
         Topic* readA = Store().GetTopic(0);
         Topic* readB = Store().GetTopic(1);
-        EXPECT_TRUE(Bytes(Store().GetImageForTopic(readA)) == pictureBytes);
-        ASSERT_TRUE(Store().GetViewerStateForTopic(readA));
-        EXPECT_EQ(*Store().GetViewerStateForTopic(readA), state);
         auto expectRecord =
             [&](const std::string& guid, TMemoryStream* image, const std::vector<uint8_t>* held)
         {
@@ -897,6 +940,7 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
                 EXPECT_EQ(*held, state) << guid << ".vs";
             }
         };
+        expectRecord(ga, Store().GetImageForTopic(readA), Store().GetViewerStateForTopic(readA));
         expectRecord(gb, Store().GetImageForTopic(readB), Store().GetViewerStateForTopic(readB));
         ASSERT_EQ(readA->Comments.size(), static_cast<size_t>(kViewpoints));
         for (int i = 0; i < kViewpoints; ++i)
@@ -911,6 +955,10 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         SCOPED_TRACE(c.name);
         MemoryEntries project = saved;
         project.entries[SharedEntries::kIndexEntry].assign(c.index.begin(), c.index.end());
+        for (const std::string& name : c.removed)
+            ASSERT_EQ(project.entries.erase(pal::FromUtf8(name)), 1u) << name;
+        for (const auto& [name, bytes] : c.added)
+            project.entries[pal::FromUtf8(name)] = bytes;
         WriteContainer(container, project.entries);
         for (const bool own : {false, true})
         {
@@ -956,9 +1004,67 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_index_lost");
 }
 
-// An index of a million lines (other tools may write one) costs memory in proportion to its own
-// size: the load's peak stays within twice the index's bytes, through the project and through an
-// own container.
+// The index has one limit in projects and own containers: one of that size is read in both, even
+// when it compresses very well, and a larger one in neither (the names it gives are lost, the rest
+// loads, and the user hears of it once).
+TEST_F(PluginStorageTest, TheIndexHasOneLimitInProjectsAndContainers)
+{
+    const pal::SharedBytes picture = Noise(5000, 5);
+    Topic* a = NewTopic(u"A");
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Comment* comment = m_plugin->CreateCommentForTopic(a);
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->SetViewpointImage(SharedPicture(picture));
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    const std::string written = saved.Text(SharedEntries::kIndexEntry);
+    ASSERT_FALSE(written.empty());
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/limit.comments2");
+    for (const size_t size : {size_t{SharedEntries::kMaxIndexSize}, size_t{SharedEntries::kMaxIndexSize} + 1})
+    {
+        const bool within = size <= SharedEntries::kMaxIndexSize;
+        SCOPED_TRACE(within ? "at the limit" : "one byte more");
+        // Lines of names no record needs, with one long holder again and again.
+        std::string index = written;
+        const std::string holder = std::string(8000, 'x') + ".png\n";
+        for (int i = 0; index.size() + 14 + holder.size() <= size; ++i)
+        {
+            char name[24];
+            std::snprintf(name, sizeof name, "n%08d.png\t", i);
+            index += name + holder;
+        }
+        index += std::string(size - index.size() - 1, 'y') + "\n";
+        ASSERT_EQ(index.size(), size);
+        MemoryEntries project = saved;
+        project.entries[SharedEntries::kIndexEntry].assign(index.begin(), index.end());
+        WriteContainer(container, project.entries);
+        for (const bool own : {false, true})
+        {
+            SCOPED_TRACE(own ? "an own container" : "the project");
+            std::optional<FileTLFReader> file;
+            if (own) file.emplace(container, Plugin::TlfSubDirectory);
+            m_plugin->RecreateCommentFile();
+            pal::ClearShownMessageBoxes();
+            ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(own ? static_cast<TLFReader*>(&*file) : &project));
+            ASSERT_EQ(Store().GetTopicCount(), 1u);
+            EXPECT_TRUE(Store().GetImageForTopic(Store().GetTopic(0)));
+            EXPECT_EQ(Store().GetTopic(0)->Comments.at(0)->Viewpoint->Image != nullptr, within);
+            if (within)
+                EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+            else
+            {
+                ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+                EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_index_lost");
+            }
+        }
+    }
+    const auto compressed = std::filesystem::file_size(pal::ToUtf8(container.u16()));
+    EXPECT_LT(compressed, SharedEntries::kMaxIndexSize / Zip_File::MaxRatio) << "it compresses very well";
+}
+
+// An index of a million lines (other tools may write one; short names keep it within the index's
+// limit) costs memory in proportion to its own size: the load's peak stays within twice the
+// index's bytes, through the project and through an own container.
 TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -980,7 +1086,7 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
     for (int i = 0; i < kLines; ++i)
     {
         char name[48];
-        std::snprintf(name, sizeof name, "{%08X-0000-4000-8000-%012d}.png\t", i, i);
+        std::snprintf(name, sizeof name, "{%08X}.png\t", i);
         index.insert(index.end(), name, name + std::strlen(name));
         index.insert(index.end(), holder.begin(), holder.end());
         index.push_back('\n');
@@ -1020,6 +1126,139 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
         ASSERT_EQ(peak->find("not"), std::string::npos) << *peak;
         EXPECT_LT(std::stod(*peak), 2 * indexMiB + 24) << "MiB above the base, for an index of " << indexMiB;
     }
+}
+
+// Entries as a save wrote them: a line per entry in the order written, with its size and CRC-32,
+// then the index's text.
+std::string EntryDigest(const std::vector<std::pair<std::string, std::string>>& written)
+{
+    std::string digest, index;
+    for (const auto& [name, bytes] : written)
+    {
+        char line[64];
+        std::snprintf(
+            line, sizeof line, " %zu %08lx\n", bytes.size(),
+            crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        digest += name + line;
+        if (name.ends_with(pal::ToUtf8(SharedEntries::kIndexEntry))) index = bytes;
+    }
+    return digest + "index:\n" + index;
+}
+
+// What a save writes, in the project and in an own container, is what this version's writer has
+// always written, in the "C" locale and in the Polish one: the document, each topic's picture and
+// view state under their own names, bytes equal to an earlier entry of the same kind named in the
+// index (a viewpoint's picture and view state equal to the topic's, a loose viewpoint's picture
+// equal to a comment viewpoint's, a document equal to another), and bytes equal only to an entry of
+// another kind (a document equal to the topic's picture, a snippet equal to a document) under their
+// own names.
+TEST_F(PluginStorageTest, WhatASaveWritesKeepsItsBytesInEveryLocale)
+{
+    const testkit::ScopedZone zone("UTC");
+    const pal::SharedBytes picture = Noise(64, 11), other = Noise(48, 12), note = Noise(40, 13);
+    const std::vector<uint8_t> state = {1, 2, 3}, otherState = {4, 5};
+    const TDateTime when = EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
+    auto guid = [](int n)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "0e1f2a3b-0000-4000-8000-%012d", n);
+        return UnicodeString(text);
+    };
+    Topic* a = NewTopic(u"A");
+    a->Guid = guid(1);
+    a->CreationDate = when;
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Store().SetViewerStateForTopic(a, std::make_unique<std::vector<uint8_t>>(state));
+    for (int i = 0; i < 2; ++i)
+    {
+        Comment* comment = m_plugin->CreateCommentForTopic(a);
+        comment->Guid = guid(10 + i);
+        comment->Date = when;
+        comment->CommentText = u"see";
+        comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+        comment->Viewpoint->Guid = guid(20 + i);
+        comment->SetViewpointImage(SharedPicture(i == 0 ? picture : other));
+        comment->SetViewpointState(std::make_unique<std::vector<uint8_t>>(i == 0 ? state : otherState));
+    }
+    auto loose = std::make_unique<Viewpoint>(nullptr);
+    loose->Guid = guid(22);
+    loose->Image = SharedPicture(std::make_shared<const pal::ByteBuffer>(*other));
+    a->ViewpointsByGuid[loose->Guid] = loose.get();
+    a->LooseViewpoints.push_back(std::move(loose));
+    for (const pal::SharedBytes& content :
+         {picture, note, pal::SharedBytes(std::make_shared<pal::ByteBuffer>(*note))})
+    {
+        auto reference = std::make_unique<DocumentReference>(u"file.bin", u"", false);
+        reference->Guid = guid(30 + static_cast<int>(a->DocumentReferences.size()));
+        reference->Content = content;
+        a->DocumentReferences.push_back(std::move(reference));
+    }
+    a->BimSnippet = std::make_unique<BimSnippet>();
+    a->BimSnippet->Reference = u"snippet.ifc";
+    a->BimSnippet->Content = note;
+    Topic* b = NewTopic(u"B");
+    b->Guid = guid(2);
+    b->CreationDate = when;
+    Store().SetImageForTopic(b, SharedPicture(picture));
+    Store().SetViewerStateForTopic(b, std::make_unique<std::vector<uint8_t>>(state));
+
+    const std::string container = m_folder.Path() + "/written.comments2";
+    const std::string written = testkit::SameInPolishLocale(
+        [&]
+        {
+            MemoryEntries project;
+            EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&project));
+            std::vector<std::pair<std::string, std::string>> inProject;
+            for (const std::u16string& name : project.order)
+                inProject.emplace_back(pal::ToUtf8(name), project.Text(name));
+            {
+                FileTLFWriter writer(pal::FromUtf8(container), Plugin::TlfSubDirectory, true);
+                EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&writer));
+                EXPECT_TRUE(writer.finish());
+            }
+            std::vector<std::string> order;
+            const std::map<std::string, std::string> entries = ArchiveEntries(container, &order);
+            std::vector<std::pair<std::string, std::string>> inContainer;
+            for (const std::string& name : order)
+                inContainer.emplace_back(name, entries.at(name));
+            return "project:\n" + EntryDigest(inProject) + "container:\n" + EntryDigest(inContainer);
+        });
+    const std::string expected =
+        "project:\n"
+        "comments.xml 2355 ce5d8c5a\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.png 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.vs 3 55bc801d\n"
+        "0e1f2a3b-0000-4000-8000-000000000002.png 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000002.vs 3 55bc801d\n"
+        "0e1f2a3b-0000-4000-8000-000000000021.png 48 d5b841b7\n"
+        "0e1f2a3b-0000-4000-8000-000000000021.vs 2 55df2374\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document0 64 54e1da1b\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document1 40 1c5c1f8f\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.snippet 40 1c5c1f8f\n"
+        "shared_entries.txt 338 4f6f86d6\n"
+        "index:\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.png\t0e1f2a3b-0000-4000-8000-000000000001.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.vs\t0e1f2a3b-0000-4000-8000-000000000001.vs\n"
+        "0e1f2a3b-0000-4000-8000-000000000022.png\t0e1f2a3b-0000-4000-8000-000000000021.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document2\t0e1f2a3b-0000-4000-8000-000000000001.document1\n"
+        "container:\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.png 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.vs 3 55bc801d\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000002.png 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000002.vs 3 55bc801d\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000021.png 48 d5b841b7\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000021.vs 2 55df2374\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.document0 64 54e1da1b\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.document1 40 1c5c1f8f\n"
+        "ambrelon/0e1f2a3b-0000-4000-8000-000000000001.snippet 40 1c5c1f8f\n"
+        "ambrelon/shared_entries.txt 338 4f6f86d6\n"
+        "ambrelon/comments.xml 2355 ce5d8c5a\n"
+        "index:\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.png\t0e1f2a3b-0000-4000-8000-000000000001.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000020.vs\t0e1f2a3b-0000-4000-8000-000000000001.vs\n"
+        "0e1f2a3b-0000-4000-8000-000000000022.png\t0e1f2a3b-0000-4000-8000-000000000021.png\n"
+        "0e1f2a3b-0000-4000-8000-000000000001.document2\t0e1f2a3b-0000-4000-8000-000000000001.document1\n";
+    EXPECT_EQ(written, expected);
 }
 
 // Where no thread can be started, the document's thread and the archive's run their work on the
