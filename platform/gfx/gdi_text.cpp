@@ -567,9 +567,27 @@ int DrawTextExW(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, DRAWT
             y = rect->bottom - lineHeight;
     }
     const RECT clip = dc->ToDevice(*rect);
+    // Only the lines that can show are drawn (a line height of room either way for glyphs that
+    // reach past their line): the others of a long text would cost time and nothing else.
+    const CairoRegionPtr visible = dc->VisibleRegion();
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(visible.get(), &box);
+    int showTop = box.y, showBottom = box.y + box.height;
+    if (!(format & DT_NOCLIP))
+    {
+        showTop = std::max<int>(showTop, clip.top);
+        showBottom = std::min<int>(showBottom, clip.bottom);
+    }
     const int top = y;
     for (const TextLine& line : lines)
     {
+        const int deviceTop = dc->ToDeviceY(y);
+        if (deviceTop >= showBottom + lineHeight) break;
+        if (deviceTop + 2 * lineHeight <= showTop)
+        {
+            y += lineHeight;
+            continue;
+        }
         int x = rect->left + leftMargin;
         if (format & DT_CENTER)
             x += (width - line.width) / 2;
