@@ -456,6 +456,33 @@ TEST_F(FixedText, LinesInViewAreDrawnWhereTheyBelong)
     }
 }
 
+// A long text is measured in pieces: a surrogate pair across the edge of one measures as one
+// character, as it does in a short text.
+TEST_F(FixedText, SurrogatePairsMeasureAlikeAllAlongALongText)
+{
+    // A pair at the end of every seven code units: the pieces' edges cut some of them.
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i)
+        text += u"abcde\U0001F600";
+    const int characters = 5000 * 6;
+    auto lines = pal::LayoutText(m_font, text, 100, DT_SINGLELINE, 8);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].width, characters * 5);
+    RECT r{0, 0, 35, 0};
+    // Seven characters (five letters and a pair, then a letter) fit a line of 35 pixels.
+    EXPECT_EQ(
+        DrawTextW(TestSurface(4, 4).dc(), text.c_str(), -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT),
+        (characters + 6) / 7 * 10);
+    lines = pal::LayoutText(m_font, text, 35, DT_WORDBREAK | DT_EDITCONTROL, 8);
+    int total = 0;
+    for (const auto& line : lines)
+    {
+        total += line.width;
+        EXPECT_LE(line.width, 35);
+    }
+    EXPECT_EQ(total, characters * 5);
+}
+
 TEST_F(FixedText, OpaqueBackgroundFillsTheTextCellOnly)
 {
     TestSurface s(30, 12);
