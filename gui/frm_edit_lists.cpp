@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "gui/form_checkboxes.h"
 #include "model/default_config.h"
@@ -494,27 +495,49 @@ UnicodeString Tfrm_edit_lists::HeaderText(int colId)
 
 void Tfrm_edit_lists::FitHeaders()
 {
-    // The widths were chosen for the viewer's own font; a wider face must not break the headers.
+    // The widths were chosen for the viewer's own font and texts; wider headers must neither push
+    // the names out of view nor squeeze them below the sample's width.
     TEXT_ELEM* table = grid->textElemTable ? grid->textElemTable : GridCellData::DefaultTextElemTable;
     ZM_FONT* font = table ? grid->getZmFont(table[1].fontIndex) : nullptr;
-    if (!font || !font->font) return;
+    ZM_FONT* sampleFont = table ? grid->getZmFont(table[9].fontIndex) : nullptr;
+    if (!font || !font->font || !sampleFont || !sampleFont->font) return;
     TBitmap scratch(1, 1);
-    scratch.Canvas()->Font()->Assign(font->font);
-    int grown = 0;
-    for (int id : {ColNo, ColDefault})
+    TCanvas* canvas = scratch.Canvas();
+    canvas->Font()->Assign(sampleFont->font);
+    const UnicodeString sample(kColumns[ColName].mask);
+    const int nameLeast = calcCellWidth(canvas->Handle(), sampleFont, sample, true, true, 0, nullptr);
+    canvas->Font()->Assign(font->font);
+
+    struct Fit
+    {
+        int id, least, need, width;
+    };
+    std::vector<Fit> fits;
+    int room =
+        grid->Width() - std::max(0, Width() - Constraints()->MinWidth()) - GetSystemMetrics(SM_CXVSCROLL);
+    for (int id : {ColNo, ColName, ColDefault})
     {
         if (grid->getColHidden(id)) continue;
-        const int need = scratch.Canvas()->TextWidth(HeaderText(id)) + 2 * font->charWidth;
-        const int width = grid->getColWidths(grid->get_col_nr(id));
-        if (need <= width) continue;
-        grown += need - width;
-        grid->set_width(id, need);
+        const int least = id == ColName ? nameLeast : kColumns[id].width;
+        const int need = std::max(least, canvas->TextWidth(HeaderText(id)) + 2 * font->charWidth);
+        fits.push_back({id, least, need, least});
+        room -= least + grid->GridLineWidth();
     }
-    // The stretched name column's least width gives way by as much: together the columns need no
-    // more than designed, which fits the grid at every size of the dialog.
-    if (grown > 0)
-        grid->set_width(ColName,
-                        std::max(ZM_standard_grid::minColumnWidth, grid->AlignColMinWidth() - grown));
+    // The room left at the dialog's smallest, a vertical scroll bar shown, goes to the headers
+    // in equal shares, a header that needs less leaving the rest to the others; what does not
+    // fit is clipped.
+    std::sort(fits.begin(), fits.end(),
+              [](const Fit& a, const Fit& b) { return a.need - a.least < b.need - b.least; });
+    for (size_t i = 0; i < fits.size() && room > 0; ++i)
+    {
+        const int share = room / static_cast<int>(fits.size() - i);
+        const int given = std::min(fits[i].need - fits[i].least, share);
+        fits[i].width += given;
+        room -= given;
+    }
+    // The name column's width is the least of the stretched column.
+    for (const Fit& f : fits)
+        grid->set_width(f.id, f.width);
 }
 
 void Tfrm_edit_lists::RefreshGrid()
@@ -552,6 +575,10 @@ void Tfrm_edit_lists::gridCellOnData(TObject*, GridCellData& cell)
     if (cell.row < kFixedRows)
     {
         cell.text = HeaderText(cell.colId);
+        // One line, cut with an ellipsis where the column is narrower: a taller header row would
+        // bring the scroll bar at the dialog's smallest.
+        cell.RemoveTextFlag(DT_WORDBREAK);
+        cell.AddTextFlag(DT_SINGLELINE | DT_END_ELLIPSIS);
         return;
     }
     const int r = EntryOf(cell.row);

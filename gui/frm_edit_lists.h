@@ -102,7 +102,8 @@ private:
     void BuildControls();
     // The header text of a column: the viewer's text for its caption key.
     UnicodeString HeaderText(int colId);
-    // Widens the fixed columns whose header text would not fit; the name column gives way.
+    // Widens the columns whose header text would not fit, as far as the dialog at its smallest
+    // has room beside the name column's least width (its sample's); longer headers are clipped.
     void FitHeaders();
     // Closes an open name editor first, so that its text lands on the entry it was opened on;
     // false when the editor refused to close (an empty or duplicate name).

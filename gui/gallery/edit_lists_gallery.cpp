@@ -157,6 +157,23 @@ private:
                  Save(d, prefix + "header_keys_edited");
                  m_input.Press(VK_ESCAPE);
              });
+        // Headers of 13 and 35 characters: the name column keeps its width, the longer header is
+        // cut; then the dialog at its smallest, a name opened by a double click.
+        Texts()["column_no"] = u"Numer pozycji";
+        Texts()["column_name"] = u"Nazwa";
+        Texts()["column_def_value"] = u"Wartość domyślna dla nowych tematów";
+        Show(TopicList::TopicStatus,
+             [&](Tfrm_edit_lists* d)
+             {
+                 Save(d, prefix + "long_headers");
+                 d->SetBounds(d->Left(), d->Top(), 1, 1);
+                 const TPoint name = Cell(d, 1, 2);
+                 m_input.DoubleClick(d->grid, name.x, name.y);
+                 m_input.Wait(GetDoubleClickTime() + 10);
+                 Save(d, prefix + "long_headers_smallest");
+                 m_input.Press(VK_ESCAPE);
+                 m_input.Press(VK_ESCAPE);
+             });
         Texts() = kept;
     }
 

@@ -678,4 +678,61 @@ TEST_F(EditListsTest, HeadersWiderThanDesignedLeaveTheColumnsInView)
         });
 }
 
+// Header texts of 13 and 35 characters (a language file's own wording): the other columns give way
+// or clip their headers, the name column keeps at least the width of its 15-digit sample at every
+// size of the dialog, no scroll bar comes, and a double click on a name opens its editor.
+TEST_F(EditListsTest, LongHeadersLeaveTheNameColumnItsDesignedWidth)
+{
+    // The sample's 15 glyphs of 7 pixels, the room the grid keeps beside a text and the margin.
+    constexpr int kNameDesigned = 15 * 7 + 10 + 7;
+    struct Headers
+    {
+        const char16_t *no, *name, *def;
+    };
+    const Headers cases[] = {
+        {u"Numer pozycji", u"Nazwa", u"Wartość domyślna dla nowych tematów"},
+        {u"Lp.", u"Nazwa wpisu widoczna przy tematach", u"Numer pozycji"},
+        {u"Numer pozycji", u"Nazwa wpisu widoczna przy tematach", u"Wartość domyślna dla nowych tematów"},
+    };
+    for (const Headers& h : cases)
+    {
+        SCOPED_TRACE(pal::ToUtf8(std::u16string(h.no) + u" | " + h.name + u" | " + h.def));
+        m_viewer.texts["column_no"] = h.no;
+        m_viewer.texts["column_name"] = h.name;
+        m_viewer.texts["column_def_value"] = h.def;
+        Run(TopicList::TopicStatus,
+            [&](Tfrm_edit_lists* d)
+            {
+                ZM_common_grid* grid = d->grid;
+                EXPECT_EQ(Shown(d, 2, 0), h.def);
+                auto fits = [&](const char* size)
+                {
+                    SCOPED_TRACE(size);
+                    int width = 0;
+                    for (int c = 0; c < grid->ColCount(); ++c)
+                        width += grid->ColWidths(c) + grid->GridLineWidth();
+                    EXPECT_EQ(width, grid->ClientWidth());
+                    EXPECT_GE(grid->getColWidths(grid->get_col_nr(1)), kNameDesigned);
+                    EXPECT_GE(grid->getColWidths(grid->get_col_nr(0)), 30);
+                    EXPECT_GE(grid->getColWidths(grid->get_col_nr(2)), 40);
+                    EXPECT_FALSE(GetWindowLongW(grid->Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL));
+                    EXPECT_EQ(grid->LeftCol(), grid->FixedCols());
+                };
+                fits("designed");
+                d->SetBounds(d->Left(), d->Top(), 150, 120);
+                input.Pump();
+                fits("smallest");
+                if (h.no == cases[0].no && h.name == cases[0].name) Snapshot(d, u"edit_lists_long_headers");
+                Rename(d, 2, u"W trakcie");
+                input.Press(VK_RETURN);
+                EXPECT_EQ(d->list[1], u"W trakcie");
+                fits("a name edited");
+                d->SetBounds(d->Left(), d->Top(), 900, 400);
+                input.Pump();
+                fits("wide");
+                input.Press(VK_ESCAPE);
+            });
+    }
+}
+
 } // namespace

@@ -1465,6 +1465,70 @@ TEST_F(DesktopSessionTest, TheValueListEditorFillsItsWidthAndStaysInFront)
     ASSERT_TRUE(ModalsDone());
 }
 
+// Column headers of 13 and 35 characters (another language file's wording): the value-list editor
+// opens without scroll bars, a double click on a name opens its editor, and the name typed there is
+// offered for the topic's status.
+TEST_F(DesktopSessionTest, LongValueListHeadersLeaveTheNamesToADoubleClick)
+{
+    ASSERT_FALSE(m_host->Plugins().empty());
+    talmora::LoadedPlugin& plugin = *m_host->Plugins().front();
+    const std::map<std::string, std::string> headers = {
+        {"column_no", "Numer pozycji"},
+        {"column_name", "Nazwa"},
+        {"column_def_value", "Wartość domyślna dla nowych tematów"},
+    };
+    {
+        std::ifstream in(plugin.textsPath);
+        std::ofstream out(m_folder / "lang.long");
+        ASSERT_TRUE(in && out) << plugin.textsPath;
+        for (std::string line; std::getline(in, line);)
+        {
+            const auto header = headers.find(line.substr(0, line.find('=')));
+            out << (header == headers.end() ? line : header->first + "=" + header->second) << "\n";
+        }
+    }
+    ASSERT_TRUE(plugin.texts.Load((m_folder / "lang.long").string()));
+    TCustomForm* topics = OpenTopicsWindow();
+    ASSERT_NE(topics, nullptr);
+    auto* settings = testkit::Find<TControl>(topics, u"buttonSettings");
+    auto* info = testkit::Find<TStringGrid>(topics, u"gridInfo");
+    ASSERT_TRUE(settings && info);
+    OnDxMenu(u"buttonEditStatusList");
+    OnModal(
+        [this](HWND dialog)
+        {
+            TStringGrid* grid = FindBelow<TStringGrid>(FormOf(dialog));
+            ASSERT_NE(grid, nullptr);
+            ExpectFilled(grid, "the value-list editor");
+            EXPECT_FALSE(GetWindowLongW(grid->Handle(), GWL_STYLE) & WS_HSCROLL);
+            DoubleClickCell(grid, 1, 2);
+            EXPECT_TRUE(Pump(
+                [&]
+                {
+                    TWinControl* focused = FindControl(GetFocus());
+                    return focused && focused->Name() == u"editor";
+                }))
+                << "the name's editor did not open";
+            m_tester->Stroke(XK_a, {XK_Control_L});
+            Type("W trakcie");
+            m_tester->Stroke(XK_Return);
+            EXPECT_TRUE(Quiet());
+            Shot("long-headers");
+            m_tester->Stroke(XK_Return);
+        });
+    ClickOn(settings);
+    ASSERT_TRUE(ModalsDone());
+    ASSERT_TRUE(Quiet());
+    auto* combo = testkit::Find<TCustomComboBox>(topics, u"comboStatus");
+    ASSERT_NE(combo, nullptr);
+    DoubleClickCell(info, 1, 3);
+    ASSERT_TRUE(Pump([&] { return combo->Visible() && combo->DroppedDown(); }));
+    EXPECT_GT(combo->Items()->IndexOf(u"W trakcie"), 0);
+    EXPECT_EQ(combo->Items()->IndexOf(u"In Progress"), -1);
+    m_tester->Stroke(XK_Escape);
+    EXPECT_TRUE(Quiet());
+}
+
 // The dialogs of the topic's fields and its questions: each owned by the topics window and in
 // front of it after a click on the topic list.
 TEST_F(DesktopSessionTest, TheTopicsDialogsAndQuestionsStayInFrontOfTheTopicsWindow)

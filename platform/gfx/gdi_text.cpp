@@ -1,6 +1,7 @@
 // Text output, text measuring and DrawTextW.
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 #include "platform/gfx/device_context.h"
@@ -63,37 +64,75 @@ namespace pal
 namespace
 {
 
-struct Measurer
+// Advances of a text, looked up a piece at a time: a long text's layout keeps no array as long as
+// the text (a fresh one for every layout of a text of megabytes costs more than its measuring).
+class Measurer
 {
-    const LOGFONTW& font;
-    const std::u16string& s;
-    std::vector<int> glyph; // engine advances of s
-    int tabWidth;           // 0: tabs are ordinary glyphs
+public:
+    Measurer(const LOGFONTW& font, std::u16string_view text, int tabWidth)
+        : s(text), tabWidth(tabWidth), m_font(font), m_engine(CurrentFontEngine())
+    {
+    }
 
     int Advance(size_t i, int x) const
     {
         if (tabWidth > 0 && s[i] == u'\t') return tabWidth - x % tabWidth;
-        return glyph[i];
+        if (i < m_first || i >= m_first + m_piece.size()) Look(i);
+        return m_piece[i - m_first];
     }
+    // A line by its range and width; Fill gives it its characters and advances.
     TextLine Line(size_t a, size_t b, int underline) const
     {
         TextLine line;
-        line.text = s.substr(a, b - a);
         line.begin = a;
         line.end = b;
         int x = 0;
         for (size_t i = a; i < b; ++i)
-        {
-            const int adv = Advance(i, x);
-            line.advances.push_back(adv);
-            x += adv;
-        }
+            x += Advance(i, x);
         line.width = x;
         line.underline = underline >= static_cast<int>(a) && underline < static_cast<int>(b)
                              ? underline - static_cast<int>(a)
                              : -1;
         return line;
     }
+    void Fill(TextLine& line) const
+    {
+        line.text.assign(s.substr(line.begin, line.end - line.begin));
+        line.advances.resize(line.end - line.begin);
+        int x = 0;
+        for (size_t i = line.begin; i < line.end; ++i)
+        {
+            const int adv = Advance(i, x);
+            line.advances[i - line.begin] = adv;
+            x += adv;
+        }
+    }
+
+    const std::u16string_view s;
+    const int tabWidth; // 0: tabs are ordinary glyphs
+
+private:
+    static constexpr size_t kPiece = 8192;
+
+    // The advances from i on. The code units on either side are measured with them, so that a
+    // surrogate pair cut by the piece's edge measures as it does whole.
+    void Look(size_t i) const
+    {
+        const size_t from = i > 0 ? i - 1 : 0;
+        const size_t to = std::min(s.size(), i + kPiece + 1);
+        m_scratch.resize(to - from);
+        m_engine.Advances(m_font, s.substr(from, to - from), m_scratch.data());
+        const size_t end = std::min(s.size(), i + kPiece);
+        m_piece.assign(m_scratch.begin() + static_cast<long>(i - from),
+                       m_scratch.begin() + static_cast<long>(end - from));
+        m_first = i;
+    }
+
+    const LOGFONTW& m_font;
+    FontEngine& m_engine;
+    mutable std::vector<int> m_piece;
+    mutable std::vector<int> m_scratch;
+    mutable size_t m_first = 0;
 };
 
 int Sum(const std::vector<int>& v, size_t n)
@@ -163,28 +202,46 @@ namespace
 // The text after its prefix characters are resolved, with the position each character came from.
 struct ResolvedText
 {
-    std::u16string text;
-    std::vector<size_t> origin; // per character of text, its index in the source
+    std::u16string_view source;
+    std::u16string resolved;    // the text when prefixes changed it
+    bool changed = false;       // else the text is the source
+    std::vector<size_t> origin; // per character of the text, its index in the source
     int underline = -1;         // the character a prefix underlines, -1 for none
+
+    std::u16string_view Text() const { return changed ? std::u16string_view(resolved) : source; }
 };
 
 // Step 1, prefixes: "&&" is "&", "&x" underlines x (not with DT_HIDEPREFIX); a lone "&" at the end
-// disappears. DT_NOPREFIX takes the text as it is.
-ResolvedText ResolvePrefixes(std::u16string_view text, UINT format)
+// disappears. DT_NOPREFIX takes the text as it is. The origins are kept only when asked for: the
+// layout needs none, and they would take four times the text's memory.
+ResolvedText ResolvePrefixes(std::u16string_view text, UINT format, bool withOrigins)
 {
     ResolvedText out;
+    out.source = text;
+    if ((format & DT_NOPREFIX) || text.find(u'&') == std::u16string_view::npos)
+    {
+        if (withOrigins)
+        {
+            out.origin.resize(text.size());
+            std::iota(out.origin.begin(), out.origin.end(), size_t{0});
+        }
+        return out;
+    }
+    out.changed = true;
+    out.resolved.reserve(text.size());
+    if (withOrigins) out.origin.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
         const size_t from = i;
-        if (!(format & DT_NOPREFIX) && text[i] == u'&')
+        if (text[i] == u'&')
         {
             if (i + 1 >= text.size()) continue;
             ++i;
             if (text[i] != u'&' && !(format & DT_HIDEPREFIX))
-                out.underline = static_cast<int>(out.text.size());
+                out.underline = static_cast<int>(out.resolved.size());
         }
-        out.text += text[i];
-        out.origin.push_back(from);
+        out.resolved += text[i];
+        if (withOrigins) out.origin.push_back(from);
     }
     return out;
 }
@@ -202,7 +259,7 @@ size_t BreakLongWord(const Measurer& m, size_t begin, size_t end, int x, int wid
 // Step 2, one paragraph [p, q) wrapped at blanks. Blanks are removed only where a line breaks: a
 // line that fits keeps all of its blanks, leading and trailing ones included.
 void WrapParagraph(const Measurer& m, size_t p, size_t q, int width, UINT format, int underline,
-                   std::vector<TextLine>& lines)
+                   std::deque<TextLine>& lines)
 {
     size_t pos = p;
     for (;;)
@@ -281,57 +338,80 @@ void Truncate(TextLine& line, int width)
 // Step 4, ellipses for the lines wider than the rectangle. DT_END_ELLIPSIS puts "..." only at the
 // end of the string; a word elsewhere that does not fit is cut without one. DT_WORD_ELLIPSIS and
 // DT_PATH_ELLIPSIS shorten every such line.
-void ApplyEllipses(const LOGFONTW& font, std::vector<TextLine>& lines, int width, UINT format, size_t textEnd)
+void ApplyEllipses(const LOGFONTW& font, TextLine& line, int width, UINT format, size_t textEnd)
 {
-    if (!(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
     const bool endOnly = !(format & (DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS));
-    for (TextLine& line : lines)
+    if (endOnly && line.end < textEnd)
+        Truncate(line, width);
+    else
     {
-        if (line.width <= width) continue;
-        if (endOnly && line.end < textEnd)
-            Truncate(line, width);
-        else
+        Ellipsize(font, line, width, format);
+        line.shortened = true;
+    }
+}
+
+// The lines of a text by their ranges and widths. A line gets its characters and advances only
+// when asked for (and where an ellipsis shortens it): measuring a long text, or drawing the few of
+// its lines that show, copies none of the others.
+class LineLayout
+{
+public:
+    LineLayout(const LOGFONTW& font, std::u16string_view text, int width, UINT format, int tabLength)
+        : m_resolved(ResolvePrefixes(text, format, false)),
+          m_measurer(font, m_resolved.Text(),
+                     (format & DT_EXPANDTABS)
+                         ? std::max(1, tabLength * CurrentFontEngine().Metrics(font).aveCharWidth)
+                         : 0)
+    {
+        const std::u16string_view s = m_measurer.s;
+
+        const bool singleLine = format & DT_SINGLELINE;
+        const bool wrap = (format & DT_WORDBREAK) && !singleLine;
+        size_t p = 0;
+        for (;;)
         {
-            Ellipsize(font, line, width, format);
-            line.shortened = true;
+            size_t q = singleLine ? s.size() : s.find_first_of(u"\r\n", p);
+            if (q == std::u16string_view::npos) q = s.size();
+            if (wrap)
+                WrapParagraph(m_measurer, p, q, width, format, m_resolved.underline, m_lines);
+            else
+                m_lines.push_back(m_measurer.Line(p, q, m_resolved.underline));
+            if (q >= s.size()) break;
+            p = q + ((s[q] == u'\r' && q + 1 < s.size() && s[q + 1] == u'\n') ? 2 : 1);
+        }
+        m_filled.assign(m_lines.size(), false);
+        if (!(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
+        for (size_t i = 0; i < m_lines.size(); ++i)
+        {
+            if (m_lines[i].width <= width) continue;
+            Fill(i);
+            ApplyEllipses(font, m_lines[i], width, format, s.size());
         }
     }
-}
+    LineLayout(const LineLayout&) = delete;
+    LineLayout& operator=(const LineLayout&) = delete;
 
-} // namespace
-
-std::vector<TextLine> LayoutText(const LOGFONTW& font, std::u16string_view text, int width, UINT format,
-                                 int tabLength)
-{
-    FontEngine& engine = CurrentFontEngine();
-    const ResolvedText resolved = ResolvePrefixes(text, format);
-    const std::u16string& s = resolved.text;
-    Measurer m{font, s, std::vector<int>(s.size()), 0};
-    engine.Advances(font, s, m.glyph.data());
-    if (format & DT_EXPANDTABS) m.tabWidth = std::max(1, tabLength * engine.Metrics(font).aveCharWidth);
-
-    const bool singleLine = format & DT_SINGLELINE;
-    const bool wrap = (format & DT_WORDBREAK) && !singleLine;
-    std::vector<TextLine> lines;
-    size_t p = 0;
-    for (;;)
+    std::deque<TextLine>& Lines() { return m_lines; }
+    void Fill(size_t i)
     {
-        size_t q = singleLine ? s.size() : s.find_first_of(u"\r\n", p);
-        if (q == std::u16string::npos) q = s.size();
-        if (wrap)
-            WrapParagraph(m, p, q, width, format, resolved.underline, lines);
-        else
-            lines.push_back(m.Line(p, q, resolved.underline));
-        if (q >= s.size()) break;
-        p = q + ((s[q] == u'\r' && q + 1 < s.size() && s[q + 1] == u'\n') ? 2 : 1);
+        if (m_filled[i]) return;
+        m_measurer.Fill(m_lines[i]);
+        m_filled[i] = true;
     }
-    ApplyEllipses(font, lines, width, format, s.size());
-    return lines;
-}
 
-std::u16string DisplayedText(std::u16string_view text, UINT format, const std::vector<TextLine>& lines)
+private:
+    ResolvedText m_resolved;
+    Measurer m_measurer;
+    // Not one block: the lines of a text of megabytes would need tens of them.
+    std::deque<TextLine> m_lines;
+    std::vector<bool> m_filled;
+};
+
+// The text with each shortened line's characters replaced by what is drawn (DisplayedText).
+template <class Lines>
+std::u16string ShownText(std::u16string_view text, UINT format, const Lines& lines)
 {
-    const ResolvedText resolved = ResolvePrefixes(text, format);
+    const ResolvedText resolved = ResolvePrefixes(text, format, true);
     std::u16string out(text);
     // From the last line back, so that the earlier source positions stay valid.
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -353,6 +433,27 @@ std::u16string DisplayedText(std::u16string_view text, UINT format, const std::v
         out.replace(from, to - from, shown);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TextLine> LayoutText(const LOGFONTW& font, std::u16string_view text, int width, UINT format,
+                                 int tabLength)
+{
+    LineLayout layout(font, text, width, format, tabLength);
+    std::vector<TextLine> lines;
+    lines.reserve(layout.Lines().size());
+    for (size_t i = 0; i < layout.Lines().size(); ++i)
+    {
+        layout.Fill(i);
+        lines.push_back(std::move(layout.Lines()[i]));
+    }
+    return lines;
+}
+
+std::u16string DisplayedText(std::u16string_view text, UINT format, const std::vector<TextLine>& lines)
+{
+    return ShownText(text, format, lines);
 }
 
 } // namespace pal
@@ -528,13 +629,14 @@ int DrawTextExW(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, DRAWT
         return (format & DT_SINGLELINE) ? lineHeight : 0;
     }
     const int width = rect->right - rect->left - leftMargin - rightMargin;
-    std::vector<TextLine> lines = LayoutText(lf, s, width, format, tabLength);
+    LineLayout layout(lf, s, width, format, tabLength);
+    std::deque<TextLine>& lines = layout.Lines();
     // The buffer receives the shortened text; it has room for four more characters than it held.
     if ((format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
         !(format & DT_CALCRECT) && text &&
         std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.shortened; }))
     {
-        std::u16string shown = DisplayedText(s, format, lines);
+        std::u16string shown = ShownText(s, format, lines);
         shown.resize(std::min(shown.size(), s.size() + 3));
         std::copy(shown.begin(), shown.end(), text);
         text[shown.size()] = 0;
@@ -567,9 +669,29 @@ int DrawTextExW(HDC hdc, LPWSTR text, int count, LPRECT rect, UINT format, DRAWT
             y = rect->bottom - lineHeight;
     }
     const RECT clip = dc->ToDevice(*rect);
-    const int top = y;
-    for (const TextLine& line : lines)
+    // Only the lines that can show are drawn (a line height of room either way for glyphs that
+    // reach past their line): the others of a long text would cost time and nothing else.
+    const CairoRegionPtr visible = dc->VisibleRegion();
+    cairo_rectangle_int_t box;
+    cairo_region_get_extents(visible.get(), &box);
+    int showTop = box.y, showBottom = box.y + box.height;
+    if (!(format & DT_NOCLIP))
     {
+        showTop = std::max<int>(showTop, clip.top);
+        showBottom = std::min<int>(showBottom, clip.bottom);
+    }
+    const int top = y;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const int deviceTop = dc->ToDeviceY(y);
+        if (deviceTop >= showBottom + lineHeight) break;
+        if (deviceTop + 2 * lineHeight <= showTop)
+        {
+            y += lineHeight;
+            continue;
+        }
+        layout.Fill(i);
+        const TextLine& line = lines[i];
         int x = rect->left + leftMargin;
         if (format & DT_CENTER)
             x += (width - line.width) / 2;

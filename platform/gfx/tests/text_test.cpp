@@ -403,6 +403,86 @@ TEST_F(FixedText, ClippingAndEditControlLastLine)
     EXPECT_EQ(t.At(0, 22), 0u); // drawn and clipped at the bottom
 }
 
+// A wrapped text placed partly out of view (above or below the surface, outside a clip region or
+// past its rectangle) shows, row by row, what the same text shows drawn whole on a surface that
+// holds it all; so the lines out of view may be left undrawn.
+TEST_F(FixedText, LinesInViewAreDrawnWhereTheyBelong)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i)
+        text += u"w" + std::u16string(static_cast<size_t>(1 + i % 5), u'x') + u" ";
+    constexpr int kWidth = 30, kHeight = 40, kWholeHeight = 400;
+    TestSurface whole(kWidth, kWholeHeight);
+    SetBkMode(whole.dc(), TRANSPARENT);
+    RECT all{0, 0, kWidth, kWholeHeight};
+    ASSERT_GT(DrawTextW(whole.dc(), text.c_str(), -1, &all, DT_WORDBREAK), 6 * kHeight);
+    struct Case
+    {
+        const char* what;
+        RECT rect;
+        UINT format;
+        int clipTop, clipBottom; // a clip region's rows; 0, 0 for none
+    };
+    const Case cases[] = {
+        {"the rectangle starts above the surface", {0, -155, kWidth, 245}, DT_WORDBREAK, 0, 0},
+        {"the rectangle starts in view", {0, 25, kWidth, 425}, DT_WORDBREAK, 0, 0},
+        {"the rectangle ends in view", {0, -155, kWidth, 23}, DT_WORDBREAK, 0, 0},
+        {"a clip region in the middle", {0, -100, kWidth, 300}, DT_WORDBREAK, 12, 28},
+        {"drawn past the rectangle", {0, -155, kWidth, -120}, DT_WORDBREAK | DT_NOCLIP, 0, 0},
+        {"an edit control's lines", {0, -155, kWidth, 245}, DT_WORDBREAK | DT_EDITCONTROL, 5, 35},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestSurface s(kWidth, kHeight);
+        SetBkMode(s.dc(), TRANSPARENT);
+        if (c.clipBottom > c.clipTop)
+        {
+            HRGN region = CreateRectRgn(0, c.clipTop, kWidth, c.clipBottom);
+            SelectClipRgn(s.dc(), region);
+            DeleteObject(region);
+        }
+        RECT r = c.rect;
+        DrawTextW(s.dc(), text.c_str(), -1, &r, c.format);
+        const std::string blank(kWidth, '.');
+        for (int y = 0; y < kHeight; ++y)
+        {
+            const int from = y - c.rect.top;
+            const bool inRect = (c.format & DT_NOCLIP) || (y >= c.rect.top && y < c.rect.bottom);
+            const bool inClip = c.clipBottom <= c.clipTop || (y >= c.clipTop && y < c.clipBottom);
+            const bool shown = inRect && inClip && from >= 0 && from < kWholeHeight;
+            EXPECT_EQ(s.Row(y, 0, kWidth, 0), shown ? whole.Row(from, 0, kWidth, 0) : blank) << "row " << y;
+        }
+    }
+}
+
+// A long text is measured in pieces: a surrogate pair across the edge of one measures as one
+// character, as it does in a short text.
+TEST_F(FixedText, SurrogatePairsMeasureAlikeAllAlongALongText)
+{
+    // A pair at the end of every seven code units: the pieces' edges cut some of them.
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i)
+        text += u"abcde\U0001F600";
+    const int characters = 5000 * 6;
+    auto lines = pal::LayoutText(m_font, text, 100, DT_SINGLELINE, 8);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].width, characters * 5);
+    RECT r{0, 0, 35, 0};
+    // Seven characters (five letters and a pair, then a letter) fit a line of 35 pixels.
+    EXPECT_EQ(
+        DrawTextW(TestSurface(4, 4).dc(), text.c_str(), -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT),
+        (characters + 6) / 7 * 10);
+    lines = pal::LayoutText(m_font, text, 35, DT_WORDBREAK | DT_EDITCONTROL, 8);
+    int total = 0;
+    for (const auto& line : lines)
+    {
+        total += line.width;
+        EXPECT_LE(line.width, 35);
+    }
+    EXPECT_EQ(total, characters * 5);
+}
+
 TEST_F(FixedText, OpaqueBackgroundFillsTheTextCellOnly)
 {
     TestSurface s(30, 12);

@@ -1,0 +1,170 @@
+// Time and peak memory of a status of 1, 2, 4 and 8 MiB of characters, one run without blanks and
+// words with Polish letters, that the user's "default.cfg" holds and a topic has: reading the file (the
+// plugin object made, its lists copied into a new store), opening the topics window on that topic (its list
+// painted, the topic shown with its fields) and opening the editor of the status list (its grid painted).
+// Each in milliseconds of this thread's processor time, the best of the rounds, each round a process of its
+// own; and the peak resident memory above the process's base over the three steps. The times per MiB, and the
+// memory each MiB more adds, stay flat when the costs grow in proportion to the text. Usage: bench_long_lists
+// [rounds] [largest MiB].
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gui/bench/bench_text.h"
+#include "gui/bench/bench_window.h"
+#include "gui/frm_edit_lists.h"
+#include "gui/frm_topics.h"
+#include "model/default_config.h"
+#include "model/topic.h"
+#include "platform/controls/forms.h"
+#include "platform/testkit/resident_peak.h"
+#include "platform/testkit/temp_folder.h"
+#include "platform/testkit/ui_driver.h"
+#include "platform/win32/module.h"
+#include "plugin/plugin.h"
+
+namespace
+{
+
+using bench::ThreadMilliseconds;
+
+struct Figures
+{
+    bool ok = false;
+    double read = 0, open = 0, lists = 0, peak = 0;
+};
+
+HINSTANCE Module()
+{
+    static int anchor;
+    return pal::ModuleFromAddress(&anchor);
+}
+
+// The built-in statuses and one of the given length, kept in "default.cfg" as the plugin keeps them.
+bool WriteDefaults(size_t length, bool words)
+{
+    pal::EnsureApplication();
+    std::u16string text;
+    if (words)
+        for (unsigned seed = 1; text.size() < length; ++seed)
+            text += bench::Words(seed, 64).u16() + u' ';
+    else
+        text.assign(length, u'x');
+    text.resize(length);
+    Plugin plugin(Module());
+    plugin.Defaults()->ResetListAndDefaultValue(TopicList::TopicStatus);
+    plugin.Defaults()->Statuses()->Add(UnicodeString(text));
+    return true;
+}
+
+bool Measure(Figures& figures)
+{
+    pal::EnsureApplication();
+    testkit::InputDriver input;
+    const testkit::ResidentPeak resident;
+    double t = ThreadMilliseconds();
+    Plugin plugin(Module());
+    plugin.RecreateCommentFile();
+    figures.read = ThreadMilliseconds() - t;
+    const std::vector<UnicodeString>& statuses = plugin.Store()->Lists[TopicList::TopicStatus];
+    if (statuses.size() != 5) return false;
+    Topic* topic = plugin.Store()->CreateTopic();
+    topic->Title = u"short";
+    topic->TopicStatus = statuses.back();
+
+    t = ThreadMilliseconds();
+    Tfrm_topics* window = bench::OpenTopicsWindow(plugin, input);
+    figures.open = ThreadMilliseconds() - t;
+
+    t = ThreadMilliseconds();
+    auto* editor = new Tfrm_edit_lists(window, &plugin, TopicList::TopicStatus);
+    editor->Show();
+    input.Pump();
+    figures.lists = ThreadMilliseconds() - t;
+    figures.peak = resident.MiBAbove();
+    delete editor;
+    bench::CloseTopicsWindow(window, input);
+    return true;
+}
+
+// Runs the work in a child process and gives back what it measured.
+template <typename Work>
+Figures InChild(Work work)
+{
+    std::fflush(stdout);
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(channel[0]);
+        Figures figures;
+        figures.ok = work(figures);
+        const ssize_t written = ::write(channel[1], &figures, sizeof figures);
+        // Without the teardown, which would write "default.cfg" once more.
+        ::_exit(written == sizeof figures ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Figures figures;
+    if (child < 0 || ::read(channel[0], &figures, sizeof figures) != sizeof figures) figures = {};
+    ::close(channel[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const long largest = argc > 2 ? std::atol(argv[2]) : 8;
+    TempDirectory folder("ambrelon-bench-long-lists");
+    setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);
+    setenv("AMBRELON_COMMON_APPDATA", (folder.Path() + "/common").c_str(), 1);
+    for (const bool words : {false, true})
+    {
+        std::printf("%s\n%7s %9s %9s %9s %10s | %9s %9s %9s %12s\n", words ? "\nwords" : "one run", "status",
+                    "read ms", "open ms", "lists ms", "peak MiB", "read/MiB", "open/MiB", "lists/MiB",
+                    "peak +/MiB");
+        long previous = 0;
+        double previousPeak = 0;
+        for (long mib : {1L, 2L, 4L, 8L})
+        {
+            if (mib > largest) break;
+            const size_t length = static_cast<size_t>(mib) << 20;
+            if (!InChild([&](Figures&) { return WriteDefaults(length, words); }).ok)
+            {
+                std::printf("%3ld MiB: \"default.cfg\" was not written\n", mib);
+                return 1;
+            }
+            Figures best;
+            for (int round = 0; round < rounds; ++round)
+            {
+                const Figures f = InChild([](Figures& figures) { return Measure(figures); });
+                if (!f.ok)
+                {
+                    std::printf("%3ld MiB: the run failed\n", mib);
+                    return 1;
+                }
+                best = round == 0 ? f
+                                  : Figures{true, std::min(best.read, f.read), std::min(best.open, f.open),
+                                            std::min(best.lists, f.lists), std::min(best.peak, f.peak)};
+            }
+            const double m = static_cast<double>(mib);
+            // The memory the MiB since the size before added (the first size: with the window's own).
+            const double added = (best.peak - previousPeak) / static_cast<double>(mib - previous);
+            std::printf("%3ld MiB %9.1f %9.1f %9.1f %10.1f | %9.1f %9.1f %9.1f %12.1f\n", mib, best.read,
+                        best.open, best.lists, best.peak, best.read / m, best.open / m, best.lists / m,
+                        added);
+            std::fflush(stdout);
+            previous = mib;
+            previousPeak = best.peak;
+        }
+    }
+    return 0;
+}
