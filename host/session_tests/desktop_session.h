@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "host/window_app.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/user_locale.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
 namespace desktop
@@ -35,6 +38,41 @@ inline TCustomForm* FormOfClass(const char16_t* className)
         if (Screen->Forms(i)->ClassName() == className) return Screen->Forms(i);
     return nullptr;
 }
+
+// The user's locale, as the viewer takes it when it starts (LC_ALL, the C library's locale and the
+// date and time settings), each as it was again when the scope ends.
+class UserLocale
+{
+public:
+    explicit UserLocale(const char* name) : m_savedLocale(std::setlocale(LC_ALL, nullptr))
+    {
+        if (const char* all = std::getenv("LC_ALL")) m_savedAll = all;
+        m_savedSettings = FormatSettings;
+        setenv("LC_ALL", name, 1);
+        m_active = std::setlocale(LC_ALL, name) != nullptr;
+        pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
+    }
+    ~UserLocale()
+    {
+        FormatSettings = m_savedSettings;
+        if (m_savedAll)
+            setenv("LC_ALL", m_savedAll->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        std::setlocale(LC_ALL, m_savedLocale.c_str());
+    }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+    // Whether the locale is installed (scripts/deps.sh generates the Polish one).
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_savedLocale;
+    std::optional<std::string> m_savedAll;
+    TFormatSettings m_savedSettings;
+    bool m_active = false;
+};
 
 class DesktopSession : public ::testing::Test
 {
@@ -87,6 +125,21 @@ protected:
         ASSERT_TRUE(Pump([&] { return m_tester->Viewable(pal::X11WindowOf(m_host->MainWindow())); }));
         ASSERT_TRUE(Quiet());
         m_app->UpdateRibbon();
+    }
+    // The whole desktop of a session in the folder: the display, twm, and the viewer with the plugin
+    // on the hand-written model. Check IsSkipped() and HasFatalFailure() after it.
+    void StartOnTheModel(const std::filesystem::path& folder)
+    {
+        SetUpDesktop(folder);
+        if (IsSkipped() || HasFatalFailure()) return;
+        StartWindowManager();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Start();
+        if (HasFatalFailure()) return;
+        m_host->OpenFile(
+            (std::filesystem::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc").string(), false);
+        m_app->UpdateRibbon();
+        ASSERT_TRUE(Quiet());
     }
     void Stop()
     {

@@ -46,16 +46,9 @@ class TopicsWindowOnTheDesktopTest : public desktop::DesktopSession
 protected:
     void SetUp() override
     {
-        SetUpDesktop(fs::path("TopicsWindowOnTheDesktop") /
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        StartOnTheModel(fs::path("TopicsWindowOnTheDesktop") /
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         if (IsSkipped() || HasFatalFailure()) return;
-        StartWindowManager();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Start();
-        if (HasFatalFailure()) return;
-        m_host->OpenFile((fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc").string(), false);
-        m_app->UpdateRibbon();
-        ASSERT_TRUE(Quiet());
         // A topic of the first object, from the view's context menu: the topics window opens.
         m_host->ChangeSelection({m_host->SceneItems().at(0).id});
         m_host->BuildContextMenu();

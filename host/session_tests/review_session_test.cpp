@@ -34,7 +34,6 @@
 #include "platform/dx/dx_bar_item_links.h"
 #include "platform/dx/dx_sub_menu_control.h"
 #include "platform/rtl/codepage.h"
-#include "platform/rtl/user_locale.h"
 #include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
@@ -616,22 +615,15 @@ protected:
     }
     void SetUp() override
     {
-        m_settings = FormatSettings;
-        if (const char* all = std::getenv("LC_ALL")) m_lcAll = all;
-        setenv("LC_ALL", GetParam(), 1);
-        m_locale = std::make_unique<testkit::ScopedLocale>(GetParam());
-        pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
+        m_locale.emplace(GetParam());
+        ASSERT_TRUE(m_locale->Active())
+            << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
         ReviewSessionTest::SetUp();
     }
     void TearDown() override
     {
         ReviewSessionTest::TearDown();
         m_locale.reset();
-        if (m_lcAll)
-            setenv("LC_ALL", m_lcAll->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-        FormatSettings = m_settings;
     }
     static bool IsC() { return std::string(GetParam()) == "C"; }
 
@@ -712,9 +704,7 @@ protected:
         return due < end ? text.substr(text.find('>', due) + 1, 19) : std::string();
     }
 
-    TFormatSettings m_settings;
-    std::optional<std::string> m_lcAll;
-    std::unique_ptr<testkit::ScopedLocale> m_locale;
+    std::optional<desktop::UserLocale> m_locale;
 };
 
 TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)

@@ -7,9 +7,8 @@
 
 #include <X11/keysym.h>
 
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/session_tests/desktop_session.h"
@@ -20,7 +19,6 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/rtl/codepage.h"
-#include "platform/rtl/user_locale.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -38,32 +36,15 @@ protected:
     void SetUp() override
     {
         // The user's locale, as the viewer takes it when it starts.
-        m_savedLocale = std::setlocale(LC_ALL, nullptr);
-        if (const char* all = std::getenv("LC_ALL")) m_savedAll = all;
-        m_savedSettings = FormatSettings;
-        setenv("LC_ALL", GetParam(), 1);
-        if (!std::setlocale(LC_ALL, GetParam()))
+        m_locale.emplace(GetParam());
+        if (!m_locale->Active())
             GTEST_SKIP() << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
-        pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
-        SetUpDesktop(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL"));
-        if (IsSkipped() || HasFatalFailure()) return;
-        StartWindowManager();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Start();
-        if (HasFatalFailure()) return;
-        m_host->OpenFile((fs::path(AMBRELON_SOURCE_DIR) / "examples/models/small-house.ifc").string(), false);
-        m_app->UpdateRibbon();
-        ASSERT_TRUE(Quiet());
+        StartOnTheModel(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL"));
     }
     void TearDown() override
     {
         TearDownDesktop();
-        FormatSettings = m_savedSettings;
-        if (m_savedAll.empty())
-            unsetenv("LC_ALL");
-        else
-            setenv("LC_ALL", m_savedAll.c_str(), 1);
-        std::setlocale(LC_ALL, m_savedLocale.c_str());
+        m_locale.reset();
     }
 
     void Shot(const std::string& step)
@@ -149,9 +130,7 @@ protected:
         ASSERT_TRUE(Quiet());
     }
 
-    std::string m_savedLocale;
-    std::string m_savedAll;
-    TFormatSettings m_savedSettings;
+    std::optional<desktop::UserLocale> m_locale;
     TCustomForm* m_topics = nullptr;
 };
 
