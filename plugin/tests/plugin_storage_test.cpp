@@ -121,6 +121,9 @@ protected:
         Topic* empty = NewTopic(u"empty state");
         Store().SetViewerStateForTopic(empty, std::make_unique<std::vector<uint8_t>>());
     }
+    // A topic "A" whose comment viewpoint shows the topic's own picture (bytes from the seed that do
+    // not compress), saved: the index names the viewpoint's picture.
+    MemoryEntries SavedTopicSharingItsPicture(uint32_t seed);
 };
 
 TEST_F(PluginStorageTest, EntriesGoOutAndComeBackWhole)
@@ -586,6 +589,20 @@ std::unique_ptr<TMemoryStream> SharedPicture(const pal::SharedBytes& bytes)
     return stream;
 }
 
+MemoryEntries PluginStorageTest::SavedTopicSharingItsPicture(uint32_t seed)
+{
+    const pal::SharedBytes picture = Noise(5000, seed);
+    Topic* a = NewTopic(u"A");
+    Store().SetImageForTopic(a, SharedPicture(picture));
+    Comment* comment = m_plugin->CreateCommentForTopic(a);
+    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+    comment->SetViewpointImage(SharedPicture(picture));
+    MemoryEntries saved;
+    EXPECT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    EXPECT_FALSE(saved.Text(SharedEntries::kIndexEntry).empty());
+    return saved;
+}
+
 std::string Bytes(TMemoryStream* stream)
 {
     if (!stream || stream->Size() <= 0) return {};
@@ -1009,16 +1026,9 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
 // loads, and the user hears of it once).
 TEST_F(PluginStorageTest, TheIndexHasOneLimitInProjectsAndContainers)
 {
-    const pal::SharedBytes picture = Noise(5000, 5);
-    Topic* a = NewTopic(u"A");
-    Store().SetImageForTopic(a, SharedPicture(picture));
-    Comment* comment = m_plugin->CreateCommentForTopic(a);
-    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(SharedPicture(picture));
-    MemoryEntries saved;
-    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    MemoryEntries saved = SavedTopicSharingItsPicture(5);
+    ASSERT_FALSE(HasFailure());
     const std::string written = saved.Text(SharedEntries::kIndexEntry);
-    ASSERT_FALSE(written.empty());
     const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/limit.comments2");
     for (const size_t size : {size_t{SharedEntries::kMaxIndexSize}, size_t{SharedEntries::kMaxIndexSize} + 1})
     {
@@ -1070,17 +1080,10 @@ TEST_F(PluginStorageTest, AnIndexOfAMillionLinesCostsMemoryInProportion)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer does not follow the fork of the measurement";
 #endif
-    const pal::SharedBytes picture = Noise(5000, 4);
-    Topic* a = NewTopic(u"A");
-    Store().SetImageForTopic(a, SharedPicture(picture));
-    Comment* comment = m_plugin->CreateCommentForTopic(a);
-    comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(SharedPicture(picture));
-    MemoryEntries project;
-    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&project));
+    MemoryEntries project = SavedTopicSharingItsPicture(4);
+    ASSERT_FALSE(HasFailure());
     std::vector<uint8_t>& index = project.entries[SharedEntries::kIndexEntry];
-    ASSERT_FALSE(index.empty());
-    const std::string holder = pal::ToUtf8(a->Guid.u16()) + ".png";
+    const std::string holder = pal::ToUtf8(Store().GetTopic(0)->Guid.u16()) + ".png";
     constexpr int kLines = 1000000;
     index.reserve(index.size() + kLines * (holder.size() + 40));
     for (int i = 0; i < kLines; ++i)
