@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <unzip.h>
@@ -23,8 +22,7 @@
 
 #include "archive/tests/raw_zip.h"
 #include "archive/tests/test_files.h"
-#include "host/script_runner.h"
-#include "host/talmora_host.h"
+#include "host/tests/probe_session.h"
 #include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
@@ -34,7 +32,6 @@
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
 
-using talmora::Talmora;
 namespace fs = std::filesystem;
 
 namespace
@@ -240,26 +237,10 @@ Entries ExportedRecords(const std::map<std::string, std::string>& exported)
     return records;
 }
 
-class EarlierFilesTest : public ::testing::Test
+class EarlierFilesTest : public ProbeSession
 {
 protected:
-    void SetUp() override
-    {
-        KeepSettingsInTestFolder();
-        pal::ClearShownMessageBoxes();
-        pal::ClearMessageBoxAnswers();
-        talmora::LoadedPlugin& probe = m_host.LoadPlugin(AMBRELON_PROBE_PATH);
-        m_store = reinterpret_cast<TLCommentFile* (*)()>(dlsym(probe.handle, "probe_store"));
-        ASSERT_TRUE(m_store);
-        m_model = CaseFolder() / "small-house.ifc";
-        if (!fs::exists(m_model)) fs::copy_file(kHouse, m_model);
-    }
-    void TearDown() override
-    {
-        pal::ClearMessageBoxAnswers();
-        m_host.UnloadPlugins();
-    }
-    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
+    void SetUp() override { StartOn(kHouse); }
 
     // Opens a project, or loads an own container into the model, as the user does.
     void Open(const fs::path& file)
@@ -289,12 +270,6 @@ protected:
         Run("answer_file filter 1 " + (CaseFolder() / stem).string() + "\nanswer_box no\nclick btn_save\n");
         return ExportedRecords(ArchiveEntries(exported.string()));
     }
-
-    std::ostringstream m_out;
-    Talmora m_host{m_out};
-    talmora::ScriptRunner m_runner{m_host, m_out};
-    TLCommentFile* (*m_store)() = nullptr;
-    fs::path m_model;
 };
 
 TEST_F(EarlierFilesTest, FilesOfEarlierVersionsReadWholeAndStayWholeAfterASave)

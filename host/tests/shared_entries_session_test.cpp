@@ -6,19 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "archive/tests/test_files.h"
-#include "host/script_runner.h"
-#include "host/talmora_host.h"
+#include "host/tests/probe_session.h"
 #include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 #include "model/tl_comment_file.h"
@@ -26,7 +22,6 @@
 #include "platform/win32/message_box.h"
 #include "plugin/tests/shared_picture_bcf.h"
 
-using talmora::Talmora;
 namespace fs = std::filesystem;
 
 namespace
@@ -42,28 +37,14 @@ std::string Noise(size_t size, uint32_t seed)
     return bytes;
 }
 
-class SharedEntriesSessionTest : public ::testing::Test
+class SharedEntriesSessionTest : public ProbeSession
 {
 protected:
     void SetUp() override
     {
         if (!fs::exists(kArchitectural)) GTEST_SKIP() << "shared models not found under " << kShared;
-        KeepSettingsInTestFolder();
-        pal::ClearShownMessageBoxes();
-        pal::ClearMessageBoxAnswers();
-        m_host.AddFakePlugin("korvane.dll");
-        talmora::LoadedPlugin& probe = m_host.LoadPlugin(AMBRELON_PROBE_PATH);
-        m_store = reinterpret_cast<TLCommentFile* (*)()>(dlsym(probe.handle, "probe_store"));
-        ASSERT_TRUE(m_store);
-        m_model = CaseFolder() / "Architectural.ifc";
-        if (!fs::exists(m_model)) fs::copy_file(kArchitectural, m_model);
+        StartOn(kArchitectural, "korvane.dll");
     }
-    void TearDown() override
-    {
-        pal::ClearMessageBoxAnswers();
-        m_host.UnloadPlugins();
-    }
-    void Run(const std::string& script) { m_runner.RunText(script, CaseFolder().string(), "session.tls"); }
 
     // Every viewpoint shows the picture and every reference holds the document, one copy of each.
     void ExpectEveryRecordHoldsItsBytes(int viewpoints, int references, const std::string& picture,
@@ -94,12 +75,6 @@ protected:
         const pal::ByteBuffer& held = *topic.DocumentReferences[0]->Content;
         EXPECT_TRUE(std::string(held.begin(), held.end()) == document);
     }
-
-    std::ostringstream m_out;
-    Talmora m_host{m_out};
-    talmora::ScriptRunner m_runner{m_host, m_out};
-    TLCommentFile* (*m_store)() = nullptr;
-    fs::path m_model;
 };
 
 TEST_F(SharedEntriesSessionTest, APictureOfManyViewpointsIsSavedOnceEverywhere)
