@@ -7,9 +7,6 @@
 // memory each MiB more adds, stay flat when the costs grow in proportion to the text. Usage: bench_long_lists
 // [rounds] [largest MiB].
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +19,7 @@
 #include "model/default_config.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
+#include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_driver.h"
@@ -92,31 +90,6 @@ bool Measure(Figures& figures)
     return true;
 }
 
-// Runs the work in a child process and gives back what it measured.
-template <typename Work>
-Figures InChild(Work work)
-{
-    std::fflush(stdout);
-    int channel[2];
-    if (::pipe(channel) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
-        Figures figures;
-        figures.ok = work(figures);
-        const ssize_t written = ::write(channel[1], &figures, sizeof figures);
-        // Without the teardown, which would write "default.cfg" once more.
-        ::_exit(written == sizeof figures ? 0 : 1);
-    }
-    ::close(channel[1]);
-    Figures figures;
-    if (child < 0 || ::read(channel[0], &figures, sizeof figures) != sizeof figures) figures = {};
-    ::close(channel[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
-    return figures;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +110,9 @@ int main(int argc, char** argv)
         {
             if (mib > largest) break;
             const size_t length = static_cast<size_t>(mib) << 20;
-            if (!InChild([&](Figures&) { return WriteDefaults(length, words); }).ok)
+            if (!testkit::InChildProcessFigures<Figures>([&](Figures&)
+                                                         { return WriteDefaults(length, words); })
+                     .ok)
             {
                 std::printf("%3ld MiB: \"default.cfg\" was not written\n", mib);
                 return 1;
@@ -145,7 +120,8 @@ int main(int argc, char** argv)
             Figures best;
             for (int round = 0; round < rounds; ++round)
             {
-                const Figures f = InChild([](Figures& figures) { return Measure(figures); });
+                const Figures f = testkit::InChildProcessFigures<Figures>([](Figures& figures)
+                                                                          { return Measure(figures); });
                 if (!f.ok)
                 {
                     std::printf("%3ld MiB: the run failed\n", mib);

@@ -19,10 +19,13 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace testkit
 {
@@ -121,6 +124,28 @@ inline std::optional<std::string> InChildProcess(const std::function<std::string
                                     : "with " + std::to_string(WEXITSTATUS(status))) +
                ")";
     return report;
+}
+
+// Figures measured by `work` in a forked child of their own (a peak resident size that is the
+// work's, nothing of its state left behind): the work fills them and answers whether it went well,
+// into their `ok`; value-initialised figures when the child could not give them.
+template <class Figures, class Work>
+Figures InChildProcessFigures(Work work)
+{
+    static_assert(std::is_trivially_copyable_v<Figures>);
+    // Nothing printed so far is printed again by the child.
+    std::fflush(stdout);
+    const std::optional<std::string> report = InChildProcess(
+        [&]
+        {
+            Figures figures{};
+            figures.ok = work(figures);
+            return std::string(reinterpret_cast<const char*>(&figures), sizeof figures);
+        },
+        false);
+    Figures figures{};
+    if (report && report->size() == sizeof figures) std::memcpy(&figures, report->data(), sizeof figures);
+    return figures;
 }
 
 inline std::optional<std::string> WithoutNewThreads(const std::function<std::string()>& work)

@@ -28,14 +28,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "archive/file_tlf_reader.h"
 #include "archive/file_tlf_writer.h"
 #include "archive/tlf_entry.h"
 #include "archive/zip_write_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
@@ -124,31 +122,18 @@ struct Peak
 // and gives its time and peak.
 Peak MeasurePeak(const std::function<bool()>& prepare, const std::function<bool()>& work)
 {
-    int channel[2];
-    if (::pipe(channel) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::close(channel[0]);
-        Peak peak;
-        if (prepare())
+    return testkit::InChildProcessFigures<Peak>(
+        [&](Peak& peak)
         {
+            if (!prepare()) return false;
             // The peak so far is forgotten: the highest resident size starts again from now.
             const testkit::ResidentPeak resident;
             const auto start = Clock::now();
-            peak.ok = work();
+            const bool ok = work();
             peak.ms = Milliseconds(start);
             peak.mib = resident.MiBAbove();
-        }
-        const ssize_t written = ::write(channel[1], &peak, sizeof peak);
-        ::_exit(written == sizeof peak ? 0 : 1);
-    }
-    ::close(channel[1]);
-    Peak peak;
-    if (child < 0 || ::read(channel[0], &peak, sizeof peak) != sizeof peak) peak = {};
-    ::close(channel[0]);
-    if (child > 0) ::waitpid(child, nullptr, 0);
-    return peak;
+            return ok;
+        });
 }
 
 // An entry of a model's size written through the archive writer in pieces, as the export packs a
