@@ -6,8 +6,9 @@
 // their own: each reads the entry that holds its bytes. One object serves one reading of one
 // archive, on the caller's thread.
 //
-// One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped.
-// A line cannot be used when it has no tab, no name or no holder, is not UTF-8, or names as its
+// One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped,
+// and a byte-order mark before the first line is no part of it. A line cannot be used when it has
+// no tab, no name or no holder, holds a NUL or blanks around a name, is not UTF-8, or names as its
 // holder the name itself, the index or a name the caller reserves (the document the entries go
 // with); nor when its holder, asked for, is missing or damaged. A holder of any kind is followed:
 // equal bytes are equal, and earlier writers shared them between entries of any kind. Of the lines
@@ -19,9 +20,10 @@
 // reading has read.
 //
 // A loss is told only for a name that a record asked for (Read) and that ends without bytes: its
-// entry is damaged, or it is missing and the index gave it bytes (a line names it) or names it as
-// a holder. A line that cannot be used costs nothing while its name has an entry of its own or no
-// record asks for it.
+// entry is damaged, or it is missing and the index gave it bytes or names it as a holder. A line
+// names the name it gives with its NULs taken out and the blanks around it trimmed, or, without a
+// tab, the word it begins with: whatever makes it unusable, the record hears why. A line that
+// cannot be used costs nothing while its name has an entry of its own or no record asks for it.
 
 #include <cstdint>
 #include <map>
@@ -80,6 +82,8 @@ public:
         NoTab,
         NoName,
         NoHolder,
+        Nul,
+        Blanks,
         NotUtf8,
         HolderIsItself,
         HolderIsReserved,

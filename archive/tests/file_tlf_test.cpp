@@ -416,6 +416,7 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
     ScratchFolder dir;
     const std::string path = dir / "index.comments2";
     using Loss = SharedEntries::Loss;
+    using namespace std::string_literals;
     struct Case
     {
         const char* name;
@@ -482,6 +483,23 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
          "b.png\tgone.png\nB.PNG\ta.vs\n",
          {{u"b.png", "S"}},
          {}},
+        {"a byte-order mark before the first line",
+         "\xEF\xBB\xBF"
+         "b.png\ta.png\nc.png\ta.png\n",
+         {{u"b.png", "A"}, {u"c.png", "A"}},
+         {}},
+        {"blanks around a name",
+         " b.png\ta.png\nc.png\xC2\xA0\ta.png\nd.png\t a.png\n\xEF\xBB\xBF"
+         "e.png\ta.png\n",
+         {},
+         {{"b.png", Loss::Blanks},
+          {"c.png", Loss::Blanks},
+          {"d.png", Loss::Blanks},
+          {"e.png", Loss::Blanks}}},
+        {"NULs",
+         "b.png\0\ta.png\nc\0.png\ta.png\nd.png\ta.png\0\ne.png\ta.png\n"s,
+         {{u"e.png", "A"}},
+         {{"b.png", Loss::Nul}, {"c.png", Loss::Nul}, {"d.png", Loss::Nul}}},
         {"a holder that is itself missing",
          "b.png\tz.png\nc.png\tz.png\n",
          {},

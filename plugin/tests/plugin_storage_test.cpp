@@ -927,6 +927,24 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         lines.insert(lines.begin(), OtherCase(gb) + ".VS\tgone.vs");
         cases.push_back({"bad lines before a good one for one name", joined(lines, "\n"), {}, 0});
     }
+    // As editors save text.
+    cases.push_back(
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" + joined(sound(), "\n"), {}, 0});
+    {
+        std::vector<std::string> lines = sound();
+        lines[2] = " " + gv[0] + ".png\t" + ga + ".png";
+        lines[3] = gv[0] + ".vs\xC2\xA0\t" + ga + ".vs";
+        lines[0] = gb + ".png\t" + ga + ".png ";
+        cases.push_back(
+            {"blanks around a name", joined(lines, "\n"), {gv[0] + ".png", gv[0] + ".vs", gb + ".png"}, 3});
+    }
+    {
+        const std::string nul(1, '\0');
+        std::vector<std::string> lines = sound();
+        lines[4] = gv[1] + ".png" + nul + "\t" + ga + ".png";
+        lines[1] = gb + ".vs\t" + ga + nul + ".vs";
+        cases.push_back({"NULs", joined(lines, "\n"), {gv[1] + ".png", gb + ".vs"}, 2});
+    }
     {
         // A's picture holds B's and the viewpoints': every one of them is lost, A's own too.
         std::set<std::string> lost = {ga + ".png", gb + ".png"};
