@@ -1,4 +1,4 @@
-// Time and peak memory of a status of 1, 2, 4 and 8 MiB of characters, one run without blanks and
+// Time and peak memory of a status of 1, 2, 4, 8 and 16 MiB of characters, one run without blanks and
 // words with Polish letters, that the user's "default.cfg" holds and a topic has: reading the file (the
 // plugin object made, its lists copied into a new store), opening the topics window on that topic (its list
 // painted, the topic shown with its fields) and opening the editor of the status list (its grid painted).
@@ -95,7 +95,7 @@ bool Measure(Figures& figures)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const long largest = argc > 2 ? std::atol(argv[2]) : 8;
+    const long largest = argc > 2 ? std::atol(argv[2]) : 16;
     TempDirectory folder("ambrelon-bench-long-lists");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);
     setenv("AMBRELON_COMMON_APPDATA", (folder.Path() + "/common").c_str(), 1);
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
                     "peak +/MiB");
         long previous = 0;
         double previousPeak = 0;
-        for (long mib : {1L, 2L, 4L, 8L})
+        for (long mib : {1L, 2L, 4L, 8L, 16L})
         {
             if (mib > largest) break;
             const size_t length = static_cast<size_t>(mib) << 20;
