@@ -133,8 +133,8 @@ std::string EntryKind(std::string_view name)
     return kind;
 }
 
-SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved)
-    : m_reader(reader)
+SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved, KindCheck ofKind)
+    : m_reader(reader), m_ofKind(std::move(ofKind))
 {
     for (const std::u16string& name : reserved)
         m_reserved.push_back(pal::ToUtf8(name));
@@ -307,6 +307,16 @@ const SharedEntries::Outcome& SharedEntries::ReadHolder(size_t line, uint32_t li
     return *outcome;
 }
 
+bool SharedEntries::GivesItsKind(std::string_view name, uint32_t line, const Outcome& held)
+{
+    const std::string kind = EntryKind(name);
+    if (!m_ofKind || kind == EntryKind(HolderOf(line))) return true;
+    const auto [found, added] = m_ofKindFound.try_emplace({held.bytes.get(), kind}, false);
+    if (added) found->second = m_ofKind(kind, *held.bytes);
+    if (!found->second) m_loss[line] = Loss::HolderOfAnotherKind;
+    return found->second;
+}
+
 TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::SharedBytes& bytes)
 {
     const Outcome* outcome = &ReadOnce(name, limit);
@@ -316,12 +326,13 @@ TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::Sha
     {
         // The first line that gives bytes wins; the first line tells why none did.
         bool first = true;
-        for (const uint32_t line : FindLines(pal::ToUtf8(name.u16())))
+        const std::string asked = pal::ToUtf8(name.u16());
+        for (const uint32_t line : FindLines(asked))
         {
             if (m_loss[line] == Loss::None)
             {
                 const Outcome& held = ReadHolder(line, limit);
-                if (held.read == TlfEntry::Read)
+                if (held.read == TlfEntry::Read && GivesItsKind(asked, line, held))
                 {
                     outcome = &held;
                     break;
@@ -415,6 +426,8 @@ const char* SharedEntries::Reason(Loss loss)
         return "the holder the index names is missing";
     case Loss::HolderDamaged:
         return "the holder the index names is damaged";
+    case Loss::HolderOfAnotherKind:
+        return "the holder the index names is of another kind, and its bytes are not of this one";
     case Loss::Damaged:
         return "it is damaged";
     case Loss::MissingHolder:

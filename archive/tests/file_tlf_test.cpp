@@ -573,6 +573,48 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
     EXPECT_EQ(shared.Read(u"a.png", kMaxPictureEntry, stream), TlfEntry::Read);
 }
 
+// A holder of another kind gives a name only bytes that the check finds of the name's kind (once
+// per holder and kind); a holder of the name's own kind gives what it holds, unchecked. The first
+// line that gives bytes of the kind wins.
+TEST(FileTLF, AHolderOfAnotherKindGivesOnlyBytesOfTheNamesKind)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "kinds.comments2";
+    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/a.vs", "S"),
+                                      Entry("ambrelon/a.document0", "P"),
+                                      Entry("ambrelon/shared_entries.txt",
+                                            "b.png\ta.vs\nc.png\ta.vs\nd.png\ta.png\ne.vs\ta.png\n"
+                                            "f.png\ta.vs\nf.png\ta.document0\n")}));
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<std::pair<std::string, std::string>> checked;
+    SharedEntries shared(reader, {},
+                         [&](std::string_view kind, const pal::ByteBuffer& bytes)
+                         {
+                             checked.emplace_back(kind, std::string(bytes.begin(), bytes.end()));
+                             return kind == "png" && bytes.size() == 1 && bytes[0] == 'P';
+                         });
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    const std::pair<const char16_t*, std::string> reads[] = {
+        {u"b.png", ""}, {u"c.png", ""}, {u"d.png", "A"}, {u"e.vs", ""}, {u"f.png", "P"}};
+    for (const auto& [name, bytes] : reads)
+    {
+        TMemoryStream stream;
+        EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream),
+                  bytes.empty() ? TlfEntry::Missing : TlfEntry::Read)
+            << pal::ToUtf8(name);
+        EXPECT_EQ(Text(stream), bytes) << pal::ToUtf8(name);
+    }
+    using Loss = SharedEntries::Loss;
+    std::vector<std::pair<std::string, Loss>> lost;
+    for (const SharedEntries::Lost& line : shared.LostNames())
+        lost.emplace_back(line.name, line.loss);
+    EXPECT_EQ(lost, (std::vector<std::pair<std::string, Loss>>{{"b.png", Loss::HolderOfAnotherKind},
+                                                               {"c.png", Loss::HolderOfAnotherKind},
+                                                               {"e.vs", Loss::HolderOfAnotherKind}}));
+    EXPECT_EQ(checked,
+              (std::vector<std::pair<std::string, std::string>>{{"png", "S"}, {"vs", "A"}, {"png", "P"}}));
+}
+
 // A reader that finds names only exactly (the viewer's project) finds a holder in another letter
 // case among the entries already read, as a container's reader finds it without letter case.
 TEST(FileTLF, HoldersInAnotherLetterCaseAreFoundInProjectsToo)
