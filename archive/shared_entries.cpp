@@ -99,6 +99,26 @@ std::string Printable(std::string_view name)
     return text;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The size of the blank that the bytes begin (or end) with, 0 for none: a space, a tab, a vertical
+// tab or form feed, a no-break space or a byte-order mark, as editors leave them around a name.
+size_t BlankAt(std::string_view bytes, bool start)
+{
+    static constexpr std::string_view kBlanks[] = {" ", "\t", "\v", "\f", "\xC2\xA0", kByteOrderMark};
+    for (const std::string_view blank : kBlanks)
+        if (start ? bytes.starts_with(blank) : bytes.ends_with(blank)) return blank.size();
+    return 0;
+}
+
+void TrimBlanks(std::string_view& name)
+{
+    while (const size_t blank = BlankAt(name, true))
+        name.remove_prefix(blank);
+    while (const size_t blank = BlankAt(name, false))
+        name.remove_suffix(blank);
+}
+
 } // namespace
 
 std::string EntryKind(std::string_view name)
@@ -113,8 +133,8 @@ std::string EntryKind(std::string_view name)
     return kind;
 }
 
-SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved)
-    : m_reader(reader)
+SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved, KindCheck ofKind)
+    : m_reader(reader), m_ofKind(std::move(ofKind))
 {
     for (const std::u16string& name : reserved)
         m_reserved.push_back(pal::ToUtf8(name));
@@ -134,7 +154,8 @@ TlfEntry SharedEntries::ReadIndex()
     m_lines.reserve(ends + 1);
     m_loss.reserve(ends + 1);
     // CR, LF and CRLF each end a line; the empty line between CR and LF is skipped as any blank one.
-    for (size_t start = 0; start < text.size();)
+    // A byte-order mark, as editors save text, is no part of the first name.
+    for (size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; start < text.size();)
     {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
@@ -164,10 +185,26 @@ std::string_view SharedEntries::HolderOf(uint32_t line) const
 void SharedEntries::ParseLine(std::string_view line, uint32_t at)
 {
     const size_t tab = line.find('\t');
-    const std::string_view name = line.substr(0, tab);
     const std::string_view holder = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    // The name the line is found by, so that a record whose line cannot be used hears why: its NULs
+    // taken out (in place: the name only shrinks), the blanks around it trimmed; without a tab, the
+    // line's first word.
+    char* begin = reinterpret_cast<char*>(m_text.data()) + at;
+    const size_t nameSize = std::min(line.size(), tab);
+    std::string_view name(begin, static_cast<size_t>(std::remove(begin, begin + nameSize, '\0') - begin));
+    const bool nul = name.size() < nameSize || holder.find('\0') != std::string_view::npos;
+    const size_t untrimmed = name.size();
+    TrimBlanks(name);
+    const bool blanks = name.size() < untrimmed || BlankAt(holder, true) > 0 || BlankAt(holder, false) > 0;
+    if (tab == std::string_view::npos)
+        for (size_t i = 0; i < name.size(); ++i)
+            if (BlankAt(name.substr(i), true) > 0)
+            {
+                name = name.substr(0, i);
+                break;
+            }
     Line parsed;
-    parsed.name = at;
+    parsed.name = static_cast<uint32_t>(name.data() - reinterpret_cast<const char*>(m_text.data()));
     parsed.nameSize = static_cast<uint32_t>(name.size());
     parsed.holder = tab == std::string_view::npos ? at : static_cast<uint32_t>(at + tab + 1);
     parsed.holderSize = static_cast<uint32_t>(holder.size());
@@ -182,6 +219,10 @@ void SharedEntries::ParseLine(std::string_view line, uint32_t at)
         loss = Loss::NoTab;
     else if (name.empty())
         loss = Loss::NoName;
+    else if (nul)
+        loss = Loss::Nul;
+    else if (blanks)
+        loss = Loss::Blanks;
     else if (holder.empty())
         loss = Loss::NoHolder;
     else if (!IsUtf8(name) || !IsUtf8(holder))
@@ -266,6 +307,16 @@ const SharedEntries::Outcome& SharedEntries::ReadHolder(size_t line, uint32_t li
     return *outcome;
 }
 
+bool SharedEntries::GivesItsKind(std::string_view name, uint32_t line, const Outcome& held)
+{
+    const std::string kind = EntryKind(name);
+    if (!m_ofKind || kind == EntryKind(HolderOf(line))) return true;
+    const auto [found, added] = m_ofKindFound.try_emplace({held.bytes.get(), kind}, false);
+    if (added) found->second = m_ofKind(kind, *held.bytes);
+    if (!found->second) m_loss[line] = Loss::HolderOfAnotherKind;
+    return found->second;
+}
+
 TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::SharedBytes& bytes)
 {
     const Outcome* outcome = &ReadOnce(name, limit);
@@ -275,12 +326,13 @@ TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, pal::Sha
     {
         // The first line that gives bytes wins; the first line tells why none did.
         bool first = true;
-        for (const uint32_t line : FindLines(pal::ToUtf8(name.u16())))
+        const std::string asked = pal::ToUtf8(name.u16());
+        for (const uint32_t line : FindLines(asked))
         {
             if (m_loss[line] == Loss::None)
             {
                 const Outcome& held = ReadHolder(line, limit);
-                if (held.read == TlfEntry::Read)
+                if (held.read == TlfEntry::Read && GivesItsKind(asked, line, held))
                 {
                     outcome = &held;
                     break;
@@ -317,8 +369,8 @@ TlfEntry SharedEntries::Read(const UnicodeString& name, uint32_t limit, TMemoryS
 
 std::vector<SharedEntries::Lost> SharedEntries::LostNames() const
 {
-    // A name missing without a line of its own is lost when the index names it: as the holder of
-    // other names (they were written after it), or as what a line without a tab begins with.
+    // A name missing without a line of its own is lost when the index names it as the holder of other
+    // names (they were written after it).
     std::unordered_map<std::string, size_t> pending;
     for (size_t i = 0; i < m_unread.size(); ++i)
         if (m_unread[i].loss == Loss::None)
@@ -333,18 +385,11 @@ std::vector<SharedEntries::Lost> SharedEntries::LostNames() const
     std::string folded;
     for (uint32_t line = 0; line < m_lines.size() && !pending.empty(); ++line)
     {
-        std::string_view named = HolderOf(line);
-        Loss loss = Loss::MissingHolder;
-        if (m_loss[line] == Loss::NoTab)
-        {
-            named = NameOf(line).substr(0, NameOf(line).find(' '));
-            loss = Loss::NoTab;
-        }
-        folded.assign(named);
+        folded.assign(HolderOf(line));
         for (char& c : folded)
             c = Fold(c);
-        if (const auto at = pending.find(folded); at != pending.end() && found[at->second] == Loss::None)
-            found[at->second] = loss;
+        if (const auto at = pending.find(folded); at != pending.end())
+            found[at->second] = Loss::MissingHolder;
     }
     std::vector<Lost> lost;
     for (size_t i = 0; i < m_unread.size(); ++i)
@@ -367,6 +412,10 @@ const char* SharedEntries::Reason(Loss loss)
         return "its line of the index has no name";
     case Loss::NoHolder:
         return "its line of the index names no holder";
+    case Loss::Nul:
+        return "its line of the index holds a NUL";
+    case Loss::Blanks:
+        return "its line of the index has blanks around a name";
     case Loss::NotUtf8:
         return "its line of the index is not UTF-8";
     case Loss::HolderIsItself:
@@ -377,6 +426,8 @@ const char* SharedEntries::Reason(Loss loss)
         return "the holder the index names is missing";
     case Loss::HolderDamaged:
         return "the holder the index names is damaged";
+    case Loss::HolderOfAnotherKind:
+        return "the holder the index names is of another kind, and its bytes are not of this one";
     case Loss::Damaged:
         return "it is damaged";
     case Loss::MissingHolder:

@@ -6,24 +6,28 @@
 // their own: each reads the entry that holds its bytes. One object serves one reading of one
 // archive, on the caller's thread.
 //
-// One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped.
-// A line cannot be used when it has no tab, no name or no holder, is not UTF-8, or names as its
+// One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped,
+// and a byte-order mark before the first line is no part of it. A line cannot be used when it has
+// no tab, no name or no holder, holds a NUL or blanks around a name, is not UTF-8, or names as its
 // holder the name itself, the index or a name the caller reserves (the document the entries go
-// with); nor when its holder, asked for, is missing or damaged. A holder of any kind is followed:
-// equal bytes are equal, and earlier writers shared them between entries of any kind. Of the lines
-// of one name, the first that gives bytes wins (the exact name before other letter case); an entry
-// of its own wins over them all. Holders do not lead on to further names: a holder is read as an
-// entry of its own, so loops read nothing. Names and holders are found as every entry is: by the
-// exact name first, then without letter case (ASCII letters); a reader that finds names only
-// exactly (the viewer's project) has a holder found without letter case among the entries this
-// reading has read.
+// with); nor when its holder, asked for, is missing or damaged, or is of another kind and gives bytes
+// that are not of the name's kind (KindCheck: a picture that does not decode). A holder of any kind
+// is followed: equal bytes are equal, and earlier writers shared them between entries of any kind.
+// Of the lines of one name, the first that gives bytes wins (the exact name before other letter
+// case); an entry of its own wins over them all. Holders do not lead on to further names: a holder
+// is read as an entry of its own, so loops read nothing. Names and holders are found as every entry
+// is: by the exact name first, then without letter case (ASCII letters); a reader that finds names
+// only exactly (the viewer's project) has a holder found without letter case among the entries
+// this reading has read.
 //
 // A loss is told only for a name that a record asked for (Read) and that ends without bytes: its
-// entry is damaged, or it is missing and the index gave it bytes (a line names it) or names it as
-// a holder. A line that cannot be used costs nothing while its name has an entry of its own or no
-// record asks for it.
+// entry is damaged, or it is missing and the index gave it bytes or names it as a holder. A line
+// names the name it gives with its NULs taken out and the blanks around it trimmed, or, without a
+// tab, the word it begins with: whatever makes it unusable, the record hears why. A line that
+// cannot be used costs nothing while its name has an entry of its own or no record asks for it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -52,9 +56,14 @@ public:
     // entry of this size whatever its compression. SharedEntryWriter writes none larger.
     static constexpr uint32_t kMaxIndexSize = static_cast<uint32_t>(Zip_File::RatioFloor);
 
+    // Whether bytes that a holder of another kind gives a name are of the name's kind (EntryKind);
+    // a holder of the name's own kind gives what its own record reads.
+    using KindCheck = std::function<bool(std::string_view kind, const pal::ByteBuffer& bytes)>;
+
     // `reserved`: names no line of the index may name as a holder, beside the index itself (the
-    // document that the entries go with).
-    explicit SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved = {});
+    // document that the entries go with). Without `ofKind`, a holder of any kind gives any bytes.
+    explicit SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved = {},
+                           KindCheck ofKind = {});
     SharedEntries(const SharedEntries&) = delete;
     SharedEntries& operator=(const SharedEntries&) = delete;
 
@@ -80,11 +89,14 @@ public:
         NoTab,
         NoName,
         NoHolder,
+        Nul,
+        Blanks,
         NotUtf8,
         HolderIsItself,
         HolderIsReserved,
         HolderMissing,
         HolderDamaged,
+        HolderOfAnotherKind,
         // The name's own entry: damaged, or missing though the index names it as a holder.
         Damaged,
         MissingHolder,
@@ -114,11 +126,16 @@ private:
     std::vector<uint32_t> FindLines(std::string_view name) const;
     // The line's holder read as an entry of its own.
     const Outcome& ReadHolder(size_t line, uint32_t limit);
+    // Whether what the line's holder gave is of the kind of `name` (the line's loss says when not).
+    bool GivesItsKind(std::string_view name, uint32_t line, const Outcome& held);
     void ParseLine(std::string_view line, uint32_t at);
     std::string_view NameOf(uint32_t line) const;
     std::string_view HolderOf(uint32_t line) const;
 
     TLFReader& m_reader;
+    KindCheck m_ofKind;
+    // What each holder's bytes were found to be, by kind.
+    std::map<std::pair<const pal::ByteBuffer*, std::string>, bool> m_ofKindFound;
     // In UTF-8, the index's own name among them.
     std::vector<std::string> m_reserved;
     // By the entry's name as stored (the one the reader finds).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/form_checkboxes.h"
+#include "model/attribute_values.h"
 #include "model/default_config.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/sysutils.h"
@@ -640,6 +641,11 @@ void Tfrm_edit_lists::editorOnExit(TObject*, bool& allow)
             ShowInformation("messagebox.unique_name_message");
             allow = false;
         }
+        else if (!FitsAttribute(text))
+        {
+            ShowInformation("messagebox.long_name_message");
+            allow = false;
+        }
         else
             list[static_cast<size_t>(r)] = text;
     }
@@ -726,6 +732,12 @@ void Tfrm_edit_lists::actionMoveDownOnExecute(TObject*)
 void Tfrm_edit_lists::actionSetAsDefaultOnExecute(TObject*)
 {
     if (!FinishEditing()) return;
+    // "default.cfg" holds no value that it would refuse when read (a list may come from a file).
+    if (!DefaultConfig::FitsAValue(list))
+    {
+        ShowInformation("messagebox.long_name_message");
+        return;
+    }
     DefaultConfig* config = plugin->Defaults();
     TStringList* defaults = config->Lists[kind].get();
     defaults->Clear();

@@ -1,5 +1,7 @@
 #include "model/attribute_values.h"
 
+#include <algorithm>
+
 #include "model/bim_snippet.h"
 #include "model/comment.h"
 #include "model/document_reference.h"
@@ -72,11 +74,14 @@ void ForEachAttributeValue(TLCommentFile& store, const Visit& visit)
     }
 }
 
-bool KeepToAttributeLimit(UnicodeString& value)
+namespace
 {
-    const std::u16string& text = value.u16();
+
+// How many units of the text an attribute holds, whole characters only.
+size_t UnitsInAttribute(const std::u16string& text)
+{
     // A unit takes at most three bytes of UTF-8 (a pair of surrogates four).
-    if (text.size() <= pal::MaxXmlAttributeValue / 3) return false;
+    if (text.size() <= pal::MaxXmlAttributeValue / 3) return text.size();
     size_t bytes = 0, keep = 0;
     for (; keep < text.size(); ++keep)
     {
@@ -88,7 +93,20 @@ bool KeepToAttributeLimit(UnicodeString& value)
         bytes += size;
         if (pair) ++keep;
     }
-    if (keep >= text.size()) return false;
-    value = UnicodeString(text.substr(0, keep));
+    return std::min(keep, text.size());
+}
+
+} // namespace
+
+bool FitsAttribute(const UnicodeString& value)
+{
+    return UnitsInAttribute(value.u16()) == value.u16().size();
+}
+
+bool KeepToAttributeLimit(UnicodeString& value)
+{
+    const size_t keep = UnitsInAttribute(value.u16());
+    if (keep == value.u16().size()) return false;
+    value = UnicodeString(value.u16().substr(0, keep));
     return true;
 }

@@ -15,5 +15,7 @@ void ForEachAttributeValue(
     TLCommentFile& store,
     const std::function<void(const char16_t* what, const UnicodeString& owner, UnicodeString& value)>& visit);
 
+// Whether an attribute holds the whole value.
+bool FitsAttribute(const UnicodeString& value);
 // Shortens the value to what an attribute holds, between characters; false when it fits already.
 bool KeepToAttributeLimit(UnicodeString& value);

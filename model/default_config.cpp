@@ -1,6 +1,9 @@
 #include "model/default_config.h"
 
+#include <algorithm>
 #include <initializer_list>
+
+#include "model/attribute_values.h"
 
 namespace
 {
@@ -79,4 +82,21 @@ void DefaultConfig::CopyTo(CommentFile& store) const
         GetList(static_cast<TopicList::Enum>(kind), store.Lists[kind]);
         store.DefaultValues[kind] = DefaultValues[kind];
     }
+}
+
+bool DefaultConfig::FitsAValue(const std::vector<UnicodeString>& values)
+{
+    return std::all_of(values.begin(), values.end(), FitsAttribute);
+}
+
+bool DefaultConfig::AcceptRead()
+{
+    bool fits = FitsAValue({DefaultValues.begin(), DefaultValues.end()});
+    for (const auto& list : Lists)
+        for (int i = 0; fits && i < list->Count(); ++i)
+            fits = FitsAttribute(list->Strings(i));
+    if (fits) return true;
+    for (int kind = 0; kind < TopicList::Count; ++kind)
+        ResetListAndDefaultValue(static_cast<TopicList::Enum>(kind));
+    return false;
 }

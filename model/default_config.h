@@ -1,7 +1,9 @@
 #pragma once
 // The user's own value lists and default values ("default.cfg"): every new topic store starts
 // with them. A settings object: read when made, written when freed. The defaults of labels,
-// snippet types and user id types live only in memory.
+// snippet types and user id types live only in memory. A file that holds a value longer than a
+// saved value may hold (an attribute of the topics document) is refused whole: the built-in lists
+// stay and the file is set aside (ZM_config::SetAside), as one that does not parse.
 
 #include <array>
 #include <memory>
@@ -51,7 +53,13 @@ public:
     TStringList* UserIdTypeList() const { return Lists[TopicList::UserIdType].get(); }
     void SetUserIdTypeList(TStringList* value) { Lists[TopicList::UserIdType]->Assign(value); }
 
+    // Whether every value fits what a saved value may hold.
+    static bool FitsAValue(const std::vector<UnicodeString>& values);
+
     // Indexed by TopicList::Enum; read and changed directly by the plugin and the list editor.
     std::array<std::unique_ptr<TStringList>, TopicList::Count> Lists;
     std::array<UnicodeString, TopicList::Count> DefaultValues;
+
+protected:
+    bool AcceptRead() override;
 };

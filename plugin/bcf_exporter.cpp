@@ -18,6 +18,7 @@
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/comment.h"
+#include "model/entry_bytes.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
@@ -119,8 +120,8 @@ UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
 // tools write them) keeps its own.
 UnicodeString SnapshotEntry(const Viewpoint* viewpoint, bool topicView, TMemoryStream& picture)
 {
-    const auto* bytes = static_cast<const unsigned char*>(std::as_const(picture).Memory());
-    const bool jpeg = picture.Size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    const bool jpeg = IsJpegPicture(std::as_const(picture).Memory(),
+                                    static_cast<size_t>(std::max<int64_t>(picture.Size(), 0)));
     return (topicView ? UnicodeString(u"snapshot") : u"snapshot_" + viewpoint->Guid) +
            (jpeg ? u".jpg" : u".png");
 }

@@ -17,6 +17,7 @@
 #include "model/comment.h"
 #include "model/comment_viewpoint_entries.h"
 #include "model/document_dialect.h"
+#include "model/entry_bytes.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/tl_comment_file.h"
@@ -109,8 +110,9 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         others = EntriesAfterDocument(*readAhead.file);
         readAhead.file->read_ahead(others);
     }
-    // Records that name one entry share its bytes; the index never makes the document a holder.
-    SharedEntries entries(reader, {u"comments.xml"});
+    // Records that name one entry share its bytes; the index never makes the document a holder,
+    // and a holder of another kind gives a picture or a view state only bytes of its kind.
+    SharedEntries entries(reader, {u"comments.xml"}, BytesAreOfKind);
     try
     {
         // An index that cannot be read costs the names it would give, not the file.

@@ -6,8 +6,10 @@
 #include "platform/controls/forms.h"
 #include "platform/dx/cx_resource_strings.h"
 #include "platform/dx/dxcore.h"
+#include "platform/win32/message_box.h"
 #include "plugin/color_window.h"
 #include "plugin/hint_window_no_shadow.h"
+#include "plugin/language_text.h"
 #include "plugin/topics_window.h"
 #include "plugin/user_settings.h"
 #include "plugin/viewer_list.h"
@@ -121,6 +123,27 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
     for (int32_t id : buttons.ModelButtons())
         enable_button(pid, id, false);
     UpdateTopicButtonCaption();
+    TellDefaultsSetAside();
+}
+
+void Plugin::TellDefaultsSetAside()
+{
+    const char* key = nullptr;
+    switch (default_config->SetAside())
+    {
+    case ZM_config::SetAsideReason::None:
+        return;
+    case ZM_config::SetAsideReason::Damaged:
+        key = "defaults_damaged";
+        break;
+    case ZM_config::SetAsideReason::TooLarge:
+        key = "defaults_too_large";
+        break;
+    case ZM_config::SetAsideReason::Refused:
+        key = "defaults_value_too_long";
+        break;
+    }
+    ShowMessage(SubstituteText(get_text(key), default_config->SetAsideFile()), MB_OK | MB_ICONWARNING);
 }
 
 void Plugin::on_plugin_unload()

@@ -253,6 +253,8 @@ private:
     bool AskYesNo(const UnicodeString& text);
     // A message box of the plugin on the viewer's window, a loop of a command on no topic.
     int ShowMessage(const UnicodeString& text, UINT type);
+    // The user's value lists set aside as the plugin was made: which file, and why.
+    void TellDefaultsSetAside();
     // The load command's reading of the chosen file; what it tells comes last.
     void LoadFile(const UnicodeString& fileName);
     // The BCF import without its report; true when the archive's topics took the user's place.

@@ -416,6 +416,7 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
     ScratchFolder dir;
     const std::string path = dir / "index.comments2";
     using Loss = SharedEntries::Loss;
+    using namespace std::string_literals;
     struct Case
     {
         const char* name;
@@ -482,6 +483,23 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
          "b.png\tgone.png\nB.PNG\ta.vs\n",
          {{u"b.png", "S"}},
          {}},
+        {"a byte-order mark before the first line",
+         "\xEF\xBB\xBF"
+         "b.png\ta.png\nc.png\ta.png\n",
+         {{u"b.png", "A"}, {u"c.png", "A"}},
+         {}},
+        {"blanks around a name",
+         " b.png\ta.png\nc.png\xC2\xA0\ta.png\nd.png\t a.png\n\xEF\xBB\xBF"
+         "e.png\ta.png\n",
+         {},
+         {{"b.png", Loss::Blanks},
+          {"c.png", Loss::Blanks},
+          {"d.png", Loss::Blanks},
+          {"e.png", Loss::Blanks}}},
+        {"NULs",
+         "b.png\0\ta.png\nc\0.png\ta.png\nd.png\ta.png\0\ne.png\ta.png\n"s,
+         {{u"e.png", "A"}},
+         {{"b.png", Loss::Nul}, {"c.png", Loss::Nul}, {"d.png", Loss::Nul}}},
         {"a holder that is itself missing",
          "b.png\tz.png\nc.png\tz.png\n",
          {},
@@ -553,6 +571,48 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
     TMemoryStream stream;
     EXPECT_EQ(shared.Read(u"b.png", kMaxPictureEntry, stream), TlfEntry::Missing);
     EXPECT_EQ(shared.Read(u"a.png", kMaxPictureEntry, stream), TlfEntry::Read);
+}
+
+// A holder of another kind gives a name only bytes that the check finds of the name's kind (once
+// per holder and kind); a holder of the name's own kind gives what it holds, unchecked. The first
+// line that gives bytes of the kind wins.
+TEST(FileTLF, AHolderOfAnotherKindGivesOnlyBytesOfTheNamesKind)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "kinds.comments2";
+    WriteFileBytes(path, BuildRawZip({Entry("ambrelon/a.png", "A"), Entry("ambrelon/a.vs", "S"),
+                                      Entry("ambrelon/a.document0", "P"),
+                                      Entry("ambrelon/shared_entries.txt",
+                                            "b.png\ta.vs\nc.png\ta.vs\nd.png\ta.png\ne.vs\ta.png\n"
+                                            "f.png\ta.vs\nf.png\ta.document0\n")}));
+    FileTLFReader reader(U(path), kPrefix);
+    std::vector<std::pair<std::string, std::string>> checked;
+    SharedEntries shared(reader, {},
+                         [&](std::string_view kind, const pal::ByteBuffer& bytes)
+                         {
+                             checked.emplace_back(kind, std::string(bytes.begin(), bytes.end()));
+                             return kind == "png" && bytes.size() == 1 && bytes[0] == 'P';
+                         });
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    const std::pair<const char16_t*, std::string> reads[] = {
+        {u"b.png", ""}, {u"c.png", ""}, {u"d.png", "A"}, {u"e.vs", ""}, {u"f.png", "P"}};
+    for (const auto& [name, bytes] : reads)
+    {
+        TMemoryStream stream;
+        EXPECT_EQ(shared.Read(name, kMaxPictureEntry, stream),
+                  bytes.empty() ? TlfEntry::Missing : TlfEntry::Read)
+            << pal::ToUtf8(name);
+        EXPECT_EQ(Text(stream), bytes) << pal::ToUtf8(name);
+    }
+    using Loss = SharedEntries::Loss;
+    std::vector<std::pair<std::string, Loss>> lost;
+    for (const SharedEntries::Lost& line : shared.LostNames())
+        lost.emplace_back(line.name, line.loss);
+    EXPECT_EQ(lost, (std::vector<std::pair<std::string, Loss>>{{"b.png", Loss::HolderOfAnotherKind},
+                                                               {"c.png", Loss::HolderOfAnotherKind},
+                                                               {"e.vs", Loss::HolderOfAnotherKind}}));
+    EXPECT_EQ(checked,
+              (std::vector<std::pair<std::string, std::string>>{{"png", "S"}, {"vs", "A"}, {"png", "P"}}));
 }
 
 // A reader that finds names only exactly (the viewer's project) finds a holder in another letter

@@ -1,11 +1,13 @@
-// Time and peak memory of a status of 1, 2, 4 and 8 MiB of characters, one run without blanks and
+// Time and peak memory of a status of 1, 2, 4, 8 and 16 MiB of characters, one run without blanks and
 // words with Polish letters, that the user's "default.cfg" holds and a topic has: reading the file (the
 // plugin object made, its lists copied into a new store), opening the topics window on that topic (its list
 // painted, the topic shown with its fields) and opening the editor of the status list (its grid painted).
-// Each in milliseconds of this thread's processor time, the best of the rounds, each round a process of its
-// own; and the peak resident memory above the process's base over the three steps. The times per MiB, and the
-// memory each MiB more adds, stay flat when the costs grow in proportion to the text. Usage: bench_long_lists
-// [rounds] [largest MiB].
+// A status longer than a saved value may hold (312,500 bytes of UTF-8) sets the file aside: the built-in
+// lists are used and the topic gets the last of them; the first row is a status of just that size, which is
+// read. Each in milliseconds of this thread's processor time, the best of the rounds, each round a process of
+// its own (the file written afresh before it); and the peak resident memory above the process's base over the
+// three steps. The times per MiB, and the memory each MiB more adds, stay flat when the costs grow in
+// proportion to the text. Usage: bench_long_lists [rounds] [largest MiB].
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "gui/bench/bench_window.h"
 #include "gui/frm_edit_lists.h"
 #include "gui/frm_topics.h"
+#include "model/attribute_values.h"
 #include "model/default_config.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
@@ -35,6 +38,8 @@ struct Figures
 {
     bool ok = false;
     double read = 0, open = 0, lists = 0, peak = 0;
+    // The file was set aside: the status was longer than a saved value may hold.
+    bool refused = false;
 };
 
 HINSTANCE Module()
@@ -43,20 +48,27 @@ HINSTANCE Module()
     return pal::ModuleFromAddress(&anchor);
 }
 
-// The built-in statuses and one of the given length, kept in "default.cfg" as the plugin keeps them.
-bool WriteDefaults(size_t length, bool words)
+// A status of that many characters; none at all: as many as a saved value holds.
+std::u16string Status(size_t length, bool words)
 {
-    pal::EnsureApplication();
     std::u16string text;
     if (words)
-        for (unsigned seed = 1; text.size() < length; ++seed)
+        for (unsigned seed = 1; text.size() < std::max<size_t>(length, 1u << 20); ++seed)
             text += bench::Words(seed, 64).u16() + u' ';
     else
-        text.assign(length, u'x');
-    text.resize(length);
+        text.assign(std::max<size_t>(length, 1u << 20), u'x');
+    UnicodeString status(text.substr(0, length ? length : text.size()));
+    if (!length) KeepToAttributeLimit(status);
+    return status.u16();
+}
+
+// The built-in statuses and the given one, kept in "default.cfg" as the plugin keeps them.
+bool WriteDefaults(const std::u16string& status)
+{
+    pal::EnsureApplication();
     Plugin plugin(Module());
     plugin.Defaults()->ResetListAndDefaultValue(TopicList::TopicStatus);
-    plugin.Defaults()->Statuses()->Add(UnicodeString(text));
+    plugin.Defaults()->Statuses()->Add(UnicodeString(status));
     return true;
 }
 
@@ -69,8 +81,9 @@ bool Measure(Figures& figures)
     Plugin plugin(Module());
     plugin.RecreateCommentFile();
     figures.read = ThreadMilliseconds() - t;
+    figures.refused = plugin.Defaults()->SetAside() != ZM_config::SetAsideReason::None;
     const std::vector<UnicodeString>& statuses = plugin.Store()->Lists[TopicList::TopicStatus];
-    if (statuses.size() != 5) return false;
+    if (statuses.size() != (figures.refused ? 4u : 5u)) return false;
     Topic* topic = plugin.Store()->CreateTopic();
     topic->Title = u"short";
     topic->TopicStatus = statuses.back();
@@ -95,7 +108,7 @@ bool Measure(Figures& figures)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const long largest = argc > 2 ? std::atol(argv[2]) : 8;
+    const long largest = argc > 2 ? std::atol(argv[2]) : 16;
     TempDirectory folder("ambrelon-bench-long-lists");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);
     setenv("AMBRELON_COMMON_APPDATA", (folder.Path() + "/common").c_str(), 1);
@@ -104,41 +117,42 @@ int main(int argc, char** argv)
         std::printf("%s\n%7s %9s %9s %9s %10s | %9s %9s %9s %12s\n", words ? "\nwords" : "one run", "status",
                     "read ms", "open ms", "lists ms", "peak MiB", "read/MiB", "open/MiB", "lists/MiB",
                     "peak +/MiB");
-        long previous = 0;
-        double previousPeak = 0;
-        for (long mib : {1L, 2L, 4L, 8L})
+        double previous = 0, previousPeak = 0;
+        for (long mib : {0L, 1L, 2L, 4L, 8L, 16L})
         {
             if (mib > largest) break;
-            const size_t length = static_cast<size_t>(mib) << 20;
-            if (!testkit::InChildProcessFigures<Figures>([&](Figures&)
-                                                         { return WriteDefaults(length, words); })
-                     .ok)
-            {
-                std::printf("%3ld MiB: \"default.cfg\" was not written\n", mib);
-                return 1;
-            }
+            const std::u16string status = Status(static_cast<size_t>(mib) << 20, words);
+            const double m = static_cast<double>(status.size()) / (1 << 20);
             Figures best;
             for (int round = 0; round < rounds; ++round)
             {
-                const Figures f = testkit::InChildProcessFigures<Figures>([](Figures& figures)
-                                                                          { return Measure(figures); });
+                const Figures f = testkit::InChildProcessFigures<Figures>(
+                                      [&](Figures&) {
+                                          return WriteDefaults(status);
+                                      }).ok
+                                      ? testkit::InChildProcessFigures<Figures>([](Figures& figures)
+                                                                                { return Measure(figures); })
+                                      : Figures{};
                 if (!f.ok)
                 {
-                    std::printf("%3ld MiB: the run failed\n", mib);
+                    std::printf("%5.2f MiB: the run failed\n", m);
                     return 1;
                 }
                 best = round == 0 ? f
-                                  : Figures{true, std::min(best.read, f.read), std::min(best.open, f.open),
-                                            std::min(best.lists, f.lists), std::min(best.peak, f.peak)};
+                                  : Figures{true,
+                                            std::min(best.read, f.read),
+                                            std::min(best.open, f.open),
+                                            std::min(best.lists, f.lists),
+                                            std::min(best.peak, f.peak),
+                                            f.refused};
             }
-            const double m = static_cast<double>(mib);
             // The memory the MiB since the size before added (the first size: with the window's own).
-            const double added = (best.peak - previousPeak) / static_cast<double>(mib - previous);
-            std::printf("%3ld MiB %9.1f %9.1f %9.1f %10.1f | %9.1f %9.1f %9.1f %12.1f\n", mib, best.read,
-                        best.open, best.lists, best.peak, best.read / m, best.open / m, best.lists / m,
-                        added);
+            const double added = (best.peak - previousPeak) / (m - previous);
+            std::printf("%5.2f MiB %7.1f %9.1f %9.1f %10.1f | %9.1f %9.1f %9.1f %12.1f%s\n", m, best.read,
+                        best.open, best.lists, best.peak, best.read / m, best.open / m, best.lists / m, added,
+                        best.refused ? "  set aside" : "");
             std::fflush(stdout);
-            previous = mib;
+            previous = m;
             previousPeak = best.peak;
         }
     }

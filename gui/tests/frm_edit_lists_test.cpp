@@ -16,6 +16,7 @@
 #include "gui/frm_edit_lists.h"
 #include "model/default_config.h"
 #include "model/topic.h"
+#include "platform/controls/clipbrd.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
@@ -108,7 +109,8 @@ protected:
         input.Click(d->grid, p.x, p.y);
         input.Wait(GetDoubleClickTime() + 10);
     }
-    // Opens the name editor of a row with a double click and types the name over its text.
+    // Opens the name editor of a row with a double click and types the name over its text (pastes
+    // it, when long).
     void Rename(Tfrm_edit_lists* d, int row, std::u16string_view name)
     {
         const TPoint p = Cell(d, 1, row);
@@ -116,7 +118,13 @@ protected:
         input.Wait(GetDoubleClickTime() + 10);
         ASSERT_TRUE(d->editor->Visible());
         input.Press('A', TShiftState() << ssCtrl);
-        input.Type(name);
+        if (name.size() <= 100)
+        {
+            input.Type(name);
+            return;
+        }
+        Clipboard()->SetAsText(UnicodeString(std::u16string(name)));
+        input.Press('V', TShiftState() << ssCtrl);
     }
     static Buttons State(Tfrm_edit_lists* d)
     {
@@ -356,17 +364,21 @@ TEST_F(EditListsTest, ResetDefaultBringsTheBuiltInListBackIntoTheDialogAndTheFil
     EXPECT_EQ(Store().Lists[TopicList::Stage].size(), 3u);
 }
 
-TEST_F(EditListsTest, EmptyAndDuplicateNamesAreRefusedAndTheEditorKeepsTheFocus)
+// Names that could not be saved (longer than a saved value may hold) are refused too.
+TEST_F(EditListsTest, EmptyDuplicateAndLongNamesAreRefusedAndTheEditorKeepsTheFocus)
 {
+    // 312,500 bytes of UTF-8, what a saved value holds.
+    const std::u16string longest = std::u16string(156249, u'\u0142') + u"xx";
     struct Case
     {
-        const char16_t* typed;
+        std::u16string typed;
         const char16_t* message; // null: taken
-        const char16_t* kept;
+        std::u16string kept;
     } cases[] = {
         {u"   ", u"messagebox.empty_name_message", u"Issue"},
         {u"request", u"messagebox.unique_name_message", u"Issue"},
         {u"COMMENT", u"messagebox.unique_name_message", u"Issue"},
+        {longest + u"x", u"messagebox.long_name_message", u"Issue"},
         {u"ISSUE", nullptr, u"ISSUE"},
         {u"Błąd ", nullptr, u"Błąd"},
     };
@@ -380,7 +392,7 @@ TEST_F(EditListsTest, EmptyAndDuplicateNamesAreRefusedAndTheEditorKeepsTheFocus)
                 input.Press(VK_RETURN);
                 if (c.message)
                 {
-                    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << std::u16string(c.typed).size();
+                    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u) << c.typed.size();
                     const pal::ShownMessageBox& box = pal::ShownMessageBoxes()[0];
                     EXPECT_EQ(box.text, c.message);
                     EXPECT_EQ(box.caption, u"messagebox.information");
@@ -401,6 +413,26 @@ TEST_F(EditListsTest, EmptyAndDuplicateNamesAreRefusedAndTheEditorKeepsTheFocus)
         });
     EXPECT_EQ(Store().Lists[TopicList::TopicType][1], u"Błąd");
     EXPECT_EQ(Store().DefaultValues[TopicList::TopicType], u"Błąd") << "the default entry, renamed";
+}
+
+// A list that holds a value "default.cfg" would refuse (a file's list may) is not set as the
+// user's default: the user hears why, and the user's lists stay.
+TEST_F(EditListsTest, AListWithATooLongValueIsNotSetAsDefault)
+{
+    const UnicodeString tooLong(std::u16string(312501, u'x'));
+    Store().Lists[TopicList::TopicType].push_back(tooLong);
+    Run(TopicList::TopicType,
+        [&](Tfrm_edit_lists* d)
+        {
+            script.ChooseMenu(u"text.set_as_default");
+            input.Click(d->buttonDefault);
+            ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+            EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"messagebox.long_name_message");
+            input.Press(VK_ESCAPE);
+        });
+    std::vector<UnicodeString> defaults;
+    m_plugin->Defaults()->GetList(TopicList::TopicType, defaults);
+    EXPECT_EQ(defaults, (Entries{u"Comment", u"Issue", u"Request", u"Solution"}));
 }
 
 TEST_F(EditListsTest, DeleteInTheEditorDeletesTextNotTheEntry)

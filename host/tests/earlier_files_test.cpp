@@ -1,11 +1,13 @@
 // Projects and own containers that earlier versions of the plugin saved, opened by this one in the
 // stand-in viewer as a user opens them. The files in earlier_files/ are what each version's own
-// build wrote (make_earlier_files.sh there): the previous release shared equal bytes between
-// entries of any kind through the index (a document held by the topic's picture, a snippet held by
-// a document, viewpoints' pictures and view states held by the topic's), and the versions before
-// the index wrote every entry under its own name. Each loads whole, stays whole after one save,
-// and its pictures, view states, documents and snippets come out in a BCF 2.1 export as those of
-// the same file with every entry under its own name.
+// build wrote (make_earlier_files.sh there; made_by.txt says which commit and model made each),
+// each project naming the model beside it: the release before this one shared equal bytes of one
+// kind through the index, the topics' own pictures and view states always under their own names;
+// the release before it shared them between entries of any kind (a document held by the topic's
+// picture, a snippet held by a document, viewpoints' pictures and view states held by the
+// topic's), and the versions before the index wrote every entry under its own name. Each loads
+// whole, stays whole after one save, and its pictures, view states, documents and snippets come
+// out in a BCF 2.1 export as those of the same file with every entry under its own name.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,9 @@
 #include <unzip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +28,7 @@
 #include "archive/tests/test_files.h"
 #include "host/tests/probe_session.h"
 #include "host/tests/shared_data.h"
+#include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
 #include "host/tlf_file.h"
 #include "model/comment.h"
@@ -272,22 +277,17 @@ protected:
     }
 };
 
+const char* const kVersions[] = {"index_by_kind", "previous_release", "before_index"};
+
 TEST_F(EarlierFilesTest, FilesOfEarlierVersionsReadWholeAndStayWholeAfterASave)
 {
-    for (const char* version : {"previous_release", "before_index"})
+    for (const std::string version : kVersions)
         for (const char* ending : {".tlf", ".comments2"})
         {
-            const std::string name = std::string(version) + ending;
+            const std::string name = version + ending;
             SCOPED_TRACE(name);
-            // The project names the model it was saved with; it is given this test's copy.
-            fs::path file = kEarlier + name;
-            if (file.extension() == ".tlf")
-            {
-                talmora::TlfFile project = talmora::TlfFile::Read(file.string());
-                project.modelPaths = {m_model.string()};
-                file = CaseFolder() / name;
-                project.Write(file.string());
-            }
+            // Opened where it lies: a project names the model beside it.
+            const fs::path file = kEarlier + name;
             const Entries expected = Resolved(EntriesOf(file));
             // What the earlier writer made of equal bytes: a document equal to the topic's picture,
             // a snippet equal to a document, comment viewpoints' pictures and view states equal to
@@ -295,14 +295,34 @@ TEST_F(EarlierFilesTest, FilesOfEarlierVersionsReadWholeAndStayWholeAfterASave)
             ASSERT_EQ(expected.size(), 13u);
             EXPECT_EQ(expected.at(kTopicA + ".document0"), expected.at(kTopicA + ".png"));
             EXPECT_EQ(expected.at(kTopicA + ".snippet"), expected.at(kTopicA + ".document1"));
-            const std::string index = EntriesOf(file)[kIndex];
-            if (std::string(version) == "previous_release")
+            const Entries entries = EntriesOf(file);
+            const std::string index = entries.count(kIndex) ? entries.at(kIndex) : "";
+            if (version == "previous_release")
             {
                 EXPECT_NE(index.find(kTopicA + ".document0\t" + kTopicA + ".png\n"), std::string::npos);
                 EXPECT_NE(index.find(kTopicA + ".snippet\t" + kTopicA + ".document1\n"), std::string::npos);
             }
+            else if (version == "index_by_kind")
+            {
+                // The layout's entries under their own names, and each line within one kind.
+                for (const std::string& own : {kTopicA + ".png", kTopicA + ".vs", kTopicB + ".png",
+                                               kTopicB + ".vs", kTopicA + ".document0", kTopicA + ".snippet"})
+                    EXPECT_TRUE(entries.count(own)) << own;
+                // A name's kind: its ending, digits left out.
+                auto kind = [](const std::string& name)
+                {
+                    std::string ending = name.substr(name.rfind('.'));
+                    return ending.substr(0, ending.find_last_not_of("0123456789") + 1);
+                };
+                std::istringstream lines(index);
+                size_t count = 0;
+                for (std::string line; std::getline(lines, line); ++count)
+                    EXPECT_EQ(kind(line.substr(0, line.find('\t'))), kind(line.substr(line.find('\t') + 1)))
+                        << line;
+                EXPECT_GT(count, 0u);
+            }
             else
-                EXPECT_EQ(EntriesOf(file).size(), 14u) << "every entry under its own name";
+                EXPECT_EQ(entries.size(), 14u) << "every entry under its own name";
 
             // The reference: the same file with every name under an entry of its own.
             const fs::path flat = CaseFolder() / ("flat" + std::string(ending));
@@ -336,6 +356,43 @@ TEST_F(EarlierFilesTest, FilesOfEarlierVersionsReadWholeAndStayWholeAfterASave)
             }
             Run("close\n");
         }
+}
+
+// Every project opens in the viewer as a user opens it, by its own path, with the model beside it:
+// the files hold no path of the machine that made them.
+TEST(EarlierFileProjects, OpenInTheViewerByTheirPathAndHoldNoPathOfTheirMaker)
+{
+    // An absolute path of two levels or more in a text.
+    const std::regex absolute(R"((^|[\s"'>=(])/[A-Za-z0-9._~-]+/)");
+    for (const auto& found : fs::directory_iterator(kEarlier))
+    {
+        const fs::path& file = found.path();
+        if (file.extension() != ".tlf" && file.extension() != ".comments2") continue;
+        SCOPED_TRACE(file.filename().string());
+        for (const auto& [name, bytes] : EntriesOf(file))
+            if (name.ends_with(".xml") || name.ends_with(".txt"))
+            {
+                EXPECT_FALSE(std::regex_search(bytes, absolute)) << name;
+            }
+        if (file.extension() != ".tlf") continue;
+        const talmora::TlfFile project = talmora::TlfFile::Read(file.string());
+        ASSERT_EQ(project.modelPaths.size(), 1u);
+        EXPECT_EQ(project.modelPaths[0], "small-house.ifc") << "the model beside it, by its name";
+        EXPECT_TRUE(fs::is_regular_file(file.parent_path() / project.modelPaths[0]));
+
+        const fs::path folder = CaseFolder() / file.stem();
+        fs::create_directories(folder);
+        std::ofstream(folder / "open.tls")
+            << "plugin " << AMBRELON_PLUGIN_PATH << "\nopen " << file.string() << "\n";
+        const ShellRun run =
+            RunShellCommand("AMBRELON_LOCAL_APPDATA='" + (folder / "local").string() + "' '" +
+                            TALMORA_PROGRAM + "' '" + (folder / "open.tls").string() + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("project " + file.filename().string() + " opened with 1 models"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("[MessageBox]"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

@@ -116,11 +116,16 @@ TEST(ViewState, RoundTripAndDamage)
     EXPECT_EQ(parsed->values, state.values);
     EXPECT_EQ(parsed->colors, state.colors);
     EXPECT_EQ(parsed->inactive, state.inactive);
+    EXPECT_TRUE(talmora::ViewState::Parses(block.data(), block.size()));
     for (size_t cut = 0; cut < block.size(); ++cut)
+    {
         EXPECT_FALSE(talmora::ViewState::Parse(block.data(), cut)) << cut;
+        EXPECT_FALSE(talmora::ViewState::Parses(block.data(), cut)) << cut;
+    }
     std::vector<uint8_t> longer = block;
     longer.push_back(0);
     EXPECT_FALSE(talmora::ViewState::Parse(longer.data(), longer.size()));
+    EXPECT_FALSE(talmora::ViewState::Parses(longer.data(), longer.size()));
     EXPECT_FALSE(talmora::ViewState::Parse(nullptr, 10));
 }
 

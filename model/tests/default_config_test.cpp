@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "model/default_config.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "platform/rtl/codepage.h"
+#include "platform/xml/xml_intf.h"
 #include "zm/base/tests/settings_file_test.h"
 
 namespace
@@ -65,6 +69,58 @@ TEST_F(DefaultConfigTest, AFileWithOnlyTypesKeepsTheOtherBuiltInLists)
     EXPECT_EQ(ListOf(*config, TopicList::TopicStatus), kStatuses);
     EXPECT_EQ(config->DefaultValues[TopicList::TopicStatus], u"Open");
     EXPECT_EQ(ListOf(*config, TopicList::Label), kLabels);
+}
+
+// A value of the lists or a default longer than a saved value may hold refuses the whole file: the
+// built-in lists stay and the file is kept aside; a value that just fits is read.
+TEST_F(DefaultConfigTest, AValueLongerThanASavedValueMayHoldSetsTheFileAside)
+{
+    // Two-byte letters: the limit is in bytes of UTF-8.
+    const std::string polish = "\xC5\xBC";
+    std::string longer; // just what an attribute holds
+    while (longer.size() < pal::MaxXmlAttributeValue)
+        longer += polish;
+    auto file = [](const std::string& type, const std::string& defaultType)
+    {
+        return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
+               "   <Property Name=\"Types.Strings\" Type=\"1\">\n"
+               "      <Property Type=\"18\">" +
+               type +
+               "</Property>\n"
+               "   </Property>\n"
+               "   <Property Name=\"DefaultType\" Type=\"18\">" +
+               defaultType + "</Property>\n</Object>";
+    };
+    const struct
+    {
+        const char* what;
+        std::string content;
+        bool read;
+    } cases[] = {
+        {"a value that just fits", file(longer, longer), true},
+        {"a value one character longer", file(longer + polish, "Clash"), false},
+        {"a default one character longer", file("Clash", longer + polish), false},
+    };
+    const auto kept = m_folder / "settings.cfg.bad";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(kept);
+        WriteFile(c.content);
+        auto config = MakeOwned<DefaultConfig>(FileName());
+        if (c.read)
+        {
+            EXPECT_EQ(config->SetAside(), ZM_config::SetAsideReason::None);
+            EXPECT_EQ(ListOf(*config, TopicList::TopicType), Texts{UnicodeString(pal::FromUtf8(longer))});
+            continue;
+        }
+        EXPECT_EQ(config->SetAside(), ZM_config::SetAsideReason::Refused);
+        EXPECT_EQ(config->SetAsideFile(), UnicodeString(kept.u16string()));
+        EXPECT_TRUE(ReadFile(kept) == c.content);
+        EXPECT_EQ(ListOf(*config, TopicList::TopicType), kTypes);
+        EXPECT_EQ(config->DefaultValues[TopicList::TopicType], u"Issue");
+        EXPECT_EQ(ListOf(*config, TopicList::TopicStatus), kStatuses);
+    }
 }
 
 TEST_F(DefaultConfigTest, WrittenWhenFreedWithoutTheInMemoryDefaults)

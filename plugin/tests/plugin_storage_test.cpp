@@ -27,6 +27,7 @@
 #include "archive/shared_entries.h"
 #include "archive/tlf_entry.h"
 #include "model/model_text.h"
+#include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/locale_scope.h"
 #include "platform/testkit/no_new_threads.h"
@@ -35,6 +36,7 @@
 #include "plugin/entry_storage.h"
 #include "plugin/tests/archive_entries.h"
 #include "plugin/tests/plugin_fixture.h"
+#include "sdk/viewer_view_state.h"
 
 namespace
 {
@@ -582,6 +584,20 @@ pal::SharedBytes Noise(size_t size, uint32_t seed)
     return bytes;
 }
 
+// A PNG of noise pixels, which the picture reader decodes.
+pal::SharedBytes NoisePicture(int width, int height, uint32_t seed)
+{
+    const pal::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    const pal::SharedBytes noise =
+        Noise(static_cast<size_t>(cairo_image_surface_get_stride(surface.get())) * height, seed);
+    cairo_surface_flush(surface.get());
+    std::copy(noise->begin(), noise->end(), cairo_image_surface_get_data(surface.get()));
+    cairo_surface_mark_dirty(surface.get());
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(pal::SavePngSurface(surface.get(), png));
+    return std::make_shared<const pal::ByteBuffer>(png.begin(), png.end());
+}
+
 std::unique_ptr<TMemoryStream> SharedPicture(const pal::SharedBytes& bytes)
 {
     auto stream = std::make_unique<TMemoryStream>();
@@ -793,8 +809,11 @@ void WriteContainer(const UnicodeString& path, const std::map<std::u16string, st
 // and five viewpoints of topic A show A's picture and state.
 TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUsed)
 {
-    const pal::SharedBytes picture = Noise(5000, 3);
-    const std::vector<uint8_t> state = {4, 5, 6, 7};
+    // A picture and a view state that are what they are named: holders of another kind give them.
+    const pal::SharedBytes picture = NoisePicture(40, 30, 3);
+    viewer::ViewState view;
+    view.selected = {0x100000004, 0x100000007};
+    const std::vector<uint8_t> state = view.Serialize();
     Topic* a = NewTopic(u"A");
     Topic* b = NewTopic(u"B");
     for (Topic* topic : {a, b})
@@ -886,6 +905,22 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
                           {ga + ".snippet", state}}});
     }
     {
+        // Bytes of another kind are no picture and no view state, whoever holds them.
+        std::vector<std::string> lines = sound();
+        lines[0] = gb + ".png\t" + ga + ".vs";
+        lines[2] = gv[0] + ".png\t" + ga + ".vs";
+        lines[3] = gv[0] + ".vs\t" + ga + ".png";
+        lines[4] = gv[1] + ".png\t" + ga + ".document0";
+        lines[5] = gv[1] + ".vs\t" + ga + ".snippet";
+        cases.push_back({"a picture held by a view state, a view state by a picture, both by files",
+                         joined(lines, "\n"),
+                         {gb + ".png", gv[0] + ".png", gv[0] + ".vs", gv[1] + ".png", gv[1] + ".vs"},
+                         5,
+                         {},
+                         {{ga + ".document0", {'%', 'P', 'D', 'F', '-', '1', '.', '4'}},
+                          {ga + ".snippet", {4, 5, 6, 7}}}});
+    }
+    {
         std::vector<std::string> lines = sound();
         lines[6] = gv[2] + ".png\t" + gv[2] + ".png";
         lines[8] = gv[3] + ".png\t" + gv[4] + ".png";
@@ -926,6 +961,24 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
                      {gv[0] + ".png\tgone.png", gv[0] + ".png\t", gv[0] + ".png\tcomments.xml"});
         lines.insert(lines.begin(), OtherCase(gb) + ".VS\tgone.vs");
         cases.push_back({"bad lines before a good one for one name", joined(lines, "\n"), {}, 0});
+    }
+    // As editors save text.
+    cases.push_back(
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" + joined(sound(), "\n"), {}, 0});
+    {
+        std::vector<std::string> lines = sound();
+        lines[2] = " " + gv[0] + ".png\t" + ga + ".png";
+        lines[3] = gv[0] + ".vs\xC2\xA0\t" + ga + ".vs";
+        lines[0] = gb + ".png\t" + ga + ".png ";
+        cases.push_back(
+            {"blanks around a name", joined(lines, "\n"), {gv[0] + ".png", gv[0] + ".vs", gb + ".png"}, 3});
+    }
+    {
+        const std::string nul(1, '\0');
+        std::vector<std::string> lines = sound();
+        lines[4] = gv[1] + ".png" + nul + "\t" + ga + ".png";
+        lines[1] = gb + ".vs\t" + ga + nul + ".vs";
+        cases.push_back({"NULs", joined(lines, "\n"), {gv[1] + ".png", gb + ".vs"}, 2});
     }
     {
         // A's picture holds B's and the viewpoints': every one of them is lost, A's own too.
@@ -1003,6 +1056,13 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
                 EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"entries_lost");
                 EXPECT_EQ(pal::ShownMessageBoxes()[0].type, UINT(MB_OK | MB_ICONWARNING));
             }
+            // Every snapshot of the export is the picture: nothing else was read as one.
+            const std::string exported = m_folder.Path() + "/damaged.bcf";
+            pal::PushMessageBoxAnswer(IDNO);
+            ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1));
+            pal::ClearMessageBoxAnswers();
+            for (const auto& [name, bytes] : ArchiveEntries(exported))
+                EXPECT_TRUE(!name.ends_with(".png") || bytes == pictureBytes) << name;
         }
     }
 

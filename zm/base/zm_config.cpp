@@ -154,6 +154,14 @@ void WriteValue(TWriter* writer, Xml_Tree_Node* element, int type,
     }
 }
 
+// In 64 bits: the file layer's lengths wrap beyond 4 GiB.
+uint64_t FileSize(const UnicodeString& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 } // namespace
 
 ZM_config::ZM_config(const UnicodeString& file) : TComponent(nullptr), m_fileName(file) {}
@@ -190,21 +198,28 @@ void ZM_config::load_config(const UnicodeString& file)
 {
     if (!file.IsEmpty()) m_fileName = file;
     if (m_fileName.IsEmpty() || !is_file(m_fileName.c_str(), 0)) return;
+    // A file that cannot be opened is left alone; one the reader would not take is not read.
+    const int probe =
+        zmfl_sopen(m_fileName.c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_SH_DENYNO, ZMFL_S_IREADWRITE);
+    if (probe < 0) return;
+    const bool tooLarge = FileSize(m_fileName) > XML_MAX_FILE_SIZE;
+    zmfl_close(probe);
+    if (tooLarge)
+    {
+        KeepAside(SetAsideReason::TooLarge);
+        return;
+    }
     Xml_Tree tree(xml_conf_name, 10, true);
     const bool parsed = read_xml_tree(&tree, m_fileName.c_str(), nullptr, 0);
     Xml_Tree_Node* root = tree.get_root();
     // The first root is the settings object, whatever its tag.
-    if (parsed && root)
+    if (!parsed || !root)
+        KeepAside(SetAsideReason::Damaged);
+    else
     {
         read_config(root);
-        return;
+        if (!AcceptRead()) KeepAside(SetAsideReason::Refused);
     }
-    // Told apart from a file that cannot be opened, which is left alone.
-    const int probe =
-        zmfl_sopen(m_fileName.c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_SH_DENYNO, ZMFL_S_IREADWRITE);
-    if (probe < 0) return;
-    zmfl_close(probe);
-    KeepDamagedFile();
 }
 
 void ZM_config::load_config(ZmBuff* buffer)
@@ -217,10 +232,12 @@ void ZM_config::load_config(ZmBuff* buffer)
         read_config(tree.get_root());
 }
 
-void ZM_config::KeepDamagedFile()
+void ZM_config::KeepAside(SetAsideReason reason)
 {
     const UnicodeString kept = m_fileName + u".bad";
-    MoveFileExW(m_fileName.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!MoveFileExW(m_fileName.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+    m_setAside = reason;
+    m_setAsideFile = kept;
 }
 
 void ZM_config::save_config(const UnicodeString& file)

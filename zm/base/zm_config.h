@@ -2,9 +2,11 @@
 // ZM_config: the base of the settings classes. Its published properties live in an XML file of
 // its own: read right after construction (make<T>) and written back right before destruction
 // (Free), through the class library's component streaming. Nothing is ever reported: a missing
-// or unreadable file keeps the constructor's values. A file that exists but does not parse is
-// kept beside the original name with ".bad" added before it is written over, and a save goes to
-// a temporary file that replaces the old one only once it is written whole.
+// or unreadable file keeps the constructor's values. A file that exists but does not parse, is
+// larger than the settings reader reads, or holds what the class refuses (AcceptRead), is kept
+// beside the original name with ".bad" added before it is written over; the object says so
+// (SetAside), so that its owner can tell the user. A save goes to a temporary file that replaces
+// the old one only once it is written whole.
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/ustring.h"
@@ -41,11 +43,25 @@ public:
     // False when the last save could not write the file.
     bool SaveSucceeded() const { return m_saveSucceeded; }
 
+    // Why the file read was set aside, and the name it was kept under.
+    enum class SetAsideReason
+    {
+        None,
+        Damaged,
+        TooLarge,
+        Refused,
+    };
+    SetAsideReason SetAside() const { return m_setAside; }
+    const UnicodeString& SetAsideFile() const { return m_setAsideFile; }
+
 protected:
     void convert_object(Xml_Tree_Node* element);
     void convert_property(Xml_Tree_Node* element);
     // The component reader's error event: every property error is handled by skipping it.
     void reader_error(TReader* reader, const UnicodeString& message, bool& handled);
+    // After a file was read: false refuses what it holds (the class has put its own values back)
+    // and sets the file aside.
+    virtual bool AcceptRead() { return true; }
 
 private:
     void ConvertValue(Xml_Tree_Node* element, int type);
@@ -53,9 +69,11 @@ private:
     void ConvertCollection(Xml_Tree_Node* element);
     bool WriteDocument(ZmBuff* buffer);
     bool SaveFile(const ZmBuff& document);
-    void KeepDamagedFile();
+    void KeepAside(SetAsideReason reason);
 
     TWriter* m_writer = nullptr;
     UnicodeString m_fileName;
     bool m_saveSucceeded = true;
+    SetAsideReason m_setAside = SetAsideReason::None;
+    UnicodeString m_setAsideFile;
 };

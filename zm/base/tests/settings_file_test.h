@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/rtl/ustring.h"
@@ -21,10 +20,14 @@ protected:
 
     UnicodeString FileName() const { return UnicodeString(m_file.u16string()); }
     void WriteFile(const std::string& content) const { std::ofstream(m_file, std::ios::binary) << content; }
+    // In one read: a file of many MiB too.
     static std::string ReadFile(const std::filesystem::path& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::string bytes(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
     }
     std::string ReadFile() const { return ReadFile(m_file); }
 

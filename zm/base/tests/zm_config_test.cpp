@@ -17,6 +17,7 @@
 #include "platform/win32/file_api.h"
 #include "zm/base/object_binary_to_xml.h"
 #include "zm/base/tests/settings_file_test.h"
+#include "zm/base/xml_reader.h"
 #include "zm/base/xml_writer.h"
 #include "zm/base/zm_buff.h"
 #include "zm/base/zm_config.h"
@@ -95,6 +96,15 @@ public:
     void SetWhen(TDateTime v) { m_when = v; }
     TStringList* Lines() const { return m_lines.get(); }
     void SetLines(TStringList* v) { m_lines->Assign(v); }
+
+protected:
+    // A count of -1 is refused.
+    bool AcceptRead() override
+    {
+        if (m_count != -1) return true;
+        m_count = 5;
+        return false;
+    }
 
 private:
     int m_count = 5;
@@ -317,16 +327,47 @@ TEST_F(ZmConfig, BlanksAroundTextsSurvive)
     }
 }
 
-TEST_F(ZmConfig, DamagedFileIsKeptAsideBeforeTheDefaultsReplaceIt)
+// A file that does not parse, is larger than the reader reads or holds what the class refuses is
+// kept aside before the defaults replace it, and the object says why.
+TEST_F(ZmConfig, AFileThatCannotBeUsedIsKeptAsideAndSaysWhy)
 {
-    const std::string damaged = kDeclaration + "<Object><Property Name=\"Count\" Type=\"2\">9</Prop";
-    auto settings = Load(damaged);
-    EXPECT_EQ(settings->Count(), 5);
+    using Reason = ZM_config::SetAsideReason;
+    const std::string nine = SettingsFile(Prop("Count", 2, "9"));
+    // Blank lines after the object fill the file beyond the reader's limit.
+    const std::string tooLarge = nine + std::string(XML_MAX_FILE_SIZE + 1u - nine.size(), '\n');
+    const struct
+    {
+        const char* name;
+        std::string content;
+        Reason reason;
+    } cases[] = {
+        {"read", nine, Reason::None},
+        {"does not parse", kDeclaration + "<Object><Property Name=\"Count\" Type=\"2\">9</Prop",
+         Reason::Damaged},
+        {"beyond the reader's limit", tooLarge, Reason::TooLarge},
+        {"refused by the class", SettingsFile(Prop("Count", 2, "-1")), Reason::Refused},
+    };
     const auto kept = m_folder / "settings.cfg.bad";
-    EXPECT_EQ(ReadFile(kept), damaged);
-    settings.reset();
-    EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "5")));
-    EXPECT_EQ(ReadFile(kept), damaged);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(kept);
+        auto settings = Load(c.content);
+        EXPECT_EQ(settings->SetAside(), c.reason);
+        if (c.reason == Reason::None)
+        {
+            EXPECT_EQ(settings->Count(), 9);
+            EXPECT_TRUE(settings->SetAsideFile().IsEmpty());
+            EXPECT_FALSE(std::filesystem::exists(kept));
+            continue;
+        }
+        EXPECT_EQ(settings->Count(), 5);
+        EXPECT_EQ(settings->SetAsideFile(), UnicodeString(kept.u16string()));
+        EXPECT_TRUE(ReadFile(kept) == c.content);
+        settings.reset();
+        EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "5")));
+        EXPECT_TRUE(ReadFile(kept) == c.content);
+    }
 }
 
 // The first root element is the settings object, whatever its tag.
