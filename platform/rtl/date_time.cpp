@@ -1,5 +1,6 @@
 #include "platform/rtl/date_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -422,10 +423,11 @@ public:
             }
             if (yearLength <= 2)
             {
-                y += currentYear / 100 * 100;
-                if (m_fs.TwoDigitYearCenturyWindow > 0 &&
-                    y < static_cast<unsigned>(currentYear) - m_fs.TwoDigitYearCenturyWindow)
-                    y += 100;
+                // The window's years before the current one start the hundred years a two-digit
+                // year falls in: with 50 in 2025, "75" is 1975 and "74" is 2074.
+                const int pivot = currentYear - m_fs.TwoDigitYearCenturyWindow;
+                y += static_cast<unsigned>(std::max(pivot, 0) / 100 * 100);
+                if (m_fs.TwoDigitYearCenturyWindow > 0 && static_cast<int>(y) < pivot) y += 100;
             }
         }
         else

@@ -199,10 +199,17 @@ TEST(DateTimeText, ToStrAndBack)
     EXPECT_EQ(StrToTime(u"6:30:15 PM", kInvariant).Val, EncodeTime(18, 30, 15, 0).Val);
     EXPECT_EQ(StrToTime(u"12:00 AM", kInvariant).Val, 0.0);
     EXPECT_EQ(StrToTime(u"10:20:30.250", kInvariant).Val, EncodeTime(10, 20, 30, 250).Val);
-    // A two-digit year lands within 50 years of now; a missing year is this year.
+    // A two-digit year lands from 50 years before now to 49 after; a missing year is this year.
     unsigned short y, m, d;
     DecodeDate(StrToDate(u"01.02.03", kPolish), y, m, d);
     EXPECT_EQ(y, 2003);
+    const int now = YearOf(Date());
+    for (int year : {now - 50, now - 1, now, now + 49})
+    {
+        const UnicodeString text = u"1.2." + pal::FromUtf8(std::to_string(year % 100 + 100).substr(1));
+        DecodeDate(StrToDate(text, kPolish), y, m, d);
+        EXPECT_EQ(y, year) << text.utf8();
+    }
     DecodeDate(StrToDate(u"1.2", kPolish), y, m, d);
     EXPECT_EQ(y, YearOf(Date()));
     EXPECT_EQ(m, 2);
