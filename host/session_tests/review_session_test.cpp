@@ -722,6 +722,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         const char* polish;
         const char* c;
         const char* stored; // "" where it is no date: the one before is kept
+        bool time = false;  // refused in its time of day
     } inputs[] = {
         {"15.11.2026", "11/15/2026", "2026-11-15T00:00:00"},
         {"31.12.2026", "12/31/2026", "2026-12-31T00:00:00"}, // typed on a November
@@ -730,9 +731,10 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         {"4.1.2027", "1/4/2027", "2027-01-04T00:00:00"},
         {"1.12.2026", "12/1/2026", "2026-12-01T00:00:00"},
         {"31.02.2027", "2/31/2027", ""},
-        {"2027-01-04", "2027-01-04", ""},
+        {"2027-01-04", "2027-01-04", "", true}, // a date ended by its separator, then 01 and a "-"
     };
-    const std::u16string refusal = u"The date typed does not exist; the due date was left as it was.";
+    const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
+                                      u"The time typed does not exist; the due date was left as it was."};
     std::string kept[2];
     for (const Input& input : inputs)
         for (int topic = 0; topic < 2; ++topic)
@@ -761,7 +763,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
                 ASSERT_EQ(boxes.size(), *input.stored ? 0u : 1u);
                 if (!boxes.empty())
                 {
-                    EXPECT_EQ(boxes[0].text, refusal);
+                    EXPECT_EQ(boxes[0].text, refusal[input.time]);
                 }
                 EXPECT_EQ(SavedDueDate(titles[topic]), stored);
             }

@@ -156,6 +156,7 @@ messagebox.replace_image=Zastąpić widok tematu bieżącym widokiem?
 messagebox.empty_name_message=Nazwa nie może być pusta.
 messagebox.unique_name_message=Ta nazwa jest już na liście.
 messagebox.invalid_date_message=Wpisana data nie istnieje; termin pozostał bez zmian.
+messagebox.invalid_time_message=Wpisana godzina nie istnieje; termin pozostał bez zmian.
 grid.noData=Brak danych
 document_reference=Odnośnik do dokumentu
 is_external=Dokument zewnętrzny
