@@ -13,7 +13,8 @@
 using pal::DateTimePartKind;
 
 // The drop-down month calendar: a title row with the month and arrows, a row of weekday names,
-// then six weeks.
+// then six weeks. One day has the focus (first the picker's date): the keys move it, as in the
+// system's month calendar, and the month shown is always its month.
 class TPickerCalendar : public TCustomControl
 {
 public:
@@ -28,15 +29,33 @@ public:
     {
         if (m_picker->m_calendar == this) m_picker->m_calendar = nullptr;
     }
+    // The same day (or the month's last) of a month before or after.
     void ShowMonth(int delta)
     {
-        int m = m_year * 12 + (m_month - 1) + delta;
+        const int m = m_year * 12 + (m_month - 1) + delta;
+        if (m < 12 || m >= 10000 * 12) return;
         m_year = static_cast<unsigned short>(m / 12);
         m_month = static_cast<unsigned short>(m % 12 + 1);
+        m_day = std::min(m_day, DaysInAMonth(m_year, m_month));
         Invalidate();
     }
-    unsigned short Year() const { return m_year; }
-    unsigned short Month() const { return m_month; }
+    // The day `days` after the focused one.
+    void MoveFocus(int days)
+    {
+        TDateTime day(Focus().Val + days);
+        unsigned short y, m, d;
+        DecodeDate(day, y, m, d);
+        if (y < 1 || y > 9999) return;
+        m_year = y, m_month = m, m_day = d;
+        Invalidate();
+    }
+    // The first or the last day of the month shown.
+    void FocusMonthEnd(bool last)
+    {
+        m_day = last ? DaysInAMonth(m_year, m_month) : 1;
+        Invalidate();
+    }
+    TDateTime Focus() const { return EncodeDate(m_year, m_month, m_day); }
     // The date of a cell of the six weeks (Monday first), row/column from 0.
     TDateTime CellDate(int row, int col) const
     {
@@ -72,8 +91,6 @@ protected:
         }
         c->Brush()->SetColor(clGrayText);
         c->FillRect(TRect(4, 2 * CellH, Width() - 4, 2 * CellH + 1));
-        unsigned short y, m, d;
-        DecodeDate(m_picker->Date(), y, m, d);
         for (int row = 0; row < 6; ++row)
             for (int col = 0; col < 7; ++col)
             {
@@ -82,7 +99,7 @@ protected:
                 DecodeDate(day, dy, dm, dd);
                 TRect cell(1 + col * CellW, 1 + (row + FirstWeekRow) * CellH, 1 + (col + 1) * CellW,
                            1 + (row + FirstWeekRow + 1) * CellH);
-                bool selected = dy == y && dm == m && dd == d;
+                bool selected = dy == m_year && dm == m_month && dd == m_day;
                 c->Brush()->SetColor(selected ? clHighlight : clWindow);
                 c->FillRect(cell);
                 c->Font()->SetColor(selected ? clHighlightText : dm == m_month ? clWindowText : clGrayText);
@@ -494,17 +511,32 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
     }
     if (DroppedDown())
     {
+        // The month calendar's keys: the arrows move the focused day, Page Up and Page Down the
+        // month, Home and End go to the month's first and last day; Enter picks the focused day,
+        // Escape closes the calendar without picking.
         switch (key)
         {
         case VK_ESCAPE:
-        case VK_RETURN:
             SetDroppedDown(false);
             break;
-        case VK_PRIOR:
-            m_calendar->ShowMonth(-1);
+        case VK_RETURN:
+            PickDay(m_calendar->Focus());
             break;
+        case VK_LEFT:
+        case VK_RIGHT:
+            m_calendar->MoveFocus(key == VK_LEFT ? -1 : 1);
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            m_calendar->MoveFocus(key == VK_UP ? -7 : 7);
+            break;
+        case VK_PRIOR:
         case VK_NEXT:
-            m_calendar->ShowMonth(1);
+            m_calendar->ShowMonth(key == VK_PRIOR ? -1 : 1);
+            break;
+        case VK_HOME:
+        case VK_END:
+            m_calendar->FocusMonthEnd(key == VK_END);
             break;
         default:
             return;

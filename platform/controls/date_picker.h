@@ -2,8 +2,8 @@
 // The class library's date and time picker (ComCtrls unit), painted by the control itself: the
 // value shown in fields (day, month, year, hour, minute, second, the AM/PM designator) of which one
 // is selected, an optional check box before them, and for dates a drop-down month calendar shown
-// over the form while dropped, or an up-down spin button (times always have one) that steps the
-// selected field.
+// over the form while dropped (kept by the keys as the system's month calendar is), or an up-down
+// spin button (times always have one) that steps the selected field.
 
 #include "platform/controls/combo_box.h"
 #include "platform/rtl/date_time.h"

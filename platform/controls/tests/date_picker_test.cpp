@@ -516,6 +516,66 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
     }
 }
 
+// The drop-down calendar keeps the system's month calendar's keys: the arrows move the focused
+// day, Page Up and Page Down the month, Home and End to the month's ends; Enter picks the day (and
+// goes on with the time where one follows), Escape closes without picking. The month and the
+// weekdays are named in the user's language.
+TEST_F(DatePickerTest, TheCalendarMovesByTheKeysAndEnterPicksTheDay)
+{
+    pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf("de_DE.UTF-8"));
+    picker->SetFormat(u"");
+    input.Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    struct Step
+    {
+        UINT key;
+        const char* focus;
+    } steps[] = {
+        {VK_RIGHT, "2024-03-01"}, {VK_LEFT, "2024-02-29"}, {VK_DOWN, "2024-03-07"},  {VK_UP, "2024-02-29"},
+        {VK_NEXT, "2024-03-29"},  {VK_NEXT, "2024-04-29"}, {VK_PRIOR, "2024-03-29"}, {VK_END, "2024-03-31"},
+        {VK_NEXT, "2024-04-30"},  {VK_HOME, "2024-04-01"}, {VK_UP, "2024-03-25"},    {VK_DOWN, "2024-04-01"},
+    };
+    const auto calendar = [this]() -> TControl*
+    {
+        for (int i = 0; i < form->ControlCount(); ++i)
+            if (form->Controls(i)->ClassName() == u"TPickerCalendar") return form->Controls(i);
+        return nullptr;
+    };
+    for (const Step& step : steps)
+    {
+        input.Press(step.key);
+        ASSERT_TRUE(picker->DroppedDown()) << step.key;
+        // The focused day is drawn highlighted where its cell lies (Monday first, six weeks).
+        const TDateTime focus = FromIso(step.focus);
+        unsigned short y, m, d;
+        DecodeDate(focus, y, m, d);
+        const int cell = (DayOfWeek(EncodeDate(y, m, 1)) + 5) % 7 + d - 1;
+        EXPECT_EQ(testkit::PixelAt(calendar(), 1 + cell % 7 * 24 + 2, 1 + (2 + cell / 7) * 18 + 2),
+                  ColorToRGB(clHighlight))
+            << step.focus;
+    }
+    EXPECT_EQ(changes, 0) << "moving in the calendar picks nothing";
+    EXPECT_EQ(picker->DisplayText(), u"29.02.2024");
+    Snapshot(form, u"date_picker_calendar_keys");
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(picker->DisplayText(), u"29.02.2024") << "Escape picks nothing";
+    EXPECT_EQ(form->ActiveControl(), picker);
+
+    picker->SetTimeAfterDate(true);
+    input.Press(VK_F4);
+    input.Press(VK_NEXT);
+    input.Press(VK_RIGHT);
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Iso(picker->DateTime()), "2024-03-30 13:45:00");
+    EXPECT_EQ(picker->Kind(), dtkTime) << "a day picked goes on with the time of day";
+    input.Type(u"10:30");
+    EXPECT_EQ(Iso(picker->DateTime()), "2024-03-30 10:30:00");
+}
+
 // A 12-hour time shows its designator; the designator is typed by the first letter of the locale's
 // text (or "a", "p") and stepped by the arrows like any field.
 TEST_F(DatePickerTest, ATwelveHourTimeShowsAndTakesItsDesignator)
