@@ -806,18 +806,17 @@ bool TDateTimePicker::TypedValue(TDateTime& value) const
         if (m_entryDigits[0] == 3) return false;
         f[0] = TypedYear(m_entry[0], m_entryDigits[0]);
     }
-    // A 12-hour format: its hours 1 to 12 and the designator (typed, else the value's half of the
-    // day) make the hour.
+    // A 12-hour format: its hours 1 to 12 and the designator make the hour. Without its
+    // designator, a typed hour reads as the class library reads a time: 12 is noon, 1 to 11 are
+    // before it, whatever the value was.
     const Part* hour = PartOfKind(DateTimePartKind::Hour);
-    const int afternoon =
-        m_entry[kDesignator] >= 0 ? m_entry[kDesignator] : pal::DecodeDateTimeFields(m_value).hour >= 12;
     if (hour && hour->twelveHour && m_entry[3] >= 0)
     {
         if (m_entry[3] < 1 || m_entry[3] > 12) return false;
-        f[3] = m_entry[3] % 12 + 12 * afternoon;
+        f[3] = m_entry[3] % 12 + 12 * (m_entry[kDesignator] >= 0 ? m_entry[kDesignator] : m_entry[3] == 12);
     }
     else if (m_entry[kDesignator] >= 0)
-        f[3] = f[3] % 12 + 12 * afternoon;
+        f[3] = f[3] % 12 + 12 * m_entry[kDesignator];
     for (int i = 0; i < 7; ++i)
         if (f[i] < kLows[i] || f[i] > kHighs[i]) return false;
     const auto u = [&f](int i) { return static_cast<unsigned short>(f[i]); };

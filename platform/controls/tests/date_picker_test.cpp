@@ -458,6 +458,8 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
     } cases[] = {
         {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
         {"en_US.UTF-8", u"5/6/2027 10:30:0012", "2027-05-06 10:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 10:30", "2027-05-06 10:30:00", dtkDate, "2026-11-15 21:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:15", "2027-05-06 12:15:00"},
         {"en_US.UTF-8", u"5/6/2027 12:00 AM", "2027-05-06 00:00:00"},
         {"en_US.UTF-8", u"5/6/2027 12:00 PM", "2027-05-06 12:00:00"},
         {"en_US.UTF-8", u"5/6/27 7:45 pm", "2027-05-06 19:45:00"},
@@ -600,7 +602,10 @@ TEST_F(DatePickerTest, ATwelveHourTimeShowsAndTakesItsDesignator)
     EXPECT_EQ(picker->DisplayText().utf8(), "10:30:00 AM");
     input.Press(VK_HOME);
     input.Type(u"12");
-    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 00:00:00") << "12 before noon is midnight";
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:00:00") << "12 without its designator is noon";
+    input.Press(VK_END);
+    input.Type(u"a");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 00:00:00") << "and midnight with AM";
     input.Press(VK_HOME);
     input.Type(u"12:15 p");
     EXPECT_EQ(picker->DisplayText().utf8(), "12:15:00 PM");
