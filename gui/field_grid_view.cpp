@@ -443,16 +443,10 @@ void FieldGridView::ListComboExit(FieldEditor editor)
 
 void FieldGridView::editDueDateChange(TObject*)
 {
+    // The picker goes on from the date to the time of day itself (a day picked, a date typed to its
+    // end) until it is left.
     m_state.dueDateConfirmed = true;
-    ZM_date_picker* picker = m_form.editDueDate;
-    // A day picked in the calendar, or a date typed to its last digit, goes on with the time of
-    // day until the picker is left; the digits of a date still being typed stay in its fields.
-    if (picker->Kind() == dtkDate && (picker->DroppedDown() || picker->LastFieldTyped()))
-    {
-        picker->SetKind(dtkTime);
-        m_state.dueDateTimeStep = true;
-    }
-    picker->SetVisible(true);
+    m_form.editDueDate->SetVisible(true);
 }
 
 void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
@@ -463,11 +457,11 @@ void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
 void FieldGridView::OpenDueDate(GridCellData& cell)
 {
     // Every opening starts with the date, on the first field of the locale's order (the format is
-    // read again). The picker takes the date from the cell text and keeps its own time of day: it
-    // opens on the whole due date, or on today at midnight.
+    // read again), and goes on with the time of day. The picker takes the date from the cell text
+    // and keeps its own time of day: it opens on the whole due date, or on today at midnight.
     ZM_date_picker* picker = m_form.editDueDate;
     picker->SetKind(dtkDate);
-    m_state.dueDateTimeStep = false;
+    picker->SetTimeAfterDate(true);
     const TDateTime due = m_state.currentTopic->DueDate;
     picker->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
     cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
@@ -479,26 +473,28 @@ void FieldGridView::editDueDateOnExit(TObject*)
 {
     ZM_date_picker* picker = m_form.editDueDate;
     Topic* topic = m_state.TakeEditTopic();
-    // The picker's whole value: a date picked first, then its time of day. Left as it opened
-    // without a confirmation, or with Esc, it changes nothing; typed as no date, it changes
-    // nothing either, and the user is told once the picker is gone.
+    // The picker's whole value: a date first, then its time of day. Left as it opened without a
+    // confirmation, or with Esc, it changes nothing; typed as no date or no time, it changes nothing
+    // either, and the user is told which once the picker is gone.
     const TDateTime picked = picker->DateTime();
     const bool refused = !picker->Aborted() && picker->TypedValueInvalid();
+    const bool inTime = picker->Kind() == dtkTime;
     const bool asked =
         !picker->Aborted() && !refused && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
     // The time of day belongs to this opening: the next one starts with the date.
-    if (std::exchange(m_state.dueDateTimeStep, false)) picker->SetKind(dtkDate);
+    picker->SetKind(dtkDate);
     if (!topic) return;
-    if (refused) PostMessageW(m_form.Handle(), WM_DUE_DATE_REFUSED, 0, 0);
+    if (refused) PostMessageW(m_form.Handle(), WM_DUE_DATE_REFUSED, inTime, 0);
     if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
         TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }
 }
 
-void FieldGridView::TellDueDateRefused()
+void FieldGridView::TellDueDateRefused(bool time)
 {
-    const UnicodeString text = m_form.Text("messagebox.invalid_date_message");
+    const UnicodeString text =
+        m_form.Text(time ? "messagebox.invalid_time_message" : "messagebox.invalid_date_message");
     const UnicodeString caption = m_form.Text("messagebox.information");
     CommandScope(*m_plugin).Loop(
         [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION); });

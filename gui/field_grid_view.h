@@ -64,8 +64,8 @@ public:
     void editDueDateChange(TObject* sender);
     void editDueDateOnExit(TObject* sender);
     void editDueDateOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
-    // Tells the user that the date typed was no date, so the due date was kept.
-    void TellDueDateRefused();
+    // Tells the user that the date (or the time) typed was none, so the due date was kept.
+    void TellDueDateRefused(bool time);
 
 private:
     void UpdateCellEditorState(GridCellData& cell);

@@ -159,7 +159,6 @@ Tfrm_topics::Tfrm_topics(Plugin* owner)
     UpdateView();
     SetWindowCaption();
     state.currentTopic = nullptr;
-    state.dueDateTimeStep = false;
 }
 
 Tfrm_topics::~Tfrm_topics()
@@ -990,6 +989,6 @@ void Tfrm_topics::WndProc(TMessage& message)
     else if (message.Msg == WM_INFO_CELL_EDIT)
         fieldGrid.OpenCellEditor(static_cast<int>(message.WParam), static_cast<int>(message.LParam));
     else if (message.Msg == WM_DUE_DATE_REFUSED)
-        fieldGrid.TellDueDateRefused();
+        fieldGrid.TellDueDateRefused(message.WParam != 0);
     TForm::WndProc(message);
 }

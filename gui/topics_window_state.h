@@ -52,7 +52,4 @@ struct TopicsWindowState
     // confirmed it (Enter, or a day picked), which sets an empty due date.
     double dueDateShown = 0;
     bool dueDateConfirmed = false;
-    // The picker went on from the date to the time of day in this opening; leaving it goes back to
-    // the date, so that every opening starts with the date.
-    bool dueDateTimeStep = false;
 };

@@ -26,8 +26,11 @@ if ((${#missing[@]})); then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Tests write and read files in a process running in the Polish locale (a decimal comma).
-if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf8'; then
-  echo "Generating the pl_PL.UTF-8 locale"
-  localedef -i pl_PL -c -f UTF-8 -A /usr/share/locale/locale.alias pl_PL.UTF-8
-fi
+# Tests write and read files in a process running in the Polish locale (a decimal comma), and type
+# dates and times in the viewer's window in the locales of the users it serves.
+for name in pl_PL de_DE en_US en_GB sv_SE; do
+  if ! locale -a 2>/dev/null | grep -qix "${name}.utf8"; then
+    echo "Generating the ${name}.UTF-8 locale"
+    localedef -i "$name" -c -f UTF-8 -A /usr/share/locale/locale.alias "${name}.UTF-8"
+  fi
+done

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/session_tests/desktop_session.h"
 #include "host/talmora_host.h"
@@ -646,6 +648,14 @@ protected:
         }
         RenameCurrentTopic(title);
     }
+    // The viewer on the model, with two topics made from its view under these titles.
+    void StartWithTopics(const std::string (&titles)[2])
+    {
+        Start();
+        ASSERT_TRUE(OpenModelByKeyboard());
+        for (int i = 0; i < 2; ++i)
+            NewTopicFromView(i * 3, i + 1, titles[i]);
+    }
     // A click on the card of the topic list's row.
     void ChooseTopic(int row)
     {
@@ -709,11 +719,8 @@ protected:
 
 TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
 {
-    Start();
-    ASSERT_TRUE(OpenModelByKeyboard());
     const std::string titles[] = {"Door too narrow", "Window sill too low"};
-    for (int i = 0; i < 2; ++i)
-        NewTopicFromView(i * 3, i + 1, titles[i]);
+    StartWithTopics(titles);
     if (HasFatalFailure()) return;
 
     // Each from what the one before left: the first sets a day of November 2026.
@@ -722,6 +729,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         const char* polish;
         const char* c;
         const char* stored; // "" where it is no date: the one before is kept
+        bool time = false;  // refused in its time of day
     } inputs[] = {
         {"15.11.2026", "11/15/2026", "2026-11-15T00:00:00"},
         {"31.12.2026", "12/31/2026", "2026-12-31T00:00:00"}, // typed on a November
@@ -730,9 +738,10 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         {"4.1.2027", "1/4/2027", "2027-01-04T00:00:00"},
         {"1.12.2026", "12/1/2026", "2026-12-01T00:00:00"},
         {"31.02.2027", "2/31/2027", ""},
-        {"2027-01-04", "2027-01-04", ""},
+        {"2027-01-04", "2027-01-04", "", true}, // a date ended by its separator, then 01 and a "-"
     };
-    const std::u16string refusal = u"The date typed does not exist; the due date was left as it was.";
+    const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
+                                      u"The time typed does not exist; the due date was left as it was."};
     std::string kept[2];
     for (const Input& input : inputs)
         for (int topic = 0; topic < 2; ++topic)
@@ -761,7 +770,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
                 ASSERT_EQ(boxes.size(), *input.stored ? 0u : 1u);
                 if (!boxes.empty())
                 {
-                    EXPECT_EQ(boxes[0].text, refusal);
+                    EXPECT_EQ(boxes[0].text, refusal[input.time]);
                 }
                 EXPECT_EQ(SavedDueDate(titles[topic]), stored);
             }
@@ -816,6 +825,166 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
 INSTANTIATE_TEST_SUITE_P(Locales, DueDateSessionTest, ::testing::Values(testkit::kPolishLocale, "C"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "C" ? std::string("C") : std::string("Polish");
+                         });
+
+// Due dates typed by real keys in the viewer's window in each locale the viewer's users type in: a
+// date alone; a date and its time after a blank, or after Tab (which leaves the picker on the date:
+// the time typed next opens it again, on that date); times before and after noon, midnight and noon
+// (12-hour ones in en_US); two-digit years; a time alone (on the date shown); dates and times that do
+// not exist, which keep the due date and say which. Each twice in a row on each of two topics, what
+// is stored read from the project saved after each; then the calendar moved by its keys.
+class DueDateTableSessionTest : public DueDateSessionTest
+{
+protected:
+    std::string FolderName() const override
+    {
+        const std::string locale = GetParam();
+        return "ReviewSessionDueDateTable/" + locale.substr(0, locale.find('.'));
+    }
+
+    struct Entry
+    {
+        const char* typed;
+        const char* afterTab; // typed after Tab; null: none
+        const char* stored;   // null: refused, the due date kept
+        bool time = false;    // refused in its time of day
+    };
+    static std::vector<Entry> Entries(const std::string& locale)
+    {
+        if (locale == "en_US.UTF-8")
+            return {
+                {"12/24/2026", nullptr, "2026-12-24T00:00:00"},
+                {"1/1/2027 9:15 AM", nullptr, "2027-01-01T09:15:00"},
+                {"5/6/2027 10:30:0012", nullptr, "2027-05-06T10:30:00"}, // the digits after the last field
+                {"12/24/26 10:30 PM", nullptr, "2026-12-24T22:30:00"},
+                {"5/6/2027 9:30 PM", nullptr, "2027-05-06T21:30:00"},
+                {"12/31/2026 12:00 AM", nullptr, "2026-12-31T00:00:00"},
+                {"12/31/2026 12:00 PM", nullptr, "2026-12-31T12:00:00"},
+                {"2/1/2027", "10:30 AM", "2027-02-01T10:30:00"},
+                {"7:05 PM", nullptr, "2027-02-01T19:05:00"},
+                {"2/30/2028 10:30 AM", nullptr, nullptr},
+                {"5/6/2027 13:00", nullptr, nullptr, true},
+            };
+        struct Dates
+        {
+            const char *alone, *blank, *twoDigits, *midnight, *noon, *beforeTab, *noDate, *noTime;
+        };
+        const Dates dates =
+            locale == "C" ? Dates{"12/24/2026",       "1/1/2027 9:15", "12/24/26 10:30",  "12/31/2026 0:00",
+                                  "12/31/2026 12:00", "2/1/2027",      "2/30/2028 10:30", "3/1/2027 25:00"}
+            : locale == "en_GB.UTF-8"
+                ? Dates{"24/12/2026",     "1/1/27 9:15", "24/12/26 10:30", "31/12/26 0:00",
+                        "31/12/26 12:00", "1/2/27",      "29/2/27 10:30",  "1/3/27 24:30"}
+            : locale == "sv_SE.UTF-8"
+                ? Dates{"2026-12-24",       "2027-01-01 9:15", "26-12-24 10:30",   "2026-12-31 0:00",
+                        "2026-12-31 12:00", "2027-02-01",      "2027-02-30 10:30", "2027-03-01 25:00"}
+                : Dates{"24.12.2026",       "1.1.2027 9:15", "24.12.26. 10:30",  "31.12.2026 0:00",
+                        "31.12.2026 12:00", "1.2.2027",      "31.02.2027 10:30", "1.3.2027 25:00"};
+        return {
+            {dates.alone, nullptr, "2026-12-24T00:00:00"},
+            {dates.blank, nullptr, "2027-01-01T09:15:00"},
+            {dates.twoDigits, nullptr, "2026-12-24T10:30:00"},
+            {dates.midnight, nullptr, "2026-12-31T00:00:00"},
+            {dates.noon, nullptr, "2026-12-31T12:00:00"},
+            {dates.beforeTab, "10:30", "2027-02-01T10:30:00"},
+            {"7:05", nullptr, "2027-02-01T07:05:00"},
+            {dates.noDate, nullptr, nullptr},
+            {dates.noTime, nullptr, nullptr, true},
+        };
+    }
+};
+
+TEST_P(DueDateTableSessionTest, DatesAndTimesTypedInTheLocaleAreStoredAsTyped)
+{
+    const std::string titles[] = {"Door too narrow", "Window sill too low"};
+    StartWithTopics(titles);
+    if (HasFatalFailure()) return;
+    const bool american = std::string(GetParam()) == "en_US.UTF-8";
+    const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
+                                      u"The time typed does not exist; the due date was left as it was."};
+    const std::vector<Entry> entries = Entries(GetParam());
+    std::string kept[2];
+    for (const Entry& entry : entries)
+        for (int topic = 0; topic < 2; ++topic)
+        {
+            ChooseTopic(topic);
+            const std::string stored = entry.stored ? entry.stored : kept[topic];
+            for (int opening = 1; opening <= 2; ++opening)
+            {
+                SCOPED_TRACE(std::string(entry.typed) +
+                             (entry.afterTab ? std::string(" Tab ") + entry.afterTab : "") + " on " +
+                             titles[topic] + ", opening " + std::to_string(opening));
+                const bool picture =
+                    american && std::string(entry.typed) == "5/6/2027 9:30 PM" && topic == 0 && opening == 1;
+                TDateTimePicker* picker = OpenInDateEntry();
+                ASSERT_NE(picker, nullptr);
+                pal::ClearShownMessageBoxes();
+                if (!entry.stored) OnModal([this](HWND box) { ClickResult(box, IDOK); });
+                if (entry.afterTab)
+                {
+                    Type(entry.typed);
+                    m_tester->Stroke(XK_Tab);
+                    ASSERT_TRUE(Pump([&] { return !picker->Visible(); })) << "Tab leaves the picker";
+                    EXPECT_EQ(SavedDueDate(titles[topic]).substr(0, 10), std::string(stored).substr(0, 10));
+                    // The time typed opens the picker again, its first key the first of the time.
+                    Type(entry.afterTab);
+                    ASSERT_TRUE(Pump([&] { return picker->Visible(); })) << "typing opens the picker";
+                    m_tester->Stroke(XK_Return);
+                    ASSERT_TRUE(Pump([&] { return !picker->Visible(); }));
+                }
+                else
+                    TypeAndEnter(picker, entry.typed, picture ? "picker-pm-time" : "");
+                ASSERT_TRUE(ModalsDone());
+                const auto& boxes = pal::ShownMessageBoxes();
+                ASSERT_EQ(boxes.size(), entry.stored ? 0u : 1u);
+                if (!boxes.empty())
+                {
+                    EXPECT_EQ(boxes[0].text, refusal[entry.time]);
+                }
+                EXPECT_EQ(SavedDueDate(titles[topic]), stored);
+            }
+            kept[topic] = stored;
+        }
+
+    // The calendar by its keys: Escape closes it without picking; then a day after the arrows, Page
+    // Down, Home and the arrows again, picked by Enter, goes on with the time of day.
+    ChooseTopic(0);
+    TDateTimePicker* picker = OpenInDateEntry();
+    ASSERT_NE(picker, nullptr);
+    const TDateTime shown = picker->Date();
+    m_tester->Stroke(XK_F4);
+    ASSERT_TRUE(Pump([&] { return picker->DroppedDown(); })) << "F4 drops the calendar";
+    m_tester->Stroke(XK_Right);
+    m_tester->Stroke(XK_Escape);
+    ASSERT_TRUE(Pump([&] { return !picker->DroppedDown(); }));
+    EXPECT_TRUE(picker->Visible()) << "Escape closes only the calendar";
+    EXPECT_EQ(picker->Date().Val, shown.Val) << "and picks nothing";
+    m_tester->Stroke(XK_F4);
+    ASSERT_TRUE(Pump([&] { return picker->DroppedDown(); }));
+    for (unsigned long key : {XK_Right, XK_Down, XK_Next, XK_Home, XK_Right, XK_Right})
+        m_tester->Stroke(key);
+    ASSERT_TRUE(Quiet());
+    Shot("calendar-moved-by-keys");
+    m_tester->Stroke(XK_Return);
+    ASSERT_TRUE(Pump([&] { return !picker->DroppedDown(); }));
+    EXPECT_EQ(picker->Kind(), dtkTime) << "the day picked goes on with the time of day";
+    TypeAndEnter(picker, american ? "8:00 AM" : "8:00");
+    unsigned short y, m, d;
+    DecodeDate(shown, y, m, d);
+    const TDateTime picked =
+        EncodeDate(static_cast<unsigned short>(y + m / 12), static_cast<unsigned short>(m % 12 + 1), 3);
+    EXPECT_EQ(SavedDueDate(titles[0]),
+              FormatDateTime(u"yyyy-mm-dd'T'08:00:00", picked, TFormatSettings::Invariant()).utf8());
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DueDateTableSessionTest,
+                         ::testing::Values("C", testkit::kPolishLocale, "en_US.UTF-8", "de_DE.UTF-8",
+                                           "en_GB.UTF-8", "sv_SE.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         {
+                             const std::string locale = info.param;
+                             return locale.substr(0, locale.find('.'));
                          });
 
 // The pixels of a control's rectangle on the server, row by row.

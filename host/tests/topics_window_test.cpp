@@ -833,15 +833,16 @@ TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
 }
 
 // Each date typed twice in a row on each of two topics, in the Polish and the C locale, from a
-// due date in November 2026: stored as typed, or, where it is no date, the old one kept and the
-// user told. Escape leaves the next opening in the date too.
+// due date in November 2026: stored as typed, or, where it is no date or no time, the old one kept
+// and the user told which. Escape leaves the next opening in the date too.
 TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
 {
     struct Case
     {
         const char* locale;
         const char16_t* typed;
-        int date; // yyyymmdd; 0: no date, the old one kept
+        int date;          // yyyymmdd; 0: no date, the old one kept
+        bool time = false; // refused in its time of day
     } cases[] = {
         {"pl_PL.UTF-8", u"1.1.2027", 20270101},
         {"pl_PL.UTF-8", u"4.1.2027", 20270104},
@@ -849,14 +850,16 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
         {"pl_PL.UTF-8", u"29.02.2028", 20280229},
         {"pl_PL.UTF-8", u"31.12.2026", 20261231},
         {"pl_PL.UTF-8", u"31.02.2027", 0},
-        {"pl_PL.UTF-8", u"2027-01-04", 0},
+        // 20.02.2007 ended by its separator, then 01 o'clock and a key that no field takes.
+        {"pl_PL.UTF-8", u"2027-01-04", 0, true},
+        {"pl_PL.UTF-8", u"24.12.2026 25:00", 0, true},
         {"C", u"1/1/2027", 20270101},
         {"C", u"1/4/2027", 20270104},
         {"C", u"12/1/2026", 20261201},
         {"C", u"2/29/2028", 20280229},
         {"C", u"12/31/2026", 20261231},
         {"C", u"2/31/2027", 0},
-        {"C", u"2027-01-04", 0},
+        {"C", u"2027-01-04", 0, true},
     };
     struct KeptSettings
     {
@@ -866,7 +869,8 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
     Topic* topics[] = {NewTopic(u"First"), NewTopic(u"Second")};
     ASSERT_NE(OpenWindow(), nullptr);
     const TDateTime november = EncodeDate(2026, 11, 15);
-    const std::u16string refused = u"The date typed does not exist; the due date was left as it was.";
+    const std::u16string refused[] = {u"The date typed does not exist; the due date was left as it was.",
+                                      u"The time typed does not exist; the due date was left as it was."};
     for (const Case& c : cases)
     {
         testkit::ScopedLocale locale(c.locale);
@@ -900,7 +904,7 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
                 ASSERT_EQ(boxes.size(), c.date ? 0u : 1u);
                 if (!c.date)
                 {
-                    EXPECT_EQ(boxes[0].text, refused);
+                    EXPECT_EQ(boxes[0].text, refused[c.time]);
                 }
             }
         }

@@ -1,12 +1,15 @@
 #pragma once
 // The class library's date and time picker (ComCtrls unit), painted by the control itself: the
-// value shown in fields (day, month, year, hour, minute, second) of which one is selected, an
-// optional check box before them, and for dates a drop-down month calendar shown over the form
-// while dropped, or an up-down spin button (times always have one) that steps the selected field.
+// value shown in fields (day, month, year, hour, minute, second, the AM/PM designator) of which one
+// is selected, an optional check box before them, and for dates a drop-down month calendar shown
+// over the form while dropped (kept by the keys as the system's month calendar is), or an up-down
+// spin button (times always have one) that steps the selected field.
 
 #include "platform/controls/combo_box.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/date_time_format.h"
 
+#include <string>
 #include <vector>
 
 enum TDateTimeKind
@@ -58,15 +61,19 @@ public:
     int SelectedPart() const { return m_part; }
     void SetSelectedPart(int value);
     int PartCount() const { return static_cast<int>(m_parts.size()); }
-    // While OnChange runs: the change is a digit that typed the format's last field to its end, so
-    // the whole value has been typed (our own addition, for an editor that goes on from the date to
-    // the time of day only once the date is whole).
-    bool LastFieldTyped() const { return m_lastFieldTyped; }
+    // Typing goes on from the date to the time of day (our own addition, for an editor of both in
+    // one field, under the format settings' formats): a date picked in the calendar, or typed to
+    // its end (its last field whole, a separator after it, or a blank), turns the picker to
+    // dtkTime, whether or not the value changed. A time separator or a designator's letter after
+    // nothing but digits takes those digits for the hours of the date shown.
+    bool TimeAfterDate() const { return m_timeAfterDate; }
+    void SetTimeAfterDate(bool value) { m_timeAfterDate = value; }
     // What was typed since the user last chose a field makes no value: a day beyond its month, a
-    // field beyond its range, a year of three digits, or more typed than the format holds. The
-    // fields show it as typed while the value stays the last one typed whole; leaving the picker
-    // shows the value again (our own addition, for an editor that then keeps its old value and
-    // says so; it reads this in OnExit).
+    // field beyond its range (an hour of 0 or 13 in a 12-hour format), a year of three digits, or
+    // a key that no field takes. The fields show it as typed while the value stays the last one
+    // typed whole; leaving the picker shows the value again (our own addition, for an editor that
+    // then keeps its old value and says so; it reads this in OnExit). Digits after the last field
+    // are not taken and leave the value as it is.
     bool TypedValueInvalid() const;
     // The text shown (the value under the format).
     UnicodeString DisplayText() const;
@@ -91,29 +98,46 @@ protected:
     void SetTextInternal(const UnicodeString& value) override;
 
 private:
+    // A field of the format (pal::ReadDateTimeFormat reads it for showing and typing alike) or its
+    // literal text; week days are shown, never typed.
     struct Part
     {
-        char16_t letter;    // d m y h n s; 0 for literal text
-        UnicodeString text; // the format token or the literal
+        pal::DateTimePartKind kind = pal::DateTimePartKind::Literal;
+        int letters = 0;
+        bool twelveHour = false;
+        UnicodeString text, am, pm;
     };
+    static std::vector<Part> ReadParts(const UnicodeString& format);
     void ParseFormat();
     UnicodeString EffectiveFormat() const;
     UnicodeString PartText(const Part& part) const;
-    // Sets one field, keeping the others (the day is clamped to the month); OnChange on a change.
-    void SetField(char16_t letter, int value);
-    // Typing: a digit into the selected field, the end of that field (its width reached, a digit
-    // no second one could follow, or a separator), the value the typed fields make with the others
-    // (false: none), and the end of the whole entry (a field chosen, the value set, the picker left).
-    void TypeDigit(char16_t letter, int digit);
-    void EndTypedField();
+    // Typing: one key of the entry, a digit into the selected field, a separator that ends a field
+    // or goes on to the field after it, a designator's letter, a key that starts the time while a
+    // date is typed; the end of the field typed, and the end of the whole entry.
+    void TypeKey(char16_t key);
+    void TypeDigit(int digit);
+    bool TypeSeparator(char16_t key);
+    bool TypeDesignator(char16_t key);
+    // The half of the day a designator's letter types: 0 before noon, 1 after, -1 none.
+    static int HalfOfDay(const Part& designator, char16_t key);
+    bool StartTimeAt(char16_t key);
+    void EndTypedField(bool byDigits);
+    void EntryEnded();
+    // A date of the format settings' short format, with its time to follow.
+    bool GoesOnToTime() const;
+    // The value the typed fields make with the others (false: none), shown and told when it is one.
     bool TypedValue(TDateTime& value) const;
+    void ShowTyped();
+    // The end of the whole entry (a field chosen, the value set, the picker left).
     void EndEntry();
     // The value shown and told, without ending the entry.
     void ShowValue(TDateTime value);
-    int Field(char16_t letter) const;
+    // A day of the calendar picked: the date set and told, the calendar closed.
+    void PickDay(TDateTime day);
     void StepPart(int delta);
     int FieldPartIndex(int n) const;
     int FieldCount() const;
+    const Part* PartOfKind(pal::DateTimePartKind kind) const;
     // The drop-down button's or the spin button's width.
     int ButtonWidth() const;
     bool HasSpin() const { return m_kind == dtkTime || m_dateMode == dmUpDown; }
@@ -129,22 +153,32 @@ private:
     static constexpr UINT_PTR kSpinTimer = 1;
     static constexpr UINT kSpinFirstRepeat = 400; // ms until a held spin repeats
     static constexpr UINT kSpinRepeat = 50;
+    // Typed values by field: year, month, day, hour, minute, second, millisecond, designator (0
+    // before noon, 1 after).
+    static constexpr int kEntryFields = 8;
 
     TDateTime m_value;
     TDateTimeKind m_kind = dtkDate;
     UnicodeString m_format;
     std::vector<Part> m_parts;
     int m_part = 0; // among the fields (literals not counted)
+    bool m_timeAfterDate = false;
+    // The entry being typed: the digits of the selected field; each field's typed value (-1: not
+    // typed) and digit count; the value when its first key came; every key typed; the letters of
+    // the designator typed; whether the field before ended by its own digits (its separator has
+    // nothing left to end), whether the last field has ended, whether the date just went on to the
+    // time (its closing separators and blanks belong to it), and whether a key was refused.
     int m_typed = 0;
     int m_typedDigits = 0;
-    bool m_lastFieldTyped = false;
-    // The entry being typed: each field's typed value (-1: not typed) and digit count, by field
-    // index (year, month, day, hour, minute, second); whether its last field has ended, and whether
-    // more was typed after that.
-    int m_entry[6] = {-1, -1, -1, -1, -1, -1};
-    int m_entryDigits[6] = {};
+    int m_entry[kEntryFields] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int m_entryDigits[kEntryFields] = {};
+    TDateTime m_entryStart;
+    std::u16string m_typedKeys;
+    std::u16string m_designatorTyped;
+    bool m_fieldEndedByDigits = false;
     bool m_entryEnded = false;
-    bool m_overtyped = false;
+    bool m_afterDate = false;
+    bool m_refused = false;
     int m_fieldHeight = 15;
     TDTDateMode m_dateMode = dmComboBox;
     bool m_showCheckbox = false;

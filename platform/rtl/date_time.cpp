@@ -1,8 +1,10 @@
 #include "platform/rtl/date_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/date_time_format.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 
@@ -121,209 +123,12 @@ TDateTime LocalNow()
     return ComposeDateTime(date, time);
 }
 
-// ---- formatting ----
+// ---- parsing ----
 
 char16_t Upper(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
-
-bool StartsNoCase(const std::u16string& s, size_t at, const char* word)
-{
-    for (size_t i = 0; word[i]; ++i)
-        if (at + i >= s.size() || Upper(s[at + i]) != static_cast<unsigned char>(word[i])) return false;
-    return true;
-}
-
-void AppendNumber(std::u16string& out, unsigned value, int width)
-{
-    std::u16string digits;
-    do
-    {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-        value /= 10;
-    } while (value);
-    while (static_cast<int>(digits.size()) < width)
-        digits.insert(digits.begin(), u'0');
-    out += digits;
-}
-
-class DateFormatter
-{
-public:
-    DateFormatter(double value, const TFormatSettings& fs) : m_parts(Decode(value)), m_fs(fs) {}
-
-    void Append(const std::u16string& format, int level)
-    {
-        if (level > 2) return; // a format naming itself through ddddd/c must end
-        char16_t lastToken = u' ';
-        size_t i = 0;
-        while (i < format.size())
-        {
-            char16_t starter = format[i];
-            char16_t token = Upper(starter);
-            if (token >= u'A' && token <= u'Z')
-            {
-                if (token == u'M' && lastToken == u'H') token = u'N';
-                lastToken = token;
-            }
-            size_t count = 1;
-            auto countRun = [&]
-            {
-                while (i + count < format.size() && Upper(format[i + count]) == Upper(starter))
-                    ++count;
-            };
-            switch (token)
-            {
-            case u'Y':
-                countRun();
-                if (count <= 2)
-                    AppendNumber(m_out, m_parts.year % 100, 2);
-                else
-                    AppendNumber(m_out, m_parts.year, 4);
-                break;
-            case u'M':
-                countRun();
-                if (count == 1)
-                    AppendNumber(m_out, m_parts.month, 1);
-                else if (count == 2)
-                    AppendNumber(m_out, m_parts.month, 2);
-                else if (count == 3)
-                    m_out += m_fs.ShortMonthNames[m_parts.month - 1].u16();
-                else
-                    m_out += m_fs.LongMonthNames[m_parts.month - 1].u16();
-                break;
-            case u'D':
-                countRun();
-                if (count == 1)
-                    AppendNumber(m_out, m_parts.day, 1);
-                else if (count == 2)
-                    AppendNumber(m_out, m_parts.day, 2);
-                else if (count == 3)
-                    m_out += m_fs.ShortDayNames[m_parts.dayOfWeek - 1].u16();
-                else if (count == 4)
-                    m_out += m_fs.LongDayNames[m_parts.dayOfWeek - 1].u16();
-                else if (count == 5)
-                    Append(m_fs.ShortDateFormat.u16(), level + 1);
-                else
-                    Append(m_fs.LongDateFormat.u16(), level + 1);
-                break;
-            case u'H':
-            {
-                countRun();
-                unsigned hour = m_parts.hour;
-                if (TwelveHourAhead(format, i + count))
-                {
-                    hour %= 12;
-                    if (hour == 0) hour = 12;
-                }
-                AppendNumber(m_out, hour, count == 1 ? 1 : 2);
-                break;
-            }
-            case u'N':
-                countRun();
-                AppendNumber(m_out, m_parts.min, count == 1 ? 1 : 2);
-                break;
-            case u'S':
-                countRun();
-                AppendNumber(m_out, m_parts.sec, count == 1 ? 1 : 2);
-                break;
-            case u'Z':
-                countRun();
-                AppendNumber(m_out, m_parts.msec, count < 3 ? 1 : 3);
-                break;
-            case u'T':
-                countRun();
-                Append(count == 1 ? m_fs.ShortTimeFormat.u16() : m_fs.LongTimeFormat.u16(), level + 1);
-                break;
-            case u'C':
-                countRun();
-                Append(m_fs.ShortDateFormat.u16(), level + 1);
-                if (m_parts.hour || m_parts.min || m_parts.sec)
-                {
-                    m_out += u' ';
-                    Append(m_fs.LongTimeFormat.u16(), level + 1);
-                }
-                break;
-            case u'A':
-                if (StartsNoCase(format, i, "AM/PM"))
-                {
-                    m_out.append(format, i + (m_parts.hour >= 12 ? 3 : 0), 2);
-                    count = 5;
-                }
-                else if (StartsNoCase(format, i, "A/P"))
-                {
-                    m_out += format[i + (m_parts.hour >= 12 ? 2 : 0)];
-                    count = 3;
-                }
-                else if (StartsNoCase(format, i, "AMPM"))
-                {
-                    m_out += (m_parts.hour < 12 ? m_fs.TimeAMString : m_fs.TimePMString).u16();
-                    count = 4;
-                }
-                else if (StartsNoCase(format, i, "AAAA"))
-                {
-                    m_out += m_fs.LongDayNames[m_parts.dayOfWeek - 1].u16();
-                    count = 4;
-                }
-                else if (StartsNoCase(format, i, "AAA"))
-                {
-                    m_out += m_fs.ShortDayNames[m_parts.dayOfWeek - 1].u16();
-                    count = 3;
-                }
-                else
-                    m_out += starter;
-                break;
-            case u'/':
-                if (m_fs.DateSeparator) m_out += m_fs.DateSeparator;
-                break;
-            case u':':
-                if (m_fs.TimeSeparator) m_out += m_fs.TimeSeparator;
-                break;
-            case u'\'':
-            case u'"':
-            {
-                size_t end = format.find(starter, i + 1);
-                if (end == std::u16string::npos) end = format.size();
-                m_out.append(format, i + 1, end - i - 1);
-                count = end - i + 1;
-                break;
-            }
-            default:
-                m_out += starter;
-                break;
-            }
-            i += count;
-        }
-    }
-
-    const std::u16string& Result() const { return m_out; }
-
-private:
-    // Whether an AM/PM specifier follows before the next hour specifier.
-    static bool TwelveHourAhead(const std::u16string& format, size_t from)
-    {
-        bool quoted = false;
-        for (size_t p = from; p < format.size(); ++p)
-        {
-            char16_t c = format[p];
-            if (c == u'\'' || c == u'"')
-                quoted = !quoted;
-            else if (!quoted && (c == u'A' || c == u'a'))
-                return StartsNoCase(format, p, "AM/PM") || StartsNoCase(format, p, "A/P") ||
-                       StartsNoCase(format, p, "AMPM");
-            else if (!quoted && (c == u'H' || c == u'h'))
-                return false;
-        }
-        return false;
-    }
-
-    Parts m_parts;
-    const TFormatSettings& m_fs;
-    std::u16string m_out;
-};
-
-// ---- parsing ----
 
 class DateScanner
 {
@@ -422,10 +227,11 @@ public:
             }
             if (yearLength <= 2)
             {
-                y += currentYear / 100 * 100;
-                if (m_fs.TwoDigitYearCenturyWindow > 0 &&
-                    y < static_cast<unsigned>(currentYear) - m_fs.TwoDigitYearCenturyWindow)
-                    y += 100;
+                // The window's years before the current one start the hundred years a two-digit
+                // year falls in: with 50 in 2025, "75" is 1975 and "74" is 2074.
+                const int pivot = currentYear - m_fs.TwoDigitYearCenturyWindow;
+                y += static_cast<unsigned>(std::max(pivot, 0) / 100 * 100);
+                if (m_fs.TwoDigitYearCenturyWindow > 0 && static_cast<int>(y) < pivot) y += 100;
             }
         }
         else
@@ -612,6 +418,12 @@ void DecodeDateTime(TDateTime value, unsigned short& year, unsigned short& month
     millisecond = p.msec;
 }
 
+pal::DateTimeFields pal::DecodeDateTimeFields(TDateTime value)
+{
+    const Parts p = Decode(value.Val);
+    return {p.year, p.month, p.day, p.hour, p.min, p.sec, p.msec, p.dayOfWeek};
+}
+
 int TDateTime::DayOfWeek() const
 {
     return Decode(Val).dayOfWeek;
@@ -706,9 +518,17 @@ UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value)
 
 UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value, const TFormatSettings& settings)
 {
-    DateFormatter f(value.Val, settings);
-    f.Append(format.IsEmpty() ? std::u16string(u"C") : format.u16(), 0);
-    return f.Result();
+    const pal::DateTimeFields fields = pal::DecodeDateTimeFields(value);
+    const bool timeOfDay = fields.hour || fields.minute || fields.second;
+    std::u16string out;
+    pal::ReadDateTimeFormat(format.IsEmpty() ? std::u16string_view(u"C") : std::u16string_view(format.u16()),
+                            settings,
+                            [&](const pal::DateTimeFormatPart& part)
+                            {
+                                if (!part.onlyWithTime || timeOfDay)
+                                    pal::AppendDateTimePart(out, part, fields, settings);
+                            });
+    return out;
 }
 
 UnicodeString DateToStr(TDateTime date)

@@ -160,6 +160,7 @@ messagebox.empty_name_message=Nazwa nie może być pusta.
 messagebox.unique_name_message=Ta nazwa jest już na liście.
 messagebox.long_name_message=Nazwa jest dłuższa niż 312 500 bajtów, najwięcej, ile może mieć zapisana wartość.
 messagebox.invalid_date_message=Wpisana data nie istnieje; termin pozostał bez zmian.
+messagebox.invalid_time_message=Wpisana godzina nie istnieje; termin pozostał bez zmian.
 grid.noData=Brak danych
 document_reference=Odnośnik do dokumentu
 is_external=Dokument zewnętrzny

@@ -5,13 +5,52 @@
 #include "platform/controls/date_picker.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_test.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
 {
+
+// The locales the viewer's users type in (scripts/deps.sh generates them).
+const char* const kUserLocales[] = {"C",           "pl_PL.UTF-8", "en_US.UTF-8",
+                                    "de_DE.UTF-8", "en_GB.UTF-8", "sv_SE.UTF-8"};
+
+// The date and time settings of a locale, as the viewer takes them when it starts.
+TFormatSettings UserSettingsOf(const char* locale)
+{
+    testkit::ScopedLocale installed(locale);
+    std::optional<std::string> saved;
+    if (const char* all = std::getenv("LC_ALL")) saved = all;
+    setenv("LC_ALL", locale, 1);
+    TFormatSettings settings = FormatSettings;
+    pal::AssignDateTimeSettings(settings, pal::UserTimeSettings());
+    saved ? setenv("LC_ALL", saved->c_str(), 1) : unsetenv("LC_ALL");
+    return settings;
+}
+
+std::string Iso(TDateTime value)
+{
+    return FormatDateTime(u"yyyy-mm-dd hh:nn:ss", value).utf8();
+}
+
+// "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss".
+TDateTime FromIso(std::string_view text)
+{
+    const auto number = [text](size_t at, size_t length)
+    { return static_cast<unsigned short>(std::stoi(std::string(text.substr(at, length)))); };
+    const TDateTime date = EncodeDate(number(0, 4), number(5, 2), number(8, 2));
+    return text.size() < 19
+               ? date
+               : ComposeDateTime(date, EncodeTime(number(11, 2), number(14, 2), number(17, 2), 0));
+}
 
 class DatePickerTest : public testkit::UiTest
 {
@@ -97,6 +136,7 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     EXPECT_FALSE(picker->TypedValueInvalid());
     input.Type(u"x");
     EXPECT_EQ(picker->DisplayText(), u"31.12.1999");
+    EXPECT_TRUE(picker->TypedValueInvalid()) << "a key that no field takes";
     Snapshot(form, u"date_picker_typed");
     // Left with what makes no date, the fields show the value again: the last one typed whole.
     input.Press(VK_HOME);
@@ -188,25 +228,6 @@ TEST_F(DatePickerTest, ATypedTimeOfDayEndsWithZerosWhereNothingWasTyped)
         EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss.zzz", picker->DateTime()),
                   u"2024-02-29 " + UnicodeString(c.shown) + u".000");
     }
-}
-
-// Only the digit that types the last field to its end tells that the whole date was typed.
-TEST_F(DatePickerTest, TheChangeOfTheLastDigitOfTheLastFieldSaysTheValueWasTypedWhole)
-{
-    std::vector<UnicodeString> whole;
-    picker->OnChange = [&](TObject*)
-    {
-        if (picker->LastFieldTyped()) whole.push_back(picker->DisplayText());
-    };
-    input.Type(u"24.12.2026");
-    EXPECT_EQ(whole, std::vector<UnicodeString>{u"24.12.2026"});
-    input.Press(VK_LEFT);
-    input.Type(u"10");
-    input.Press(VK_END);
-    input.Type(u"20");
-    EXPECT_EQ(whole.size(), 1u) << "a field before the last one, and the year's first two digits";
-    picker->SetDate(EncodeDate(2024, 2, 29));
-    EXPECT_FALSE(picker->LastFieldTyped()) << "a value set is no typing";
 }
 
 TEST_F(DatePickerTest, TheCalendarDropsByKeyAndAClickedDaySetsTheDate)
@@ -381,6 +402,214 @@ TEST_F(DatePickerTest, TheSpinButtonStepsTheSelectedFieldOfATimeOrAnUpDownDate)
     input.Press(VK_F4);
     EXPECT_FALSE(picker->DroppedDown()) << "an up-down date has no calendar";
     Snapshot(form, u"date_picker_updown_checkbox");
+}
+
+// What the field shows is what FormatDateTime writes under the same format, and typed back into a
+// fresh entry it is the value shown, in every locale, for the date and for the time.
+TEST_F(DatePickerTest, WhatTheFieldShowsIsReadBackAsTheValueInEveryLocale)
+{
+    const TDateTime values[] = {
+        EncodeDateTime(2027, 5, 6, 21, 30, 0, 0),    EncodeDateTime(2026, 12, 24, 0, 0, 0, 0),
+        EncodeDateTime(2028, 2, 29, 12, 0, 0, 0),    EncodeDateTime(2030, 1, 1, 9, 5, 7, 0),
+        EncodeDateTime(2099, 12, 31, 23, 59, 59, 0), EncodeDateTime(2000, 10, 10, 12, 59, 1, 0),
+    };
+    const TDateTime other = EncodeDateTime(2001, 2, 3, 4, 5, 6, 0);
+    for (const char* locale : kUserLocales)
+    {
+        pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf(locale));
+        for (TDateTimeKind kind : {dtkDate, dtkTime})
+        {
+            picker->SetKind(kind);
+            picker->SetFormat(u"");
+            const UnicodeString format =
+                kind == dtkDate ? FormatSettings.ShortDateFormat : FormatSettings.LongTimeFormat;
+            for (TDateTime value : values)
+            {
+                picker->SetDateTime(value);
+                const UnicodeString shown = picker->DisplayText();
+                SCOPED_TRACE(std::string(locale) + " " + shown.utf8());
+                EXPECT_EQ(shown.utf8(), FormatDateTime(format, value).utf8());
+                picker->SetDateTime(other);
+                picker->SetSelectedPart(0);
+                input.Type(shown.u16());
+                EXPECT_FALSE(picker->TypedValueInvalid());
+                EXPECT_EQ(Iso(picker->DateTime()), Iso(kind == dtkDate ? ComposeDateTime(value, other)
+                                                                       : ComposeDateTime(other, value)));
+            }
+        }
+    }
+}
+
+// One entry typed into a date with its time to follow (the due date's editor): the date ends at a
+// blank, at a separator after its last field or at its last field typed whole, and typing goes on
+// with the time whether or not the value changed; a year of one or two digits is one of this
+// century; digits after the last field are not taken; a time separator or a designator's letter
+// after nothing but digits takes them for the hours of the date shown; any other key that no field
+// takes, and what makes no date or no time, leaves the entry refused in the part being typed.
+TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
+{
+    struct Case
+    {
+        const char* locale;
+        const char16_t* typed;
+        const char* stored; // null: refused
+        TDateTimeKind refusedIn = dtkDate;
+        const char* shown = "2026-11-15 00:00:00";
+    } cases[] = {
+        {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 10:30:0012", "2027-05-06 10:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 10:30", "2027-05-06 10:30:00", dtkDate, "2026-11-15 21:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:15", "2027-05-06 12:15:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:00 AM", "2027-05-06 00:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:00 PM", "2027-05-06 12:00:00"},
+        {"en_US.UTF-8", u"5/6/27 7:45 pm", "2027-05-06 19:45:00"},
+        {"en_US.UTF-8", u"9:30 PM", "2026-11-15 21:30:00"},
+        {"en_US.UTF-8", u"9:30p", "2026-11-15 21:30:00"},
+        {"en_US.UTF-8", u"11p", "2026-11-15 23:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 13:00", nullptr, dtkTime},
+        {"en_US.UTF-8", u"5/6/2027 0:30 AM", nullptr, dtkTime},
+        {"en_US.UTF-8", u"5/6/2027 9:30 XM", nullptr, dtkTime},
+        {"pl_PL.UTF-8", u"24.12.26 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
+        {"pl_PL.UTF-8", u"01.01.2020 10:30", "2020-01-01 10:30:00", dtkDate, "2020-01-01 00:00:00"},
+        {"pl_PL.UTF-8", u"24.12.26. 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026. 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30:0012", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 10.30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"25:00", nullptr, dtkTime},
+        {"pl_PL.UTF-8", u"24.12.2026 25:00", nullptr, dtkTime},
+        {"pl_PL.UTF-8", u"24.12.2026 10:3x", nullptr, dtkTime},
+        {"pl_PL.UTF-8", u"31.02.2027", nullptr},
+        {"pl_PL.UTF-8", u"31.02.2027 10:30", nullptr},
+        {"pl_PL.UTF-8", u"1.1:30", nullptr},
+        {"pl_PL.UTF-8", u"1.1.202 10:30", nullptr},
+        {"de_DE.UTF-8", u"6.5.27 9:05", "2027-05-06 09:05:00"},
+        {"de_DE.UTF-8", u"24.12.2026 23:59:58", "2026-12-24 23:59:58"},
+        {"de_DE.UTF-8", u"7:05", "2026-11-15 07:05:00"},
+        {"en_GB.UTF-8", u"24/12/26 10:30", "2026-12-24 10:30:00"},
+        {"en_GB.UTF-8", u"6/5/2027 21:30", "2027-05-06 21:30:00"},
+        {"en_GB.UTF-8", u"31/4/27 10:30", nullptr},
+        {"sv_SE.UTF-8", u"2026-12-24 10:30", "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"27-5-6 9:05", "2027-05-06 09:05:00"},
+        {"sv_SE.UTF-8", u"10:30", "2026-11-15 10:30:00"},
+        {"sv_SE.UTF-8", u"2026-12-24 24:00", nullptr, dtkTime},
+        {"C", u"12/24/2026 10:30", "2026-12-24 10:30:00"},
+        {"C", u"12/24/26 22:15", "2026-12-24 22:15:00"},
+        {"C", u"10:30", "2026-11-15 10:30:00"},
+        {"C", u"2/30/2028 10:30", nullptr},
+    };
+    picker->SetTimeAfterDate(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.locale) + " " + UnicodeString(c.typed).utf8());
+        pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf(c.locale));
+        picker->SetKind(dtkDate);
+        picker->SetFormat(u"");
+        picker->SetDateTime(FromIso(c.shown));
+        ASSERT_EQ(Iso(picker->DateTime()), c.shown);
+        input.Type(c.typed);
+        EXPECT_EQ(picker->TypedValueInvalid(), c.stored == nullptr);
+        if (c.stored)
+            EXPECT_EQ(Iso(picker->DateTime()), c.stored);
+        else
+            EXPECT_EQ(picker->Kind(), c.refusedIn) << "refused in the part typed";
+    }
+}
+
+// The drop-down calendar keeps the system's month calendar's keys: the arrows move the focused
+// day, Page Up and Page Down the month, Home and End to the month's ends; Enter picks the day (and
+// goes on with the time where one follows), Escape closes without picking. The month and the
+// weekdays are named in the user's language.
+TEST_F(DatePickerTest, TheCalendarMovesByTheKeysAndEnterPicksTheDay)
+{
+    pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf("de_DE.UTF-8"));
+    picker->SetFormat(u"");
+    input.Press(VK_F4);
+    ASSERT_TRUE(picker->DroppedDown());
+    struct Step
+    {
+        UINT key;
+        const char* focus;
+    } steps[] = {
+        {VK_RIGHT, "2024-03-01"}, {VK_LEFT, "2024-02-29"}, {VK_DOWN, "2024-03-07"},  {VK_UP, "2024-02-29"},
+        {VK_NEXT, "2024-03-29"},  {VK_NEXT, "2024-04-29"}, {VK_PRIOR, "2024-03-29"}, {VK_END, "2024-03-31"},
+        {VK_NEXT, "2024-04-30"},  {VK_HOME, "2024-04-01"}, {VK_UP, "2024-03-25"},    {VK_DOWN, "2024-04-01"},
+    };
+    const auto calendar = [this]() -> TControl*
+    {
+        for (int i = 0; i < form->ControlCount(); ++i)
+            if (form->Controls(i)->ClassName() == u"TPickerCalendar") return form->Controls(i);
+        return nullptr;
+    };
+    for (const Step& step : steps)
+    {
+        input.Press(step.key);
+        ASSERT_TRUE(picker->DroppedDown()) << step.key;
+        // The focused day is drawn highlighted where its cell lies (Monday first, six weeks).
+        const TDateTime focus = FromIso(step.focus);
+        unsigned short y, m, d;
+        DecodeDate(focus, y, m, d);
+        const int cell = (DayOfWeek(EncodeDate(y, m, 1)) + 5) % 7 + d - 1;
+        EXPECT_EQ(testkit::PixelAt(calendar(), 1 + cell % 7 * 24 + 2, 1 + (2 + cell / 7) * 18 + 2),
+                  ColorToRGB(clHighlight))
+            << step.focus;
+    }
+    EXPECT_EQ(changes, 0) << "moving in the calendar picks nothing";
+    EXPECT_EQ(picker->DisplayText(), u"29.02.2024");
+    Snapshot(form, u"date_picker_calendar_keys");
+    input.Press(VK_ESCAPE);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(picker->DisplayText(), u"29.02.2024") << "Escape picks nothing";
+    EXPECT_EQ(form->ActiveControl(), picker);
+
+    picker->SetTimeAfterDate(true);
+    input.Press(VK_F4);
+    input.Press(VK_NEXT);
+    input.Press(VK_RIGHT);
+    input.Press(VK_RETURN);
+    EXPECT_FALSE(picker->DroppedDown());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Iso(picker->DateTime()), "2024-03-30 13:45:00");
+    EXPECT_EQ(picker->Kind(), dtkTime) << "a day picked goes on with the time of day";
+    input.Type(u"10:30");
+    EXPECT_EQ(Iso(picker->DateTime()), "2024-03-30 10:30:00");
+}
+
+// A 12-hour time shows its designator; the designator is typed by the first letter of the locale's
+// text (or "a", "p") and stepped by the arrows like any field.
+TEST_F(DatePickerTest, ATwelveHourTimeShowsAndTakesItsDesignator)
+{
+    pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf("en_US.UTF-8"));
+    picker->SetKind(dtkTime);
+    picker->SetFormat(u"");
+    picker->SetDateTime(EncodeDateTime(2027, 5, 6, 21, 30, 0, 0));
+    EXPECT_EQ(picker->DisplayText().utf8(), "09:30:00 PM");
+    EXPECT_EQ(picker->PartCount(), 7) << "hours, minutes, seconds and the designator, with the text between";
+    input.Press(VK_END);
+    EXPECT_EQ(picker->SelectedPart(), 3);
+    Snapshot(form, u"date_picker_en_US_pm");
+    input.Press(VK_UP);
+    EXPECT_EQ(picker->DisplayText().utf8(), "09:30:00 AM");
+    input.Press(VK_DOWN);
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 21:30:00");
+    input.Type(u"a");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 09:30:00");
+    input.Press(VK_HOME);
+    input.Press(VK_UP);
+    EXPECT_EQ(picker->DisplayText().utf8(), "10:30:00 AM");
+    input.Press(VK_HOME);
+    input.Type(u"12");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:00:00") << "12 without its designator is noon";
+    input.Press(VK_END);
+    input.Type(u"a");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 00:00:00") << "and midnight with AM";
+    input.Press(VK_HOME);
+    input.Type(u"12:15 p");
+    EXPECT_EQ(picker->DisplayText().utf8(), "12:15:00 PM");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:15:00");
 }
 
 } // namespace

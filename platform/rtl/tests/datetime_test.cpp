@@ -199,10 +199,17 @@ TEST(DateTimeText, ToStrAndBack)
     EXPECT_EQ(StrToTime(u"6:30:15 PM", kInvariant).Val, EncodeTime(18, 30, 15, 0).Val);
     EXPECT_EQ(StrToTime(u"12:00 AM", kInvariant).Val, 0.0);
     EXPECT_EQ(StrToTime(u"10:20:30.250", kInvariant).Val, EncodeTime(10, 20, 30, 250).Val);
-    // A two-digit year lands within 50 years of now; a missing year is this year.
+    // A two-digit year lands from 50 years before now to 49 after; a missing year is this year.
     unsigned short y, m, d;
     DecodeDate(StrToDate(u"01.02.03", kPolish), y, m, d);
     EXPECT_EQ(y, 2003);
+    const int now = YearOf(Date());
+    for (int year : {now - 50, now - 1, now, now + 49})
+    {
+        const UnicodeString text = u"1.2." + pal::FromUtf8(std::to_string(year % 100 + 100).substr(1));
+        DecodeDate(StrToDate(text, kPolish), y, m, d);
+        EXPECT_EQ(y, year) << text.utf8();
+    }
     DecodeDate(StrToDate(u"1.2", kPolish), y, m, d);
     EXPECT_EQ(y, YearOf(Date()));
     EXPECT_EQ(m, 2);
@@ -251,6 +258,7 @@ TEST(DateTimeText, Errors)
 } // namespace
 
 // Dates shown to the user follow LC_ALL, else LC_TIME, else LANG; numbers keep their settings.
+// (scripts/deps.sh generates the locales.)
 TEST(UserTimeSettings, FollowTheLocaleVariablesInTheirOrder)
 {
     struct Case
@@ -267,7 +275,7 @@ TEST(UserTimeSettings, FollowTheLocaleVariablesInTheirOrder)
         {nullptr, "en_US.UTF-8", "pl_PL.UTF-8", u"en_US", u"January"},
         {"pl_PL.UTF-8@euro", "en_US.UTF-8", "en_GB.UTF-8", u"pl_PL", u"stycze\u0144"},
         {"", "", "POSIX", u"POSIX", u"January"},
-        {nullptr, nullptr, "de_DE.UTF-8", u"de_DE", u"January"},
+        {nullptr, nullptr, "de_DE.UTF-8", u"de_DE", u"Januar"},
     };
     struct Saved
     {
@@ -291,4 +299,41 @@ TEST(UserTimeSettings, FollowTheLocaleVariablesInTheirOrder)
     }
     for (const Saved& s : saved)
         s.value ? setenv(s.name, s.value->c_str(), 1) : unsetenv(s.name);
+}
+
+// The formats, separators, designators and names of each locale are the C library's, in the class
+// library's specifiers; C keeps the invariant settings.
+TEST(UserTimeSettings, AreTheLocalesOwn)
+{
+    struct Case
+    {
+        const char* locale;
+        const char16_t *date, *time, *shortTime;
+        char16_t dateSeparator;
+        const char16_t *am, *january, *sunday;
+    } cases[] = {
+        {"C", u"MM/dd/yyyy", u"hh:nn:ss", u"hh:nn", u'/', u"AM", u"January", u"Sun"},
+        {"pl_PL.UTF-8", u"dd.MM.yyyy", u"hh:nn:ss", u"hh:nn", u'.', u"", u"stycze\u0144", u"nie"},
+        {"en_US.UTF-8", u"MM/dd/yyyy", u"hh:nn:ss AMPM", u"hh:nn AMPM", u'/', u"AM", u"January", u"Sun"},
+        {"de_DE.UTF-8", u"dd.MM.yyyy", u"hh:nn:ss", u"hh:nn", u'.', u"", u"Januar", u"So"},
+        {"en_GB.UTF-8", u"dd/MM/yy", u"hh:nn:ss", u"hh:nn", u'/', u"am", u"January", u"Sun"},
+        {"sv_SE.UTF-8", u"yyyy-MM-dd", u"hh:nn:ss", u"hh:nn", u'-', u"", u"januari", u"s\u00f6n"},
+    };
+    std::optional<std::string> saved;
+    if (const char* v = std::getenv("LC_ALL")) saved = v;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        const TFormatSettings s = pal::UserTimeSettings();
+        EXPECT_EQ(s.ShortDateFormat, c.date);
+        EXPECT_EQ(s.LongTimeFormat, c.time);
+        EXPECT_EQ(s.ShortTimeFormat, c.shortTime);
+        EXPECT_EQ(s.DateSeparator, c.dateSeparator);
+        EXPECT_EQ(s.TimeSeparator, u':');
+        EXPECT_EQ(s.TimeAMString, c.am);
+        EXPECT_EQ(s.LongMonthNames[0], c.january);
+        EXPECT_EQ(s.ShortDayNames[0], c.sunday);
+    }
+    saved ? setenv("LC_ALL", saved->c_str(), 1) : unsetenv("LC_ALL");
 }
