@@ -463,8 +463,10 @@ void FieldGridView::OpenDueDate(GridCellData& cell)
     picker->SetKind(dtkDate);
     picker->SetTimeAfterDate(true);
     const TDateTime due = m_state.currentTopic->DueDate;
+    // The picker's own text of the date reads back whole (a year of another century included).
+    picker->SetDateTime(due);
+    cell.text = due.Val == 0 ? UnicodeString() : picker->DisplayText();
     picker->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
-    cell.text = due.Val == 0 ? UnicodeString() : DateToStr(due);
     m_state.dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
     m_state.dueDateConfirmed = false;
 }

@@ -32,6 +32,7 @@
 #include "platform/dx/dx_ribbon.h"
 #include "platform/dx/dx_ribbon_popup_menu.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
 #include "platform/testkit/locale_scope.h"
 #include "platform/testkit/ui_test.h"
@@ -799,6 +800,34 @@ TEST_F(DueDateEditorTest, APickedDayGoesOnWithTheTimeOfDay)
     EXPECT_EQ(picker->SelectedPart(), 0);
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val);
+}
+
+// A locale whose dates show a two-digit year: an opening and Enter keep a due date of another
+// century, whose year the picker shows whole.
+TEST_F(DueDateEditorTest, AnOpeningKeepsTheCenturyOfADateShownWithTwoDigits)
+{
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    testkit::ScopedLocale locale("en_GB.UTF-8");
+    pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf("en_GB.UTF-8"));
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    for (const TDateTime due :
+         {EncodeDateTime(1950, 6, 15, 8, 0, 0, 0), EncodeDateTime(2150, 3, 4, 16, 45, 0, 0),
+          EncodeDateTime(2026, 12, 24, 10, 30, 0, 0)})
+    {
+        topic->DueDate = due;
+        Select(topic);
+        TDateTimePicker* picker = OpenDueDate();
+        ASSERT_NE(picker, nullptr);
+        SCOPED_TRACE(picker->DisplayText().utf8());
+        EXPECT_EQ(picker->DateTime().Val, due.Val);
+        input.Press(VK_RETURN);
+        EXPECT_EQ(topic->DueDate.Val, due.Val);
+    }
 }
 
 // Typed key by key, a date goes into its own fields; once it is whole, the time of day follows.

@@ -280,12 +280,24 @@ void DecodeFields(TDateTime value, int (&f)[7])
     std::copy(std::begin(fields), std::end(fields), f);
 }
 
-// A year typed with one or two digits is one of this century.
-int TypedYear(int typed, int digits)
+int ThisCentury()
 {
     unsigned short y, m, d;
     DecodeDate(Date(), y, m, d);
-    return digits <= 2 ? y / 100 * 100 + typed : typed;
+    return y / 100 * 100;
+}
+
+// A year typed with one or two digits is one of this century.
+int TypedYear(int typed, int digits)
+{
+    return digits <= 2 ? ThisCentury() + typed : typed;
+}
+
+// A two-digit year field shows a year of another century with all four digits, so that what the
+// field shows types back to the value.
+bool ShowsTwoDigits(int letters, int year)
+{
+    return letters <= 2 && year / 100 * 100 == ThisCentury();
 }
 
 char16_t Lower(char16_t c)
@@ -381,7 +393,7 @@ UnicodeString TDateTimePicker::PartText(const Part& part) const
         if (part.kind == DateTimePartKind::Year)
         {
             shown = TypedYear(typed, m_entryDigits[index]);
-            if (part.letters <= 2)
+            if (ShowsTwoDigits(part.letters, shown))
                 shown %= 100;
             else
                 width = 4;
@@ -397,7 +409,8 @@ UnicodeString TDateTimePicker::PartText(const Part& part) const
     std::u16string text;
     pal::DateTimeFormatPart p;
     p.kind = part.kind;
-    p.letters = part.letters;
+    p.letters =
+        part.kind == DateTimePartKind::Year && !ShowsTwoDigits(part.letters, value.year) ? 4 : part.letters;
     p.twelveHour = part.twelveHour;
     pal::AppendDateTimePart(text, p, value, FormatSettings);
     return UnicodeString(text);

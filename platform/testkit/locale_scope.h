@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "platform/rtl/user_locale.h"
 
 namespace testkit
 {
@@ -32,6 +36,20 @@ private:
     std::string m_saved;
     bool m_active = false;
 };
+
+// The date and time settings of a locale, as the viewer takes them when it starts (the other
+// settings those of FormatSettings).
+inline TFormatSettings UserSettingsOf(const char* locale)
+{
+    ScopedLocale installed(locale);
+    std::optional<std::string> saved;
+    if (const char* all = std::getenv("LC_ALL")) saved = all;
+    setenv("LC_ALL", locale, 1);
+    TFormatSettings settings = FormatSettings;
+    pal::AssignDateTimeSettings(settings, pal::UserTimeSettings());
+    saved ? setenv("LC_ALL", saved->c_str(), 1) : unsetenv("LC_ALL");
+    return settings;
+}
 
 // What make() gives in the "C" locale, checked to be the same in the Polish one.
 template <typename Make>

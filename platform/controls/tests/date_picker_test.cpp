@@ -23,18 +23,7 @@ namespace
 const char* const kUserLocales[] = {"C",           "pl_PL.UTF-8", "en_US.UTF-8",
                                     "de_DE.UTF-8", "en_GB.UTF-8", "sv_SE.UTF-8"};
 
-// The date and time settings of a locale, as the viewer takes them when it starts.
-TFormatSettings UserSettingsOf(const char* locale)
-{
-    testkit::ScopedLocale installed(locale);
-    std::optional<std::string> saved;
-    if (const char* all = std::getenv("LC_ALL")) saved = all;
-    setenv("LC_ALL", locale, 1);
-    TFormatSettings settings = FormatSettings;
-    pal::AssignDateTimeSettings(settings, pal::UserTimeSettings());
-    saved ? setenv("LC_ALL", saved->c_str(), 1) : unsetenv("LC_ALL");
-    return settings;
-}
+using testkit::UserSettingsOf;
 
 std::string Iso(TDateTime value)
 {
@@ -404,14 +393,16 @@ TEST_F(DatePickerTest, TheSpinButtonStepsTheSelectedFieldOfATimeOrAnUpDownDate)
     Snapshot(form, u"date_picker_updown_checkbox");
 }
 
-// What the field shows is what FormatDateTime writes under the same format, and typed back into a
-// fresh entry it is the value shown, in every locale, for the date and for the time.
+// What the field shows is what FormatDateTime writes under the same format (a two-digit year of
+// another century shows all four digits), and typed back into a fresh entry it is the value shown,
+// in every locale, for the date and for the time.
 TEST_F(DatePickerTest, WhatTheFieldShowsIsReadBackAsTheValueInEveryLocale)
 {
     const TDateTime values[] = {
         EncodeDateTime(2027, 5, 6, 21, 30, 0, 0),    EncodeDateTime(2026, 12, 24, 0, 0, 0, 0),
         EncodeDateTime(2028, 2, 29, 12, 0, 0, 0),    EncodeDateTime(2030, 1, 1, 9, 5, 7, 0),
         EncodeDateTime(2099, 12, 31, 23, 59, 59, 0), EncodeDateTime(2000, 10, 10, 12, 59, 1, 0),
+        EncodeDateTime(1950, 6, 15, 8, 0, 0, 0),     EncodeDateTime(2150, 3, 4, 16, 45, 0, 0),
     };
     const TDateTime other = EncodeDateTime(2001, 2, 3, 4, 5, 6, 0);
     for (const char* locale : kUserLocales)
@@ -428,7 +419,14 @@ TEST_F(DatePickerTest, WhatTheFieldShowsIsReadBackAsTheValueInEveryLocale)
                 picker->SetDateTime(value);
                 const UnicodeString shown = picker->DisplayText();
                 SCOPED_TRACE(std::string(locale) + " " + shown.utf8());
-                EXPECT_EQ(shown.utf8(), FormatDateTime(format, value).utf8());
+                const unsigned short year = pal::DecodeDateTimeFields(value).year;
+                const bool fourDigits = kind == dtkDate && year / 100 != 20;
+                const UnicodeString expected = FormatDateTime(
+                    fourDigits && format.Pos(u"yyyy") == 0
+                        ? StringReplace(format, u"yy", u"yyyy", TReplaceFlags() << rfReplaceAll)
+                        : format,
+                    value);
+                EXPECT_EQ(shown.utf8(), expected.utf8());
                 picker->SetDateTime(other);
                 picker->SetSelectedPart(0);
                 input.Type(shown.u16());
