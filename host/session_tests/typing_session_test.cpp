@@ -2,8 +2,9 @@
 // C and the Polish locale, each input twice, on two topics: a title typed on a field grid scrolled
 // so that the title's row is out of view opens its editor in view; keys typed on after another
 // plugin took back the topic being edited (its due date half typed, a new comment being written)
-// edit no other topic until the user chooses one. Screenshots of each step go to the test output
-// folder. Skipped without DISPLAY or twm.
+// edit no other topic until the user chooses one. Other plugins refresh the window or take back a
+// topic listed above while the user types: what is typed on lands on the topic and field chosen.
+// Screenshots of each step go to the test output folder. Skipped without DISPLAY or twm.
 
 #include <X11/keysym.h>
 
@@ -13,12 +14,14 @@
 
 #include "host/session_tests/desktop_session.h"
 #include "host/talmora_host.h"
+#include "host/tests/refresh_rows.h"
 #include "host/window_app.h"
 #include "model/comment.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/date_time.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -39,7 +42,10 @@ protected:
         m_locale.emplace(GetParam());
         if (!m_locale->Active())
             GTEST_SKIP() << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
-        StartOnTheModel(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL"));
+        // A folder of each test's own: the tests of a locale may run at once, in shards.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        StartOnTheModel(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL") /
+                        test.substr(0, test.find('/')));
     }
     void TearDown() override
     {
@@ -72,10 +78,13 @@ protected:
         EXPECT_TRUE(m_host->SendMessage(sender, "ambrelon.dll", &message));
         return reinterpret_cast<Topic*>(message.payload1);
     }
-    void TakeBack()
+    void TakeBack() { Tell("planner.dll", 0); }
+    // A message of another plugin without payload: type 0 takes its topics back, 3 refreshes.
+    void Tell(const char* sender, int32_t type)
     {
         viewer::PluginMessage message{};
-        EXPECT_TRUE(m_host->SendMessage("planner.dll", "ambrelon.dll", &message));
+        message.type = type;
+        EXPECT_TRUE(m_host->SendMessage(sender, "ambrelon.dll", &message));
         EXPECT_TRUE(Quiet());
     }
     // The topics window opened, or shown again with the topics of now, by its ribbon button.
@@ -128,6 +137,28 @@ protected:
     {
         m_tester->Stroke(keySym);
         ASSERT_TRUE(Quiet());
+    }
+    // A click on the arrow at the end of the grid's scroll bar.
+    void ScrollArrow(TStringGrid* grid, bool down)
+    {
+        RECT bar;
+        GetWindowRect(grid->Handle(), &bar);
+        m_tester->Click(POINT{bar.right - 6, down ? bar.bottom - 6 : bar.top + 6});
+        ASSERT_TRUE(Quiet());
+    }
+    // The grid scrolled with its scroll bar until the row is in view.
+    void ScrollIntoView(TStringGrid* grid, int row)
+    {
+        for (int i = 0; i < 20 && grid->CellRect(1, row).IsEmpty(); ++i)
+            ScrollArrow(grid, row > grid->TopRow());
+        ASSERT_FALSE(grid->CellRect(1, row).IsEmpty()) << "row " << row << " did not come into view";
+    }
+    // A comment on the topic shown, added with the button and typed.
+    void AddComment(const std::string& text)
+    {
+        ClickOn(Control(u"buttonAddComment"));
+        Type(text);
+        Press(XK_Return);
     }
 
     std::optional<desktop::UserLocale> m_locale;
@@ -196,8 +227,10 @@ TEST_P(TypingOnTheDesktopTest, KeysEditOnlyTheFieldAndTheTopicTheUserSees)
         Shot(n + "-4-typed-on-after-the-take-back");
         EXPECT_EQ(mine->Title.utf8(), "Oops");
         EXPECT_EQ(mine->DueDate.Val, 0);
-        // The user chooses the topic left: typing edits it again.
+        // The user chooses the topic left: typing edits it again (on its title, brought into view:
+        // the field grid kept the due date's cell).
         Choose(round - 1);
+        ScrollIntoView(info, 0);
         ClickCell(u"gridInfo", 1, 0);
         Type("Chosen");
         Press(XK_Return);
@@ -224,6 +257,97 @@ TEST_P(TypingOnTheDesktopTest, KeysEditOnlyTheFieldAndTheTopicTheUserSees)
         ASSERT_EQ(mine->Comments.size(), 1u);
         EXPECT_EQ(mine->Comments[0]->CommentText.utf8(), "Existing");
         EXPECT_EQ(mine->Title.utf8(), "Chosen");
+    }
+}
+
+TEST_P(TypingOnTheDesktopTest, TypingGoesOnIntoTheTopicAndFieldChosenThroughRefreshes)
+{
+    using refresh_rows::Edit;
+    const bool c = GetParam()[0] == 'C';
+    const std::string dayFirst = c ? "12/" : "24.", dayRest = c ? "24/2027" : "12.2027";
+    const double due = EncodeDate(2027, 12, 24).Val;
+    int n = 0;
+    for (const refresh_rows::Row& row : refresh_rows::kRows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string shot = "refresh-" + std::to_string(++n);
+        Make("checker.dll", "Checker one");
+        Topic* one = Make("planner.dll", "Planner one");
+        Topic* two = Make("planner.dll", "Planner two");
+        ShowTopics();
+        if (HasFatalFailure()) return;
+        auto* info = Control<TStringGrid>(u"gridInfo");
+        Choose(2);
+        AddComment("Planner two 1");
+        Choose(1);
+        AddComment("Planner one 1");
+        AddComment("Planner one 2");
+        const auto event = [&]
+        {
+            Tell("checker.dll", row.event);
+            Shot(shot + "-after-the-message");
+        };
+        switch (row.edit)
+        {
+        case Edit::DueDate:
+            ScrollIntoView(info, 6);
+            ClickCell(u"gridInfo", 3, 6, true);
+            ASSERT_TRUE(Pump([&] { return Control(u"editDueDate")->Visible(); }));
+            Type(dayFirst);
+            event();
+            Type(dayRest);
+            break;
+        case Edit::Description:
+        case Edit::Title:
+        {
+            const int field = row.edit == Edit::Title ? 0 : 1;
+            ScrollIntoView(info, field);
+            ClickCell(u"gridInfo", 1, field, true);
+            m_tester->Stroke(XK_a, {XK_Control_L});
+            Type("AA");
+            event();
+            Type("ZZ");
+            break;
+        }
+        case Edit::NewComment:
+            ClickOn(Control(u"buttonAddComment"));
+            Type("AA");
+            event();
+            Type("ZZ");
+            break;
+        case Edit::ChosenComment:
+            ClickCell(u"gridComments", 1, 0);
+            event();
+            Type("xyz");
+            break;
+        case Edit::RemoveComments:
+            ClickCell(u"gridComments", 1, 0);
+            OnModal(
+                [&](HWND)
+                {
+                    event();
+                    m_tester->Stroke(XK_Return);
+                });
+            ClickOn(Control(u"buttonRemoveComment"));
+            ASSERT_TRUE(ModalsDone());
+            OnModal([&](HWND) { m_tester->Stroke(XK_Return); });
+            ClickOn(Control(u"buttonRemoveComment"));
+            ASSERT_TRUE(ModalsDone());
+            break;
+        }
+        if (row.edit != Edit::RemoveComments) Press(XK_Return);
+        Shot(shot + "-done");
+        EXPECT_EQ(Control<TStringGrid>(u"gridTopics")->Row(), row.event == 0 ? 0 : 1) << "Planner one's card";
+        EXPECT_EQ(one->Title.utf8(), row.title);
+        EXPECT_EQ(one->Description.utf8(), row.description);
+        EXPECT_EQ(one->DueDate.Val, row.due ? due : 0);
+        EXPECT_EQ(refresh_rows::CommentTexts(*one), row.comments);
+        EXPECT_EQ(two->Title.utf8(), "Planner two");
+        EXPECT_EQ(two->DueDate.Val, 0);
+        EXPECT_EQ(refresh_rows::CommentTexts(*two), "Planner two 1");
+        // The next row starts without these topics.
+        Tell("planner.dll", 0);
+        Tell("checker.dll", 0);
     }
 }
 
