@@ -105,12 +105,13 @@ void Tfrm_topics::EndEditing(bool keep)
     }
     for (ZM_common_grid* grid : {gridInfo, gridComments})
     {
-        TWinControl* editor = grid->getActiveEditor();
+        // Also one hidden with its cell scrolled out of view.
+        TWinControl* editor = grid->getOpenEditor();
         if (!editor) continue;
         // A list still open closes without a choice.
         if (auto* combo = dynamic_cast<TCustomComboBox*>(editor); combo && combo->DroppedDown())
             combo->SetDroppedDown(false);
-        if (editor->Visible()) grid->CheckFinishEditing(editor);
+        grid->CheckFinishEditing(editor);
         // A window that is not active only notes its new active control: the editor is left here.
         if (state.editTopic) editor->Perform(CM_EXIT, 0, 0);
         if (editor->Visible()) editor->SetVisible(false);

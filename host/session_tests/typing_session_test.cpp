@@ -4,11 +4,14 @@
 // plugin took back the topic being edited (its due date half typed, a new comment being written)
 // edit no other topic until the user chooses one. Other plugins refresh the window or take back a
 // topic listed above while the user types: what is typed on lands on the topic and field chosen.
-// Screenshots of each step go to the test output folder. Skipped without DISPLAY or twm.
+// An open editor moves with its cell as the field grid or the comment list scrolls (scroll bar,
+// wheel, page keys), hides with it, and comes back with it. Screenshots of each step go to the test
+// output folder. Skipped without DISPLAY or twm.
 
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -146,12 +149,50 @@ protected:
         m_tester->Click(POINT{bar.right - 6, down ? bar.bottom - 6 : bar.top + 6});
         ASSERT_TRUE(Quiet());
     }
+    // A notch of the wheel over the middle of the grid.
+    void Wheel(TStringGrid* grid, bool down)
+    {
+        m_tester->Click(ScreenCentre(grid), down ? 5 : 4);
+        ASSERT_TRUE(Quiet());
+    }
     // The grid scrolled with its scroll bar until the row is in view.
     void ScrollIntoView(TStringGrid* grid, int row)
     {
         for (int i = 0; i < 20 && grid->CellRect(1, row).IsEmpty(); ++i)
             ScrollArrow(grid, row > grid->TopRow());
         ASSERT_FALSE(grid->CellRect(1, row).IsEmpty()) << "row " << row << " did not come into view";
+    }
+    // The editor is shown on its cell's row (a merged cell spans the row), inside the grid, as both
+    // are on the screen now.
+    static bool OverItsCell(TStringGrid* grid, int col, int row, TWinControl* editor)
+    {
+        const TRect cell = grid->CellRect(col, row);
+        const TPoint topLeft = grid->ClientToScreen(TPoint(cell.left, cell.top));
+        const TPoint client = grid->ClientToScreen(TPoint(0, 0));
+        RECT shown;
+        GetWindowRect(editor->Handle(), &shown);
+        return editor->Visible() && !cell.IsEmpty() && shown.top >= topLeft.y - 1 &&
+               shown.bottom <= topLeft.y + cell.Height() + 1 && shown.left >= client.x - 1 &&
+               shown.right <= client.x + grid->ClientWidth() + 1;
+    }
+    // Scrolls away from the editor's cell step by step: the editor moves with the cell until it
+    // hides with it, and the grid has the keyboard.
+    void ScrollAway(TStringGrid* grid, int row, TWinControl* editor, const std::function<void()>& step,
+                    const std::string& shot)
+    {
+        ASSERT_TRUE(OverItsCell(grid, 1, row, editor)) << "the editor is open over its cell";
+        for (int i = 0; i < 12 && !grid->CellRect(1, row).IsEmpty(); ++i)
+        {
+            step();
+            if (!grid->CellRect(1, row).IsEmpty())
+            {
+                EXPECT_TRUE(OverItsCell(grid, 1, row, editor)) << "step " << i;
+            }
+        }
+        ASSERT_TRUE(grid->CellRect(1, row).IsEmpty()) << "the cell did not leave the view";
+        EXPECT_FALSE(editor->Visible()) << "the editor hid with its cell";
+        EXPECT_TRUE(grid->Focused()) << "the grid has the keyboard";
+        Shot(shot);
     }
     // A comment on the topic shown, added with the button and typed.
     void AddComment(const std::string& text)
@@ -349,6 +390,63 @@ TEST_P(TypingOnTheDesktopTest, TypingGoesOnIntoTheTopicAndFieldChosenThroughRefr
         Tell("planner.dll", 0);
         Tell("checker.dll", 0);
     }
+}
+
+TEST_P(TypingOnTheDesktopTest, AnOpenEditorMovesWithItsCellAsTheViewScrolls)
+{
+    Topic* zebra = Make("user.dll", "Zebra");
+    ShowTopics();
+    if (HasFatalFailure()) return;
+    Choose(0);
+    for (const char* text : {"First comment", "Second comment", "Third comment", "Fourth comment"})
+        AddComment(text);
+    ASSERT_EQ(zebra->Comments.size(), 4u);
+    // Each way of scrolling, on the title in the field grid and on the first comment: the editor
+    // follows its cell and hides with it; the keys typed then bring the cell back into view with
+    // the editor, and go on into it after its caret.
+    auto* info = Control<TStringGrid>(u"gridInfo");
+    auto* list = Control<TStringGrid>(u"gridComments");
+    struct Way
+    {
+        const char* name;
+        std::function<void(TStringGrid*, bool down)> scroll;
+        // The view brought back by scrolling (else by a key typed).
+        bool scrolledBack;
+    };
+    const Way ways[] = {
+        {"scroll-bar", [this](TStringGrid* grid, bool down) { ScrollArrow(grid, down); }, false},
+        {"wheel", [this](TStringGrid* grid, bool down) { Wheel(grid, down); }, true},
+        {"page-keys", [this](TStringGrid*, bool down) { Press(down ? XK_Next : XK_Prior); }, true},
+    };
+    std::string typed;
+    for (const Way& way : ways)
+        for (TStringGrid* grid : {info, list})
+        {
+            const bool comment = grid == list;
+            SCOPED_TRACE(std::string(way.name) + (comment ? " on the comment list" : " on the field grid"));
+            const std::string shot = std::string("scroll-") + way.name + (comment ? "-comment" : "-title");
+            auto* editor = Control<TWinControl>(comment ? u"editComment" : u"editTitle");
+            ScrollIntoView(grid, 0);
+            ClickCell(comment ? u"gridComments" : u"gridInfo", 1, 0, true);
+            ASSERT_TRUE(Pump([&] { return editor->Visible(); }));
+            Press(XK_End);
+            const std::string before = pal::ToUtf8(editor->Text().u16());
+            ScrollAway(
+                grid, 0, editor, [&] { way.scroll(grid, true); }, shot + "-1-out-of-view");
+            const std::string key = way.scrolledBack ? "Xy" : "Mq";
+            if (way.scrolledBack)
+            {
+                for (int i = 0; i < 12 && grid->CellRect(1, 0).IsEmpty(); ++i)
+                    way.scroll(grid, false);
+                EXPECT_TRUE(editor->Focused()) << "the editor took the keyboard back";
+            }
+            Type(key);
+            EXPECT_TRUE(OverItsCell(grid, 1, 0, editor)) << "back in view with its cell";
+            EXPECT_EQ(pal::ToUtf8(editor->Text().u16()), before + key);
+            Shot(shot + "-2-typed-in-view");
+            Press(XK_Return);
+            EXPECT_EQ((comment ? zebra->Comments[0]->CommentText : zebra->Title).utf8(), before + key);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TypingOnTheDesktopTest, ::testing::Values("C", "pl_PL.UTF-8"),

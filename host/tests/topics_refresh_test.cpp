@@ -188,4 +188,29 @@ TEST_F(TopicsRefreshTest, NothingActsOnAnotherTopicUntilTheUserChoosesOne)
     }
 }
 
+TEST_F(TopicsRefreshTest, AnEditorHiddenWithItsCellGoesOnThroughARefreshAndIsKeptWhenLeft)
+{
+    const Three t = Open(0, 0);
+    auto* title = Control<TControl>(u"editTitle");
+    // Typed, its row paged out of view: the editor hides with it, the refresh leaves it, and the
+    // keys typed then bring it back.
+    Run(On("double_click", u"gridInfo", 1, 0) + "key ctrl+a\n" + Type("AA") + "key pagedown\npump\n");
+    ASSERT_TRUE(Grid(u"gridInfo")->CellRect(1, 0).IsEmpty());
+    EXPECT_FALSE(title->Visible());
+    Run(kRefresh + "pump\n");
+    EXPECT_FALSE(title->Visible());
+    EXPECT_EQ(t.one->Title.utf8(), "Planner one") << "nothing stored yet";
+    Run(Type("ZZ"));
+    EXPECT_TRUE(title->Visible());
+    Run("key enter\npump\n");
+    EXPECT_EQ(t.one->Title.utf8(), "AAZZ");
+    // Hidden again, then another topic chosen: the edit goes into its own topic.
+    Run(On("double_click", u"gridInfo", 1, 0) + "key end\n" + Type("!") + "key pagedown\npump\n");
+    ASSERT_FALSE(title->Visible());
+    Run(On("click_control", u"gridTopics", 1, 2));
+    EXPECT_EQ(Current(), t.two);
+    EXPECT_EQ(t.one->Title.utf8(), "AAZZ!");
+    EXPECT_EQ(t.two->Title.utf8(), "Planner two");
+}
+
 } // namespace
