@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gui/comment_painter.h"
+#include "gui/field_grid_view.h"
 #include "gui/frm_topics.h"
 #include "gui/topics_window_state.h"
 #include "model/topic.h"
@@ -60,11 +61,11 @@ void CommentListView::AssignEditors()
 {
     if (!m_state.currentTopic)
     {
-        m_form.gridComments->setColEditors(1, nullptr);
+        SetColumnEditor(m_form.gridComments, 1, nullptr);
         return;
     }
-    m_form.gridComments->setColEditors(0, m_form.editComment);
-    m_form.gridComments->setColEditors(1, m_form.editComment);
+    SetColumnEditor(m_form.gridComments, 0, m_form.editComment);
+    SetColumnEditor(m_form.gridComments, 1, m_form.editComment);
 }
 
 // ---- Comment cells --------------------------------------------------------------------------------
@@ -80,7 +81,7 @@ void CommentListView::gridCommentsOnCellData(TObject*, GridCellData& cell)
     }
     cell.RemoveDrawFlag(GDF_DEFAULT & ~GDF_BACKGROUND);
     cell.text = comment->CommentText;
-    if (!comment->Committed && !(cell.editing && m_state.typingHeld)) cell.EnableEditor();
+    if (!comment->Committed && !(cell.editing && m_state.chosenGone)) cell.EnableEditor();
 }
 
 void CommentListView::gridCommentsOnCellDrawBackground(TObject*, TCanvas* canvas, TRect rect,
@@ -188,10 +189,8 @@ void CommentListView::editCommentOnExit(TObject*, bool&)
 
 void CommentListView::buttonAddCommentOnClick(TObject*)
 {
-    Topic* topic = m_state.currentTopic;
+    Topic* topic = m_state.ChosenTopic();
     if (!topic) return;
-    // A comment added to the topic shown takes what is typed next.
-    m_state.typingHeld = false;
     Comment* comment = m_plugin->CreateCommentForTopic(topic);
     m_plugin->Store()->EditTopic(topic, [comment](Topic& edited) { edited.ActiveComment = comment; });
     m_form.ReloadCurrentTopic();
@@ -213,12 +212,13 @@ void CommentListView::buttonAddCommentOnClick(TObject*)
 
 void CommentListView::buttonRemoveCommentOnClick(TObject*)
 {
-    Comment* comment = GetComment(-1);
+    Topic* topic = m_state.ChosenTopic();
+    Comment* comment = topic ? GetComment(-1) : nullptr;
     // The button is disabled for a committed comment; the rule holds here as well.
-    if (m_state.currentTopic && CanDeleteComment(comment))
+    if (CanDeleteComment(comment))
     {
         // Whatever runs while the question waits may take the comment or its topic away.
-        CommandScope held(*m_plugin, *m_state.currentTopic, *comment);
+        CommandScope held(*m_plugin, *topic, *comment);
         const std::optional<int> yes = held.Loop([&] { return m_form.AskRemoveComment(comment); });
         if (yes && *yes && (comment = held.FindComment()))
         {

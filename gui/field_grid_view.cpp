@@ -85,6 +85,12 @@ GRID_COLUMN kInfoColumns[] = {
 
 } // namespace
 
+void SetColumnEditor(ZM_common_grid* grid, int colId, TWinControl* editor)
+{
+    // Given again, an editor would close without its exit, losing what was typed.
+    if (grid->getColEditors(colId) != editor) grid->setColEditors(colId, editor);
+}
+
 UnicodeString GetGuid(UnicodeString text)
 {
     return RelatedTopicGuid(text);
@@ -99,9 +105,15 @@ void FieldGridView::Init()
 {
     using namespace field_grid;
     ZM_common_grid* grid = m_form.gridInfo;
-    INIT_GRID init = InfoGridInit();
-    grid->init_grid(&init, kInfoColumns);
-    grid->setUseChecks(false);
+    // Built once, on the title: a refresh keeps the cell the user is on and its open editor.
+    const bool first = !m_built;
+    if (first)
+    {
+        INIT_GRID init = InfoGridInit();
+        grid->init_grid(&init, kInfoColumns);
+        grid->setUseChecks(false);
+        m_built = true;
+    }
     const bool empty = !m_plugin->Store() || m_plugin->Store()->GetTopicCount() == 0;
     if (!m_plugin->frm_topics || empty)
     {
@@ -111,7 +123,7 @@ void FieldGridView::Init()
     }
     else
         ResizeGridInfo();
-    FocusCell(kLeftValue, FieldGridRowOf(FieldRowId::Title));
+    if (first) FocusCell(kLeftValue, FieldGridRowOf(FieldRowId::Title));
 }
 
 void FieldGridView::ResizeGridInfo()
@@ -227,7 +239,7 @@ void FieldGridView::gridInfoOnCellData(TObject*, GridCellData& cell)
         cell.SetMergedCell(r == m_form.gridInfo->getRow() && m_form.gridInfo->getCurrentColId() != kLeftName);
     }
     if (!cell.editing) return;
-    if (m_state.typingHeld)
+    if (m_state.chosenGone)
     {
         cell.DisableEditor();
         return;
@@ -238,8 +250,8 @@ void FieldGridView::gridInfoOnCellData(TObject*, GridCellData& cell)
         PostMessageW(m_form.Handle(), WM_INFO_CELL_EDIT, static_cast<WPARAM>(c), static_cast<LPARAM>(r));
         return;
     }
-    // The editor opened on this cell edits this topic.
-    if (CanEditCell(c, r)) m_state.editTopic = m_state.currentTopic;
+    // The editor opened on this cell edits this topic (one open already is only being placed).
+    if (CanEditCell(c, r) && !m_form.gridInfo->getActiveEditor()) m_state.editTopic = m_state.currentTopic;
     if (field->editor == FieldEditor::DueDate && !m_form.editDueDate->Visible()) OpenDueDate(cell);
 }
 
@@ -272,8 +284,8 @@ void FieldGridView::AssignEditors(int row)
     using namespace field_grid;
     if (!m_state.currentTopic)
     {
-        m_form.gridInfo->setColEditors(kLeftValue, nullptr);
-        m_form.gridInfo->setColEditors(kRightValue, nullptr);
+        SetColumnEditor(m_form.gridInfo, kLeftValue, nullptr);
+        SetColumnEditor(m_form.gridInfo, kRightValue, nullptr);
         return;
     }
     if (row == -1) row = m_form.gridInfo->getRow();
@@ -282,8 +294,8 @@ void FieldGridView::AssignEditors(int row)
     if (r && IsDialog(r->left.editor)) return;
     TWinControl* left = r ? Editor(r->left.editor) : nullptr;
     TWinControl* right = r ? (r->spanning ? left : Editor(r->right.editor)) : nullptr;
-    m_form.gridInfo->setColEditors(kLeftValue, left);
-    m_form.gridInfo->setColEditors(kRightValue, right);
+    SetColumnEditor(m_form.gridInfo, kLeftValue, left);
+    SetColumnEditor(m_form.gridInfo, kRightValue, right);
 }
 
 void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSelect)
@@ -304,7 +316,7 @@ void FieldGridView::gridInfoOnSelectCell(TObject*, int col, int row, bool& canSe
 
 void FieldGridView::gridInfoOnBeforeMouseDown(TObject*, TMouseButton button, TShiftState, int x, int y)
 {
-    m_state.typingHeld = false;
+    m_form.ChooseShownTopic();
     if (button != mbLeft) return;
     int col = -1, row = -1;
     m_form.gridInfo->MouseToCell(x, y, col, row);

@@ -19,6 +19,10 @@ class TCustomComboBox;
 class Tfrm_topics;
 class Topic;
 struct TopicsWindowState;
+class ZM_common_grid;
+
+// Gives a column (by id) its editor; one the column holds already is left as it is, open or not.
+void SetColumnEditor(ZM_common_grid* grid, int colId, TWinControl* editor);
 
 // The GUID of a related-topic reference: that of "title (GUID)" whatever the title, or the whole
 // text when it is no such reference (a bare GUID).
@@ -84,4 +88,5 @@ private:
     Tfrm_topics& m_form;
     TopicsWindowState& m_state;
     Plugin* m_plugin;
+    bool m_built = false;
 };

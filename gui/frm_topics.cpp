@@ -158,7 +158,7 @@ Tfrm_topics::Tfrm_topics(Plugin* owner)
     SetupPictureView();
     UpdateView();
     SetWindowCaption();
-    state.currentTopic = nullptr;
+    state.ShowTopic(nullptr);
 }
 
 Tfrm_topics::~Tfrm_topics()
@@ -787,26 +787,30 @@ void Tfrm_topics::SetupShowOnlyImagesView()
 
 void Tfrm_topics::SetCurrentTopic(int row)
 {
-    state.currentTopic = topicList.GetTopic(row);
+    state.ShowTopic(topicList.GetTopic(row));
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::UpdateView()
 {
-    // An open editor's value goes into its topic before the rows show other topics.
-    EndEditing(true);
     state.filter.CreateRegex();
     state.filter.RebuildVector();
     InitGrids();
-    state.currentTopic = topicList.GetTopic(-1);
     ReloadCurrentTopic();
 }
 
 void Tfrm_topics::InitGrids()
 {
-    EndEditing(true);
-    state.currentTopic = topicList.GetTopic(-1);
+    // The topic shown stays, found by its GUID at its row of now, with each grid's cell and an
+    // open editor. When it went, or the search hides it, the topic at the list's row is shown; an
+    // editor still open on a hidden one commits into it first.
+    Topic* shown = state.FindShownTopic();
+    if (!shown) state.ShowTopic(nullptr);
+    const int row = topicList.RowOf(shown);
+    if (row < 0) EndEditing(true);
     topicList.Refill();
+    if (row >= 0) topicList.SelectRowQuietly(row);
+    state.ShowTopic(topicList.GetTopic(-1));
     fieldGrid.Init();
     AssignGridInfoEditor(-1);
 }
@@ -853,7 +857,7 @@ void Tfrm_topics::ReloadCurrentTopic()
 
 void Tfrm_topics::SetButtonsState()
 {
-    Topic* topic = state.currentTopic;
+    Topic* topic = state.ChosenTopic();
     const bool open = topic && !topic->Committed;
     Comment* comment = topic ? commentList.GetComment(-1) : nullptr;
     buttonRemoveTopic->SetEnabled(open);
@@ -874,10 +878,17 @@ void Tfrm_topics::SelectTopic(Topic* topic)
     const int row = topicList.RowOf(topic);
     if (row < 0) return;
     EndEditing(true);
-    state.typingHeld = false;
+    state.chosenGone = false;
     topicList.SelectRowQuietly(row);
-    state.currentTopic = topicList.GetTopic(row);
+    state.ShowTopic(topicList.GetTopic(row));
     ReloadCurrentTopic();
+}
+
+void Tfrm_topics::ChooseShownTopic()
+{
+    if (!state.chosenGone) return;
+    state.chosenGone = false;
+    SetButtonsState();
 }
 
 // ---- Theme ----------------------------------------------------------------------------------------

@@ -200,6 +200,9 @@ public:
     void InitGrids();
     void SetButtonsState();
     void SetCurrentTopic(int row);
+    // The user chose the topic shown (a click on its fields or comments): keys and commands act on
+    // it again.
+    void ChooseShownTopic();
     // The editors of the field grid's row (-1: the current row) and of the comment list.
     void AssignGridInfoEditor(int row);
     void SetupShowOnlyImagesView();

@@ -43,7 +43,7 @@ void Tfrm_topics::BindCommentsAndCommands()
     { commentList.gridCommentsOnSelectCell(sender, col, row, canSelect); };
     gridComments->OnClick = [this](TObject* sender) { commentList.gridCommentsOnClick(sender); };
     gridComments->OnBeforeMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int)
-    { state.typingHeld = false; };
+    { ChooseShownTopic(); };
     editComment->OnEnter = [this](TObject* sender) { commentList.editCommentOnEnter(sender); };
     editComment->OnExit = [this](TObject* sender, bool& value)
     { commentList.editCommentOnExit(sender, value); };
@@ -54,11 +54,11 @@ void Tfrm_topics::BindCommentsAndCommands()
     auto click = [this](void (Tfrm_topics::*handler)(TObject*))
     { return TNotifyEvent([this, handler](TObject* sender) { (this->*handler)(sender); }); };
     buttonAddTopic->OnClick = click(&Tfrm_topics::buttonAddTopicClick);
-    // The same command on the current topic and on the menu's.
+    // The same command on the topic chosen and on the menu's.
     auto onTopic = [this](void (Tfrm_topics::*command)(Topic*), bool menu)
     {
         return TNotifyEvent([this, command, menu](TObject*)
-                            { (this->*command)(menu ? MenuTopic() : state.currentTopic); });
+                            { (this->*command)(menu ? MenuTopic() : state.ChosenTopic()); });
     };
     buttonRemoveTopic->OnClick = onTopic(&Tfrm_topics::RemoveTopic, false);
     buttonMenuRemoveTopic->OnClick = onTopic(&Tfrm_topics::RemoveTopic, true);
@@ -87,9 +87,11 @@ void Tfrm_topics::BindCommentsAndCommands()
 void Tfrm_topics::EndEdits(const std::function<bool(const Topic&)>& goes)
 {
     const auto gone = [&goes](const Topic* topic) { return topic && goes && goes(*topic); };
+    const bool editGoes = gone(state.editTopic), shownGoes = gone(state.currentTopic);
     // What the user types next was meant for the topic that goes, not for the one shown after it.
-    if (gone(state.editTopic) || gone(state.currentTopic)) state.typingHeld = true;
-    EndEditing(!gone(state.editTopic));
+    if (editGoes || shownGoes) state.chosenGone = true;
+    // An editor on a topic that stays is left open: the refresh that follows keeps it.
+    if (!goes || editGoes || shownGoes) EndEditing(!editGoes);
 }
 
 void Tfrm_topics::EndEditing(bool keep)
@@ -103,12 +105,13 @@ void Tfrm_topics::EndEditing(bool keep)
     }
     for (ZM_common_grid* grid : {gridInfo, gridComments})
     {
-        TWinControl* editor = grid->getActiveEditor();
+        // Also one hidden with its cell scrolled out of view.
+        TWinControl* editor = grid->getOpenEditor();
         if (!editor) continue;
         // A list still open closes without a choice.
         if (auto* combo = dynamic_cast<TCustomComboBox*>(editor); combo && combo->DroppedDown())
             combo->SetDroppedDown(false);
-        if (editor->Visible()) grid->CheckFinishEditing(editor);
+        grid->CheckFinishEditing(editor);
         // A window that is not active only notes its new active control: the editor is left here.
         if (state.editTopic) editor->Perform(CM_EXIT, 0, 0);
         if (editor->Visible()) editor->SetVisible(false);
@@ -141,7 +144,7 @@ void Tfrm_topics::RemoveTopic(Topic* asked)
         if (Topic* topic = yes && *yes ? held.Find() : nullptr)
         {
             EndEdits([topic](const Topic& edited) { return &edited == topic; });
-            if (state.currentTopic == topic) state.currentTopic = nullptr;
+            if (state.currentTopic == topic) state.ShowTopic(nullptr);
             plugin->Store()->RemoveTopic(topic);
             plugin->SetViewFromTopic(nullptr);
             auto& visible = state.filter.topics;
@@ -243,7 +246,7 @@ void Tfrm_topics::PopupAbove(TControl* control, TdxRibbonPopupMenu* menu, int ri
 void Tfrm_topics::RunMenu(const std::function<void()>& loop)
 {
     m_menuTopic.reset();
-    if (state.currentTopic) m_menuTopic.emplace(*plugin, *state.currentTopic);
+    if (Topic* topic = state.ChosenTopic()) m_menuTopic.emplace(*plugin, *topic);
     CommandScope(*plugin).Loop(
         [&]
         {

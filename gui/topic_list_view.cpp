@@ -119,8 +119,8 @@ void TopicListView::gridTopicsOnCellDrawBackground(TObject*, TCanvas* canvas, TR
 void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
 {
     m_form.EndEditing(true);
-    m_state.typingHeld = false;
-    m_state.currentTopic = GetTopic(row);
+    m_state.chosenGone = false;
+    m_state.ShowTopic(GetTopic(row));
     m_form.ReloadCurrentTopic();
     // The reload showed the topic's snapshot already, unless one of its comments is active.
     if (m_state.currentTopic && m_state.currentTopic->ActiveComment && m_plugin->Store())
@@ -129,7 +129,7 @@ void TopicListView::gridTopicsOnSelectCell(TObject*, int, int row, bool&)
 
 void TopicListView::gridTopicsOnClick(TObject*)
 {
-    m_state.typingHeld = false;
+    m_form.ChooseShownTopic();
     if (m_state.currentTopic) m_state.currentTopic->ActiveComment = nullptr;
 }
 

@@ -5,11 +5,13 @@
 // window holds it.
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "gui/filter.h"
 #include "gui/topic_painter.h"
 #include "model/comment_file.h"
+#include "plugin/command_scope.h"
 
 class Comment;
 class Plugin;
@@ -17,7 +19,7 @@ class Topic;
 
 struct TopicsWindowState
 {
-    explicit TopicsWindowState(Plugin* plugin) : filter(plugin) {}
+    explicit TopicsWindowState(Plugin* plugin) : filter(plugin), m_plugin(plugin) {}
 
     // The visible topic at a row of the list; null outside them.
     Topic* VisibleTopic(int row) const
@@ -28,8 +30,23 @@ struct TopicsWindowState
     // The topic of the editor being left; null once its edit was ended or dropped.
     Topic* TakeEditTopic() { return std::exchange(editTopic, nullptr); }
 
+    // Makes the topic the one shown (null: none); a refresh finds it again by its GUID.
+    void ShowTopic(Topic* topic)
+    {
+        currentTopic = topic;
+        if (topic)
+            m_shown.emplace(*m_plugin, *topic);
+        else
+            m_shown.reset();
+    }
+    // The topic shown, found again in the store as it is now; null when it went.
+    Topic* FindShownTopic() const { return m_shown ? m_shown->Find() : nullptr; }
+    // The topic that keys and commands act on: the one shown, unless the user has to choose first.
+    Topic* ChosenTopic() const { return chosenGone ? nullptr : currentTopic; }
+
     // The search, and the visible topics it leaves in store order.
     Filter filter;
+    // The topic shown (set through ShowTopic).
     Topic* currentTopic = nullptr;
     SortColumn sortColumn = static_cast<SortColumn>(0);
     SortType sortType = SortType::Ascending;
@@ -43,13 +60,18 @@ struct TopicsWindowState
     // The comment whose text is being edited.
     Comment* editedComment = nullptr;
     bool endingEdits = false;
-    // The topic being edited or shown went: no key opens an editor until the user chooses a topic
-    // (a card, or a click on the field grid or the comment list).
-    bool typingHeld = false;
+    // The topic being edited or shown went: no key and no command acts on the topic shown in its
+    // place until the user chooses one (a card, or a click on the field grid or the comment list).
+    bool chosenGone = false;
     // Esc was pressed in the open value-list combo box: leaving it changes nothing.
     bool comboEscaped = false;
     // The due date shown when its picker opened: leaving it unchanged is no edit, unless the user
     // confirmed it (Enter, or a day picked), which sets an empty due date.
     double dueDateShown = 0;
     bool dueDateConfirmed = false;
+
+private:
+    Plugin* m_plugin;
+    // The topic shown, held by its GUID in its store.
+    std::optional<CommandScope> m_shown;
 };

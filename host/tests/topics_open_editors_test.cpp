@@ -152,8 +152,10 @@ TEST_F(TopicsOpenEditorsTest, KeysTypedOnAfterTheEditedTopicWentEditNoOtherTopic
         ASSERT_EQ(mine->Comments.size(), 1u);
         EXPECT_EQ(mine->Comments[0]->CommentText.utf8(), "Existing");
         EXPECT_EQ(mine->ModifiedDate.Val, 0) << "no edit";
-        // The user chooses the topic: typing edits it again.
+        // The user chooses the topic: typing edits it again (its title brought into view first:
+        // the field grid kept the cell of the due date).
         Select(mine);
+        SendMessageW(Grid(u"gridInfo")->Handle(), WM_VSCROLL, SB_TOP, 0);
         ClickCell(Grid(u"gridInfo"), 1, 0);
         input.Type(u"Chosen");
         input.Press(VK_RETURN);
@@ -215,8 +217,9 @@ TEST_F(TopicsOpenEditorsTest, TheWindowsOwnCommandsLeaveAHalfTypedTitleWithItsTo
 
 TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTopic)
 {
-    // An open title editor commits into its topic (also while the viewer's window is the active
-    // one); an open status list closes without a choice.
+    // An open title editor stays open on its topic (also while the viewer's window is the active
+    // one) and commits into it when left; an open status list stays open, and closes without a
+    // choice at a click elsewhere.
     for (int variant : {0, 1, 2})
     {
         const bool list = variant == 1;
@@ -234,8 +237,8 @@ TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTop
             input.Press(VK_DOWN);
             TakeBack();
             input.Pump();
-            EXPECT_FALSE(combo->Visible());
-            EXPECT_FALSE(combo->DroppedDown());
+            EXPECT_TRUE(combo->Visible());
+            EXPECT_TRUE(combo->DroppedDown()) << "the list stays open";
         }
         else
         {
@@ -247,7 +250,8 @@ TEST_F(TopicsOpenEditorsTest, AnotherPluginTakingATopicAboveKeepsTheEditOnItsTop
                 ASSERT_NE(GetActiveWindow(), window->Handle());
             }
             TakeBack();
-            EXPECT_EQ(edited->Title, u"Typed") << "committed as the list was rebuilt";
+            EXPECT_TRUE(Control<TControl>(u"editTitle")->Visible()) << "the editor stays open";
+            EXPECT_EQ(edited->Title, u"Edited") << "nothing committed by the refresh";
             input.Press(VK_RETURN);
             input.Pump();
         }

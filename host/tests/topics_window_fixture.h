@@ -119,12 +119,14 @@ protected:
         input.Pump();
     }
     // Opens the menu with the button and clicks the item in it; a menu that stays open after the
-    // click is closed with Esc.
+    // click (its item keeps it open) is closed with Esc, which would otherwise reach the window.
     void ChooseFromMenu(const char16_t* button, const char16_t* menuName, const char16_t* itemName)
     {
         auto* menu = Item<TdxBarCustomPopupMenu>(menuName);
         auto* item = Item<TdxBarItem>(itemName);
         ASSERT_TRUE(menu && item);
+        auto* checkButton = dynamic_cast<TdxBarButton*>(item);
+        const bool staysOpen = checkButton && !checkButton->CloseSubMenuOnClick();
         bool opened = false;
         script.OnWindow(
             [&](HWND menuWindow)
@@ -136,7 +138,7 @@ protected:
                 POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
                 ClientToScreen(menuWindow, &p);
                 input.ClickScreen(TPoint(p.x, p.y));
-                if (menu->Visible())
+                if (staysOpen && menu->Visible())
                 {
                     pal::InjectKey(VK_ESCAPE, true);
                     pal::InjectKey(VK_ESCAPE, false);

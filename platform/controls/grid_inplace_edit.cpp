@@ -1,7 +1,5 @@
 #include "platform/controls/grids.h"
 
-#include <algorithm>
-
 #include "platform/controls/grid_axis.h"
 
 // ---- TInplaceEdit ------------------------------------------------------------------------------
@@ -28,6 +26,7 @@ void TInplaceEdit::CreateParams(TCreateParams& params)
 void TInplaceEdit::Move(const TRect& loc)
 {
     UpdateLoc(loc);
+    if (loc.IsEmpty()) return;
     if (!m_shown)
     {
         m_shown = true;
@@ -36,9 +35,20 @@ void TInplaceEdit::Move(const TRect& loc)
     if (m_grid && m_grid->Focused()) SetFocus();
 }
 
+// The editor goes with its cell: out of view it hides (the grid takes the keyboard), its text kept;
+// back in view, in editor mode, it shows over the cell again and takes the keyboard from the grid.
 void TInplaceEdit::UpdateLoc(const TRect& loc)
 {
-    SetBounds(loc.left, loc.top, std::max(loc.Width(), 0), std::max(loc.Height(), 0));
+    if (loc.IsEmpty())
+    {
+        Hide();
+        return;
+    }
+    SetBounds(loc.left, loc.top, loc.Width(), loc.Height());
+    if (m_shown || !m_grid || !m_grid->EditorMode()) return;
+    m_shown = true;
+    SetVisible(true);
+    if (m_grid->Focused()) SetFocus();
 }
 
 void TInplaceEdit::Hide()

@@ -110,8 +110,11 @@ public:
     explicit TInplaceEdit(TComponent* owner);
     TCustomGrid* Grid() const { return m_grid; }
     void SetGrid(TCustomGrid* grid) { m_grid = grid; }
-    // Moves the editor over a cell rectangle (client coordinates of the grid) and shows it.
+    // Moves the editor over a cell rectangle (client coordinates of the grid) and shows it; an
+    // empty one (a cell out of view) hides it.
     void Move(const TRect& loc);
+    // Follows the cell as the grid scrolls or sizes: hidden while it is out of view, shown over it
+    // again in editor mode.
     void UpdateLoc(const TRect& loc);
     void Hide();
     bool Visible() const { return m_shown; }

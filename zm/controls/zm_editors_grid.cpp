@@ -1,6 +1,8 @@
 #include "zm/controls/zm_editors_grid.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include "platform/controls/forms.h"
 #include "platform/rtl/class_registry.h"
@@ -85,6 +87,7 @@ void ZM_editors_grid::setColEditors(int col, TWinControl* editor)
     if (static_cast<int>(colEditors.size()) <= col) colEditors.resize(static_cast<size_t>(col) + 1, nullptr);
     TWinControl* previous = colEditors[static_cast<size_t>(col)];
     colEditors[static_cast<size_t>(col)] = nullptr;
+    if (previous == m_hiddenEditor && previous != editor) m_hiddenEditor = nullptr;
     // An editor another column still holds stays attached.
     if (previous && previous != editor &&
         std::find(colEditors.begin(), colEditors.end(), previous) == colEditors.end())
@@ -106,6 +109,7 @@ TWinControl* ZM_editors_grid::getColEditors(int col) const
 void ZM_editors_grid::RemoveEditor(TWinControl* editor)
 {
     if (!editor) return;
+    if (editor == m_hiddenEditor) m_hiddenEditor = nullptr;
     for (TWinControl*& entry : colEditors)
         if (entry == editor)
         {
@@ -116,6 +120,7 @@ void ZM_editors_grid::RemoveEditor(TWinControl* editor)
 
 void ZM_editors_grid::clearEditorList()
 {
+    m_hiddenEditor = nullptr;
     for (TWinControl* entry : colEditors)
         if (entry) clearGridCapability(entry);
     colEditors.clear();
@@ -132,6 +137,12 @@ TWinControl* ZM_editors_grid::getActiveEditor()
 {
     TWinControl* editor = getEditorForCell(Col(), Row());
     return editor && editor->Visible() ? editor : nullptr;
+}
+
+TWinControl* ZM_editors_grid::getOpenEditor()
+{
+    TWinControl* editor = getEditorForCell(Col(), Row());
+    return editor && (editor->Visible() || editor == m_hiddenEditor) ? editor : nullptr;
 }
 
 bool ZM_editors_grid::isVisible()
@@ -196,8 +207,16 @@ bool ZM_editors_grid::showEditor(int col, int row)
 {
     TWinControl* editor = getEditorForCell(col, row);
     if (editor && EditorMode() && editor->Visible()) return false;
+    const bool hidden = editor && editor == m_hiddenEditor;
     // A key typed on a cell scrolled out of view opens its editor where the user sees it.
     if (editor) ClampInView(TGridCoord{col, row});
+    if (hidden)
+    {
+        // Hidden with its cell, the editor comes back with it: its edit goes on.
+        updateEditorRect();
+        if (lastKey != 0) sendLastPressedKey();
+        return true;
+    }
     if (!prepareEditedCell(col, row, editor)) return true;
     CancelMouseDown();
     if (cellData.IsStateFlag(GCS_UNAVAILABLE) || !cellData.IsStateFlag(GCS_EDITABLE))
@@ -324,13 +343,63 @@ TRect ZM_editors_grid::getEditorRect()
 
 void ZM_editors_grid::updateEditorRect()
 {
-    if (getActiveEditor()) setEditorRect(getEditorRect());
+    TWinControl* editor = getOpenEditor();
+    if (!editor) return;
+    if (CellRect(Col(), Row()).IsEmpty())
+    {
+        hideWithCell(editor);
+        return;
+    }
+    // Shown first: the cell's data is asked for an editor that is open, not one being opened.
+    if (editor == m_hiddenEditor) showWithCell(editor);
+    setEditorRect(getEditorRect());
+}
+
+void ZM_editors_grid::hideWithCell(TWinControl* editor)
+{
+    if (editor == m_hiddenEditor) return;
+    m_hiddenEditor = editor;
+    ZM_grid_capability* capability = getGridCapability(editor);
+    capability->set_quiet(true);
+    TCustomForm* form = GetParentForm(this);
+    if ((editor->Focused() || (form && form->ActiveControl() == editor)) && CanFocus()) Activate(this);
+    editor->SetVisible(false);
+    capability->set_quiet(false);
+}
+
+void ZM_editors_grid::showWithCell(TWinControl* editor)
+{
+    m_hiddenEditor = nullptr;
+    ZM_grid_capability* capability = getGridCapability(editor);
+    capability->set_quiet(true);
+    editor->SetVisible(true);
+    TCustomForm* form = GetParentForm(this);
+    if ((Focused() || (form && form->ActiveControl() == this)) && editor->CanFocus()) Activate(editor);
+    capability->set_quiet(false);
+}
+
+void ZM_editors_grid::bringEditorBack()
+{
+    ClampInView(TGridCoord{Col(), Row()});
+    updateEditorRect();
+}
+
+void ZM_editors_grid::scrollRows(int rows)
+{
+    SetTopRow(TopRow() + rows);
 }
 
 // Hiding the editor and giving the grid the focus runs the editor's exit processing, which may
-// refuse and show the editor again.
+// refuse and show the editor again. An editor hidden with its cell has no focus to give up: its exit
+// processing runs at once.
 bool ZM_editors_grid::CheckFinishEditing(TWinControl* editor)
 {
+    if (editor && editor == m_hiddenEditor)
+    {
+        m_hiddenEditor = nullptr;
+        editor->Perform(CM_EXIT, 0, 0);
+        return !editor->Visible();
+    }
     if (!editor || !editor->Enabled() || !editor->Visible()) return true;
     if (!EditorMode() && !dynamic_cast<TCustomComboBox*>(editor)) return true;
     editor->SetVisible(false);
@@ -440,6 +509,14 @@ void ZM_editors_grid::setValidData(bool value)
 void ZM_editors_grid::charTyped(TMessage& message)
 {
     WORD key = static_cast<WORD>(message.WParam);
+    if (TWinControl* editor = m_hiddenEditor; editor && editor == getOpenEditor())
+    {
+        // The key brings the cell back into view with its editor, and what it types goes into it.
+        bringEditorBack();
+        if (isKeyThatActivateEditor(key) && editor->Visible() && editor->HandleAllocated())
+            SendMessageW(editor->Handle(), WM_CHAR, key, 0);
+        return;
+    }
     lastKey = key;
     if (!m_useKeyPress)
     {
@@ -479,6 +556,17 @@ void ZM_editors_grid::WndProc(TMessage& message)
             return;
         }
         break;
+    case WM_MOUSEWHEEL:
+        if (getOpenEditor())
+        {
+            // Notches as the standard grid counts them, towards the user scrolling down.
+            const int delta = static_cast<short>(HIWORD(message.WParam));
+            const int step = std::abs(delta) >= WHEEL_DELTA ? delta / WHEEL_DELTA : (delta > 0) - (delta < 0);
+            scrollRows(-step);
+            message.Result = 0;
+            return;
+        }
+        break;
     case CM_MOUSEWHEEL:
         if (!getActiveEditor()) Activate(this);
         message.Result = 1;
@@ -487,6 +575,29 @@ void ZM_editors_grid::WndProc(TMessage& message)
         break;
     }
     ZM_standard_grid::WndProc(message);
+}
+
+void ZM_editors_grid::KeyDown(WORD& key, TShiftState shift)
+{
+    if (TWinControl* editor = getOpenEditor())
+    {
+        if (key == VK_PRIOR || key == VK_NEXT)
+        {
+            const int page = std::max(VisibleRowCount(), 1);
+            scrollRows(key == VK_NEXT ? page : -page);
+            key = 0;
+            return;
+        }
+        // A key that would move the cursor brings the hidden editor's cell back into view instead.
+        const WORD moves[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_TAB, VK_F2};
+        if (editor == m_hiddenEditor && std::find(std::begin(moves), std::end(moves), key) != std::end(moves))
+        {
+            bringEditorBack();
+            key = 0;
+            return;
+        }
+    }
+    ZM_standard_grid::KeyDown(key, shift);
 }
 
 void ZM_editors_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -551,5 +662,6 @@ void ZM_editors_grid::RowHeightsChanged()
 void ZM_editors_grid::TopLeftChanged()
 {
     ZM_standard_grid::TopLeftChanged();
+    updateEditorRect();
     if (getActiveEditor()) Invalidate();
 }

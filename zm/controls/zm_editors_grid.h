@@ -7,7 +7,13 @@
 //
 // The class library's editor mode is only a switch here: its in-place edit is never left visible
 // (CanEditShow shows the column's editor instead). Editing means that the current cell's editor
-// control is visible.
+// control is open: visible, or hidden with its cell scrolled out of view.
+//
+// An open editor moves with its cell as the view scrolls (scroll bar, wheel, page keys): while the
+// cell is out of view it is hidden and the grid has the keyboard, its edit going on; it shows again
+// when the cell comes back, or when a key brings the cell back into view (the key goes on into it).
+// While an editor is open the wheel and the page keys scroll the view rather than move the current
+// cell, which would end the edit.
 
 #include <vector>
 
@@ -71,9 +77,13 @@ public:
     // ---- Editing
     // The current cell's editor when it is visible, else null.
     TWinControl* getActiveEditor();
+    // The current cell's editor when it is open: visible, or hidden with its cell out of view.
+    TWinControl* getOpenEditor();
     TRect getEditorRect();
+    // Moves the open editor with its cell: hidden while the cell is out of view, shown over it again
+    // when it comes back.
     void updateEditorRect();
-    // Closes a visible editor before the selection moves; false when its exit refused.
+    // Closes an open editor before the selection moves; false when its exit refused.
     bool CheckFinishEditing(TWinControl* editor);
     // The grid and its parents up to its form are visible.
     bool isVisible();
@@ -113,6 +123,7 @@ protected:
     void WndProc(TMessage& message) override;
     bool CanEditShow() override;
     bool SelectCell(int col, int row) override;
+    void KeyDown(WORD& key, TShiftState shift) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
@@ -124,6 +135,14 @@ protected:
     void charTyped(TMessage& message);
     // Switches the class library's editor mode off.
     void editorModeOff();
+    // The open editor's cell left the view: the editor is hidden, neither left nor entered, and
+    // the grid takes the keyboard. Back in view it shows and takes the keyboard again.
+    void hideWithCell(TWinControl* editor);
+    void showWithCell(TWinControl* editor);
+    // Scrolls the hidden editor's cell back into view, which shows the editor.
+    void bringEditorBack();
+    // Scrolls the view by rows (up when negative), the current cell staying.
+    void scrollRows(int rows);
     // The current cell prepared for its editor (editing set, 0x10 added with an editor); false
     // when the preparation refused.
     bool prepareEditedCell(int col, int row, TWinControl* editor);
@@ -135,5 +154,7 @@ protected:
     WORD lastKey = 0;
     // A press that selects without opening the editor is being handled.
     bool m_pressOnly = false;
+    // The open editor hidden while its cell is out of view.
+    TWinControl* m_hiddenEditor = nullptr;
     std::vector<TWinControl*> colEditors;
 };

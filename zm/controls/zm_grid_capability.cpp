@@ -1,6 +1,7 @@
 #include "zm/controls/zm_grid_capability.h"
 
 #include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/win32/message_box.h"
@@ -49,8 +50,37 @@ void ZM_grid_capability::unhook()
     hooked = false;
 }
 
+bool ZM_grid_capability::scrolls_grid() const
+{
+    if (dynamic_cast<TCustomComboBox*>(control)) return false;
+    auto* picker = dynamic_cast<TDateTimePicker*>(control);
+    return !picker || !picker->DroppedDown();
+}
+
 void ZM_grid_capability::window_proc(TMessage& message)
 {
+    if (quiet && (message.Msg == CM_ENTER || message.Msg == CM_EXIT)) return;
+    // The wheel turned over the grid and the page keys scroll the grid under the editor, which
+    // moves with its cell.
+    if (grid && message.Msg == WM_MOUSEWHEEL && scrolls_grid())
+    {
+        const HWND gridWindow = grid->host_control()->Handle();
+        RECT area;
+        const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        if (GetWindowRect(gridWindow, &area) && PtInRect(&area, at))
+        {
+            message.Result = SendMessageW(gridWindow, WM_MOUSEWHEEL, message.WParam, message.LParam);
+            return;
+        }
+    }
+    if (grid && message.Msg == WM_KEYDOWN && (message.WParam == VK_PRIOR || message.WParam == VK_NEXT) &&
+        scrolls_grid())
+    {
+        WORD page = static_cast<WORD>(message.WParam);
+        grid->host_key_down(page, KeyboardStateToShiftState());
+        message.Result = 0;
+        return;
+    }
     if (grid && message.WParam == VK_TAB)
     {
         if (message.Msg == CM_WANTSPECIALKEY)

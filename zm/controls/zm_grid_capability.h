@@ -46,6 +46,9 @@ public:
     bool key_press(WideChar& key);
     // After an allowed exit: hidden, the grid moves its cursor on.
     void do_exit();
+    // While set, the control is neither entered nor left (CM_ENTER, CM_EXIT): the grid hides it
+    // with its cell scrolled out of view and shows it again, its edit going on.
+    void set_quiet(bool value) { quiet = value; }
 
     static bool BeepOnEnter;
 
@@ -58,10 +61,14 @@ private:
 
     ZM_editor_host* grid = nullptr;
     TWinControl* control;
+    // The wheel and the page keys scroll the grid (unless the control's own list is down).
+    bool scrolls_grid() const;
+
     WORD key = 0;
     TShiftState shift;
     Closure<void(TMessage&)> savedWindowProc;
     bool hooked = false;
+    bool quiet = false;
 };
 
 // Whether a typed character opens a grid cell's editor: Backspace and every printable character,

@@ -360,6 +360,35 @@ TEST_F(GridTest, AClickOnTheCurrentCellOpensTheEditorAClickElsewhereMoves)
     EXPECT_EQ(grid->InplaceEditor()->BoundsRect(), grid->CellRect(2, 3));
 }
 
+TEST_F(GridTest, TheEditorGoesWithItsCellOutOfViewAndBack)
+{
+    grid->SetOptions(grid->Options() << goEditing);
+    input.Press(VK_DOWN);
+    input.Press(VK_DOWN);
+    input.Press(VK_F2);
+    input.Type(u"typed");
+    TInplaceEdit* editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor->Focused());
+    // Moved with its cell while the cell shows.
+    SendMessageW(grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_EQ(grid->TopRow(), 2);
+    EXPECT_EQ(editor->BoundsRect(), grid->CellRect(1, 3));
+    // Hidden with it, the grid taking the keyboard; the edit goes on.
+    SendMessageW(grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    ASSERT_TRUE(grid->CellRect(1, 3).IsEmpty());
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_TRUE(grid->EditorMode());
+    // Back in view, shown over it with the keyboard and the text typed.
+    SendMessageW(grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_TRUE(editor->Focused());
+    EXPECT_EQ(editor->BoundsRect(), grid->CellRect(1, 3));
+    input.Type(u"!");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(grid->Cells(1, 3), u"1,3typed!") << "F2 put the caret after the cell's text";
+}
+
 TEST_F(GridTest, AClickGivesOneOnClickAndADoubleClickOneOnDblClick)
 {
     int clicks = 0, doubleClicks = 0;

@@ -2,10 +2,13 @@
 // and by a double click; Enter, Tab, Esc and the arrows leaving an editor and moving to the next
 // editable cell with OnSelectNextCell; exit handlers keeping the focus; overwrite typing; the
 // multi-line editor growing its row; the combo box and the date picker over a cell; the editor
-// list with its refusals; a key on a cell out of view scrolling it in first.
+// list with its refusals; a key on a cell out of view scrolling it in first; an open editor moving
+// with its cell as the view scrolls, hidden with it and brought back.
 
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -218,6 +221,94 @@ TEST_F(EditorsGridTest, AKeyOnACellOutOfViewBringsItIntoViewWithItsEditor)
                       TRect(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1));
             input.Press(VK_ESCAPE);
             ASSERT_FALSE(edit->Visible());
+        }
+}
+
+TEST_F(EditorsGridTest, AnOpenEditorMovesWithItsCellAndHidesWithIt)
+{
+    grid->SetRowCount(30);
+    ShowGrid(1, 2);
+    // Each way of scrolling (by a step, down or up), and each way back once the cell is out of
+    // view: a letter typed, the view scrolled back, a key that would move the cursor, a click on
+    // another cell (which ends the edit).
+    const struct
+    {
+        const char* name;
+        std::function<void(bool down)> scroll;
+    } ways[] = {
+        {"scroll bar",
+         [this](bool down)
+         {
+             SendMessageW(grid->Handle(), WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+             input.Pump();
+         }},
+        {"wheel", [this](bool down) { input.Wheel(grid, down ? -1 : 1); }},
+        {"page keys", [this](bool down) { input.Press(down ? VK_NEXT : VK_PRIOR); }},
+    };
+    enum class Back
+    {
+        Typed,
+        Scrolled,
+        Key,
+        ClickElsewhere,
+    };
+    for (const auto& way : ways)
+        for (Back back : {Back::Typed, Back::Scrolled, Back::Key, Back::ClickElsewhere})
+        {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(static_cast<int>(back)));
+            texts.clear();
+            grid->SetTopRow(1);
+            grid->SetCol(1);
+            grid->SetRow(2);
+            input.Type(u"x");
+            ASSERT_TRUE(edit->Visible());
+            input.Wheel(after, -1);
+            EXPECT_EQ(grid->TopRow(), 1) << "the wheel turned over another control scrolls no grid";
+            for (int i = 0; i < 30 && !grid->CellRect(1, 2).IsEmpty(); ++i)
+            {
+                const TRect cell = grid->CellRect(1, 2);
+                EXPECT_EQ(edit->BoundsRect(),
+                          TRect(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1));
+                way.scroll(true);
+            }
+            ASSERT_TRUE(grid->CellRect(1, 2).IsEmpty());
+            EXPECT_FALSE(edit->Visible());
+            EXPECT_TRUE(grid->Focused()) << "the grid has the keyboard";
+            EXPECT_EQ(texts.count({1, 2}), 0u) << "the edit goes on";
+            EXPECT_EQ(Cursor(), std::make_pair(1, 2));
+            switch (back)
+            {
+            case Back::Typed:
+                input.Type(u"y");
+                break;
+            case Back::Scrolled:
+                for (int i = 0; i < 30 && grid->CellRect(1, 2).IsEmpty(); ++i)
+                    way.scroll(false);
+                EXPECT_TRUE(edit->Focused()) << "the editor has the keyboard again";
+                input.Type(u"y");
+                break;
+            case Back::Key:
+                input.Press(VK_DOWN);
+                EXPECT_EQ(Cursor(), std::make_pair(1, 2)) << "the cursor stays";
+                input.Type(u"y");
+                break;
+            case Back::ClickElsewhere:
+            {
+                const TPoint p = CellCentre(1, grid->TopRow());
+                input.Click(grid, p.x, p.y);
+                EXPECT_EQ(texts[std::make_pair(1, 2)], u"x") << "the edit ended through its exit";
+                EXPECT_FALSE(edit->Visible());
+                input.Wait(GetDoubleClickTime() + 10);
+                continue;
+            }
+            }
+            ASSERT_TRUE(edit->Visible());
+            const TRect cell = grid->CellRect(1, 2);
+            EXPECT_EQ(edit->BoundsRect(),
+                      TRect(cell.left - 1, cell.top - 1, cell.right + 1, cell.bottom + 1));
+            EXPECT_EQ(edit->Text(), u"xy");
+            input.Press(VK_RETURN);
+            EXPECT_EQ(texts[std::make_pair(1, 2)], u"xy");
         }
 }
 
