@@ -101,11 +101,11 @@ FieldGridView::FieldGridView(Tfrm_topics& form, TopicsWindowState& state, Plugin
 {
 }
 
-void FieldGridView::Init()
+void FieldGridView::Init(bool keepCell)
 {
     using namespace field_grid;
     ZM_common_grid* grid = m_form.gridInfo;
-    // Built once, on the title: a refresh keeps the cell the user is on and its open editor.
+    // Built once: a refresh keeps the cell the user is on and its open editor.
     const bool first = !m_built;
     if (first)
     {
@@ -123,7 +123,14 @@ void FieldGridView::Init()
     }
     else
         ResizeGridInfo();
-    if (first) FocusCell(kLeftValue, FieldGridRowOf(FieldRowId::Title));
+    if (first || !keepCell) FocusTitle();
+}
+
+void FieldGridView::FocusTitle()
+{
+    const int row = FieldGridRowOf(FieldRowId::Title);
+    m_form.gridInfo->SetTopRow(row);
+    FocusCell(field_grid::kLeftValue, row);
 }
 
 void FieldGridView::ResizeGridInfo()

@@ -33,8 +33,10 @@ class FieldGridView
 public:
     FieldGridView(Tfrm_topics& form, TopicsWindowState& state, Plugin* plugin);
 
-    // Fills the grid anew, the first value current.
-    void Init();
+    // Fills the grid: built once, on the title. A refresh of the topic shown keeps the user's cell
+    // (keepCell); another topic shown puts its title current and in view.
+    void Init(bool keepCell);
+    void FocusTitle();
     // The value columns take the free width, or keep their own where it is narrow.
     void ResizeGridInfo();
     // Makes a cell current (no selection events) with its row's editors.

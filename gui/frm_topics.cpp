@@ -811,7 +811,7 @@ void Tfrm_topics::InitGrids()
     topicList.Refill();
     if (row >= 0) topicList.SelectRowQuietly(row);
     state.ShowTopic(topicList.GetTopic(-1));
-    fieldGrid.Init();
+    fieldGrid.Init(row >= 0);
     AssignGridInfoEditor(-1);
 }
 

@@ -131,6 +131,8 @@ void Tfrm_topics::buttonAddTopicClick(TObject*)
     state.filter.topics.push_back(topic);
     InitGrids();
     SelectTopic(topic);
+    // The new topic opens on its title.
+    fieldGrid.FocusTitle();
     plugin->UpdateTopicButtonCaption();
 }
 

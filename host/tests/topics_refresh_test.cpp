@@ -213,4 +213,23 @@ TEST_F(TopicsRefreshTest, AnEditorHiddenWithItsCellGoesOnThroughARefreshAndIsKep
     EXPECT_EQ(t.two->Title.utf8(), "Planner two");
 }
 
+// A refresh keeps the field grid's cell and its scroll; a new topic opens on its title, in view.
+TEST_F(TopicsRefreshTest, ARefreshKeepsTheFieldGridsCellAndANewTopicOpensOnItsTitle)
+{
+    Open(0, 0);
+    TStringGrid* grid = Grid(u"gridInfo");
+    Run(On("click_control", u"gridInfo", 3, 6) + "key pagedown\npump\n");
+    const int col = grid->Col(), row = grid->Row(), top = grid->TopRow();
+    ASSERT_GT(top, 0) << "the grid scrolled";
+    Run(kRefresh + "pump\n");
+    EXPECT_EQ(grid->Col(), col);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->TopRow(), top);
+    Run("click_control frm_topics/buttonAddTopic\npump\n");
+    EXPECT_EQ(Current(), TopicAt(3));
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_FALSE(grid->CellRect(1, 0).IsEmpty()) << "the title in view";
+}
+
 } // namespace
