@@ -1,6 +1,4 @@
-// Writing a zip archive of 6,000 entries against zlib's deflate of the same bytes (each entry
-// deflated on its own and written to a file, as the archive does). Prints both times and the
-// ratio. Build type Release for figures that mean anything.
+// bench_zip_write: the archive writer against deflating the same bytes alone. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <zlib.h>
 
 #include "archive/zip_write_file.h"
+#include "platform/testkit/bench_help.h"
 
 namespace
 {
@@ -88,8 +87,20 @@ double WriteZip(const std::vector<std::string>& entries, const std::string& path
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_zip_write [entries]   (default 6000)
+
+Writing a zip archive of 6,000 entries (markup-like texts and picture-like
+bytes, as a BCF archive of 2,000 topics holds them) through the archive writer,
+against zlib's deflate of the same bytes (each entry deflated on its own and
+written to a file, as the archive does). Prints both times, best of 5 rounds,
+and the ratio (target: at most 1.15). Built with the tests; build Release to
+measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     size_t count = argc > 1 ? std::stoul(argv[1]) : 6000;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ambrelon-zip-bench-" + std::to_string(getpid()));

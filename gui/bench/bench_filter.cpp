@@ -1,6 +1,4 @@
-// Times the topics window's search over a store of 10,000 topics of 5 comments each: a two-word
-// search with a wildcard (compiling the expression and rebuilding the visible topics), as the
-// median of the repeats, on one core. Usage: bench_filter [repeats].
+// bench_filter: the topics window's search over 10,000 topics. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include "gui/bench/bench_text.h"
 #include "gui/filter.h"
 #include "model/topic.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
@@ -30,8 +29,18 @@ double Milliseconds(std::chrono::steady_clock::duration d)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_filter [repeats]   (default 21)
+
+The topics window's search over a store of 10,000 topics of 5 comments each: a
+two-word search with a wildcard (compiling the expression and rebuilding the
+visible topics), as the median of the repeats, on one core; it must stay under
+20 ms. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     TempDirectory folder("ambrelon-bench-filter");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

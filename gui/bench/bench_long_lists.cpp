@@ -1,13 +1,4 @@
-// Time and peak memory of a status of 1, 2, 4, 8 and 16 MiB of characters, one run without blanks and
-// words with Polish letters, that the user's "default.cfg" holds and a topic has: reading the file (the
-// plugin object made, its lists copied into a new store), opening the topics window on that topic (its list
-// painted, the topic shown with its fields) and opening the editor of the status list (its grid painted).
-// A status longer than a saved value may hold (312,500 bytes of UTF-8) sets the file aside: the built-in
-// lists are used and the topic gets the last of them; the first row is a status of just that size, which is
-// read. Each in milliseconds of this thread's processor time, the best of the rounds, each round a process of
-// its own (the file written afresh before it); and the peak resident memory above the process's base over the
-// three steps. The times per MiB, and the memory each MiB more adds, stay flat when the costs grow in
-// proportion to the text. Usage: bench_long_lists [rounds] [largest MiB].
+// bench_long_lists: the topics window when "default.cfg" holds a long status. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +13,7 @@
 #include "model/default_config.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/testkit/temp_folder.h"
@@ -105,8 +97,27 @@ bool Measure(Figures& figures)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_long_lists [rounds] [largest MiB]   (default 3 16)
+
+A status of as many characters as a saved value holds (312,500 bytes of UTF-8),
+then of 1, 2, 4, 8 and 16 MiB of characters, that the user's "default.cfg"
+holds and a topic has; one run without blanks, then words with Polish letters.
+A status longer than a saved value may hold sets the file aside: the built-in
+lists are used and the topic gets the last of them. Measured: reading the file
+(the plugin object made, its lists copied into a new store), opening the topics
+window on that topic (its list painted, the topic shown with its fields) and
+opening the editor of the status list (its grid painted), each in milliseconds
+of this thread's processor time, the best of the rounds, each round a process
+of its own (the file written afresh before it); and the peak resident memory
+above the process's base over the three steps. The times per MiB, and the
+memory each MiB more adds, stay flat when the costs grow in proportion to the
+text. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const long largest = argc > 2 ? std::atol(argv[2]) : 16;
     TempDirectory folder("ambrelon-bench-long-lists");

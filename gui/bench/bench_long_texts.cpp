@@ -1,9 +1,4 @@
-// Time and peak memory of the topics window on texts of one long run without blanks: a topic whose
-// title, description and author, and a comment whose text and author, are each n characters long,
-// for n of 64 KiB, 1 MiB and 9 MiB. For each: opening the window on it (the list painted, the
-// topic shown with its fields and comment), and one more paint of the list, in milliseconds of
-// this thread's processor time, and the process's peak resident memory over that size's run.
-// Usage: bench_long_texts [largest size in KiB].
+// bench_long_texts: the topics window on texts of one long run. What it measures: kHelp (--help).
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +10,7 @@
 #include "model/comment.h"
 #include "model/topic.h"
 #include "platform/controls/forms.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_driver.h"
@@ -62,8 +58,21 @@ Figures Measure(size_t length)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_long_texts [largest KiB]   (default 9216)
+
+Time and peak memory of the topics window on texts of one long run without
+blanks: a topic whose title, description and author, and a comment whose text
+and author, are each 64 KiB, 1 MiB and 9 MiB long (up to the largest size
+given). For each: opening the window on it (the list painted, the topic shown
+with its fields and comment) and one more paint of the list, in milliseconds of
+this thread's processor time, and the process's peak resident memory over that
+size's run. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const long largest = argc > 1 ? std::atol(argv[1]) : 9 * 1024;
     TempDirectory folder("ambrelon-bench-long-texts");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

@@ -1,7 +1,4 @@
-// Times the topics window with a store of 10,000 topics against one of 100 (5 comments each, a
-// snapshot each): opening the window, painting the topic list, scrolling it a page and typing one
-// more character into the search box; medians of the repeats in milliseconds of this thread's
-// processor time, and the ratio of the two stores. Usage: bench_topics_window [repeats].
+// bench_topics_window: the topics window with 10,000 topics against 100. What it measures: kHelp (--help).
 
 #include <cairo.h>
 
@@ -20,6 +17,7 @@
 #include "model/topic.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/ui_hooks.h"
@@ -119,8 +117,19 @@ Figures Measure(unsigned topics, int repeats)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_topics_window [repeats]   (default 5)
+
+The topics window with a store of 10,000 topics against one of 100 (5 comments
+and a snapshot each): opening the window, painting the topic list, scrolling it
+a page and typing one more character into the search box. Prints the medians of
+the repeats in milliseconds of this thread's processor time, and the ratio of
+the two stores. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TempDirectory folder("ambrelon-bench-topics-window");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

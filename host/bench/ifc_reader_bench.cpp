@@ -1,9 +1,4 @@
-// Time and peak memory of reading a large IFC model: writes a generated model of the given size
-// (100 MB unless told otherwise) with storeys, walls with openings, doors, ducts with ports and the
-// geometry lines that make up the bulk of real files, then reads it in a child process, once with
-// the reader alone and once through the host's open. Not run by CTest; build it in an optimised
-// build for figures that mean anything:
-//   bench_ifc_reader [MEGABYTES] [FOLDER]
+// bench_ifc_reader: time and peak memory of reading a large IFC model. What it measures: kHelp (--help).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +16,7 @@
 
 #include "host/ifc_model.h"
 #include "host/talmora_host.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/resident_peak.h"
 
 namespace
@@ -160,8 +156,20 @@ void Measure(const char* name, uint64_t fileBytes, const std::function<size_t()>
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_ifc_reader [MEGABYTES] [FOLDER]   (default 100, the temporary folder)
+
+Time and peak memory of reading a large IFC model: writes a generated model of
+that size into FOLDER (storeys, walls with openings, doors, ducts with ports
+and the geometry lines that make up the bulk of real files), then reads it in a
+child process, once with the reader alone and once through the host's open,
+and removes it. Built with the tests, not run by CTest; build Release to
+measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100;
     std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     std::string path = (folder / ("bench-" + std::to_string(getpid()) + ".ifc")).string();

@@ -1,12 +1,4 @@
-// Saving and loading the own topics document of a store (5 comments per topic, labels, document
-// references, components) against libxml2 alone serialising and parsing the same document: the
-// same tree written through libxml2's output callbacks into the same kind of stream, the same
-// bytes parsed with the same options. Prints both ratios and the time per topic for growing stores
-// (linear growth keeps it flat).
-//   bench_own_document [--rounds N] [--write FILE] [topics...]
-//   (default 1000 10000 20000, medians of 8 rounds; --write keeps the document of the last size)
-// Instruction counts: model/bench/document_instructions.sh runs one round under callgrind, which
-// counts the four Phase functions alone.
+// bench_own_document: the own topics document against libxml2 alone. What it measures: kHelp (--help).
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -29,6 +21,7 @@
 #include "model/topic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/stream_bytes.h"
 #include "platform/xml/xml_document.h"
 
@@ -251,8 +244,27 @@ Times Measure(int topics, int rounds, const char* writeTo)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_own_document [--rounds N] [--write FILE] [topics...]
+       (default 1000 10000 20000 topics, medians of 8 rounds; --write keeps the
+       document of the last size in FILE)
+
+Saving and loading the own topics document ("comments.xml") of a store (5
+comments per topic, labels, document references, components) against libxml2
+alone serialising and parsing the same document: the same tree written through
+libxml2's output callbacks into the same kind of stream, the same bytes parsed
+with the same options. Prints both ratios (limit 2) and the time per topic for
+each size (flat when growth is linear), as medians of wall and processor time.
+Built with the tests; build Release to measure.
+
+Instruction counts: model/bench/document_instructions.sh BUILD_DIR [topics...]
+runs the rounds under callgrind, which counts only inside the four phases, and
+gives the same ratios in instructions.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     // Freed memory stays in the process, so that no round pays for the pages of the one before.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);

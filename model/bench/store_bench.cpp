@@ -1,6 +1,4 @@
-// The topic store with 10,000 topics of 5 comments each: creating them, finding each by GUID (and
-// missing ones), and sorting by every key in both directions. Prints milliseconds.
-//   bench_model [topics]   (default 10000)
+// bench_model: the topic store's speed. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "platform/testkit/bench_help.h"
 
 namespace
 {
@@ -26,8 +25,18 @@ UnicodeString Text(const char16_t* stem, unsigned n)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_model [topics]   (default 10000)
+
+The topic store with 10,000 topics of 5 comments each: creating them, finding
+each by GUID (and as many GUIDs that are absent), and sorting by every key in
+both directions. Prints milliseconds; the slowest sort stays well under 50 ms
+(exit code 1 above it). Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 10000;
     std::mt19937 random(7);
     TLCommentFile store;

@@ -1,21 +1,4 @@
-// The BCF exchange against its floors, at 100 and 1,000 topics of the synthetic BCF 2.1 archive
-// (../shared/tools/gen_bcf.py: 3 comments and 4 viewpoints per topic, 50 KB snapshots):
-//   import: reading the archive into the store, against inflating, CRC-checking and parsing the
-//           same entries with zlib and libxml2 alone; "reader" is the entries read through the
-//           plugin's archive reader alone;
-//   export: writing the imported topics as BCF 2.1, against deflating the same entries' bytes
-//           (pictures copied: they do not shrink) into a file that replaces the previous one as
-//           safely as a save does; "replace" is that last step (flush to disk, rename), which both
-//           pay and which costs the same whatever writes the bytes.
-// The viewer is absent (its functions answer neutrally), so its work is not counted. Best of a
-// few rounds each; a Release build gives the figures.
-// Then peak memory, each case in a process of its own, as the peak resident size above the
-// process's base: one large entry (a packed model of 64 and 256 MiB written in 4 MiB pieces, as
-// the export packs it), an own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk)
-// loaded and saved again, and BCF archives whose markup names one picture of zeros from many
-// viewpoints (30 MiB from 60, 32 KB on disk; 6 MiB from 300) imported, then exported, saved in the
-// project (its entries kept in memory, as the viewer keeps them) and saved as an own container.
-//   bench_bcf_exchange SHARED_DIR [rounds]
+// bench_bcf_exchange: the BCF import and export against their floors. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +16,7 @@
 #include "archive/tlf_entry.h"
 #include "archive/zip_write_file.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/testkit/no_new_threads.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/win32/message_box.h"
@@ -311,8 +295,38 @@ void SharedPicture(Plugin& plugin, const std::filesystem::path& folder, int view
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_bcf_exchange SHARED_DIR [rounds]   (default 3 rounds)
+
+The BCF exchange against its floors, at 100 and 1,000 topics of the synthetic
+BCF 2.1 archive (SHARED_DIR/tools/gen_bcf.py: 3 comments and 4 viewpoints per
+topic, 50 KB snapshots):
+  import: reading the archive into the store, against inflating, CRC-checking
+          and parsing the same entries with zlib and libxml2 alone (limit 1.5);
+          "reader" is the entries read through the plugin's archive reader
+          alone;
+  export: writing the imported topics as BCF 2.1, against deflating the same
+          entries' bytes (pictures copied: they do not shrink) into a file that
+          replaces the previous one as safely as a save does (limit 1.15);
+          "replace" is that last step (flush to disk, rename), which both pay
+          and which costs the same whatever writes the bytes.
+Best of the rounds each, and the time per topic for each size (flat when growth
+is linear). The viewer is absent (its functions answer neutrally), so its work
+is not counted.
+Then peak memory, each case in a process of its own, as the peak resident size
+above the process's base: one large entry (a packed model of 64 and 256 MiB
+written in 4 MiB pieces, as the export packs it: at most about 4 pieces), an
+own container of 1,100 snapshots of 1 MiB of zeros (1.7 MB on disk) loaded and
+saved again, and BCF archives whose markup names one picture of zeros from many
+viewpoints (30 MiB from 60, 32 KB on disk; 6 MiB from 300) imported, then
+exported, saved in the project (its entries kept in memory, as the viewer keeps
+them) and saved as an own container: about one picture, as it is read once and
+shared. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     if (argc < 2)
     {
         std::fprintf(stderr, "usage: bench_bcf_exchange SHARED_DIR [rounds]\n");

@@ -1,9 +1,4 @@
-// The BCF import of one topic of 64,000 comments whose GUIDs are no GUIDs, against the same comments
-// with GUIDs: each of the former gets a new GUID and the answers to it follow, which must cost about
-// what reading the comment costs (a ratio near 1, within 1.5). A comment that repeats another's GUID
-// is renewed the same way; the third archive repeats each GUID once. Best of a few rounds, the kinds taking
-// turns; a Release build gives the figures.
-//   bench_comment_guids [rounds]
+// bench_comment_guids: comments whose GUIDs are renewed on import. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +10,7 @@
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/win32/module.h"
 #include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
@@ -87,8 +83,20 @@ double Import(Plugin& plugin, const std::string& path)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_comment_guids [rounds]   (default 5)
+
+The BCF import of one topic of 64,000 comments, each answering the one before:
+with GUIDs, with texts that are no GUIDs, and with each GUID repeated once. A
+comment without a GUID of its own gets a new one and the answers to it follow,
+which must cost about what reading the comment costs: those imports stay within
+1.5 times the time of the one with GUIDs. Best of the rounds, the kinds taking
+turns. Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::filesystem::path folder = bench::ScratchFolder("ambrelon-comment-guids-bench");
     static int anchor;

@@ -1,10 +1,4 @@
-// The plugin's entries of a large project: 1,000 topics, each with a 50 KB snapshot, a view state
-// and 3 comments with viewpoints, saved into an own container and loaded back by the plugin
-// object, against the named-entry streams writing and reading the same entries (names and bytes)
-// alone. Prints milliseconds and the ratio (best of the rounds each), first with the threads free,
-// then with every thread of the process on one processor. On one processor the plugin's load
-// varies most from round to round on a busy machine: more rounds give steadier figures.
-//   bench_plugin_storage [topics] [rounds]   (default 1000 8)
+// bench_plugin_storage: the plugin's entries of a large project. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +17,7 @@
 #include "archive/tlf_entry.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/win32/module.h"
 #include "plugin/bench/bench_topics.h"
 #include "plugin/plugin.h"
@@ -153,8 +148,24 @@ void Print(const char* how, const Times& times, double limit)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_plugin_storage [topics] [rounds]   (default 1000 8)
+
+The plugin's entries of a large project: 1,000 topics, each with a 50 KB
+snapshot, a view state and 3 comments with viewpoints, saved into an own
+container and loaded back by the plugin object, against the named-entry streams
+writing and reading the same entries (names and bytes) alone. Prints
+milliseconds and the ratio (best of the rounds each), first with the threads
+free, then with every thread of the process on one processor. The ratio must
+stay at or below 1.3 with the threads free and at or below 1.5 on one processor
+(exit code 2 above). On one processor the plugin's load varies most from round
+to round on a busy machine: more rounds give steadier figures. Built with the
+tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 8;
     const std::filesystem::path folder = bench::ScratchFolder("ambrelon-storage-bench");

@@ -1,7 +1,4 @@
-// The cost of filling the suite's check list box as the check-list picker does (one update, items
-// added, named and ticked) and item by item without an update, for growing counts: the time per
-// item should stay flat. Built with the tests, run by hand (Release build):
-//   check_list_benchmark [largest count]
+// check_list_benchmark: filling the suite's check list box. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +7,7 @@
 
 #include "platform/controls/forms.h"
 #include "platform/dx/cxchecklistbox.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/ui/ui_hooks.h"
 
 namespace
@@ -43,8 +41,18 @@ double Fill(TForm* form, int count, bool inOneUpdate)
 }
 } // namespace
 
+const char kHelp[] = R"(Usage: check_list_benchmark [largest count]   (default 40000, at least 100)
+
+Filling the suite's check list box as the check-list picker does (in one
+update: items added, named and ticked) and item by item without an update, for
+a sixteenth, a quarter and all of the largest count: the time per item should
+stay flat. Built with the tests, run by hand; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const int largest = argc > 1 ? std::max(100, std::atoi(argv[1])) : 40000;
     pal::EnsureApplication();
     TForm* form = TForm::CreateNew(Application);

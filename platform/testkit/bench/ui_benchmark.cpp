@@ -1,6 +1,4 @@
-// The cost of painting and of the message queue: a full repaint of a form with 500 controls, the
-// repaint of a single control on it, and 10,000 posted messages. Built with the tests, run by hand:
-//   ui_benchmark [repaints]
+// ui_benchmark: the cost of painting and of the message queue. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/ui/ui_hooks.h"
 
 namespace
@@ -19,8 +18,20 @@ double Millis(std::chrono::steady_clock::duration d)
 }
 } // namespace
 
+const char kHelp[] = R"(Usage: ui_benchmark [repaints]   (default 20)
+
+The cost of painting and of the message queue: the first show of a form of 500
+controls (100 panels, each with a label, an edit, a button and a check box), a
+full repaint of it, 50 invalidations of one control before a pump (one paint),
+and 10,000 posted messages through the application. Prints milliseconds and
+the WM_PAINT messages per repaint. Built with the tests, run by hand; build
+Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     pal::EnsureApplication();
     TForm* form = TForm::CreateNew(Application);

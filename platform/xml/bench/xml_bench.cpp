@@ -1,6 +1,4 @@
-// Loading and saving large BCF-like markup through the XML document interface, against libxml2
-// alone doing the same work on the same bytes. Prints the times and their ratio.
-//   bench_platform_xml [megabytes]   (default 50)
+// bench_platform_xml: the XML document interface against libxml2 alone. What it measures: kHelp (--help).
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "platform/rtl/memory_stream.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/xml/xmldoc.h"
 
 namespace
@@ -95,8 +94,19 @@ double Interface(const std::string& markup, size_t* written)
 
 } // namespace
 
+const char kHelp[] = R"(Usage: bench_platform_xml [megabytes]   (default 50)
+
+Loading and saving BCF-like markup of that size (topics of 5 comments) through
+the XML document interface, against libxml2 alone doing the same work on the
+same bytes: a warm-up round each, then the best of seven, the two taking turns.
+Prints both times and their ratio, which must stay at or below 1.3 (exit code 1
+above it). Built with the tests; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     // Freed memory stays with the process, so that neither side pays for the other's page faults.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);

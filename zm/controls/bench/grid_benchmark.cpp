@@ -1,13 +1,11 @@
-// The cost of a standard grid follows what is in view: painting, a page down and moving the
-// current row timed for 100 and for 1,000,000 rows, with the ratio of the two (goal: at most
-// 1.5); then marking and clearing every one of the 1,000,000 rows. Built with the tests, run by
-// hand:  grid_benchmark [repeats]
+// grid_benchmark: a standard grid of 100 against 1,000,000 rows. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/controls/forms.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/ui/ui_hooks.h"
 #include "zm/controls/tests/grid_fonts.h"
 #include "zm/controls/zm_standard_grid.h"
@@ -67,8 +65,19 @@ void Compare(ZM_standard_grid* small, ZM_standard_grid* large, int repeats, F&& 
 }
 } // namespace
 
+const char kHelp[] = R"(Usage: grid_benchmark [repeats]   (default 30)
+
+A standard grid's cost follows what is in view: painting, a page down and
+moving the current row, timed for 100 and for 1,000,000 rows, with the ratio of
+the two (goal: at most 1.5; exit code 1 above it); then marking and clearing
+every one of the 1,000,000 rows. Built with the tests, run by hand; build
+Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     pal::EnsureApplication();
     GridFontTable fonts(13, 5);

@@ -1,7 +1,4 @@
-// The cost of a virtual list box follows what is in view: painting, a page down and a jump of the
-// first visible item timed for 100 and for 1,000,000 items, with the ratio of the two (goal: at
-// most 1.5) and the texts asked for per step. Built with the tests, run by hand:
-//   list_box_benchmark [repeats]
+// list_box_benchmark: a virtual list box of 100 against 1,000,000 items. What it measures: kHelp (--help).
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/controls/forms.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/ui/ui_hooks.h"
 #include "zm/controls/zm_list_box.h"
 
@@ -75,8 +73,18 @@ void Compare(ZM_list_box* small, ZM_list_box* large, int repeats, F&& step, doub
 }
 } // namespace
 
+const char kHelp[] = R"(Usage: list_box_benchmark [repeats]   (default 30)
+
+A virtual list box's cost follows what is in view: painting, a page down and a
+jump of the first visible item, timed for 100 and for 1,000,000 items, with the
+ratio of the two (goal: at most 1.5; exit code 1 above it) and the texts asked
+for per step. Built with the tests, run by hand; build Release to measure.
+)";
+
 int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     pal::EnsureApplication();
     ZM_list_box* small = MakeList(100, 0);

@@ -1,12 +1,11 @@
-// Plan chart benchmark: the cost of a full paint and of page scrolling (rows and days) for a plan
-// of 100 rows and one of 10,000 rows, both over five years of days. The cost must follow what is
-// visible, not what exists. Built with the tests, not run by CTest.
+// plan_benchmark: the plan chart's paint and page scrolling. What it measures: kHelp (--help).
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "platform/controls/forms.h"
+#include "platform/testkit/bench_help.h"
 #include "platform/ui/ui_hooks.h"
 #include "zm/controls/tests/plan_data.h"
 
@@ -76,8 +75,19 @@ Result Measure(int rows)
 }
 } // namespace
 
-int main()
+const char kHelp[] = R"(Usage: plan_benchmark
+
+The plan chart's cost follows what is visible, not what exists: a full paint
+and page scrolling (rows and days) of a plan of 100 rows and one of 10,000
+rows, both over five years of days. Prints milliseconds and the two ratios,
+each at most 1.5 (exit code 1 above). Built with the tests, not run by CTest;
+build Release to measure.
+)";
+
+int main(int argc, char** argv)
 {
+    if (testkit::PrintedHelp(argc, argv, kHelp))
+        return 0;
     pal::EnsureApplication();
     Measure(100); // warm up fonts and caches
     const Result small = Measure(100);
