@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include <zlib.h>
+
 #include "platform/rtl/codepage.h"
 
 namespace
@@ -117,6 +119,19 @@ void TrimBlanks(std::string_view& name)
         name.remove_prefix(blank);
     while (const size_t blank = BlankAt(name, false))
         name.remove_suffix(blank);
+}
+
+// The size and a checksum of the whole bytes: equal bytes give equal keys.
+uint64_t ContentKey(const pal::ByteBuffer& bytes)
+{
+    uint32_t sum = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        sum = static_cast<uint32_t>(crc32(sum, bytes.data() + done, piece));
+        done += piece;
+    }
+    return bytes.size() * 0x9E3779B97F4A7C15ull ^ sum;
 }
 
 // UTF-16 as UTF-8. A unit that pairs into no character keeps its three-byte form, and a last odd
@@ -381,8 +396,23 @@ bool SharedEntries::GivesItsKind(std::string_view name, uint32_t line, const Out
 {
     const std::string kind = EntryKind(name);
     if (!m_ofKind || kind == EntryKind(HolderOf(line))) return true;
-    const auto [found, added] = m_ofKindFound.try_emplace({held.bytes.get(), kind}, false);
-    if (added) found->second = m_ofKind(kind, *held.bytes);
+    const pal::ByteBuffer& bytes = *held.bytes;
+    const auto [found, added] = m_ofKindFound.try_emplace({&bytes, kind}, false);
+    if (added)
+    {
+        // Equal bytes are found once, whichever holders keep them: a check may decode a picture.
+        const uint64_t key = ContentKey(bytes) ^ std::hash<std::string>()(kind);
+        const auto [from, to] = m_ofKindByContent.equal_range(key);
+        const auto equal = std::find_if(from, to,
+                                        [&](const auto& known)
+                                        {
+                                            const auto& [other, otherKind] = known.second->first;
+                                            return otherKind == kind && other->size() == bytes.size() &&
+                                                   std::equal(other->begin(), other->end(), bytes.begin());
+                                        });
+        found->second = equal != to ? equal->second->second : m_ofKind(kind, bytes);
+        m_ofKindByContent.emplace(key, found);
+    }
     if (!found->second) m_loss[line] = Loss::HolderOfAnotherKind;
     return found->second;
 }

@@ -13,13 +13,14 @@
 // them: names are never blank), is not UTF-8, or names as its holder the name itself, the index or
 // a name the caller reserves (the document the entries go with); nor when its holder, asked for,
 // is missing or damaged, or is of another kind and gives bytes that are not of the name's kind
-// (KindCheck: a picture that does not decode). A holder of any kind is followed: equal bytes are
-// equal, and earlier writers shared them between entries of any kind. Of the lines of one name, the
-// first that gives bytes wins (the exact name before other letter case); an entry of its own wins
-// over them all. Holders do not lead on to further names: a holder is read as an entry of its own,
-// so loops read nothing. Names and holders are found as every entry is: by the exact name first,
-// then without letter case (ASCII letters); a reader that finds names only exactly (the viewer's
-// project) has a holder found without letter case among the entries this reading has read.
+// (KindCheck: a picture that does not decode; checked once for equal bytes, whichever holders keep
+// them). A holder of any kind is followed: equal bytes are equal, and earlier writers shared them
+// between entries of any kind. Of the lines of one name, the first that gives bytes wins (the exact
+// name before other letter case); an entry of its own wins over them all. Holders do not lead on to
+// further names: a holder is read as an entry of its own, so loops read nothing. Names and holders
+// are found as every entry is: by the exact name first, then without letter case (ASCII letters);
+// a reader that finds names only exactly (the viewer's project) has a holder found without letter
+// case among the entries this reading has read.
 //
 // A loss is told only for a name that a record asked for (Read) and that ends without bytes: its
 // entry is damaged, or it is missing and the index gave it bytes or names it as a holder. A line
@@ -139,8 +140,11 @@ private:
 
     TLFReader& m_reader;
     KindCheck m_ofKind;
-    // What each holder's bytes were found to be, by kind.
-    std::map<std::pair<const pal::ByteBuffer*, std::string>, bool> m_ofKindFound;
+    // What each holder's bytes were found to be, by kind, and those verdicts by a key of the bytes'
+    // content and the kind: holders of equal bytes share one check.
+    using KindFound = std::map<std::pair<const pal::ByteBuffer*, std::string>, bool>;
+    KindFound m_ofKindFound;
+    std::unordered_multimap<uint64_t, KindFound::iterator> m_ofKindByContent;
     // In UTF-8, the index's own name among them.
     std::vector<std::string> m_reserved;
     // By the entry's name as stored (the one the reader finds).

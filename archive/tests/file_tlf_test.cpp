@@ -671,6 +671,69 @@ TEST(FileTLF, AHolderOfAnotherKindGivesOnlyBytesOfTheNamesKind)
               (std::vector<std::pair<std::string, std::string>>{{"png", "S"}, {"vs", "A"}, {"png", "P"}}));
 }
 
+// Equal bytes are checked once for each kind, whichever holders keep them and however many lines
+// name them: each distinct content is decided once per reading.
+TEST(FileTLF, EqualBytesAreCheckedOncePerKindWhicheverHoldersKeepThem)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "equal.comments2";
+    struct Case
+    {
+        const char* name;
+        // Holders and their bytes, the index, and the checks made (kind, bytes).
+        std::vector<std::pair<std::string, std::string>> holders;
+        std::string index;
+        std::vector<std::pair<std::string, std::string>> checked;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"32 lines of one name, 32 holders of equal bytes", {}, "", {{"png", "not a picture"}}};
+        for (int i = 0; i < 32; ++i)
+        {
+            c.holders.emplace_back("held" + std::to_string(i) + ".vs", "not a picture");
+            c.index += "b.png\theld" + std::to_string(i) + ".vs\n";
+        }
+        cases.push_back(c);
+    }
+    cases.push_back({"one holder named by many lines and names",
+                     {{"held.vs", "X"}},
+                     "b.png\theld.vs\nb.png\tHELD.VS\nc.png\theld.vs\nd.png\theld.vs\n",
+                     {{"png", "X"}}});
+    cases.push_back({"equal bytes asked as two kinds",
+                     {{"one.document0", "X"}, {"two.document0", "X"}},
+                     "b.png\tone.document0\nb.vs\ttwo.document0\nc.png\ttwo.document0\nc.vs\tone.document0\n",
+                     {{"png", "X"}, {"vs", "X"}}});
+    cases.push_back({"holders of other bytes, and of bytes only as long",
+                     {{"one.vs", "X"}, {"two.vs", "Y"}, {"three.vs", "X"}},
+                     "b.png\tone.vs\nb.png\ttwo.vs\nb.png\tthree.vs\n",
+                     {{"png", "X"}, {"png", "Y"}}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<RawZipEntry> entries = {Entry("ambrelon/shared_entries.txt", c.index)};
+        for (const auto& [name, bytes] : c.holders)
+            entries.push_back(Entry("ambrelon/" + name, bytes));
+        WriteFileBytes(path, BuildRawZip(entries));
+        FileTLFReader reader(U(path), kPrefix);
+        std::vector<std::pair<std::string, std::string>> checked;
+        SharedEntries shared(reader, {},
+                             [&](std::string_view kind, const pal::ByteBuffer& bytes)
+                             {
+                                 checked.emplace_back(kind, std::string(bytes.begin(), bytes.end()));
+                                 return false;
+                             });
+        ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+        for (const char16_t* name : {u"b.png", u"b.vs", u"c.png", u"c.vs", u"d.png"})
+        {
+            pal::SharedBytes bytes;
+            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, bytes), TlfEntry::Missing) << pal::ToUtf8(name);
+        }
+        EXPECT_EQ(checked, c.checked);
+        for (const SharedEntries::Lost& lost : shared.LostNames())
+            EXPECT_EQ(lost.loss, SharedEntries::Loss::HolderOfAnotherKind) << lost.name;
+    }
+}
+
 // Over generated indexes, as editors and other tools leave them (lines led or followed by blanks
 // and tabs, NULs, every line end, byte-order marks, UTF-16): every name the records ask for that
 // ends without bytes, and that some line gives as its name or its holder (the line's text between
