@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include <zlib.h>
+
 #include "platform/rtl/codepage.h"
 
 namespace
@@ -119,6 +121,62 @@ void TrimBlanks(std::string_view& name)
         name.remove_suffix(blank);
 }
 
+// The size and a checksum of the whole bytes: equal bytes give equal keys.
+uint64_t ContentKey(const pal::ByteBuffer& bytes)
+{
+    uint32_t sum = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        sum = static_cast<uint32_t>(crc32(sum, bytes.data() + done, piece));
+        done += piece;
+    }
+    return bytes.size() * 0x9E3779B97F4A7C15ull ^ sum;
+}
+
+// UTF-16 as UTF-8. A unit that pairs into no character keeps its three-byte form, and a last odd
+// byte becomes 0xFF: neither is UTF-8, so each costs only its own line.
+std::vector<uint8_t> Utf16AsUtf8(const std::vector<uint8_t>& bytes, size_t from, bool bigEndian)
+{
+    std::vector<uint8_t> text;
+    text.reserve(bytes.size() - from);
+    auto unitAt = [&](size_t at)
+    {
+        return static_cast<char32_t>(bigEndian ? bytes[at] << 8 | bytes[at + 1]
+                                               : bytes[at + 1] << 8 | bytes[at]);
+    };
+    size_t at = from;
+    for (; at + 1 < bytes.size(); at += 2)
+    {
+        char32_t c = unitAt(at);
+        if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size())
+        {
+            const char32_t low = unitAt(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        if (c < 0x80)
+            text.push_back(static_cast<uint8_t>(c));
+        else if (c < 0x800)
+            text.insert(text.end(),
+                        {static_cast<uint8_t>(0xC0 | c >> 6), static_cast<uint8_t>(0x80 | (c & 0x3F))});
+        else if (c < 0x10000)
+            text.insert(text.end(),
+                        {static_cast<uint8_t>(0xE0 | c >> 12), static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)),
+                         static_cast<uint8_t>(0x80 | (c & 0x3F))});
+        else
+            text.insert(text.end(),
+                        {static_cast<uint8_t>(0xF0 | c >> 18), static_cast<uint8_t>(0x80 | (c >> 12 & 0x3F)),
+                         static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)),
+                         static_cast<uint8_t>(0x80 | (c & 0x3F))});
+    }
+    if (at < bytes.size()) text.push_back(0xFF);
+    return text;
+}
+
 } // namespace
 
 std::string EntryKind(std::string_view name)
@@ -131,6 +189,12 @@ std::string EntryKind(std::string_view name)
     while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9')
         kind.pop_back();
     return kind;
+}
+
+bool SharedEntries::Listable(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(std::string_view("\0\t\r\n", 4)) == std::string_view::npos &&
+           IsUtf8(name) && BlankAt(name, true) == 0 && BlankAt(name, false) == 0;
 }
 
 SharedEntries::SharedEntries(TLFReader& reader, const std::vector<std::u16string>& reserved, KindCheck ofKind)
@@ -146,6 +210,11 @@ TlfEntry SharedEntries::ReadIndex()
     std::vector<uint8_t> bytes;
     const TlfEntry read = ReadTlfEntry(m_reader, kIndexEntry, kMaxIndexSize, bytes);
     if (read != TlfEntry::Read) return read;
+    // An index saved as UTF-16 (told by its byte-order mark, as editors save it) is read as the
+    // same text in UTF-8: its names are found as any.
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        bytes = Utf16AsUtf8(bytes, 2, bytes[0] == 0xFE);
     m_text = std::move(bytes);
     const std::string_view text(reinterpret_cast<const char*>(m_text.data()), m_text.size());
     // Room for every line at once: no copies while they are added.
@@ -184,18 +253,34 @@ std::string_view SharedEntries::HolderOf(uint32_t line) const
 
 void SharedEntries::ParseLine(std::string_view line, uint32_t at)
 {
-    const size_t tab = line.find('\t');
-    const std::string_view holder = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    // A name comes first in every line written, and is never blank (Listable): blanks before it, a
+    // tab among them as an editor indents, are blanks around the name, not an empty name before a
+    // tab. NULs there are taken out below.
+    size_t lead = 0;
+    while (lead < line.size())
+    {
+        const size_t blank = line[lead] == '\0' ? 1 : BlankAt(line.substr(lead), true);
+        if (blank == 0) break;
+        lead += blank;
+    }
+    const size_t tab = line.find('\t', lead);
     // The name the line is found by, so that a record whose line cannot be used hears why: its NULs
     // taken out (in place: the name only shrinks), the blanks around it trimmed; without a tab, the
-    // line's first word.
+    // line's first word. The holder the same way, so that a missing holder is found by its name.
     char* begin = reinterpret_cast<char*>(m_text.data()) + at;
     const size_t nameSize = std::min(line.size(), tab);
     std::string_view name(begin, static_cast<size_t>(std::remove(begin, begin + nameSize, '\0') - begin));
-    const bool nul = name.size() < nameSize || holder.find('\0') != std::string_view::npos;
-    const size_t untrimmed = name.size();
+    std::string_view holder;
+    if (tab != std::string_view::npos)
+        holder = std::string_view(
+            begin + tab + 1,
+            static_cast<size_t>(std::remove(begin + tab + 1, begin + line.size(), '\0') - (begin + tab + 1)));
+    const bool nul =
+        name.size() < nameSize || (tab != std::string_view::npos && holder.size() < line.size() - tab - 1);
+    const size_t untrimmed = name.size() + holder.size();
     TrimBlanks(name);
-    const bool blanks = name.size() < untrimmed || BlankAt(holder, true) > 0 || BlankAt(holder, false) > 0;
+    TrimBlanks(holder);
+    const bool blanks = name.size() + holder.size() < untrimmed;
     if (tab == std::string_view::npos)
         for (size_t i = 0; i < name.size(); ++i)
             if (BlankAt(name.substr(i), true) > 0)
@@ -206,7 +291,9 @@ void SharedEntries::ParseLine(std::string_view line, uint32_t at)
     Line parsed;
     parsed.name = static_cast<uint32_t>(name.data() - reinterpret_cast<const char*>(m_text.data()));
     parsed.nameSize = static_cast<uint32_t>(name.size());
-    parsed.holder = tab == std::string_view::npos ? at : static_cast<uint32_t>(at + tab + 1);
+    parsed.holder = tab == std::string_view::npos
+                        ? at
+                        : static_cast<uint32_t>(holder.data() - reinterpret_cast<const char*>(m_text.data()));
     parsed.holderSize = static_cast<uint32_t>(holder.size());
     Loss loss = Loss::None;
     auto reserved = [&]
@@ -217,8 +304,6 @@ void SharedEntries::ParseLine(std::string_view line, uint32_t at)
     };
     if (tab == std::string_view::npos)
         loss = Loss::NoTab;
-    else if (name.empty())
-        loss = Loss::NoName;
     else if (nul)
         loss = Loss::Nul;
     else if (blanks)
@@ -311,8 +396,23 @@ bool SharedEntries::GivesItsKind(std::string_view name, uint32_t line, const Out
 {
     const std::string kind = EntryKind(name);
     if (!m_ofKind || kind == EntryKind(HolderOf(line))) return true;
-    const auto [found, added] = m_ofKindFound.try_emplace({held.bytes.get(), kind}, false);
-    if (added) found->second = m_ofKind(kind, *held.bytes);
+    const pal::ByteBuffer& bytes = *held.bytes;
+    const auto [found, added] = m_ofKindFound.try_emplace({&bytes, kind}, false);
+    if (added)
+    {
+        // Equal bytes are found once, whichever holders keep them: a check may decode a picture.
+        const uint64_t key = ContentKey(bytes) ^ std::hash<std::string>()(kind);
+        const auto [from, to] = m_ofKindByContent.equal_range(key);
+        const auto equal = std::find_if(from, to,
+                                        [&](const auto& known)
+                                        {
+                                            const auto& [other, otherKind] = known.second->first;
+                                            return otherKind == kind && other->size() == bytes.size() &&
+                                                   std::equal(other->begin(), other->end(), bytes.begin());
+                                        });
+        found->second = equal != to ? equal->second->second : m_ofKind(kind, bytes);
+        m_ofKindByContent.emplace(key, found);
+    }
     if (!found->second) m_loss[line] = Loss::HolderOfAnotherKind;
     return found->second;
 }
@@ -408,8 +508,6 @@ const char* SharedEntries::Reason(Loss loss)
         return "read";
     case Loss::NoTab:
         return "its line of the index has no tab";
-    case Loss::NoName:
-        return "its line of the index has no name";
     case Loss::NoHolder:
         return "its line of the index names no holder";
     case Loss::Nul:

@@ -7,24 +7,27 @@
 // archive, on the caller's thread.
 //
 // One rule for the index, whoever wrote it: CR, LF and CRLF end a line, blank lines are skipped,
-// and a byte-order mark before the first line is no part of it. A line cannot be used when it has
-// no tab, no name or no holder, holds a NUL or blanks around a name, is not UTF-8, or names as its
-// holder the name itself, the index or a name the caller reserves (the document the entries go
-// with); nor when its holder, asked for, is missing or damaged, or is of another kind and gives bytes
-// that are not of the name's kind (KindCheck: a picture that does not decode). A holder of any kind
-// is followed: equal bytes are equal, and earlier writers shared them between entries of any kind.
-// Of the lines of one name, the first that gives bytes wins (the exact name before other letter
-// case); an entry of its own wins over them all. Holders do not lead on to further names: a holder
-// is read as an entry of its own, so loops read nothing. Names and holders are found as every entry
-// is: by the exact name first, then without letter case (ASCII letters); a reader that finds names
-// only exactly (the viewer's project) has a holder found without letter case among the entries
-// this reading has read.
+// and a byte-order mark before the first line is no part of it; an index that begins with a UTF-16
+// byte-order mark (either order) is read as that text. A line cannot be used when it has no tab
+// after its name or no holder, holds a NUL or blanks around a name (a tab before the name among
+// them: names are never blank), is not UTF-8, or names as its holder the name itself, the index or
+// a name the caller reserves (the document the entries go with); nor when its holder, asked for,
+// is missing or damaged, or is of another kind and gives bytes that are not of the name's kind
+// (KindCheck: a picture that does not decode; checked once for equal bytes, whichever holders keep
+// them). A holder of any kind is followed: equal bytes are equal, and earlier writers shared them
+// between entries of any kind. Of the lines of one name, the first that gives bytes wins (the exact
+// name before other letter case); an entry of its own wins over them all. Holders do not lead on to
+// further names: a holder is read as an entry of its own, so loops read nothing. Names and holders
+// are found as every entry is: by the exact name first, then without letter case (ASCII letters);
+// a reader that finds names only exactly (the viewer's project) has a holder found without letter
+// case among the entries this reading has read.
 //
 // A loss is told only for a name that a record asked for (Read) and that ends without bytes: its
 // entry is damaged, or it is missing and the index gave it bytes or names it as a holder. A line
-// names the name it gives with its NULs taken out and the blanks around it trimmed, or, without a
-// tab, the word it begins with: whatever makes it unusable, the record hears why. A line that
-// cannot be used costs nothing while its name has an entry of its own or no record asks for it.
+// names the name it gives, and its holder, with their NULs taken out and the blanks around them
+// trimmed, or, without a tab, the word it begins with: whatever makes it unusable, the record hears
+// why. A line that cannot be used costs nothing while its name has an entry of its own or no record
+// asks for it.
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +58,10 @@ public:
     // The largest index read, from a project and from a container alike: a container reads an
     // entry of this size whatever its compression. SharedEntryWriter writes none larger.
     static constexpr uint32_t kMaxIndexSize = static_cast<uint32_t>(Zip_File::RatioFloor);
+
+    // Whether the index gives the name back as written, so that it may be listed there: UTF-8
+    // without NULs, line ends or tabs, and without blanks around it.
+    static bool Listable(std::string_view name);
 
     // Whether bytes that a holder of another kind gives a name are of the name's kind (EntryKind);
     // a holder of the name's own kind gives what its own record reads.
@@ -87,7 +94,6 @@ public:
     {
         None,
         NoTab,
-        NoName,
         NoHolder,
         Nul,
         Blanks,
@@ -134,8 +140,11 @@ private:
 
     TLFReader& m_reader;
     KindCheck m_ofKind;
-    // What each holder's bytes were found to be, by kind.
-    std::map<std::pair<const pal::ByteBuffer*, std::string>, bool> m_ofKindFound;
+    // What each holder's bytes were found to be, by kind, and those verdicts by a key of the bytes'
+    // content and the kind: holders of equal bytes share one check.
+    using KindFound = std::map<std::pair<const pal::ByteBuffer*, std::string>, bool>;
+    KindFound m_ofKindFound;
+    std::unordered_multimap<uint64_t, KindFound::iterator> m_ofKindByContent;
     // In UTF-8, the index's own name among them.
     std::vector<std::string> m_reserved;
     // By the entry's name as stored (the one the reader finds).

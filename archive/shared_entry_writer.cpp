@@ -57,17 +57,19 @@ bool SharedEntryWriter::WriteOwn(const UnicodeString& name, const void* data, ui
 bool SharedEntryWriter::Put(const UnicodeString& name, const void* data, uint64_t size, EmptyEntry empty,
                             bool own)
 {
-    std::string kind = EntryKind(pal::ToUtf8(name.u16()));
+    const std::string listed = pal::ToUtf8(name.u16());
+    std::string kind = EntryKind(listed);
     // Bytes are shared only between entries of one kind, as every reader since the index has
-    // followed: a name without a kind is written as it is.
-    if (size == 0 || !data || kind.empty()) return WriteTlfEntry(m_writer, name, data, size, empty);
+    // followed: a name without a kind is written as it is, and so is a name the index would not
+    // give back (its line would read as another name, or none).
+    if (size == 0 || !data || kind.empty() || !SharedEntries::Listable(listed))
+        return WriteTlfEntry(m_writer, name, data, size, empty);
     const auto* bytes = static_cast<const uint8_t*>(data);
     const uint64_t key = SampleKey(bytes, size) ^ std::hash<std::string>()(kind);
     const std::optional<size_t> equal = Equal(bytes, size, kind, key);
     if (equal && !own)
     {
-        const std::string line =
-            pal::ToUtf8(name.u16()) + '\t' + pal::ToUtf8(m_held[*equal].name.u16()) + '\n';
+        const std::string line = listed + '\t' + pal::ToUtf8(m_held[*equal].name.u16()) + '\n';
         if (m_index.size() + line.size() <= m_indexLimit)
         {
             m_index += line;

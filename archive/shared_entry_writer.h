@@ -6,7 +6,8 @@
 // the number of its names. Entries of a layout that other readers follow are written under their
 // own names always (WriteOwn), and hold the bytes of later names as any entry does. The index stays
 // within what every reader reads (SharedEntries::kMaxIndexSize): a name whose line would pass it is
-// written under its own name. SharedEntries reads both layouts. One object serves one save, on the
+// written under its own name, and so is a name the index would not give back as written
+// (SharedEntries::Listable). SharedEntries reads both layouts. One object serves one save, on the
 // caller's thread.
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Fuzzes PNG and BMP loading: TPngImage and TBitmap from a stream, TPicture from a file.
+// Fuzzes PNG and BMP loading: TPngImage and TBitmap from a stream, TPicture from a file; and the
+// checks whether bytes are a picture (a PNG, a JPEG).
 
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <string>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/jpeg_io.h"
 #include "platform/gfx/picture.h"
 #include "platform/gfx/png_image.h"
+#include "platform/gfx/png_io.h"
 #include "platform/rtl/memory_stream.h"
 
 namespace
@@ -38,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 22)) return 0;
     LoadFrom<TPngImage>(data, size);
     LoadFrom<TBitmap>(data, size);
+    pal::PngDecodes(data, size);
+    pal::JpegDecodes(data, size);
 
     static const std::string pid = std::to_string(getpid());
     for (const char* ext : {".png", ".bmp"})

@@ -1,5 +1,6 @@
 #include "model/entry_bytes.h"
 
+#include "platform/gfx/jpeg_io.h"
 #include "platform/gfx/png_io.h"
 #include "sdk/viewer_view_state.h"
 
@@ -11,8 +12,8 @@ bool IsJpegPicture(const void* data, size_t size)
 
 bool IsPicture(const pal::ByteBuffer& bytes)
 {
-    return IsJpegPicture(bytes.data(), bytes.size()) ||
-           pal::LoadPngSurface(bytes.data(), bytes.size()) != nullptr;
+    if (IsJpegPicture(bytes.data(), bytes.size())) return pal::JpegDecodes(bytes.data(), bytes.size());
+    return pal::PngDecodes(bytes.data(), bytes.size());
 }
 
 bool BytesAreOfKind(std::string_view kind, const pal::ByteBuffer& bytes)

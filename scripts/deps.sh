@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev
   zlib1g-dev libminizip-dev libboost-regex-dev
-  libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libxml2-dev libxml2-utils
+  libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev libxml2-dev libxml2-utils
   fonts-dejavu-core fonts-liberation2 fonts-droid-fallback
   tzdata libicu-dev locales
   zip unzip python3 libxlsxwriter-dev

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "archive/tests/test_files.h"
 #include "archive/tlf_entry.h"
 #include "archive/zip_file.h"
+#include "platform/rtl/codepage.h"
 #include "platform/testkit/no_new_threads.h"
 
 namespace
@@ -33,6 +36,20 @@ std::string Text(TMemoryStream& stream)
 {
     const char* data = static_cast<const char*>(std::as_const(stream).Memory());
     return data ? std::string(data, static_cast<size_t>(stream.Size())) : std::string();
+}
+
+// UTF-8 text saved as UTF-16 with its byte-order mark, as editors save it; `units` replaces the
+// text's units when given (units that pair into no character).
+std::string Utf16(const std::string& text, bool bigEndian, std::u16string units = {})
+{
+    if (units.empty()) units = pal::FromUtf8(text);
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units)
+    {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
 }
 
 } // namespace
@@ -439,7 +456,7 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
          {}},
         {"a line without a tab", "b.png\ta.png\nc.png a.png\n", {{u"b.png", "A"}}, {{"c.png", Loss::NoTab}}},
         {"no holder", "b.png\t\nc.png\ta.png\n", {{u"c.png", "A"}}, {{"b.png", Loss::NoHolder}}},
-        {"no name", "\ta.png\nc.png\ta.png\n", {{u"c.png", "A"}}, {}},
+        {"a tab before a name of an entry of its own", "\ta.png\nc.png\ta.png\n", {{u"c.png", "A"}}, {}},
         {"a missing holder",
          "b.png\tgone.png\nc.png\ta.png\n",
          {{u"c.png", "A"}},
@@ -504,6 +521,45 @@ TEST(FileTLF, ALineOfTheIndexThatCannotBeUsedCostsOnlyItsName)
          "b.png\tz.png\nc.png\tz.png\n",
          {},
          {{"b.png", Loss::HolderMissing}, {"c.png", Loss::HolderMissing}, {"z.png", Loss::MissingHolder}}},
+        // Names never begin with a blank: a tab before one is an indent, and the line costs the name.
+        {"a line led by a tab",
+         "\tb.png\ta.png\nc.png\ta.png\n",
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::Blanks}}},
+        {"lines led by tabs and blanks",
+         "\t\tb.png\ta.png\n \td.png\ta.png\n\t\nc.png\ta.png\n",
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::Blanks}, {"d.png", Loss::Blanks}}},
+        {"a tab before a holder",
+         "b.png\t\ta.png\nc.png\ta.png\n",
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::Blanks}}},
+        {"a missing holder with blanks around it",
+         "b.png\t z.png\nc.png\ta.png\n",
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::Blanks}, {"z.png", Loss::MissingHolder}}},
+        {"an index in UTF-16, little-endian",
+         Utf16("b.png\ta.png\r\nc.png\ta.png\r\n", false),
+         {{u"b.png", "A"}, {u"c.png", "A"}},
+         {}},
+        {"an index in UTF-16, big-endian",
+         Utf16("b.png\ta.png\nc.png\ta.vs\n", true),
+         {{u"b.png", "A"}, {u"c.png", "S"}},
+         {}},
+        {"an index in UTF-16 with its damaged lines",
+         Utf16("b.png\tgone.png\n\td.png\ta.png\nc.png\ta.png\n", false),
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::HolderMissing}, {"d.png", Loss::Blanks}}},
+        {"an index in UTF-16 with a unit that pairs into no character",
+         Utf16("", false,
+               u"b.png\t\xD800"
+               u"a.png\nc.png\ta.png\n"),
+         {{u"c.png", "A"}},
+         {{"b.png", Loss::NotUtf8}}},
+        {"an index in UTF-16 cut within a unit",
+         Utf16("b.png\ta.png\nc.png\ta.png", false) + "a",
+         {{u"b.png", "A"}},
+         {{"c.png", Loss::NotUtf8}}},
     };
     for (const Case& c : cases)
     {
@@ -615,6 +671,171 @@ TEST(FileTLF, AHolderOfAnotherKindGivesOnlyBytesOfTheNamesKind)
               (std::vector<std::pair<std::string, std::string>>{{"png", "S"}, {"vs", "A"}, {"png", "P"}}));
 }
 
+// Equal bytes are checked once for each kind, whichever holders keep them and however many lines
+// name them: each distinct content is decided once per reading.
+TEST(FileTLF, EqualBytesAreCheckedOncePerKindWhicheverHoldersKeepThem)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "equal.comments2";
+    struct Case
+    {
+        const char* name;
+        // Holders and their bytes, the index, and the checks made (kind, bytes).
+        std::vector<std::pair<std::string, std::string>> holders;
+        std::string index;
+        std::vector<std::pair<std::string, std::string>> checked;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"32 lines of one name, 32 holders of equal bytes", {}, "", {{"png", "not a picture"}}};
+        for (int i = 0; i < 32; ++i)
+        {
+            c.holders.emplace_back("held" + std::to_string(i) + ".vs", "not a picture");
+            c.index += "b.png\theld" + std::to_string(i) + ".vs\n";
+        }
+        cases.push_back(c);
+    }
+    cases.push_back({"one holder named by many lines and names",
+                     {{"held.vs", "X"}},
+                     "b.png\theld.vs\nb.png\tHELD.VS\nc.png\theld.vs\nd.png\theld.vs\n",
+                     {{"png", "X"}}});
+    cases.push_back({"equal bytes asked as two kinds",
+                     {{"one.document0", "X"}, {"two.document0", "X"}},
+                     "b.png\tone.document0\nb.vs\ttwo.document0\nc.png\ttwo.document0\nc.vs\tone.document0\n",
+                     {{"png", "X"}, {"vs", "X"}}});
+    cases.push_back({"holders of other bytes, and of bytes only as long",
+                     {{"one.vs", "X"}, {"two.vs", "Y"}, {"three.vs", "X"}},
+                     "b.png\tone.vs\nb.png\ttwo.vs\nb.png\tthree.vs\n",
+                     {{"png", "X"}, {"png", "Y"}}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<RawZipEntry> entries = {Entry("ambrelon/shared_entries.txt", c.index)};
+        for (const auto& [name, bytes] : c.holders)
+            entries.push_back(Entry("ambrelon/" + name, bytes));
+        WriteFileBytes(path, BuildRawZip(entries));
+        FileTLFReader reader(U(path), kPrefix);
+        std::vector<std::pair<std::string, std::string>> checked;
+        SharedEntries shared(reader, {},
+                             [&](std::string_view kind, const pal::ByteBuffer& bytes)
+                             {
+                                 checked.emplace_back(kind, std::string(bytes.begin(), bytes.end()));
+                                 return false;
+                             });
+        ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+        for (const char16_t* name : {u"b.png", u"b.vs", u"c.png", u"c.vs", u"d.png"})
+        {
+            pal::SharedBytes bytes;
+            EXPECT_EQ(shared.Read(name, kMaxPictureEntry, bytes), TlfEntry::Missing) << pal::ToUtf8(name);
+        }
+        EXPECT_EQ(checked, c.checked);
+        for (const SharedEntries::Lost& lost : shared.LostNames())
+            EXPECT_EQ(lost.loss, SharedEntries::Loss::HolderOfAnotherKind) << lost.name;
+    }
+}
+
+// Over generated indexes, as editors and other tools leave them (lines led or followed by blanks
+// and tabs, NULs, every line end, byte-order marks, UTF-16): every name the records ask for that
+// ends without bytes, and that some line gives as its name or its holder (the line's text between
+// tabs, NULs taken out and blanks trimmed, in any letter case), is told, and no name twice.
+TEST(FileTLF, EveryNameAnIndexGivesThatEndsWithoutBytesIsTold)
+{
+    ScratchFolder dir;
+    const std::string path = dir / "generated.comments2";
+    const std::vector<std::string> names = {"b.png", "c.png",    "B.PNG", "d.vs",
+                                            "z.png", "gone.png", "a.png", "own.png"};
+    const std::vector<std::string> holders = {
+        "a.png", "a.vs", "own.png", "z.png", "gone.png", "comments.xml", "SHARED_ENTRIES.TXT",
+        "b.png", "A.PNG"};
+    const std::vector<std::string> blanks = {
+        "", "", "", "\t", " ", "\t\t", "\xC2\xA0", "\xEF\xBB\xBF", std::string(1, '\0')};
+    const std::vector<std::string> separators = {"\t", "\t", "\t", " ", "\t\t", "\t \t"};
+    const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n"};
+    const std::vector<const char16_t*> asked = {u"b.png",    u"c.png", u"d.vs",   u"z.png",
+                                                u"gone.png", u"a.png", u"own.png"};
+    auto fold = [](std::string text)
+    {
+        for (char& ch : text)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        return text;
+    };
+    // What the lines give, written apart from the reader: each line's text between tabs.
+    auto givenNames = [&](const std::string& text)
+    {
+        std::set<std::string> given;
+        std::string line;
+        for (size_t i = 0; i <= text.size(); ++i)
+        {
+            if (i < text.size() && text[i] != '\n' && text[i] != '\r')
+            {
+                if (text[i] != '\0') line += text[i];
+                continue;
+            }
+            size_t start = 0;
+            while (start <= line.size())
+            {
+                size_t tab = line.find('\t', start);
+                if (tab == std::string::npos) tab = line.size();
+                std::string field = line.substr(start, tab - start);
+                for (const std::string blank : {" ", "\xC2\xA0", "\xEF\xBB\xBF"})
+                {
+                    while (field.starts_with(blank))
+                        field.erase(0, blank.size());
+                    while (field.ends_with(blank))
+                        field.erase(field.size() - blank.size());
+                }
+                if (!field.empty()) given.insert(fold(field));
+                start = tab + 1;
+            }
+            line.clear();
+        }
+        return given;
+    };
+    std::mt19937 random(77);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string text = random() % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        const int lines = 1 + static_cast<int>(random() % 6);
+        for (int line = 0; line < lines; ++line)
+            text += pick(blanks) + pick(names) + pick(blanks) + pick(separators) + pick(blanks) +
+                    pick(holders) + pick(blanks) + pick(ends);
+        const int encoding = static_cast<int>(random() % 4);
+        const std::string index =
+            encoding < 2 ? text
+                         : Utf16(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text, encoding == 3);
+        SCOPED_TRACE(testing::PrintToString(index));
+        WriteFileBytes(path,
+                       BuildRawZip({Entry("ambrelon/comments.xml", "<doc/>"), Entry("ambrelon/a.png", "A"),
+                                    Entry("ambrelon/a.vs", "S"), Entry("ambrelon/own.png", "O"),
+                                    Entry("ambrelon/shared_entries.txt", index)}));
+        FileTLFReader reader(U(path), kPrefix);
+        SharedEntries shared(reader, {u"comments.xml"});
+        ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+        std::set<std::string> unread;
+        for (const char16_t* name : asked)
+        {
+            pal::SharedBytes bytes;
+            if (shared.Read(name, kMaxPictureEntry, bytes) != TlfEntry::Read)
+                unread.insert(pal::ToUtf8(name));
+        }
+        const std::set<std::string> given = givenNames(text);
+        std::set<std::string> told;
+        for (const SharedEntries::Lost& lost : shared.LostNames())
+        {
+            EXPECT_TRUE(told.insert(fold(lost.name)).second) << lost.name << " told twice";
+            EXPECT_TRUE(unread.count(lost.name)) << lost.name << " told, yet read";
+        }
+        for (const std::string& name : unread)
+        {
+            if (given.count(fold(name)))
+            {
+                EXPECT_TRUE(told.count(name)) << name << " lost without a word";
+            }
+        }
+    }
+}
+
 // A reader that finds names only exactly (the viewer's project) finds a holder in another letter
 // case among the entries already read, as a container's reader finds it without letter case.
 TEST(FileTLF, HoldersInAnotherLetterCaseAreFoundInProjectsToo)
@@ -685,6 +906,68 @@ TEST(FileTLF, EntriesOfTheLayoutAreWrittenUnderTheirOwnNames)
 
 // The index stays within its limit: a name whose line would pass it is written under its own name,
 // and every name reads its bytes.
+// What we write, we read: a name whose line the index would not give back as written (blanks
+// around it, a tab or a line end in it) is written under its own name, and every name reads its
+// bytes back.
+TEST(FileTLF, NamesTheIndexWouldNotGiveBackAreWrittenUnderTheirOwn)
+{
+    const std::string picture = NoiseBytes(1000, 6);
+    struct Case
+    {
+        const char16_t* name;
+        bool listed;
+    } cases[] = {
+        {u"v.png", true},        {u" v.png", false},  {u"v.png ", false},    {u"\tv.png", false},
+        {u"v\t.png", false},     {u"v\n.png", false}, {u"v\r.png", false},   {u"\u00A0v.png", false},
+        {u"\uFEFFv.png", false}, {u"v w.png", true},  {u"\u017C.png", true},
+    };
+    // The project's named entries, which take any name.
+    struct Entries : TLFWriter, TLFReader
+    {
+        std::map<std::u16string, std::string> entries;
+        std::u16string current;
+        bool begin_write_tlf(const char16_t* name) override
+        {
+            current = name;
+            entries[current].clear();
+            return true;
+        }
+        bool write_tlf(void* buffer, uint32_t size) override
+        {
+            entries[current].append(static_cast<const char*>(buffer), size);
+            return true;
+        }
+        bool begin_read_tlf(const char16_t* name) override
+        {
+            current = name;
+            return entries.count(current) > 0;
+        }
+        uint32_t get_tlf_size() override { return static_cast<uint32_t>(entries[current].size()); }
+        int32_t read_tlf(void* buffer, uint32_t size) override
+        {
+            const std::string& bytes = entries[current];
+            std::memcpy(buffer, bytes.data(), std::min<size_t>(size, bytes.size()));
+            return static_cast<int32_t>(std::min<size_t>(size, bytes.size()));
+        }
+    } project;
+    SharedEntryWriter writer(project);
+    ASSERT_TRUE(writer.Write(u"t.png", picture.data(), picture.size(), EmptyEntry::Left));
+    for (const Case& c : cases)
+        ASSERT_TRUE(writer.Write(c.name, picture.data(), picture.size(), EmptyEntry::Left));
+    ASSERT_TRUE(writer.Finish());
+    SharedEntries shared(project);
+    ASSERT_EQ(shared.ReadIndex(), TlfEntry::Read);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(pal::ToUtf8(c.name));
+        EXPECT_EQ(project.entries.count(c.name) == 0, c.listed);
+        TMemoryStream stream;
+        ASSERT_EQ(shared.Read(c.name, kMaxPictureEntry, stream), TlfEntry::Read);
+        EXPECT_TRUE(Text(stream) == picture);
+    }
+    EXPECT_TRUE(shared.LostNames().empty());
+}
+
 TEST(FileTLF, TheIndexStaysWithinItsLimit)
 {
     ScratchFolder dir;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/gfx/device_context.h"
 
@@ -19,6 +21,202 @@ void SetError(std::string* error, const std::string& message)
     if (error) *error = message;
 }
 } // namespace
+
+namespace
+{
+
+uint32_t BigEndian32(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// What the chunks before the pixels announce, read without libpng.
+struct PngHeaders
+{
+    uint32_t width = 0, height = 0;
+    int bitsPerPixel = 0;
+    bool interlaced = false;
+    // The compressed image data: every IDAT chunk's bytes.
+    uint64_t compressed = 0;
+};
+
+// The headers of the bytes that follow the signature, or a message: the header chunk first, then
+// every chunk up to the last of the image data within the bytes (what follows it, the reader
+// never reads).
+std::optional<PngHeaders> ReadPngHeaders(const uint8_t* bytes, size_t size, std::string* error)
+{
+    PngHeaders headers;
+    bool imageData = false;
+    for (size_t at = 8;; at += 12 + static_cast<size_t>(BigEndian32(bytes + at)))
+    {
+        // Without an end chunk the decoder decides.
+        if (at == size && at > 8) return headers;
+        if (size - at < 12 || BigEndian32(bytes + at) > size - at - 12)
+        {
+            SetError(error, "damaged PNG image: cut short");
+            return std::nullopt;
+        }
+        const uint32_t length = BigEndian32(bytes + at);
+        const std::string_view type(reinterpret_cast<const char*>(bytes) + at + 4, 4);
+        const uint8_t* body = bytes + at + 8;
+        if ((at == 8) != (type == "IHDR") || (at == 8 && length != 13))
+        {
+            SetError(error, "damaged PNG image: no header first");
+            return std::nullopt;
+        }
+        if (at == 8)
+        {
+            headers.width = BigEndian32(body);
+            headers.height = BigEndian32(body + 4);
+            const int depth = body[8], colorType = body[9];
+            const int channels = colorType == 0 || colorType == 3 ? 1
+                                 : colorType == 2                 ? 3
+                                 : colorType == 4                 ? 2
+                                 : colorType == 6                 ? 4
+                                                                  : 0;
+            if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+            {
+                SetError(error, "damaged PNG image: unknown pixel format");
+                return std::nullopt;
+            }
+            headers.bitsPerPixel = channels * depth;
+            headers.interlaced = body[12] != 0;
+        }
+        else if (type == "IDAT")
+        {
+            headers.compressed += length;
+            imageData = true;
+        }
+        else if (imageData || type == "IEND")
+            return headers;
+    }
+}
+
+// The decompressed bytes the rows take (a filter byte each), per interlace pass.
+uint64_t RawImageBytes(const PngHeaders& headers)
+{
+    auto bytes = [&](uint64_t width, uint64_t height)
+    { return width == 0 ? 0 : height * (1 + (width * headers.bitsPerPixel + 7) / 8); };
+    if (!headers.interlaced) return bytes(headers.width, headers.height);
+    static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& [x, y, dx, dy] : kPasses)
+    {
+        const uint64_t width =
+            headers.width > static_cast<uint32_t>(x) ? (headers.width - x + dx - 1) / dx : 0;
+        const uint64_t height =
+            headers.height > static_cast<uint32_t>(y) ? (headers.height - y + dy - 1) / dy : 0;
+        total += bytes(width, height);
+    }
+    return total;
+}
+
+// Deflate gives at most 258 bytes for two bits of code (a match of the longest length at the
+// nearest distance): no stream is more than 1032 times as large as its compressed bytes.
+constexpr uint64_t kDeflateRatio = 1032;
+
+// Whether the sizes the headers announce are allowed and could be held by the compressed data.
+bool SizesFit(const PngHeaders& headers, long long maxPixels, std::string* error)
+{
+    if (headers.width == 0 || headers.height == 0 ||
+        static_cast<long long>(headers.width) * headers.height > maxPixels || headers.width > 0x7FFF ||
+        headers.height > 0x7FFF * 16)
+    {
+        SetError(error, "PNG image too large");
+        return false;
+    }
+    if (RawImageBytes(headers) > headers.compressed * kDeflateRatio)
+    {
+        SetError(error, "damaged PNG image: too little data for its size");
+        return false;
+    }
+    return true;
+}
+
+struct MemorySource
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length)
+{
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at) png_error(png, "cut short");
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
+}
+
+void FailDecode(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Everything the decode touches lives outside the function that holds the jump: nothing is
+// clobbered by it.
+struct RowDecode
+{
+    png_structp png;
+    png_infop info;
+    MemorySource source;
+    uint32_t height;
+    std::vector<png_byte> row;
+};
+
+// Each row through libpng (inflated and unfiltered, without transformations) into one buffer; as
+// the reader, nothing after the image is read.
+bool DecodeRows(RowDecode& decode)
+{
+    if (setjmp(png_jmpbuf(decode.png))) return false;
+    png_set_read_fn(decode.png, &decode.source, ReadFromMemory);
+    png_set_user_limits(decode.png, 0x7FFF, 0x7FFF * 16);
+    png_read_info(decode.png, decode.info);
+    const int passes = png_set_interlace_handling(decode.png);
+    png_read_update_info(decode.png, decode.info);
+    if (png_get_rowbytes(decode.png, decode.info) > decode.row.size())
+        png_error(decode.png, "rows larger than announced");
+    for (int pass = 0; pass < passes; ++pass)
+        for (uint32_t y = 0; y < decode.height; ++y)
+            png_read_row(decode.png, decode.row.data(), nullptr);
+    return true;
+}
+
+} // namespace
+
+bool PngDecodes(const void* data, size_t size, std::string* error, long long maxPixels)
+{
+    if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+    {
+        SetError(error, "not a PNG image");
+        return false;
+    }
+    const std::optional<PngHeaders> headers = ReadPngHeaders(static_cast<const uint8_t*>(data), size, error);
+    if (!headers || !SizesFit(*headers, maxPixels, error)) return false;
+    std::string message;
+    RowDecode decode{
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, FailDecode, IgnoreWarning),
+        nullptr,
+        {static_cast<const uint8_t*>(data), size},
+        headers->height,
+        std::vector<png_byte>((static_cast<size_t>(headers->width) * headers->bitsPerPixel + 7) / 8)};
+    if (decode.png) decode.info = png_create_info_struct(decode.png);
+    if (!decode.info)
+    {
+        png_destroy_read_struct(&decode.png, nullptr, nullptr);
+        SetError(error, "out of memory for the PNG image");
+        return false;
+    }
+    const bool decoded = DecodeRows(decode);
+    png_destroy_read_struct(&decode.png, &decode.info, nullptr);
+    if (!decoded) SetError(error, "damaged PNG image: " + message);
+    return decoded;
+}
 
 CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error, long long maxPixels)
 {
@@ -35,21 +233,11 @@ CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error
         SetError(error, std::string("damaged PNG image: ") + image.message);
         return nullptr;
     }
-    if (image.width == 0 || image.height == 0 ||
-        static_cast<long long>(image.width) * image.height > maxPixels || image.width > 0x7FFF ||
-        image.height > 0x7FFF * 16)
+    // A file too short for the rows it announces is refused before pixels are allocated.
+    const std::optional<PngHeaders> headers = ReadPngHeaders(static_cast<const uint8_t*>(data), size, error);
+    if (!headers || !SizesFit(*headers, maxPixels, error))
     {
         png_image_free(&image);
-        SetError(error, "PNG image too large");
-        return nullptr;
-    }
-    // Deflate packs at most about 1032:1, and every row holds a filter byte and at least one bit
-    // per pixel: a file too short for the size it announces is refused before pixels are allocated.
-    const long long leastRawBytes = static_cast<long long>(image.height) * (1 + (image.width + 7) / 8);
-    if (static_cast<long long>(size) * 1100 < leastRawBytes)
-    {
-        png_image_free(&image);
-        SetError(error, "damaged PNG image: too little data for its size");
         return nullptr;
     }
     image.format = PNG_FORMAT_BGRA;

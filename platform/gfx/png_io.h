@@ -1,6 +1,8 @@
 #pragma once
 // PNG reading and writing through libpng, to and from cairo image surfaces (32-bit premultiplied
-// BGRA). Reading refuses images above a pixel limit and damaged data with a message, never a crash.
+// BGRA). Reading refuses images above a pixel limit and damaged data with a message, never a crash;
+// an image that announces more rows than its compressed data could hold is refused from its
+// headers, before anything is decoded.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +19,10 @@ constexpr long long kMaxPngPixels = 1LL << 26; // 64 Mpixel
 // A new ARGB32 surface, or null with *error set.
 CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error = nullptr,
                                long long maxPixels = kMaxPngPixels);
+// Whether LoadPngSurface would decode the bytes, found without building the image: the headers and
+// sizes first, then the rows decoded once, one at a time, into one row's memory.
+bool PngDecodes(const void* data, size_t size, std::string* error = nullptr,
+                long long maxPixels = kMaxPngPixels);
 CairoSurfacePtr LoadPngFile(const UnicodeString& fileName, std::string* error = nullptr,
                             long long maxPixels = kMaxPngPixels);
 // An RGB24 surface is written without alpha, an ARGB32 one with it.

@@ -981,6 +981,43 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
         cases.push_back({"NULs", joined(lines, "\n"), {gv[1] + ".png", gb + ".vs"}, 2});
     }
     {
+        // Names are never blank: a tab before one is an indent, and the line costs the name.
+        std::vector<std::string> lines = sound();
+        lines[2] = "\t" + gv[0] + ".png\t" + ga + ".png";
+        lines[5] = "\t\t" + gv[1] + ".vs\t" + ga + ".vs";
+        cases.push_back({"lines led by tabs", joined(lines, "\n"), {gv[0] + ".png", gv[1] + ".vs"}, 2});
+    }
+    // As editors save text in UTF-16: read as the same text.
+    for (const bool bigEndian : {false, true})
+    {
+        std::string index = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : pal::FromUtf8(joined(sound(), "\r\n")))
+        {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            index += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        cases.push_back({bigEndian ? "an index in UTF-16, big-endian" : "an index in UTF-16, little-endian",
+                         index,
+                         {},
+                         0});
+    }
+    {
+        // Bytes that only begin as a JPEG does are no picture, as a PNG cut short is none.
+        std::vector<uint8_t> jpegMarkers = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+        jpegMarkers.resize(3000, 0);
+        jpegMarkers.insert(jpegMarkers.end(), {0xFF, 0xD9});
+        std::vector<std::string> lines = sound();
+        lines[4] = gv[1] + ".png\t" + ga + ".document0";
+        lines[0] = gb + ".png\t" + ga + ".snippet";
+        cases.push_back({"pictures held by bytes that only begin as a JPEG, or by a PNG cut short",
+                         joined(lines, "\n"),
+                         {gv[1] + ".png", gb + ".png"},
+                         2,
+                         {},
+                         {{ga + ".document0", jpegMarkers},
+                          {ga + ".snippet", std::vector<uint8_t>(picture->begin(), picture->end() - 20)}}});
+    }
+    {
         // A's picture holds B's and the viewpoints': every one of them is lost, A's own too.
         std::set<std::string> lost = {ga + ".png", gb + ".png"};
         for (const std::string& v : gv)
@@ -1062,7 +1099,10 @@ TEST_F(PluginStorageTest, ADamagedIndexCostsOnlyTheNamesOfItsLinesThatCannotBeUs
             ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_2_1));
             pal::ClearMessageBoxAnswers();
             for (const auto& [name, bytes] : ArchiveEntries(exported))
+            {
                 EXPECT_TRUE(!name.ends_with(".png") || bytes == pictureBytes) << name;
+                EXPECT_FALSE(name.ends_with(".jpg")) << name;
+            }
         }
     }
 

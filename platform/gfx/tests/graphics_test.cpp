@@ -325,6 +325,53 @@ TEST(PngImages, RoundTripAndRefusals)
     EXPECT_EQ(px[1], 0x00000000u); // premultiplied: no alpha, no colour
 }
 
+// The check of a PNG decodes what the reader decodes, row by row, and refuses what it refuses
+// with the same message where the headers decide.
+TEST(PngImages, TheCheckAcceptsWhatTheReaderReads)
+{
+    const auto rows = [](uint32_t width, uint32_t height)
+    { return std::vector<uint8_t>(height * (1 + 4 * width), 0); };
+    std::vector<uint8_t> damaged = MakePng(20, 10, Deflate(rows(20, 10)));
+    damaged[damaged.size() - 20] ^= 0x55;
+    std::vector<uint8_t> noEnd = MakePng(20, 10, Deflate(rows(20, 10)));
+    noEnd.resize(noEnd.size() - 12);
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+        // The message where the headers refuse the image, as the reader gives it too.
+        const char* refused;
+    } cases[] = {
+        {"whole rows", MakePng(20, 10, Deflate(rows(20, 10))), true, nullptr},
+        {"one row short", MakePng(20, 10, Deflate(rows(20, 9))), false, nullptr},
+        {"one byte short", MakePng(20, 10, Deflate(std::vector<uint8_t>(rows(20, 10).size() - 1, 0))), false,
+         nullptr},
+        {"a damaged checksum", damaged, false, nullptr},
+        {"a tiny file announcing 8000 x 8000 pixels", MakePng(8000, 8000, Deflate({0, 1, 2, 3, 4})), false,
+         "damaged PNG image: too little data for its size"},
+        {"rows of 8000 pixels in too little data", MakePng(8000, 10, Deflate(rows(8000, 1))), false,
+         "damaged PNG image: too little data for its size"},
+        {"60000 x 60000 pixels", MakePng(60000, 60000, Deflate({0, 1, 2, 3, 4})), false,
+         "PNG image too large"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string checked, read;
+        EXPECT_EQ(pal::PngDecodes(c.bytes.data(), c.bytes.size(), &checked), c.decodes) << checked;
+        EXPECT_EQ(pal::LoadPngSurface(c.bytes.data(), c.bytes.size(), &read) != nullptr, c.decodes) << read;
+        if (c.refused)
+        {
+            EXPECT_EQ(checked, c.refused);
+            EXPECT_EQ(read, c.refused);
+        }
+    }
+    // Nothing after the image is read: a PNG without its end chunk is whole to both.
+    EXPECT_TRUE(pal::PngDecodes(noEnd.data(), noEnd.size()));
+    EXPECT_NE(pal::LoadPngSurface(noEnd.data(), noEnd.size()), nullptr);
+}
+
 TEST(ImageLists, AddSplitsMasksAndDrawsDisabledInGrey)
 {
     TImageList list;

@@ -1,0 +1,18 @@
+#pragma once
+// JPEG pictures through libjpeg(-turbo), as other tools write snapshots: whether bytes are a whole
+// JPEG that decodes. The header and sizes are read first, and an image of too many pixels, or of
+// more than its bytes could code, is refused before anything is decoded; then every scanline is
+// decoded once into one buffer of rows. Damaged data is refused with a message, never a crash.
+
+#include <cstddef>
+#include <string>
+
+namespace pal
+{
+
+constexpr long long kMaxJpegPixels = 1LL << 26; // 64 Mpixel, as PNG
+
+bool JpegDecodes(const void* data, size_t size, std::string* error = nullptr,
+                 long long maxPixels = kMaxJpegPixels);
+
+} // namespace pal
