@@ -8,6 +8,7 @@
 #include "gui/picture_view.h"
 #include "gui/topic_painter.h"
 #include "gui/topics_glyphs.h"
+#include "gui/work_area.h"
 #include "model/topic.h"
 #include "platform/dx/cx_image_list.h"
 #include "platform/dx/dx_bar_button.h"
@@ -681,6 +682,9 @@ void Tfrm_topics::LoadSettings()
         geometry->get(this);
     else
         CenterWindowInMainForm();
+    // A stored place may be on a screen that is gone, or anywhere at all: the in-house store keeps
+    // only a strip of the window on the desktop, which leaves the title bar above it or on no screen.
+    FitIntoWorkArea(this);
     panelComments->SetHeight(
         FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
     ShowTopicColumn();
