@@ -813,7 +813,7 @@ void Tfrm_topics::InitGrids()
     const int row = topicList.RowOf(shown);
     if (row < 0) EndEditing(true);
     topicList.Refill();
-    if (row >= 0) topicList.SelectRowQuietly(row);
+    if (row >= 0) topicList.PlaceCursor(row);
     state.ShowTopic(topicList.GetTopic(-1));
     fieldGrid.Init(row >= 0);
     AssignGridInfoEditor(-1);

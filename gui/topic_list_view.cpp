@@ -95,6 +95,13 @@ void TopicListView::SelectRowQuietly(int row)
     m_form.gridTopics->OnSelectCell = handler;
 }
 
+void TopicListView::PlaceCursor(int row)
+{
+    TNotifyEvent click = std::exchange(m_form.gridTopics->OnClick, TNotifyEvent());
+    SelectRowQuietly(row);
+    m_form.gridTopics->OnClick = click;
+}
+
 // ---- Cards ----------------------------------------------------------------------------------------
 
 void TopicListView::gridTopicsOnCellData(TObject*, GridCellData& cell)
@@ -207,9 +214,9 @@ void TopicListView::buttonSortByOnClick(TObject* sender)
     else
         m_state.sortColumn = column;
     if (m_plugin->Store()) m_plugin->Store()->SortTopics(column, m_state.sortType);
-    m_state.filter.CreateRegex();
-    m_state.filter.RebuildVector();
-    m_form.SelectTopic(m_state.currentTopic);
+    // The topic shown stays, at its new row, as through any refresh: a sort is no choice, so keys
+    // held since the topic chosen went stay held.
+    m_form.UpdateView();
     UpdateSortMenuIcons();
 }
 

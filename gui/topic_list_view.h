@@ -29,6 +29,9 @@ public:
     int RowOf(Topic* topic) const;
     // Moves the list's cursor without the selection's own handling.
     void SelectRowQuietly(int row);
+    // Puts the list's cursor on a row as a refresh does: no handler of the list runs, not even that
+    // of the click the grid reports for every move of its cursor, for a refresh is no choice.
+    void PlaceCursor(int row);
     // Re-reads the menus' filter switches and the search text, and shows what they leave.
     void UpdateFilter();
     void UpdateSortMenuIcons();
