@@ -249,6 +249,8 @@ void Tfrm_topics::BuildTopicsColumn()
     gridTopics->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
     { topicList.gridTopicsOnSelectCell(sender, col, row, canSelect); };
     gridTopics->OnClick = [this](TObject* sender) { topicList.gridTopicsOnClick(sender); };
+    gridTopics->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
+    { topicList.gridTopicsOnKeyDown(sender, key, shift); };
     gridTopics->OnDblClick = [this](TObject* sender) { topicList.gridTopicsOnDblClick(sender); };
 
     splitter = NewSplitter(this, this, u"splitter", alLeft, {280, 0, 5, 705});

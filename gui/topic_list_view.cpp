@@ -140,6 +140,18 @@ void TopicListView::gridTopicsOnClick(TObject*)
     if (m_state.currentTopic) m_state.currentTopic->ActiveComment = nullptr;
 }
 
+void TopicListView::gridTopicsOnKeyDown(TObject*, WORD& key, TShiftState shift)
+{
+    // A key that moves the list's cursor chooses the card it lands on, as a click on the card does;
+    // one that leaves the cursor where it is (at the first or the last card) chooses the card it is
+    // on, here. Its move, when there is one, chooses again through the selection's own handling.
+    // Ctrl with Up or Down only scrolls the list.
+    const bool moves = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_PRIOR ||
+                       key == VK_NEXT || key == VK_HOME || key == VK_END;
+    const bool scrolls = shift.Contains(ssCtrl) && (key == VK_UP || key == VK_DOWN);
+    if (moves && !scrolls) m_form.ChooseShownTopic();
+}
+
 void TopicListView::gridTopicsOnDblClick(TObject*)
 {
     if (!m_state.currentTopic) return;

@@ -42,6 +42,7 @@ public:
                                         bool& defaultDrawing);
     void gridTopicsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
     void gridTopicsOnClick(TObject* sender);
+    void gridTopicsOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
     void gridTopicsOnDblClick(TObject* sender);
     void editSearchOnChange(TObject* sender);
     void editSearchOnKeyDown(TObject* sender, WORD& key, TShiftState shift);

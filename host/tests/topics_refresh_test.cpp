@@ -309,6 +309,54 @@ TEST_F(TopicsHeldKeysTest, ASortKeepsTheTopicShownAndHeldKeysHeld)
     }
 }
 
+TEST_F(TopicsHeldKeysTest, AKeyThatPutsTheListsCursorOnACardChoosesItsTopic)
+{
+    const struct
+    {
+        const char* keys;
+        bool plannerLast;
+        // The topic the keys choose, which then takes what is typed: 'a', 'b', 'c', or none (0).
+        char chosen;
+    } rows[] = {
+        {"up", false, 'b'},
+        {"down", false, 'c'},
+        {"left", false, 'b'},
+        {"right", false, 'c'},
+        {"home", false, 'b'},
+        // The cursor goes to the row's last cell, which is the card's: it stays on its card.
+        {"end", false, 'a'},
+        {"pageup", false, 'b'},
+        {"pagedown", false, 'c'},
+        {"ctrl+home", false, 'b'},
+        {"ctrl+end", false, 'c'},
+        {"up down", false, 'a'},
+        {"up", true, 'a'},
+        // At the last card the cursor stays on it.
+        {"down", true, 'c'},
+        {"right", true, 'c'},
+        {"pagedown", true, 'c'},
+        {"ctrl+end", true, 'c'},
+        // Only scrolling: no choice.
+        {"ctrl+down", false, 0},
+        {"ctrl+up", true, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.keys) + (row.plannerLast ? ", Checker c shown" : ", Checker a shown"));
+        const Held held = TitleTypedAsItsTopicGoes(row.plannerLast);
+        ASSERT_FALSE(HasFatalFailure());
+        Topic* const shown = Current();
+        Run("focus frm_topics/gridTopics\nkey " + std::string(row.keys) + "\npump\n");
+        Topic* const chosen = row.chosen == 'a' ? held.a : row.chosen == 'b' ? held.b : held.c;
+        EXPECT_EQ(Current(), row.chosen ? chosen : shown);
+        EXPECT_EQ(CommandsOffered(), row.chosen != 0);
+        TypeIntoTheTitle("Chosen");
+        std::string titles = "Checker b|Checker a|Checker c";
+        if (row.chosen) titles.replace(titles.find(std::string("Checker ") + row.chosen), 9, "Chosen");
+        EXPECT_EQ(Titles(held), titles);
+    }
+}
+
 TEST_F(TopicsRefreshTest, AnEditorHiddenWithItsCellGoesOnThroughARefreshAndIsKeptWhenLeft)
 {
     const Three t = Open(0, 0);
