@@ -8,6 +8,7 @@
 #include "gui/picture_view.h"
 #include "gui/topic_painter.h"
 #include "gui/topics_glyphs.h"
+#include "gui/work_area.h"
 #include "model/topic.h"
 #include "platform/dx/cx_image_list.h"
 #include "platform/dx/dx_bar_button.h"
@@ -248,6 +249,8 @@ void Tfrm_topics::BuildTopicsColumn()
     gridTopics->OnSelectCell = [this](TObject* sender, int col, int row, bool& canSelect)
     { topicList.gridTopicsOnSelectCell(sender, col, row, canSelect); };
     gridTopics->OnClick = [this](TObject* sender) { topicList.gridTopicsOnClick(sender); };
+    gridTopics->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
+    { topicList.gridTopicsOnKeyDown(sender, key, shift); };
     gridTopics->OnDblClick = [this](TObject* sender) { topicList.gridTopicsOnDblClick(sender); };
 
     splitter = NewSplitter(this, this, u"splitter", alLeft, {280, 0, 5, 705});
@@ -681,6 +684,9 @@ void Tfrm_topics::LoadSettings()
         geometry->get(this);
     else
         CenterWindowInMainForm();
+    // A stored place may be on a screen that is gone, or anywhere at all: the in-house store keeps
+    // only a strip of the window on the desktop, which leaves the title bar above it or on no screen.
+    FitIntoWorkArea(this);
     panelComments->SetHeight(
         FitSplit(settings->HorizontalSplitterPos(), panelMain->ClientHeight(), splitterTopic));
     ShowTopicColumn();
@@ -809,7 +815,7 @@ void Tfrm_topics::InitGrids()
     const int row = topicList.RowOf(shown);
     if (row < 0) EndEditing(true);
     topicList.Refill();
-    if (row >= 0) topicList.SelectRowQuietly(row);
+    if (row >= 0) topicList.PlaceCursor(row);
     state.ShowTopic(topicList.GetTopic(-1));
     fieldGrid.Init(row >= 0);
     AssignGridInfoEditor(-1);

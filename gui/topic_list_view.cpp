@@ -95,6 +95,13 @@ void TopicListView::SelectRowQuietly(int row)
     m_form.gridTopics->OnSelectCell = handler;
 }
 
+void TopicListView::PlaceCursor(int row)
+{
+    TNotifyEvent click = std::exchange(m_form.gridTopics->OnClick, TNotifyEvent());
+    SelectRowQuietly(row);
+    m_form.gridTopics->OnClick = click;
+}
+
 // ---- Cards ----------------------------------------------------------------------------------------
 
 void TopicListView::gridTopicsOnCellData(TObject*, GridCellData& cell)
@@ -131,6 +138,18 @@ void TopicListView::gridTopicsOnClick(TObject*)
 {
     m_form.ChooseShownTopic();
     if (m_state.currentTopic) m_state.currentTopic->ActiveComment = nullptr;
+}
+
+void TopicListView::gridTopicsOnKeyDown(TObject*, WORD& key, TShiftState shift)
+{
+    // A key that moves the list's cursor chooses the card it lands on, as a click on the card does;
+    // one that leaves the cursor where it is (at the first or the last card) chooses the card it is
+    // on, here. Its move, when there is one, chooses again through the selection's own handling.
+    // Ctrl with Up or Down only scrolls the list.
+    const bool moves = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_PRIOR ||
+                       key == VK_NEXT || key == VK_HOME || key == VK_END;
+    const bool scrolls = shift.Contains(ssCtrl) && (key == VK_UP || key == VK_DOWN);
+    if (moves && !scrolls) m_form.ChooseShownTopic();
 }
 
 void TopicListView::gridTopicsOnDblClick(TObject*)
@@ -207,9 +226,9 @@ void TopicListView::buttonSortByOnClick(TObject* sender)
     else
         m_state.sortColumn = column;
     if (m_plugin->Store()) m_plugin->Store()->SortTopics(column, m_state.sortType);
-    m_state.filter.CreateRegex();
-    m_state.filter.RebuildVector();
-    m_form.SelectTopic(m_state.currentTopic);
+    // The topic shown stays, at its new row, as through any refresh: a sort is no choice, so keys
+    // held since the topic chosen went stay held.
+    m_form.UpdateView();
     UpdateSortMenuIcons();
 }
 

@@ -29,6 +29,9 @@ public:
     int RowOf(Topic* topic) const;
     // Moves the list's cursor without the selection's own handling.
     void SelectRowQuietly(int row);
+    // Puts the list's cursor on a row as a refresh does: no handler of the list runs, not even that
+    // of the click the grid reports for every move of its cursor, for a refresh is no choice.
+    void PlaceCursor(int row);
     // Re-reads the menus' filter switches and the search text, and shows what they leave.
     void UpdateFilter();
     void UpdateSortMenuIcons();
@@ -39,6 +42,7 @@ public:
                                         bool& defaultDrawing);
     void gridTopicsOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
     void gridTopicsOnClick(TObject* sender);
+    void gridTopicsOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
     void gridTopicsOnDblClick(TObject* sender);
     void editSearchOnChange(TObject* sender);
     void editSearchOnKeyDown(TObject* sender, WORD& key, TShiftState shift);

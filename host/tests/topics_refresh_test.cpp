@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/comment.h"
 #include "platform/rtl/date_time.h"
@@ -185,6 +186,174 @@ TEST_F(TopicsRefreshTest, NothingActsOnAnotherTopicUntilTheUserChoosesOne)
         EXPECT_EQ(t.checker->Title.utf8(), "Chosen");
         for (const char16_t* command : commands)
             EXPECT_TRUE(Control<TControl>(command)->Enabled()) << UnicodeString(command).utf8();
+    }
+}
+
+// The user types into the title of "Planner one" as its plugin takes it back, and types on: the
+// keys are held. "Checker b", "Checker a" and "Checker c" stay, in that order; Planner one was
+// second in the list (Checker a is shown in its place) or last (Checker c is). Each case starts with
+// the plugin loaded afresh: the window keeps its sort order while it lives.
+class TopicsHeldKeysTest : public TopicsRefreshTest
+{
+protected:
+    struct Held
+    {
+        Topic* b;
+        Topic* a;
+        Topic* c;
+    };
+    Held TitleTypedAsItsTopicGoes(bool plannerLast)
+    {
+        if (window)
+        {
+            m_host->UnloadPlugins();
+            window = nullptr;
+            m_host->LoadPlugin(AMBRELON_PROBE_PATH);
+        }
+        const auto checker = [](const char* title)
+        { return "message checker.dll ambrelon_probe.dll 1 \"" + std::string(title) + "\"\n"; };
+        const std::string planner = "message planner.dll ambrelon_probe.dll 1 \"Planner one\"\n";
+        Run("open " + kShared + "/data/ifc/Architectural.ifc\n" + checker("Checker b") +
+            (plannerLast ? "" : planner) + checker("Checker a") + checker("Checker c") +
+            (plannerLast ? planner : ""));
+        const int plannerRow = plannerLast ? 3 : 1;
+        const Held held{TopicAt(0), TopicAt(plannerLast ? 1 : 2), TopicAt(plannerLast ? 2 : 3)};
+        for (Topic* topic : {held.b, held.a, held.c})
+            topic->ModifiedDate = TDateTime(0);
+        if (!OpenWindow()) return held;
+        Run(On("click_control", u"gridTopics", 1, plannerRow) + On("double_click", u"gridInfo", 1, 0) +
+            "key ctrl+a\n" + Type("AA") + kChosenGoes + "pump\n" + Type("BB") + "key enter\npump\n");
+        EXPECT_EQ(TopicCount(), 3u);
+        EXPECT_EQ(Current(), plannerLast ? held.c : held.a);
+        return held;
+    }
+    // Typed into the title of the topic shown, without choosing it: the field grid focused.
+    void TypeIntoTheTitle(const std::string& text)
+    {
+        Run("focus frm_topics/gridInfo\nkey ctrl+home\n" + Type(text) + "key enter\npump\n");
+    }
+    // The titles of the three, joined by "|".
+    static std::string Titles(const Held& held)
+    {
+        return held.b->Title.utf8() + "|" + held.a->Title.utf8() + "|" + held.c->Title.utf8();
+    }
+    // The titles of the list's cards, in its order, joined by "|".
+    std::string ListOrder()
+    {
+        std::string order;
+        for (int row = 0; row < Grid(u"gridTopics")->RowCount(); ++row)
+            if (Topic* topic = Probe<Topic* (*)(int32_t)>("probe_visible_topic")(row))
+                order += (order.empty() ? "" : "|") + topic->Title.utf8();
+        return order;
+    }
+    // Whether the commands on the topic shown are offered (all of them alike).
+    bool CommandsOffered()
+    {
+        const char16_t* const commands[] = {u"buttonAddComment", u"buttonGotoView", u"buttonReplaceView",
+                                            u"buttonTooltip", u"buttonRemoveTopic"};
+        int offered = 0;
+        for (const char16_t* command : commands)
+            offered += Control<TControl>(command)->Enabled() ? 1 : 0;
+        EXPECT_TRUE(offered == 0 || offered == 5) << offered << " of the commands offered";
+        return offered == 5;
+    }
+};
+
+TEST_F(TopicsHeldKeysTest, ASortKeepsTheTopicShownAndHeldKeysHeld)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char16_t*> sorts;
+        // The list's order after the sorts (null: not looked at, equal keys).
+        const char* order;
+        // Checker a chosen with a click before the sorts: the keys were released already.
+        bool chosenFirst;
+    } rows[] = {
+        {"by title", {u"buttonSortTitle"}, "Checker a|Checker b|Checker c", false},
+        {"by title twice: descending", {u"buttonSortTitle", u"buttonSortTitle"}, "Checker c|Checker b|Checker a",
+         false},
+        {"by status, then by author", {u"buttonSortStatus", u"buttonSortAuthor"}, nullptr, false},
+        {"by title, Checker a chosen before", {u"buttonSortTitle"}, "Checker a|Checker b|Checker c", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Held held = TitleTypedAsItsTopicGoes(false);
+        ASSERT_FALSE(HasFatalFailure());
+        if (row.chosenFirst) Run(On("click_control", u"gridTopics", 1, 1));
+        for (const char16_t* sort : row.sorts)
+            ChooseFromMenu(u"buttonSort", u"popupSort", sort);
+        if (row.order)
+        {
+            EXPECT_EQ(ListOrder(), row.order);
+        }
+        EXPECT_EQ(Current(), held.a) << "the topic shown stays shown";
+        EXPECT_EQ(Probe<Topic* (*)(int32_t)>("probe_visible_topic")(Grid(u"gridTopics")->Row()), held.a)
+            << "at the list's cursor";
+        TypeIntoTheTitle("XX");
+        if (row.chosenFirst)
+        {
+            EXPECT_EQ(Titles(held), "Checker b|XX|Checker c");
+            EXPECT_TRUE(CommandsOffered());
+            continue;
+        }
+        EXPECT_EQ(Titles(held), "Checker b|Checker a|Checker c") << "the keys stay held";
+        EXPECT_EQ(held.a->ModifiedDate.Val, 0) << "no edit";
+        EXPECT_FALSE(CommandsOffered());
+        // Chosen at its new row, it takes keys and commands.
+        Run(On("click_control", u"gridTopics", 1, Grid(u"gridTopics")->Row()));
+        TypeIntoTheTitle("Chosen");
+        EXPECT_EQ(Titles(held), "Checker b|Chosen|Checker c");
+        EXPECT_TRUE(CommandsOffered());
+    }
+}
+
+TEST_F(TopicsHeldKeysTest, AKeyThatPutsTheListsCursorOnACardChoosesItsTopic)
+{
+    const struct
+    {
+        const char* keys;
+        bool plannerLast;
+        // The topic the keys choose, which then takes what is typed: 'a', 'b', 'c', or none (0).
+        char chosen;
+    } rows[] = {
+        {"up", false, 'b'},
+        {"down", false, 'c'},
+        {"left", false, 'b'},
+        {"right", false, 'c'},
+        {"home", false, 'b'},
+        // The cursor goes to the row's last cell, which is the card's: it stays on its card.
+        {"end", false, 'a'},
+        {"pageup", false, 'b'},
+        {"pagedown", false, 'c'},
+        {"ctrl+home", false, 'b'},
+        {"ctrl+end", false, 'c'},
+        {"up down", false, 'a'},
+        {"up", true, 'a'},
+        // At the last card the cursor stays on it.
+        {"down", true, 'c'},
+        {"right", true, 'c'},
+        {"pagedown", true, 'c'},
+        {"ctrl+end", true, 'c'},
+        // Only scrolling: no choice.
+        {"ctrl+down", false, 0},
+        {"ctrl+up", true, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.keys) + (row.plannerLast ? ", Checker c shown" : ", Checker a shown"));
+        const Held held = TitleTypedAsItsTopicGoes(row.plannerLast);
+        ASSERT_FALSE(HasFatalFailure());
+        Topic* const shown = Current();
+        Run("focus frm_topics/gridTopics\nkey " + std::string(row.keys) + "\npump\n");
+        Topic* const chosen = row.chosen == 'a' ? held.a : row.chosen == 'b' ? held.b : held.c;
+        EXPECT_EQ(Current(), row.chosen ? chosen : shown);
+        EXPECT_EQ(CommandsOffered(), row.chosen != 0);
+        TypeIntoTheTitle("Chosen");
+        std::string titles = "Checker b|Checker a|Checker c";
+        if (row.chosen) titles.replace(titles.find(std::string("Checker ") + row.chosen), 9, "Chosen");
+        EXPECT_EQ(Titles(held), titles);
     }
 }
 

@@ -1433,22 +1433,46 @@ TMonitor* TScreen::Monitors(int index)
     return m_monitors[static_cast<size_t>(index)].get();
 }
 
-TMonitor* TScreen::MonitorFromPoint(const TPoint& point)
+namespace
 {
-    HMONITOR h = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
-    RefreshMonitors();
-    for (auto& m : m_monitors)
-        if (m->Handle() == h) return m.get();
-    return m_monitors.empty() ? nullptr : m_monitors.front().get();
+
+DWORD MonitorFlags(TMonitorDefaultTo monitorDefault)
+{
+    switch (monitorDefault)
+    {
+    case mdNull:
+        return MONITOR_DEFAULTTONULL;
+    case mdPrimary:
+        return MONITOR_DEFAULTTOPRIMARY;
+    default:
+        return MONITOR_DEFAULTTONEAREST;
+    }
 }
 
-TMonitor* TScreen::MonitorFromWindow(HWND window)
+} // namespace
+
+TMonitor* TScreen::FindMonitor(HMONITOR handle)
 {
-    HMONITOR h = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     RefreshMonitors();
+    if (!handle) return nullptr;
     for (auto& m : m_monitors)
-        if (m->Handle() == h) return m.get();
-    return m_monitors.empty() ? nullptr : m_monitors.front().get();
+        if (m->Handle() == handle) return m.get();
+    return nullptr;
+}
+
+TMonitor* TScreen::MonitorFromPoint(const TPoint& point, TMonitorDefaultTo monitorDefault)
+{
+    return FindMonitor(::MonitorFromPoint(point, MonitorFlags(monitorDefault)));
+}
+
+TMonitor* TScreen::MonitorFromRect(const TRect& rect, TMonitorDefaultTo monitorDefault)
+{
+    return FindMonitor(::MonitorFromRect(&rect, MonitorFlags(monitorDefault)));
+}
+
+TMonitor* TScreen::MonitorFromWindow(HWND window, TMonitorDefaultTo monitorDefault)
+{
+    return FindMonitor(::MonitorFromWindow(window, MonitorFlags(monitorDefault)));
 }
 
 void TScreen::SetCursor(TCursor value)

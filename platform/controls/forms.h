@@ -456,6 +456,14 @@ private:
     int m_index;
 };
 
+// Which monitor the look-ups give for a point or rectangle on none.
+enum TMonitorDefaultTo
+{
+    mdNearest,
+    mdNull,
+    mdPrimary
+};
+
 class TScreen : public TComponent
 {
 public:
@@ -475,8 +483,10 @@ public:
     int WorkAreaHeight() const { return WorkAreaRect().Height(); }
     int MonitorCount();
     TMonitor* Monitors(int index);
-    TMonitor* MonitorFromPoint(const TPoint& point);
-    TMonitor* MonitorFromWindow(HWND window);
+    TMonitor* MonitorFromPoint(const TPoint& point, TMonitorDefaultTo monitorDefault = mdNearest);
+    // The monitor the rectangle overlaps most.
+    TMonitor* MonitorFromRect(const TRect& rect, TMonitorDefaultTo monitorDefault = mdNearest);
+    TMonitor* MonitorFromWindow(HWND window, TMonitorDefaultTo monitorDefault = mdNearest);
 
     int FormCount() const { return static_cast<int>(m_forms.size()); }
     TCustomForm* Forms(int index) const { return m_forms.at(static_cast<size_t>(index)); }
@@ -505,6 +515,8 @@ public:
 
 private:
     void RefreshMonitors();
+    // The monitor object of a handle (null for none).
+    TMonitor* FindMonitor(HMONITOR handle);
     std::vector<TCustomForm*> m_forms;
     std::vector<std::unique_ptr<TMonitor>> m_monitors;
     TCustomForm* m_activeForm = nullptr;

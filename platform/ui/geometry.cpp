@@ -133,19 +133,29 @@ long long Area(const RECT& r)
     return static_cast<long long>(std::max<LONG>(0, r.right - r.left)) * std::max<LONG>(0, r.bottom - r.top);
 }
 
-HMONITOR Fallback(DWORD flags, POINT p)
+// The gap between two spans on one axis (0 where they overlap).
+long long Gap(long long low, long long high, long long monitorLow, long long monitorHigh)
+{
+    if (high <= monitorLow) return monitorLow - high + 1;
+    if (low >= monitorHigh) return low - monitorHigh + 1;
+    return 0;
+}
+
+// The monitor of a rectangle on none: the primary one, or the one nearest to it.
+HMONITOR Fallback(DWORD flags, long long left, long long top, long long right, long long bottom)
 {
     if (flags == MONITOR_DEFAULTTOPRIMARY) return MonitorHandle(0);
     if (flags != MONITOR_DEFAULTTONEAREST) return nullptr;
     const auto& list = Ui().monitors;
     size_t best = 0;
-    long long bestDistance = -1;
+    double bestDistance = -1;
     for (size_t i = 0; i < list.size(); ++i)
     {
-        const RECT& r = list[i].rect;
-        const long long dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
-        const long long dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
-        const long long d = dx * dx + dy * dy;
+        const RECT& m = list[i].rect;
+        // Gaps reach 2^32: their squares are summed in floating point.
+        const auto dx = static_cast<double>(Gap(left, right, m.left, m.right));
+        const auto dy = static_cast<double>(Gap(top, bottom, m.top, m.bottom));
+        const double d = dx * dx + dy * dy;
         if (bestDistance < 0 || d < bestDistance)
         {
             bestDistance = d;
@@ -153,6 +163,12 @@ HMONITOR Fallback(DWORD flags, POINT p)
         }
     }
     return MonitorHandle(best);
+}
+
+// A point is the rectangle of its one pixel.
+HMONITOR Fallback(DWORD flags, POINT p)
+{
+    return Fallback(flags, p.x, p.y, p.x + 1LL, p.y + 1LL);
 }
 
 const MonitorLayout* MonitorOf(HMONITOR monitor)
@@ -794,8 +810,7 @@ HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags)
             found = MonitorHandle(i);
         }
     }
-    return found ? found
-                 : Fallback(flags, POINT{(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2});
+    return found ? found : Fallback(flags, rect->left, rect->top, rect->right, rect->bottom);
 }
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags)

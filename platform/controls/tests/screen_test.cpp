@@ -5,6 +5,9 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/testkit/ui_test.h"
+#include "platform/ui/ui_hooks.h"
+
+#include <vector>
 
 namespace
 {
@@ -46,6 +49,45 @@ TEST_F(ScreenTest, ScreenMetricsAndFormPositions)
     big->Show();
     input.Pump();
     EXPECT_EQ(big->Left(), 0);
+}
+
+// The monitor of a rectangle: the one it overlaps most; on none, the nearest to it, none or the
+// primary one as asked. Rectangles of any coordinates, the largest included.
+TEST_F(ScreenTest, TheMonitorOfARectangle)
+{
+    const std::vector<pal::MonitorLayout> before = pal::Monitors();
+    pal::SetMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}},
+                      {RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1024}},
+                      {RECT{-1280, -600, 0, 424}, RECT{-1280, -600, 0, 424}}});
+    constexpr int kNone = -1;
+    const struct
+    {
+        const char* name;
+        TRect rect;
+        int nearest, null, primary;
+    } rows[] = {
+        {"on the primary", {100, 100, 900, 700}, 0, 0, 0},
+        {"on both, mostly the second", {1500, 100, 2500, 700}, 1, 1, 1},
+        {"on the primary and the third, mostly the third", {-1280, -100, 200, 300}, 2, 2, 2},
+        {"below the second, nearer it than the primary", {2000, 1050, 2100, 1060}, 1, kNone, 0},
+        {"far right", {100000, 10, 100500, 500}, 1, kNone, 0},
+        {"far up and left", {-100000, -100000, -99000, -99000}, 2, kNone, 0},
+        {"far below the primary", {1000, 100000, 1400, 100400}, 0, kNone, 0},
+        {"the largest rectangle away to the right", {2147483000, 0, 2147483647, 2147483647}, 1, kNone, 0},
+        {"the lowest corner", {-2147483647 - 1, -2147483647 - 1, -2147483000, -2147483000}, 2, kNone, 0},
+    };
+    const auto index = [](TMonitor* monitor) { return monitor ? monitor->MonitorNum() : kNone; };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(index(Screen->MonitorFromRect(row.rect)), row.nearest);
+        EXPECT_EQ(index(Screen->MonitorFromRect(row.rect, mdNull)), row.null);
+        EXPECT_EQ(index(Screen->MonitorFromRect(row.rect, mdPrimary)), row.primary);
+    }
+    EXPECT_EQ(index(Screen->MonitorFromPoint(TPoint(5000, 10), mdNull)), kNone);
+    EXPECT_EQ(index(Screen->MonitorFromPoint(TPoint(5000, 10))), 1);
+    EXPECT_EQ(Screen->Monitors(2)->WorkareaRect(), TRect(-1280, -600, 0, 424));
+    pal::SetMonitors(before);
 }
 
 TEST_F(ScreenTest, FindingControlsUnderThePointAndTheirForms)
