@@ -476,17 +476,14 @@ void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
 void FieldGridView::OpenDueDate(GridCellData& cell)
 {
     // Every opening starts with the date, on the first field of the locale's order (the format is
-    // read again), and goes on with the time of day. The picker takes the date from the cell text
-    // and keeps its own time of day: it opens on the whole due date, or on today at midnight.
+    // read again), and goes on with the time of day. The picker is handed the whole due date, or
+    // today at midnight, never text to read back.
     ZM_date_picker* picker = m_form.editDueDate;
     picker->SetKind(dtkDate);
     picker->SetTimeAfterDate(true);
     const TDateTime due = m_state.currentTopic->DueDate;
-    // The picker's own text of the date reads back whole (a year of another century included).
-    picker->SetDateTime(due);
-    cell.text = due.Val == 0 ? UnicodeString() : picker->DisplayText();
-    picker->SetDateTime(TDateTime(due.Val - std::floor(due.Val)));
-    m_state.dueDateShown = due.Val == 0 ? std::floor(Date().Val) : due.Val;
+    cell.dateTime = due.Val == 0 ? Date() : due;
+    m_state.dueDateShown = cell.dateTime->Val;
     m_state.dueDateConfirmed = false;
 }
 
@@ -499,7 +496,7 @@ void FieldGridView::editDueDateOnExit(TObject*)
     // either, and the user is told which once the picker is gone.
     const TDateTime picked = picker->DateTime();
     const bool refused = !picker->Aborted() && picker->TypedValueInvalid();
-    const bool inTime = picker->Kind() == dtkTime;
+    const bool inTime = picker->TypedTimeInvalid();
     const bool asked =
         !picker->Aborted() && !refused && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
     // The time of day belongs to this opening: the next one starts with the date.

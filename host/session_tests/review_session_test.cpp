@@ -855,7 +855,7 @@ protected:
             return {
                 {"12/24/2026", nullptr, "2026-12-24T00:00:00"},
                 {"1/1/2027 9:15 AM", nullptr, "2027-01-01T09:15:00"},
-                {"5/6/2027 10:30:0012", nullptr, "2027-05-06T10:30:00"}, // the digits after the last field
+                {"5/6/2027 10:30:0012", nullptr, nullptr, true}, // digits beyond the last field
                 {"12/24/26 10:30 PM", nullptr, "2026-12-24T22:30:00"},
                 {"5/6/2027 9:30 PM", nullptr, "2027-05-06T21:30:00"},
                 {"12/31/2026 12:00 AM", nullptr, "2026-12-31T00:00:00"},
@@ -863,7 +863,8 @@ protected:
                 {"2/1/2027", "10:30 AM", "2027-02-01T10:30:00"},
                 {"7:05 PM", nullptr, "2027-02-01T19:05:00"},
                 {"2/30/2028 10:30 AM", nullptr, nullptr},
-                {"5/6/2027 13:00", nullptr, nullptr, true},
+                {"5/6/2027 13:00", nullptr, "2027-05-06T13:00:00"},
+                {"5/6/2027 13:00 AM", nullptr, nullptr, true},
             };
         struct Dates
         {

@@ -7,6 +7,7 @@
 #include "host/tests/test_folder.h"
 
 #include <dlfcn.h>
+#include <locale.h>
 
 #include <filesystem>
 #include <fstream>
@@ -802,32 +803,121 @@ TEST_F(DueDateEditorTest, APickedDayGoesOnWithTheTimeOfDay)
     EXPECT_EQ(topic->DueDate.Val, ComposeDateTime(EncodeDate(2025, 12, 25), EncodeTime(9, 30, 0, 0)).Val);
 }
 
-// A locale whose dates show a two-digit year: an opening and Enter keep a due date of another
-// century, whose year the picker shows whole.
-TEST_F(DueDateEditorTest, AnOpeningKeepsTheCenturyOfADateShownWithTwoDigits)
+// An opening left as it opened stores nothing new, in every locale: the picker is handed the
+// due date itself (a year of another century, a time of day, a day before 1899-12-30), never
+// text to read back. It is left by Enter, by Tab, by a click on another cell, and by F2 and Enter
+// after a date typed in the locale's own text.
+TEST_F(DueDateEditorTest, AnOpeningLeftAsItOpenedKeepsTheDueDateInEveryLocale)
 {
     struct KeptSettings
     {
         TFormatSettings saved = FormatSettings;
         ~KeptSettings() { FormatSettings = saved; }
     } kept;
-    testkit::ScopedLocale locale("en_GB.UTF-8");
-    pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf("en_GB.UTF-8"));
+    const TDateTime dues[] = {
+        EncodeDateTime(1899, 12, 29, 6, 0, 0, 0),    EncodeDateTime(1900, 1, 1, 0, 0, 0, 0),
+        EncodeDateTime(1950, 6, 15, 8, 0, 0, 0),     EncodeDateTime(1999, 12, 31, 23, 59, 59, 0),
+        EncodeDateTime(2026, 12, 24, 10, 30, 0, 0),  EncodeDateTime(2075, 3, 4, 16, 45, 0, 0),
+        EncodeDateTime(2076, 6, 15, 0, 0, 0, 0),     EncodeDateTime(2099, 12, 31, 12, 0, 0, 0),
+        EncodeDateTime(2100, 2, 28, 21, 30, 15, 0),  EncodeDateTime(2199, 7, 1, 9, 5, 0, 0),
+    };
     Topic* topic = NewTopic(u"Due");
     ASSERT_NE(OpenWindow(), nullptr);
-    for (const TDateTime due :
-         {EncodeDateTime(1950, 6, 15, 8, 0, 0, 0), EncodeDateTime(2150, 3, 4, 16, 45, 0, 0),
-          EncodeDateTime(2026, 12, 24, 10, 30, 0, 0)})
+    TStringGrid* info = Grid(u"gridInfo");
+    for (const char* locale : {"C", "pl_PL.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "sv_SE.UTF-8",
+                               "ja_JP.UTF-8", "ko_KR.UTF-8", "zh_CN.UTF-8", "ar_SA.UTF-8"})
     {
-        topic->DueDate = due;
-        Select(topic);
-        TDateTimePicker* picker = OpenDueDate();
-        ASSERT_NE(picker, nullptr);
-        SCOPED_TRACE(picker->DisplayText().utf8());
-        EXPECT_EQ(picker->DateTime().Val, due.Val);
-        input.Press(VK_RETURN);
-        EXPECT_EQ(topic->DueDate.Val, due.Val);
+        if (locale_t installed = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(nullptr)))
+            freelocale(installed);
+        else
+            continue;
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale));
+        for (const TDateTime due : dues)
+            for (const char* leaving : {"Enter", "Tab", "a click"})
+            {
+                SCOPED_TRACE(std::string(locale) + " " +
+                             FormatDateTime(u"yyyy-mm-dd hh:nn:ss", due, TFormatSettings::Invariant()).utf8() +
+                             ", left by " + leaving);
+                topic->DueDate = due;
+                Select(topic);
+                TDateTimePicker* picker = OpenDueDate();
+                ASSERT_NE(picker, nullptr);
+                EXPECT_EQ(picker->DateTime().Val, due.Val);
+                if (std::string(leaving) == "Enter")
+                    input.Press(VK_RETURN);
+                else if (std::string(leaving) == "Tab")
+                    input.Press(VK_TAB);
+                else
+                    ClickCell(info, 1, 2);
+                input.Pump();
+                EXPECT_FALSE(picker->Visible());
+                EXPECT_EQ(topic->DueDate.Val, due.Val);
+            }
     }
+}
+
+// Entries typed in a locale's own text are stored whole and kept by the next opening; an hour
+// chosen by the arrows and typed alone keeps its half of the day.
+TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
+{
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    struct Row
+    {
+        const char* locale;
+        const char16_t* typed;
+        TDateTime stored;
+    } rows[] = {
+        {"en_GB.UTF-8", u"15/06/2076", EncodeDateTime(2076, 6, 15, 9, 15, 0, 0)},
+        {"en_US.UTF-8", u"5/6/2027 21:30", EncodeDateTime(2027, 5, 6, 21, 30, 0, 0)},
+        {"pl_PL.UTF-8", u"24 12 2027", EncodeDateTime(2027, 12, 24, 9, 15, 0, 0)},
+        {"ja_JP.UTF-8", u"2027.03.10 10:30", EncodeDateTime(2027, 3, 10, 10, 30, 0, 0)},
+        {"ja_JP.UTF-8", u"2027年03月10日 10時30分00秒", EncodeDateTime(2027, 3, 10, 10, 30, 0, 0)},
+        {"ko_KR.UTF-8", u"2027.03.10 10:30", EncodeDateTime(2027, 3, 10, 10, 30, 0, 0)},
+        {"ko_KR.UTF-8", u"2027 03 10 10:30", EncodeDateTime(2027, 3, 10, 10, 30, 0, 0)},
+        {"zh_CN.UTF-8", u"2027.03.10 10:30", EncodeDateTime(2027, 3, 10, 10, 30, 0, 0)},
+        {"sw_KE.UTF-8", u"10/03/2027 10:30:00 alasiri", EncodeDateTime(2027, 3, 10, 22, 30, 0, 0)},
+    };
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    for (const Row& row : rows)
+    {
+        if (locale_t installed = newlocale(LC_ALL_MASK, row.locale, static_cast<locale_t>(nullptr)))
+            freelocale(installed);
+        else
+            continue;
+        SCOPED_TRACE(std::string(row.locale) + " " + UnicodeString(row.typed).utf8());
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(row.locale));
+        topic->DueDate = EncodeDateTime(2026, 11, 15, 9, 15, 0, 0);
+        Select(topic);
+        ASSERT_NE(OpenDueDate(), nullptr);
+        input.Type(row.typed);
+        input.Press(VK_RETURN);
+        EXPECT_EQ(topic->DueDate.Val, row.stored.Val);
+        for (const UINT leaving : {VK_RETURN, VK_TAB})
+        {
+            ASSERT_NE(OpenDueDate(), nullptr);
+            input.Press(leaving);
+            EXPECT_EQ(topic->DueDate.Val, row.stored.Val) << "an opening typing nothing";
+        }
+    }
+
+    pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf("en_US.UTF-8"));
+    topic->DueDate = EncodeDateTime(2027, 5, 6, 21, 15, 0, 0);
+    Select(topic);
+    TDateTimePicker* picker = OpenDueDate();
+    ASSERT_NE(picker, nullptr);
+    input.Type(u"05/06/2027");
+    ASSERT_EQ(picker->Kind(), dtkTime);
+    EXPECT_EQ(picker->DisplayText().utf8(), "09:15:00 PM");
+    input.Press(VK_RIGHT);
+    input.Press(VK_LEFT);
+    input.Type(u"9");
+    input.Press(VK_RETURN);
+    EXPECT_EQ(topic->DueDate.Val, EncodeDateTime(2027, 5, 6, 21, 0, 0, 0).Val);
 }
 
 // Typed key by key, a date goes into its own fields; once it is whole, the time of day follows.

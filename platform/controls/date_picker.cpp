@@ -146,14 +146,16 @@ TDateTimePicker::~TDateTimePicker()
     m_calendar = nullptr;
 }
 
+// A value before 1899-12-30 counts its days below zero and its time of day up from midnight, as
+// the class library's values do: the date is the whole part, the time the fraction's size.
 TDateTime TDateTimePicker::Date() const
 {
-    return TDateTime(std::floor(m_value.Val));
+    return TDateTime(std::trunc(m_value.Val));
 }
 
 TDateTime TDateTimePicker::Time() const
 {
-    return TDateTime(m_value.Val - std::floor(m_value.Val));
+    return TDateTime(std::fabs(m_value.Val - std::trunc(m_value.Val)));
 }
 
 void TDateTimePicker::SetDateTime(TDateTime value)
@@ -170,12 +172,12 @@ void TDateTimePicker::ShowValue(TDateTime value)
 
 void TDateTimePicker::SetDate(TDateTime value)
 {
-    SetDateTime(TDateTime(std::floor(value.Val) + Time().Val));
+    SetDateTime(ComposeDateTime(value, m_value));
 }
 
 void TDateTimePicker::SetTime(TDateTime value)
 {
-    SetDateTime(TDateTime(std::floor(m_value.Val) + (value.Val - std::floor(value.Val))));
+    SetDateTime(ComposeDateTime(m_value, value));
 }
 
 void TDateTimePicker::SetKind(TDateTimeKind value)
@@ -237,42 +239,6 @@ bool IsField(DateTimePartKind kind)
     return kind != DateTimePartKind::Literal && kind != DateTimePartKind::WeekDay;
 }
 
-bool IsTimeField(DateTimePartKind kind)
-{
-    return kind >= DateTimePartKind::Hour;
-}
-
-bool TakesDigits(DateTimePartKind kind)
-{
-    return IsField(kind) && kind != DateTimePartKind::AmPm;
-}
-
-// Typed values by field: year, month, day, hour, minute, second, millisecond, designator.
-int EntryIndex(DateTimePartKind kind)
-{
-    static constexpr DateTimePartKind kinds[] = {DateTimePartKind::Year,       DateTimePartKind::Month,
-                                                 DateTimePartKind::Day,        DateTimePartKind::Hour,
-                                                 DateTimePartKind::Minute,     DateTimePartKind::Second,
-                                                 DateTimePartKind::Millisecond};
-    return static_cast<int>(std::find(std::begin(kinds), std::end(kinds), kind) - std::begin(kinds));
-}
-constexpr int kDesignator = 7;
-
-// The digits a field holds, and its highest value (the day's up to 31; the month limits it
-// separately; the hours of a 12-hour format run from 1 to 12).
-int FieldWidth(DateTimePartKind kind)
-{
-    return kind == DateTimePartKind::Year ? 4 : kind == DateTimePartKind::Millisecond ? 3 : 2;
-}
-
-const int kLows[7] = {1, 1, 1, 0, 0, 0, 0};
-const int kHighs[7] = {9999, 12, 31, 23, 59, 59, 999};
-
-int FieldHigh(DateTimePartKind kind, bool twelveHour)
-{
-    return kind == DateTimePartKind::Hour && twelveHour ? 12 : kHighs[std::min(EntryIndex(kind), 6)];
-}
-
 void DecodeFields(TDateTime value, int (&f)[7])
 {
     const pal::DateTimeFields d = pal::DecodeDateTimeFields(value);
@@ -280,48 +246,24 @@ void DecodeFields(TDateTime value, int (&f)[7])
     std::copy(std::begin(fields), std::end(fields), f);
 }
 
-int ThisCentury()
+// The highest value of the minutes, seconds and milliseconds stepped by the arrows.
+int FieldHigh(DateTimePartKind kind)
 {
-    unsigned short y, m, d;
-    DecodeDate(Date(), y, m, d);
-    return y / 100 * 100;
+    return kind == DateTimePartKind::Millisecond ? 999 : 59;
 }
 
-// A year typed with one or two digits is one of this century.
-int TypedYear(int typed, int digits)
+int FieldIndex(DateTimePartKind kind)
 {
-    return digits <= 2 ? ThisCentury() + typed : typed;
+    return kind == DateTimePartKind::Minute ? 4 : kind == DateTimePartKind::Second ? 5 : 6;
 }
 
-// A two-digit year field shows a year of another century with all four digits, so that what the
-// field shows types back to the value.
-bool ShowsTwoDigits(int letters, int year)
+std::u16string Digits(int value, int width)
 {
-    return letters <= 2 && year / 100 * 100 == ThisCentury();
-}
-
-char16_t Lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
-bool StartsNoCase(std::u16string_view text, std::u16string_view start)
-{
-    if (start.empty() || start.size() > text.size()) return false;
-    for (size_t i = 0; i < start.size(); ++i)
-        if (Lower(text[i]) != Lower(start[i])) return false;
-    return true;
-}
-
-bool IsDateSeparator(char16_t key)
-{
-    return key == u'.' || key == u'/' || key == u'-' || key == FormatSettings.DateSeparator;
-}
-
-// A full stop separates hours and minutes in many languages' writing.
-bool IsTimeSeparator(char16_t key)
-{
-    return key == u':' || key == u'.' || key == FormatSettings.TimeSeparator;
+    std::u16string digits;
+    for (char c : std::to_string(value))
+        digits += static_cast<char16_t>(c);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), u'0');
+    return digits;
 }
 
 } // namespace
@@ -377,41 +319,50 @@ void TDateTimePicker::SetSelectedPart(int value)
     EndEntry();
 }
 
-UnicodeString TDateTimePicker::PartText(const Part& part) const
+int TDateTimePicker::EntryField(int field) const
 {
+    return m_kind == dtkTime && m_entryFormat.date.size() && m_entryFormat.time.size() ? m_entryDateFields + field
+                                                                                       : field;
+}
+
+UnicodeString TDateTimePicker::PartText(int index) const
+{
+    const Part& part = m_parts[index];
     if (part.kind == DateTimePartKind::Literal) return part.text;
     const pal::DateTimeFields value = pal::DecodeDateTimeFields(m_value);
-    const int index = EntryIndex(part.kind);
-    const int typed = IsField(part.kind) ? m_entry[index] : -1;
-    if (part.kind == DateTimePartKind::AmPm)
-        return (typed >= 0 ? typed == 1 : value.hour >= 12) ? part.pm : part.am;
-    // A typed field shows its digits as typed, also where they make no value yet; names (of days,
-    // of months) show the value.
-    if (typed >= 0 && (part.kind != DateTimePartKind::Month || part.letters <= 2))
+    // What makes no value shows its numbers as typed.
+    if (Typing() && m_read.verdict != pal::DateTimeEntry::Verdict::Value && IsField(part.kind))
     {
-        int width = part.letters == 1 ? 1 : 2, shown = typed;
-        if (part.kind == DateTimePartKind::Year)
+        int field = 0;
+        for (int i = 0; i < index; ++i)
+            field += IsField(m_parts[i].kind);
+        const size_t entry = static_cast<size_t>(EntryField(field));
+        const int typed = entry < m_read.typed.size() ? m_read.typed[entry] : -1;
+        if (typed >= 0)
         {
-            shown = TypedYear(typed, m_entryDigits[index]);
-            if (ShowsTwoDigits(part.letters, shown))
-                shown %= 100;
-            else
-                width = 4;
+            if (part.kind == DateTimePartKind::AmPm) return typed == 1 ? part.pm : part.am;
+            const int digits = m_read.digits[entry];
+            const bool name = part.kind == DateTimePartKind::Month && part.letters > 2;
+            if (!name || typed < 1 || typed > 12)
+            {
+                const int width = part.kind == DateTimePartKind::Year ? (digits > 2 ? 4 : 2)
+                                  : part.kind == DateTimePartKind::Millisecond ? (part.letters < 3 ? 1 : 3)
+                                  : part.letters == 1 ? 1
+                                                      : 2;
+                return UnicodeString(Digits(typed, width));
+            }
         }
-        else if (part.kind == DateTimePartKind::Millisecond)
-            width = part.letters < 3 ? 1 : 3;
-        std::u16string digits;
-        for (char c : std::to_string(shown))
-            digits += static_cast<char16_t>(c);
-        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), u'0');
-        return UnicodeString(digits);
     }
     std::u16string text;
     pal::DateTimeFormatPart p;
     p.kind = part.kind;
-    p.letters =
-        part.kind == DateTimePartKind::Year && !ShowsTwoDigits(part.letters, value.year) ? 4 : part.letters;
+    // A two-digit year shows all four where two would read back as another year.
+    p.letters = part.kind == DateTimePartKind::Year && !pal::ShowsAsTwoDigits(value.year, FormatSettings)
+                    ? 4
+                    : part.letters;
     p.twelveHour = part.twelveHour;
+    p.am = part.am.u16();
+    p.pm = part.pm.u16();
     pal::AppendDateTimePart(text, p, value, FormatSettings);
     return UnicodeString(text);
 }
@@ -419,8 +370,8 @@ UnicodeString TDateTimePicker::PartText(const Part& part) const
 UnicodeString TDateTimePicker::DisplayText() const
 {
     UnicodeString text;
-    for (const Part& p : m_parts)
-        text = text + PartText(p);
+    for (int i = 0; i < PartCount(); ++i)
+        text = text + PartText(i);
     return text;
 }
 
@@ -457,7 +408,7 @@ void TDateTimePicker::StepPart(int delta)
         f[3] = (f[3] + 12) % 24;
         break;
     default:
-        f[EntryIndex(part.kind)] = wrap(f[EntryIndex(part.kind)], 0, FieldHigh(part.kind, false));
+        f[FieldIndex(part.kind)] = wrap(f[FieldIndex(part.kind)], 0, FieldHigh(part.kind));
         break;
     }
     const auto u = [&f](int i) { return static_cast<unsigned short>(f[i]); };
@@ -591,6 +542,12 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
 void TDateTimePicker::KeyPress(WideChar& key)
 {
     TCustomControl::KeyPress(key);
+    if (key == VK_BACK && Typing())
+    {
+        key = 0;
+        TakeBackKey();
+        return;
+    }
     // Control characters (Enter, Esc, Tab, Backspace) are no typing.
     if (!ValueOn() || key < u' ' || key == 127 || FieldPartIndex(m_part) < 0) return;
     const char16_t typed = key;
@@ -600,199 +557,75 @@ void TDateTimePicker::KeyPress(WideChar& key)
 
 void TDateTimePicker::TypeKey(char16_t key)
 {
-    // Right after the date went on to the time, the separators and blanks that close it are its own.
-    if (m_afterDate && (key == u' ' || IsDateSeparator(key))) return;
-    m_afterDate = false;
-    if (m_typedKeys.empty()) m_entryStart = m_value;
+    if (!Typing())
+    {
+        // The entry reads from the field chosen on, over the value shown now.
+        m_entryStart = m_value;
+        m_entryKind = m_kind;
+        const UnicodeString format = EffectiveFormat();
+        if (GoesOnToTime())
+            m_entryFormat = {FormatSettings.ShortDateFormat.u16(), FormatSettings.LongTimeFormat.u16()};
+        else if (m_kind == dtkDate)
+            m_entryFormat = {format.u16(), {}};
+        else
+            m_entryFormat = {{}, format.u16()};
+        m_entryDateFields = 0;
+        for (const pal::DateTimeEntryField& field : pal::DateTimeEntryFields(m_entryFormat, FormatSettings))
+            m_entryDateFields += !field.inTime;
+        m_entryFrom = m_part;
+    }
     m_typedKeys += key;
-    if (key >= u'0' && key <= u'9')
-        TypeDigit(key - u'0');
-    else if (!TypeDesignator(key) && !TypeSeparator(key) && !StartTimeAt(key))
-    {
-        // No field takes it: the entry makes no value (never are its digits moved elsewhere).
-        m_refused = true;
-        Invalidate();
-    }
+    ReadTyped();
 }
 
-void TDateTimePicker::TypeDigit(int digit)
+void TDateTimePicker::TakeBackKey()
 {
-    // Digits after the last field are not taken.
-    if (m_entryEnded) return;
-    // A field of letters takes no digits: they go on to the next field that does.
-    int field = m_part;
-    while (field < FieldCount() && !TakesDigits(m_parts[FieldPartIndex(field)].kind))
-        ++field;
-    if (field == FieldCount()) return;
-    if (field != m_part) m_typedDigits = 0;
-    m_part = field;
-    m_fieldEndedByDigits = false;
-    const Part& part = m_parts[FieldPartIndex(m_part)];
-    const int index = EntryIndex(part.kind);
-    m_typed = (m_typedDigits == 0 ? 0 : m_typed * 10) + digit;
-    ++m_typedDigits;
-    m_entry[index] = m_typed;
-    m_entryDigits[index] = m_typedDigits;
-    // A field ends at its width, or at a first digit that no second digit could follow. The day is
-    // checked against its month only with the value the typed fields make: 31 typed on a November
-    // waits for its month.
-    const bool digitsOnly = part.kind == DateTimePartKind::Year || part.kind == DateTimePartKind::Millisecond;
-    if (m_typedDigits >= FieldWidth(part.kind) ||
-        (!digitsOnly && m_typedDigits == 1 && digit * 10 > FieldHigh(part.kind, part.twelveHour)))
-        EndTypedField(true);
-    ShowTyped();
-    if (m_entryEnded) EntryEnded();
-}
-
-bool TDateTimePicker::TypeSeparator(char16_t key)
-{
-    const int index = FieldPartIndex(m_part);
-    const bool time = IsTimeField(m_parts[index].kind);
-    const auto literalAhead = [&](char16_t c)
+    m_typedKeys.pop_back();
+    if (Typing())
     {
-        for (int i = index + 1; i < PartCount(); ++i)
-            if (m_parts[i].kind == DateTimePartKind::Literal &&
-                m_parts[i].text.u16().find(c) != std::u16string::npos)
-                return i;
-        return -1;
-    };
-    const bool inFormat = std::any_of(m_parts.begin(), m_parts.end(),
-                                      [key](const Part& p) {
-                                          return p.kind == DateTimePartKind::Literal &&
-                                                 p.text.u16().find(key) != std::u16string::npos;
-                                      });
-    if (key != u' ' && !inFormat && !(time ? IsTimeSeparator(key) : IsDateSeparator(key))) return false;
-    // A blank ends a date whose format has none ahead.
-    const bool endsDate = key == u' ' && !time && literalAhead(key) < 0;
-    // Right after a field ended by its own digits, the separator typed has nothing left to end.
-    if (std::exchange(m_fieldEndedByDigits, false) && !endsDate) return true;
-    if (endsDate)
-    {
-        m_typedDigits = 0;
-        // (The blank alone, before anything typed, ends nothing in a date alone.)
-        if (m_typedKeys.size() > 1 || m_timeAfterDate) EntryEnded();
-        Invalidate();
-        return true;
+        ReadTyped();
+        return;
     }
-    if (m_entryEnded) return key == u' ';
-    if (m_typedDigits > 0)
+    // Nothing typed any more: the value and the field the entry started with.
+    const int from = m_entryFrom;
+    ShowKind(m_entryKind);
+    m_part = from;
+    EndEntry();
+    if (m_entryStart.Val != m_value.Val)
     {
-        EndTypedField(false);
-        if (m_entryEnded) EntryEnded();
-        return true;
-    }
-    // Nothing typed in this field yet: the key goes on to the field after the text that holds it.
-    const int literal = literalAhead(key);
-    if (literal >= 0)
-    {
-        int field = 0;
-        for (int i = 0; i <= literal; ++i)
-            field += IsField(m_parts[i].kind);
-        if (field < FieldCount()) m_part = field;
-        Invalidate();
-        return true;
-    }
-    // A blank with nothing to end is no typing at all.
-    return key == u' ';
-}
-
-bool TDateTimePicker::TypeDesignator(char16_t key)
-{
-    const bool letter = (key >= u'a' && key <= u'z') || (key >= u'A' && key <= u'Z') || key > 127;
-    int field = -1;
-    for (int f = 0; f < FieldCount() && letter; ++f)
-        if (m_parts[FieldPartIndex(f)].kind == DateTimePartKind::AmPm) field = f;
-    if (field < 0) return false;
-    const Part& part = m_parts[FieldPartIndex(field)];
-    // More letters of the designator chosen.
-    if (field == m_part && !m_designatorTyped.empty())
-    {
-        const std::u16string more = m_designatorTyped + key;
-        if (StartsNoCase((m_entry[kDesignator] == 1 ? part.pm : part.am).u16(), more))
-        {
-            m_designatorTyped = more;
-            return true;
-        }
-    }
-    const int half = HalfOfDay(part, key);
-    if (half < 0) return false;
-    m_typedDigits = 0;
-    m_fieldEndedByDigits = false;
-    m_part = field;
-    m_entry[kDesignator] = half;
-    m_designatorTyped = std::u16string(1, key);
-    ShowTyped();
-    return true;
-}
-
-int TDateTimePicker::HalfOfDay(const Part& designator, char16_t key)
-{
-    // The first letter of the locale's text before or after noon, else "a" or "p".
-    const std::u16string first(1, key);
-    if (StartsNoCase(designator.am.u16(), first)) return 0;
-    if (StartsNoCase(designator.pm.u16(), first)) return 1;
-    return Lower(key) == u'a' ? 0 : Lower(key) == u'p' ? 1 : -1;
-}
-
-bool TDateTimePicker::StartTimeAt(char16_t key)
-{
-    // In a date with a time to follow, after nothing but digits: those were the hours.
-    if (!GoesOnToTime()) return false;
-    const std::u16string hours = m_typedKeys.substr(0, m_typedKeys.size() - 1);
-    if (hours.empty() ||
-        !std::all_of(hours.begin(), hours.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    const std::vector<Part> time = ReadParts(FormatSettings.LongTimeFormat);
-    const auto isHour = [](const Part& p) { return p.kind == DateTimePartKind::Hour; };
-    const auto isDesignator = [key](const Part& p)
-    { return p.kind == DateTimePartKind::AmPm && HalfOfDay(p, key) >= 0; };
-    if (std::none_of(time.begin(), time.end(), isHour) ||
-        (!IsTimeSeparator(key) && std::none_of(time.begin(), time.end(), isDesignator)))
-        return false;
-    // The date shown before the digits were typed as one.
-    const TDateTime shown = m_entryStart;
-    SetKind(dtkTime);
-    m_entryStart = shown;
-    m_typedKeys = hours;
-    const int hourPart =
-        static_cast<int>(std::find_if(m_parts.begin(), m_parts.end(), isHour) - m_parts.begin());
-    m_entry[EntryIndex(DateTimePartKind::Hour)] =
-        std::stoi(std::string(hours.begin(), hours.end()).substr(0, 2));
-    m_entryDigits[EntryIndex(DateTimePartKind::Hour)] = static_cast<int>(std::min<size_t>(hours.size(), 2));
-    // Hours of more than two digits make no time.
-    m_refused = hours.size() > 2;
-    m_part = static_cast<int>(std::count_if(m_parts.begin(), m_parts.begin() + hourPart,
-                                            [](const Part& p) { return IsField(p.kind); }));
-    EndTypedField(true);
-    if (shown.Val != m_value.Val)
-    {
-        ShowValue(shown);
+        ShowValue(m_entryStart);
         Change();
     }
-    TypeKey(key);
-    ShowTyped();
-    return true;
 }
 
-void TDateTimePicker::EndTypedField(bool byDigits)
+void TDateTimePicker::ReadTyped()
 {
-    m_typedDigits = 0;
-    m_fieldEndedByDigits = byDigits;
-    if (m_part < FieldCount() - 1)
-        ++m_part;
-    else
-        m_entryEnded = true;
+    m_read = pal::ReadDateTimeEntry(m_typedKeys, m_entryFormat, m_entryFrom, m_entryStart, FormatSettings);
+    // A date with its time to follow shows the part the text has reached (or the one it refuses).
+    const bool both = !m_entryFormat.date.empty() && !m_entryFormat.time.empty();
+    if (both)
+    {
+        using Verdict = pal::DateTimeEntry::Verdict;
+        const bool time = m_read.verdict == Verdict::Value ? m_read.current >= m_entryDateFields
+                                                           : m_read.verdict == Verdict::NoTime;
+        ShowKind(time ? dtkTime : dtkDate);
+    }
+    const int field = m_read.current - (both && m_kind == dtkTime ? m_entryDateFields : 0);
+    m_part = std::clamp(field, 0, std::max(FieldCount() - 1, 0));
+    if (m_read.verdict == pal::DateTimeEntry::Verdict::Value && m_read.value.Val != m_value.Val)
+    {
+        ShowValue(m_read.value);
+        Change();
+    }
     Invalidate();
 }
 
-void TDateTimePicker::EntryEnded()
+void TDateTimePicker::ShowKind(TDateTimeKind kind)
 {
-    m_entryEnded = true;
-    TDateTime value;
-    // A date that makes none stays, to be refused.
-    if (!GoesOnToTime() || !TypedValue(value)) return;
-    SetKind(dtkTime);
-    m_afterDate = true;
+    if (kind == m_kind) return;
+    m_kind = kind;
+    m_parts = ReadParts(EffectiveFormat());
+    Invalidate();
 }
 
 bool TDateTimePicker::GoesOnToTime() const
@@ -800,72 +633,20 @@ bool TDateTimePicker::GoesOnToTime() const
     return m_timeAfterDate && m_kind == dtkDate && m_format.IsEmpty();
 }
 
-bool TDateTimePicker::TypedValue(TDateTime& value) const
-{
-    if (m_refused) return false;
-    int f[7];
-    DecodeFields(m_value, f);
-    for (int i = 0; i < 7; ++i)
-    {
-        if (m_entry[i] < 0) continue;
-        f[i] = m_entry[i];
-        // A time of day typed means nothing finer than its typed fields: 10:30 is 10:30:00.
-        if (i >= 3)
-            for (int j = i + 1; j < 7; ++j)
-                if (m_entry[j] < 0) f[j] = 0;
-    }
-    if (m_entry[0] >= 0)
-    {
-        if (m_entryDigits[0] == 3) return false;
-        f[0] = TypedYear(m_entry[0], m_entryDigits[0]);
-    }
-    // A 12-hour format: its hours 1 to 12 and the designator make the hour. Without its
-    // designator, a typed hour reads as the class library reads a time: 12 is noon, 1 to 11 are
-    // before it, whatever the value was.
-    const Part* hour = PartOfKind(DateTimePartKind::Hour);
-    if (hour && hour->twelveHour && m_entry[3] >= 0)
-    {
-        if (m_entry[3] < 1 || m_entry[3] > 12) return false;
-        f[3] = m_entry[3] % 12 + 12 * (m_entry[kDesignator] >= 0 ? m_entry[kDesignator] : m_entry[3] == 12);
-    }
-    else if (m_entry[kDesignator] >= 0)
-        f[3] = f[3] % 12 + 12 * m_entry[kDesignator];
-    for (int i = 0; i < 7; ++i)
-        if (f[i] < kLows[i] || f[i] > kHighs[i]) return false;
-    const auto u = [&f](int i) { return static_cast<unsigned short>(f[i]); };
-    if (u(2) > DaysInAMonth(u(0), u(1))) return false;
-    value = ComposeDateTime(EncodeDate(u(0), u(1), u(2)), EncodeTime(u(3), u(4), u(5), u(6)));
-    return true;
-}
-
-void TDateTimePicker::ShowTyped()
-{
-    TDateTime value;
-    if (!TypedValue(value) || value.Val == m_value.Val)
-    {
-        Invalidate();
-        return;
-    }
-    ShowValue(value);
-    Change();
-}
-
 bool TDateTimePicker::TypedValueInvalid() const
 {
-    const bool typing =
-        m_refused || std::any_of(std::begin(m_entry), std::end(m_entry), [](int v) { return v >= 0; });
-    TDateTime value;
-    return typing && !TypedValue(value);
+    return Typing() && m_read.verdict != pal::DateTimeEntry::Verdict::Value;
+}
+
+bool TDateTimePicker::TypedTimeInvalid() const
+{
+    return Typing() && m_read.verdict == pal::DateTimeEntry::Verdict::NoTime;
 }
 
 void TDateTimePicker::EndEntry()
 {
-    std::fill(std::begin(m_entry), std::end(m_entry), -1);
-    std::fill(std::begin(m_entryDigits), std::end(m_entryDigits), 0);
-    m_entryEnded = m_refused = m_afterDate = m_fieldEndedByDigits = false;
-    m_typedDigits = 0;
     m_typedKeys.clear();
-    m_designatorTyped.clear();
+    m_read = {};
     Invalidate();
 }
 
@@ -897,10 +678,10 @@ void TDateTimePicker::MouseDown(TMouseButton button, TShiftState shift, int x, i
     TCanvas* c = Canvas();
     c->Font()->Assign(Font());
     int left = TextLeft(), field = 0;
-    for (const Part& p : m_parts)
+    for (int i = 0; i < PartCount(); ++i)
     {
-        int w = c->TextWidth(PartText(p));
-        if (IsField(p.kind))
+        int w = c->TextWidth(PartText(i));
+        if (IsField(m_parts[i].kind))
         {
             if (x < left + w)
             {
@@ -1026,7 +807,7 @@ void TDateTimePicker::Paint()
     TColor text = ValueOn() && Enabled() ? Font()->Color() : clGrayText;
     for (int i = 0; i < PartCount(); ++i)
     {
-        UnicodeString shown = PartText(m_parts[i]);
+        UnicodeString shown = PartText(i);
         int w = c->TextWidth(shown);
         c->Brush()->SetColor(i == index ? clHighlight : m_color);
         c->Font()->SetColor(i == index ? clHighlightText : text);

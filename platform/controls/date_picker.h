@@ -7,6 +7,7 @@
 
 #include "platform/controls/combo_box.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/date_time_entry.h"
 #include "platform/rtl/date_time_format.h"
 
 #include <string>
@@ -62,19 +63,20 @@ public:
     void SetSelectedPart(int value);
     int PartCount() const { return static_cast<int>(m_parts.size()); }
     // Typing goes on from the date to the time of day (our own addition, for an editor of both in
-    // one field, under the format settings' formats): a date picked in the calendar, or typed to
-    // its end (its last field whole, a separator after it, or a blank), turns the picker to
-    // dtkTime, whether or not the value changed. A time separator or a designator's letter after
-    // nothing but digits takes those digits for the hours of the date shown.
+    // one field, under the format settings' formats): what is typed is read as a date with its
+    // time to follow, and the picker shows the time's fields once the text reaches them; a date
+    // picked in the calendar goes on with the time too. A time typed alone keeps the date shown.
     bool TimeAfterDate() const { return m_timeAfterDate; }
     void SetTimeAfterDate(bool value) { m_timeAfterDate = value; }
-    // What was typed since the user last chose a field makes no value: a day beyond its month, a
-    // field beyond its range (an hour of 0 or 13 in a 12-hour format), a year of three digits, or
-    // a key that no field takes. The fields show it as typed while the value stays the last one
-    // typed whole; leaving the picker shows the value again (our own addition, for an editor that
-    // then keeps its old value and says so; it reads this in OnExit). Digits after the last field
-    // are not taken and leave the value as it is.
+    // What was typed since the user last chose a field makes no value (our own addition, for an
+    // editor that then keeps its old value and says so; it reads this in OnExit). The keys typed
+    // are one text, read whole on every key by the reader of the format that shows the value
+    // (pal::ReadDateTimeEntry): the fields show what it would store, or the numbers as typed
+    // where it makes none; leaving the picker shows the value again. Backspace takes back the
+    // last key.
     bool TypedValueInvalid() const;
+    // Whether what makes no value is the time of day (else the date).
+    bool TypedTimeInvalid() const;
     // The text shown (the value under the format).
     UnicodeString DisplayText() const;
 
@@ -109,25 +111,19 @@ private:
     };
     static std::vector<Part> ReadParts(const UnicodeString& format);
     void ParseFormat();
+    // The kind shown and its fields, without ending the entry.
+    void ShowKind(TDateTimeKind kind);
     UnicodeString EffectiveFormat() const;
-    UnicodeString PartText(const Part& part) const;
-    // Typing: one key of the entry, a digit into the selected field, a separator that ends a field
-    // or goes on to the field after it, a designator's letter, a key that starts the time while a
-    // date is typed; the end of the field typed, and the end of the whole entry.
+    UnicodeString PartText(int index) const;
+    // Typing: a key added to the entry's text, the last one taken back; the text read whole.
     void TypeKey(char16_t key);
-    void TypeDigit(int digit);
-    bool TypeSeparator(char16_t key);
-    bool TypeDesignator(char16_t key);
-    // The half of the day a designator's letter types: 0 before noon, 1 after, -1 none.
-    static int HalfOfDay(const Part& designator, char16_t key);
-    bool StartTimeAt(char16_t key);
-    void EndTypedField(bool byDigits);
-    void EntryEnded();
+    void TakeBackKey();
+    void ReadTyped();
+    bool Typing() const { return !m_typedKeys.empty(); }
+    // The entry's field shown by a field of the kind shown.
+    int EntryField(int field) const;
     // A date of the format settings' short format, with its time to follow.
     bool GoesOnToTime() const;
-    // The value the typed fields make with the others (false: none), shown and told when it is one.
-    bool TypedValue(TDateTime& value) const;
-    void ShowTyped();
     // The end of the whole entry (a field chosen, the value set, the picker left).
     void EndEntry();
     // The value shown and told, without ending the entry.
@@ -153,32 +149,22 @@ private:
     static constexpr UINT_PTR kSpinTimer = 1;
     static constexpr UINT kSpinFirstRepeat = 400; // ms until a held spin repeats
     static constexpr UINT kSpinRepeat = 50;
-    // Typed values by field: year, month, day, hour, minute, second, millisecond, designator (0
-    // before noon, 1 after).
-    static constexpr int kEntryFields = 8;
-
     TDateTime m_value;
     TDateTimeKind m_kind = dtkDate;
     UnicodeString m_format;
     std::vector<Part> m_parts;
     int m_part = 0; // among the fields (literals not counted)
     bool m_timeAfterDate = false;
-    // The entry being typed: the digits of the selected field; each field's typed value (-1: not
-    // typed) and digit count; the value when its first key came; every key typed; the letters of
-    // the designator typed; whether the field before ended by its own digits (its separator has
-    // nothing left to end), whether the last field has ended, whether the date just went on to the
-    // time (its closing separators and blanks belong to it), and whether a key was refused.
-    int m_typed = 0;
-    int m_typedDigits = 0;
-    int m_entry[kEntryFields] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int m_entryDigits[kEntryFields] = {};
-    TDateTime m_entryStart;
+    // The entry being typed: its keys, the value and the kind shown when its first key came, its
+    // formats (a date with its time to follow, or the kind's own), the field it started in, how
+    // many of its fields are the date's, and what the text reads as.
     std::u16string m_typedKeys;
-    std::u16string m_designatorTyped;
-    bool m_fieldEndedByDigits = false;
-    bool m_entryEnded = false;
-    bool m_afterDate = false;
-    bool m_refused = false;
+    TDateTime m_entryStart;
+    TDateTimeKind m_entryKind = dtkDate;
+    pal::DateTimeEntryFormat m_entryFormat;
+    int m_entryFrom = 0;
+    int m_entryDateFields = 0;
+    pal::DateTimeEntry m_read;
     int m_fieldHeight = 15;
     TDTDateMode m_dateMode = dmComboBox;
     bool m_showCheckbox = false;

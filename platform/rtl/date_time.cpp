@@ -48,6 +48,22 @@ void SplitDateTime(double value, long long& day, long long& msOfDay)
     msOfDay = (total < 0 ? -total : total) % 86400000LL;
 }
 
+unsigned short WindowedYear(unsigned twoDigits, const TFormatSettings& settings)
+{
+    unsigned short thisYear, month, day;
+    DecodeDate(::Date(), thisYear, month, day);
+    // With 50 in 2025, "75" is 1975 and "74" is 2074.
+    const int pivot = thisYear - settings.TwoDigitYearCenturyWindow;
+    int year = static_cast<int>(twoDigits % 100) + std::max(pivot, 0) / 100 * 100;
+    if (settings.TwoDigitYearCenturyWindow > 0 && year < pivot) year += 100;
+    return static_cast<unsigned short>(year);
+}
+
+bool ShowsAsTwoDigits(unsigned year, const TFormatSettings& settings)
+{
+    return WindowedYear(year % 100, settings) == year;
+}
+
 } // namespace pal
 
 namespace
@@ -225,14 +241,7 @@ public:
                 y = n1, yearLength = l1, m = n2, d = n3;
                 break;
             }
-            if (yearLength <= 2)
-            {
-                // The window's years before the current one start the hundred years a two-digit
-                // year falls in: with 50 in 2025, "75" is 1975 and "74" is 2074.
-                const int pivot = currentYear - m_fs.TwoDigitYearCenturyWindow;
-                y += static_cast<unsigned>(std::max(pivot, 0) / 100 * 100);
-                if (m_fs.TwoDigitYearCenturyWindow > 0 && static_cast<int>(y) < pivot) y += 100;
-            }
+            if (yearLength <= 2) y = pal::WindowedYear(y, m_fs);
         }
         else
         {

@@ -126,4 +126,10 @@ void CivilFromDays(long long days, long long& year, unsigned& month, unsigned& d
 // Whole milliseconds of a TDateTime split into day and time of day (the class library's
 // time stamp): day counts from 1899-12-30, msOfDay is 0..86399999.
 void SplitDateTime(double value, long long& day, long long& msOfDay);
+// The year a one- or two-digit year stands for: the class library's century window of the
+// settings (TwoDigitYearCenturyWindow years before this year start the hundred years it falls in;
+// 0 keeps this century). The one rule for reading and for showing two-digit years.
+unsigned short WindowedYear(unsigned twoDigits, const TFormatSettings& settings);
+// Whether a year shown with two digits reads back as the same year.
+bool ShowsAsTwoDigits(unsigned year, const TFormatSettings& settings);
 } // namespace pal

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -108,14 +109,17 @@ std::u16string FromStrftime(std::string_view format, std::string_view twelveHour
     return out;
 }
 
-// The first character of a converted format that is neither a specifier's letter, nor quoted, nor
-// blank: the separator its fields are written with.
+// The first punctuation of a converted format outside its quotes: the separator its fields are
+// written with. Words of the language between the fields (年, 시) separate nothing by themselves.
 char16_t SeparatorOf(const std::u16string& format, char16_t otherwise)
 {
+    bool quoted = false;
     for (char16_t c : format)
     {
-        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        if (!letter && c != u' ' && c != u'\'' && c != u'"') return c;
+        if (c == u'\'' || c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c > u' ' && c < 0x7F && !std::isalnum(static_cast<unsigned char>(c)))
+            return c;
     }
     return otherwise;
 }

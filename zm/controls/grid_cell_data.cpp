@@ -28,6 +28,7 @@ void GridCellData::init(GridCellServices* s, ZM_standard_grid* g, int c, int r, 
     drawState = state;
     drawFlags = GDF_DEFAULT;
     value = 0;
+    dateTime.reset();
     editing = false;
     text = UnicodeString();
     text2 = UnicodeString();

@@ -4,6 +4,7 @@
 // OnCellData event, which writes texts, flags and colour overrides into it.
 
 #include <cstdint>
+#include <optional>
 
 #include "zm/base/smp_node.h"
 #include "zm/controls/grid_cell_services.h"
@@ -86,6 +87,9 @@ struct GridCellData
     bool checkEnabled = true;
     GridCheckboxButton checkButton = GCB_NONE;
     int64_t value = 0;
+    // The value a date editor opens on (our own addition); without one it reads the text as a
+    // date, which loses what the text does not show.
+    std::optional<TDateTime> dateTime;
     TEXT_ELEM textElem{};
     TGridDrawState drawState;
     ZM_standard_grid* grid = nullptr;

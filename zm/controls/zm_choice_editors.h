@@ -69,8 +69,14 @@ public:
     ZM_grid_capability& capability() { return m_capability; }
     void select_next() { zm_select_next(this); }
 
-    virtual void save_contents() { m_savedText = Text(); }
-    virtual void return_contents() { SetText(m_savedText); }
+    // The value is kept with its text and given back whole: the text shows neither the time of a
+    // date nor always a year's century.
+    virtual void save_contents()
+    {
+        m_savedText = Text();
+        m_savedValue = DateTime();
+    }
+    virtual void return_contents() { SetDateTime(m_savedValue); }
 
 protected:
     void CreateHandle() override;
@@ -81,6 +87,7 @@ protected:
 
 private:
     UnicodeString m_savedText;
+    TDateTime m_savedValue;
     int m_comboHeight = 15;
     bool m_aborted = false;
     TColor m_colors[4] = {clWindowText, clWindow, clWindowText, clWindow};

@@ -258,9 +258,14 @@ void ZM_editors_grid::setEditorValues()
     }
     else if (auto* picker = dynamic_cast<ZM_date_picker*>(editor))
     {
-        TDateTime date;
-        if (!TryStrToDate(text, date)) date = Date();
-        picker->SetDate(date);
+        if (cellData.dateTime)
+            picker->SetDateTime(*cellData.dateTime);
+        else
+        {
+            TDateTime date;
+            if (!TryStrToDate(text, date)) date = Date();
+            picker->SetDate(date);
+        }
         picker->Font()->Assign(drawCanvas->Font());
     }
     else

@@ -138,9 +138,9 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     EXPECT_FALSE(picker->TypedValueInvalid());
 }
 
-// Typed key by key in the Polish and the C order: a separator (the locale's, '.', '/' or '-') ends
-// a field, and so does a digit that no second one could follow; the day is checked only against
-// the month and year typed with it. What makes no date shows as typed and leaves the value.
+// Typed in the Polish and the C order: numbers between separators (the locale's, '.', '/' or '-')
+// fill the fields in order, each whole; digits without separators fill them by their widths. What
+// makes no date shows its numbers as typed and leaves the value.
 TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
 {
     struct Case
@@ -160,7 +160,7 @@ TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
         {u"pl_PL", u"31.02.2027", u"31.02.2027", 0},
         {u"pl_PL", u"7.13.2027", u"07.13.2027", 0},
         {u"pl_PL", u"1.1.202", u"01.01.0202", 0},
-        {u"pl_PL", u"2027-01-04", u"20.02.2007", 0},
+        {u"pl_PL", u"2027-01-04", u"20.27.01", 0},
         {u"C", u"1/1/2027", u"01/01/2027", 20270101},
         {u"C", u"1/4/2027", u"01/04/2027", 20270104},
         {u"C", u"12/1/2026", u"12/01/2026", 20261201},
@@ -168,7 +168,7 @@ TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
         {u"C", u"12/31/2026", u"12/31/2026", 20261231},
         {u"C", u"1.1.2027", u"01/01/2027", 20270101},
         {u"C", u"2/31/2027", u"02/31/2027", 0},
-        {u"C", u"2027-01-04", u"02/02/2007", 0},
+        {u"C", u"2027-01-04", u"20/27/01", 0},
     };
     // A November of 2026, with a time of day that typing the date keeps.
     const TDateTime shown = ComposeDateTime(EncodeDate(2026, 11, 15), EncodeTime(8, 15, 27, 0));
@@ -181,7 +181,7 @@ TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
         picker->SetFormat(u"");
         picker->SetDateTime(shown);
         input.Type(c.typed);
-        EXPECT_EQ(picker->DisplayText(), c.shown);
+        EXPECT_EQ(picker->DisplayText().utf8(), UnicodeString(c.shown).utf8());
         EXPECT_EQ(picker->TypedValueInvalid(), c.date == 0);
         if (c.date)
         {
@@ -420,7 +420,7 @@ TEST_F(DatePickerTest, WhatTheFieldShowsIsReadBackAsTheValueInEveryLocale)
                 const UnicodeString shown = picker->DisplayText();
                 SCOPED_TRACE(std::string(locale) + " " + shown.utf8());
                 const unsigned short year = pal::DecodeDateTimeFields(value).year;
-                const bool fourDigits = kind == dtkDate && year / 100 != 20;
+                const bool fourDigits = kind == dtkDate && !pal::ShowsAsTwoDigits(year, FormatSettings);
                 const UnicodeString expected = FormatDateTime(
                     fourDigits && format.Pos(u"yyyy") == 0
                         ? StringReplace(format, u"yy", u"yyyy", TReplaceFlags() << rfReplaceAll)
@@ -438,12 +438,11 @@ TEST_F(DatePickerTest, WhatTheFieldShowsIsReadBackAsTheValueInEveryLocale)
     }
 }
 
-// One entry typed into a date with its time to follow (the due date's editor): the date ends at a
-// blank, at a separator after its last field or at its last field typed whole, and typing goes on
-// with the time whether or not the value changed; a year of one or two digits is one of this
-// century; digits after the last field are not taken; a time separator or a designator's letter
-// after nothing but digits takes them for the hours of the date shown; any other key that no field
-// takes, and what makes no date or no time, leaves the entry refused in the part being typed.
+// One entry typed into a date with its time to follow (the due date's editor), read whole: the
+// time follows the date's last field, or starts at a number after a blank followed by a time
+// separator or a designator (a time alone keeps the date shown); a year of one or two digits
+// follows the century window; text that no field takes, numbers beyond the last field, and what
+// makes no date or no time refuse the entry in the part being typed.
 TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
 {
     struct Case
@@ -455,7 +454,7 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
         const char* shown = "2026-11-15 00:00:00";
     } cases[] = {
         {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
-        {"en_US.UTF-8", u"5/6/2027 10:30:0012", "2027-05-06 10:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 10:30:0012", nullptr, dtkTime},
         {"en_US.UTF-8", u"5/6/2027 10:30", "2027-05-06 10:30:00", dtkDate, "2026-11-15 21:00:00"},
         {"en_US.UTF-8", u"5/6/2027 12:15", "2027-05-06 12:15:00"},
         {"en_US.UTF-8", u"5/6/2027 12:00 AM", "2027-05-06 00:00:00"},
@@ -464,8 +463,10 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
         {"en_US.UTF-8", u"9:30 PM", "2026-11-15 21:30:00"},
         {"en_US.UTF-8", u"9:30p", "2026-11-15 21:30:00"},
         {"en_US.UTF-8", u"11p", "2026-11-15 23:00:00"},
-        {"en_US.UTF-8", u"5/6/2027 13:00", nullptr, dtkTime},
-        {"en_US.UTF-8", u"5/6/2027 0:30 AM", nullptr, dtkTime},
+        {"en_US.UTF-8", u"5/6/2027 13:00", "2027-05-06 13:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 0:30 AM", "2027-05-06 00:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 13:00 AM", nullptr, dtkTime},
+        {"en_US.UTF-8", u"5/6/2027 0:30 PM", nullptr, dtkTime},
         {"en_US.UTF-8", u"5/6/2027 9:30 XM", nullptr, dtkTime},
         {"pl_PL.UTF-8", u"24.12.26 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
@@ -474,7 +475,7 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
         {"pl_PL.UTF-8", u"24.12.2026. 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
-        {"pl_PL.UTF-8", u"24.12.2026 10:30:0012", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30:0012", nullptr, dtkTime},
         {"pl_PL.UTF-8", u"24.12.2026 10.30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"25:00", nullptr, dtkTime},
         {"pl_PL.UTF-8", u"24.12.2026 25:00", nullptr, dtkTime},
@@ -600,10 +601,16 @@ TEST_F(DatePickerTest, ATwelveHourTimeShowsAndTakesItsDesignator)
     EXPECT_EQ(picker->DisplayText().utf8(), "10:30:00 AM");
     input.Press(VK_HOME);
     input.Type(u"12");
-    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:00:00") << "12 without its designator is noon";
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 00:00:00") << "the hour alone keeps the half of the day";
     input.Press(VK_END);
-    input.Type(u"a");
-    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 00:00:00") << "and midnight with AM";
+    input.Type(u"p");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:00:00") << "and noon with PM";
+    input.Press(VK_HOME);
+    input.Type(u"12:00");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 12:00:00") << "a whole time without its designator: noon";
+    input.Press(VK_HOME);
+    input.Type(u"9:15");
+    EXPECT_EQ(Iso(picker->DateTime()), "2027-05-06 09:15:00") << "and 1 to 11 before it";
     input.Press(VK_HOME);
     input.Type(u"12:15 p");
     EXPECT_EQ(picker->DisplayText().utf8(), "12:15:00 PM");

@@ -1,0 +1,194 @@
+// Dates and times typed as one text, read whole under the user's formats: each locale's own order
+// and text, numbers that never move into another field, the designator read whole, two-digit
+// years through the century window.
+
+#include "platform/rtl/date_time_entry.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/user_locale.h"
+#include "platform/testkit/locale_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <locale.h>
+
+#include <string>
+
+namespace date_time_entry_test
+{
+
+using Verdict = pal::DateTimeEntry::Verdict;
+
+std::string Iso(TDateTime value)
+{
+    return FormatDateTime(u"yyyy-mm-dd hh:nn:ss", value, TFormatSettings::Invariant()).utf8();
+}
+
+struct Row
+{
+    const char* locale;
+    const char16_t* typed;
+    // The value stored, or null where the entry is refused in the part named.
+    const char* stored;
+    Verdict refused = Verdict::NoDate;
+};
+
+// Read as the due date's editor reads: a date with its time to follow, over 2026-11-15 08:15:27.
+void CheckRows(const Row* rows, size_t count)
+{
+    const TDateTime shown = EncodeDateTime(2026, 11, 15, 8, 15, 27, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Row& row = rows[i];
+        if (locale_t installed = newlocale(LC_ALL_MASK, row.locale, static_cast<locale_t>(nullptr)))
+            freelocale(installed);
+        else
+            continue; // not made on this machine
+        SCOPED_TRACE(std::string(row.locale) + " \"" + UnicodeString(row.typed).utf8() + "\"");
+        const TFormatSettings settings = testkit::UserSettingsOf(row.locale);
+        const pal::DateTimeEntry entry = pal::ReadDateTimeEntry(
+            row.typed, {settings.ShortDateFormat.u16(), settings.LongTimeFormat.u16()}, 0, shown, settings);
+        if (row.stored)
+        {
+            ASSERT_EQ(entry.verdict, Verdict::Value);
+            EXPECT_EQ(Iso(entry.value), row.stored);
+        }
+        else
+            EXPECT_EQ(entry.verdict, row.refused);
+    }
+}
+
+TEST(DateTimeEntryTest, ANumberThatDoesNotFitItsFieldRefusesTheEntry)
+{
+    const Row rows[] = {
+        {"pl_PL.UTF-8", u"45.01.2027", nullptr},
+        {"pl_PL.UTF-8", u"24.25.2026", nullptr},
+        {"pl_PL.UTF-8", u"29.02.2027", nullptr},
+        {"pl_PL.UTF-8", u"1.2.2027 23:61", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30:60", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 24:00", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30:00 5", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.202", nullptr},
+        {"pl_PL.UTF-8", u"24.12.0000", nullptr},
+        {"pl_PL.UTF-8", u"244.12.2026", nullptr},
+        {"pl_PL.UTF-8", u"24.12.20226", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24..12.2026", nullptr},
+        {"pl_PL.UTF-8", u"24.122026", nullptr},
+        {"pl_PL.UTF-8", u"24.12.20261", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026143", nullptr, Verdict::NoTime},
+        {"C", u"2  2027", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026 1x:30", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 9 PM", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"13/6/2027", nullptr},
+        {"en_US.UTF-8", u"5/6/2027 24:00", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"5/6/2027 13:00 AM", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"5/6/2027 0:30 PM", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"5/6/2027 9:30 XM", nullptr, Verdict::NoTime},
+        {"sw_KE.UTF-8", u"10/03/2027 10:30:00 a", nullptr, Verdict::NoTime},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
+{
+    const Row rows[] = {
+        {"pl_PL.UTF-8", u"24 12 2027", "2027-12-24 08:15:27"},
+        {"pl_PL.UTF-8", u"24122026 2130", "2026-12-24 21:30:00"},
+        {"pl_PL.UTF-8", u"241220262130", "2026-12-24 21:30:00"},
+        {"pl_PL.UTF-8", u"24.12.20261430", "2026-12-24 14:30:00"},
+        {"pl_PL.UTF-8", u"24.12.202610:30", "2026-12-24 10:30:00"},
+        {"en_GB.UTF-8", u"24/12/261430", "2026-12-24 14:30:00"},
+
+        {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
+        {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.26. 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24-12-2026 10.30", "2026-12-24 10:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 21:30", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 9:30pm", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:00 AM", "2027-05-06 00:00:00"},
+        {"en_US.UTF-8", u"5/6/2027 12:15", "2027-05-06 12:15:00"},
+        {"en_US.UTF-8", u"5/6/2027 9:30", "2027-05-06 09:30:00"},
+        {"en_US.UTF-8", u"11p", "2026-11-15 23:00:00"},
+        {"en_US.UTF-8", u"05/06/2027 09:30:00 PM", "2027-05-06 21:30:00"},
+        {"en_GB.UTF-8", u"15/06/2076", "2076-06-15 08:15:27"},
+        {"en_GB.UTF-8", u"15/06/76", "1976-06-15 08:15:27"},
+        {"en_GB.UTF-8", u"15/06/75", "2075-06-15 08:15:27"},
+        {"de_DE.UTF-8", u"6.5.27 9:05", "2027-05-06 09:05:00"},
+        {"sv_SE.UTF-8", u"2026-12-24 10:30", "2026-12-24 10:30:00"},
+        {"ja_JP.UTF-8", u"2027.03.10 10:30", "2027-03-10 10:30:00"},
+        {"ja_JP.UTF-8", u"2027年03月10日 10時30分00秒", "2027-03-10 10:30:00"},
+        {"ja_JP.UTF-8", u"2027年3月10日10時30分", "2027-03-10 10:30:00"},
+        {"ko_KR.UTF-8", u"2027.03.10 10:30", "2027-03-10 10:30:00"},
+        {"ko_KR.UTF-8", u"2027 03 10 10:30", "2027-03-10 10:30:00"},
+        {"ko_KR.UTF-8", u"2027년 03월 10일 10시 30분 00초", "2027-03-10 10:30:00"},
+        {"zh_CN.UTF-8", u"2027.03.10 10:30", "2027-03-10 10:30:00"},
+        {"zh_CN.UTF-8", u"2027年03月10日 10时30分", "2027-03-10 10:30:00"},
+        {"ar_SA.UTF-8", u"10 3 2027 10:30", "2027-03-10 10:30:00"},
+        {"ar_SA.UTF-8", u"\u0627\u0644\u0623\u0631\u0628\u0639\u0627\u0621 10 \u0645\u0627\u0631\u0633 2027", "2027-03-10 08:15:27"},
+        {"ar_SA.UTF-8", u"\u0661\u0660 \u0663 \u0662\u0660\u0662\u0667", "2027-03-10 08:15:27"},
+        {"sw_KE.UTF-8", u"10/03/2027 10:30:00 alasiri", "2027-03-10 22:30:00"},
+        {"sw_KE.UTF-8", u"10/03/2027 10:30 asubuhi", "2027-03-10 10:30:00"},
+        {"sw_KE.UTF-8", u"10/03/2027 10:30 al", "2027-03-10 22:30:00"},
+        {"hu_HU.UTF-8", u"2027-03-10 10:30", "2027-03-10 10:30:00"},
+        {"nl_NL.UTF-8", u"10-03-27 10:30", "2027-03-10 10:30:00"},
+        {"fa_IR.UTF-8", u"\u06F2\u06F7/\u06F0\u06F3/\u06F1\u06F0", "2027-03-10 08:15:27"},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+// Typed into a field the user chose, the entry reads from that field on; an hour typed alone keeps
+// the half of the day shown, and a designator typed alone moves the hour into its half.
+TEST(DateTimeEntryTest, AnEntryFromAChosenFieldKeepsTheFieldsBeforeIt)
+{
+    const TFormatSettings settings = testkit::UserSettingsOf("en_US.UTF-8");
+    const pal::DateTimeEntryFormat time{{}, settings.LongTimeFormat.u16()};
+    const TDateTime shown = EncodeDateTime(2027, 5, 6, 21, 15, 40, 0);
+    struct Case
+    {
+        int from;
+        const char16_t* typed;
+        const char* stored;
+    } cases[] = {
+        {0, u"9", "2027-05-06 21:00:00"},  {0, u"9:15", "2027-05-06 09:15:00"},
+        {1, u"45", "2027-05-06 21:45:00"}, {2, u"7", "2027-05-06 21:15:07"},
+        {3, u"a", "2027-05-06 09:15:40"},  {0, u"12", "2027-05-06 12:00:00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.typed).utf8());
+        const pal::DateTimeEntry entry = pal::ReadDateTimeEntry(c.typed, time, c.from, shown, settings);
+        ASSERT_EQ(entry.verdict, Verdict::Value);
+        EXPECT_EQ(Iso(entry.value), c.stored);
+    }
+}
+
+TEST(DateTimeEntryTest, TwoDigitYearsFollowTheCenturyWindow)
+{
+    TFormatSettings settings = TFormatSettings::Invariant();
+    unsigned short thisYear, month, day;
+    DecodeDate(Date(), thisYear, month, day);
+    for (const unsigned short window : {50, 0, 99})
+    {
+        settings.TwoDigitYearCenturyWindow = window;
+        for (unsigned twoDigits = 0; twoDigits < 100; ++twoDigits)
+        {
+            const unsigned short year = pal::WindowedYear(twoDigits, settings);
+            EXPECT_EQ(year % 100, twoDigits);
+            if (window > 0)
+            {
+                EXPECT_GE(year, thisYear - window);
+                EXPECT_LT(year, thisYear - window + 100);
+            }
+            else
+                EXPECT_EQ(year / 100, thisYear / 100);
+            EXPECT_TRUE(pal::ShowsAsTwoDigits(year, settings));
+            EXPECT_FALSE(pal::ShowsAsTwoDigits(year + 100, settings));
+            TDateTime read;
+            ASSERT_TRUE(TryStrToDate(u"06/15/" + IntToStr(static_cast<int>(twoDigits)), read, settings));
+            EXPECT_EQ(pal::DecodeDateTimeFields(read).year, year) << "StrToDate reads the same window";
+        }
+    }
+}
+
+} // namespace date_time_entry_test
