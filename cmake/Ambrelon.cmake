@@ -93,6 +93,8 @@ endfunction()
 # at the end (a fresh clone has no record of how long each test took).
 # SHARDS: Suite=N runs that suite as N CTest tests, each a GoogleTest shard of it (every case in
 # one of them), so that no test of CTest runs longer than a few minutes on a loaded machine.
+# Every test runs with LOCPATH naming the build's own locales (cmake/test_locales.cmake), which the
+# program waits for.
 # X11: tests that need an X server, labelled x11. Where xvfb-run is installed each CTest test runs
 # on an X server of its own (AMBRELON_OWN_X_SERVER=1 lets it change that server's keyboard layout);
 # elsewhere it uses DISPLAY and its tests skip themselves without one.
@@ -114,17 +116,19 @@ function(ambrelon_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ambrelon_test_definitions(${name})
   ambrelon_reuse_pch(${name} test)
+  add_dependencies(${name} ambrelon_test_locales)
   # LeakSanitizer's tracer crashed at the exit of test_host after some runs of tests ("Tracer caught
   # signal 11") while it walked the dynamic thread-local storage it tracks; untracked, that storage
   # is no root of the leak check, which can then only report more, never less.
   set(_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
-           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" "LOCPATH=${AMBRELON_TEST_LOCALES_DIR}")
+  set(_leaks glibc_leaks.supp)
   set(_launcher "")
   set(_labels "")
   if(T_X11)
     # Xlib's names (Window, Display, Time) are the platform's too: each file is compiled alone.
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/x11_leaks.supp")
+    set(_leaks x11_leaks.supp)
     set(_labels x11)
     find_program(AMBRELON_XVFB_RUN xvfb-run)
     if(AMBRELON_XVFB_RUN)
@@ -140,6 +144,8 @@ function(ambrelon_test name)
       list(APPEND _env "AMBRELON_OWN_X_SERVER=1")
     endif()
   endif()
+  # Quiet about the leaks it was told to pass over: the tests read their child programs' output.
+  list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/${_leaks}:print_suppressions=0")
   # One CTest test per suite (or shard): a process per test cost more than most tests (a sanitized
   # program starts and checks for leaks in about a CPU-second), and a suite's tests share their
   # fixture.

@@ -26,8 +26,9 @@ if ((${#missing[@]})); then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Tests write and read files in a process running in the Polish locale (a decimal comma), and type
-# dates and times in the viewer's window in the locales of the users it serves.
+# The locales of the viewer's users, for the demo and for running the programs by hand. The tests
+# do not use these: the build makes their locales in its own folder (cmake/test_locales.cmake)
+# with localedef, which reads the locales package's sources.
 for name in pl_PL de_DE en_US en_GB sv_SE; do
   if ! locale -a 2>/dev/null | grep -qix "${name}.utf8"; then
     echo "Generating the ${name}.UTF-8 locale"

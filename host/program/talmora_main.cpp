@@ -4,12 +4,28 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
 #include "host/window_app.h"
+#include "platform/rtl/user_locale.h"
+
+namespace
+{
+
+void PrintUserLocaleUsage(std::ostream& out)
+{
+    out << "  --user-locale SCRIPT\n"
+           "      the script with dates and times on screen (date pickers, calendars, the topics' dates)\n"
+           "      in the user's locale (LC_ALL, else LC_TIME, else LANG), as the window shows them; without\n"
+           "      it, in the class library's Polish settings whatever the locale (files are locale-free\n"
+           "      either way)\n";
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,7 +34,9 @@ int main(int argc, char** argv)
     const char* program = argc > 0 ? argv[0] : "talmora";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {
-        std::cout << "usage: " << program << " SCRIPT\n       " << program << " --window ...\n\n";
+        std::cout << "usage: " << program << " [--user-locale] SCRIPT\n       " << program
+                  << " --window ...\n\n";
+        PrintUserLocaleUsage(std::cout);
         talmora::WindowApp::PrintUsage(std::cout);
         std::cout << "\n";
         talmora::ScriptRunner::PrintUsage(std::cout);
@@ -27,16 +45,21 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--window") == 0)
         return talmora::WindowApp::Main(std::vector<std::string>(argv + 2, argv + argc), std::cout,
                                         std::cerr);
-    if (argc != 2 || argv[1][0] == '-')
+    const bool userLocale = argc >= 2 && std::strcmp(argv[1], "--user-locale") == 0;
+    const int script = userLocale ? 2 : 1;
+    if (argc != script + 1 || argv[script][0] == '-')
     {
-        std::cerr << "usage: " << program << " SCRIPT (" << program << " --help lists the commands)\n";
+        std::cerr << "usage: " << program << " [--user-locale] SCRIPT (" << program
+                  << " --help lists the commands)\n";
         return 2;
     }
+    // The window always takes them (WindowApp::Main).
+    if (userLocale) pal::AssignDateTimeSettings(FormatSettings, pal::UserTimeSettings());
     try
     {
         talmora::Talmora host(std::cout);
         talmora::ScriptRunner runner(host, std::cout);
-        runner.RunFile(argv[1]);
+        runner.RunFile(argv[script]);
     }
     catch (const std::exception& e)
     {

@@ -64,7 +64,7 @@ public:
     UserLocale(const UserLocale&) = delete;
     UserLocale& operator=(const UserLocale&) = delete;
 
-    // Whether the locale is installed (scripts/deps.sh generates the Polish one).
+    // Whether the locale opens (the build makes the tests' locales: testkit::LocaleMissing says why not).
     bool Active() const { return m_active; }
 
 private:

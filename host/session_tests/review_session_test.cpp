@@ -618,8 +618,7 @@ protected:
     void SetUp() override
     {
         m_locale.emplace(GetParam());
-        ASSERT_TRUE(m_locale->Active())
-            << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
+        ASSERT_TRUE(m_locale->Active()) << testkit::LocaleMissing(GetParam());
         ReviewSessionTest::SetUp();
     }
     void TearDown() override

@@ -25,6 +25,7 @@
 #include "platform/controls/grids.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/date_time.h"
+#include "platform/testkit/test_locales.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -44,7 +45,7 @@ protected:
         // The user's locale, as the viewer takes it when it starts.
         m_locale.emplace(GetParam());
         if (!m_locale->Active())
-            GTEST_SKIP() << "the locale " << GetParam() << " is not installed (scripts/deps.sh generates it)";
+            GTEST_SKIP() << testkit::LocaleMissing(GetParam());
         // A folder of each test's own: the tests of a locale may run at once, in shards.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         StartOnTheModel(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL") /

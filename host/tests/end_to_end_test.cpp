@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 
 #include "host/tests/shell_command.h"
 #include "host/tests/test_folder.h"
+#include "platform/testkit/test_locales.h"
 
 namespace
 {
@@ -138,7 +140,8 @@ TEST(EndToEnd, HelpListsTheCommandsAndAFolderIsNoScript)
     EXPECT_TRUE(Has(help.output, "  view_rect WIDTH HEIGHT [LEFT TOP]")) << help.output;
     // The syntax before the commands: comments, quoting, variables, relative paths, window paths.
     for (const char* part : {"is a comment", "\"double quotes\"", "${NAME}", "script's own folder",
-                             "WINDOW is a path", "answer_form CLASS|NAME [set CONTROL VALUE]... press"})
+                             "WINDOW is a path", "answer_form CLASS|NAME [set CONTROL VALUE]... press",
+                             "[--user-locale] SCRIPT", "  --user-locale SCRIPT\n"})
         EXPECT_TRUE(Has(help.output, part)) << part << "\n" << help.output;
     ShellRun folder =
         RunShellCommand(std::string("'") + TALMORA_PROGRAM + "' '" + CaseFolder().string() + "'");
@@ -335,4 +338,53 @@ TEST(EndToEnd, InTheUsersPolishLocaleFilesAreThoseOfTheCLocale)
     const nlohmann::json state = ReadJson(out / "bcf-2.1.json");
     for (const nlohmann::json& box : state["message_boxes"])
         EXPECT_FALSE(Has(box.value("text", ""), "could not")) << box.dump();
+}
+
+// A session run without a window in the user's locale (--user-locale): the dates and times on
+// screen are written as the locale writes them, month names of a locale in another code set too;
+// without the option a session sees the Polish settings whatever the locale.
+TEST(EndToEnd, ASessionWithoutAWindowShowsDatesInTheUsersLocale)
+{
+    struct Case
+    {
+        const char* locale;
+        bool userLocale;
+        const char *date, *time, *month;
+    } cases[] = {
+        {"pl_PL.UTF-8", true, "24.12.2026", "21:35:00", "24 grudzień 2026"},
+        {"pl_PL.ISO-8859-2", true, "24.12.2026", "21:35:00", "24 grudzień 2026"},
+        {"en_US.UTF-8", true, "12/24/2026", "09:35:00 PM", "24 December 2026"},
+        {"ja_JP.UTF-8", true, "2026年12月24日", "21時35分00秒", "24 12月 2026"},
+        {"en_US.UTF-8", false, "24.12.2026", "21:35:00", "24 grudzień 2026"},
+    };
+    const fs::path out = CaseFolder();
+    std::ofstream(out / "session.tls", std::ios::trunc) << "plugin " WINDOW_PROBE_PATH "\n"
+                                                           "raw_message tester window_probe.so 100\n"
+                                                           "dump ${AMBRELON_DEMO_OUT}/state.json\n";
+    std::string missing;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.locale) + (c.userLocale ? " --user-locale" : ""));
+        if (const std::string why = testkit::LocaleMissing(c.locale); !why.empty())
+        {
+            missing += why + "\n";
+            continue;
+        }
+        fs::remove(out / "state.json");
+        const ShellRun run = RunShellCommand(
+            "LC_ALL=" + std::string(c.locale) + " AMBRELON_DEMO_OUT='" + out.string() +
+            "' AMBRELON_LOCAL_APPDATA='" + (out / "local").string() + "' '" + TALMORA_PROGRAM + "' " +
+            (c.userLocale ? "--user-locale " : "") + "'" + (out / "session.tls").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const nlohmann::json state = ReadJson(out / "state.json");
+        std::map<std::string, std::string> shown;
+        for (const nlohmann::json& window : state["windows"])
+            if (window.value("name", "") == "ProbeForm")
+                for (const nlohmann::json& control : window["controls"])
+                    shown[control.value("name", "")] = control.value("text", "");
+        EXPECT_EQ(shown["DatePicker"], c.date);
+        EXPECT_EQ(shown["TimePicker"], c.time);
+        EXPECT_EQ(shown["MonthPicker"], c.month);
+    }
+    if (!missing.empty()) GTEST_SKIP() << missing;
 }

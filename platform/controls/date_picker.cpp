@@ -56,6 +56,15 @@ public:
         Invalidate();
     }
     TDateTime Focus() const { return EncodeDate(m_year, m_month, m_day); }
+    // Its place on the form: below the field, or above it when there is no room below, kept inside
+    // the form; taken again whenever the field moves (an editor moved with its grid cell).
+    void Place()
+    {
+        TCustomForm* form = GetParentForm(m_picker);
+        if (!form) return;
+        const TRect place = pal::DropDownRect(m_picker, form, TSize(FullWidth, FullHeight));
+        SetBounds(place.left, place.top, place.Width(), place.Height());
+    }
     // The date of a cell of the six weeks (Monday first), row/column from 0.
     TDateTime CellDate(int row, int col) const
     {
@@ -434,10 +443,8 @@ void TDateTimePicker::SetDroppedDown(bool value)
         if (!form || HasSpin()) return;
         if (OnDropDown) OnDropDown(this);
         auto* calendar = new TPickerCalendar(this);
-        // The calendar lies on the form: kept inside it, above the field when there is no room below.
-        const TRect place =
-            pal::DropDownRect(this, form, TSize(TPickerCalendar::FullWidth, TPickerCalendar::FullHeight));
-        calendar->SetBounds(place.left, place.top, place.Width(), place.Height());
+        // The calendar lies on the form, over the controls between the field and the form.
+        calendar->Place();
         calendar->SetParent(form);
         calendar->BringToFront();
         m_calendar = calendar;
@@ -450,6 +457,12 @@ void TDateTimePicker::SetDroppedDown(bool value)
         if (OnCloseUp) OnCloseUp(this);
     }
     Invalidate();
+}
+
+void TDateTimePicker::SetBounds(int left, int top, int width, int height)
+{
+    TCustomControl::SetBounds(left, top, width, height);
+    if (m_calendar) m_calendar->Place();
 }
 
 void TDateTimePicker::PickDay(TDateTime day)
@@ -721,6 +734,11 @@ void TDateTimePicker::WndProc(TMessage& message)
 {
     switch (message.Msg)
     {
+    case CM_VISIBLECHANGED:
+        TCustomControl::WndProc(message);
+        // Hidden (an editor whose grid cell scrolled out of view), the field takes its calendar along.
+        if (!message.WParam) SetDroppedDown(false);
+        return;
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (DroppedDown() ? DLGC_WANTALLKEYS : 0);
         return;

@@ -56,6 +56,7 @@ public:
     void SetShowCheckbox(bool value);
     bool Checked() const { return m_checked; }
     void SetChecked(bool value);
+    // The calendar follows the field when the field moves, and closes when it hides.
     bool DroppedDown() const { return m_calendar != nullptr; }
     void SetDroppedDown(bool value);
     // The selected field (0 = the first field of the format) and the fields' count.
@@ -85,6 +86,7 @@ public:
     TNotifyEvent OnDropDown;
 
     void WndProc(TMessage& message) override;
+    void SetBounds(int left, int top, int width, int height) override;
 
 protected:
     friend class TPickerCalendar;

@@ -3,10 +3,11 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/codepage.h"
 
@@ -73,27 +74,83 @@ const Conversion kConversions[] = {
     {u'%', u"%", u"%"},
 };
 
-// A strftime format of the locale data in the class library's specifiers; `twelveHour` is the
-// locale's 12-hour time (what %r stands for). The zone (%Z, %z) goes with the blank before it;
-// letters and quotes of the text are quoted; other conversions are left out.
-std::u16string FromStrftime(std::string_view format, std::string_view twelveHour, int level = 0)
+// A text of the locale's time data. The wide items are UTF-32 whatever the locale's code set; the
+// narrow ones are in that code set (ISO-8859-2 in pl_PL.ISO-8859-2), which need not be UTF-8.
+std::u16string WideItem(nl_item item, locale_t locale)
 {
     std::u16string out;
-    const std::u16string text = FromUtf8(format);
+    for (const auto* c = reinterpret_cast<const wchar_t*>(nl_langinfo_l(item, locale)); c && *c; ++c)
+    {
+        char32_t code = static_cast<char32_t>(*c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+        if (code < 0x10000)
+        {
+            out += static_cast<char16_t>(code);
+            continue;
+        }
+        code -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (code >> 10));
+        out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    }
+    return out;
+}
+
+// Literal text that stands in a converted format as it is: blanks and ASCII punctuation, the
+// fields' separators. Everything else (words and units of any script, digits) is quoted.
+bool StandsUnquoted(char16_t c)
+{
+    const bool blank = c == u' ' || c == u'\u00A0' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' ||
+                       c == u'\u205F' || c == u'\u3000';
+    const bool punctuation = c > u' ' && c < 0x7F && !(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'z') &&
+                             !(c >= u'A' && c <= u'Z') && c != u'\'' && c != u'"';
+    return blank || punctuation;
+}
+
+// Text between single quotes; a single quote of the text goes between double quotes.
+void AppendQuoted(std::u16string& out, std::u16string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text[i] == u'\'')
+        {
+            out += u"\"'\"";
+            ++i;
+            continue;
+        }
+        const size_t end = std::min(text.find(u'\'', i), text.size());
+        out += u'\'';
+        out += text.substr(i, end - i);
+        out += u'\'';
+        i = end;
+    }
+}
+
+// A strftime format of the locale data in the class library's specifiers; `twelveHour` is the
+// locale's 12-hour time (what %r stands for). The zone (%Z, %z) goes with the blank before it;
+// literal text other than separators is quoted (yyyy'年'MM'月'dd'日'); other conversions are left out.
+std::u16string FromStrftime(std::u16string_view text, std::u16string_view twelveHour, int level = 0)
+{
+    std::u16string out, literal;
+    const auto endLiteral = [&]
+    {
+        AppendQuoted(out, literal);
+        literal.clear();
+    };
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char16_t c = text[i];
         if (c != u'%' || i + 1 == text.size())
         {
-            const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-            if (c == u'\'')
-                out += u"\"'\"";
-            else if (letter || c == u'"')
-                out += std::u16string(u"'") + c + u"'";
-            else
-                out += c;
+            if (!StandsUnquoted(c))
+            {
+                literal += c;
+                continue;
+            }
+            endLiteral();
+            out += c;
             continue;
         }
+        endLiteral();
         char16_t spec = text[++i];
         // Flags and modifiers: %-d (no padding), %Ey, %Od.
         const bool unpadded = spec == u'-' || spec == u'_';
@@ -106,59 +163,88 @@ std::u16string FromStrftime(std::string_view format, std::string_view twelveHour
         for (const Conversion& conversion : kConversions)
             if (conversion.spec == spec) out += unpadded ? conversion.unpadded : conversion.padded;
     }
+    endLiteral();
     return out;
 }
 
-// The first punctuation of a converted format outside its quotes: the separator its fields are
-// written with. Words of the language between the fields (年, 시) separate nothing by themselves.
+// The end of the quoted text that starts at `at` of a converted format (its closing quote).
+size_t QuotedEnd(const std::u16string& format, size_t at)
+{
+    const size_t end = format.find(format[at], at + 1);
+    return end == std::u16string::npos ? format.size() - 1 : end;
+}
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The first character of a converted format outside its quoted text that is neither a specifier's
+// letter nor blank: the separator its fields are written with.
 char16_t SeparatorOf(const std::u16string& format, char16_t otherwise)
 {
-    bool quoted = false;
-    for (char16_t c : format)
+    for (size_t i = 0; i < format.size(); ++i)
     {
+        const char16_t c = format[i];
         if (c == u'\'' || c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c > u' ' && c < 0x7F && !std::isalnum(static_cast<unsigned char>(c)))
+            i = QuotedEnd(format, i);
+        else if (!IsAsciiLetter(c) && c != u' ')
             return c;
     }
     return otherwise;
 }
 
-// The long time without its seconds and the separator before them.
+// The long time without its seconds: with the unit written after them (ss'秒') and the blanks
+// before, or with the separator before them (hh:nn:ss).
 std::u16string WithoutSeconds(std::u16string format)
 {
-    const size_t at = format.find(u"ss");
-    if (at == std::u16string::npos) return format;
-    const size_t from = at > 0 && format[at - 1] != u' ' ? at - 1 : at;
-    format.erase(from, at + 2 - from);
+    size_t at = 0;
+    for (; at < format.size(); ++at)
+    {
+        if (format[at] == u'\'' || format[at] == u'"')
+            at = QuotedEnd(format, at);
+        else if (format.compare(at, 2, u"ss") == 0)
+            break;
+    }
+    if (at >= format.size()) return format;
+    size_t from = at, to = at + 2;
+    if (to < format.size() && (format[to] == u'\'' || format[to] == u'"'))
+    {
+        to = QuotedEnd(format, to) + 1;
+        while (from > 0 && format[from - 1] == u' ')
+            --from;
+    }
+    else if (from > 0 && format[from - 1] != u' ')
+        --from;
+    format.erase(from, to - from);
     return format;
 }
 
 void TakeTimeData(TFormatSettings& settings, locale_t locale)
 {
-    const auto text = [locale](nl_item item) { return UnicodeString(FromUtf8(nl_langinfo_l(item, locale))); };
-    const std::string twelveHour = nl_langinfo_l(T_FMT_AMPM, locale);
-    const std::u16string date = FromStrftime(nl_langinfo_l(D_FMT, locale), twelveHour);
-    const std::u16string time = FromStrftime(nl_langinfo_l(T_FMT, locale), twelveHour);
+    const auto text = [locale](nl_item item) { return UnicodeString(WideItem(item, locale)); };
+    const std::u16string twelveHour = WideItem(_NL_WT_FMT_AMPM, locale);
+    const std::u16string date = FromStrftime(WideItem(_NL_WD_FMT, locale), twelveHour);
+    const std::u16string time = FromStrftime(WideItem(_NL_WT_FMT, locale), twelveHour);
     if (date.empty() || time.empty()) return;
     settings.ShortDateFormat = date;
     settings.DateSeparator = SeparatorOf(date, settings.DateSeparator);
     settings.LongTimeFormat = time;
     settings.ShortTimeFormat = WithoutSeconds(time);
     settings.TimeSeparator = SeparatorOf(time, settings.TimeSeparator);
-    settings.TimeAMString = text(AM_STR);
-    settings.TimePMString = text(PM_STR);
+    settings.TimeAMString = text(_NL_WAM_STR);
+    settings.TimePMString = text(_NL_WPM_STR);
     for (int m = 0; m < 12; ++m)
     {
         // Month names standing alone (a calendar's title), where the language has such a form.
-        const UnicodeString alone = text(ALTMON_1 + m), shortAlone = text(_NL_ABALTMON_1 + m);
-        settings.LongMonthNames[m] = alone.IsEmpty() ? text(MON_1 + m) : alone;
-        settings.ShortMonthNames[m] = shortAlone.IsEmpty() ? text(ABMON_1 + m) : shortAlone;
+        const UnicodeString alone = text(_NL_WALTMON_1 + m), shortAlone = text(_NL_WABALTMON_1 + m);
+        settings.LongMonthNames[m] = alone.IsEmpty() ? text(_NL_WMON_1 + m) : alone;
+        settings.ShortMonthNames[m] = shortAlone.IsEmpty() ? text(_NL_WABMON_1 + m) : shortAlone;
     }
     for (int d = 0; d < 7; ++d)
     {
-        settings.LongDayNames[d] = text(DAY_1 + d);
-        settings.ShortDayNames[d] = text(ABDAY_1 + d);
+        settings.LongDayNames[d] = text(_NL_WDAY_1 + d);
+        settings.ShortDayNames[d] = text(_NL_WABDAY_1 + d);
     }
 }
 

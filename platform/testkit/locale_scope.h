@@ -10,12 +10,13 @@
 #include <string>
 
 #include "platform/rtl/user_locale.h"
+#include "platform/testkit/test_locales.h"
 
 namespace testkit
 {
 
-// A locale with a decimal comma, which nothing written to a file may follow; scripts/deps.sh
-// generates it.
+// A locale with a decimal comma, which nothing written to a file may follow; the build makes it
+// (test_locales.h).
 inline constexpr const char* kPolishLocale = "pl_PL.UTF-8";
 
 class ScopedLocale
@@ -24,7 +25,7 @@ public:
     explicit ScopedLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr))
     {
         m_active = std::setlocale(LC_ALL, name) != nullptr;
-        EXPECT_TRUE(m_active) << "the locale " << name << " is not installed (scripts/deps.sh generates it)";
+        EXPECT_TRUE(m_active) << LocaleMissing(name);
     }
     ~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
     ScopedLocale(const ScopedLocale&) = delete;

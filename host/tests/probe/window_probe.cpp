@@ -1,17 +1,20 @@
 // A small plugin for the host's tests with windows of the class library: plugin messages open a
-// form owned by the viewer's main window (an edit, a grid, a popup menu, a timer), a modal form
-// with an edit, a check box and a combo box, and a save dialog with four file types. What the user
-// did shows in the form's label "ResultLabel". Message 103 opens a form that the plugin forgets.
+// form owned by the viewer's main window (an edit, a grid, a popup menu, a timer, date and time
+// pickers showing 24 December 2026, 21:35), a modal form with an edit, a check box and a combo box,
+// and a save dialog with four file types. What the user did shows in the form's label
+// "ResultLabel". Message 103 opens a form that the plugin forgets.
 
 #include <memory>
 
 #include "platform/controls/combo_box.h"
+#include "platform/controls/date_picker.h"
 #include "platform/controls/extctrls.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/stdctrls.h"
 #include "platform/rtl/conversion.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/win32/common_dialogs.h"
 #include "sdk/cpp_plugin_base.h"
 #include "sdk/dll_entry.h"
@@ -129,6 +132,16 @@ private:
         grid->SetColCount(3);
         grid->SetRowCount(5);
         grid->SetCells(1, 1, u"a");
+        // A moment in each of the pickers' forms: the user's date and time settings show in them.
+        const TDateTime moment = EncodeDateTime(2026, 12, 24, 21, 35, 0, 0);
+        auto* date = Put<TDateTimePicker>(m_form, u"DatePicker", 10, 160, 180, 24);
+        date->SetDateTime(moment);
+        auto* time = Put<TDateTimePicker>(m_form, u"TimePicker", 10, 190, 180, 24);
+        time->SetKind(dtkTime);
+        time->SetDateTime(moment);
+        auto* month = Put<TDateTimePicker>(m_form, u"MonthPicker", 10, 220, 180, 24);
+        month->SetFormat(u"d MMMM yyyy");
+        month->SetDateTime(moment);
         auto* timer = make<TTimer>(m_form);
         timer->SetInterval(500);
         timer->SetOnTimer([this](TObject*) { m_ticks->SetCaption(u"ticks " + IntToStr(++m_tickCount)); });

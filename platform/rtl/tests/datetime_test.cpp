@@ -258,7 +258,7 @@ TEST(DateTimeText, Errors)
 } // namespace
 
 // Dates shown to the user follow LC_ALL, else LC_TIME, else LANG; numbers keep their settings.
-// (scripts/deps.sh generates the locales.)
+// (The build makes the locales: platform/testkit/test_locales.h.)
 TEST(UserTimeSettings, FollowTheLocaleVariablesInTheirOrder)
 {
     struct Case

@@ -3,7 +3,7 @@
 // editable cell with OnSelectNextCell; exit handlers keeping the focus; overwrite typing; the
 // multi-line editor growing its row; the combo box and the date picker over a cell; the editor
 // list with its refusals; a key on a cell out of view scrolling it in first; an open editor moving
-// with its cell as the view scrolls, hidden with it and brought back.
+// with its cell as the view scrolls, hidden with it and brought back, a dropped calendar with it.
 
 #include <functional>
 #include <map>
@@ -689,6 +689,80 @@ TEST_F(EditorsGridTest, ADatePickerOverACell)
     EXPECT_FALSE(picker->Visible());
     EXPECT_EQ(texts[std::make_pair(3, 2)], DateToStr(Date()));
     EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+}
+
+// The calendar dropped from a date picker over a cell lies on the form, not in the grid: it moves
+// with the picker as the view scrolls, staying under the field, and closes when the cell (and the
+// picker with it) leaves the view; the edit goes on when the cell comes back.
+TEST_F(EditorsGridTest, TheDroppedCalendarFollowsThePickerAndClosesWithIt)
+{
+    form->SetClientSize(TPoint(420, 480)); // room for the calendar below the grid's every row
+    grid->SetRowCount(30);
+    auto* picker = make<ZM_date_picker>(form);
+    grid->setColEditors(3, picker);
+    texts[{3, 4}] = u"2024-05-17";
+    ShowGrid(3, 4);
+    const auto calendar = [this]() -> TControl*
+    {
+        for (int i = 0; i < form->ControlCount(); ++i)
+            if (form->Controls(i)->ClassName() == u"TPickerCalendar") return form->Controls(i);
+        return nullptr;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(bool down)> scroll;
+    } ways[] = {
+        {"scroll bar",
+         [this](bool down)
+         {
+             SendMessageW(grid->Handle(), WM_VSCROLL, down ? SB_LINEDOWN : SB_LINEUP, 0);
+             input.Pump();
+         }},
+        // A refresh that keeps the view where it was. (The wheel goes to the focused picker, which
+        // keeps it while dropped.)
+        {"top row set", [this](bool down) { grid->SetTopRow(grid->TopRow() + (down ? 1 : -1)); }},
+    };
+    bool shot = false;
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        grid->SetTopRow(1);
+        grid->SetCol(3);
+        grid->SetRow(4);
+        input.Press(VK_RETURN);
+        ASSERT_TRUE(picker->Visible());
+        input.Press(VK_F4);
+        ASSERT_TRUE(picker->DroppedDown());
+        int steps = 0;
+        for (; steps < 30 && !grid->CellRect(3, 4).IsEmpty(); ++steps)
+        {
+            ASSERT_TRUE(picker->Visible());
+            TControl* dropped = calendar();
+            ASSERT_NE(dropped, nullptr) << "step " << steps;
+            const TPoint field = form->ScreenToClient(picker->ClientToScreen(TPoint(0, 0)));
+            EXPECT_EQ(dropped->Left(), field.x) << "step " << steps;
+            EXPECT_EQ(dropped->Top(), field.y + picker->Height()) << "step " << steps;
+            if (steps == 1 && !shot)
+            {
+                Snapshot(form, u"calendar_follows_the_picker");
+                shot = true;
+            }
+            way.scroll(true);
+        }
+        EXPECT_GE(steps, 3);
+        EXPECT_FALSE(picker->Visible());
+        EXPECT_FALSE(picker->DroppedDown());
+        EXPECT_EQ(calendar(), nullptr) << "no calendar left over another field";
+        Snapshot(form, u"calendar_closed_with_the_picker");
+        for (int i = 0; i < 30 && grid->CellRect(3, 4).IsEmpty(); ++i)
+            way.scroll(false);
+        ASSERT_TRUE(picker->Visible()) << "the edit goes on";
+        EXPECT_FALSE(picker->DroppedDown());
+        EXPECT_EQ(picker->Date(), EncodeDate(2024, 5, 17));
+        input.Press(VK_ESCAPE);
+        EXPECT_FALSE(picker->Visible());
+    }
 }
 
 TEST_F(EditorsGridTest, TheEditButtonAndItsDropDownOverACell)
