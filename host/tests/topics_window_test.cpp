@@ -7,7 +7,6 @@
 #include "host/tests/test_folder.h"
 
 #include <dlfcn.h>
-#include <locale.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,6 +35,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
 #include "platform/testkit/locale_scope.h"
+#include "platform/testkit/test_locales.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/ui_hooks.h"
 #include "platform/win32/message_box.h"
@@ -827,10 +827,7 @@ TEST_F(DueDateEditorTest, AnOpeningLeftAsItOpenedKeepsTheDueDateInEveryLocale)
     for (const char* locale : {"C", "pl_PL.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "sv_SE.UTF-8",
                                "ja_JP.UTF-8", "ko_KR.UTF-8", "zh_CN.UTF-8", "ar_SA.UTF-8"})
     {
-        if (locale_t installed = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(nullptr)))
-            freelocale(installed);
-        else
-            continue;
+        if (!testkit::LocaleOpens(locale)) continue;
         pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale));
         for (const TDateTime due : dues)
             for (const char* leaving : {"Enter", "Tab", "a click"})
@@ -885,10 +882,7 @@ TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
     ASSERT_NE(OpenWindow(), nullptr);
     for (const Row& row : rows)
     {
-        if (locale_t installed = newlocale(LC_ALL_MASK, row.locale, static_cast<locale_t>(nullptr)))
-            freelocale(installed);
-        else
-            continue;
+        if (!testkit::LocaleOpens(row.locale)) continue;
         SCOPED_TRACE(std::string(row.locale) + " " + UnicodeString(row.typed).utf8());
         pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(row.locale));
         topic->DueDate = EncodeDateTime(2026, 11, 15, 9, 15, 0, 0);

@@ -9,9 +9,8 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
 #include "platform/testkit/locale_scope.h"
+#include "platform/testkit/test_locales.h"
 #include "platform/testkit/ui_test.h"
-
-#include <locale.h>
 
 #include <algorithm>
 #include <random>
@@ -334,29 +333,14 @@ protected:
     int m_entries = 0, m_refused = 0;
 };
 
-// The locales the tests make, where this machine has them.
-std::vector<const char*> MadeLocales()
-{
-    std::vector<const char*> made;
-    for (const char* name : {"C",           "pl_PL.UTF-8", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8",
-                             "sv_SE.UTF-8", "hu_HU.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8", "zh_CN.UTF-8",
-                             "ar_SA.UTF-8", "sw_KE.UTF-8", "nl_NL.UTF-8", "fa_IR.UTF-8"})
-        if (locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr)))
-        {
-            freelocale(locale);
-            made.push_back(name);
-        }
-    return made;
-}
-
 TEST_F(DatePickerEntryTest, AnEntryIsStoredAsTypedOrRefusedInEveryLocale)
 {
     m_picker->SetTimeAfterDate(true);
     std::mt19937 random(20261217);
-    for (const char* locale : MadeLocales())
+    for (const std::string& locale : testkit::MadeTestLocales())
     {
         SCOPED_TRACE(locale);
-        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale));
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale.c_str()));
         m_picker->SetKind(dtkTime);
         m_picker->SetKind(dtkDate);
         const Shape shape = ShapeOf(FormatSettings);

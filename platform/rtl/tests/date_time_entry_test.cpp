@@ -6,10 +6,10 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
 #include "platform/testkit/locale_scope.h"
+#include "platform/testkit/test_locales.h"
 
 #include <gtest/gtest.h>
 
-#include <locale.h>
 
 #include <string>
 
@@ -39,10 +39,7 @@ void CheckRows(const Row* rows, size_t count)
     for (size_t i = 0; i < count; ++i)
     {
         const Row& row = rows[i];
-        if (locale_t installed = newlocale(LC_ALL_MASK, row.locale, static_cast<locale_t>(nullptr)))
-            freelocale(installed);
-        else
-            continue; // not made on this machine
+        if (!testkit::LocaleOpens(row.locale)) continue; // not made on this machine
         SCOPED_TRACE(std::string(row.locale) + " \"" + UnicodeString(row.typed).utf8() + "\"");
         const TFormatSettings settings = testkit::UserSettingsOf(row.locale);
         const pal::DateTimeEntry entry = pal::ReadDateTimeEntry(
