@@ -243,8 +243,10 @@ private:
     // Runs what waited for the loops, once none runs.
     void RunHeldBack();
     // The entries read into a new store; null after a failure (for a project's entries, the report
-    // says that they are kept).
-    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project, ReadReport& report);
+    // says that they are kept). A named own container the user chose is refused without its
+    // document: it would only take the user's topics away.
+    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project, ReadReport& report,
+                                               const UnicodeString& container = UnicodeString());
     bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
     // The store that events act on: that of a model load waiting for a dialog, else the user's.
     TLCommentFile& CurrentStore();

@@ -37,6 +37,7 @@ unknown=nieznany
 project=Projekt
 not_contain_guids=nie zawiera obiektów punktu widzenia
 load_error=Nie udało się wczytać pliku.
+load_no_document=Plik „%s” nie zawiera dokumentu tematów („comments.xml”), więc nie jest plikiem tematów Ambrelon. Nic nie wczytano; otwarte tematy pozostały bez zmian.
 save_error=Nie udało się zapisać pliku.
 save_overwrite_file=Plik już istnieje. Zastąpić go?
 need_save_data=Tematy mają niezapisane zmiany, które zostaną utracone. Kontynuować?
