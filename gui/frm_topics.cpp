@@ -695,6 +695,11 @@ void Tfrm_topics::LoadSettings()
     if (state.cardOptions.showOnlyImages) SetupShowOnlyImagesView();
 }
 
+const ZM_config* Tfrm_topics::SettingsFile() const
+{
+    return settings;
+}
+
 void Tfrm_topics::SaveSettings()
 {
     if (!settings) return;

@@ -68,6 +68,7 @@ public:
     void update_gui_colors() override;
     TForm* Form() override { return this; }
     void EndEdits(const std::function<bool(const Topic&)>& goes) override;
+    const ZM_config* SettingsFile() const override;
 
     // ---- Published controls
     ZM_Panel* panelTopics;

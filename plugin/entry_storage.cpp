@@ -121,6 +121,7 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         switch (ReadTlfEntry(reader, u"comments.xml", kMaxDocumentEntry, document))
         {
         case TlfEntry::Missing:
+            outcome.documentMissing = true;
             break;
         case TlfEntry::Damaged:
             throw EntryStorageError("comments.xml is damaged");

@@ -49,6 +49,8 @@ public:
         // read.
         size_t lostEntries = 0;
         bool indexLost = false;
+        // There was no document: nothing was read.
+        bool documentMissing = false;
     };
     // Reads the entries into the store (empty); viewpoints get the viewer handle `pid`.
     Outcome ReadEntries(TLCommentFile& store, TLFReader& reader, void* pid) const;

@@ -95,7 +95,7 @@ void Tfrm_user::update_gui_colors()
 
 void Tfrm_user::LoadCfg()
 {
-    TObjectPtr<UserSettings> settings(make<UserSettings>(m_plugin->UserCfgPath()));
+    TObjectPtr<UserSettings> settings = m_plugin->ReadUserSettings();
     const int type = settings->UserType();
     rbtn_windows->SetChecked(type == UserSettings::WindowsUser);
     rbtn_windows->SetCaption(settings->UserName(UserSettings::WindowsUser));
@@ -109,7 +109,7 @@ void Tfrm_user::LoadCfg()
 
 void Tfrm_user::SaveCfg()
 {
-    TObjectPtr<UserSettings> settings(make<UserSettings>(m_plugin->UserCfgPath()));
+    TObjectPtr<UserSettings> settings = m_plugin->ReadUserSettings();
     if (rbtn_windows->Checked())
         settings->SetUserType(UserSettings::WindowsUser);
     else if (rbtn_computer->Checked())

@@ -116,34 +116,60 @@ void Plugin::on_plugin_load(void* hostPid, bool flag, HWND window)
 
     m_hintWindowClass = std::make_unique<pal::HintWindowClassScope>(THintWindowNoShadow::Create);
     RecreateCommentFile();
+    // What the user hears of the settings files comes once the plugin stands, the value lists
+    // first.
+    UnicodeString userSetAside;
     {
         TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
         SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
+        userSetAside = SetAsideText(*settings, "user_settings_instead");
     }
     for (int32_t id : buttons.ModelButtons())
         enable_button(pid, id, false);
     UpdateTopicButtonCaption();
-    TellDefaultsSetAside();
+    TellSetAside(SetAsideText(*default_config, "defaults_instead"));
+    TellSetAside(userSetAside);
 }
 
-void Plugin::TellDefaultsSetAside()
+UnicodeString Plugin::SetAsideText(const ZM_config& settings, const char* instead)
 {
-    const char* key = nullptr;
-    switch (default_config->SetAside())
+    const char* why = nullptr;
+    switch (settings.SetAside())
     {
     case ZM_config::SetAsideReason::None:
-        return;
+        return UnicodeString();
     case ZM_config::SetAsideReason::Damaged:
-        key = "defaults_damaged";
+        why = "settings_damaged";
         break;
     case ZM_config::SetAsideReason::TooLarge:
-        key = "defaults_too_large";
+        why = "settings_too_large";
         break;
     case ZM_config::SetAsideReason::Refused:
-        key = "defaults_value_too_long";
+        why = "settings_value_too_long";
+        break;
+    case ZM_config::SetAsideReason::NotAFile:
+        why = "settings_not_a_file";
+        break;
+    case ZM_config::SetAsideReason::Unreadable:
+        why = "settings_unreadable";
         break;
     }
-    ShowMessage(SubstituteText(get_text(key), default_config->SetAsideFile()), MB_OK | MB_ICONWARNING);
+    const UnicodeString where = settings.SetAsideFile().IsEmpty()
+                                    ? UnicodeString(get_text("settings_left_unread"))
+                                    : SubstituteText(get_text("settings_set_aside"), settings.SetAsideFile());
+    return SubstituteText(get_text(why), settings.FileName()) + u" " + where + u" " + get_text(instead);
+}
+
+void Plugin::TellSetAside(const UnicodeString& text)
+{
+    if (!text.IsEmpty()) ShowMessage(text, MB_OK | MB_ICONWARNING);
+}
+
+TObjectPtr<UserSettings> Plugin::ReadUserSettings()
+{
+    TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
+    TellSetAside(SetAsideText(*settings, "user_settings_instead"));
+    return settings;
 }
 
 void Plugin::on_plugin_unload()

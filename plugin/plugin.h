@@ -36,6 +36,7 @@ class TLFWriter;
 class Viewpoint;
 class ColorWindow;
 class TopicsWindow;
+class UserSettings;
 class ZM_common_grid;
 class ZM_Panel;
 class ZM_splitter;
@@ -66,6 +67,8 @@ public:
     void RecreateCommentFile();
     UnicodeString DefaultCfgPath() const;
     UnicodeString UserCfgPath() const;
+    // "user.cfg" read; when it could not be and was set aside, the user is told first.
+    TObjectPtr<UserSettings> ReadUserSettings();
     // An empty name becomes "unknown".
     void SetUserName(const UnicodeString& name);
     // The user may edit every topic and comment, not only their own.
@@ -240,8 +243,10 @@ private:
     // Runs what waited for the loops, once none runs.
     void RunHeldBack();
     // The entries read into a new store; null after a failure (for a project's entries, the report
-    // says that they are kept).
-    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project, ReadReport& report);
+    // says that they are kept). A named own container the user chose is refused without its
+    // document: it would only take the user's topics away.
+    std::unique_ptr<TLCommentFile> ReadEntries(TLFReader& reader, bool project, ReadReport& report,
+                                               const UnicodeString& container = UnicodeString());
     bool SaveEntries(TLCommentFile& store, TLFWriter& writer);
     // The store that events act on: that of a model load waiting for a dialog, else the user's.
     TLCommentFile& CurrentStore();
@@ -253,8 +258,11 @@ private:
     bool AskYesNo(const UnicodeString& text);
     // A message box of the plugin on the viewer's window, a loop of a command on no topic.
     int ShowMessage(const UnicodeString& text, UINT type);
-    // The user's value lists set aside as the plugin was made: which file, and why.
-    void TellDefaultsSetAside();
+    // What the user is told of a settings file set aside as it was read: which file, why, where
+    // it went and what is used instead (the text of the key `instead`); empty when it was read.
+    UnicodeString SetAsideText(const ZM_config& settings, const char* instead);
+    // The text, when there is one, in the plugin's warning box.
+    void TellSetAside(const UnicodeString& text);
     // The load command's reading of the chosen file; what it tells comes last.
     void LoadFile(const UnicodeString& fileName);
     // The BCF import without its report; true when the archive's topics took the user's place.

@@ -85,11 +85,16 @@ void Plugin::on_button_click(int32_t id)
 
 void Plugin::ShowFormTopics(Topic* topic)
 {
+    // The window's settings file, when it was set aside as the window was made, is told over the
+    // window once it shows.
+    UnicodeString setAside;
     if (!frm_topics)
     {
         if (!windowMakers.topics) return;
         HourGlass wait;
         frm_topics = windowMakers.topics(this);
+        if (const ZM_config* settings = frm_topics->SettingsFile())
+            setAside = SetAsideText(*settings, "topics_settings_instead");
     }
     frm_topics->UpdateView();
     if (topic) frm_topics->SelectTopic(topic);
@@ -100,6 +105,7 @@ void Plugin::ShowFormTopics(Topic* topic)
         form->SetWindowState(wsNormal);
     else
         form->BringToFront();
+    TellSetAside(setAside);
 }
 
 void Plugin::SetColorOfSelection(bool alpha)
@@ -141,7 +147,7 @@ void Plugin::ShowUserDialog()
     TObjectPtr<Tfrm_user> dialog(make<Tfrm_user>(this));
     dialog->cbx_adnim->SetChecked(user.EditAll);
     if (dialog->ShowModal() != mrOk) return;
-    TObjectPtr<UserSettings> settings(make<UserSettings>(UserCfgPath()));
+    TObjectPtr<UserSettings> settings = ReadUserSettings();
     SetUserName(settings->UserName(static_cast<UserSettings::Type>(settings->UserType())));
     SetEditAll(dialog->cbx_adnim->Checked());
     UpdateCommitedStatus();

@@ -99,7 +99,8 @@ void Plugin::LoadFile(const UnicodeString& fileName)
     }
     else
     {
-        // A file that is no archive at all is reported, not taken for an empty container.
+        // A file that is no archive at all is reported, not taken for an empty container; nor is an
+        // archive without the topics document.
         FileTLFReader reader(fileName, TlfSubDirectory);
         std::vector<UnicodeString> entries;
         reader.get_file_list(entries);
@@ -107,7 +108,7 @@ void Plugin::LoadFile(const UnicodeString& fileName)
         if (entries.empty())
             report.Add(get_text("load_error"), true);
         else
-            store = ReadEntries(reader, false, report);
+            store = ReadEntries(reader, false, report, fileName);
         replaced = store != nullptr;
         if (replaced) ReplaceCommentFile(std::move(store));
     }

@@ -131,7 +131,8 @@ bool Plugin::LoadCommentsFromTLF(TLFReader* reader)
     return read;
 }
 
-std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project, ReadReport& report)
+std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool project, ReadReport& report,
+                                                   const UnicodeString& container)
 {
     auto store = NewCommentFile();
     const EntryStorage::Outcome read = m_entryStorage.ReadEntries(*store, reader, pid);
@@ -140,6 +141,11 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
         // The project keeps what could not be read until topics are saved over it knowingly.
         report.Add(get_text(read.failure), true);
         if (project) report.Add(get_text("project_entries_kept"), true);
+        return nullptr;
+    }
+    if (read.documentMissing && !container.IsEmpty())
+    {
+        report.Add(SubstituteText(get_text("load_no_document"), container), true);
         return nullptr;
     }
     // What the entry index could not give is told once, beside the other messages of the load.

@@ -9,6 +9,7 @@
 class Plugin;
 class TForm;
 class Topic;
+class ZM_config;
 
 class TopicsWindow : public PluginWindow
 {
@@ -23,6 +24,9 @@ public:
     // Ends an open in-place editor before topics are freed: its value goes into its topic, or the
     // edit is dropped when goes(topic) tells that the topic is about to be freed.
     virtual void EndEdits(const std::function<bool(const Topic&)>& goes) { (void)goes; }
+    // The window's settings file ("topics.cfg") as it was read when the window was made; null
+    // when it keeps none.
+    virtual const ZM_config* SettingsFile() const { return nullptr; }
 
 protected:
     ~TopicsWindow() = default;

@@ -872,11 +872,20 @@ BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags)
                 if (OpenWithout(to, FILE_SHARE_DELETE)) return Fail(ERROR_ACCESS_DENIED);
             }
         }
-        if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
+        // Without the replace flag a name that another process takes meanwhile is not written
+        // over either, as on the original platform; where the file system cannot do that, the
+        // check above stands alone.
+        const bool keepOther = !(flags & MOVEFILE_REPLACE_EXISTING) && !sameFile;
+        bool moved =
+            keepOther && renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && keepOther && errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+        if (!moved && (!keepOther || errno == EINVAL || errno == ENOSYS))
+            moved = rename(from.c_str(), to.c_str()) == 0;
+        if (moved) return TRUE;
         if (errno != EXDEV) return Fail(ErrorFor(errno, to));
     }
     if (!(flags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(src.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
-    if (!CopyContents(from, to, false)) return FALSE;
+    if (!CopyContents(from, to, !(flags & MOVEFILE_REPLACE_EXISTING))) return FALSE;
     unlink(from.c_str());
     return TRUE;
 }

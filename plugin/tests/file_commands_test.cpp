@@ -315,6 +315,60 @@ TEST_F(FileCommandsTest, OwnContainersReadBackAndAHeldBackDocumentIsAnError)
     EXPECT_FALSE(m_plugin->Session().Changed());
 }
 
+// An own container without its topics document has no topics to put in the place of the user's:
+// chosen after "Continue?" over unsaved topics, it is refused with a message naming it, and the
+// topics and their unsaved mark stay. A document found by its name without letter case is one.
+TEST_F(FileCommandsTest, AContainerWithoutItsDocumentIsRefusedAndTheTopicsStay)
+{
+    m_viewer.texts["load_no_document"] = u"No topics document in %s.";
+    const std::string document = "<AMBRELON Version=\"2\"/>";
+    const std::string guid = "0E1F2A3B-0000-4000-8000-000000000001";
+    const struct
+    {
+        const char* name;
+        std::vector<RawZipEntry> entries;
+        bool refused;
+    } cases[] = {
+        {"a topic's picture alone", {::Entry("ambrelon/" + guid + ".png", "\x89PNG\r\n\x1a\n")}, true},
+        {"a picture and a view state",
+         {::Entry("ambrelon/" + guid + ".png", "x"), ::Entry("ambrelon/" + guid + ".vs", "y")},
+         true},
+        {"the index of shared entries alone",
+         {::Entry("ambrelon/shared_entries.txt", "a.png\tb.png\n")},
+         true},
+        {"the document outside the plugin's folder", {::Entry("comments.xml", document)}, true},
+        {"the document in another folder", {::Entry("other/comments.xml", document)}, true},
+        {"the document named in capitals", {::Entry("AMBRELON/COMMENTS.XML", document)}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Boxes();
+        for (Topic* topic : std::vector<Topic*>(Store().Topics.begin(), Store().Topics.end()))
+            Store().DeleteTopic(topic);
+        RichTopic(u"Door");
+        m_plugin->DataWasChanged(true);
+        const std::string file = File("picked.comments2", BuildRawZip(c.entries));
+        pal::PushMessageBoxAnswer(IDYES); // the unsaved topics may go
+        Choose(file);
+        EXPECT_TRUE(m_plugin->LoadCommand());
+        if (c.refused)
+        {
+            EXPECT_EQ(Boxes(),
+                      (std::vector<std::u16string>{u"need_save_data",
+                                                   u"No topics document in " + pal::FromUtf8(file) + u"."}));
+            EXPECT_EQ(Titles(), std::vector<std::u16string>{u"Door"});
+        }
+        else
+        {
+            EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"need_save_data"});
+            EXPECT_TRUE(Titles().empty());
+        }
+        EXPECT_TRUE(m_plugin->Session().Changed());
+        EXPECT_TRUE(m_viewer.needSave);
+    }
+}
+
 TEST_F(FileCommandsTest, LoadingMarksTheProjectOnlyWhenTopicsCameOrWent)
 {
     // An empty container into an empty store: nothing to save.

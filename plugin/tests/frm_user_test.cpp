@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -116,6 +117,36 @@ TEST_F(UserDialogTest, CancelChangesNothing)
     EXPECT_EQ(result, mrCancel);
     EXPECT_EQ(m_plugin->CurrentUser().Name, u"before");
     EXPECT_EQ(SettingsFile(), before);
+}
+
+// A "user.cfg" that cannot be read when the dialog reads it, here a folder in its place, is set
+// aside and told before the dialog shows; the dialog offers the first choice, and OK writes the
+// choice in its place without a word more.
+TEST_F(UserDialogTest, ASettingsFileThatCannotBeReadIsToldBeforeTheDialogShows)
+{
+    m_viewer.texts["settings_not_a_file"] = u"%s is no file.";
+    m_viewer.texts["settings_set_aside"] = u"Kept as %s.";
+    const std::filesystem::path path = m_plugin->UserCfgPath().u16();
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path / "inside");
+    pal::ClearShownMessageBoxes();
+    const int result = Run(
+        [&](Tfrm_user* form)
+        {
+            ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+            EXPECT_EQ(pal::ShownMessageBoxes()[0].text, path.u16string() + u" is no file. Kept as " +
+                                                            path.u16string() +
+                                                            u".bad. user_settings_instead");
+            EXPECT_EQ(pal::ShownMessageBoxes()[0].type, UINT(MB_OK | MB_ICONWARNING));
+            EXPECT_TRUE(form->rbtn_windows->Checked());
+            input.Click(form->rbtn_computer);
+            input.Click(form->btn_ok);
+        });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(pal::ShownMessageBoxes().size(), 1u) << "told once";
+    EXPECT_TRUE(std::filesystem::is_directory(path.string() + ".bad/inside"));
+    TObjectPtr<UserSettings> saved(make<UserSettings>(m_plugin->UserCfgPath()));
+    EXPECT_EQ(saved->UserType(), UserSettings::UserAndComputer);
 }
 
 TEST_F(UserDialogTest, AnUnknownTypeChecksNoChoice)

@@ -1,5 +1,11 @@
 #include "zm/base/zm_config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/file_utils.h"
@@ -24,8 +31,6 @@
 #include "zm/base/xml_values.h"
 #include "zm/base/xml_writer.h"
 #include "zm/base/zm_buff.h"
-#include "zm/base/zm_path.h"
-#include "zm/base/zmfl.h"
 
 const char* xml_conf_name[10] = {"Aktywny", "encoding", "Name", "Item",    "Items",
                                  "Object",  "Property", "Type", "version", "xml"};
@@ -154,12 +159,58 @@ void WriteValue(TWriter* writer, Xml_Tree_Node* element, int type,
     }
 }
 
-// In 64 bits: the file layer's lengths wrap beyond 4 GiB.
-uint64_t FileSize(const UnicodeString& path)
+enum class SettingsRead
 {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-    return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    Read,
+    Missing,
+    NotAFile,
+    Unreadable,
+    TooLarge,
+};
+
+// The bytes of a settings file, read whole. Unlike the original platform's, the file layer here
+// would wait on a pipe for a writer as it opens it: the file is looked at before it is opened, and
+// opened without waiting, so that only a regular file (or a link to one) is ever read.
+SettingsRead ReadSettingsFile(const std::string& path, std::vector<char>& bytes)
+{
+    struct stat named
+    {
+    };
+    if (stat(path.c_str(), &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? SettingsRead::Missing : SettingsRead::Unreadable;
+    if (!S_ISREG(named.st_mode)) return SettingsRead::NotAFile;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? SettingsRead::Missing : SettingsRead::Unreadable;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    // What was opened may have been put in the file's place since it was looked at.
+    struct stat opened
+    {
+    };
+    if (fstat(fd, &opened) != 0) return SettingsRead::Unreadable;
+    if (!S_ISREG(opened.st_mode)) return SettingsRead::NotAFile;
+    if (static_cast<uint64_t>(opened.st_size) > XML_MAX_FILE_SIZE) return SettingsRead::TooLarge;
+    // A file that grows while it is read is read no further than the reader's limit.
+    bytes.resize(static_cast<size_t>(opened.st_size) + 1);
+    size_t got = 0;
+    for (;;)
+    {
+        if (got == bytes.size())
+        {
+            if (bytes.size() > XML_MAX_FILE_SIZE) return SettingsRead::TooLarge;
+            bytes.resize(std::min<size_t>(bytes.size() * 2, XML_MAX_FILE_SIZE + 1u));
+        }
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return SettingsRead::Unreadable;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return SettingsRead::Read;
 }
 
 } // namespace
@@ -185,7 +236,7 @@ void ZM_config::BeforeDestruction()
 {
     try
     {
-        save_config(UnicodeString());
+        if (!m_keepUnread) save_config(UnicodeString());
     }
     catch (...)
     {
@@ -197,20 +248,30 @@ void ZM_config::BeforeDestruction()
 void ZM_config::load_config(const UnicodeString& file)
 {
     if (!file.IsEmpty()) m_fileName = file;
-    if (m_fileName.IsEmpty() || !is_file(m_fileName.c_str(), 0)) return;
-    // A file that cannot be opened is left alone; one the reader would not take is not read.
-    const int probe =
-        zmfl_sopen(m_fileName.c_str(), ZMFL_O_RDONLY | ZMFL_O_BINARY, ZMFL_SH_DENYNO, ZMFL_S_IREADWRITE);
-    if (probe < 0) return;
-    const bool tooLarge = FileSize(m_fileName) > XML_MAX_FILE_SIZE;
-    zmfl_close(probe);
-    if (tooLarge)
+    m_setAside = SetAsideReason::None;
+    m_setAsideFile = UnicodeString();
+    m_keepUnread = false;
+    if (m_fileName.IsEmpty()) return;
+    std::vector<char> bytes;
+    switch (ReadSettingsFile(pal::ToLinuxPath(m_fileName.u16()), bytes))
     {
+    case SettingsRead::Missing:
+        return;
+    case SettingsRead::NotAFile:
+        KeepAside(SetAsideReason::NotAFile);
+        return;
+    case SettingsRead::Unreadable:
+        KeepAside(SetAsideReason::Unreadable);
+        return;
+    case SettingsRead::TooLarge:
         KeepAside(SetAsideReason::TooLarge);
         return;
+    case SettingsRead::Read:
+        break;
     }
     Xml_Tree tree(xml_conf_name, 10, true);
-    const bool parsed = read_xml_tree(&tree, m_fileName.c_str(), nullptr, 0);
+    const bool parsed =
+        read_xml_tree_from_buffer(&tree, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     Xml_Tree_Node* root = tree.get_root();
     // The first root is the settings object, whatever its tag.
     if (!parsed || !root)
@@ -232,12 +293,26 @@ void ZM_config::load_config(ZmBuff* buffer)
         read_config(tree.get_root());
 }
 
+// The first free name of "<name>.bad", "<name>.bad.1", "<name>.bad.2", ...: a file kept aside
+// earlier stays as it was. A link is set aside itself, never what it points to.
 void ZM_config::KeepAside(SetAsideReason reason)
 {
-    const UnicodeString kept = m_fileName + u".bad";
-    if (!MoveFileExW(m_fileName.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
     m_setAside = reason;
-    m_setAsideFile = kept;
+    m_setAsideFile = UnicodeString();
+    for (int number = 0; number < kSetAsideNames; ++number)
+    {
+        UnicodeString kept = m_fileName + u".bad";
+        if (number > 0) kept += u"." + UnicodeString(std::to_string(number).c_str());
+        if (MoveFileExW(m_fileName.c_str(), kept.c_str(), 0))
+        {
+            m_setAsideFile = kept;
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+    }
+    // Left where it is, unread: the object does not write its values over it as it goes.
+    m_keepUnread = true;
 }
 
 void ZM_config::save_config(const UnicodeString& file)

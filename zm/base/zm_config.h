@@ -2,11 +2,13 @@
 // ZM_config: the base of the settings classes. Its published properties live in an XML file of
 // its own: read right after construction (make<T>) and written back right before destruction
 // (Free), through the class library's component streaming. Nothing is ever reported: a missing
-// or unreadable file keeps the constructor's values. A file that exists but does not parse, is
-// larger than the settings reader reads, or holds what the class refuses (AcceptRead), is kept
-// beside the original name with ".bad" added before it is written over; the object says so
-// (SetAside), so that its owner can tell the user. A save goes to a temporary file that replaces
-// the old one only once it is written whole.
+// file keeps the constructor's values. One that exists but cannot be used (no regular file, not
+// readable, larger than the settings reader reads, not parsing, or holding what the class refuses,
+// AcceptRead) is never opened when it is no regular file, and is kept beside its name under the
+// first free of "<name>.bad", "<name>.bad.1", "<name>.bad.2", ... before anything is written in
+// its place; the object says so (SetAside), so that its owner can tell the user. One that cannot
+// be kept aside stays as it is and is not written over as the object goes. A save goes to a
+// temporary file that replaces the old one only once it is written whole.
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/ustring.h"
@@ -43,16 +45,21 @@ public:
     // False when the last save could not write the file.
     bool SaveSucceeded() const { return m_saveSucceeded; }
 
-    // Why the file read was set aside, and the name it was kept under.
+    // Why the file read was set aside, and the name it was kept under (empty when it could not be
+    // moved and was left as it is).
     enum class SetAsideReason
     {
         None,
         Damaged,
         TooLarge,
         Refused,
+        NotAFile,
+        Unreadable,
     };
     SetAsideReason SetAside() const { return m_setAside; }
     const UnicodeString& SetAsideFile() const { return m_setAsideFile; }
+    // Names tried for a file set aside: "<name>.bad" and the numbers 1 to one less than this.
+    static constexpr int kSetAsideNames = 1000;
 
 protected:
     void convert_object(Xml_Tree_Node* element);
@@ -76,4 +83,5 @@ private:
     bool m_saveSucceeded = true;
     SetAsideReason m_setAside = SetAsideReason::None;
     UnicodeString m_setAsideFile;
+    bool m_keepUnread = false;
 };

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -367,6 +375,193 @@ TEST_F(ZmConfig, AFileThatCannotBeUsedIsKeptAsideAndSaysWhy)
         settings.reset();
         EXPECT_EQ(ReadFile(m_file), SettingsFile(Prop("Count", 2, "5")));
         EXPECT_TRUE(ReadFile(kept) == c.content);
+    }
+}
+
+// What a folder holds, entry by entry, as the entries themselves are (links not followed).
+struct EntryState
+{
+    ino_t inode = 0;
+    mode_t type = 0;
+    std::string bytes; // of a regular file
+    bool operator==(const EntryState&) const = default;
+};
+
+std::map<std::string, EntryState> FolderState(const std::filesystem::path& folder)
+{
+    std::map<std::string, EntryState> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        struct stat st
+        {
+        };
+        if (lstat(entry.path().c_str(), &st) != 0) continue;
+        EntryState state{st.st_ino, static_cast<mode_t>(st.st_mode & S_IFMT), {}};
+        if (S_ISREG(st.st_mode))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            state.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        entries[entry.path().filename().string()] = state;
+    }
+    return entries;
+}
+
+// Whatever stands at the settings name, no regular file or one that cannot be used, is set aside
+// under the first of "settings.cfg.bad", "settings.cfg.bad.1", ... that names nothing (a dangling
+// link names something), and only a regular file is ever opened: a pipe never holds the read up.
+// Nothing else in the folder changes; a link goes aside itself, its target untouched. When every
+// name is taken, the file is left as it is and not written over.
+TEST_F(ZmConfig, WhatCannotBeReadIsSetAsideUnderANameThatOverwritesNothing)
+{
+    using Reason = ZM_config::SetAsideReason;
+    namespace fs = std::filesystem;
+    const std::string damaged = kDeclaration + "<Object><Property Name=\"Count\" Type=\"2\">9</Prop";
+    const std::string nine = SettingsFile(Prop("Count", 2, "9"));
+    const fs::path elsewhere = m_folder / "elsewhere";
+    const fs::path bad = m_folder / "settings.cfg.bad";
+    auto write = [](const fs::path& path, const std::string& bytes)
+    { std::ofstream(path, std::ios::binary) << bytes; };
+    auto numbered = [&](int n) { return fs::path(bad.string() + "." + std::to_string(n)); };
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        Reason reason;
+        const char* keptAs; // in the folder; "" when left where it is
+    } cases[] = {
+        {"damaged, beside one set aside before",
+         [&]
+         {
+             write(m_file, damaged);
+             write(bad, "earlier");
+         },
+         Reason::Damaged, "settings.cfg.bad.1"},
+        {"damaged, beside two set aside before and a folder",
+         [&]
+         {
+             write(m_file, damaged);
+             write(bad, "earlier");
+             fs::create_directory(numbered(1));
+             write(numbered(2), "later");
+         },
+         Reason::Damaged, "settings.cfg.bad.3"},
+        {"damaged, beside a link to nothing",
+         [&]
+         {
+             write(m_file, damaged);
+             fs::create_symlink("gone", bad);
+         },
+         Reason::Damaged, "settings.cfg.bad.1"},
+        {"a folder",
+         [&]
+         {
+             fs::create_directory(m_file);
+             write(m_file / "inside.cfg", nine);
+         },
+         Reason::NotAFile, "settings.cfg.bad"},
+        {"a link to a folder",
+         [&]
+         {
+             fs::create_directory(elsewhere);
+             write(elsewhere / "inside.cfg", nine);
+             fs::create_symlink(elsewhere, m_file);
+         },
+         Reason::NotAFile, "settings.cfg.bad"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(m_file.c_str(), 0600), 0); }, Reason::NotAFile, "settings.cfg.bad"},
+        {"a link to a pipe, beside one set aside before",
+         [&]
+         {
+             ASSERT_EQ(mkfifo(elsewhere.c_str(), 0600), 0);
+             fs::create_symlink(elsewhere, m_file);
+             write(bad, "earlier");
+         },
+         Reason::NotAFile, "settings.cfg.bad.1"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", m_file); }, Reason::NotAFile,
+         "settings.cfg.bad"},
+        {"a link to itself", [&] { fs::create_symlink("settings.cfg", m_file); }, Reason::Unreadable,
+         "settings.cfg.bad"},
+        {"a link to a regular file",
+         [&]
+         {
+             write(elsewhere, nine);
+             fs::create_symlink(elsewhere, m_file);
+         },
+         Reason::None, ""},
+        {"damaged, with every name to set it aside under taken",
+         [&]
+         {
+             write(m_file, damaged);
+             write(bad, "earlier");
+             for (int n = 1; n < ZM_config::kSetAsideNames; ++n)
+                 write(numbered(n), "");
+         },
+         Reason::Damaged, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        c.make();
+        const std::map<std::string, EntryState> before = FolderState(m_folder);
+        const std::map<std::string, EntryState> targetBefore =
+            fs::is_directory(elsewhere) ? FolderState(elsewhere) : std::map<std::string, EntryState>{};
+
+        // Read on a thread of its own, so that a read held up by a pipe fails the test instead of
+        // hanging it: the pipe is then given a writer, which lets the read go on.
+        std::future<TObjectPtr<TestSettings>> reading =
+            std::async(std::launch::async, [&] { return MakeOwned<TestSettings>(FileName()); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the read waits on the pipe";
+            for (const fs::path& pipe : {m_file, elsewhere})
+            {
+                const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) close(fd);
+            }
+        }
+        TObjectPtr<TestSettings> settings = reading.get();
+        EXPECT_EQ(settings->SetAside(), c.reason);
+        const std::map<std::string, EntryState> after = FolderState(m_folder);
+        if (c.reason == Reason::None)
+        {
+            EXPECT_EQ(settings->Count(), 9);
+            EXPECT_TRUE(settings->SetAsideFile().IsEmpty());
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(settings->Count(), 5);
+        if (*c.keptAs)
+        {
+            const fs::path kept = m_folder / c.keptAs;
+            EXPECT_EQ(settings->SetAsideFile(), UnicodeString(kept.u16string()));
+            // What stood at the name stands at the new one, itself; every other entry is as it was.
+            EXPECT_FALSE(before.contains(c.keptAs));
+            ASSERT_TRUE(after.contains(c.keptAs));
+            EXPECT_EQ(after.at(c.keptAs), before.at("settings.cfg"));
+            EXPECT_FALSE(after.contains("settings.cfg"));
+            std::map<std::string, EntryState> others = after;
+            others.erase(c.keptAs);
+            std::map<std::string, EntryState> othersBefore = before;
+            othersBefore.erase("settings.cfg");
+            EXPECT_TRUE(others == othersBefore);
+        }
+        else
+        {
+            EXPECT_TRUE(settings->SetAsideFile().IsEmpty());
+            EXPECT_TRUE(after == before);
+        }
+        // The object goes: the defaults take a name that was set aside, never one left in place.
+        settings.reset();
+        if (*c.keptAs)
+            EXPECT_EQ(ReadFile(), SettingsFile(Prop("Count", 2, "5")));
+        else
+            EXPECT_TRUE(FolderState(m_folder) == before);
+        if (!targetBefore.empty())
+        {
+            EXPECT_TRUE(FolderState(elsewhere) == targetBefore);
+        }
     }
 }
 
