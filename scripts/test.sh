@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, and runs every test through CTest and the demo's sessions; then the
 # archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other
 # builds: the speed build (all but the test units it compiles alike; the demo's build is the same
-# without the tests) and the fuzz build. No build may print a warning.
+# without the tests) and the fuzz build, whose clang sanitizers then check the demo's sessions and
+# the topics window's tests again. No build may print a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -76,3 +77,34 @@ stage "the speed build"
 CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=OFF "${strict[@]}"
 build_clean "$fuzz"
 stage "the fuzz build"
+
+# clang's sanitizers find what GCC's miss (its vptr check looks at every member access, in
+# destructors too): the demo's sessions run again with the fuzz build's viewer and plugin, and the
+# topics window's tests and the component suite's with its libraries. The same folder with the
+# tests on builds only those two test programs: the libraries and programs above stay as they are.
+CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=ON "${strict[@]}"
+build_clean "$fuzz" test_host test_platform_dx
+clang_demo_out="$fuzz/demo-output"
+rm -rf "$clang_demo_out"
+clang_status=0
+# The fuzz build recovers from UndefinedBehaviorSanitizer's reports; here the first one ends the run
+# (CTest gives the tests the same options).
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" scripts/demo_sessions.sh "$fuzz" "$clang_demo_out" \
+  >"$fuzz/demo-sessions.log" 2>&1 || clang_status=$?
+ctest --test-dir "$fuzz" -R '^(TopicsWindowTest|TopicsWindowPictures|DueDateEditorTest|Dx[A-Za-z]*Test)\.' \
+  --output-on-failure -j "$(nproc)" >"$fuzz/clang-tests.log" 2>&1 || clang_status=$?
+# Any report fails the stage, even one that left its program's exit status alone.
+reports='runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: [A-Za-z]*Sanitizer'
+for log in "$fuzz/demo-sessions.log" "$fuzz/clang-tests.log" "$fuzz/Testing/Temporary/LastTest.log"; do
+  if grep -qE "$reports" "$log"; then
+    grep -E "$reports" "$log" | head -20
+    echo "test: a sanitizer report in $log" >&2
+    clang_status=1
+  fi
+done
+if ((clang_status)); then
+  cat "$fuzz/demo-sessions.log" "$fuzz/clang-tests.log"
+  exit 1
+fi
+echo "clang's sanitizers: no report (logs: $fuzz/demo-sessions.log, $fuzz/clang-tests.log)"
+stage "the demo's sessions and the topics window's tests under clang's sanitizers"

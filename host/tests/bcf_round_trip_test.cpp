@@ -835,8 +835,11 @@ std::vector<Layout> Layouts()
         {"an empty markup GUID", [](const std::string&) { return std::string(); }},
         {"a markup GUID that is no GUID", [](const std::string&) { return std::string("topic one"); }},
     };
-    for (const auto& [name, form] : odd)
+    // Not structured bindings: clang before 16 cannot capture those in a lambda.
+    for (const auto& oddCase : odd)
     {
+        const char* name = oddCase.first;
+        const auto& form = oddCase.second;
         expect(
             name,
             [&](Markup& m, int i)
@@ -1085,8 +1088,11 @@ TEST_F(BcfRoundTripTest, ViewpointsSurviveImportSaveReopenAndExport)
     const std::vector<Layout> all = Layouts();
     // Each version, then the layouts whose outcome must not depend on order with the archive's
     // entries reversed.
-    for (const auto& [version, reversed] : {std::pair{"2.1", false}, {"2.0", false}, {"2.1", true}})
+    for (const auto& run : {std::pair{"2.1", false}, {"2.0", false}, {"2.1", true}})
     {
+        // Named apart: clang before 16 cannot capture structured bindings in a lambda.
+        const char* version = run.first;
+        const bool reversed = run.second;
         std::vector<Layout> layouts;
         std::copy_if(all.begin(), all.end(), std::back_inserter(layouts),
                      [reversed](const Layout& layout) { return !reversed || layout.inAnyOrder; });

@@ -18,11 +18,16 @@ TdxBarManager::TdxBarManager(TComponent* owner)
 
 TdxBarManager::~TdxBarManager()
 {
+    // A manager deleted without Free has had no BeforeDestruction: its items stop repainting now.
+    Destroying();
     m_bars.reset();
-    // Items of other owners outlive the manager.
-    for (TdxBarItem* item : std::vector<TdxBarItem*>(m_items))
-        if (item->Owner() != this) item->m_manager = nullptr;
+    // Every item lets go of the manager first: items of other owners outlive it, and its own would
+    // otherwise go in ~TComponent, after this class and its members are gone. They go here, while
+    // the links they take with them can still reach a whole manager.
+    for (TdxBarItem* item : m_items)
+        item->m_manager = nullptr;
     m_items.clear();
+    DestroyComponents();
 }
 
 void TdxBarManager::SetImages(TCustomImageList* value)

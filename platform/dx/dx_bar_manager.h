@@ -2,7 +2,8 @@
 // TdxBarManager: the items, bars and images of a form's bars and menus, and the look they paint
 // with (LookAndFeel: the skin by name). BeginUpdate/EndUpdate hold repainting of every control that
 // shows its links until the last EndUpdate. Users cannot customise the bars: there is no
-// customisation mode.
+// customisation mode. Destroying it destroys the items it owns; items of other owners stay, without
+// a manager.
 
 #include <memory>
 #include <vector>

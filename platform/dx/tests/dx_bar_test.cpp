@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/dx/tests/dx_test_support.h"
 
 namespace
@@ -256,6 +258,79 @@ TEST_F(DxBarTest, DeletingAnItemTakesItsLinksAway)
 
 namespace
 {
+
+// A button that notes, as it goes, whether it still holds a bar manager and whether the manager it
+// was made for is still whole (in ~TComponent the object under destruction is no manager any
+// more: its members have gone).
+class NotingButton : public TdxBarButton
+{
+public:
+    struct Note
+    {
+        bool holdsManager;
+        bool managerWhole;
+    };
+    NotingButton(TdxBarManager* manager, std::vector<Note>& notes)
+        : TdxBarButton(manager), m_madeFor(manager), m_notes(notes)
+    {
+    }
+    ~NotingButton() override
+    {
+        m_notes.push_back({BarManager() != nullptr, dynamic_cast<TdxBarManager*>(m_madeFor) != nullptr});
+    }
+
+private:
+    TComponent* m_madeFor;
+    std::vector<Note>& m_notes;
+};
+
+TEST_F(DxBarTest, AManagerEndsItsOwnItemsWhileWholeAndLetsGoOfTheOthers)
+{
+    // Free runs BeforeDestruction first; a plain delete (an owner's unique_ptr) does not.
+    const struct
+    {
+        const char* way;
+        void (*destroy)(TdxBarManager*);
+    } ways[] = {
+        {"Free", [](TdxBarManager* m) { m->Free(); }},
+        {"delete", [](TdxBarManager* m) { delete m; }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        BarForm b(NewForm(400, 160), u"Office2007Blue");
+        std::vector<NotingButton::Note> notes;
+        auto* own = make<NotingButton>(b.manager, notes);
+        auto* sub = b.Item<TdxBarSubItem>(u"Sub");
+        sub->ItemLinks()->AddItem(own);
+        auto* foreign = make<TdxBarButton>(b.form);
+        foreign->SetBarManager(b.manager);
+        auto* menu = make<TdxBarPopupMenu>(b.form);
+        menu->SetBarManager(b.manager);
+        menu->ItemLinks()->AddItem(own);
+        menu->ItemLinks()->AddItem(foreign);
+        b.Link(own);
+        b.Link(foreign);
+        b.Link(sub);
+        b.form->Show();
+        input.Pump();
+
+        way.destroy(b.manager);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_FALSE(notes[0].holdsManager) << "an item went still holding its manager";
+        EXPECT_TRUE(notes[0].managerWhole) << "the manager's own item went after the manager's members";
+        EXPECT_EQ(foreign->BarManager(), nullptr);
+        EXPECT_EQ(menu->BarManager(), nullptr);
+        ASSERT_EQ(menu->ItemLinks()->Count(), 1);
+        EXPECT_EQ(menu->ItemLinks()->Items(0)->Item(), foreign);
+        // The item that stays works without a manager.
+        foreign->SetCaption(u"Stays");
+        menu->CreateBarControl();
+        input.Pump();
+        b.form->Free();
+        input.Pump();
+    }
+}
 
 TEST_F(DxBarTest, TheManagerMayGoBeforeItsDockControl)
 {
