@@ -146,8 +146,8 @@ void TopicListView::gridTopicsOnKeyDown(TObject*, WORD& key, TShiftState shift)
     // one that leaves the cursor where it is (at the first or the last card) chooses the card it is
     // on, here. Its move, when there is one, chooses again through the selection's own handling.
     // Ctrl with Up or Down only scrolls the list.
-    const bool moves = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_PRIOR ||
-                       key == VK_NEXT || key == VK_HOME || key == VK_END;
+    const bool moves = key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT ||
+                       key == VK_PRIOR || key == VK_NEXT || key == VK_HOME || key == VK_END;
     const bool scrolls = shift.Contains(ssCtrl) && (key == VK_UP || key == VK_DOWN);
     if (moves && !scrolls) m_form.ChooseShownTopic();
 }

@@ -26,5 +26,6 @@ void FitIntoWorkArea(TForm* form)
     form->SetBounds(form->Left(), form->Top(), std::min(form->Width(), work.Width()),
                     std::min(form->Height(), work.Height()));
     form->SetBounds(Inside(form->Left(), form->Width(), work.left, work.right),
-                    Inside(form->Top(), form->Height(), work.top, work.bottom), form->Width(), form->Height());
+                    Inside(form->Top(), form->Height(), work.top, work.bottom), form->Width(),
+                    form->Height());
 }

@@ -1,4 +1,5 @@
-// bench_zip_write: the archive writer against deflating the same bytes alone. What it measures: kHelp (--help).
+// bench_zip_write: the archive writer against deflating the same bytes alone. What it measures: kHelp
+// (--help).
 
 #include <chrono>
 #include <cstdio>
@@ -99,8 +100,7 @@ measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     size_t count = argc > 1 ? std::stoul(argv[1]) : 6000;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ambrelon-zip-bench-" + std::to_string(getpid()));

@@ -39,8 +39,7 @@ visible topics), as the median of the repeats, on one core; it must stay under
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     TempDirectory folder("ambrelon-bench-filter");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

@@ -1,4 +1,5 @@
-// bench_long_lists: the topics window when "default.cfg" holds a long status. What it measures: kHelp (--help).
+// bench_long_lists: the topics window when "default.cfg" holds a long status. What it measures: kHelp
+// (--help).
 
 #include <algorithm>
 #include <cstdio>
@@ -116,8 +117,7 @@ text. Built with the tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const long largest = argc > 2 ? std::atol(argv[2]) : 16;
     TempDirectory folder("ambrelon-bench-long-lists");

@@ -71,8 +71,7 @@ size's run. Built with the tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const long largest = argc > 1 ? std::atol(argv[1]) : 9 * 1024;
     TempDirectory folder("ambrelon-bench-long-texts");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

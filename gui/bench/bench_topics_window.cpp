@@ -128,8 +128,7 @@ the two stores. Built with the tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TempDirectory folder("ambrelon-bench-topics-window");
     setenv("AMBRELON_LOCAL_APPDATA", (folder.Path() + "/local").c_str(), 1);

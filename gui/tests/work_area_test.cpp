@@ -21,7 +21,8 @@ using Layout = std::vector<pal::MonitorLayout>;
 // and higher; one smaller than the form's least size.
 const Layout kLayouts[] = {
     {{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}},
-    {{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}, {RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1024}}},
+    {{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}},
+     {RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1024}}},
     {{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}},
      {RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1024}},
      {RECT{-1280, -600, 0, 424}, RECT{-1280, -570, 0, 424}}},
@@ -68,8 +69,8 @@ bool Inside(const TRect& r, const RECT& area)
 
 TEST_F(WorkAreaTest, EveryPlaceAndSizeEndsOnAWorkArea)
 {
-    const std::vector<int> places = {INT_MIN, -1000000, -5000, -1300, -1, 0, 1, 900, 1919, 1920, 3199, 5000,
-                                     1000000, INT_MAX};
+    const std::vector<int> places = {INT_MIN, -1000000, -5000, -1300, -1,   0,       1,
+                                     900,     1919,     1920,  3199,  5000, 1000000, INT_MAX};
     const std::vector<int> sizes = {0, 300, 605, 934, 1300, 1921, 4000, INT_MAX};
     struct Case
     {
@@ -108,7 +109,8 @@ TEST_F(WorkAreaTest, EveryPlaceAndSizeEndsOnAWorkArea)
             for (const pal::MonitorLayout& m : layout)
                 placed = placed || (Along(r.left, r.right, m.work.left, m.work.right, kLeastWidth) &&
                                     Along(r.top, r.bottom, m.work.top, m.work.bottom, kLeastHeight));
-            ASSERT_TRUE(placed) << "ends at " << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+            ASSERT_TRUE(placed) << "ends at " << r.left << "," << r.top << " " << r.Width() << "x"
+                                << r.Height();
             // Never larger, but for its least size; a size every screen holds is kept.
             EXPECT_LE(r.Width(), std::max(given.Width(), kLeastWidth));
             EXPECT_LE(r.Height(), std::max(given.Height(), kLeastHeight));

@@ -168,8 +168,7 @@ measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     uint64_t megabytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100;
     std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
     std::string path = (folder / ("bench-" + std::to_string(getpid()) + ".ifc")).string();

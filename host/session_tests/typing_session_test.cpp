@@ -44,8 +44,7 @@ protected:
     {
         // The user's locale, as the viewer takes it when it starts.
         m_locale.emplace(GetParam());
-        if (!m_locale->Active())
-            GTEST_SKIP() << testkit::LocaleMissing(GetParam());
+        if (!m_locale->Active()) GTEST_SKIP() << testkit::LocaleMissing(GetParam());
         // A folder of each test's own: the tests of a locale may run at once, in shards.
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         StartOnTheModel(fs::path("TypingOnTheDesktop") / (GetParam()[0] == 'C' ? "C" : "pl_PL") /

@@ -271,7 +271,9 @@ TEST_F(TopicsHeldKeysTest, ASortKeepsTheTopicShownAndHeldKeysHeld)
         bool chosenFirst;
     } rows[] = {
         {"by title", {u"buttonSortTitle"}, "Checker a|Checker b|Checker c", false},
-        {"by title twice: descending", {u"buttonSortTitle", u"buttonSortTitle"}, "Checker c|Checker b|Checker a",
+        {"by title twice: descending",
+         {u"buttonSortTitle", u"buttonSortTitle"},
+         "Checker c|Checker b|Checker a",
          false},
         {"by status, then by author", {u"buttonSortStatus", u"buttonSortAuthor"}, nullptr, false},
         {"by title, Checker a chosen before", {u"buttonSortTitle"}, "Checker a|Checker b|Checker c", true},

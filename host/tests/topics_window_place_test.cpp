@@ -53,8 +53,20 @@ const Row kRows[] = {
     {"below the second screen's bottom", &kTwo, 2200, 900, W, H, {2200, 1024 - H, 2200 + W, 1024}},
     {"across two screens, mostly the second", &kTwo, 1500, 100, W, H, {1920, 100, 1920 + W, 100 + H}},
     {"across two screens, mostly the first", &kTwo, 1200, 100, W, H, {1920 - W, 100, 1920, 100 + H}},
-    {"on the third screen, above the first: kept", &kThree, -1000, -500, W, H, {-1000, -500, -1000 + W, -500 + H}},
-    {"far up and left, nearest the third screen", &kThree, -100000, -100000, W, H, {-1280, -570, -1280 + W, -570 + H}},
+    {"on the third screen, above the first: kept",
+     &kThree,
+     -1000,
+     -500,
+     W,
+     H,
+     {-1000, -500, -1000 + W, -500 + H}},
+    {"far up and left, nearest the third screen",
+     &kThree,
+     -100000,
+     -100000,
+     W,
+     H,
+     {-1280, -570, -1280 + W, -570 + H}},
     {"on a screen smaller than the window can be", &kSmall, 200, 150, W, H, {0, 0, 640, 400}},
 };
 
@@ -68,7 +80,10 @@ std::string Text(const TRect& r)
 std::string SettingsWithPlace(const Row& row)
 {
     const auto value = [](const char* name, int v)
-    { return "            <Property Name=\"" + std::string(name) + "\" Type=\"4\">" + std::to_string(v) + "</Property>\n"; };
+    {
+        return "            <Property Name=\"" + std::string(name) + "\" Type=\"4\">" + std::to_string(v) +
+               "</Property>\n";
+    };
     return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n"
            "<Object>\n"
            "   <Property Name=\"WindowsGeometry\" Type=\"14\">\n"

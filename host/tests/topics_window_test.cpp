@@ -815,11 +815,11 @@ TEST_F(DueDateEditorTest, AnOpeningLeftAsItOpenedKeepsTheDueDateInEveryLocale)
         ~KeptSettings() { FormatSettings = saved; }
     } kept;
     const TDateTime dues[] = {
-        EncodeDateTime(1899, 12, 29, 6, 0, 0, 0),    EncodeDateTime(1900, 1, 1, 0, 0, 0, 0),
-        EncodeDateTime(1950, 6, 15, 8, 0, 0, 0),     EncodeDateTime(1999, 12, 31, 23, 59, 59, 0),
-        EncodeDateTime(2026, 12, 24, 10, 30, 0, 0),  EncodeDateTime(2075, 3, 4, 16, 45, 0, 0),
-        EncodeDateTime(2076, 6, 15, 0, 0, 0, 0),     EncodeDateTime(2099, 12, 31, 12, 0, 0, 0),
-        EncodeDateTime(2100, 2, 28, 21, 30, 15, 0),  EncodeDateTime(2199, 7, 1, 9, 5, 0, 0),
+        EncodeDateTime(1899, 12, 29, 6, 0, 0, 0),   EncodeDateTime(1900, 1, 1, 0, 0, 0, 0),
+        EncodeDateTime(1950, 6, 15, 8, 0, 0, 0),    EncodeDateTime(1999, 12, 31, 23, 59, 59, 0),
+        EncodeDateTime(2026, 12, 24, 10, 30, 0, 0), EncodeDateTime(2075, 3, 4, 16, 45, 0, 0),
+        EncodeDateTime(2076, 6, 15, 0, 0, 0, 0),    EncodeDateTime(2099, 12, 31, 12, 0, 0, 0),
+        EncodeDateTime(2100, 2, 28, 21, 30, 15, 0), EncodeDateTime(2199, 7, 1, 9, 5, 0, 0),
     };
     Topic* topic = NewTopic(u"Due");
     ASSERT_NE(OpenWindow(), nullptr);
@@ -832,9 +832,10 @@ TEST_F(DueDateEditorTest, AnOpeningLeftAsItOpenedKeepsTheDueDateInEveryLocale)
         for (const TDateTime due : dues)
             for (const char* leaving : {"Enter", "Tab", "a click"})
             {
-                SCOPED_TRACE(std::string(locale) + " " +
-                             FormatDateTime(u"yyyy-mm-dd hh:nn:ss", due, TFormatSettings::Invariant()).utf8() +
-                             ", left by " + leaving);
+                SCOPED_TRACE(
+                    std::string(locale) + " " +
+                    FormatDateTime(u"yyyy-mm-dd hh:nn:ss", due, TFormatSettings::Invariant()).utf8() +
+                    ", left by " + leaving);
                 topic->DueDate = due;
                 Select(topic);
                 TDateTimePicker* picker = OpenDueDate();

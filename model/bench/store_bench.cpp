@@ -35,8 +35,7 @@ both directions. Prints milliseconds; the slowest sort stays well under 50 ms
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 10000;
     std::mt19937 random(7);
     TLCommentFile store;

@@ -330,8 +330,9 @@ void TDateTimePicker::SetSelectedPart(int value)
 
 int TDateTimePicker::EntryField(int field) const
 {
-    return m_kind == dtkTime && m_entryFormat.date.size() && m_entryFormat.time.size() ? m_entryDateFields + field
-                                                                                       : field;
+    return m_kind == dtkTime && m_entryFormat.date.size() && m_entryFormat.time.size()
+               ? m_entryDateFields + field
+               : field;
 }
 
 UnicodeString TDateTimePicker::PartText(int index) const
@@ -354,10 +355,10 @@ UnicodeString TDateTimePicker::PartText(int index) const
             const bool name = part.kind == DateTimePartKind::Month && part.letters > 2;
             if (!name || typed < 1 || typed > 12)
             {
-                const int width = part.kind == DateTimePartKind::Year ? (digits > 2 ? 4 : 2)
+                const int width = part.kind == DateTimePartKind::Year          ? (digits > 2 ? 4 : 2)
                                   : part.kind == DateTimePartKind::Millisecond ? (part.letters < 3 ? 1 : 3)
-                                  : part.letters == 1 ? 1
-                                                      : 2;
+                                  : part.letters == 1                          ? 1
+                                                                               : 2;
                 return UnicodeString(Digits(typed, width));
             }
         }

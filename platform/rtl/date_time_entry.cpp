@@ -77,7 +77,8 @@ bool IsWordChar(char16_t c)
 {
     if (DigitValue(c) >= 0 || IsBlank(c)) return false;
     if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    return std::u16string_view(u"\u060C\u061B\u3001\u3002\u30FB\uFF0E\uFF0F\uFF1A\u2010\u2011\u2012\u2013\u2014")
+    return std::u16string_view(
+               u"\u060C\u061B\u3001\u3002\u30FB\uFF0E\uFF0F\uFF1A\u2010\u2011\u2012\u2013\u2014")
                .find(c) == std::u16string_view::npos;
 }
 
@@ -329,7 +330,8 @@ private:
                     at = end;
                     literalTaken = true;
                     // Its text is the separator the field shows.
-                    separatorTaken = separatorTaken || !std::any_of(literal.begin(), literal.end(), IsWordChar);
+                    separatorTaken =
+                        separatorTaken || !std::any_of(literal.begin(), literal.end(), IsWordChar);
                     continue;
                 }
             }
@@ -464,7 +466,8 @@ private:
         m_entry.current = static_cast<int>(current);
         if (m_failed)
         {
-            m_entry.verdict = m_failedInTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate;
+            m_entry.verdict =
+                m_failedInTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate;
             return m_entry;
         }
         Compose();
@@ -483,9 +486,7 @@ private:
         int year = shown.year, month = shown.month, day = shown.day;
         int time[4] = {shown.hour, shown.minute, shown.second, shown.millisecond};
         const auto refuse = [this](bool inTime)
-        {
-            m_entry.verdict = inTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate;
-        };
+        { m_entry.verdict = inTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate; };
         if (const size_t field = FieldOfKind(DateTimePartKind::Year);
             field != kNone && m_entry.typed[field] >= 0)
         {

@@ -325,8 +325,7 @@ shared. Built with the tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     if (argc < 2)
     {
         std::fprintf(stderr, "usage: bench_bcf_exchange SHARED_DIR [rounds]\n");

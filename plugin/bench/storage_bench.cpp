@@ -164,8 +164,7 @@ tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 8;
     const std::filesystem::path folder = bench::ScratchFolder("ambrelon-storage-bench");

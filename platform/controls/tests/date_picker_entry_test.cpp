@@ -73,14 +73,16 @@ Shape ShapeOf(const TFormatSettings& fs)
     size_t month = Find(date, u"11");
     for (const UnicodeString& name : {fs.LongMonthNames[10], fs.ShortMonthNames[10]})
         if (month == std::u16string::npos) month = Find(date, name.u16());
-    std::vector<std::pair<size_t, Field>> at = {
-        {Find(date, shape.twoDigitYear ? u"33" : u"2033"), kYear}, {month, kMonth}, {Find(date, u"22"), kDay}};
+    std::vector<std::pair<size_t, Field>> at = {{Find(date, shape.twoDigitYear ? u"33" : u"2033"), kYear},
+                                                {month, kMonth},
+                                                {Find(date, u"22"), kDay}};
     std::sort(at.begin(), at.end());
     for (const auto& [position, field] : at)
         if (position != std::u16string::npos) shape.date.push_back(field);
     shape.twelveHour = Find(time, u"13") == std::u16string::npos;
     const size_t hour = Find(time, shape.twelveHour ? u"1" : u"13");
-    std::vector<std::pair<size_t, Field>> times = {{hour, kHour}, {Find(time, u"44"), kMinute}, {Find(time, u"55"), kSecond}};
+    std::vector<std::pair<size_t, Field>> times = {
+        {hour, kHour}, {Find(time, u"44"), kMinute}, {Find(time, u"55"), kSecond}};
     std::sort(times.begin(), times.end());
     for (const auto& [position, field] : times)
         if (position != std::u16string::npos) shape.time.push_back(field);
@@ -199,14 +201,15 @@ protected:
     // separator dropped or doubled. The characters keep the fields of the places they are typed
     // at. A field keeps one digit at least and a time alone keeps its separator: without them the
     // entry is another one whose numbers stand for other fields.
-    static std::vector<Entry> TyposOf(const Entry& entry, const Shape& shape, bool timeAlone, std::mt19937& random)
+    static std::vector<Entry> TyposOf(const Entry& entry, const Shape& shape, bool timeAlone,
+                                      std::mt19937& random)
     {
         std::vector<size_t> digits, separators;
         for (size_t i = 0; i < entry.size(); ++i)
             (entry[i].field == kSeparator ? separators : digits).push_back(i);
-        digits.erase(std::remove_if(digits.begin(), digits.end(),
-                                    [&](size_t i) { return entry[i].field == kHalf; }),
-                     digits.end());
+        digits.erase(
+            std::remove_if(digits.begin(), digits.end(), [&](size_t i) { return entry[i].field == kHalf; }),
+            digits.end());
         std::vector<Entry> typos;
         if (!digits.empty())
         {
@@ -214,7 +217,8 @@ protected:
             Entry doubled = entry;
             doubled.insert(doubled.begin() + static_cast<long>(at), entry[at]);
             typos.push_back(doubled);
-            const auto sameField = [&](size_t i) { return i < entry.size() && entry[i].field == entry[at].field; };
+            const auto sameField = [&](size_t i)
+            { return i < entry.size() && entry[i].field == entry[at].field; };
             if (sameField(at + 1) || (at > 0 && sameField(at - 1)))
             {
                 Entry dropped = entry;
@@ -271,7 +275,8 @@ protected:
         for (const Key& key : entry)
             if (key.field != kSeparator) typed[key.field] += key.c;
         const auto number = [&](int f) { return std::stoi(UnicodeString(typed[f]).utf8()); };
-        const int values[kHalf] = {shown.year, shown.month, shown.day, shown.hour, shown.minute, shown.second};
+        const int values[kHalf] = {shown.year, shown.month,  shown.day,
+                                   shown.hour, shown.minute, shown.second};
         std::copy(std::begin(values), std::end(values), fields);
         for (int f = kYear; f <= kDay; ++f)
             if (!typed[f].empty()) fields[f] = number(f);
@@ -322,7 +327,8 @@ protected:
         int fields[kHalf];
         const pal::DateTimeFields stored = pal::DecodeDateTimeFields(m_picker->DateTime());
         ASSERT_TRUE(Expected(entry, pal::DecodeDateTimeFields(shown), shape, fields)) << "not refused";
-        const int got[kHalf] = {stored.year, stored.month, stored.day, stored.hour, stored.minute, stored.second};
+        const int got[kHalf] = {stored.year, stored.month,  stored.day,
+                                stored.hour, stored.minute, stored.second};
         for (int f = 0; f < kHalf; ++f)
             EXPECT_EQ(got[f], fields[f]) << "field " << f;
     }
@@ -348,12 +354,11 @@ TEST_F(DatePickerEntryTest, AnEntryIsStoredAsTypedOrRefusedInEveryLocale)
         ASSERT_GE(shape.time.size(), 2u) << FormatSettings.LongTimeFormat.utf8();
         for (int round = 0; round < 12; ++round)
         {
-            const TDateTime value = EncodeDateTime(static_cast<unsigned short>(1901 + random() % 299),
-                                                   static_cast<unsigned short>(1 + random() % 12),
-                                                   static_cast<unsigned short>(1 + random() % 28),
-                                                   static_cast<unsigned short>(random() % 24),
-                                                   static_cast<unsigned short>(random() % 60),
-                                                   static_cast<unsigned short>(random() % 60), 0);
+            const TDateTime value = EncodeDateTime(
+                static_cast<unsigned short>(1901 + random() % 299),
+                static_cast<unsigned short>(1 + random() % 12),
+                static_cast<unsigned short>(1 + random() % 28), static_cast<unsigned short>(random() % 24),
+                static_cast<unsigned short>(random() % 60), static_cast<unsigned short>(random() % 60), 0);
             const TDateTime shown = EncodeDateTime(2026, 11, 15, 20, 15, 27, 0);
             // What the picker shows of a value, date then time, types back to it.
             m_picker->SetKind(dtkDate);
@@ -370,7 +375,8 @@ TEST_F(DatePickerEntryTest, AnEntryIsStoredAsTypedOrRefusedInEveryLocale)
             for (size_t i = 0; i < entries.size(); ++i)
             {
                 Check(entries[i], shown, shape);
-                EXPECT_FALSE(m_picker->TypedValueInvalid()) << "an entry without a typo is stored: " << UnicodeString(Text(entries[i])).utf8();
+                EXPECT_FALSE(m_picker->TypedValueInvalid())
+                    << "an entry without a typo is stored: " << UnicodeString(Text(entries[i])).utf8();
                 for (const Entry& typo : TyposOf(entries[i], shape, i + 1 == entries.size(), random))
                     Check(typo, shown, shape);
             }

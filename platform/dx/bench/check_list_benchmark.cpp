@@ -51,8 +51,7 @@ stay flat. Built with the tests, run by hand; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const int largest = argc > 1 ? std::max(100, std::atoi(argv[1])) : 40000;
     pal::EnsureApplication();
     TForm* form = TForm::CreateNew(Application);

@@ -30,8 +30,7 @@ Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     int repaints = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     pal::EnsureApplication();
     TForm* form = TForm::CreateNew(Application);

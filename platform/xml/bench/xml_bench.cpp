@@ -105,8 +105,7 @@ above it). Built with the tests; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     // Freed memory stays with the process, so that neither side pays for the other's page faults.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);

@@ -76,8 +76,7 @@ Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     pal::EnsureApplication();
     GridFontTable fonts(13, 5);

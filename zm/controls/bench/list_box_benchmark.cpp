@@ -83,8 +83,7 @@ for per step. Built with the tests, run by hand; build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     pal::EnsureApplication();
     ZM_list_box* small = MakeList(100, 0);

@@ -86,8 +86,7 @@ build Release to measure.
 
 int main(int argc, char** argv)
 {
-    if (testkit::PrintedHelp(argc, argv, kHelp))
-        return 0;
+    if (testkit::PrintedHelp(argc, argv, kHelp)) return 0;
     pal::EnsureApplication();
     Measure(100); // warm up fonts and caches
     const Result small = Measure(100);
