@@ -39,7 +39,8 @@ int Serving()
     TObjectPtr<THintWindow> window(pal::HintWindowClassScope::Make(nullptr));
     if (dynamic_cast<FirstHint*>(window.get())) return 1;
     if (dynamic_cast<SecondHint*>(window.get())) return 2;
-    EXPECT_EQ(typeid(*window), typeid(THintWindow));
+    const THintWindow& made = *window;
+    EXPECT_EQ(typeid(made), typeid(THintWindow));
     return 0;
 }
 
@@ -119,7 +120,8 @@ TEST(HintWindowClassScopeTest, AScopeFreesTheWindowsMadeThroughItsClassAndNoOthe
     older.reset();
     EXPECT_EQ(holder->held, nullptr) << "the holder heard that its window went";
     holder->Keep(HintWindowClassScope::Make(nullptr));
-    EXPECT_EQ(typeid(*holder->held), typeid(THintWindow)) << "the next one is the library's";
+    const THintWindow& next = *holder->held;
+    EXPECT_EQ(typeid(next), typeid(THintWindow)) << "the next one is the library's";
     holder->held->Free();
 
     EXPECT_TRUE(libraryOne->ClassIs<THintWindow>()) << "a library window is nobody's to free";
