@@ -4,7 +4,7 @@
 # archive and storage tests under ThreadSanitizer (scripts/tsan.sh); then the README's other
 # builds: the speed build (all but the test units it compiles alike; the demo's build is the same
 # without the tests) and the fuzz build, whose clang sanitizers then check the demo's sessions and
-# the topics window's tests again. No build may print a warning.
+# the tests that open windows, dialogs and menus again. No build may print a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -79,11 +79,25 @@ build_clean "$fuzz"
 stage "the fuzz build"
 
 # clang's sanitizers find what GCC's miss (its vptr check looks at every member access, in
-# destructors too): the demo's sessions run again with the fuzz build's viewer and plugin, and the
-# topics window's tests and the component suite's with its libraries. The same folder with the
-# tests on builds only those two test programs: the libraries and programs above stay as they are.
+# destructors too): the demo's sessions run again with the fuzz build's viewer and plugin, and with
+# its libraries the suites that open windows, forms, dialogs and menus: the topics window and its
+# menus in the viewer, the plugin's dialogs, the class library's windows and the component suite.
+# The same folder with the tests on builds only the test programs that hold them: the libraries and
+# programs above stay as they are.
+clang_programs=(test_host test_gui test_platform_controls test_platform_dx)
+clang_suites=(
+  TopicsWindowTest TopicsWindowPictures DueDateEditorTest TopicsWindowInputTest TopicsWindowPlaceTest
+  TopicsCommentsTest TopicsCommentsPictures TopicsModalTest EveryMenu/TopicsMenuTest TopicsOpenEditorsTest
+  TopicsEditorsUnderAnotherUserTest TopicsRefreshTest TopicsHeldKeysTest CommandScopeTest
+  PluginDialogHostTest PluginHintWindowTest WindowSessionTest
+  EditListsTest CheckListTest ColorHolderTest DocumentReferenceTest FormCheckboxesTest PictureViewTest
+  PictureViewButtons WorkAreaTest
+  ModalTest PopupTest DialogTest DialogKeyTest MessageOrderTest ScreenDialogsTest LifetimeTest FocusTest
+  ScreenTest
+  'Dx[A-Za-z]*Test'
+)
 CC=clang CXX=clang++ configure "$fuzz" -DAMBRELON_FUZZ=ON -DAMBRELON_TESTS=ON "${strict[@]}"
-build_clean "$fuzz" test_host test_platform_dx
+build_clean "$fuzz" "${clang_programs[@]}"
 clang_demo_out="$fuzz/demo-output"
 rm -rf "$clang_demo_out"
 clang_status=0
@@ -91,7 +105,16 @@ clang_status=0
 # (CTest gives the tests the same options).
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" scripts/demo_sessions.sh "$fuzz" "$clang_demo_out" \
   >"$fuzz/demo-sessions.log" 2>&1 || clang_status=$?
-ctest --test-dir "$fuzz" -R '^(TopicsWindowTest|TopicsWindowPictures|DueDateEditorTest|Dx[A-Za-z]*Test)\.' \
+# Every name of the list must find a test, and the run must run some: a suite renamed or a
+# program left out fails the stage instead of leaving it to pass on fewer tests, or none.
+for suite in "${clang_suites[@]}"; do
+  if ! ctest --test-dir "$fuzz" -N -R "^($suite)\\." | grep -E '^ *Test +#[0-9]+: ' >/dev/null; then
+    echo "test: no test of $fuzz is of the suite $suite (scripts/test.sh, clang_suites)" >&2
+    clang_status=1
+  fi
+done
+clang_filter="^($(IFS='|' && echo "${clang_suites[*]}"))\\."
+ctest --test-dir "$fuzz" -R "$clang_filter" --no-tests=error \
   --output-on-failure -j "$(nproc)" >"$fuzz/clang-tests.log" 2>&1 || clang_status=$?
 # Any report fails the stage, even one that left its program's exit status alone.
 reports='runtime error:|ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: [A-Za-z]*Sanitizer'
@@ -107,4 +130,4 @@ if ((clang_status)); then
   exit 1
 fi
 echo "clang's sanitizers: no report (logs: $fuzz/demo-sessions.log, $fuzz/clang-tests.log)"
-stage "the demo's sessions and the topics window's tests under clang's sanitizers"
+stage "the demo's sessions and the window tests under clang's sanitizers"
