@@ -599,6 +599,23 @@ TEST_F(ZmConfig, SaveWritesThroughALinkAndKeepsThePermissionBits)
                                                                std::filesystem::perms::group_read);
 }
 
+// A link to nothing is followed as well: read, it is a missing file (defaults, nothing set
+// aside); saved, the file it names is made and the link stays, as for settings kept elsewhere.
+TEST_F(ZmConfig, ALinkToNothingIsReadAsMissingAndSavedThrough)
+{
+    const auto real = m_folder / "kept" / "real.cfg";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::create_symlink("kept/real.cfg", m_file);
+    auto settings = MakeOwned<TestSettings>(FileName());
+    EXPECT_EQ(settings->Count(), 5);
+    EXPECT_EQ(settings->SetAside(), ZM_config::SetAsideReason::None);
+    settings->SetCount(8);
+    settings.reset();
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
+    EXPECT_EQ(ReadFile(real), SettingsFile(Prop("Count", 2, "8")));
+    EXPECT_EQ(MakeOwned<TestSettings>(FileName())->Count(), 8);
+}
+
 TEST_F(ZmConfig, FailedSaveLeavesTheOldFileWhole)
 {
     const std::string old = SettingsFile(Prop("Count", 2, "42"));
