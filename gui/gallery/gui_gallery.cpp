@@ -1,7 +1,7 @@
 // The gallery of the plugin's windows: the picture view with a landscape and a portrait snapshot,
 // the check-box glyph sets of the grids, and the in-house toolbar buttons painted by the theme in each of the
 // viewer's three themes (at rest, hot, hot on the drop-down part, pressed), written into a folder for a
-// person to look at. Usage: gui_gallery [FOLDER] (default: the build folder's "gallery/gui").
+// person to look at. Usage: gui_gallery [FOLDER] (default: the build folder's "gallery/gui"), --help.
 
 #include <cairo.h>
 
@@ -26,6 +26,7 @@
 #include "platform/ui/ui_hooks.h"
 #include "sdk/update_design.h"
 #include "sdk/viewer_api.h"
+#include "zm/controls/gallery/gallery_arguments.h"
 #include "zm/controls/gallery/gallery_glyphs.h"
 #include "zm/controls/zm_custom_button.h"
 #include "zm/controls/zm_draw.h"
@@ -276,6 +277,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] =
+        "usage: gui_gallery [FOLDER]\n"
+        "Draws the plugin's windows (the picture view, the grids' check boxes, the themed toolbar\n"
+        "buttons, the value-list editor and the dialogs, in each of the viewer's themes) and writes\n"
+        "one PNG each into FOLDER (made when missing; default: " AMBRELON_GALLERY_DIR ").\n"
+        "A folder whose name begins with '-' is given as ./-name.\n";
+    const int exitCode = GalleryExitBeforeWriting(argc, argv, 1, kUsage);
+    if (exitCode >= 0) return exitCode;
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : AMBRELON_GALLERY_DIR;
     std::filesystem::create_directories(folder);
     pal::EnsureApplication();

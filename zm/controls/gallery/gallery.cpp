@@ -1,10 +1,11 @@
 // The gallery: one PNG per control and state (normal, hot, pressed, disabled, focused; panels and
 // splitters in each bevel type; toolbar buttons with and without the drop-down part; an edit with a
 // selection; a memo with wrapped lines; a popup menu open), written into a folder for a person to
-// look at. Usage: zm_gallery [FOLDER] (default: the build folder's "gallery").
+// look at. Usage: zm_gallery [FOLDER [dx]] (default: the build folder's "gallery"), --help.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "zm/controls/gallery/column_grid_gallery.h"
 #include "zm/controls/gallery/common_grid_gallery.h"
 #include "zm/controls/gallery/dx_gallery.h"
+#include "zm/controls/gallery/gallery_arguments.h"
 #include "zm/controls/gallery/gallery_glyphs.h"
 #include "zm/controls/gallery/plan_gallery.h"
 #include "zm/controls/gallery/tree_grid_gallery.h"
@@ -1172,14 +1174,27 @@ private:
 
 int main(int argc, char** argv)
 {
+    static const char kUsage[] =
+        "usage: zm_gallery [FOLDER [dx]]\n"
+        "Draws every control of the in-house library and of the component suite in each of its states\n"
+        "and writes one PNG each into FOLDER (made when missing; default: " AMBRELON_GALLERY_DIR ").\n"
+        "With dx, only the component suite's pictures. A folder whose name begins with '-' is given\n"
+        "as ./-name.\n";
+    const int exitCode = GalleryExitBeforeWriting(argc, argv, 2, kUsage);
+    if (exitCode >= 0) return exitCode;
+    const bool dxOnly = argc > 2;
+    if (dxOnly && std::strcmp(argv[2], "dx") != 0)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : AMBRELON_GALLERY_DIR;
     std::filesystem::create_directories(folder);
     pal::EnsureApplication();
     pal::SetIdleHandler([]() -> bool { throw std::runtime_error("a message loop waited for input"); });
     try
     {
-        // "zm_gallery FOLDER dx" writes only the component suite's pictures.
-        if (argc > 2 && std::string(argv[2]) == "dx")
+        if (dxOnly)
         {
             SaveDxPictures(folder);
             return 0;
