@@ -181,3 +181,37 @@ for version in range(3):
 put("fuzz_bcf_markup", "utf16_doctype",
     b"\x00" + "\ufeff<!DOCTYPE m [<!ENTITY a \"&a;\">]><Markup><Topic><Title>&a;</Title></Topic></Markup>"
     .encode("utf-16-le"))
+
+# The index of shared entries: the archive tests' indexes, as editors and other tools leave them.
+# The first byte chooses the reading (bit 0: names found without letter case, bit 1: holders of
+# another kind checked, bit 2: entries read ahead).
+def utf16(text, big_endian):
+    return (b"\xfe\xff" if big_endian else b"\xff\xfe") + text.decode("utf-8").encode(
+        "utf-16-be" if big_endian else "utf-16-le")
+
+
+indexes = {
+    "names": b"b.png\ta.png\nc.png\ta.png\n",
+    "blank_lines": b"\nb.png\ta.png\n\n\nc.png\ta.png\n\n",
+    "crlf": b"b.png\ta.png\r\nc.png\ta.png\r\n\r\n",
+    "cr": b"b.png\ta.png\rc.png\ta.png\r\r",
+    "no_tab_no_holder": b"b.png\ta.png\nc.png a.png\nd.png\t\n\ta.png\n",
+    "missing_and_reserved": b"b.png\tgone.png\nb.png\tcomments.xml\nc.xml\tCOMMENTS.XML\nb.txt\tshared_entries.txt\n",
+    "kinds": b"b.png\ta.vs\nb.vs\ta.png\nc.png\tA.document0\nb\ta.png\nd.png\tempty.vs\n",
+    "itself_and_a_loop": b"b.png\tB.PNG\nc.png\td.png\nd.png\tc.png\ne.png\ta.png\n",
+    "not_utf8": b"b.png\ta\xff.png\n\xc3\x28.png\ta.png\nc.png\ta.png\n",
+    "letter_case": b"B.PNG\tA.PNG\nc.png\tA.png\nb.png\tgone.png\nB.PNG\ta.vs\n",
+    "own_wins_first_wins": b"own.png\tgone.png\nb.png\ta.png\nb.png\tgone.png\n",
+    "damaged_holders": b"b.png\tbad.png\nc.png\tshort.png\nd.png\thuge.png\ne.png\tBAD.PNG\n",
+    "bom": b"\xef\xbb\xbfb.png\ta.png\nc.png\ta.png\n",
+    "blanks": b" b.png\ta.png\nc.png\xc2\xa0\ta.png\nd.png\t a.png\n\xef\xbb\xbfe.png\ta.png\n\t\tf.png\ta.png\n",
+    "nuls": b"b.png\0\ta.png\nc\0.png\ta.png\nd.png\ta.png\0\ne.png\ta.png\n",
+    "missing_holder_named": b"b.png\tz.png\nc.png\tz.png\nd.png\t z.png\n",
+    "utf16_le": utf16(b"b.png\ta.png\r\nc.png\ta.png\r\n", False),
+    "utf16_be": utf16(b"b.png\ta.png\nc.png\ta.vs\n", True),
+    "utf16_unpaired": b"\xff\xfe" + "b.png\t".encode("utf-16-le") + b"\x00\xd8" + "a.png\nc.png\ta.png\n".encode("utf-16-le"),
+    "utf16_cut": utf16(b"b.png\ta.png\nc.png\ta.png", False) + b"a",
+    "many_holders": b"".join(b"b.png\theld%d.vs\n" % i for i in range(32)) + b"c.png\ta.png\n",
+}
+for i, (name, index) in enumerate(indexes.items()):
+    put("fuzz_shared_entries", name, bytes([i % 8]) + index)
