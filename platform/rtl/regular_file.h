@@ -1,0 +1,24 @@
+#pragma once
+// Opening a file to read only when it is a regular file (or a link to one). Unlike a path of the
+// original platform, a path here may name a pipe, whose opening waits for a writer, or a device
+// that reads without end: such a file is looked at before it is opened, opened without waiting,
+// and looked at again once open (it may have been put in the file's place meanwhile).
+
+#include <string>
+
+namespace pal
+{
+
+enum class RegularFileStatus
+{
+    Opened,
+    Missing,    // nothing of that name, or a folder on the way is none
+    NotAFile,   // a folder, a pipe, a device or a socket
+    Unreadable, // the system refused it (errno says why)
+};
+
+// The file descriptor (blocking reads, closed on exec), owned by the caller; -1 with the status
+// (and errno) when the file is none or cannot be opened.
+int OpenRegularFile(const std::string& path, RegularFileStatus* status = nullptr);
+
+} // namespace pal
