@@ -1,5 +1,5 @@
-// Opening a file to read only when it is a regular file: every other kind of entry is refused at
-// once, with the reason, and nothing is left open.
+// Opening files without waiting: a file to read only when it is a regular file (every other kind
+// of entry is refused at once, with the reason, and nothing is left open), and no open of a pipe.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/rtl/codepage.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/file_stream.h"
 #include "platform/rtl/regular_file.h"
 #include "platform/testkit/temp_folder.h"
 
@@ -104,6 +107,39 @@ TEST(RegularFile, OnlyARegularFileIsOpenedAndNothingWaits)
         close(fd);
     }
     close(pipeFd);
+}
+
+// Any open of a pipe, to read, to write or to create, is refused at once; a device opens, and reads
+// and writes as a blocking one.
+TEST(OpenWithoutWaiting, APipeIsRefusedAndADeviceOpens)
+{
+    TempDirectory folder("ambrelon_regular_file");
+    const std::string pipe = folder.Path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Both ends held by the test: an open that should not happen cannot wait either.
+    const int ends = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ends, 0);
+    for (const int flags : {O_RDONLY, O_WRONLY, O_RDWR, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_APPEND})
+    {
+        SCOPED_TRACE(flags);
+        errno = 0;
+        EXPECT_EQ(pal::OpenWithoutWaiting(pipe, flags, 0600), -1);
+        EXPECT_EQ(errno, ENXIO);
+    }
+    // A new file is none that is there.
+    EXPECT_EQ(pal::OpenWithoutWaiting(pipe, O_RDWR | O_CREAT | O_EXCL, 0600), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_THROW(TFileStream(UnicodeString(pal::FromUtf8(pipe)), fmOpenRead), EFOpenError);
+    EXPECT_THROW(TFileStream(UnicodeString(pal::FromUtf8(pipe)), fmCreate), EFCreateError);
+    close(ends);
+
+    const int device = pal::OpenWithoutWaiting("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(device, 0);
+    EXPECT_EQ(fcntl(device, F_GETFL) & O_NONBLOCK, 0);
+    char bytes[4] = {1, 1, 1, 1};
+    EXPECT_EQ(read(device, bytes, sizeof bytes), 4);
+    EXPECT_EQ(bytes[3], 0);
+    close(device);
 }
 
 TEST(RegularFile, AFileTheUserMayNotReadIsUnreadable)
