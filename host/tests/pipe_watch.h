@@ -1,6 +1,7 @@
 #pragma once
 // Gives pipes a writer when the time is up, so that an open or a read waiting on one ends (and the
-// test fails) instead of hanging.
+// test fails) instead of hanging. What still runs well after that (a read of a device without end)
+// ends the program with a message: the run fails instead of hanging.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -23,12 +26,20 @@ public:
                   std::unique_lock lock(m_mutex);
                   if (m_done.wait_for(lock, limit, [this] { return m_stop; })) return;
                   m_fired = true;
+                  const auto end = std::chrono::steady_clock::now() + 2 * limit;
                   while (!m_done.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop; }))
+                  {
                       for (const std::filesystem::path& pipe : pipes)
                       {
                           const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
                           if (fd >= 0) close(fd);
                       }
+                      if (std::chrono::steady_clock::now() > end)
+                      {
+                          std::fprintf(stderr, "still running at three times the time limit: stopped\n");
+                          std::_Exit(2);
+                      }
+                  }
               })
     {
     }
