@@ -328,8 +328,10 @@ WindowManager::WindowManager(const std::string& configFile, Frames frames)
         }
     }
     if (twm.empty()) return;
-    // The core font every X server has: twm's own default fonts need font packages.
-    std::ofstream(configFile) << (frames == Frames::OwnOnly ? "NoTitle\nBorderWidth 0\n" : "DecorateTransients\n")
+    // The core font every X server has: twm's own default fonts need font packages. Framed, dialogs
+    // get title bars too, as the system's own twmrc gives them.
+    std::ofstream(configFile) << (frames == Frames::OwnOnly ? "NoTitle\nBorderWidth 0\n"
+                                                            : "DecorateTransients\n")
                               << "IconifyByUnmapping\nNoGrabServer\nRandomPlacement\n"
                                  "TitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
                                  "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
