@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/file_utils.h"
+#include "platform/rtl/regular_file.h"
 #include "zm/base/zm_strutil.h"
 
 namespace zipio
@@ -306,16 +307,16 @@ int ErrorOfFile(voidpf, voidpf stream)
 
 OpenedFile::OpenedFile(const UnicodeString& path)
 {
-    // Not held up by a pipe that has no writer: only a regular file is taken.
-    m_fd = ::open(pal::RtlPathToNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a regular file is an archive: a folder, a pipe or a device is never opened for long (a
+    // pipe would hold the reader until something wrote to it).
+    m_fd = pal::OpenRegularFile(pal::RtlPathToNative(path));
     struct stat status
     {
     };
-    if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode))
+    if (m_fd >= 0 && ::fstat(m_fd, &status) == 0)
         m_size = static_cast<uint64_t>(status.st_size);
     else if (m_fd >= 0)
     {
-        // Only a regular file is an archive (a folder opens, and a pipe or a device has no size).
         ::close(m_fd);
         m_fd = -1;
     }

@@ -1,10 +1,14 @@
 #include "plugin/legacy_comments.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "model/comment.h"
 #include "model/comment_file.h"
 #include "model/topic.h"
+#include "platform/rtl/file_utils.h"
+#include "platform/rtl/regular_file.h"
 #include "plugin/plugin.h"
 #include "plugin/viewer_list.h"
 #include "sdk/viewer_api.h"
@@ -23,18 +27,23 @@ constexpr int64_t kCommentSize = 4 + 4 + 4 + 4 + 8 + 3 * 8 + 10 * 8 + 1 + 4 + 1 
 
 InFile::InFile(const UnicodeString& path)
 {
-    try
+    // Only a regular file is read: a pipe picked in the dialog would hold the viewer until
+    // something wrote to it, and a device reads without end.
+    m_fd = pal::OpenRegularFile(pal::RtlPathToNative(path));
+    if (m_fd < 0) throw LegacyFormatError("cannot open the comments file");
+    m_file = std::make_unique<THandleStream>(m_fd);
+    m_left = m_file->Size();
+    if (m_left < 0)
     {
-        m_file = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
-        m_left = m_file->Size();
-    }
-    catch (...)
-    {
+        close(m_fd);
         throw LegacyFormatError("cannot open the comments file");
     }
 }
 
-InFile::~InFile() = default;
+InFile::~InFile()
+{
+    close(m_fd);
+}
 
 void InFile::Read(void* buffer, int64_t size)
 {

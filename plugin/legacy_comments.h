@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/rtl/file_stream.h"
+#include "platform/rtl/handle_stream.h"
 #include "platform/rtl/ustring.h"
 #include "sdk/viewer_records.h"
 
@@ -67,7 +67,8 @@ private:
     // A count of items of at least itemSize bytes each that the rest of the file can hold.
     int32_t ReadCount(int64_t itemSize);
 
-    std::unique_ptr<TFileStream> m_file;
+    int m_fd = -1;
+    std::unique_ptr<THandleStream> m_file;
     int64_t m_left = 0;
 };
 

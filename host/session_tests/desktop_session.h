@@ -109,9 +109,9 @@ protected:
 
     // A window manager (twm) takes the screen. The test skips itself where twm is missing; check
     // IsSkipped() and HasFatalFailure() after it.
-    void StartWindowManager()
+    void StartWindowManager(x11test::WindowManager::Frames frames = x11test::WindowManager::Frames::OwnOnly)
     {
-        m_manager = std::make_unique<x11test::WindowManager>((m_folder / "twmrc").string());
+        m_manager = std::make_unique<x11test::WindowManager>((m_folder / "twmrc").string(), frames);
         if (!m_manager->Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
         ASSERT_TRUE(x11test::PumpUntil([&] { return m_tester->WindowManagerRunning(); }))
             << "twm did not take the screen; see " << (m_folder / "twmrc.log");

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "archive/tests/raw_zip.h"
+#include "host/tests/pipe_watch.h"
 #include "host/tests/repeated_comment_guids.h"
 #include "host/tests/script_session.h"
 #include "host/tests/shared_data.h"
@@ -416,6 +422,81 @@ TEST_F(PluginCommandsHostTest, LegacyFileFromTheRibbon)
         EXPECT_EQ(Button("btn_topics").caption, u"Topics (3)");
         EXPECT_FALSE(m_host.needSave) << "the project was saved before";
     }
+}
+
+// The extensions of the load dialog's first filter ("*.bcf;*.bcfzip;..."), as the language file
+// offers them.
+std::vector<std::string> LoadedExtensions()
+{
+    std::ifstream file(std::string(AMBRELON_SOURCE_DIR) + "/plugin/ambrelon_data/lang.en");
+    std::string filter;
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("load.filter2=")) filter = line.substr(line.find('|') + 1);
+    filter = filter.substr(0, filter.find('|'));
+    std::vector<std::string> extensions;
+    for (size_t at = 0; at < filter.size();)
+    {
+        const size_t end = std::min(filter.find(';', at), filter.size());
+        extensions.push_back(filter.substr(at + 1, end - at - 1)); // without the "*"
+        at = end + 1;
+    }
+    return extensions;
+}
+
+TEST_F(PluginCommandsHostTest, WhatIsNoFileIsRefusedAtOnceOverUnsavedTopics)
+{
+    const std::vector<std::string> extensions = LoadedExtensions();
+    ASSERT_GE(extensions.size(), 4u);
+    // Unsaved topics, the last one made chosen in the topics window.
+    Run("unload\nplugin " AMBRELON_PROBE_PATH "\nopen " + kArchitectural + "\n");
+    void* library = dlopen(AMBRELON_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto current = reinterpret_cast<void* (*)()>(dlsym(library, "probe_current_topic"));
+    dlclose(library);
+    ASSERT_NE(current, nullptr);
+    Run("select " + std::string(kDoor) + "\ncontext btn_new_topic\npump\nselect " + kWindow +
+        "\ncontext btn_new_topic\npump\n");
+    void* const chosen = current();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(m_host.needSave);
+
+    const struct
+    {
+        const char* name; // a script's word: no blanks
+        std::function<void(const fs::path&)> make;
+    } kinds[] = {
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p; }},
+        {"folder", [](const fs::path& p) { ASSERT_TRUE(fs::create_directory(p)) << p; }},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    const std::u16string unsaved = u"The topics have unsaved changes that will be lost. Continue?";
+    const std::u16string refused = u"The file could not be loaded.";
+    for (const std::string& extension : extensions)
+        for (const auto& kind : kinds)
+        {
+            const fs::path path = CaseFolder() / (std::string(kind.name) + extension);
+            SCOPED_TRACE(path.filename().string());
+            kind.make(path);
+            ASSERT_FALSE(HasFatalFailure());
+            pal::ClearShownMessageBoxes();
+            const auto start = std::chrono::steady_clock::now();
+            {
+                // A load that waits on the pipe is let go after the limit, and fails here.
+                const PipeWatch watch({path}, std::chrono::seconds(10));
+                Run("answer_box yes\nanswer_file " + path.string() + "\nclick btn_load\npump\n");
+                EXPECT_FALSE(watch.Fired()) << "the load waited on the " << kind.name;
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            // The question about the unsaved topics (asked again each time: they are still
+            // unsaved), then the refusal.
+            const auto& boxes = pal::ShownMessageBoxes();
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[0].text, unsaved);
+            EXPECT_EQ(boxes[1].text, refused);
+            EXPECT_EQ(Button("btn_topics").caption, u"Topics (2)");
+            EXPECT_EQ(current(), chosen) << "the chosen topic is still the one shown";
+            EXPECT_TRUE(m_host.needSave) << "the topics are still unsaved";
+        }
 }
 
 TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTheProject)

@@ -9,20 +9,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/talmora_host.h"
+#include "host/tests/pipe_watch.h"
 #include "host/tests/test_folder.h"
 #include "platform/rtl/codepage.h"
 #include "platform/win32/message_box.h"
@@ -71,46 +68,6 @@ ino_t InodeOf(const fs::path& path)
     };
     return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
-
-// Gives the pipes a writer when the time is up, so that a read waiting on one ends (and the test
-// fails) instead of hanging.
-class PipeWatch
-{
-public:
-    PipeWatch(std::vector<fs::path> pipes, std::chrono::seconds limit)
-        : m_thread(
-              [this, pipes = std::move(pipes), limit]
-              {
-                  std::unique_lock lock(m_mutex);
-                  if (m_done.wait_for(lock, limit, [this] { return m_stop; })) return;
-                  m_fired = true;
-                  while (!m_done.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stop; }))
-                      for (const fs::path& pipe : pipes)
-                      {
-                          const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                          if (fd >= 0) close(fd);
-                      }
-              })
-    {
-    }
-    ~PipeWatch()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-    bool Fired() const { return m_fired; }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_stop = false;
-    std::atomic<bool> m_fired{false};
-    std::thread m_thread;
-};
 
 // Each row's file made in the settings folder, read (at the plugin's load, or as the topics window
 // opens), told and set aside, in each language; then the next start tells nothing.

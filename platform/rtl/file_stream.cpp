@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/regular_file.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ TFileStream::TFileStream(const UnicodeString& fileName, unsigned short mode, uns
     if (create)
     {
         int flags = O_RDWR | O_CREAT | O_CLOEXEC | ((mode & fmExclusive) ? O_EXCL : O_TRUNC);
-        m_handle = path.empty() ? -1 : ::open(path.c_str(), flags, static_cast<mode_t>(rights));
+        m_handle = path.empty() ? -1 : pal::OpenWithoutWaiting(path, flags, static_cast<mode_t>(rights));
         if (m_handle < 0)
         {
             int err = path.empty() ? ENOENT : errno;
@@ -55,7 +56,8 @@ TFileStream::TFileStream(const UnicodeString& fileName, unsigned short mode, uns
                      : access == fmOpenReadWrite ? O_RDWR
                                                  : O_RDONLY) |
                     O_CLOEXEC;
-        m_handle = path.empty() ? -1 : ::open(path.c_str(), flags);
+        // A pipe is refused rather than waited on.
+        m_handle = path.empty() ? -1 : pal::OpenWithoutWaiting(path, flags);
         int err = path.empty() ? ENOENT : errno;
         struct stat info;
         if (m_handle >= 0 && ::fstat(m_handle, &info) == 0 && S_ISDIR(info.st_mode))

@@ -80,8 +80,8 @@ struct Atoms
 {
     Atom wmProtocols, wmDeleteWindow, wmState, netWmPing, netWmName, netWmPid, netWmWindowType, typeNormal,
         typeDialog, typePopupMenu, typeTooltip, typeCombo, netWmState, stateMaxVert, stateMaxHorz,
-        stateHidden, netWorkarea, motifWmHints, utf8String, clipboard, targets, text, textPlain, incr,
-        transfer;
+        stateHidden, netWorkarea, netFrameExtents, motifWmHints, utf8String, clipboard, targets, text,
+        textPlain, incr, transfer;
 };
 
 Atoms InternAtoms(::Display* dpy)
@@ -103,6 +103,7 @@ Atoms InternAtoms(::Display* dpy)
                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                            "_NET_WM_STATE_HIDDEN",
                            "_NET_WORKAREA",
+                           "_NET_FRAME_EXTENTS",
                            "_MOTIF_WM_HINTS",
                            "UTF8_STRING",
                            "CLIPBOARD",
@@ -552,7 +553,10 @@ private:
     void UpdateHints(Window* w, Top& top)
     {
         XSizeHints size{};
-        size.flags = PPosition | USPosition | PSize;
+        // The place asked for is the window's own: a window manager puts its frame around it
+        // rather than the frame's corner there.
+        size.flags = PPosition | USPosition | PSize | PWinGravity;
+        size.win_gravity = StaticGravity;
         size.x = w->rect.left;
         size.y = w->rect.top;
         size.width = std::max(1, w->Width());
@@ -764,7 +768,11 @@ private:
             if (hwnd) OnConfigure(hwnd, ev.xconfigure);
             break;
         case MapNotify:
-            if (hwnd) m_tops[hwnd].viewable = true;
+            if (hwnd)
+            {
+                m_tops[hwnd].viewable = true;
+                KeepFrameOnWorkArea(hwnd);
+            }
             break;
         case UnmapNotify:
             if (hwnd) m_tops[hwnd].viewable = false;
@@ -842,6 +850,92 @@ private:
         m_syncing = true;
         SetWindowPos(hwnd, nullptr, x, y, ev.width, ev.height, SWP_NOZORDER | SWP_NOACTIVATE);
         m_syncing = false;
+    }
+
+    // The frame a window manager put around a window: how far it reaches beyond the window on each
+    // side, as the window manager publishes it, else as the frame's geometry on the screen has it.
+    // False when the window has none.
+    bool FrameExtents(const Top& top, RECT* extents)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_dpy, top.xid, m_atoms.netFrameExtents, 0, 4, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32 && count == 4)
+        {
+            const long* v = reinterpret_cast<const long*>(data);
+            *extents = RECT{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                            static_cast<int>(v[3])};
+            XFree(data);
+            return extents->left > 0 || extents->top > 0 || extents->right > 0 || extents->bottom > 0;
+        }
+        if (data) XFree(data);
+        // The root's child that holds the window (twm, among others, publishes no extents).
+        ::Window frame = top.xid;
+        for (;;)
+        {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(m_dpy, frame, &root, &parent, &children, &n)) return false;
+            if (children) XFree(children);
+            if (!parent || parent == root) break;
+            frame = parent;
+        }
+        if (frame == top.xid) return false;
+        ::Window root = 0, child = 0;
+        int fx = 0, fy = 0, cx = 0, cy = 0;
+        unsigned fw = 0, fh = 0, fb = 0, cw = 0, ch = 0, cb = 0, depth = 0;
+        if (!XGetGeometry(m_dpy, frame, &root, &fx, &fy, &fw, &fh, &fb, &depth) ||
+            !XGetGeometry(m_dpy, top.xid, &root, &cx, &cy, &cw, &ch, &cb, &depth) ||
+            !XTranslateCoordinates(m_dpy, top.xid, m_root, 0, 0, &cx, &cy, &child))
+            return false;
+        const long right = static_cast<long>(fx) + fw + 2 * fb, bottom = static_cast<long>(fy) + fh + 2 * fb;
+        *extents = RECT{std::max(0, cx - fx), std::max(0, cy - fy),
+                        static_cast<int>(std::max<long>(0, right - (static_cast<long>(cx) + cw))),
+                        static_cast<int>(std::max<long>(0, bottom - (static_cast<long>(cy) + ch)))};
+        return extents->left > 0 || extents->top > 0 || extents->right > 0 || extents->bottom > 0;
+    }
+
+    // On the original platform the frame is part of the window, so a window placed on a work area
+    // is there whole; a window manager's frame lies outside it. A window shown on a work area is
+    // moved, and made smaller where it must be, so that its frame is on that work area too; one a
+    // person left partly off the screen stays where it is.
+    void KeepFrameOnWorkArea(HWND hwnd)
+    {
+        const Top& top = m_tops[hwnd];
+        Window* w = FindWindowObject(hwnd);
+        if (!w || !top.mapped || (top.kind != WindowKind::Normal && top.kind != WindowKind::Dialog) ||
+            (w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+            return;
+        RECT extents{};
+        if (!FrameExtents(top, &extents)) return;
+        const RECT window = w->rect;
+        MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+        if (!GetMonitorInfoW(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &info)) return;
+        const RECT work = info.rcWork;
+        RECT inside;
+        if (!IntersectRect(&inside, &window, &work) || !EqualRect(&inside, &window)) return;
+        const RECT frame{window.left - extents.left, window.top - extents.top, window.right + extents.right,
+                         window.bottom + extents.bottom};
+        if (IntersectRect(&inside, &frame, &work) && EqualRect(&inside, &frame)) return;
+        // The least size the window takes, even where the frame then reaches beyond the work area.
+        const int minWidth = (top.hints.flags & PMinSize) ? top.hints.min_width : 1;
+        const int minHeight = (top.hints.flags & PMinSize) ? top.hints.min_height : 1;
+        const int width =
+            std::max(minWidth, std::min<int>(window.right - window.left,
+                                             work.right - work.left - extents.left - extents.right));
+        const int height =
+            std::max(minHeight, std::min<int>(window.bottom - window.top,
+                                              work.bottom - work.top - extents.top - extents.bottom));
+        // The frame's top left corner, with the title bar, goes on the work area first.
+        const int frameLeft = std::max<int>(
+            work.left, std::min<int>(frame.left, work.right - (width + extents.left + extents.right)));
+        const int frameTop = std::max<int>(
+            work.top, std::min<int>(frame.top, work.bottom - (height + extents.top + extents.bottom)));
+        SetWindowPos(hwnd, nullptr, frameLeft + extents.left, frameTop + extents.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     // Minimised and restored by the window manager: its WM_STATE says which (a window manager may

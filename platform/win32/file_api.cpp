@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/codepage.h"
+#include "platform/rtl/regular_file.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel.h"
 
@@ -316,20 +317,22 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     bool existed = true;
     int fd = -1;
+    // Unlike a path of the original platform, a path here may name a pipe, whose opening would
+    // wait for its other end: a pipe is refused as a folder is.
     if (disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
     {
-        fd = open(path.c_str(), flags | O_CREAT | O_EXCL, mode);
+        fd = pal::OpenWithoutWaiting(path, flags | O_CREAT | O_EXCL, mode);
         if (fd >= 0)
             existed = false;
         else if (errno == EEXIST && disposition != CREATE_NEW)
-            fd = open(path.c_str(), flags);
+            fd = pal::OpenWithoutWaiting(path, flags);
     }
     else
-        fd = open(path.c_str(), flags);
+        fd = pal::OpenWithoutWaiting(path, flags);
     if (fd < 0)
     {
         int error = errno;
-        if (error == EISDIR && IsDirectory(path))
+        if ((error == EISDIR && IsDirectory(path)) || error == ENXIO)
             SetLastError(ERROR_ACCESS_DENIED);
         else if (error == EEXIST)
             SetLastError(ERROR_FILE_EXISTS);

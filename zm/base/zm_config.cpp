@@ -19,6 +19,7 @@
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/reader.h"
+#include "platform/rtl/regular_file.h"
 #include "platform/rtl/writer.h"
 #include "platform/win32/file_api.h"
 #include "platform/win32/safe_replace.h"
@@ -168,30 +169,31 @@ enum class SettingsRead
     TooLarge,
 };
 
-// The bytes of a settings file, read whole. Unlike the original platform's, the file layer here
-// would wait on a pipe for a writer as it opens it: the file is looked at before it is opened, and
-// opened without waiting, so that only a regular file (or a link to one) is ever read.
+// The bytes of a settings file, read whole: only a regular file (or a link to one) is ever read.
 SettingsRead ReadSettingsFile(const std::string& path, std::vector<char>& bytes)
 {
-    struct stat named
+    pal::RegularFileStatus status = pal::RegularFileStatus::Opened;
+    const int fd = pal::OpenRegularFile(path, &status);
+    switch (status)
     {
-    };
-    if (stat(path.c_str(), &named) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? SettingsRead::Missing : SettingsRead::Unreadable;
-    if (!S_ISREG(named.st_mode)) return SettingsRead::NotAFile;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? SettingsRead::Missing : SettingsRead::Unreadable;
+    case pal::RegularFileStatus::Opened:
+        break;
+    case pal::RegularFileStatus::Missing:
+        return SettingsRead::Missing;
+    case pal::RegularFileStatus::NotAFile:
+        return SettingsRead::NotAFile;
+    case pal::RegularFileStatus::Unreadable:
+        return SettingsRead::Unreadable;
+    }
     struct Closer
     {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    // What was opened may have been put in the file's place since it was looked at.
     struct stat opened
     {
     };
     if (fstat(fd, &opened) != 0) return SettingsRead::Unreadable;
-    if (!S_ISREG(opened.st_mode)) return SettingsRead::NotAFile;
     if (static_cast<uint64_t>(opened.st_size) > XML_MAX_FILE_SIZE) return SettingsRead::TooLarge;
     // A file that grows while it is read is read no further than the reader's limit.
     bytes.resize(static_cast<size_t>(opened.st_size) + 1);

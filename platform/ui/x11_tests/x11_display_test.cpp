@@ -9,6 +9,8 @@
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/controls/extctrls.h"
@@ -16,6 +18,7 @@
 #include "platform/gfx/gdi_objects.h"
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/locale_scope.h"
+#include "platform/testkit/temp_folder.h"
 #include "platform/testkit/ui_test.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
@@ -392,6 +395,90 @@ TEST_F(X11DisplayTest, MinimisedWindowsLeaveTheScreenAndComeBack)
     ShowWindow(form->Handle(), SW_RESTORE);
     EXPECT_TRUE(PumpUntil([&] { return X().Viewable(xid); }));
     EXPECT_FALSE(IsIconic(form->Handle()));
+}
+
+std::string Text(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+bool Holds(const RECT& outer, const RECT& inner)
+{
+    RECT both;
+    return IntersectRect(&both, &outer, &inner) && EqualRect(&both, &inner);
+}
+
+// A window manager that frames windows with a title bar and a border: a window shown on the work
+// area has its whole frame there, at its size where the work area holds it; one left partly off the
+// screen stays where it is.
+TEST_F(X11DisplayTest, AWindowShownOnTheWorkAreaHasItsWindowManagersFrameThereToo)
+{
+    TempDirectory folder("ambrelon_x11_frames");
+    x11test::WindowManager manager(folder.Path() + "/twmrc",
+                                   x11test::WindowManager::Frames::TitleBarsAndBorders);
+    if (!manager.Running()) GTEST_SKIP() << "twm is not installed (scripts/deps.sh installs it)";
+    ASSERT_TRUE(PumpUntil([&] { return X().WindowManagerRunning(); }));
+    const RECT screen{0, 0, X().ScreenWidth(), X().ScreenHeight()};
+    const std::filesystem::path shots = std::filesystem::path(AMBRELON_TEST_OUTPUT) / "X11DisplayTest";
+    std::filesystem::create_directories(shots);
+    const int w = 400, h = 300;
+    const struct
+    {
+        const char* name;
+        RECT asked;
+        bool fits; // else it is left where it was asked to be
+    } rows[] = {
+        {"in the top left corner", {0, 0, w, h}, true},
+        {"in the bottom right corner",
+         {screen.right - w, screen.bottom - h, screen.right, screen.bottom},
+         true},
+        {"at the left edge", {0, 200, w, 200 + h}, true},
+        {"well inside", {300, 200, 300 + w, 200 + h}, true},
+        {"as large as the screen", screen, true},
+        {"partly off the screen", {-100, 200, -100 + w, 200 + h}, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        TForm* form = NewForm();
+        form->SetBounds(row.asked.left, row.asked.top, row.asked.right - row.asked.left,
+                        row.asked.bottom - row.asked.top);
+        ShowOnScreen(form);
+        const unsigned long xid = pal::X11WindowOf(form->Handle());
+        RECT inner{}, frame{};
+        // Framed, and moved once the frame is known.
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                return X().ScreenRect(xid, &inner) && X().FrameRect(xid, &frame) && inner.top > frame.top &&
+                       (!row.fits || Holds(screen, frame));
+            },
+            5000))
+            << Text(frame) << " around " << Text(inner);
+        ASSERT_TRUE(x11test::Quiet());
+        ASSERT_TRUE(X().ScreenRect(xid, &inner));
+        ASSERT_TRUE(X().FrameRect(xid, &frame));
+        EXPECT_EQ(Text(inner), Text(form->BoundsRect())) << "the window system has the window where it is";
+        if (!row.fits)
+        {
+            EXPECT_EQ(Text(inner), Text(row.asked));
+        }
+        else if (EqualRect(&row.asked, &screen))
+        {
+            // Smaller by the frame's size, no more.
+            EXPECT_EQ(Text(frame), Text(screen));
+        }
+        else
+        {
+            EXPECT_EQ(inner.right - inner.left, w);
+            EXPECT_EQ(inner.bottom - inner.top, h);
+        }
+        EXPECT_EQ(Holds(screen, frame), row.fits) << Text(frame);
+        EXPECT_TRUE(X().SaveScreenPng((shots / "frame ").string() + row.name + ".png"));
+        delete form;
+        ASSERT_TRUE(x11test::Quiet());
+    }
 }
 
 TEST_F(X11DisplayTest, TheScreenIsTheServers)

@@ -29,6 +29,20 @@ namespace
     return static_cast<::Display*>(p);
 }
 
+// The root's child that holds a window: the window itself, or the frame a window manager put it in.
+::Window TopOf(::Display* dpy, ::Window w)
+{
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || !parent) return w;
+        w = parent;
+    }
+}
+
 } // namespace
 
 Tester::Tester() : m_dpy(XOpenDisplay(nullptr)) {}
@@ -189,21 +203,7 @@ unsigned long Tester::AtomOf(const char* name)
 bool Tester::StackedAbove(unsigned long upper, unsigned long lower)
 {
     ::Display* dpy = Dpy(m_dpy);
-    // The root's child that holds a window: the window itself, or the frame a window manager put
-    // it in.
-    auto topOf = [dpy](::Window w)
-    {
-        for (;;)
-        {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return ::Window(0);
-            if (children) XFree(children);
-            if (parent == root || !parent) return w;
-            w = parent;
-        }
-    };
-    const ::Window a = topOf(upper), b = topOf(lower);
+    const ::Window a = TopOf(dpy, upper), b = TopOf(dpy, lower);
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!a || !b || !XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return false;
@@ -215,6 +215,32 @@ bool Tester::StackedAbove(unsigned long upper, unsigned long lower)
     }
     if (children) XFree(children);
     return at >= 0 && bt >= 0 && at > bt;
+}
+
+bool Tester::ScreenRect(unsigned long window, RECT* rect)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!window || !XGetGeometry(dpy, window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(dpy, window, root, 0, 0, &x, &y, &child))
+        return false;
+    *rect = RECT{x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
+    return true;
+}
+
+bool Tester::FrameRect(unsigned long window, RECT* rect)
+{
+    ::Display* dpy = Dpy(m_dpy);
+    const ::Window frame = window ? TopOf(dpy, window) : 0;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!frame || !XGetGeometry(dpy, frame, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    // A child of the root: its place is on the screen, its border outside it.
+    *rect = RECT{x, y, x + static_cast<int>(width + 2 * border), y + static_cast<int>(height + 2 * border)};
+    return true;
 }
 
 unsigned long Tester::FindWindow(const std::string& title)
@@ -286,7 +312,7 @@ bool Tester::SaveScreenPng(const std::string& fileName)
     return written;
 }
 
-WindowManager::WindowManager(const std::string& configFile)
+WindowManager::WindowManager(const std::string& configFile, Frames frames)
 {
     std::string twm;
     const char* path = std::getenv("PATH");
@@ -302,8 +328,11 @@ WindowManager::WindowManager(const std::string& configFile)
         }
     }
     if (twm.empty()) return;
-    // The core font every X server has: twm's own default fonts need font packages.
-    std::ofstream(configFile) << "NoTitle\nBorderWidth 0\nIconifyByUnmapping\nNoGrabServer\nRandomPlacement\n"
+    // The core font every X server has: twm's own default fonts need font packages. Framed, dialogs
+    // get title bars too, as the system's own twmrc gives them.
+    std::ofstream(configFile) << (frames == Frames::OwnOnly ? "NoTitle\nBorderWidth 0\n"
+                                                            : "DecorateTransients\n")
+                              << "IconifyByUnmapping\nNoGrabServer\nRandomPlacement\n"
                                  "TitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
                                  "ResizeFont \"fixed\"\nIconManagerFont \"fixed\"\n";
     const char* argv[] = {twm.c_str(), "-f", configFile.c_str(), nullptr};

@@ -145,6 +145,10 @@ public:
     unsigned long AtomOf(const char* name);
     // Whether upper is stacked above lower on the screen (their frames, under a window manager).
     bool StackedAbove(unsigned long upper, unsigned long lower);
+    // Where a window is on the screen, and the whole of what holds it there: the frame a window
+    // manager put it in, borders included, or the window itself without one.
+    bool ScreenRect(unsigned long window, RECT* rect);
+    bool FrameRect(unsigned long window, RECT* rect);
     // A top-level window of the screen by its title (_NET_WM_NAME or WM_NAME), 0 when none.
     unsigned long FindWindow(const std::string& title);
     int ScreenWidth();
@@ -158,13 +162,19 @@ private:
     void* m_dpy;
 };
 
-// A window manager on the display while the object lives: twm without title bars or borders (our
-// windows draw their own frames), minimising by unmapping. Not running() when twm is not installed.
+// A window manager on the display while the object lives: twm, minimising by unmapping, without
+// title bars or borders (our windows draw their own frames) unless asked for them, as a person's
+// twm draws them. Not running() when twm is not installed.
 class WindowManager
 {
 public:
+    enum class Frames
+    {
+        OwnOnly, // only the frames our windows draw
+        TitleBarsAndBorders,
+    };
     // configFile: where its configuration is written.
-    explicit WindowManager(const std::string& configFile);
+    explicit WindowManager(const std::string& configFile, Frames frames = Frames::OwnOnly);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,55 @@ TEST_F(FileApiTest, CreationDispositions)
             EXPECT_EQ(Get(name), c.contentAfter) << name;
         }
     }
+}
+
+// A pipe would hold an open until its other end came: whatever the access and disposition, it is
+// refused at once, as a folder is, and left as it was. A device opens.
+TEST_F(FileApiTest, APipeIsRefusedAtOnceAndADeviceOpens)
+{
+    ASSERT_EQ(mkfifo(L("pipe").c_str(), 0600), 0);
+    // Both ends held by the test: an open that should not happen cannot wait either.
+    const int ends = open(L("pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ends, 0);
+    const struct
+    {
+        DWORD access;
+        DWORD disposition;
+    } cases[] = {
+        {GENERIC_READ, OPEN_EXISTING},
+        {GENERIC_READ, OPEN_ALWAYS},
+        {GENERIC_WRITE, OPEN_EXISTING},
+        {GENERIC_WRITE, CREATE_ALWAYS},
+        {GENERIC_WRITE, TRUNCATE_EXISTING},
+        {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+        {GENERIC_READ | GENERIC_WRITE, CREATE_NEW},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.access) + " " + std::to_string(c.disposition));
+        HANDLE h = Open("pipe", c.access, FILE_SHARE_READ | FILE_SHARE_WRITE, c.disposition);
+        EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        const DWORD expected = c.disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        EXPECT_EQ(GetLastError(), expected);
+        struct stat st
+        {
+        };
+        EXPECT_TRUE(lstat(L("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            << "the pipe is left as it was";
+    }
+    close(ends);
+
+    HANDLE device = CreateFileW(u"/dev/null", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    char bytes[4];
+    DWORD moved = 1;
+    EXPECT_TRUE(ReadFile(device, bytes, sizeof bytes, &moved, nullptr));
+    EXPECT_EQ(moved, 0u);
+    EXPECT_TRUE(WriteFile(device, "abc", 3, &moved, nullptr));
+    EXPECT_EQ(moved, 3u);
+    EXPECT_TRUE(CloseHandle(device));
 }
 
 TEST_F(FileApiTest, MissingFolderIsPathNotFound)
