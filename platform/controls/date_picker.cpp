@@ -366,9 +366,9 @@ UnicodeString TDateTimePicker::PartText(int index) const
     std::u16string text;
     pal::DateTimeFormatPart p;
     p.kind = part.kind;
-    // A two-digit year shows all four where two would read back as another year.
-    p.letters = part.kind == DateTimePartKind::Year && !pal::ShowsAsTwoDigits(value.year, FormatSettings)
-                    ? 4
+    // The value shown types back as itself.
+    p.letters = part.kind == DateTimePartKind::Year
+                    ? pal::TypableYearLetters(part.letters, value.year, FormatSettings)
                     : part.letters;
     p.twelveHour = part.twelveHour;
     p.am = part.am.u16();
