@@ -906,10 +906,12 @@ TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
     TDateTimePicker* picker = OpenDueDate();
     ASSERT_NE(picker, nullptr);
     input.Type(u"05/06/2027");
-    ASSERT_EQ(picker->Kind(), dtkTime);
-    EXPECT_EQ(picker->DisplayText().utf8(), "09:15:00 PM");
+    ASSERT_EQ(picker->Kind(), dtkDate) << "the date typed stays in view";
+    EXPECT_EQ(picker->DisplayText().utf8(), "05/06/2027");
     input.Press(VK_RIGHT);
-    input.Press(VK_LEFT);
+    ASSERT_EQ(picker->Kind(), dtkTime) << "the time follows the date's last field";
+    EXPECT_EQ(picker->DisplayText().utf8(), "09:15:00 PM");
+    EXPECT_EQ(picker->SelectedPart(), 0);
     input.Type(u"9");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDateTime(2027, 5, 6, 21, 0, 0, 0).Val);
@@ -925,7 +927,8 @@ TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
     input.Type(u"24.12.202");
     EXPECT_EQ(picker->Kind(), dtkDate) << "the date is not whole yet";
     input.Type(u"6");
-    EXPECT_EQ(picker->Kind(), dtkTime);
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the date typed stays in view until the time is typed";
+    EXPECT_EQ(picker->DisplayText(), u"24.12.2026");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDate(2026, 12, 24).Val);
     EXPECT_NE(topic->ModifiedDate.Val, 0);

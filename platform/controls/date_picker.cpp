@@ -355,7 +355,7 @@ UnicodeString TDateTimePicker::PartText(int index) const
             const bool name = part.kind == DateTimePartKind::Month && part.letters > 2;
             if (!name || typed < 1 || typed > 12)
             {
-                const int width = part.kind == DateTimePartKind::Year          ? (digits > 2 ? 4 : 2)
+                const int width = part.kind == DateTimePartKind::Year          ? std::max(digits, 1)
                                   : part.kind == DateTimePartKind::Millisecond ? (part.letters < 3 ? 1 : 3)
                                   : part.letters == 1                          ? 1
                                                                                : 2;
@@ -539,6 +539,12 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
         SetSelectedPart(m_part - 1);
         break;
     case VK_RIGHT:
+        // Past the date's last field the time of day follows, as typing goes on to it.
+        if (GoesOnToTime() && m_part == FieldCount() - 1)
+        {
+            SetKind(dtkTime);
+            break;
+        }
         SetSelectedPart(m_part + 1);
         break;
     case VK_HOME:
@@ -614,21 +620,26 @@ void TDateTimePicker::TakeBackKey()
 
 void TDateTimePicker::ReadTyped()
 {
+    using Verdict = pal::DateTimeEntry::Verdict;
     m_read = pal::ReadDateTimeEntry(m_typedKeys, m_entryFormat, m_entryFrom, m_entryStart, FormatSettings);
-    // A date with its time to follow shows the part the text has reached (or the one it refuses).
+    // A date with its time to follow keeps the date typed in view until a field of the time is typed
+    // (or the time refuses the entry).
     const bool both = !m_entryFormat.date.empty() && !m_entryFormat.time.empty();
     if (both)
     {
-        using Verdict = pal::DateTimeEntry::Verdict;
-        const bool time = m_read.verdict == Verdict::Value ? m_read.current >= m_entryDateFields
-                                                           : m_read.verdict == Verdict::NoTime;
+        bool time = m_read.verdict == Verdict::NoTime;
+        if (m_read.verdict == Verdict::Value)
+            for (size_t i = static_cast<size_t>(m_entryDateFields); i < m_read.typed.size(); ++i)
+                time = time || m_read.typed[i] >= 0;
         ShowKind(time ? dtkTime : dtkDate);
     }
     const int field = m_read.current - (both && m_kind == dtkTime ? m_entryDateFields : 0);
     m_part = std::clamp(field, 0, std::max(FieldCount() - 1, 0));
-    if (m_read.verdict == pal::DateTimeEntry::Verdict::Value && m_read.value.Val != m_value.Val)
+    // What makes no value leaves the value the entry started with: nobody takes a half-read one.
+    const TDateTime value = m_read.verdict == Verdict::Value ? m_read.value : m_entryStart;
+    if (value.Val != m_value.Val)
     {
-        ShowValue(m_read.value);
+        ShowValue(value);
         Change();
     }
     Invalidate();
