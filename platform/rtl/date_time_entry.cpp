@@ -64,6 +64,13 @@ int DigitValue(char16_t c)
     return -1;
 }
 
+// A full-width form (digits, letters, separators, the ideographic blank) as its ASCII one.
+char16_t Narrow(char16_t c)
+{
+    if (c >= u'\uFF01' && c <= u'\uFF5E') return static_cast<char16_t>(c - 0xFEE0);
+    return c == u'\u3000' ? u' ' : c;
+}
+
 // Blanks, and the marks of writing direction that locales put into their formats.
 bool IsBlank(char16_t c)
 {
@@ -86,7 +93,7 @@ std::u16string Folded(std::u16string_view text)
 {
     std::u16string out;
     for (const char16_t c : text)
-        if (!IsBlank(c)) out += towlower(c);
+        if (!IsBlank(c)) out += towlower(Narrow(c));
     return out;
 }
 
@@ -165,8 +172,10 @@ class EntryReader
 public:
     EntryReader(std::u16string_view text, const DateTimeEntryFormat& format, int fromField, TDateTime shown,
                 const TFormatSettings& settings)
-        : m_text(text), m_parts(ReadParts(format, settings)), m_shown(shown), m_fs(settings)
+        : m_narrowed(text), m_parts(ReadParts(format, settings)), m_shown(shown), m_fs(settings)
     {
+        std::transform(m_narrowed.begin(), m_narrowed.end(), m_narrowed.begin(), Narrow);
+        m_text = m_narrowed;
         for (size_t i = 0; i < m_parts.size(); ++i)
             if (IsField(m_parts[i].kind)) m_fields.push_back(i);
         m_entry.typed.assign(m_fields.size(), -1);
@@ -542,7 +551,8 @@ private:
         return true;
     }
 
-    std::u16string_view m_text;
+    std::u16string m_narrowed;
+    std::u16string_view m_text; // the text typed, full-width forms narrowed
     std::vector<Part> m_parts;
     std::vector<size_t> m_fields; // the parts that are fields
     TDateTime m_shown;

@@ -130,6 +130,18 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"hu_HU.UTF-8", u"2027-03-10 10:30", "2027-03-10 10:30:00"},
         {"nl_NL.UTF-8", u"10-03-27 10:30", "2027-03-10 10:30:00"},
         {"fa_IR.UTF-8", u"\u06F2\u06F7/\u06F0\u06F3/\u06F1\u06F0", "2027-03-10 08:15:27"},
+        // Full-width digits, separators and letters as the ASCII ones.
+        {"ja_JP.UTF-8",
+         u"\uFF12\uFF10\uFF12\uFF17\uFF0F\uFF10\uFF13\uFF0F\uFF11\uFF10\u3000\uFF11\uFF10\uFF1A\uFF13\uFF10",
+         "2027-03-10 10:30:00"},
+        {"pl_PL.UTF-8",
+         u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF10\uFF12\uFF16 \uFF11\uFF10\uFF1A\uFF13\uFF10",
+         "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"\uFF12\uFF10\uFF12\uFF16\uFF0D\uFF11\uFF12\uFF0D\uFF12\uFF14",
+         "2026-12-24 08:15:27"},
+        {"en_US.UTF-8",
+         u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10 \uFF30\uFF2D",
+         "2027-05-06 21:30:00"},
     };
     CheckRows(rows, std::size(rows));
 }
