@@ -200,13 +200,13 @@ public:
             if (end == m_text.size())
             {
                 if (!gap.empty()) lastOpen = false;
-                ReadGap(gap, atStart);
+                ReadGap(gap, atStart, true);
                 break;
             }
             size_t numberEnd = end;
             while (numberEnd < m_text.size() && DigitValue(m_text[numberEnd]) >= 0)
                 ++numberEnd;
-            ReadGap(gap, atStart);
+            ReadGap(gap, atStart, false);
             if (m_failed) break;
             // A number of an hour's digits followed by the time separator or a designator, after a
             // blank or at the start, starts the time that follows a date.
@@ -301,16 +301,27 @@ private:
         return m_timeOnly || !InDate(std::min(m_next, m_fields.size() - 1));
     }
 
-    void Fail()
+    void Fail() { Fail(InTime()); }
+
+    void Fail(bool inTime)
     {
         m_failed = true;
-        m_failedInTime = InTime();
+        m_failedInTime = inTime;
+    }
+
+    // Whether the date's last field is typed and the time's first is next: only blanks, a "T" or
+    // the format's own text part them.
+    bool BetweenDateAndTime() const
+    {
+        return m_hasTime && !m_timeOnly && m_partTyped[0] && !m_partTyped[1] && m_next == FirstTimeField() &&
+               m_next < m_fields.size();
     }
 
     // The text between two numbers (or before the first, or after the last): blanks, the format's
     // own text, at most one separator, a weekday's name where the format has one, a month's name
-    // where its month is, the designator where the format puts it.
-    void ReadGap(std::u16string_view gap, bool atStart)
+    // where its month is, the designator where the format puts it. After the date's last field a
+    // separator of the date only ends the text: followed by a time it would make a fourth field.
+    void ReadGap(std::u16string_view gap, bool atStart, bool last)
     {
         bool weekDay = false;
         const std::u16string literal = LiteralBefore(m_next, weekDay);
@@ -346,6 +357,7 @@ private:
             }
             if (!IsWordChar(c))
             {
+                if (BetweenDateAndTime() && !(last && IsDateSeparator(c))) return Fail(false);
                 const bool time = InTime();
                 if (separatorTaken || atStart || !(time ? IsTimeSeparator(c) : IsDateSeparator(c)))
                     return Fail();
@@ -365,6 +377,11 @@ private:
     // format puts it, a weekday's name where the format shows one.
     bool ReadWord(const std::u16string& word, bool weekDay)
     {
+        if (word == u"t" && BetweenDateAndTime() && !m_partedByT)
+        {
+            m_partedByT = true;
+            return true;
+        }
         if (m_next < m_fields.size() && IsMonthName(FieldPart(m_next)))
         {
             const int month = NameOf(word, m_fs.LongMonthNames, m_fs.ShortMonthNames, 12);
@@ -561,6 +578,7 @@ private:
     size_t m_next = 0;
     bool m_timeOnly = false, m_hasTime = false;
     bool m_failed = false, m_failedInTime = false;
+    bool m_partedByT = false;
     // Whether a number went into the date, into the time.
     bool m_partTyped[2] = {false, false};
 };

@@ -97,7 +97,6 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
         {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
-        {"pl_PL.UTF-8", u"24.12.26. 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"24-12-2026 10.30", "2026-12-24 10:30:00"},
         {"en_US.UTF-8", u"5/6/2027 21:30", "2027-05-06 21:30:00"},
         {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
@@ -142,6 +141,34 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"en_US.UTF-8",
          u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10 \uFF30\uFF2D",
          "2027-05-06 21:30:00"},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+// The date and its time are parted by blanks, a "T" or the format's own text: a separator of the
+// date after the date's last field only ends the text, it never starts a time. A number that could
+// be read into the fields in two ways refuses the entry.
+TEST(DateTimeEntryTest, AnEntryHasOneReadingOrNone)
+{
+    const Row rows[] = {
+        {"pl_PL.UTF-8", u"24.1.12.2027", nullptr},
+        {"pl_PL.UTF-8", u"24.12.27.2027", nullptr},
+        {"ja_JP.UTF-8", u"2027.03.10.2027", nullptr},
+        {"pl_PL.UTF-8", u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF17\uFF0E\uFF12\uFF10\uFF12\uFF17",
+         nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026.10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.26. 10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026:10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026 .10:30", nullptr},
+        {"en_US.UTF-8", u"5/6/27/9:30p", nullptr},
+        {"sv_SE.UTF-8", u"2026-12-24TT10:30", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026.", "2026-12-24 08:15:27"},
+        {"pl_PL.UTF-8", u"24.12.26. ", "2026-12-24 08:15:27"},
+        {"pl_PL.UTF-8", u"24.12.2026\t10:30", "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"2026-12-24T10:30", "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"2026-12-24 T 10:30", "2026-12-24 10:30:00"},
+        {"ja_JP.UTF-8", u"2027年03月10日10時30分", "2027-03-10 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30", "2026-12-24 10:30:00"},
     };
     CheckRows(rows, std::size(rows));
 }
