@@ -262,7 +262,8 @@ private:
         size_t end = at;
         while (end < m_text.size() && IsWordChar(m_text[end]))
             ++end;
-        return HalfOfDay(Folded(m_text.substr(at, end - at)), FieldPart(designator)) >= 0;
+        // A beginning of both designators ("N" of "N.U." and "N.H.") still starts one.
+        return HalfOfDay(Folded(m_text.substr(at, end - at)), FieldPart(designator)) != -1;
     }
 
     bool IsDateSeparator(char16_t c) const
@@ -365,6 +366,11 @@ private:
                 ++at;
                 continue;
             }
+            if (const size_t length = ReadDesignatorText(gap.substr(at), last))
+            {
+                at += length;
+                continue;
+            }
             size_t end = at;
             while (end < gap.size() && IsWordChar(gap[end]))
                 ++end;
@@ -410,6 +416,50 @@ private:
             if (half == -2) return false;
         }
         return weekDay && NameOf(word, m_fs.LongDayNames, m_fs.ShortDayNames, 7) >= 0;
+    }
+
+    // A designator whose text has marks besides letters ("N.U."), typed as the field shows it
+    // (blanks aside), or, at the end of the text, the beginning of only one of the two. Answers the
+    // characters it took (0: none).
+    size_t ReadDesignatorText(std::u16string_view text, bool last)
+    {
+        const size_t designator = FieldOfKind(DateTimePartKind::AmPm);
+        if (designator == kNone || m_entry.typed[designator] >= 0 || !DesignatorMayStandAt(designator))
+            return 0;
+        const Part& part = FieldPart(designator);
+        const std::u16string halves[2] = {Folded(part.am), Folded(part.pm)};
+        const auto marked = [](const std::u16string& half)
+        { return !half.empty() && !std::all_of(half.begin(), half.end(), IsWordChar); };
+        if (!marked(halves[0]) && !marked(halves[1])) return 0;
+        std::u16string typed;
+        int begun = 0, half = -1;
+        size_t taken = 0;
+        for (size_t at = 0; at < text.size() && half < 0; ++at)
+        {
+            if (IsBlank(text[at])) continue;
+            typed += towlower(text[at]);
+            begun = 0;
+            for (int h = 0; h < 2; ++h)
+                if (StartsWith(halves[h], typed))
+                {
+                    begun |= 1 << h;
+                    if (halves[h] == typed) half = h, taken = at + 1;
+                }
+            if (!begun) return 0;
+        }
+        if (half < 0)
+        {
+            // The text ends within a designator: the one it begins, if only one.
+            if (!last || (begun != 1 && begun != 2)) return 0;
+            half = begun == 1 ? 0 : 1;
+            taken = text.size();
+        }
+        m_entry.typed[designator] = half;
+        m_entry.digits[designator] = 1;
+        const size_t hour = FieldOfKind(DateTimePartKind::Hour);
+        m_next = hour == kNone || designator > hour ? std::max(m_next, designator + 1)
+                                                    : std::max(m_next, FirstTimeField());
+        return taken;
     }
 
     // A designator stands where the format puts it: after the hour once the hour is typed, or

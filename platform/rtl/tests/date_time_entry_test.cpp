@@ -80,6 +80,8 @@ TEST(DateTimeEntryTest, ANumberThatDoesNotFitItsFieldRefusesTheEntry)
         {"en_US.UTF-8", u"5/6/2027 0:30 PM", nullptr, Verdict::NoTime},
         {"en_US.UTF-8", u"5/6/2027 9:30 XM", nullptr, Verdict::NoTime},
         {"sw_KE.UTF-8", u"10/03/2027 10:30:00 a", nullptr, Verdict::NoTime},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.", nullptr, Verdict::NoTime},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.X.", nullptr, Verdict::NoTime},
     };
     CheckRows(rows, std::size(rows));
 }
@@ -141,6 +143,13 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"en_US.UTF-8",
          u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10 \uFF30\uFF2D",
          "2027-05-06 21:30:00"},
+        // Designators with full stops, typed as shown, blanks aside, or the beginning of one.
+        {"fil_PH.UTF-8", u"03/10/27 10:30:00 N.U.", "2027-03-10 10:30:00"},
+        {"fil_PH.UTF-8", u"03/10/27 10:30:00 N.H.", "2027-03-10 22:30:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 n.h.", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N. H.", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.H", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"9:05 N.H.", "2026-11-15 21:05:00"},
     };
     CheckRows(rows, std::size(rows));
 }
