@@ -208,10 +208,11 @@ public:
                 ++numberEnd;
             ReadGap(gap, atStart, false);
             if (m_failed) break;
-            // A number of an hour's digits followed by the time separator or a designator, after a
-            // blank or at the start, starts the time that follows a date.
+            // A number of an hour's digits followed by the time separator, or of a time's digits
+            // followed by a designator, after a blank or at the start, starts the time that follows
+            // a date.
             const bool blankBefore = atStart || (!gap.empty() && IsBlank(gap.back()));
-            if (blankBefore && InDate(m_next) && m_hasTime && numberEnd - end <= 2 && StartsTime(numberEnd))
+            if (blankBefore && InDate(m_next) && m_hasTime && StartsTime(numberEnd, numberEnd - end))
                 m_next = FirstTimeField();
             lastOpen = ReadNumber(m_text.substr(end, numberEnd - end));
             at = numberEnd;
@@ -248,15 +249,16 @@ private:
     }
 
     // Whether the text after a number goes on as a time does: with a time separator that is no
-    // date separator, or with a designator.
-    bool StartsTime(size_t from) const
+    // date separator after an hour's digits, or with a designator after a time's.
+    bool StartsTime(size_t from, size_t digits) const
     {
+        if (digits > 4) return false;
         size_t at = from;
         while (at < m_text.size() && IsBlank(m_text[at]))
             ++at;
         if (at == m_text.size()) return false;
         const char16_t c = m_text[at];
-        if ((c == u':' || c == m_fs.TimeSeparator) && !IsDateSeparator(c)) return true;
+        if ((c == u':' || c == m_fs.TimeSeparator) && !IsDateSeparator(c)) return digits <= 2;
         const size_t designator = FieldOfKind(DateTimePartKind::AmPm);
         if (designator == kNone || !IsWordChar(c)) return false;
         size_t end = at;
@@ -496,6 +498,7 @@ private:
         // date's first number or its last field.
         const bool onToTime = !inTime && m_hasTime && (!m_partTyped[0] || LastOfItsPart(m_next));
         if (m_partTyped[inTime] && !onToTime) return Refuse();
+        if (inTime && !m_partTyped[1] && digits.size() % 2 == 1) return ReadShortHour(digits);
         size_t at = 0;
         while (at < digits.size())
         {
@@ -514,6 +517,55 @@ private:
             at += taken;
             ++m_next;
         }
+        return false;
+    }
+
+    // The time's first number with an odd count of digits ("930"): its fields of two digits each,
+    // one of them typed with one. Read as an hour of one digit where that alone makes a time; where
+    // another field of one digit would too ("101": 1:01 or 10:01) the entry has no one reading.
+    bool ReadShortHour(std::u16string_view digits)
+    {
+        std::vector<size_t> fields;
+        for (size_t f = m_next; f < m_fields.size() && fields.size() * 2 < digits.size() + 1; ++f)
+        {
+            const DateTimePartKind kind = FieldPart(f).kind;
+            if (kind == DateTimePartKind::AmPm) continue;
+            if (kind != DateTimePartKind::Hour && kind != DateTimePartKind::Minute &&
+                kind != DateTimePartKind::Second)
+                return Refuse();
+            fields.push_back(f);
+        }
+        if (fields.size() * 2 != digits.size() + 1 || FieldPart(fields[0]).kind != DateTimePartKind::Hour)
+            return Refuse();
+        const auto number = [&](size_t at, size_t count)
+        {
+            int value = 0;
+            for (size_t i = at; i < at + count; ++i)
+                value = value * 10 + DigitValue(digits[i]);
+            return value;
+        };
+        // Whether the fields read with the one typed short at `shortField` make a time.
+        const auto fits = [&](size_t shortField)
+        {
+            size_t at = 0;
+            for (size_t i = 0; i < fields.size(); ++i)
+            {
+                const size_t count = i == shortField ? 1 : 2;
+                if (number(at, count) > (i == 0 ? 23 : 59)) return false;
+                at += count;
+            }
+            return true;
+        };
+        for (size_t i = 1; i < fields.size(); ++i)
+            if (fits(i)) return Refuse();
+        if (!fits(0)) return Refuse();
+        size_t at = 0;
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            Assign(fields[i], digits.substr(at, i == 0 ? 1 : 2));
+            at += i == 0 ? 1 : 2;
+        }
+        m_next = fields.back() + 1;
         return false;
     }
 

@@ -178,6 +178,21 @@ TEST(DateTimeEntryTest, AnEntryHasOneReadingOrNone)
         {"sv_SE.UTF-8", u"2026-12-24 T 10:30", "2026-12-24 10:30:00"},
         {"ja_JP.UTF-8", u"2027年03月10日10時30分", "2027-03-10 10:30:00"},
         {"pl_PL.UTF-8", u"24.12.2026 10:30", "2026-12-24 10:30:00"},
+        // An hour of one digit before two-digit fields where no other field of one digit makes a
+        // time ("101" is 1:01 or 10:01).
+        {"en_US.UTF-8", u"5/6/2027 930p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 0930p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 9:30p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 930 AM", "2027-05-06 09:30:00"},
+        {"en_US.UTF-8", u"730p", "2026-11-15 19:30:00"},
+        {"en_US.UTF-8", u"1030 am", "2026-11-15 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 95959", "2026-12-24 09:59:59"},
+        {"pl_PL.UTF-8", u"24.12.2026 930", "2026-12-24 09:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 101", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 230", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 12345", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 09930", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"5/6/2027 130p", nullptr, Verdict::NoTime},
     };
     CheckRows(rows, std::size(rows));
 }
