@@ -193,6 +193,9 @@ TEST(DateTimeEntryTest, AnEntryHasOneReadingOrNone)
         {"pl_PL.UTF-8", u"24.12.2026 12345", nullptr, Verdict::NoTime},
         {"pl_PL.UTF-8", u"24.12.2026 09930", nullptr, Verdict::NoTime},
         {"en_US.UTF-8", u"5/6/2027 130p", nullptr, Verdict::NoTime},
+        // A year of three digits makes none ("0100" is the year 100).
+        {"pl_PL.UTF-8", u"1.1.100", nullptr},
+        {"pl_PL.UTF-8", u"1.1.0100", "0100-01-01 08:15:27"},
     };
     CheckRows(rows, std::size(rows));
 }
