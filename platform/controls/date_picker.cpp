@@ -355,7 +355,8 @@ UnicodeString TDateTimePicker::PartText(int index) const
             const bool name = part.kind == DateTimePartKind::Month && part.letters > 2;
             if (!name || typed < 1 || typed > 12)
             {
-                const int width = part.kind == DateTimePartKind::Year          ? std::max(digits, 1)
+                // A year of three digits shows them: it makes no year, and "0100" would make one.
+                const int width = part.kind == DateTimePartKind::Year          ? std::max(digits, 2)
                                   : part.kind == DateTimePartKind::Millisecond ? (part.letters < 3 ? 1 : 3)
                                   : part.letters == 1                          ? 1
                                                                                : 2;

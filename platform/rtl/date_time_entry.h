@@ -1,9 +1,11 @@
 #pragma once
 // What a user typed into a date or a time, read whole under the format that shows the value: the
 // numbers in the order of the format's fields, each whole, with the format's own text, the
-// locale's separators, ". / -" or blanks between them; month names where the format has one,
-// weekday names skipped, the AM/PM designator where the format puts it. A number that does not
-// fit its field refuses the entry: no digit ever moves on into another field.
+// locale's separators, ". / -" or blanks between them (between a date and its time blanks, a "T"
+// or the format's own text: a separator after the date's last field only ends the text); month names where
+// the format has one, weekday names skipped, the AM/PM designator where the format puts it; full-width forms
+// read as the ASCII ones. A number that does not fit its field refuses the entry: no digit ever moves on into
+// another field.
 
 #include <string>
 #include <string_view>
