@@ -790,7 +790,24 @@ int TDateTimePicker::FullTextWidth()
     constexpr int kEdges = 2 * 2, kSpare = 2; // the sunken edge on both sides, a gap before the button
     TBitmap measure(1, 1);
     measure.Canvas()->Font()->Assign(Font());
-    return kEdges + TextLeft() + measure.Canvas()->TextWidth(DisplayText()) + kSpare + ButtonWidth();
+    // A year shows four digits where two would read as another one: the value typed next may need them.
+    UnicodeString widest;
+    const pal::DateTimeFields value = pal::DecodeDateTimeFields(m_value);
+    for (int i = 0; i < PartCount(); ++i)
+    {
+        if (m_parts[i].kind != DateTimePartKind::Year)
+        {
+            widest += PartText(i);
+            continue;
+        }
+        pal::DateTimeFormatPart year;
+        year.kind = DateTimePartKind::Year;
+        year.letters = 4;
+        std::u16string digits;
+        pal::AppendDateTimePart(digits, year, value, FormatSettings);
+        widest += UnicodeString(digits);
+    }
+    return kEdges + TextLeft() + measure.Canvas()->TextWidth(widest) + kSpare + ButtonWidth();
 }
 
 int TDateTimePicker::ButtonWidth() const

@@ -49,8 +49,8 @@ public:
     void SetDateMode(TDTDateMode value);
     // A check box before the value; unchecked, the value is shown grey and cannot be changed
     // (Space or a click toggles it, choosing a day in the calendar checks it).
-    // The width that shows the whole value beside the button, in the control's font (our own
-    // addition, for pickers placed over a grid cell).
+    // The width that shows the whole value beside the button, in the control's font, its year with
+    // four digits (our own addition, for pickers placed over a grid cell).
     int FullTextWidth();
     bool ShowCheckbox() const { return m_showCheckbox; }
     void SetShowCheckbox(bool value);
