@@ -47,16 +47,26 @@ DateShape DateShapeOf(const TFormatSettings& fs)
     const std::u16string date = FormatDateTime(fs.ShortDateFormat, probe, fs).u16();
     const std::u16string time = FormatDateTime(fs.LongTimeFormat, probe, fs).u16();
     shape.twoDigitYear = Find(date, u"2033") == std::u16string::npos;
-    size_t month = Find(date, u"11");
+    size_t month = Find(date, u"11"), monthLength = 2;
     for (const UnicodeString& name : {fs.LongMonthNames[10], fs.ShortMonthNames[10]})
-        if (month == std::u16string::npos) month = Find(date, name.u16());
-    std::vector<std::pair<size_t, DateEntryField>> at = {
-        {Find(date, shape.twoDigitYear ? u"33" : u"2033"), kYear},
-        {month, kMonth},
-        {Find(date, u"22"), kDay}};
+        if (month == std::u16string::npos) month = Find(date, name.u16()), monthLength = name.Length();
+    struct At
+    {
+        size_t position, length;
+        DateEntryField field;
+        bool operator<(const At& other) const { return position < other.position; }
+    };
+    std::vector<At> at = {
+        {Find(date, shape.twoDigitYear ? u"33" : u"2033"), shape.twoDigitYear ? 2u : 4u, kYear},
+        {month, monthLength, kMonth},
+        {Find(date, u"22"), 2, kDay}};
     std::sort(at.begin(), at.end());
-    for (const auto& [position, field] : at)
-        if (position != std::u16string::npos) shape.date.push_back(field);
+    for (const At& field : at)
+        if (field.position != std::u16string::npos)
+        {
+            shape.date.push_back(field.field);
+            shape.dateTail = date.substr(std::min(field.position + field.length, date.size()));
+        }
     shape.twelveHour = Find(time, u"13") == std::u16string::npos;
     const size_t hour = Find(time, shape.twelveHour ? u"1" : u"13");
     std::vector<std::pair<size_t, DateEntryField>> times = {
@@ -81,7 +91,9 @@ std::string FieldsOf(const DateKeys& keys)
 {
     std::string fields;
     for (const DateKey& key : keys)
-        fields += key.field == kSeparator ? '-' : static_cast<char>('0' + key.field);
+        fields += key.field == kSeparator ? '-'
+                  : key.field == kNoField ? 'x'
+                                          : static_cast<char>('0' + key.field);
     return fields;
 }
 
@@ -114,6 +126,65 @@ TDateTime DateEntryGenerator::RandomValue(std::mt19937& random)
         static_cast<unsigned short>(random() % 60), static_cast<unsigned short>(random() % 60), 0);
 }
 
+// Types the date of `v`: the first `fields` of its fields in the locale's order between
+// `separator`s (0: none), the year with two digits where `shortYear`; the field at `twice` (-1:
+// none) typed again after itself, as another number of the field or the same one.
+void DateEntryGenerator::AddDate(DateKeys& e, const pal::DateTimeFields& v, char16_t separator, bool padded,
+                                 bool shortYear, size_t fields, int twice, std::mt19937* random) const
+{
+    for (size_t i = 0; i < fields && i < m_shape.date.size(); ++i)
+    {
+        const DateEntryField f = m_shape.date[i];
+        for (int again = 0; again <= (static_cast<int>(i) == twice); ++again)
+        {
+            if ((i > 0 || again) && separator) e.push_back({separator, kSeparator});
+            const bool other = again && random && (*random)() % 2;
+            if (f == kYear)
+                AddNumber(e,
+                          other       ? 1901 + static_cast<int>((*random)() % 299)
+                          : shortYear ? v.year % 100
+                                      : v.year,
+                          kYear, true);
+            else if (f == kMonth)
+                AddNumber(e, other ? 1 + static_cast<int>((*random)() % 12) : v.month, f,
+                          padded || !separator);
+            else
+                AddNumber(e, other ? 1 + static_cast<int>((*random)() % 28) : v.day, f, padded || !separator);
+        }
+    }
+}
+
+// Types the time of `v` between `separator`s (0: none), with its seconds or without; a 12-hour time
+// with its designator where `withHalf`, else as the hour of the day; the field at `twice` as above.
+void DateEntryGenerator::AddTime(DateKeys& e, const pal::DateTimeFields& v, char16_t separator, bool seconds,
+                                 bool padded, bool withHalf, int twice) const
+{
+    const TFormatSettings& fs = m_settings;
+    if (withHalf && m_shape.halfFirst)
+    {
+        AddText(e, (v.hour < 12 ? fs.TimeAMString : fs.TimePMString).u16(), kHalf);
+        e.push_back({u' ', kSeparator});
+    }
+    bool first = true;
+    for (size_t i = 0; i < m_shape.time.size(); ++i)
+    {
+        const DateEntryField f = m_shape.time[i];
+        if (f == kSecond && !seconds) continue;
+        for (int again = 0; again <= (static_cast<int>(i) == twice); ++again)
+        {
+            if (!first && separator) e.push_back({separator, kSeparator});
+            first = false;
+            const int hour = withHalf ? (v.hour + 11) % 12 + 1 : v.hour;
+            AddNumber(e, f == kHour ? hour : f == kMinute ? v.minute : v.second, f, padded || !separator);
+        }
+    }
+    if (withHalf && !m_shape.halfFirst)
+    {
+        e.push_back({u' ', kSeparator});
+        AddText(e, (v.hour < 12 ? fs.TimeAMString : fs.TimePMString).u16(), kHalf);
+    }
+}
+
 // The entries of one value: the date alone and with its time, with each separator, with blanks and
 // without separators, the time alone; 12-hour times with their designator and as hours of the day.
 std::vector<DateKeys> DateEntryGenerator::PlainEntriesOf(const pal::DateTimeFields& v,
@@ -123,44 +194,13 @@ std::vector<DateKeys> DateEntryGenerator::PlainEntriesOf(const pal::DateTimeFiel
     const DateShape& shape = m_shape;
     const bool inWindow = pal::ShowsAsTwoDigits(v.year, fs);
     const bool typedShort = inWindow && (shape.twoDigitYear || random() % 2);
+    // Without separators the year has the digits the field shows.
     const auto date = [&](DateKeys& e, char16_t separator, bool padded)
-    {
-        // Without separators the year has the digits the field shows.
-        const bool shortYear = separator ? typedShort : shape.twoDigitYear;
-        for (size_t i = 0; i < shape.date.size(); ++i)
-        {
-            if (i > 0 && separator) e.push_back({separator, kSeparator});
-            const DateEntryField f = shape.date[i];
-            if (f == kYear)
-                AddNumber(e, shortYear ? v.year % 100 : v.year, kYear, true);
-            else
-                AddNumber(e, f == kMonth ? v.month : v.day, f, padded || !separator);
-        }
-    };
+    { AddDate(e, v, separator, padded, separator ? typedShort : shape.twoDigitYear, 3, -1, nullptr); };
     // A 12-hour time typed with its designator, or as the hour of the day.
     const bool withHalf = shape.twelveHour && random() % 3 != 0;
     const auto time = [&](DateKeys& e, char16_t separator, bool seconds, bool padded)
-    {
-        if (withHalf && shape.halfFirst)
-        {
-            AddText(e, (v.hour < 12 ? fs.TimeAMString : fs.TimePMString).u16(), kHalf);
-            e.push_back({u' ', kSeparator});
-        }
-        bool first = true;
-        for (const DateEntryField f : shape.time)
-        {
-            if (f == kSecond && !seconds) continue;
-            if (!first && separator) e.push_back({separator, kSeparator});
-            first = false;
-            const int hour = withHalf ? (v.hour + 11) % 12 + 1 : v.hour;
-            AddNumber(e, f == kHour ? hour : f == kMinute ? v.minute : v.second, f, padded || !separator);
-        }
-        if (withHalf && !shape.halfFirst)
-        {
-            e.push_back({u' ', kSeparator});
-            AddText(e, (v.hour < 12 ? fs.TimeAMString : fs.TimePMString).u16(), kHalf);
-        }
-    };
+    { AddTime(e, v, separator, seconds, padded, withHalf, -1); };
     std::vector<DateKeys> entries;
     const char16_t dateSeparators[] = {fs.DateSeparator, u'.', u'/', u'-', u' '};
     const char16_t timeSeparators[] = {u':', fs.TimeSeparator, u' '};
@@ -253,6 +293,76 @@ std::vector<DateKeys> DateEntryGenerator::TyposOf(const DateKeys& entry, bool ti
     return typos;
 }
 
+// Entries with one fault each, none of which makes a value: a field typed twice (the date's
+// between separators of the date; the time's with all its fields), a number after the last field,
+// a separator of the date between the date and its time. And entries that leave out the date's
+// last fields before a time typed with its separator, which keep the fields shown.
+std::vector<DateEntry> DateEntryGenerator::FaultyEntriesOf(const pal::DateTimeFields& v,
+                                                           std::mt19937& random) const
+{
+    const TFormatSettings& fs = m_settings;
+    const bool shortYear = m_shape.twoDigitYear || (pal::ShowsAsTwoDigits(v.year, fs) && random() % 2);
+    // Separators of the date that are neither blanks nor the format's own text after the date.
+    std::vector<char16_t> marks;
+    for (const char16_t c : {static_cast<char16_t>(fs.DateSeparator), u'.', u'/', u'-'})
+        if (c != u' ' && c != u'\u00A0' && m_shape.dateTail.find(c) == std::u16string::npos)
+            marks.push_back(c);
+    const char16_t anySeparators[] = {fs.DateSeparator, u'.', u'/', u'-', u' '};
+    const char16_t timeSeparators[] = {u':', fs.TimeSeparator, u' '};
+    const char16_t ds = anySeparators[random() % std::size(anySeparators)];
+    const char16_t ts = timeSeparators[random() % std::size(timeSeparators)];
+    const bool padded = random() % 2;
+    const bool withHalf = m_shape.twelveHour && random() % 2;
+    std::vector<DateEntry> entries;
+    DateKeys e;
+    if (!marks.empty())
+    {
+        AddDate(e, v, marks[random() % marks.size()], padded, shortYear, 3,
+                static_cast<int>(random() % m_shape.date.size()), &random);
+        if (m_withTime && random() % 2)
+        {
+            e.push_back({u' ', kSeparator});
+            AddTime(e, v, u':', random() % 2, padded, withHalf, -1);
+        }
+        entries.push_back({e, "field typed twice", false});
+    }
+    if (m_withTime)
+    {
+        e.clear();
+        AddDate(e, v, ds, padded, shortYear, 3, -1, nullptr);
+        e.push_back({u' ', kSeparator});
+        AddTime(e, v, u':', true, padded, withHalf, static_cast<int>(random() % m_shape.time.size()));
+        entries.push_back({e, "field typed twice", false});
+    }
+    e.clear();
+    AddDate(e, v, ds, padded, shortYear, 3, -1, nullptr);
+    if (m_withTime)
+    {
+        e.push_back({u' ', kSeparator});
+        AddTime(e, v, ts, true, padded, withHalf, -1);
+    }
+    const char16_t extraSeparators[] = {m_withTime ? ts : ds, u' ', ds};
+    e.push_back({extraSeparators[random() % std::size(extraSeparators)], kSeparator});
+    AddNumber(e, 1 + static_cast<int>(random() % 59), kNoField, padded);
+    entries.push_back({e, "number too many", false});
+    if (!m_withTime) return entries;
+    e.clear();
+    AddDate(e, v, ds, padded, shortYear, 1 + random() % (m_shape.date.size() - 1), -1, nullptr);
+    e.push_back({u' ', kSeparator});
+    AddTime(e, v, u':', random() % 2, padded, withHalf, -1);
+    entries.push_back({e, "field left out", true});
+    if (!marks.empty())
+    {
+        e.clear();
+        AddDate(e, v, ds, padded, shortYear, 3, -1, nullptr);
+        e.push_back({marks[random() % marks.size()], kNoField});
+        if (random() % 2) e.push_back({u' ', kSeparator});
+        AddTime(e, v, ts, random() % 2, padded, withHalf, -1);
+        entries.push_back({e, "date separator before the time", false});
+    }
+    return entries;
+}
+
 std::vector<DateEntry> DateEntryGenerator::EntriesOf(TDateTime value, std::mt19937& random) const
 {
     std::vector<DateEntry> entries;
@@ -264,15 +374,48 @@ std::vector<DateEntry> DateEntryGenerator::EntriesOf(TDateTime value, std::mt199
         for (DateKeys& typo : TyposOf(plain[i], timeAlone, random))
             entries.push_back({std::move(typo), "one typo", false});
     }
+    for (DateEntry& faulty : FaultyEntriesOf(pal::DecodeDateTimeFields(value), random))
+        entries.push_back(std::move(faulty));
     return entries;
 }
 
 std::optional<DateEntryFields> DateEntryGenerator::Expected(const DateKeys& entry, TDateTime shownValue) const
 {
     const pal::DateTimeFields shown = pal::DecodeDateTimeFields(shownValue);
+    // A number for no field, or two numbers for one, make no value.
+    bool numberFor[kDateFieldCount] = {};
+    for (size_t i = 0; i < entry.size(); ++i)
+    {
+        const int f = entry[i].field;
+        if (f == kNoField) return std::nullopt;
+        if (f == kSeparator || (i > 0 && entry[i - 1].field == f)) continue;
+        if (numberFor[f]) return std::nullopt;
+        numberFor[f] = true;
+    }
+    // Digits typed without a separator fill their fields by the fields' widths: two digits, a year
+    // two or four; only the time's first number may give its hour one ("930").
+    for (size_t i = 0; i < entry.size();)
+    {
+        size_t end = i;
+        std::vector<std::pair<int, size_t>> run; // field, digits
+        while (end < entry.size() && entry[end].field >= kYear && entry[end].field <= kSecond)
+        {
+            if (run.empty() || run.back().first != entry[end].field) run.push_back({entry[end].field, 0});
+            ++run.back().second;
+            ++end;
+        }
+        for (size_t k = 0; run.size() > 1 && k < run.size(); ++k)
+        {
+            const auto [f, digits] = run[k];
+            const bool fits = f == kYear ? digits == 2 || digits == 4
+                                         : digits == 2 || (k == 0 && f == kHour && digits == 1);
+            if (!fits) return std::nullopt;
+        }
+        i = std::max(end, i + 1);
+    }
     std::u16string typed[kDateFieldCount];
     for (const DateKey& key : entry)
-        if (key.field != kSeparator) typed[key.field] += key.c;
+        if (key.field >= 0) typed[key.field] += key.c;
     const auto number = [&](int f) { return std::stoi(Utf8(typed[f])); };
     DateEntryFields fields = {shown.year, shown.month, shown.day, shown.hour, shown.minute, shown.second};
     for (int f = kYear; f <= kDay; ++f)

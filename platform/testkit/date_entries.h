@@ -36,10 +36,12 @@ enum DateEntryField
     kSecond,
     kHalf,
     kDateFieldCount,
-    kSeparator = -1
+    kSeparator = -1,
+    kNoField = -2
 };
 
-// A character typed and the field it was typed for (kSeparator between fields).
+// A character typed and the field it was typed for: kSeparator between fields, kNoField for what
+// no field takes (a number after the last field, a separator of the date before the time).
 struct DateKey
 {
     char16_t c;
@@ -61,7 +63,8 @@ struct DateShape
     std::vector<DateEntryField> date, time;
     bool twoDigitYear = false;
     bool twelveHour = false;
-    bool halfFirst = false; // the designator before the hour
+    bool halfFirst = false;  // the designator before the hour
+    std::u16string dateTail; // the format's own text after the date's last field
 };
 DateShape DateShapeOf(const TFormatSettings& settings);
 
@@ -95,12 +98,14 @@ public:
     // A value to make entries of: a random date of 1901 to 2199 and a random time of day.
     static TDateTime RandomValue(std::mt19937& random);
 
-    // The entries of one value, each without and with one typo.
+    // The entries of one value: as the locale shows it, each also with one typo, and with faults
+    // that make no value (see FaultyEntriesOf).
     std::vector<DateEntry> EntriesOf(TDateTime value, std::mt19937& random) const;
 
     // The fields stored where the entry is not refused: each typed number, read as the field reads
     // it, else the value shown (a time of day is nothing finer than its typed fields). None where
-    // the entry can make no value at all.
+    // the entry can make no value at all: a number typed for no field or two for one, digits typed
+    // without separators that do not fill their fields by the fields' widths.
     std::optional<DateEntryFields> Expected(const DateKeys& keys, TDateTime shown) const;
 
     // Whether what an editor did with an entry typed over `shown` keeps the invariant.
@@ -114,6 +119,11 @@ public:
 private:
     std::vector<DateKeys> PlainEntriesOf(const pal::DateTimeFields& v, std::mt19937& random) const;
     std::vector<DateKeys> TyposOf(const DateKeys& keys, bool timeAlone, std::mt19937& random) const;
+    std::vector<DateEntry> FaultyEntriesOf(const pal::DateTimeFields& v, std::mt19937& random) const;
+    void AddDate(DateKeys& e, const pal::DateTimeFields& v, char16_t separator, bool padded, bool shortYear,
+                 size_t fields, int twice, std::mt19937* random) const;
+    void AddTime(DateKeys& e, const pal::DateTimeFields& v, char16_t separator, bool seconds, bool padded,
+                 bool withHalf, int twice) const;
 
     TFormatSettings m_settings;
     DateShape m_shape;

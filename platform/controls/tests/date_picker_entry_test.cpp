@@ -1,7 +1,7 @@
 // Entries a user may type into a date with its time to follow, generated in every locale the tests
-// make (testkit/date_entries.h): either the picker refuses an entry, or every field it stores
-// equals the number typed for it and the fields not typed keep their value. What the picker shows
-// always types back to itself.
+// make (testkit/date_entries.h): as shown, with a typo, and with faults that make no value. Either
+// the picker refuses an entry, or every field it stores equals the number typed for it and the
+// fields not typed keep their value. What the picker shows always types back to itself.
 
 #include "platform/controls/date_picker.h"
 #include "platform/controls/forms.h"
