@@ -920,7 +920,9 @@ TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
 // Entries by the editor's input driver, the picker opened by a double click or by F2 and left by
 // Enter or Tab: an empty due date opened and left without typing stays empty; 1899-12-30 at
 // midnight, which stands for no due date, is refused and said; entries with a field typed twice or
-// a number too many store nothing and say so; the cell's text typed back is the same due date.
+// a number too many store nothing and say so; the cell's text typed back is the same due date (a
+// year of another century, the designators of fil_PH); a time without its separator before its
+// designator and full-width digits and separators are read as typed.
 TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
 {
     struct KeptSettings
@@ -964,6 +966,22 @@ TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
          EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
         {"nl_NL.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
          EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"fa_IR.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"es_ES.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"fil_PH.UTF-8", EncodeDateTime(2027, 6, 15, 9, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2027, 6, 15, 9, 30, 0, 0)},
+        {"fil_PH.UTF-8", EncodeDateTime(2027, 6, 15, 21, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2027, 6, 15, 21, 30, 0, 0)},
+        {"en_US.UTF-8", due, true, u"5/6/2027 930p", VK_RETURN, EncodeDateTime(2027, 5, 6, 21, 30, 0, 0)},
+        {"en_US.UTF-8", due, true,
+         u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10", VK_RETURN,
+         EncodeDateTime(2027, 5, 6, 9, 30, 0, 0)},
+        {"pl_PL.UTF-8", due, true, u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF10\uFF12\uFF17", VK_RETURN,
+         EncodeDateTime(2027, 12, 24, 9, 15, 0, 0)},
+        {"sv_SE.UTF-8", due, true, u"\uFF12\uFF10\uFF12\uFF17\uFF0D\uFF11\uFF12\uFF0D\uFF12\uFF14", VK_RETURN,
+         EncodeDateTime(2027, 12, 24, 9, 15, 0, 0)},
     };
     Topic* topic = NewTopic(u"Due");
     ASSERT_NE(OpenWindow(), nullptr);
