@@ -521,20 +521,27 @@ TEST_F(PlanDateColumn, EachOpeningStoresWhatWasTypedOrNothingAndSaysSo)
     }
 }
 
-// A date of another century shows its four digits, in the cell and in the picker, where two would
-// type back as another year.
+// A date shows its year with four digits, in the cell and in the picker, where two would type back
+// as another year: at both ends of the century window and beyond them.
 TEST_F(PlanDateColumn, TheCellAndThePickerShowYearsThatTypeBack)
 {
     std::vector<DrawnRun> runs;
     pal::ScopedFontEngine engine(std::make_unique<RecordingEngine>(&runs));
     pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf("en_GB.UTF-8"));
-    for (const auto& [date, shown] :
-         {std::pair{EncodeDate(2076, 6, 15), u"15/06/2076"}, std::pair{EncodeDate(2026, 6, 15), u"15/06/26"},
-          std::pair{EncodeDate(1976, 6, 15), u"15/06/76"}, std::pair{EncodeDate(1975, 6, 15), u"15/06/1975"}})
+    ASSERT_EQ(FormatSettings.ShortDateFormat, u"dd/MM/yy");
+    // Two-digit years are read into the hundred years that start this many years before this one.
+    FormatSettings.TwoDigitYearCenturyWindow = 50;
+    unsigned short thisYear, month, day;
+    DecodeDate(Date(), thisYear, month, day);
+    for (const auto& [year, digits] :
+         {std::pair{thisYear + 50, 4}, std::pair{thisYear + 49, 2}, std::pair{thisYear + 0, 2},
+          std::pair{thisYear - 50, 2}, std::pair{thisYear - 51, 4}})
     {
+        const std::string number = std::to_string(year);
+        const std::u16string shown = u"15/06/" + UnicodeString(number.substr(4 - digits).c_str()).u16();
         SCOPED_TRACE(UnicodeString(shown).utf8());
         runs.clear();
-        cellDate = date;
+        cellDate = EncodeDate(static_cast<unsigned short>(year), 6, 15);
         plan->Invalidate();
         input.Pump();
         EXPECT_TRUE(Drawn(runs, shown)) << "the cell";
