@@ -602,9 +602,17 @@ private:
         return m_entry;
     }
 
+    // The field of a kind that was typed (a format may show a kind twice), else the first.
+    size_t TypedField(DateTimePartKind kind) const
+    {
+        for (size_t f = 0; f < m_fields.size(); ++f)
+            if (FieldPart(f).kind == kind && m_entry.typed[f] >= 0) return f;
+        return FieldOfKind(kind);
+    }
+
     int Typed(DateTimePartKind kind) const
     {
-        const size_t field = FieldOfKind(kind);
+        const size_t field = TypedField(kind);
         return field == kNone ? -1 : m_entry.typed[field];
     }
 
@@ -615,7 +623,14 @@ private:
         int time[4] = {shown.hour, shown.minute, shown.second, shown.millisecond};
         const auto refuse = [this](bool inTime)
         { m_entry.verdict = inTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate; };
-        if (const size_t field = FieldOfKind(DateTimePartKind::Year);
+        // A kind of field shown twice takes one number for both.
+        for (size_t f = 0; f < m_fields.size(); ++f)
+            for (size_t g = f + 1; g < m_fields.size(); ++g)
+                if (FieldPart(f).kind == FieldPart(g).kind && m_entry.typed[f] >= 0 &&
+                    m_entry.typed[g] >= 0 &&
+                    (m_entry.typed[f] != m_entry.typed[g] || m_entry.digits[f] != m_entry.digits[g]))
+                    return refuse(FieldPart(g).inTime);
+        if (const size_t field = TypedField(DateTimePartKind::Year);
             field != kNone && m_entry.typed[field] >= 0)
         {
             const int digits = m_entry.digits[field];
@@ -653,7 +668,7 @@ private:
     bool ReadHour(int& hour, int shownHour) const
     {
         const int half = Typed(DateTimePartKind::AmPm), typed = Typed(DateTimePartKind::Hour);
-        const size_t field = FieldOfKind(DateTimePartKind::Hour);
+        const size_t field = TypedField(DateTimePartKind::Hour);
         if (typed < 0)
         {
             if (half >= 0) hour = hour % 12 + 12 * half;

@@ -58,8 +58,10 @@ struct DateTimeEntry
 // not typed keep the value shown, except that a time of day means nothing finer than its typed
 // fields (10:30 is 10:30:00). Hours of a 12-hour field: 0 and 13 to 23 are hours of the day; 1 to
 // 12 take the designator typed, else the half of the day shown when the hour is all that was
-// typed of the time, else the class library's reading (12 noon, 1 to 11 before it). Years of one
-// or two digits follow the century window, three digits make none.
+// typed of the time, else the class library's reading (12 noon, 1 to 11 before it). The time's
+// first number with an odd count of digits gives its hour one digit ("930") where no other field
+// of one digit makes a time too. Years of one or two digits follow the century window, three
+// digits make none. A kind of field the format shows twice takes one number.
 DateTimeEntry ReadDateTimeEntry(std::u16string_view text, const DateTimeEntryFormat& format, int fromField,
                                 TDateTime shown, const TFormatSettings& settings);
 

@@ -226,6 +226,38 @@ TEST(DateTimeEntryTest, AnEntryFromAChosenFieldKeepsTheFieldsBeforeIt)
     }
 }
 
+// A format may show a kind of field twice: both take one number, and a number typed into either
+// is the one stored.
+TEST(DateTimeEntryTest, AFieldShownTwiceTakesOneNumber)
+{
+    const TFormatSettings settings = TFormatSettings::Invariant();
+    const TDateTime shown = EncodeDateTime(2026, 11, 15, 8, 15, 27, 0);
+    struct Case
+    {
+        const char16_t *date, *time, *typed;
+        const char* stored; // null: refused
+    } cases[] = {
+        {u"yyyy (yyyy)", u"", u"2027 (2027)", "2027-11-15 08:15:27"},
+        {u"yyyy (yyyy)", u"", u"2027 (2026)", nullptr},
+        {u"yyyy (yyyy)", u"", u"27 (2027)", nullptr},
+        {u"dd/mm/yyyy hh:nn", u"hh:nn:ss", u"31/12/1999 23:59", "1999-12-31 23:59:00"},
+        {u"dd/mm/yyyy hh:nn", u"hh:nn:ss", u"31/12/1999 23:59 22:58", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.typed).utf8());
+        const pal::DateTimeEntry entry =
+            pal::ReadDateTimeEntry(c.typed, {c.date, c.time}, 0, shown, settings);
+        if (!c.stored)
+        {
+            EXPECT_NE(entry.verdict, Verdict::Value);
+            continue;
+        }
+        ASSERT_EQ(entry.verdict, Verdict::Value);
+        EXPECT_EQ(Iso(entry.value), c.stored);
+    }
+}
+
 TEST(DateTimeEntryTest, TwoDigitYearsFollowTheCenturyWindow)
 {
     TFormatSettings settings = TFormatSettings::Invariant();
