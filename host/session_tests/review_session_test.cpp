@@ -737,7 +737,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         {"4.1.2027", "1/4/2027", "2027-01-04T00:00:00"},
         {"1.12.2026", "12/1/2026", "2026-12-01T00:00:00"},
         {"31.02.2027", "2/31/2027", ""},
-        {"2027-01-04", "2027-01-04", "", true}, // a date ended by its separator, then 01 and a "-"
+        {"2027-01-04", "2027-01-04", ""}, // a separator of the date after its last field, then more
     };
     const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
                                       u"The time typed does not exist; the due date was left as it was."};
@@ -878,7 +878,7 @@ protected:
             : locale == "sv_SE.UTF-8"
                 ? Dates{"2026-12-24",       "2027-01-01 9:15", "26-12-24 10:30",   "2026-12-31 0:00",
                         "2026-12-31 12:00", "2027-02-01",      "2027-02-30 10:30", "2027-03-01 25:00"}
-                : Dates{"24.12.2026",       "1.1.2027 9:15", "24.12.26. 10:30",  "31.12.2026 0:00",
+                : Dates{"24.12.2026",       "1.1.2027 9:15", "24.12.26 10:30",   "31.12.2026 0:00",
                         "31.12.2026 12:00", "1.2.2027",      "31.02.2027 10:30", "1.3.2027 25:00"};
         return {
             {dates.alone, nullptr, "2026-12-24T00:00:00"},

@@ -964,8 +964,8 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
         {"pl_PL.UTF-8", u"29.02.2028", 20280229},
         {"pl_PL.UTF-8", u"31.12.2026", 20261231},
         {"pl_PL.UTF-8", u"31.02.2027", 0},
-        // 20.02.2007 ended by its separator, then 01 o'clock and a key that no field takes.
-        {"pl_PL.UTF-8", u"2027-01-04", 0, true},
+        // A separator of the date after the date's last field, then more: no date.
+        {"pl_PL.UTF-8", u"2027-01-04", 0},
         {"pl_PL.UTF-8", u"24.12.2026 25:00", 0, true},
         {"C", u"1/1/2027", 20270101},
         {"C", u"1/4/2027", 20270104},
@@ -973,7 +973,7 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
         {"C", u"2/29/2028", 20280229},
         {"C", u"12/31/2026", 20261231},
         {"C", u"2/31/2027", 0},
-        {"C", u"2027-01-04", 0, true},
+        {"C", u"2027-01-04", 0},
     };
     struct KeptSettings
     {
