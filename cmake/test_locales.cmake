@@ -12,11 +12,12 @@
 set(AMBRELON_TEST_LOCALES_DIR "${PROJECT_BINARY_DIR}/locales")
 # Those of the tests and those whose dates are written unlike the others': the time separator '.'
 # (fi_FI), the designator before the time (ko_KR, zh_CN), text between the fields (ja_JP, ko_KR,
-# zh_CN, hu_HU), other digits and calendars (ar_SA, fa_IR), and a code set other than UTF-8.
+# zh_CN, hu_HU), other digits and calendars (ar_SA, fa_IR), a designator with full stops (fil_PH),
+# and a code set other than UTF-8.
 set(AMBRELON_TEST_LOCALES
     C.UTF-8 pl_PL.UTF-8 en_US.UTF-8 en_GB.UTF-8 de_DE.UTF-8 sv_SE.UTF-8 cs_CZ.UTF-8 hu_HU.UTF-8
     ja_JP.UTF-8 ko_KR.UTF-8 zh_CN.UTF-8 ar_SA.UTF-8 sw_KE.UTF-8 nl_NL.UTF-8 fa_IR.UTF-8 fi_FI.UTF-8
-    es_ES.UTF-8 fr_FR.UTF-8 pl_PL.ISO-8859-2)
+    es_ES.UTF-8 fr_FR.UTF-8 fil_PH.UTF-8 pl_PL.ISO-8859-2)
 
 find_program(AMBRELON_LOCALEDEF localedef)
 file(MAKE_DIRECTORY "${AMBRELON_TEST_LOCALES_DIR}")

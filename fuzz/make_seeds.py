@@ -215,3 +215,28 @@ indexes = {
 }
 for i, (name, index) in enumerate(indexes.items()):
     put("fuzz_shared_entries", name, bytes([i % 8]) + index)
+
+
+# The reader of typed dates: byte 0 the field the entry starts at (bits 0-2), own formats (bit 3)
+# and the formats of the list (bits 4-7); byte 1 the separators and designators; bytes 2-5 the value
+# shown; then UTF-16LE text ("date format\x01time format\x01" first with own formats).
+def date_entry(name, first, text, settings=0, shown=b"\xea\x07\x0b\x0f"):
+    put("fuzz_date_time_entry", name, bytes([first, settings]) + shown + text.encode("utf-16-le"))
+
+
+date_entry("pl_date_time", 0x00, "24.12.2026 10:30")
+date_entry("pl_twice", 0x00, "24.1.12.2027")
+date_entry("pl_run_on", 0x00, "241220261430")
+date_entry("us_short_hour", 0x10, "5/6/2027 930p")
+date_entry("us_designator", 0x10, "05/06/2027 09:30:00 PM")
+date_entry("gb_two_digit_year", 0x20, "15/06/76 10:30:00")
+date_entry("iso_t", 0x30, "2026-12-24T10:30")
+date_entry("ja_text", 0x40, "2027\u5e7403\u670810\u65e5 10\u664230\u5206")
+date_entry("month_name", 0x50, "Wednesday 10 March 2027 10:30")
+date_entry("designator_first", 0x60, "2027. 03. 10. PM 9:05", 0x00)
+date_entry("full_stops", 0x80, "03/10/27 10:30:00 N.H.", 0x10)
+date_entry("full_width", 0x00, "\uff12\uff14\uff0e\uff11\uff12\uff0e\uff12\uff10\uff12\uff16 \uff11\uff10\uff1a\uff13\uff10")
+date_entry("milliseconds", 0x90, "10 Mar 2027 10:30:15.250")
+date_entry("from_minute", 0xb4, "45", 0x00)
+date_entry("own_formats", 0x08, "dd/mm/yyyy hh:nn\x01hh:nn:ss\x0131/12/1999 23:59")
+date_entry("own_twice", 0x08, "yyyy yyyy\x01\x012027 2026")

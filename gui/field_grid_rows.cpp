@@ -67,9 +67,12 @@ FieldValue AssignedToValue(const Topic& t)
     return {t.AssignedTo, clBlack};
 }
 
+// The due date as it types back into its picker: its date always, its time of day when it has one,
+// a year with four digits where two would read as another one.
 FieldValue DueDateValue(const Topic& t)
 {
-    return {OptionalDate(t.DueDate), clBlack};
+    if (t.DueDate.Val == 0) return {UnicodeString(), clBlack};
+    return {pal::FormatTypableDateTime(u"c", t.DueDate, FormatSettings), clBlack};
 }
 
 FieldValue ModifiedAuthorValue(const Topic& t)

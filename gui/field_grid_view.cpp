@@ -470,19 +470,21 @@ void FieldGridView::editDueDateChange(TObject*)
 
 void FieldGridView::editDueDateOnKeyDown(TObject*, WORD& key, TShiftState)
 {
-    if (key == VK_RETURN) m_state.dueDateConfirmed = true;
+    // Enter without an entry confirms a due date the topic has; an empty one stays empty.
+    if (key == VK_RETURN && !m_state.dueDateEmpty) m_state.dueDateConfirmed = true;
 }
 
 void FieldGridView::OpenDueDate(GridCellData& cell)
 {
     // Every opening starts with the date, on the first field of the locale's order (the format is
     // read again), and goes on with the time of day. The picker is handed the whole due date, or
-    // today at midnight, never text to read back.
+    // today at midnight where there is none, never text to read back.
     ZM_date_picker* picker = m_form.editDueDate;
     picker->SetKind(dtkDate);
     picker->SetTimeAfterDate(true);
     const TDateTime due = m_state.currentTopic->DueDate;
-    cell.dateTime = due.Val == 0 ? Date() : due;
+    m_state.dueDateEmpty = due.Val == 0;
+    cell.dateTime = m_state.dueDateEmpty ? Date() : due;
     m_state.dueDateShown = cell.dateTime->Val;
     m_state.dueDateConfirmed = false;
 }
@@ -495,24 +497,33 @@ void FieldGridView::editDueDateOnExit(TObject*)
     // confirmation, or with Esc, it changes nothing; typed as no date or no time, it changes nothing
     // either, and the user is told which once the picker is gone.
     const TDateTime picked = picker->DateTime();
-    const bool refused = !picker->Aborted() && picker->TypedValueInvalid();
-    const bool inTime = picker->TypedTimeInvalid();
-    const bool asked =
+    bool refused = !picker->Aborted() && picker->TypedValueInvalid();
+    DueDateRefusal why = picker->TypedTimeInvalid() ? DueDateRefusal::NoTime : DueDateRefusal::NoDate;
+    bool asked =
         !picker->Aborted() && !refused && (picked.Val != m_state.dueDateShown || m_state.dueDateConfirmed);
+    // 1899-12-30 00:00 is what the topic and its files hold for no due date: never stored as one.
+    if (asked && picked.Val == 0)
+    {
+        asked = false;
+        refused = true;
+        why = DueDateRefusal::NoDueDate;
+    }
     // The time of day belongs to this opening: the next one starts with the date.
     picker->SetKind(dtkDate);
     if (!topic) return;
-    if (refused) PostMessageW(m_form.Handle(), WM_DUE_DATE_REFUSED, inTime, 0);
+    if (refused) PostMessageW(m_form.Handle(), WM_DUE_DATE_REFUSED, static_cast<WPARAM>(why), 0);
     if (asked && picked.Val != topic->DueDate.Val && !topic->Committed)
     {
         TopicEdited(topic, true, [picked](Topic& edited) { edited.DueDate = picked; });
     }
 }
 
-void FieldGridView::TellDueDateRefused(bool time)
+void FieldGridView::TellDueDateRefused(DueDateRefusal why)
 {
     const UnicodeString text =
-        m_form.Text(time ? "messagebox.invalid_time_message" : "messagebox.invalid_date_message");
+        m_form.Text(why == DueDateRefusal::NoTime      ? "messagebox.invalid_time_message"
+                    : why == DueDateRefusal::NoDueDate ? "messagebox.no_due_date_message"
+                                                       : "messagebox.invalid_date_message");
     const UnicodeString caption = m_form.Text("messagebox.information");
     CommandScope(*m_plugin).Loop(
         [&] { return Application->MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION); });

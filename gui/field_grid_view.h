@@ -70,8 +70,16 @@ public:
     void editDueDateChange(TObject* sender);
     void editDueDateOnExit(TObject* sender);
     void editDueDateOnKeyDown(TObject* sender, WORD& key, TShiftState shift);
-    // Tells the user that the date (or the time) typed was none, so the due date was kept.
-    void TellDueDateRefused(bool time);
+    // Why a due date typed was not stored: the date or the time typed is none, or the date is the
+    // one that stands for no due date.
+    enum class DueDateRefusal : WPARAM
+    {
+        NoDate,
+        NoTime,
+        NoDueDate
+    };
+    // Tells the user why the due date typed was refused, so the due date was kept.
+    void TellDueDateRefused(DueDateRefusal why);
 
 private:
     void UpdateCellEditorState(GridCellData& cell);

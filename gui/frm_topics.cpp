@@ -1011,6 +1011,7 @@ void Tfrm_topics::WndProc(TMessage& message)
     else if (message.Msg == WM_INFO_CELL_EDIT)
         fieldGrid.OpenCellEditor(static_cast<int>(message.WParam), static_cast<int>(message.LParam));
     else if (message.Msg == WM_DUE_DATE_REFUSED)
-        fieldGrid.TellDueDateRefused(message.WParam != 0);
+        fieldGrid.TellDueDateRefused(
+            static_cast<FieldGridView::DueDateRefusal>(std::min<WPARAM>(message.WParam, 2)));
     TForm::WndProc(message);
 }

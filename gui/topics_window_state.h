@@ -66,8 +66,10 @@ struct TopicsWindowState
     // Esc was pressed in the open value-list combo box: leaving it changes nothing.
     bool comboEscaped = false;
     // The due date shown when its picker opened: leaving it unchanged is no edit, unless the user
-    // confirmed it (Enter, or a day picked), which sets an empty due date.
+    // confirmed it (Enter on a due date the topic has, or a value typed, stepped or picked, which
+    // sets an empty due date; Enter alone leaves an empty one empty).
     double dueDateShown = 0;
+    bool dueDateEmpty = false;
     bool dueDateConfirmed = false;
 
 private:

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/field_grid_rows.h"
 #include "model/topic.h"
+#include "platform/rtl/date_time_entry.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/testkit/locale_scope.h"
 
 namespace
 {
@@ -78,6 +83,54 @@ TEST(FieldGridRows, ValuesOfAnEmptyTopicLeaveItAsItIs)
     EXPECT_EQ(topic.BimSnippet, nullptr);
     topic.RelatedTopics = {u"A (1)", u"B (2)"};
     EXPECT_EQ(FieldCellAt(3, 9)->value(topic).text, u"A (1)\nB (2)\n");
+}
+
+// The due date's cell shows what, typed back into its picker (handed the due date, a date with its
+// time of day to follow, from its first field), is the same due date, in every locale the build
+// makes: years of every part of the century window and beyond it, whole days (their date alone),
+// times of day, a time of day on 1899-12-30.
+TEST(FieldGridRows, TheDueDateShownTypesBackAsTheSameDueDate)
+{
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    std::vector<TDateTime> dues;
+    for (int year : {1800, 1899, 1900, 1901, 1925, 1926, 1927, 1950, 1975, 1976, 1977, 1999, 2000, 2001,
+                     2025, 2026, 2027, 2050, 2075, 2076, 2077, 2099, 2100, 2126, 2176, 2500, 9999})
+        for (const TDateTime time :
+             {EncodeTime(0, 0, 0, 0), EncodeTime(10, 30, 0, 0), EncodeTime(23, 59, 59, 0)})
+            for (const auto& [month, day] : {std::pair{1, 1}, std::pair{6, 15}, std::pair{12, 31}})
+                dues.push_back(ComposeDateTime(EncodeDate(static_cast<unsigned short>(year),
+                                                          static_cast<unsigned short>(month),
+                                                          static_cast<unsigned short>(day)),
+                                               time));
+    dues.push_back(EncodeDateTime(1899, 12, 30, 10, 30, 0, 0)); // a time of day on day zero
+    const std::vector<std::string> locales = testkit::MadeTestLocales();
+    if (locales.empty()) GTEST_SKIP() << testkit::TestLocalesMissing();
+    Topic topic;
+    for (const std::string& locale : locales)
+    {
+        FormatSettings = testkit::UserSettingsOf(locale.c_str());
+        const pal::DateTimeEntryFormat format{FormatSettings.ShortDateFormat.u16(),
+                                              FormatSettings.LongTimeFormat.u16()};
+        for (const TDateTime due : dues)
+        {
+            topic.DueDate = due;
+            const UnicodeString shown = FieldCellAt(3, 6)->value(topic).text;
+            const pal::DateTimeEntry read =
+                pal::ReadDateTimeEntry(shown.u16(), format, 0, due, FormatSettings);
+            EXPECT_TRUE(read.verdict == pal::DateTimeEntry::Verdict::Value && read.value.Val == due.Val)
+                << locale << ": "
+                << FormatDateTime(u"yyyy-mm-dd hh:nn:ss", due, TFormatSettings::Invariant()).utf8()
+                << " shown as \"" << shown.utf8() << "\" reads back as "
+                << (read.verdict == pal::DateTimeEntry::Verdict::Value
+                        ? FormatDateTime(u"yyyy-mm-dd hh:nn:ss", read.value, TFormatSettings::Invariant())
+                              .utf8()
+                        : std::string("no value"));
+        }
+    }
 }
 
 } // namespace

@@ -226,7 +226,8 @@ protected:
     // The current topic's due-date picker: unless the fields' grid is on the due-date row, a click
     // on the name of its top row and the arrow keys take it there; a double click on the row's
     // value opens the picker. Null when it did not open.
-    TDateTimePicker* OpenDueDatePicker()
+    // The due date's picker, opened by a double click on its cell, or by F2 there.
+    TDateTimePicker* OpenDueDatePicker(bool byF2 = false)
     {
         constexpr int kDueDateRow = 6;
         TStringGrid* info = FieldsGrid();
@@ -259,6 +260,21 @@ protected:
         {
             ADD_FAILURE() << "the grid did not come to the due-date row: " << info->Row();
             return nullptr;
+        }
+        if (byF2)
+        {
+            // The keys bring the cursor to the due date's cell; F2 opens its editor.
+            for (int i = 0; i < 4 && info->Col() != 3; ++i)
+            {
+                const int col = info->Col();
+                m_tester->Stroke(col < 3 ? XK_Right : XK_Left);
+                if (!Pump([&] { return info->Col() != col; })) break;
+            }
+            EXPECT_EQ(info->Col(), 3) << "the arrow keys did not reach the due date's cell";
+            m_tester->Stroke(XK_F2);
+            auto* picker = testkit::Find<TDateTimePicker>(GetParentForm(info), u"editDueDate");
+            EXPECT_TRUE(picker && Pump([&] { return picker->Visible(); })) << "F2 did not open the picker";
+            return picker && picker->Visible() ? picker : nullptr;
         }
         auto* picker = dynamic_cast<TDateTimePicker*>(OpenFieldEditor(info, 3, kDueDateRow, u"editDueDate"));
         EXPECT_NE(picker, nullptr) << "the due-date picker did not open";
@@ -737,7 +753,7 @@ TEST_P(DueDateSessionTest, TypedDueDatesAreStoredAsTypedOnTheTopicShown)
         {"4.1.2027", "1/4/2027", "2027-01-04T00:00:00"},
         {"1.12.2026", "12/1/2026", "2026-12-01T00:00:00"},
         {"31.02.2027", "2/31/2027", ""},
-        {"2027-01-04", "2027-01-04", "", true}, // a date ended by its separator, then 01 and a "-"
+        {"2027-01-04", "2027-01-04", ""}, // the date's separator after its year, then more: no date
     };
     const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
                                       u"The time typed does not exist; the due date was left as it was."};
@@ -841,12 +857,19 @@ protected:
         return "ReviewSessionDueDateTable/" + locale.substr(0, locale.find('.'));
     }
 
+    // Why an entry is refused: the date or the time typed is none, or the date stands for none.
+    enum Told
+    {
+        kNoDate,
+        kNoTime,
+        kNoDueDate
+    };
     struct Entry
     {
         const char* typed;
         const char* afterTab; // typed after Tab; null: none
         const char* stored;   // null: refused, the due date kept
-        bool time = false;    // refused in its time of day
+        Told told = kNoDate;  // why refused
     };
     static std::vector<Entry> Entries(const std::string& locale)
     {
@@ -854,7 +877,7 @@ protected:
             return {
                 {"12/24/2026", nullptr, "2026-12-24T00:00:00"},
                 {"1/1/2027 9:15 AM", nullptr, "2027-01-01T09:15:00"},
-                {"5/6/2027 10:30:0012", nullptr, nullptr, true}, // digits beyond the last field
+                {"5/6/2027 10:30:0012", nullptr, nullptr, kNoTime}, // digits beyond the last field
                 {"12/24/26 10:30 PM", nullptr, "2026-12-24T22:30:00"},
                 {"5/6/2027 9:30 PM", nullptr, "2027-05-06T21:30:00"},
                 {"12/31/2026 12:00 AM", nullptr, "2026-12-31T00:00:00"},
@@ -863,7 +886,7 @@ protected:
                 {"7:05 PM", nullptr, "2027-02-01T19:05:00"},
                 {"2/30/2028 10:30 AM", nullptr, nullptr},
                 {"5/6/2027 13:00", nullptr, "2027-05-06T13:00:00"},
-                {"5/6/2027 13:00 AM", nullptr, nullptr, true},
+                {"5/6/2027 13:00 AM", nullptr, nullptr, kNoTime},
             };
         struct Dates
         {
@@ -878,9 +901,9 @@ protected:
             : locale == "sv_SE.UTF-8"
                 ? Dates{"2026-12-24",       "2027-01-01 9:15", "26-12-24 10:30",   "2026-12-31 0:00",
                         "2026-12-31 12:00", "2027-02-01",      "2027-02-30 10:30", "2027-03-01 25:00"}
-                : Dates{"24.12.2026",       "1.1.2027 9:15", "24.12.26. 10:30",  "31.12.2026 0:00",
+                : Dates{"24.12.2026",       "1.1.2027 9:15", "24.12.26 10:30",   "31.12.2026 0:00",
                         "31.12.2026 12:00", "1.2.2027",      "31.02.2027 10:30", "1.3.2027 25:00"};
-        return {
+        std::vector<Entry> entries = {
             {dates.alone, nullptr, "2026-12-24T00:00:00"},
             {dates.blank, nullptr, "2027-01-01T09:15:00"},
             {dates.twoDigits, nullptr, "2026-12-24T10:30:00"},
@@ -889,8 +912,18 @@ protected:
             {dates.beforeTab, "10:30", "2027-02-01T10:30:00"},
             {"7:05", nullptr, "2027-02-01T07:05:00"},
             {dates.noDate, nullptr, nullptr},
-            {dates.noTime, nullptr, nullptr, true},
+            {dates.noTime, nullptr, nullptr, kNoTime},
         };
+        if (locale == testkit::kPolishLocale)
+            entries.insert(entries.end(), {
+                                              {"24.1.12.2027", nullptr, nullptr},  // the month typed twice
+                                              {"24.12.27.2027", nullptr, nullptr}, // the year typed twice
+                                              {"1.1.100", nullptr, nullptr},       // a year of three digits
+                                              {"30.12.1899 0:00", nullptr, nullptr, kNoDueDate},
+                                              {"30.12.1899 7:05", nullptr, "1899-12-30T07:05:00"},
+                                              {"1.2.2027 7:05", nullptr, "2027-02-01T07:05:00"},
+                                          });
+        return entries;
     }
 };
 
@@ -901,8 +934,25 @@ TEST_P(DueDateTableSessionTest, DatesAndTimesTypedInTheLocaleAreStoredAsTyped)
     if (HasFatalFailure()) return;
     const bool american = std::string(GetParam()) == "en_US.UTF-8";
     const std::u16string refusal[] = {u"The date typed does not exist; the due date was left as it was.",
-                                      u"The time typed does not exist; the due date was left as it was."};
+                                      u"The time typed does not exist; the due date was left as it was.",
+                                      u"30 December 1899 at midnight stands for no due date and cannot be "
+                                      u"one; the due date was left as it was."};
     const std::vector<Entry> entries = Entries(GetParam());
+    // An empty due date opened by F2 and left by Enter without typing stays empty.
+    for (int topic = 0; topic < 2; ++topic)
+    {
+        SCOPED_TRACE("an empty due date opened by F2 on " + titles[topic]);
+        ChooseTopic(topic);
+        pal::ClearShownMessageBoxes();
+        TDateTimePicker* picker = OpenDueDatePicker(true);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->SelectedPart(), 0);
+        m_tester->Stroke(XK_Return);
+        ASSERT_TRUE(Pump([&] { return !picker->Visible(); }));
+        ASSERT_TRUE(Quiet());
+        EXPECT_TRUE(pal::ShownMessageBoxes().empty());
+        EXPECT_EQ(SavedDueDate(titles[topic]), "") << "no due date";
+    }
     std::string kept[2];
     for (const Entry& entry : entries)
         for (int topic = 0; topic < 2; ++topic)
@@ -914,8 +964,13 @@ TEST_P(DueDateTableSessionTest, DatesAndTimesTypedInTheLocaleAreStoredAsTyped)
                 SCOPED_TRACE(std::string(entry.typed) +
                              (entry.afterTab ? std::string(" Tab ") + entry.afterTab : "") + " on " +
                              titles[topic] + ", opening " + std::to_string(opening));
-                const bool picture =
-                    american && std::string(entry.typed) == "5/6/2027 9:30 PM" && topic == 0 && opening == 1;
+                // The field as typed: a time after noon, and a date alone (which stays in view).
+                const bool first = &entry == &entries.front() && topic == 0 && opening == 1;
+                const char* picture =
+                    american && std::string(entry.typed) == "5/6/2027 9:30 PM" && topic == 0 && opening == 1
+                        ? "picker-pm-time"
+                    : first ? "picker-date-typed"
+                            : nullptr;
                 TDateTimePicker* picker = OpenInDateEntry();
                 ASSERT_NE(picker, nullptr);
                 pal::ClearShownMessageBoxes();
@@ -933,13 +988,13 @@ TEST_P(DueDateTableSessionTest, DatesAndTimesTypedInTheLocaleAreStoredAsTyped)
                     ASSERT_TRUE(Pump([&] { return !picker->Visible(); }));
                 }
                 else
-                    TypeAndEnter(picker, entry.typed, picture ? "picker-pm-time" : "");
+                    TypeAndEnter(picker, entry.typed, picture ? picture : "");
                 ASSERT_TRUE(ModalsDone());
                 const auto& boxes = pal::ShownMessageBoxes();
                 ASSERT_EQ(boxes.size(), entry.stored ? 0u : 1u);
                 if (!boxes.empty())
                 {
-                    EXPECT_EQ(boxes[0].text, refusal[entry.time]);
+                    EXPECT_EQ(boxes[0].text, refusal[entry.told]);
                 }
                 EXPECT_EQ(SavedDueDate(titles[topic]), stored);
             }

@@ -283,7 +283,7 @@ TEST_F(TopicsOpenEditorsTest, AProjectOpenedUnderAnOpenEditorKeepsItsTopics)
     EXPECT_EQ(TopicAt(0)->ModifiedDate.Val, 0);
 }
 
-TEST_F(TopicsOpenEditorsTest, TheDueDateChangesWhenAnotherDateIsPickedOrAnEmptyOneIsConfirmed)
+TEST_F(TopicsOpenEditorsTest, TheDueDateChangesWhenAnotherDateIsPickedAndEnterAloneKeepsIt)
 {
     // Unset, a whole day, a day with its time of day.
     for (double due : {0.0, 46000.0, 46000.25})
@@ -308,13 +308,13 @@ TEST_F(TopicsOpenEditorsTest, TheDueDateChangesWhenAnotherDateIsPickedOrAnEmptyO
         input.Press(VK_ESCAPE);
         EXPECT_EQ(topic->DueDate.Val, due);
         EXPECT_EQ(topic->ModifiedDate.Val, 0) << "no edit";
-        // Enter confirms the date shown: an empty due date becomes today, a set one stays.
+        // Enter without typing keeps the due date, an empty one too (today is only shown).
         ClickCell(Grid(u"gridInfo"), 1, 6);
         ClickCell(Grid(u"gridInfo"), 3, 6, true);
         ASSERT_TRUE(picker->Visible());
         input.Press(VK_RETURN);
-        EXPECT_EQ(topic->DueDate.Val, due != 0 ? due : today);
-        EXPECT_EQ(topic->ModifiedDate.Val != 0, due == 0) << "an edit only where the date was empty";
+        EXPECT_EQ(topic->DueDate.Val, due);
+        EXPECT_EQ(topic->ModifiedDate.Val, 0) << "no edit";
         // Another date keeps the time of day.
         ClickCell(Grid(u"gridInfo"), 1, 6);
         ClickCell(Grid(u"gridInfo"), 3, 6, true);
@@ -367,14 +367,16 @@ TEST_F(TopicsOpenEditorsTest, PastedLineEndsOfEveryKindBecomeBlanks)
         }
 }
 
-TEST_F(TopicsOpenEditorsTest, ATimeOfDayAloneShowsAsTheTime)
+// A time of day alone shows as the time, except in the due date's cell, whose text types back into
+// its picker: there its day shows too.
+TEST_F(TopicsOpenEditorsTest, ATimeOfDayAloneShowsAsTheTimeWhereItIsNotTypedBack)
 {
     Topic* topic = NewTopic(u"Times");
     topic->DueDate = TDateTime(0.25);
     topic->ModifiedDate = TDateTime(0.5);
     ASSERT_NE(OpenWindow(), nullptr);
     Select(topic);
-    EXPECT_EQ(InfoText(3, 6), TimeToStr(TDateTime(0.25)));
+    EXPECT_EQ(InfoText(3, 6), DateToStr(TDateTime(0.0)) + u" " + TimeToStr(TDateTime(0.25)));
     EXPECT_EQ(InfoText(3, 7), TimeToStr(TDateTime(0.5)));
     topic->DueDate = TDateTime(46000.0);
     topic->ModifiedDate = TDateTime(46000.5);

@@ -906,13 +906,131 @@ TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
     TDateTimePicker* picker = OpenDueDate();
     ASSERT_NE(picker, nullptr);
     input.Type(u"05/06/2027");
-    ASSERT_EQ(picker->Kind(), dtkTime);
-    EXPECT_EQ(picker->DisplayText().utf8(), "09:15:00 PM");
+    ASSERT_EQ(picker->Kind(), dtkDate) << "the date typed stays in view";
+    EXPECT_EQ(picker->DisplayText().utf8(), "05/06/2027");
     input.Press(VK_RIGHT);
-    input.Press(VK_LEFT);
+    ASSERT_EQ(picker->Kind(), dtkTime) << "the time follows the date's last field";
+    EXPECT_EQ(picker->DisplayText().utf8(), "09:15:00 PM");
+    EXPECT_EQ(picker->SelectedPart(), 0);
     input.Type(u"9");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDateTime(2027, 5, 6, 21, 0, 0, 0).Val);
+}
+
+// Entries by the editor's input driver, the picker opened by a double click or by F2 and left by
+// Enter or Tab: an empty due date opened and left without typing stays empty; 1899-12-30 at
+// midnight, which stands for no due date, is refused and said; entries with a field typed twice or
+// a number too many store nothing and say so; the cell's text typed back is the same due date (a
+// year of another century, the designators of fil_PH); a time without its separator before its
+// designator and full-width digits and separators are read as typed.
+TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
+{
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    const TDateTime none;
+    const TDateTime today = Date();
+    const TDateTime due = EncodeDateTime(2026, 11, 15, 9, 15, 0, 0);
+    const std::u16string todayTyped =
+        FormatDateTime(u"dd.mm.yyyy", today, TFormatSettings::Invariant()).u16();
+    const std::u16string noDate = u"The date typed does not exist; the due date was left as it was.";
+    const std::u16string noDueDate =
+        u"30 December 1899 at midnight stands for no due date and cannot be one; "
+        u"the due date was left as it was.";
+    struct Row
+    {
+        const char* locale;
+        TDateTime before;
+        bool f2;               // opened by F2, else by a double click
+        const char16_t* typed; // null: nothing typed; empty: the cell's text
+        UINT leaving;
+        TDateTime stored;
+        const std::u16string* told = nullptr;
+    } rows[] = {
+        {"pl_PL.UTF-8", none, true, nullptr, VK_RETURN, none},
+        {"pl_PL.UTF-8", none, false, nullptr, VK_RETURN, none},
+        {"pl_PL.UTF-8", none, true, nullptr, VK_TAB, none},
+        {"en_US.UTF-8", none, true, nullptr, VK_RETURN, none},
+        {"pl_PL.UTF-8", none, true, u"30.12.1899", VK_RETURN, none, &noDueDate},
+        {"pl_PL.UTF-8", due, true, u"30.12.1899 0:00", VK_RETURN, due, &noDueDate},
+        {"pl_PL.UTF-8", due, true, u"30.12.1899", VK_RETURN, EncodeDateTime(1899, 12, 30, 9, 15, 0, 0)},
+        {"pl_PL.UTF-8", none, true, u"24.12.2027", VK_RETURN, EncodeDate(2027, 12, 24)},
+        {"pl_PL.UTF-8", none, true, todayTyped.c_str(), VK_RETURN, today},
+        {"pl_PL.UTF-8", due, true, u"24.1.12.2027", VK_RETURN, due, &noDate},
+        {"pl_PL.UTF-8", due, true, u"24.12.27.2027", VK_RETURN, due, &noDate},
+        {"pl_PL.UTF-8", due, true, u"1.1.100", VK_RETURN, due, &noDate},
+        {"ja_JP.UTF-8", due, true, u"2027.03.10.2027", VK_RETURN, due, &noDate},
+        {"en_GB.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"nl_NL.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"fa_IR.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"es_ES.UTF-8", EncodeDateTime(2076, 6, 15, 10, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2076, 6, 15, 10, 30, 0, 0)},
+        {"fil_PH.UTF-8", EncodeDateTime(2027, 6, 15, 9, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2027, 6, 15, 9, 30, 0, 0)},
+        {"fil_PH.UTF-8", EncodeDateTime(2027, 6, 15, 21, 30, 0, 0), true, u"", VK_RETURN,
+         EncodeDateTime(2027, 6, 15, 21, 30, 0, 0)},
+        {"en_US.UTF-8", due, true, u"5/6/2027 930p", VK_RETURN, EncodeDateTime(2027, 5, 6, 21, 30, 0, 0)},
+        {"en_US.UTF-8", due, true,
+         u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10", VK_RETURN,
+         EncodeDateTime(2027, 5, 6, 9, 30, 0, 0)},
+        {"pl_PL.UTF-8", due, true, u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF10\uFF12\uFF17", VK_RETURN,
+         EncodeDateTime(2027, 12, 24, 9, 15, 0, 0)},
+        {"sv_SE.UTF-8", due, true, u"\uFF12\uFF10\uFF12\uFF17\uFF0D\uFF11\uFF12\uFF0D\uFF12\uFF14", VK_RETURN,
+         EncodeDateTime(2027, 12, 24, 9, 15, 0, 0)},
+    };
+    Topic* topic = NewTopic(u"Due");
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* info = Grid(u"gridInfo");
+    for (const Row& row : rows)
+    {
+        if (!testkit::LocaleOpens(row.locale)) continue;
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(row.locale));
+        topic->DueDate = row.before;
+        Select(topic);
+        // What the cell shows, typed back over another due date.
+        std::u16string typed = row.typed ? row.typed : u"";
+        if (row.typed && typed.empty())
+        {
+            typed = Probe<const char16_t* (*)(int32_t, int32_t)>("probe_info_text")(3, 6);
+            topic->DueDate = due;
+            Select(topic);
+        }
+        SCOPED_TRACE(std::string(row.locale) + " \"" + UnicodeString(typed).utf8() + "\" opened by " +
+                     (row.f2 ? "F2" : "a double click"));
+        pal::ClearShownMessageBoxes();
+        TDateTimePicker* picker = nullptr;
+        if (row.f2)
+        {
+            ClickCell(info, 1, 6);
+            ClickCell(info, 3, 6);
+            input.Press(VK_F2);
+            input.Pump();
+            picker = Control<TDateTimePicker>(u"editDueDate");
+            ASSERT_TRUE(picker->Visible()) << "F2 opens the picker";
+        }
+        else
+            picker = OpenDueDate();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->SelectedPart(), 0);
+        if (row.typed) input.Type(typed);
+        input.Press(row.leaving);
+        input.Pump();
+        EXPECT_FALSE(picker->Visible());
+        EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss", topic->DueDate, TFormatSettings::Invariant()).utf8(),
+                  FormatDateTime(u"yyyy-mm-dd hh:nn:ss", row.stored, TFormatSettings::Invariant()).utf8());
+        EXPECT_EQ(topic->DueDate.Val == 0, row.stored.Val == 0) << "no due date, or one";
+        const auto& boxes = pal::ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), row.told ? 1u : 0u);
+        if (row.told)
+        {
+            EXPECT_EQ(boxes[0].text, *row.told);
+        }
+    }
 }
 
 // Typed key by key, a date goes into its own fields; once it is whole, the time of day follows.
@@ -925,7 +1043,8 @@ TEST_F(DueDateEditorTest, ADateTypedKeyByKeyIsStoredAsTyped)
     input.Type(u"24.12.202");
     EXPECT_EQ(picker->Kind(), dtkDate) << "the date is not whole yet";
     input.Type(u"6");
-    EXPECT_EQ(picker->Kind(), dtkTime);
+    EXPECT_EQ(picker->Kind(), dtkDate) << "the date typed stays in view until the time is typed";
+    EXPECT_EQ(picker->DisplayText(), u"24.12.2026");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDate(2026, 12, 24).Val);
     EXPECT_NE(topic->ModifiedDate.Val, 0);
@@ -964,8 +1083,8 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
         {"pl_PL.UTF-8", u"29.02.2028", 20280229},
         {"pl_PL.UTF-8", u"31.12.2026", 20261231},
         {"pl_PL.UTF-8", u"31.02.2027", 0},
-        // 20.02.2007 ended by its separator, then 01 o'clock and a key that no field takes.
-        {"pl_PL.UTF-8", u"2027-01-04", 0, true},
+        // The date's separator after its year followed by more: no date.
+        {"pl_PL.UTF-8", u"2027-01-04", 0},
         {"pl_PL.UTF-8", u"24.12.2026 25:00", 0, true},
         {"C", u"1/1/2027", 20270101},
         {"C", u"1/4/2027", 20270104},
@@ -973,7 +1092,7 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
         {"C", u"2/29/2028", 20280229},
         {"C", u"12/31/2026", 20261231},
         {"C", u"2/31/2027", 0},
-        {"C", u"2027-01-04", 0, true},
+        {"C", u"2027-01-04", 0},
     };
     struct KeptSettings
     {

@@ -355,7 +355,8 @@ UnicodeString TDateTimePicker::PartText(int index) const
             const bool name = part.kind == DateTimePartKind::Month && part.letters > 2;
             if (!name || typed < 1 || typed > 12)
             {
-                const int width = part.kind == DateTimePartKind::Year          ? (digits > 2 ? 4 : 2)
+                // A year of three digits shows them: it makes no year, and "0100" would make one.
+                const int width = part.kind == DateTimePartKind::Year          ? std::max(digits, 2)
                                   : part.kind == DateTimePartKind::Millisecond ? (part.letters < 3 ? 1 : 3)
                                   : part.letters == 1                          ? 1
                                                                                : 2;
@@ -366,9 +367,9 @@ UnicodeString TDateTimePicker::PartText(int index) const
     std::u16string text;
     pal::DateTimeFormatPart p;
     p.kind = part.kind;
-    // A two-digit year shows all four where two would read back as another year.
-    p.letters = part.kind == DateTimePartKind::Year && !pal::ShowsAsTwoDigits(value.year, FormatSettings)
-                    ? 4
+    // The value shown types back as itself.
+    p.letters = part.kind == DateTimePartKind::Year
+                    ? pal::TypableYearLetters(part.letters, value.year, FormatSettings)
                     : part.letters;
     p.twelveHour = part.twelveHour;
     p.am = part.am.u16();
@@ -539,6 +540,12 @@ void TDateTimePicker::KeyDown(WORD& key, TShiftState shift)
         SetSelectedPart(m_part - 1);
         break;
     case VK_RIGHT:
+        // Past the date's last field the time of day follows, as typing goes on to it.
+        if (GoesOnToTime() && m_part == FieldCount() - 1)
+        {
+            SetKind(dtkTime);
+            break;
+        }
         SetSelectedPart(m_part + 1);
         break;
     case VK_HOME:
@@ -614,21 +621,26 @@ void TDateTimePicker::TakeBackKey()
 
 void TDateTimePicker::ReadTyped()
 {
+    using Verdict = pal::DateTimeEntry::Verdict;
     m_read = pal::ReadDateTimeEntry(m_typedKeys, m_entryFormat, m_entryFrom, m_entryStart, FormatSettings);
-    // A date with its time to follow shows the part the text has reached (or the one it refuses).
+    // A date with its time to follow keeps the date typed in view until a field of the time is typed
+    // (or the time refuses the entry).
     const bool both = !m_entryFormat.date.empty() && !m_entryFormat.time.empty();
     if (both)
     {
-        using Verdict = pal::DateTimeEntry::Verdict;
-        const bool time = m_read.verdict == Verdict::Value ? m_read.current >= m_entryDateFields
-                                                           : m_read.verdict == Verdict::NoTime;
+        bool time = m_read.verdict == Verdict::NoTime;
+        if (m_read.verdict == Verdict::Value)
+            for (size_t i = static_cast<size_t>(m_entryDateFields); i < m_read.typed.size(); ++i)
+                time = time || m_read.typed[i] >= 0;
         ShowKind(time ? dtkTime : dtkDate);
     }
     const int field = m_read.current - (both && m_kind == dtkTime ? m_entryDateFields : 0);
     m_part = std::clamp(field, 0, std::max(FieldCount() - 1, 0));
-    if (m_read.verdict == pal::DateTimeEntry::Verdict::Value && m_read.value.Val != m_value.Val)
+    // What makes no value leaves the value the entry started with: nobody takes a half-read one.
+    const TDateTime value = m_read.verdict == Verdict::Value ? m_read.value : m_entryStart;
+    if (value.Val != m_value.Val)
     {
-        ShowValue(m_read.value);
+        ShowValue(value);
         Change();
     }
     Invalidate();
@@ -778,7 +790,24 @@ int TDateTimePicker::FullTextWidth()
     constexpr int kEdges = 2 * 2, kSpare = 2; // the sunken edge on both sides, a gap before the button
     TBitmap measure(1, 1);
     measure.Canvas()->Font()->Assign(Font());
-    return kEdges + TextLeft() + measure.Canvas()->TextWidth(DisplayText()) + kSpare + ButtonWidth();
+    // A year shows four digits where two would read as another one: the value typed next may need them.
+    UnicodeString widest;
+    const pal::DateTimeFields value = pal::DecodeDateTimeFields(m_value);
+    for (int i = 0; i < PartCount(); ++i)
+    {
+        if (m_parts[i].kind != DateTimePartKind::Year)
+        {
+            widest += PartText(i);
+            continue;
+        }
+        pal::DateTimeFormatPart year;
+        year.kind = DateTimePartKind::Year;
+        year.letters = 4;
+        std::u16string digits;
+        pal::AppendDateTimePart(digits, year, value, FormatSettings);
+        widest += UnicodeString(digits);
+    }
+    return kEdges + TextLeft() + measure.Canvas()->TextWidth(widest) + kSpare + ButtonWidth();
 }
 
 int TDateTimePicker::ButtonWidth() const

@@ -49,8 +49,8 @@ public:
     void SetDateMode(TDTDateMode value);
     // A check box before the value; unchecked, the value is shown grey and cannot be changed
     // (Space or a click toggles it, choosing a day in the calendar checks it).
-    // The width that shows the whole value beside the button, in the control's font (our own
-    // addition, for pickers placed over a grid cell).
+    // The width that shows the whole value beside the button, in the control's font, its year with
+    // four digits (our own addition, for pickers placed over a grid cell).
     int FullTextWidth();
     bool ShowCheckbox() const { return m_showCheckbox; }
     void SetShowCheckbox(bool value);
@@ -65,16 +65,18 @@ public:
     int PartCount() const { return static_cast<int>(m_parts.size()); }
     // Typing goes on from the date to the time of day (our own addition, for an editor of both in
     // one field, under the format settings' formats): what is typed is read as a date with its
-    // time to follow, and the picker shows the time's fields once the text reaches them; a date
-    // picked in the calendar goes on with the time too. A time typed alone keeps the date shown.
+    // time to follow, the date typed shown until a field of the time is typed, then the time's
+    // fields; Right past the date's last field goes on to the time, and a date picked in the
+    // calendar goes on with it too. A time typed alone keeps the date shown.
     bool TimeAfterDate() const { return m_timeAfterDate; }
     void SetTimeAfterDate(bool value) { m_timeAfterDate = value; }
     // What was typed since the user last chose a field makes no value (our own addition, for an
     // editor that then keeps its old value and says so; it reads this in OnExit). The keys typed
     // are one text, read whole on every key by the reader of the format that shows the value
     // (pal::ReadDateTimeEntry): the fields show what it would store, or the numbers as typed
-    // where it makes none; leaving the picker shows the value again. Backspace takes back the
-    // last key.
+    // where it makes none, the value then being the one the entry started with (so a caller that
+    // does not ask this never takes a half-read value); leaving the picker shows the value again.
+    // Backspace takes back the last key.
     bool TypedValueInvalid() const;
     // Whether what makes no value is the time of day (else the date).
     bool TypedTimeInvalid() const;

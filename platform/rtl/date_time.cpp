@@ -525,20 +525,50 @@ UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value)
     return FormatDateTime(format, value, FormatSettings);
 }
 
-UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value, const TFormatSettings& settings)
+namespace
+{
+
+// The text of a value under a format; `typable`: with the years that read back (TypableYearLetters).
+UnicodeString FormatFields(const UnicodeString& format, TDateTime value, const TFormatSettings& settings,
+                           bool typable)
 {
     const pal::DateTimeFields fields = pal::DecodeDateTimeFields(value);
     const bool timeOfDay = fields.hour || fields.minute || fields.second;
     std::u16string out;
-    pal::ReadDateTimeFormat(format.IsEmpty() ? std::u16string_view(u"C") : std::u16string_view(format.u16()),
-                            settings,
-                            [&](const pal::DateTimeFormatPart& part)
-                            {
-                                if (!part.onlyWithTime || timeOfDay)
-                                    pal::AppendDateTimePart(out, part, fields, settings);
-                            });
+    pal::ReadDateTimeFormat(
+        format.IsEmpty() ? std::u16string_view(u"C") : std::u16string_view(format.u16()), settings,
+        [&](pal::DateTimeFormatPart part)
+        {
+            if (part.onlyWithTime && !timeOfDay) return;
+            if (typable && part.kind == pal::DateTimePartKind::Year)
+                part.letters = pal::TypableYearLetters(part.letters, fields.year, settings);
+            pal::AppendDateTimePart(out, part, fields, settings);
+        });
     return out;
 }
+
+} // namespace
+
+UnicodeString FormatDateTime(const UnicodeString& format, TDateTime value, const TFormatSettings& settings)
+{
+    return FormatFields(format, value, settings, false);
+}
+
+namespace pal
+{
+
+int TypableYearLetters(int letters, unsigned year, const TFormatSettings& settings)
+{
+    return letters <= 2 && !ShowsAsTwoDigits(year, settings) ? 4 : letters;
+}
+
+UnicodeString FormatTypableDateTime(const UnicodeString& format, TDateTime value,
+                                    const TFormatSettings& settings)
+{
+    return FormatFields(format, value, settings, true);
+}
+
+} // namespace pal
 
 UnicodeString DateToStr(TDateTime date)
 {

@@ -132,4 +132,10 @@ void SplitDateTime(double value, long long& day, long long& msOfDay);
 unsigned short WindowedYear(unsigned twoDigits, const TFormatSettings& settings);
 // Whether a year shown with two digits reads back as the same year.
 bool ShowsAsTwoDigits(unsigned year, const TFormatSettings& settings);
+// The letters a year of the format shows where the user may type the text back: all four digits
+// where two would read back as another year.
+int TypableYearLetters(int letters, unsigned year, const TFormatSettings& settings);
+// FormatDateTime's text with such years: the text types back as the same value.
+UnicodeString FormatTypableDateTime(const UnicodeString& format, TDateTime value,
+                                    const TFormatSettings& settings);
 } // namespace pal

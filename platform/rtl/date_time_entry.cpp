@@ -64,6 +64,13 @@ int DigitValue(char16_t c)
     return -1;
 }
 
+// A full-width form (digits, letters, separators, the ideographic blank) as its ASCII one.
+char16_t Narrow(char16_t c)
+{
+    if (c >= u'\uFF01' && c <= u'\uFF5E') return static_cast<char16_t>(c - 0xFEE0);
+    return c == u'\u3000' ? u' ' : c;
+}
+
 // Blanks, and the marks of writing direction that locales put into their formats.
 bool IsBlank(char16_t c)
 {
@@ -86,7 +93,7 @@ std::u16string Folded(std::u16string_view text)
 {
     std::u16string out;
     for (const char16_t c : text)
-        if (!IsBlank(c)) out += towlower(c);
+        if (!IsBlank(c)) out += towlower(Narrow(c));
     return out;
 }
 
@@ -165,8 +172,10 @@ class EntryReader
 public:
     EntryReader(std::u16string_view text, const DateTimeEntryFormat& format, int fromField, TDateTime shown,
                 const TFormatSettings& settings)
-        : m_text(text), m_parts(ReadParts(format, settings)), m_shown(shown), m_fs(settings)
+        : m_narrowed(text), m_parts(ReadParts(format, settings)), m_shown(shown), m_fs(settings)
     {
+        std::transform(m_narrowed.begin(), m_narrowed.end(), m_narrowed.begin(), Narrow);
+        m_text = m_narrowed;
         for (size_t i = 0; i < m_parts.size(); ++i)
             if (IsField(m_parts[i].kind)) m_fields.push_back(i);
         m_entry.typed.assign(m_fields.size(), -1);
@@ -191,18 +200,19 @@ public:
             if (end == m_text.size())
             {
                 if (!gap.empty()) lastOpen = false;
-                ReadGap(gap, atStart);
+                ReadGap(gap, atStart, true);
                 break;
             }
             size_t numberEnd = end;
             while (numberEnd < m_text.size() && DigitValue(m_text[numberEnd]) >= 0)
                 ++numberEnd;
-            ReadGap(gap, atStart);
+            ReadGap(gap, atStart, false);
             if (m_failed) break;
-            // A number of an hour's digits followed by the time separator or a designator, after a
-            // blank or at the start, starts the time that follows a date.
+            // A number of an hour's digits followed by the time separator, or of a time's digits
+            // followed by a designator, after a blank or at the start, starts the time that follows
+            // a date.
             const bool blankBefore = atStart || (!gap.empty() && IsBlank(gap.back()));
-            if (blankBefore && InDate(m_next) && m_hasTime && numberEnd - end <= 2 && StartsTime(numberEnd))
+            if (blankBefore && InDate(m_next) && m_hasTime && StartsTime(numberEnd, numberEnd - end))
                 m_next = FirstTimeField();
             lastOpen = ReadNumber(m_text.substr(end, numberEnd - end));
             at = numberEnd;
@@ -239,21 +249,23 @@ private:
     }
 
     // Whether the text after a number goes on as a time does: with a time separator that is no
-    // date separator, or with a designator.
-    bool StartsTime(size_t from) const
+    // date separator after an hour's digits, or with a designator after a time's.
+    bool StartsTime(size_t from, size_t digits) const
     {
+        if (digits > 4) return false;
         size_t at = from;
         while (at < m_text.size() && IsBlank(m_text[at]))
             ++at;
         if (at == m_text.size()) return false;
         const char16_t c = m_text[at];
-        if ((c == u':' || c == m_fs.TimeSeparator) && !IsDateSeparator(c)) return true;
+        if ((c == u':' || c == m_fs.TimeSeparator) && !IsDateSeparator(c)) return digits <= 2;
         const size_t designator = FieldOfKind(DateTimePartKind::AmPm);
         if (designator == kNone || !IsWordChar(c)) return false;
         size_t end = at;
         while (end < m_text.size() && IsWordChar(m_text[end]))
             ++end;
-        return HalfOfDay(Folded(m_text.substr(at, end - at)), FieldPart(designator)) >= 0;
+        // A beginning of both designators ("N" of "N.U." and "N.H.") still starts one.
+        return HalfOfDay(Folded(m_text.substr(at, end - at)), FieldPart(designator)) != -1;
     }
 
     bool IsDateSeparator(char16_t c) const
@@ -292,16 +304,27 @@ private:
         return m_timeOnly || !InDate(std::min(m_next, m_fields.size() - 1));
     }
 
-    void Fail()
+    void Fail() { Fail(InTime()); }
+
+    void Fail(bool inTime)
     {
         m_failed = true;
-        m_failedInTime = InTime();
+        m_failedInTime = inTime;
+    }
+
+    // Whether the date's last field is typed and the time's first is next: only blanks, a "T" or
+    // the format's own text part them.
+    bool BetweenDateAndTime() const
+    {
+        return m_hasTime && !m_timeOnly && m_partTyped[0] && !m_partTyped[1] && m_next == FirstTimeField() &&
+               m_next < m_fields.size();
     }
 
     // The text between two numbers (or before the first, or after the last): blanks, the format's
     // own text, at most one separator, a weekday's name where the format has one, a month's name
-    // where its month is, the designator where the format puts it.
-    void ReadGap(std::u16string_view gap, bool atStart)
+    // where its month is, the designator where the format puts it. After the date's last field a
+    // separator of the date only ends the text: followed by a time it would make a fourth field.
+    void ReadGap(std::u16string_view gap, bool atStart, bool last)
     {
         bool weekDay = false;
         const std::u16string literal = LiteralBefore(m_next, weekDay);
@@ -337,11 +360,17 @@ private:
             }
             if (!IsWordChar(c))
             {
+                if (BetweenDateAndTime() && !(last && IsDateSeparator(c))) return Fail(false);
                 const bool time = InTime();
                 if (separatorTaken || atStart || !(time ? IsTimeSeparator(c) : IsDateSeparator(c)))
                     return Fail();
                 separatorTaken = true;
                 ++at;
+                continue;
+            }
+            if (const size_t length = ReadDesignatorText(gap.substr(at), last))
+            {
+                at += length;
                 continue;
             }
             size_t end = at;
@@ -356,6 +385,11 @@ private:
     // format puts it, a weekday's name where the format shows one.
     bool ReadWord(const std::u16string& word, bool weekDay)
     {
+        if (word == u"t" && BetweenDateAndTime() && !m_partedByT)
+        {
+            m_partedByT = true;
+            return true;
+        }
         if (m_next < m_fields.size() && IsMonthName(FieldPart(m_next)))
         {
             const int month = NameOf(word, m_fs.LongMonthNames, m_fs.ShortMonthNames, 12);
@@ -384,6 +418,50 @@ private:
             if (half == -2) return false;
         }
         return weekDay && NameOf(word, m_fs.LongDayNames, m_fs.ShortDayNames, 7) >= 0;
+    }
+
+    // A designator whose text has marks besides letters ("N.U."), typed as the field shows it
+    // (blanks aside), or, at the end of the text, the beginning of only one of the two. Answers the
+    // characters it took (0: none).
+    size_t ReadDesignatorText(std::u16string_view text, bool last)
+    {
+        const size_t designator = FieldOfKind(DateTimePartKind::AmPm);
+        if (designator == kNone || m_entry.typed[designator] >= 0 || !DesignatorMayStandAt(designator))
+            return 0;
+        const Part& part = FieldPart(designator);
+        const std::u16string halves[2] = {Folded(part.am), Folded(part.pm)};
+        const auto marked = [](const std::u16string& half)
+        { return !half.empty() && !std::all_of(half.begin(), half.end(), IsWordChar); };
+        if (!marked(halves[0]) && !marked(halves[1])) return 0;
+        std::u16string typed;
+        int begun = 0, half = -1;
+        size_t taken = 0;
+        for (size_t at = 0; at < text.size() && half < 0; ++at)
+        {
+            if (IsBlank(text[at])) continue;
+            typed += towlower(text[at]);
+            begun = 0;
+            for (int h = 0; h < 2; ++h)
+                if (StartsWith(halves[h], typed))
+                {
+                    begun |= 1 << h;
+                    if (halves[h] == typed) half = h, taken = at + 1;
+                }
+            if (!begun) return 0;
+        }
+        if (half < 0)
+        {
+            // The text ends within a designator: the one it begins, if only one.
+            if (!last || (begun != 1 && begun != 2)) return 0;
+            half = begun == 1 ? 0 : 1;
+            taken = text.size();
+        }
+        m_entry.typed[designator] = half;
+        m_entry.digits[designator] = 1;
+        const size_t hour = FieldOfKind(DateTimePartKind::Hour);
+        m_next = hour == kNone || designator > hour ? std::max(m_next, designator + 1)
+                                                    : std::max(m_next, FirstTimeField());
+        return taken;
     }
 
     // A designator stands where the format puts it: after the hour once the hour is typed, or
@@ -420,6 +498,7 @@ private:
         // date's first number or its last field.
         const bool onToTime = !inTime && m_hasTime && (!m_partTyped[0] || LastOfItsPart(m_next));
         if (m_partTyped[inTime] && !onToTime) return Refuse();
+        if (inTime && !m_partTyped[1] && digits.size() % 2 == 1) return ReadShortHour(digits);
         size_t at = 0;
         while (at < digits.size())
         {
@@ -438,6 +517,55 @@ private:
             at += taken;
             ++m_next;
         }
+        return false;
+    }
+
+    // The time's first number with an odd count of digits ("930"): its fields of two digits each,
+    // one of them typed with one. Read as an hour of one digit where that alone makes a time; where
+    // another field of one digit would too ("101": 1:01 or 10:01) the entry has no one reading.
+    bool ReadShortHour(std::u16string_view digits)
+    {
+        std::vector<size_t> fields;
+        for (size_t f = m_next; f < m_fields.size() && fields.size() * 2 < digits.size() + 1; ++f)
+        {
+            const DateTimePartKind kind = FieldPart(f).kind;
+            if (kind == DateTimePartKind::AmPm) continue;
+            if (kind != DateTimePartKind::Hour && kind != DateTimePartKind::Minute &&
+                kind != DateTimePartKind::Second)
+                return Refuse();
+            fields.push_back(f);
+        }
+        if (fields.size() * 2 != digits.size() + 1 || FieldPart(fields[0]).kind != DateTimePartKind::Hour)
+            return Refuse();
+        const auto number = [&](size_t at, size_t count)
+        {
+            int value = 0;
+            for (size_t i = at; i < at + count; ++i)
+                value = value * 10 + DigitValue(digits[i]);
+            return value;
+        };
+        // Whether the fields read with the one typed short at `shortField` make a time.
+        const auto fits = [&](size_t shortField)
+        {
+            size_t at = 0;
+            for (size_t i = 0; i < fields.size(); ++i)
+            {
+                const size_t count = i == shortField ? 1 : 2;
+                if (number(at, count) > (i == 0 ? 23 : 59)) return false;
+                at += count;
+            }
+            return true;
+        };
+        for (size_t i = 1; i < fields.size(); ++i)
+            if (fits(i)) return Refuse();
+        if (!fits(0)) return Refuse();
+        size_t at = 0;
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            Assign(fields[i], digits.substr(at, i == 0 ? 1 : 2));
+            at += i == 0 ? 1 : 2;
+        }
+        m_next = fields.back() + 1;
         return false;
     }
 
@@ -474,9 +602,17 @@ private:
         return m_entry;
     }
 
+    // The field of a kind that was typed (a format may show a kind twice), else the first.
+    size_t TypedField(DateTimePartKind kind) const
+    {
+        for (size_t f = 0; f < m_fields.size(); ++f)
+            if (FieldPart(f).kind == kind && m_entry.typed[f] >= 0) return f;
+        return FieldOfKind(kind);
+    }
+
     int Typed(DateTimePartKind kind) const
     {
-        const size_t field = FieldOfKind(kind);
+        const size_t field = TypedField(kind);
         return field == kNone ? -1 : m_entry.typed[field];
     }
 
@@ -487,7 +623,14 @@ private:
         int time[4] = {shown.hour, shown.minute, shown.second, shown.millisecond};
         const auto refuse = [this](bool inTime)
         { m_entry.verdict = inTime ? DateTimeEntry::Verdict::NoTime : DateTimeEntry::Verdict::NoDate; };
-        if (const size_t field = FieldOfKind(DateTimePartKind::Year);
+        // A kind of field shown twice takes one number for both.
+        for (size_t f = 0; f < m_fields.size(); ++f)
+            for (size_t g = f + 1; g < m_fields.size(); ++g)
+                if (FieldPart(f).kind == FieldPart(g).kind && m_entry.typed[f] >= 0 &&
+                    m_entry.typed[g] >= 0 &&
+                    (m_entry.typed[f] != m_entry.typed[g] || m_entry.digits[f] != m_entry.digits[g]))
+                    return refuse(FieldPart(g).inTime);
+        if (const size_t field = TypedField(DateTimePartKind::Year);
             field != kNone && m_entry.typed[field] >= 0)
         {
             const int digits = m_entry.digits[field];
@@ -525,7 +668,7 @@ private:
     bool ReadHour(int& hour, int shownHour) const
     {
         const int half = Typed(DateTimePartKind::AmPm), typed = Typed(DateTimePartKind::Hour);
-        const size_t field = FieldOfKind(DateTimePartKind::Hour);
+        const size_t field = TypedField(DateTimePartKind::Hour);
         if (typed < 0)
         {
             if (half >= 0) hour = hour % 12 + 12 * half;
@@ -542,7 +685,8 @@ private:
         return true;
     }
 
-    std::u16string_view m_text;
+    std::u16string m_narrowed;
+    std::u16string_view m_text; // the text typed, full-width forms narrowed
     std::vector<Part> m_parts;
     std::vector<size_t> m_fields; // the parts that are fields
     TDateTime m_shown;
@@ -551,6 +695,7 @@ private:
     size_t m_next = 0;
     bool m_timeOnly = false, m_hasTime = false;
     bool m_failed = false, m_failedInTime = false;
+    bool m_partedByT = false;
     // Whether a number went into the date, into the time.
     bool m_partTyped[2] = {false, false};
 };

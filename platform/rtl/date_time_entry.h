@@ -1,9 +1,11 @@
 #pragma once
 // What a user typed into a date or a time, read whole under the format that shows the value: the
 // numbers in the order of the format's fields, each whole, with the format's own text, the
-// locale's separators, ". / -" or blanks between them; month names where the format has one,
-// weekday names skipped, the AM/PM designator where the format puts it. A number that does not
-// fit its field refuses the entry: no digit ever moves on into another field.
+// locale's separators, ". / -" or blanks between them (between a date and its time blanks, a "T"
+// or the format's own text: a separator after the date's last field only ends the text); month names where
+// the format has one, weekday names skipped, the AM/PM designator where the format puts it; full-width forms
+// read as the ASCII ones. A number that does not fit its field refuses the entry: no digit ever moves on into
+// another field.
 
 #include <string>
 #include <string_view>
@@ -56,8 +58,10 @@ struct DateTimeEntry
 // not typed keep the value shown, except that a time of day means nothing finer than its typed
 // fields (10:30 is 10:30:00). Hours of a 12-hour field: 0 and 13 to 23 are hours of the day; 1 to
 // 12 take the designator typed, else the half of the day shown when the hour is all that was
-// typed of the time, else the class library's reading (12 noon, 1 to 11 before it). Years of one
-// or two digits follow the century window, three digits make none.
+// typed of the time, else the class library's reading (12 noon, 1 to 11 before it). The time's
+// first number with an odd count of digits gives its hour one digit ("930") where no other field
+// of one digit makes a time too. Years of one or two digits follow the century window, three
+// digits make none. A kind of field the format shows twice takes one number.
 DateTimeEntry ReadDateTimeEntry(std::u16string_view text, const DateTimeEntryFormat& format, int fromField,
                                 TDateTime shown, const TFormatSettings& settings);
 

@@ -169,6 +169,7 @@ messagebox.unique_name_message=Ta nazwa jest już na liście.
 messagebox.long_name_message=Nazwa jest dłuższa niż 312 500 bajtów, najwięcej, ile może mieć zapisana wartość.
 messagebox.invalid_date_message=Wpisana data nie istnieje; termin pozostał bez zmian.
 messagebox.invalid_time_message=Wpisana godzina nie istnieje; termin pozostał bez zmian.
+messagebox.no_due_date_message=30 grudnia 1899 o północy oznacza brak terminu i nie może być terminem; termin pozostał bez zmian.
 grid.noData=Brak danych
 document_reference=Odnośnik do dokumentu
 is_external=Dokument zewnętrzny

@@ -266,6 +266,7 @@ void ZM_editors_grid::setEditorValues()
             if (!TryStrToDate(text, date)) date = Date();
             picker->SetDate(date);
         }
+        picker->SetSelectedPart(0); // every opening starts at the first field
         picker->Font()->Assign(drawCanvas->Font());
     }
     else

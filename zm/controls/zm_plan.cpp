@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/date_time.h"
 #include "platform/rtl/dateutils.h"
 #include "zm/base/zm_localization.h"
 #include "zm/controls/zm_draw.h"
@@ -596,18 +597,26 @@ void TPlan::DrawRow(TCanvas* canvas, TRow* row)
     }
 }
 
+void TPlan::CellSetData(TCell& cell)
+{
+    if (OnCellSetData) OnCellSetData(this, cell);
+    // A date column's cell given a date and no text shows the date as it types back into its editor.
+    if (cell.column && cell.column->Editor == etDateTime && cell.text.IsEmpty() && cell.date.Val != 0)
+        cell.text = pal::FormatTypableDateTime(u"ddddd", cell.date, FormatSettings);
+}
+
 TCell TPlan::FilledCell(TRow* row, TColumn* column)
 {
     TCell cell(row, column);
     cell.Init(column, column && column->Editor != etNone ? kWhite
                                                          : m_colorsObject->get_colors(ZM_Colors::Background));
-    if (OnCellSetData) OnCellSetData(this, cell);
+    CellSetData(cell);
     return cell;
 }
 
 void TPlan::DrawCell(TCanvas* canvas, TCell& cell)
 {
-    if (OnCellSetData) OnCellSetData(this, cell);
+    CellSetData(cell);
     HDC dc = canvas->Handle();
     TRect r = cell.rect;
     TColor background = cell.color;

@@ -152,6 +152,7 @@ public:
     // ---- Popups, editors, hints, timer
     void Popup(TPopupEnum popup, int x, int y, bool invalidate);
     void ShowEditor(TRow* row, TColumn* column, WideChar key);
+    // Accepted, a date typed that makes none closes the editor storing nothing, and says so.
     void HideEditor(bool accept);
     TWinControl* ActiveEditor() const { return m_activeEditor; }
     void ActivateHint(TColumn* column, TRow* row);
@@ -254,6 +255,9 @@ private:
     void editorKeyDown(TObject* sender, WORD& key, TShiftState shift);
     void editorKeyPress(TObject* sender, WideChar& key);
     void dateCloseUp(TObject* sender);
+    void TellDateRefused();
+    // The cell's data from OnCellSetData, with the text of a date given without one.
+    void CellSetData(TCell& cell);
     TCell FilledCell(TRow* row, TColumn* column);
 
     std::unique_ptr<ZM_Colors> m_colorsObject;

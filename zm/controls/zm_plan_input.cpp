@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "zm/base/zm_localization.h"
 #include "zm/base/zm_wide_helpers.h"
+#include "zm/controls/messagedialog.h"
 #include "zm/controls/zm_draw.h"
 #include "zm/controls/zm_input_helpers.h"
 #include "zm/controls/zm_plan.h"
@@ -796,8 +798,11 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
             m_datePicker->OnCloseUp = TNotifyEvent(this, &TPlan::dateCloseUp);
             wantTab(m_datePicker);
         }
-        m_editorValue.date = StrToDateDef(cell.text, Date());
-        m_datePicker->SetDate(m_editorValue.date);
+        // Every opening starts at the first field (the format read again), handed the cell's date
+        // (today where it has none), never its text.
+        m_editorValue.date = cell.date.Val != 0 ? TDateTime(std::trunc(cell.date.Val)) : Date();
+        m_datePicker->SetKind(dtkDate);
+        m_datePicker->SetDateTime(m_editorValue.date);
         editor = m_datePicker;
         break;
     case etBool:
@@ -825,6 +830,9 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, WideChar key)
 void TPlan::HideEditor(bool accept)
 {
     if (!m_activeEditor || !m_activeEditor->Visible()) return;
+    // A date typed that makes none stores nothing: the editor closes and the user is told.
+    const bool refused = accept && m_activeEditor == m_datePicker && m_datePicker->TypedValueInvalid();
+    if (refused) accept = false;
     TEditorValue v(m_selectedColumn ? m_selectedColumn->Editor : m_editorValue.type);
     if (accept)
     {
@@ -854,6 +862,16 @@ void TPlan::HideEditor(bool accept)
     m_activeEditor = nullptr;
     if (CanFocus()) SetFocus();
     editor->SetVisible(false);
+    if (refused) TellDateRefused();
+}
+
+void TPlan::TellDateRefused()
+{
+    static constexpr const char16_t* kText = u"Wpisana data nie istnieje; wartość pozostała bez zmian.";
+    const char16_t* text = GetLocalizationText("editor.invalid_date", kText);
+    const char16_t* caption = GetLocalizationText(TextId::warning_error);
+    MessageBoxZM(text ? text : kText, caption ? caption : GetBuiltInText(TextId::warning_error),
+                 MB_OK | MB_ICONWARNING);
 }
 
 void TPlan::editorKeyDown(TObject*, WORD& key, TShiftState)

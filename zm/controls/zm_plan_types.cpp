@@ -87,6 +87,7 @@ void TCell::Init(TColumn* next, TColor background)
     format = 0;
     column = next;
     text = UnicodeString();
+    date = TDateTime();
     flags = cfDefault;
     fontStyle = TFontStyles();
     if (next)

@@ -117,8 +117,9 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     input.Type(u"31");
     EXPECT_EQ(picker->DisplayText(), u"31.11.1999") << "a day beyond the month shows as typed";
     EXPECT_TRUE(picker->TypedValueInvalid());
-    EXPECT_EQ(picker->DateTime().Val, ComposeDateTime(EncodeDate(1999, 11, 3), EncodeTime(13, 45, 0, 0)).Val)
-        << "the value typed whole last: its first digit";
+    const TDateTime before = ComposeDateTime(EncodeDate(1999, 11, 7), EncodeTime(13, 45, 0, 0));
+    EXPECT_EQ(picker->DateTime().Val, before.Val)
+        << "the value the entry started with, never its first digit";
     Snapshot(form, u"date_picker_typed_no_date");
     input.Type(u"12");
     EXPECT_EQ(picker->DisplayText(), u"31.12.1999") << "and waits for its month";
@@ -126,15 +127,16 @@ TEST_F(DatePickerTest, TypedDigitsFillAFieldAndMoveToTheNext)
     input.Type(u"x");
     EXPECT_EQ(picker->DisplayText(), u"31.12.1999");
     EXPECT_TRUE(picker->TypedValueInvalid()) << "a key that no field takes";
+    EXPECT_EQ(picker->DateTime().Val, before.Val) << "the value read before the key is let go";
     Snapshot(form, u"date_picker_typed");
-    // Left with what makes no date, the fields show the value again: the last one typed whole.
+    // Left with what makes no date, the fields show the value again: the one the entry started with.
     input.Press(VK_HOME);
     input.Type(u"30.02");
     EXPECT_EQ(picker->DisplayText(), u"30.02.1999");
     auto* other = Add<TEdit>(form, 10, 60, 80, 21);
     other->SetFocus();
     input.Pump();
-    EXPECT_EQ(picker->DisplayText(), u"30.12.1999");
+    EXPECT_EQ(picker->DisplayText(), u"07.11.1999");
     EXPECT_FALSE(picker->TypedValueInvalid());
 }
 
@@ -159,7 +161,9 @@ TEST_F(DatePickerTest, DatesTypedInTheLocalesOrderAreReadAsTyped)
         {u"pl_PL", u"1/1/27", u"01.01.2027", 20270101},
         {u"pl_PL", u"31.02.2027", u"31.02.2027", 0},
         {u"pl_PL", u"7.13.2027", u"07.13.2027", 0},
-        {u"pl_PL", u"1.1.202", u"01.01.0202", 0},
+        {u"pl_PL", u"1.1.202", u"01.01.202", 0},
+        {u"pl_PL", u"1.1.100", u"01.01.100", 0},
+        {u"pl_PL", u"1.1.0100", u"01.01.0100", 1000101},
         {u"pl_PL", u"2027-01-04", u"20.27.01", 0},
         {u"C", u"1/1/2027", u"01/01/2027", 20270101},
         {u"C", u"1/4/2027", u"01/04/2027", 20270104},
@@ -471,8 +475,8 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
         {"pl_PL.UTF-8", u"24.12.26 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
         {"pl_PL.UTF-8", u"01.01.2020 10:30", "2020-01-01 10:30:00", dtkDate, "2020-01-01 00:00:00"},
-        {"pl_PL.UTF-8", u"24.12.26. 10:30", "2026-12-24 10:30:00"},
-        {"pl_PL.UTF-8", u"24.12.2026. 10:30", "2026-12-24 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.26. 10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026. 10:30", nullptr},
         {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
         {"pl_PL.UTF-8", u"24.12.2026 10:30:0012", nullptr, dtkTime},
@@ -513,7 +517,81 @@ TEST_F(DatePickerTest, DatesAndTimesTypedInOneEntryAreStoredAsTyped)
         if (c.stored)
             EXPECT_EQ(Iso(picker->DateTime()), c.stored);
         else
+        {
             EXPECT_EQ(picker->Kind(), c.refusedIn) << "refused in the part typed";
+            EXPECT_EQ(Iso(picker->DateTime()), c.shown) << "a refused entry leaves the value before it";
+        }
+    }
+}
+
+// Key by key, a date with its time to follow shows what Enter would store: the fields of the kind
+// shown are the value's, a year with four digits where two would read as another one; the date
+// typed stays in view until a field of the time is typed, and what makes no value leaves the value
+// the entry started with, whatever was read before.
+TEST_F(DatePickerTest, WhileTypingTheFieldShowsWhatEnterWouldStore)
+{
+    struct Case
+    {
+        const char* locale;
+        const char16_t* date;  // typed key by key; the time follows after a blank
+        const char* dateShown; // once the date is typed
+        const char16_t* time;
+        const char* stored; // null: refused
+        const char* picture = nullptr;
+    } cases[] = {
+        {"de_DE.UTF-8", u"24.12.2027", "24.12.2027", u"9:05", "2027-12-24 09:05:00",
+         "date_picker_de_year_typed"},
+        {"sv_SE.UTF-8", u"2027-12-24", "2027-12-24", u"9:05", "2027-12-24 09:05:00"},
+        {"pl_PL.UTF-8", u"24.12.2027", "24.12.2027", u"23:59", "2027-12-24 23:59:00"},
+        {"en_GB.UTF-8", u"15/06/2176", "15/06/2176", u"10:30", "2176-06-15 10:30:00"},
+        {"en_US.UTF-8", u"5/6/2027", "05/06/2027", u"9:30 PM", "2027-05-06 21:30:00"},
+        {"pl_PL.UTF-8", u"1.1.100", "01.01.100", u"", nullptr},
+        {"pl_PL.UTF-8", u"31.02.2027", "31.02.2027", u"10:30", nullptr},
+    };
+    const TDateTime start = EncodeDateTime(2026, 11, 15, 8, 15, 27, 0);
+    picker->SetTimeAfterDate(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.locale) + " " + UnicodeString(c.date).utf8() + " " +
+                     UnicodeString(c.time).utf8());
+        pal::AssignDateTimeSettings(FormatSettings, UserSettingsOf(c.locale));
+        picker->SetKind(dtkDate);
+        picker->SetDateTime(start);
+        const auto showsTheValue = [&](const std::u16string& typed)
+        {
+            SCOPED_TRACE(UnicodeString(typed).utf8());
+            if (picker->TypedValueInvalid())
+            {
+                EXPECT_EQ(picker->DateTime().Val, start.Val);
+                return;
+            }
+            const UnicodeString format =
+                picker->Kind() == dtkDate ? FormatSettings.ShortDateFormat : FormatSettings.LongTimeFormat;
+            EXPECT_EQ(picker->DisplayText().utf8(),
+                      pal::FormatTypableDateTime(format, picker->DateTime(), FormatSettings).utf8());
+        };
+        std::u16string typed;
+        for (const char16_t key : std::u16string_view(c.date))
+        {
+            typed += key;
+            input.Type(std::u16string(1, key));
+            showsTheValue(typed);
+        }
+        EXPECT_EQ(picker->Kind(), dtkDate) << "the date typed stays in view";
+        EXPECT_EQ(picker->DisplayText().utf8(), c.dateShown);
+        if (c.picture) Snapshot(form, UnicodeString(c.picture));
+        if (*c.time) input.Type(u" ");
+        EXPECT_EQ(picker->Kind(), dtkDate) << "until a field of the time is typed";
+        for (const char16_t key : std::u16string_view(c.time))
+        {
+            typed += key;
+            input.Type(std::u16string(1, key));
+            if (picker->TypedValueInvalid()) continue;
+            EXPECT_EQ(picker->Kind(), dtkTime);
+            showsTheValue(typed);
+        }
+        EXPECT_EQ(picker->TypedValueInvalid(), c.stored == nullptr);
+        EXPECT_EQ(Iso(picker->DateTime()), c.stored ? c.stored : Iso(start));
     }
 }
 

@@ -80,6 +80,8 @@ TEST(DateTimeEntryTest, ANumberThatDoesNotFitItsFieldRefusesTheEntry)
         {"en_US.UTF-8", u"5/6/2027 0:30 PM", nullptr, Verdict::NoTime},
         {"en_US.UTF-8", u"5/6/2027 9:30 XM", nullptr, Verdict::NoTime},
         {"sw_KE.UTF-8", u"10/03/2027 10:30:00 a", nullptr, Verdict::NoTime},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.", nullptr, Verdict::NoTime},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.X.", nullptr, Verdict::NoTime},
     };
     CheckRows(rows, std::size(rows));
 }
@@ -97,7 +99,6 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"pl_PL.UTF-8", u"1.1.27 9:15", "2027-01-01 09:15:00"},
         {"pl_PL.UTF-8", u"24.12 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"10:30", "2026-11-15 10:30:00"},
-        {"pl_PL.UTF-8", u"24.12.26. 10:30", "2026-12-24 10:30:00"},
         {"pl_PL.UTF-8", u"24-12-2026 10.30", "2026-12-24 10:30:00"},
         {"en_US.UTF-8", u"5/6/2027 21:30", "2027-05-06 21:30:00"},
         {"en_US.UTF-8", u"5/6/2027 9:30 PM", "2027-05-06 21:30:00"},
@@ -130,6 +131,71 @@ TEST(DateTimeEntryTest, EachLocaleTypesItsOwnOrderAndText)
         {"hu_HU.UTF-8", u"2027-03-10 10:30", "2027-03-10 10:30:00"},
         {"nl_NL.UTF-8", u"10-03-27 10:30", "2027-03-10 10:30:00"},
         {"fa_IR.UTF-8", u"\u06F2\u06F7/\u06F0\u06F3/\u06F1\u06F0", "2027-03-10 08:15:27"},
+        // Full-width digits, separators and letters as the ASCII ones.
+        {"ja_JP.UTF-8",
+         u"\uFF12\uFF10\uFF12\uFF17\uFF0F\uFF10\uFF13\uFF0F\uFF11\uFF10\u3000\uFF11\uFF10\uFF1A\uFF13\uFF10",
+         "2027-03-10 10:30:00"},
+        {"pl_PL.UTF-8",
+         u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF10\uFF12\uFF16 \uFF11\uFF10\uFF1A\uFF13\uFF10",
+         "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"\uFF12\uFF10\uFF12\uFF16\uFF0D\uFF11\uFF12\uFF0D\uFF12\uFF14",
+         "2026-12-24 08:15:27"},
+        {"en_US.UTF-8",
+         u"\uFF15\uFF0F\uFF16\uFF0F\uFF12\uFF10\uFF12\uFF17 \uFF19\uFF1A\uFF13\uFF10 \uFF30\uFF2D",
+         "2027-05-06 21:30:00"},
+        // Designators with full stops, typed as shown, blanks aside, or the beginning of one.
+        {"fil_PH.UTF-8", u"03/10/27 10:30:00 N.U.", "2027-03-10 10:30:00"},
+        {"fil_PH.UTF-8", u"03/10/27 10:30:00 N.H.", "2027-03-10 22:30:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 n.h.", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N. H.", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"3/10/27 9:05 N.H", "2027-03-10 21:05:00"},
+        {"fil_PH.UTF-8", u"9:05 N.H.", "2026-11-15 21:05:00"},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+// The date and its time are parted by blanks, a "T" or the format's own text: a separator of the
+// date after the date's last field only ends the text, it never starts a time. A number that could
+// be read into the fields in two ways refuses the entry.
+TEST(DateTimeEntryTest, AnEntryHasOneReadingOrNone)
+{
+    const Row rows[] = {
+        {"pl_PL.UTF-8", u"24.1.12.2027", nullptr},
+        {"pl_PL.UTF-8", u"24.12.27.2027", nullptr},
+        {"ja_JP.UTF-8", u"2027.03.10.2027", nullptr},
+        {"pl_PL.UTF-8", u"\uFF12\uFF14\uFF0E\uFF11\uFF12\uFF0E\uFF12\uFF17\uFF0E\uFF12\uFF10\uFF12\uFF17",
+         nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026.10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.26. 10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026:10:30", nullptr},
+        {"pl_PL.UTF-8", u"24.12.2026 .10:30", nullptr},
+        {"en_US.UTF-8", u"5/6/27/9:30p", nullptr},
+        {"sv_SE.UTF-8", u"2026-12-24TT10:30", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026.", "2026-12-24 08:15:27"},
+        {"pl_PL.UTF-8", u"24.12.26. ", "2026-12-24 08:15:27"},
+        {"pl_PL.UTF-8", u"24.12.2026\t10:30", "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"2026-12-24T10:30", "2026-12-24 10:30:00"},
+        {"sv_SE.UTF-8", u"2026-12-24 T 10:30", "2026-12-24 10:30:00"},
+        {"ja_JP.UTF-8", u"2027年03月10日10時30分", "2027-03-10 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 10:30", "2026-12-24 10:30:00"},
+        // An hour of one digit before two-digit fields where no other field of one digit makes a
+        // time ("101" is 1:01 or 10:01).
+        {"en_US.UTF-8", u"5/6/2027 930p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 0930p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 9:30p", "2027-05-06 21:30:00"},
+        {"en_US.UTF-8", u"5/6/2027 930 AM", "2027-05-06 09:30:00"},
+        {"en_US.UTF-8", u"730p", "2026-11-15 19:30:00"},
+        {"en_US.UTF-8", u"1030 am", "2026-11-15 10:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 95959", "2026-12-24 09:59:59"},
+        {"pl_PL.UTF-8", u"24.12.2026 930", "2026-12-24 09:30:00"},
+        {"pl_PL.UTF-8", u"24.12.2026 101", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 230", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 12345", nullptr, Verdict::NoTime},
+        {"pl_PL.UTF-8", u"24.12.2026 09930", nullptr, Verdict::NoTime},
+        {"en_US.UTF-8", u"5/6/2027 130p", nullptr, Verdict::NoTime},
+        // A year of three digits makes none ("0100" is the year 100).
+        {"pl_PL.UTF-8", u"1.1.100", nullptr},
+        {"pl_PL.UTF-8", u"1.1.0100", "0100-01-01 08:15:27"},
     };
     CheckRows(rows, std::size(rows));
 }
@@ -155,6 +221,38 @@ TEST(DateTimeEntryTest, AnEntryFromAChosenFieldKeepsTheFieldsBeforeIt)
     {
         SCOPED_TRACE(UnicodeString(c.typed).utf8());
         const pal::DateTimeEntry entry = pal::ReadDateTimeEntry(c.typed, time, c.from, shown, settings);
+        ASSERT_EQ(entry.verdict, Verdict::Value);
+        EXPECT_EQ(Iso(entry.value), c.stored);
+    }
+}
+
+// A format may show a kind of field twice: both take one number, and a number typed into either
+// is the one stored.
+TEST(DateTimeEntryTest, AFieldShownTwiceTakesOneNumber)
+{
+    const TFormatSettings settings = TFormatSettings::Invariant();
+    const TDateTime shown = EncodeDateTime(2026, 11, 15, 8, 15, 27, 0);
+    struct Case
+    {
+        const char16_t *date, *time, *typed;
+        const char* stored; // null: refused
+    } cases[] = {
+        {u"yyyy (yyyy)", u"", u"2027 (2027)", "2027-11-15 08:15:27"},
+        {u"yyyy (yyyy)", u"", u"2027 (2026)", nullptr},
+        {u"yyyy (yyyy)", u"", u"27 (2027)", nullptr},
+        {u"dd/mm/yyyy hh:nn", u"hh:nn:ss", u"31/12/1999 23:59", "1999-12-31 23:59:00"},
+        {u"dd/mm/yyyy hh:nn", u"hh:nn:ss", u"31/12/1999 23:59 22:58", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.typed).utf8());
+        const pal::DateTimeEntry entry =
+            pal::ReadDateTimeEntry(c.typed, {c.date, c.time}, 0, shown, settings);
+        if (!c.stored)
+        {
+            EXPECT_NE(entry.verdict, Verdict::Value);
+            continue;
+        }
         ASSERT_EQ(entry.verdict, Verdict::Value);
         EXPECT_EQ(Iso(entry.value), c.stored);
     }

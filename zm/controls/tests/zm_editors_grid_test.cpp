@@ -689,6 +689,20 @@ TEST_F(EditorsGridTest, ADatePickerOverACell)
     EXPECT_FALSE(picker->Visible());
     EXPECT_EQ(texts[std::make_pair(3, 2)], DateToStr(Date()));
     EXPECT_EQ(Cursor(), std::make_pair(1, 3));
+    // Every opening starts at the first field, wherever the one before ended.
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        grid->SetCol(3);
+        grid->SetRow(1);
+        input.Press(VK_RETURN);
+        ASSERT_TRUE(picker->Visible());
+        EXPECT_EQ(picker->SelectedPart(), 0) << "opening " << opening;
+        input.Press(VK_RIGHT);
+        input.Press(VK_RIGHT);
+        EXPECT_EQ(picker->SelectedPart(), 2);
+        input.Press(VK_ESCAPE);
+        EXPECT_FALSE(picker->Visible());
+    }
 }
 
 // The calendar dropped from a date picker over a cell lies on the form, not in the grid: it moves

@@ -4,12 +4,21 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/controls/date_picker.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/user_locale.h"
+#include "platform/testkit/date_entries.h"
+#include "platform/testkit/locale_scope.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/registry.h"
 #include "zm/base/zm_localization.h"
+#include "zm/controls/messagedialog.h"
 #include "zm/controls/tests/plan_gui.h"
 #include "zm/controls/tests/recording_engine.h"
 #include "zm/controls/zm_draw.h"
@@ -325,7 +334,11 @@ TEST_F(PlanChart, DateColumnsAreEditedWithADatePicker)
     plan->OnCellSetData = [&](TObject* sender, ZM::TCell& cell)
     {
         cellData(sender, cell);
-        if (cell.column && cell.column->ID() == 1) cell.text = DateToStr(EncodeDate(2024, 3, 15));
+        if (cell.column && cell.column->ID() == 1)
+        {
+            cell.text = UnicodeString();
+            cell.date = EncodeDate(2024, 3, 15);
+        }
     };
     std::vector<double> dates;
     plan->OnEditorExit = [&](TObject*, ZM::TRow*, ZM::TColumn*, ZM::TEditorValue& v)
@@ -367,6 +380,198 @@ TEST_F(PlanChart, DateColumnsAreEditedWithADatePicker)
     Key(VK_ESCAPE);
     EXPECT_FALSE(plan->ActiveEditor());
     EXPECT_EQ(dates.size(), 2u);
+}
+
+// The date column of a plan: the chart's second column, edited by a date picker handed the cell's
+// date, which the chart also shows; what is stored is kept as the cell's date, and every message
+// box is answered and its text kept.
+class PlanDateColumn : public PlanChart
+{
+protected:
+    void SetUp() override
+    {
+        PlanChart::SetUp();
+        saved = FormatSettings;
+        BuildHouse();
+        plan->Columns()->getItem(1)->Editor = ZM::etDateTime;
+        auto cellData = plan->OnCellSetData;
+        plan->OnCellSetData = [this, cellData](TObject* sender, ZM::TCell& cell)
+        {
+            cellData(sender, cell);
+            if (cell.column && cell.column->ID() == 1)
+            {
+                cell.text = UnicodeString();
+                cell.date = cellDate;
+            }
+        };
+        plan->OnEditorExit = [this](TObject*, ZM::TRow*, ZM::TColumn*, ZM::TEditorValue& v)
+        {
+            stored.push_back(v.date);
+            cellDate = v.date;
+            return true;
+        };
+        script.OnForm(u"dlg_message",
+                      [this](TCustomForm* f)
+                      {
+                          auto* box = dynamic_cast<Tdlg_message*>(f);
+                          UnicodeString text;
+                          for (int i = 0; i < box->LineCount(); ++i)
+                              text += box->Line(i)->Caption();
+                          told.push_back(text.u16());
+                          box->SetModalResult(mrOk);
+                      });
+        Show();
+        Click(185, Y(1) + 12);
+    }
+    void TearDown() override
+    {
+        FormatSettings = saved;
+        PlanChart::TearDown();
+    }
+    // The picker opened on the selected date cell by Enter.
+    TDateTimePicker* Open()
+    {
+        Key(VK_RETURN);
+        return dynamic_cast<TDateTimePicker*>(plan->ActiveEditor());
+    }
+    // Types an entry over a date shown and ends it with Enter: the date stored (the one shown where
+    // nothing changed), or none when the user was told it makes none.
+    std::optional<TDateTime> TypeEntry(const std::u16string& text, TDateTime shown)
+    {
+        cellDate = shown;
+        stored.clear();
+        told.clear();
+        if (!Open()) return std::nullopt;
+        input.Type(text);
+        Key(VK_RETURN);
+        EXPECT_FALSE(plan->ActiveEditor()) << "Enter ends the edit";
+        if (!told.empty()) return std::nullopt;
+        return stored.empty() ? shown : stored.back();
+    }
+
+    TFormatSettings saved;
+    TDateTime cellDate = EncodeDate(2024, 3, 15);
+    std::vector<TDateTime> stored;
+    std::vector<std::u16string> told;
+};
+
+// Entries in the order of the locale, each in an opening of its own after an opening before it
+// (which ends in its year): each opening starts at the first field, handed the cell's date; what
+// makes no date stores nothing and says so; the cell and the picker show years that type back.
+TEST_F(PlanDateColumn, EachOpeningStoresWhatWasTypedOrNothingAndSaysSo)
+{
+    struct Row
+    {
+        const char* locale;
+        const char16_t* before; // typed in the opening before, then Enter; null: none
+        const char16_t* typed;
+        const char* stored; // null: nothing stored, the user told
+        const char* picture = nullptr;
+    } rows[] = {
+        {"pl_PL.UTF-8", u"10.03.2024", u"01.02.2027", "2027-02-01"},
+        {"pl_PL.UTF-8", u"10.03.2024", u"45.01.2027", nullptr},
+        {"pl_PL.UTF-8", nullptr, u"31.02.2027", nullptr},
+        {"pl_PL.UTF-8", nullptr, u"1.1.100", nullptr},
+        {"pl_PL.UTF-8", u"10.03.2024", u"3.4", "2024-04-03"},
+        {"de_DE.UTF-8", u"1.2.2027", u"24.12.2027", "2027-12-24"},
+        {"en_GB.UTF-8", u"1/2/2027", u"1/2/27", "2027-02-01"},
+        {"en_GB.UTF-8", nullptr, u"15/06/2076", "2076-06-15", "date_column_typed_2076"},
+        {"en_US.UTF-8", u"2/1/2027", u"12/24/2027", "2027-12-24"},
+        {"sv_SE.UTF-8", u"2027-02-01", u"2027-12-24", "2027-12-24"},
+    };
+    const std::u16string refusal = u"Wpisana data nie istnieje; wartość pozostała bez zmian.";
+    for (const Row& row : rows)
+    {
+        if (!testkit::LocaleOpens(row.locale)) continue;
+        SCOPED_TRACE(std::string(row.locale) + " " + UnicodeString(row.typed).utf8());
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(row.locale));
+        cellDate = EncodeDate(2024, 3, 15);
+        if (row.before)
+        {
+            ASSERT_NE(Open(), nullptr);
+            input.Type(row.before);
+            Key(VK_RETURN);
+            ASSERT_TRUE(told.empty());
+        }
+        const TDateTime before = cellDate;
+        stored.clear();
+        TDateTimePicker* picker = Open();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->SelectedPart(), 0) << "every opening starts at the first field";
+        EXPECT_EQ(picker->DateTime().Val, before.Val) << "handed the cell's date";
+        input.Type(row.typed);
+        if (row.picture) SavePng(row.picture);
+        Key(VK_RETURN);
+        EXPECT_FALSE(plan->ActiveEditor());
+        if (row.picture) SavePng(std::string(row.picture) + "_stored");
+        if (row.stored)
+        {
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd", cellDate, TFormatSettings::Invariant()).utf8(),
+                      row.stored);
+        }
+        else
+        {
+            EXPECT_TRUE(stored.empty()) << "nothing stored";
+            EXPECT_EQ(cellDate.Val, before.Val);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], refusal);
+        }
+        told.clear();
+    }
+}
+
+// A date shows its year with four digits, in the cell and in the picker, where two would type back
+// as another year: at both ends of the century window and beyond them.
+TEST_F(PlanDateColumn, TheCellAndThePickerShowYearsThatTypeBack)
+{
+    std::vector<DrawnRun> runs;
+    pal::ScopedFontEngine engine(std::make_unique<RecordingEngine>(&runs));
+    pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf("en_GB.UTF-8"));
+    ASSERT_EQ(FormatSettings.ShortDateFormat, u"dd/MM/yy");
+    // Two-digit years are read into the hundred years that start this many years before this one.
+    FormatSettings.TwoDigitYearCenturyWindow = 50;
+    unsigned short thisYear, month, day;
+    DecodeDate(Date(), thisYear, month, day);
+    for (const auto& [year, digits] :
+         {std::pair{thisYear + 50, 4}, std::pair{thisYear + 49, 2}, std::pair{thisYear + 0, 2},
+          std::pair{thisYear - 50, 2}, std::pair{thisYear - 51, 4}})
+    {
+        const std::string number = std::to_string(year);
+        const std::u16string shown = u"15/06/" + UnicodeString(number.substr(4 - digits).c_str()).u16();
+        SCOPED_TRACE(UnicodeString(shown).utf8());
+        runs.clear();
+        cellDate = EncodeDate(static_cast<unsigned short>(year), 6, 15);
+        plan->Invalidate();
+        input.Pump();
+        EXPECT_TRUE(Drawn(runs, shown)) << "the cell";
+        TDateTimePicker* picker = Open();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->DisplayText().u16(), shown) << "the picker";
+        Key(VK_ESCAPE);
+    }
+}
+
+// Entries generated in every locale the tests make (testkit/date_entries.h), typed into the date
+// column: each is refused (nothing stored, the user told), or every field stored is the number typed
+// for it and the fields not typed keep the date shown.
+TEST_F(PlanDateColumn, AnEntryIsStoredAsTypedOrRefusedInEveryLocale)
+{
+    std::mt19937 random(20261217);
+    testkit::DateEntryCounts counts;
+    const TDateTime shown = EncodeDate(2026, 11, 15);
+    for (const std::string& locale : testkit::MadeTestLocales())
+    {
+        SCOPED_TRACE(locale);
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale.c_str()));
+        const testkit::DateEntryGenerator entries(FormatSettings, false);
+        ASSERT_EQ(entries.Shape().date.size(), 3u) << FormatSettings.ShortDateFormat.utf8();
+        for (int round = 0; round < 10; ++round)
+            entries.CheckAll(
+                testkit::DateEntryGenerator::RandomValue(random), shown, random,
+                [&](const std::u16string& text, TDateTime over) { return TypeEntry(text, over); }, counts);
+    }
+    RecordProperty("entries", counts.Summary());
 }
 
 TEST_F(PlanChart, WheelMovesTheSelectionAndSmallDeltasAddUp)
