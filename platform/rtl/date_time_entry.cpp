@@ -407,12 +407,7 @@ private:
             const int half = HalfOfDay(word, FieldPart(designator));
             if (half >= 0)
             {
-                m_entry.typed[designator] = half;
-                m_entry.digits[designator] = 1;
-                // After the hour it closes the time; before it, the time starts with it.
-                const size_t hour = FieldOfKind(DateTimePartKind::Hour);
-                m_next = hour == kNone || designator > hour ? std::max(m_next, designator + 1)
-                                                            : std::max(m_next, FirstTimeField());
+                TypeDesignator(designator, half);
                 return true;
             }
             if (half == -2) return false;
@@ -456,12 +451,17 @@ private:
             half = begun == 1 ? 0 : 1;
             taken = text.size();
         }
+        TypeDesignator(designator, half);
+        return taken;
+    }
+
+    // After the hour the designator closes the time; before it, the time goes on with the field
+    // after the designator (the fields of the date not typed keep theirs).
+    void TypeDesignator(size_t designator, int half)
+    {
         m_entry.typed[designator] = half;
         m_entry.digits[designator] = 1;
-        const size_t hour = FieldOfKind(DateTimePartKind::Hour);
-        m_next = hour == kNone || designator > hour ? std::max(m_next, designator + 1)
-                                                    : std::max(m_next, FirstTimeField());
-        return taken;
+        m_next = std::max(m_next, designator + 1);
     }
 
     // A designator stands where the format puts it: after the hour once the hour is typed, or

@@ -258,6 +258,37 @@ TEST(DateTimeEntryTest, AFieldShownTwiceTakesOneNumber)
     }
 }
 
+// A designator before the hour starts the time where it stands, after a date whole or in part.
+TEST(DateTimeEntryTest, ADesignatorBeforeTheHourStartsTheTime)
+{
+    const TFormatSettings settings = TFormatSettings::Invariant();
+    const pal::DateTimeEntryFormat format{u"yyyy.mm.dd", u"ampm h:nn:ss"};
+    const TDateTime shown = EncodeDateTime(2026, 11, 15, 8, 15, 27, 0);
+    const struct
+    {
+        const char16_t* typed;
+        const char* stored; // null: refused in the time
+    } cases[] = {
+        {u"2027.03.10 PM 21:05", "2027-03-10 21:05:00"},
+        {u"2027.03 pm 21:05:09", "2027-03-15 21:05:09"},
+        {u"PM 21:05", "2026-11-15 21:05:00"},
+        {u"2027.03.10 AM 9:05", "2027-03-10 09:05:00"},
+        {u"2027.03.10 AM 21:05", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(UnicodeString(c.typed).utf8());
+        const pal::DateTimeEntry entry = pal::ReadDateTimeEntry(c.typed, format, 0, shown, settings);
+        if (!c.stored)
+        {
+            EXPECT_EQ(entry.verdict, Verdict::NoTime);
+            continue;
+        }
+        ASSERT_EQ(entry.verdict, Verdict::Value);
+        EXPECT_EQ(Iso(entry.value), c.stored);
+    }
+}
+
 TEST(DateTimeEntryTest, TwoDigitYearsFollowTheCenturyWindow)
 {
     TFormatSettings settings = TFormatSettings::Invariant();
