@@ -463,8 +463,11 @@ void FieldGridView::ListComboExit(FieldEditor editor)
 void FieldGridView::editDueDateChange(TObject*)
 {
     // The picker goes on from the date to the time of day itself (a day picked, a date typed to its
-    // end) until it is left.
-    m_state.dueDateConfirmed = true;
+    // end) until it is left. An empty due date takes only an entry being typed or a day picked:
+    // keys typed and all taken back leave it empty.
+    const ZM_date_picker* picker = m_form.editDueDate;
+    m_state.dueDateConfirmed = !m_state.dueDateEmpty || picker->Typing() || picker->DroppedDown() ||
+                               picker->DateTime().Val != m_state.dueDateShown;
     m_form.editDueDate->SetVisible(true);
 }
 

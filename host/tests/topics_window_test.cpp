@@ -918,11 +918,12 @@ TEST_F(DueDateEditorTest, EntriesInTheLocalesOwnTextAreStoredAndKept)
 }
 
 // Entries by the editor's input driver, the picker opened by a double click or by F2 and left by
-// Enter or Tab: an empty due date opened and left without typing stays empty; 1899-12-30 at
-// midnight, which stands for no due date, is refused and said; entries with a field typed twice or
-// a number too many store nothing and say so; the cell's text typed back is the same due date (a
-// year of another century, the designators of fil_PH); a time without its separator before its
-// designator and full-width digits and separators are read as typed.
+// Enter or Tab: an empty due date opened and left without typing, or with every key typed taken
+// back, stays empty; 1899-12-30 at midnight, which stands for no due date, is refused and said;
+// entries with a field typed twice or a number too many store nothing and say so; the cell's text
+// typed back is the same due date (a year of another century, the designators of fil_PH); a time
+// without its separator before its designator and full-width digits and separators are read as
+// typed.
 TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
 {
     struct KeptSettings
@@ -948,8 +949,13 @@ TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
         UINT leaving;
         TDateTime stored;
         const std::u16string* told = nullptr;
+        int takenBack = 0; // Backspaces after the keys typed
     } rows[] = {
         {"pl_PL.UTF-8", none, true, nullptr, VK_RETURN, none},
+        {"pl_PL.UTF-8", none, true, u"24", VK_RETURN, none, nullptr, 2},
+        {"pl_PL.UTF-8", none, false, u"24.12.2", VK_TAB, none, nullptr, 7},
+        {"pl_PL.UTF-8", none, true, u"24.12.20277", VK_RETURN, EncodeDate(2027, 12, 24), nullptr, 1},
+        {"pl_PL.UTF-8", due, true, u"24", VK_RETURN, due, nullptr, 2},
         {"pl_PL.UTF-8", none, false, nullptr, VK_RETURN, none},
         {"pl_PL.UTF-8", none, true, nullptr, VK_TAB, none},
         {"en_US.UTF-8", none, true, nullptr, VK_RETURN, none},
@@ -1018,6 +1024,8 @@ TEST_F(DueDateEditorTest, EachEntryStoresWhatWasTypedOrNothingAndSaysWhy)
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->SelectedPart(), 0);
         if (row.typed) input.Type(typed);
+        for (int i = 0; i < row.takenBack; ++i)
+            input.Press(VK_BACK);
         input.Press(row.leaving);
         input.Pump();
         EXPECT_FALSE(picker->Visible());

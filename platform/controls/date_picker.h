@@ -80,6 +80,8 @@ public:
     bool TypedValueInvalid() const;
     // Whether what makes no value is the time of day (else the date).
     bool TypedTimeInvalid() const;
+    // Keys of an entry are typed and not all taken back (our own addition).
+    bool Typing() const { return !m_typedKeys.empty(); }
     // The text shown (the value under the format).
     UnicodeString DisplayText() const;
 
@@ -123,7 +125,6 @@ private:
     void TypeKey(char16_t key);
     void TakeBackKey();
     void ReadTyped();
-    bool Typing() const { return !m_typedKeys.empty(); }
     // The entry's field shown by a field of the kind shown.
     int EntryField(int field) const;
     // A date of the format settings' short format, with its time to follow.
