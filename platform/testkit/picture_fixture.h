@@ -1,6 +1,6 @@
 #pragma once
-// Test support: JPEG pictures made through the JPEG library itself, and PNG bytes decoded by libpng
-// itself, never by the code under test.
+// Test support: JPEG pictures made through the JPEG library itself, PNG pictures of noise written
+// by cairo, and PNG bytes decoded by libpng itself, never by the code under test.
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstdio>
@@ -9,7 +9,11 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/testkit/png_fixture.h"
+
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +61,21 @@ inline std::string GradientJpeg(int width, int height, bool progressive = false,
     jpeg_destroy_compress(&info);
     std::free(out);
     return jpeg;
+}
+
+// A width x height PNG of noise, written by cairo: its bytes hardly compress, and seeds tell
+// pictures apart.
+inline std::string NoisePng(int width, int height, uint32_t seed)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(surface);
+    std::mt19937 random(seed);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const size_t size = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * height;
+    for (size_t i = 0; i < size; ++i)
+        pixels[i] = static_cast<unsigned char>(random());
+    cairo_surface_mark_dirty(surface);
+    return SurfacePng(surface);
 }
 
 // A PNG decoded whole by libpng, as RGBA rows; nullopt when libpng refuses it.
