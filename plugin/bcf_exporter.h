@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "archive/file_format.h"
+#include "model/picture_check.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
@@ -32,6 +34,9 @@ public:
     const char* Run(TLCommentFile& store, FileTLFWriter& writer, bool packModel);
     // The text key of an export that failed with that exception (null: failed without one).
     static const char* FailureMessage(const std::exception_ptr& thrown);
+    // The topics (title, GUID) of the last export whose own picture or a viewpoint's was left out
+    // of the archive: it decodes neither as a PNG nor as a JPEG.
+    const std::vector<std::pair<UnicodeString, UnicodeString>>& LeftOutPictures() const { return m_leftOut; }
 
     // The root documents: "bcf.version", "extensions.xsd" and "project.bcfp".
     void SaveBcfVersion(FileTLFWriter& writer);
@@ -90,4 +95,7 @@ private:
     static std::vector<std::vector<UnicodeString>> UsedValues(const TLCommentFile& store, FileFormat format);
 
     ViewerPort& m_viewer;
+    // The pictures of the export running, each content checked once.
+    PictureCheck m_pictures;
+    std::vector<std::pair<UnicodeString, UnicodeString>> m_leftOut;
 };

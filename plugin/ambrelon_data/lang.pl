@@ -61,6 +61,7 @@ topics_settings_instead=Okno tematów używa domyślnego układu i domyślnych o
 save_text_too_long=Jeden z tekstów tematów jest dłuższy niż 10 000 000 bajtów i nie można go zapisać. Skróć go i zapisz ponownie.
 save_value_too_long=Jedna z wartości tematów (status, typ, priorytet, etap, etykieta, nazwa użytkownika lub GUID) jest dłuższa niż 312 500 bajtów i nie można jej zapisać. Skróć ją i zapisz ponownie.
 save_with_ifc_projects=Zapisać pliki modelu w archiwum BCF?
+save_pictures_left_out=Te tematy mają obraz, który jest uszkodzony albo nie jest obrazem PNG ani JPEG; archiwum zapisano bez niego:
 save_changed_meanwhile=Model lub tematy zmieniły się, gdy Ambrelon czekał na Twoją odpowiedź. Nic nie zapisano; plik pozostał bez zmian.
 load_changed_meanwhile=Model lub tematy zmieniły się, gdy Ambrelon czekał na Twoją odpowiedź. Nic nie wczytano.
 load.filter2=Wszystkie obsługiwane pliki|*.bcf;*.bcfzip;*.comments2;*.comments|BCF 2.1 (*.bcf)|*.bcf|BCF 2.0 i 1.0 (*.bcfzip)|*.bcfzip|Tematy Ambrelon (*.comments2)|*.comments2|Stare komentarze (*.comments)|*.comments

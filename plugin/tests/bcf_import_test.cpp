@@ -21,6 +21,7 @@
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
 #include "model/related_topic.h"
+#include "platform/testkit/picture_fixture.h"
 #include "plugin/bcf_importer.h"
 #include "plugin/log_file.h"
 #include "plugin/plugin_viewer_port.h"
@@ -34,7 +35,8 @@ namespace
 const std::string kTopic = "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
 const std::string kOther = "11111111-2222-4333-8444-555555555555";
 const std::string kViewpoint = "8dc86298-9737-40b4-a448-98a9e953293a";
-const char kPng[] = "\x89PNG\r\n\x1a\n-picture-";
+// A whole picture, as archives carry them.
+const std::string kPng = testkit::NoisePng(4, 3, 7);
 
 std::string Version(const std::string& id)
 {
@@ -241,7 +243,7 @@ TEST_F(BcfImportTest, AFolderWithOnlyASnapshotMakesATopic)
     TMemoryStream* picture = Store().GetImageForTopic(topic);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(picture->Memory()), static_cast<size_t>(picture->Size())),
-              std::string(kPng, sizeof kPng - 1));
+              kPng);
     EXPECT_TRUE(Messages().empty());
     // The import ends on the default view, redrawn, after the notice to the sibling.
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
@@ -641,7 +643,7 @@ TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
     Topic* topic = Only();
     EXPECT_EQ(topic->Title, u"T");
     ASSERT_NE(Store().GetImageForTopic(topic), nullptr);
-    EXPECT_EQ(Store().GetImageForTopic(topic)->Size(), static_cast<int64_t>(sizeof kPng - 1));
+    EXPECT_EQ(Store().GetImageForTopic(topic)->Size(), static_cast<int64_t>(kPng.size()));
     ASSERT_EQ(topic->Comments.size(), 1u);
     ASSERT_TRUE(topic->Comments[0]->Viewpoint);
     EXPECT_FALSE(topic->Comments[0]->Viewpoint->Image);
@@ -1203,7 +1205,7 @@ TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
                "<ReferenceSchema>s</ReferenceSchema></BimSnippet>" +
                references + "</Topic>" + body + "</Markup>";
     };
-    const std::string picture(200000, 'p');
+    const std::string picture = testkit::NoisePng(300, 220, 9);
     Import(Archive({Entry("bcf.version", Version("2.1")),
                     Entry(kTopic + "/markup.bcf", topicMarkup(kTopic, viewpoints)),
                     Entry(kTopic + "/snapshot.png", kPng, false), Entry(kTopic + "/shared.png", picture),
