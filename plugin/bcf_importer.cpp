@@ -18,6 +18,7 @@
 #include "model/bcf_entry_path.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
+#include "model/picture_check.h"
 #include "model/related_topic.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -482,6 +483,10 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     m_renewals.insert(m_renewals.end(), std::make_move_iterator(owned.begin()),
                       std::make_move_iterator(owned.end()));
     LogRenewals();
+    // A picture that does not decode is kept as it came; the user hears which topics have one.
+    PictureCheck pictures;
+    for (const Topic* topic : pictures.TopicsWithDamagedPictures(m_store))
+        m_result.damagedPictures.emplace_back(topic->Title, topic->Guid);
     KeepValuesToAttributeLimit();
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);

@@ -173,6 +173,9 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
             std::fprintf(stderr, "ambrelon: the entry index '%s' could not be read\n",
                          pal::ToUtf8(SharedEntries::kIndexEntry).c_str());
         outcome.renewedGuids = !OwnGuids(store).empty();
+        // A picture that does not decode is kept as it came; the user hears which topics have one.
+        for (const Topic* topic : pictures.TopicsWithDamagedPictures(store))
+            outcome.damagedPictures.emplace_back(topic->Title, topic->Guid);
     }
     catch (...)
     {

@@ -176,6 +176,8 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
     else if (read.lostEntries > 0)
         report.Add(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}),
                    false);
+    if (!read.damagedPictures.empty())
+        report.Add(TopicsParagraph("pictures_damaged", read.damagedPictures), false);
     AddRenewals(report, read.renewedGuids);
     return store;
 }

@@ -48,6 +48,7 @@ save_replace_unread=Projekt zawiera tematy, których nie udało się odczytać. 
 topic_guid_renewed=Niektóre tematy, punkty widzenia lub komentarze miały identyfikator GUID używany już przez inny albo niepoprawny i otrzymały inny.
 entries_lost=Liczba obrazów, stanów widoku lub załączonych plików tematów, których nie udało się odczytać: %d. Wszystko inne zostało wczytane.
 entries_index_lost=Nie udało się odczytać listy obrazów i stanów widoku wspólnych dla kilku rekordów, więc niektórych z nich może brakować. Wszystko inne zostało wczytane.
+pictures_damaged=Te tematy mają obraz, który jest uszkodzony albo nie jest obrazem PNG ani JPEG. Zachowano go bez zmian; eksport do BCF go pomija:
 settings_damaged=Nie udało się odczytać pliku ustawień „%s”: jest uszkodzony albo nie zawiera ustawień.
 settings_too_large=Plik ustawień „%s” jest większy niż 64 MiB, więcej niż można odczytać.
 settings_value_too_long=Plik ustawień „%s” zawiera wartość dłuższą niż 312 500 bajtów, najwięcej, ile może mieć zapisana wartość.
