@@ -24,7 +24,14 @@ PictureKind PictureCheck::KindOf(const void* data, size_t size)
 
 PictureKind PictureCheck::Kind(const void* data, size_t size)
 {
-    if (!data || size == 0) return PictureKind::None;
+    // What does not even begin as a picture costs nothing to keep apart.
+    static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data ||
+        !(IsJpegPicture(data, size) ||
+          (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)))
+        return PictureKind::None;
+    // The same bytes asked again (a picture that many records share) need no hash.
+    if (const auto same = m_byAddress.find({data, size}); same != m_byAddress.end()) return same->second;
     const uint64_t key =
         std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size));
     const auto [from, to] = m_known.equal_range(key);
@@ -35,9 +42,9 @@ PictureKind PictureCheck::Kind(const void* data, size_t size)
             const Known& other = known.second;
             return other.size == size && (other.data == data || std::memcmp(other.data, data, size) == 0);
         });
-    if (equal != to) return equal->second.kind;
-    const PictureKind kind = KindOf(data, size);
-    m_known.emplace(key, Known{data, size, kind});
+    const PictureKind kind = equal != to ? equal->second.kind : KindOf(data, size);
+    if (equal == to) m_known.emplace(key, Known{data, size, kind});
+    m_byAddress.emplace(std::pair{data, size}, kind);
     return kind;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TLCommentFile;
@@ -46,4 +48,6 @@ private:
     };
     // By a hash of the content: candidates whose bytes are then compared.
     std::unordered_multimap<uint64_t, Known> m_known;
+    // Verdicts by where the bytes are, for bytes asked about again.
+    std::map<std::pair<const void*, size_t>, PictureKind> m_byAddress;
 };
