@@ -72,7 +72,7 @@ void Plugin::AddRenewals(ReadReport& report, bool renewed)
 UnicodeString Plugin::TopicsParagraph(const char* key,
                                       const std::vector<std::pair<UnicodeString, UnicodeString>>& topics)
 {
-    std::u16string text = get_text(key);
+    std::u16string text = UnicodeString(get_text(key)).u16();
     for (size_t i = 0; i < topics.size() && i < kTopicsNamed; ++i)
         text += u"\n\"" + TitleLine(topics[i].first) + u"\" (" + topics[i].second.u16() + u")";
     if (topics.size() > kTopicsNamed) text += u"\n...";

@@ -1511,4 +1511,34 @@ TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
             }
 }
 
+// A viewer that gives no text for a key (null) still has the user hear which topic's picture does
+// not decode, at the load and at an export.
+TEST_F(PluginStorageTest, WithoutTextsTheTopicsOfCutPicturesAreStillTold)
+{
+    const std::string png = testkit::NoisePng(16, 12, 32);
+    Topic* topic = NewTopic(u"cut");
+    Store().SetImageForTopic(topic, Picture(3));
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    const std::u16string guid = topic->Guid.u16();
+    saved.entries[guid + u".png"].assign(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2));
+    const auto keptText = viewer::p_get_text;
+    viewer::p_get_text = [](void*, const char*) -> const char16_t* { return nullptr; };
+    m_plugin->RecreateCommentFile();
+    pal::ClearShownMessageBoxes();
+    const bool loaded = m_plugin->LoadCommentsFromTLF(&saved);
+    const std::vector<pal::ShownMessageBox> atLoad = pal::ShownMessageBoxes();
+    pal::ClearShownMessageBoxes();
+    const std::string exported = m_folder.Path() + "/cut.bcf";
+    const bool written = m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_1_0);
+    const std::vector<pal::ShownMessageBox> atExport = pal::ShownMessageBoxes();
+    viewer::p_get_text = keptText;
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(atLoad.size(), 1u);
+    EXPECT_EQ(atLoad[0].text, u"\n\"cut\" (" + guid + u")");
+    EXPECT_TRUE(written);
+    ASSERT_EQ(atExport.size(), 1u);
+    EXPECT_EQ(atExport[0].text, u"\n\"cut\" (" + guid + u")");
+}
+
 } // namespace
