@@ -18,7 +18,6 @@
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/comment.h"
-#include "model/entry_bytes.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
 #include "model/picture_check.h"
