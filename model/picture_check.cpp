@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include <zlib.h>
+
 #include "model/comment.h"
 #include "model/entry_bytes.h"
 #include "model/tl_comment_file.h"
@@ -30,21 +32,19 @@ PictureKind PictureCheck::Kind(const void* data, size_t size)
         !(IsJpegPicture(data, size) ||
           (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0)))
         return PictureKind::None;
-    // The same bytes asked again (a picture that many records share) need no hash.
-    if (const auto same = m_byAddress.find({data, size}); same != m_byAddress.end()) return same->second;
-    const uint64_t key =
-        std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size));
-    const auto [from, to] = m_known.equal_range(key);
-    const auto equal = std::find_if(
-        from, to,
-        [&](const auto& known)
-        {
-            const Known& other = known.second;
-            return other.size == size && (other.data == data || std::memcmp(other.data, data, size) == 0);
-        });
-    const PictureKind kind = equal != to ? equal->second.kind : KindOf(data, size);
-    if (equal == to) m_known.emplace(key, Known{data, size, kind});
-    m_byAddress.emplace(std::pair{data, size}, kind);
+    Fingerprint key{std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size)),
+                    static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), size};
+    const auto* bytes = static_cast<const Bytef*>(data);
+    for (size_t done = 0; done < size;)
+    {
+        const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
+        key.crc = static_cast<uint32_t>(crc32(key.crc, bytes + done, piece));
+        done += piece;
+    }
+    const auto known = m_known.find(key);
+    if (known != m_known.end()) return known->second;
+    const PictureKind kind = KindOf(data, size);
+    m_known.emplace(key, kind);
     return kind;
 }
 

@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 class TLCommentFile;
@@ -30,8 +28,8 @@ public:
     static PictureKind KindOf(const void* data, size_t size);
 
     // As KindOf, but equal bytes are decoded once in this check's life, whichever records hold
-    // them. The bytes asked about must stay as they are while the check lives: one check serves one
-    // load or one export.
+    // them: the store keeps one check, so what a load found serves its exports. Bytes are told
+    // apart by their size and two independent hashes of their content; nothing of them is kept.
     PictureKind Kind(const void* data, size_t size);
     PictureKind Kind(TMemoryStream& picture);
 
@@ -40,14 +38,16 @@ public:
     std::vector<Topic*> TopicsWithDamagedPictures(TLCommentFile& store);
 
 private:
-    struct Known
+    struct Fingerprint
     {
-        const void* data;
+        uint64_t hash;
+        uint32_t crc;
         size_t size;
-        PictureKind kind;
+        bool operator==(const Fingerprint&) const = default;
     };
-    // By a hash of the content: candidates whose bytes are then compared.
-    std::unordered_multimap<uint64_t, Known> m_known;
-    // Verdicts by where the bytes are, for bytes asked about again.
-    std::map<std::pair<const void*, size_t>, PictureKind> m_byAddress;
+    struct FingerprintHash
+    {
+        size_t operator()(const Fingerprint& key) const { return key.hash; }
+    };
+    std::unordered_map<Fingerprint, PictureKind, FingerprintHash> m_known;
 };

@@ -189,12 +189,6 @@ const char* BcfExporter::Run(TLCommentFile& store, FileTLFWriter& writer, bool p
     const std::vector<uint8_t> saved = m_viewer.ViewState();
     const char* failure = nullptr;
     m_leftOut.clear();
-    // What the check knows lives as long as the pictures it looked at: this export.
-    struct Pictures
-    {
-        PictureCheck& check;
-        ~Pictures() { check = PictureCheck(); }
-    } pictures{m_pictures};
     try
     {
         WriteArchive(store, writer, packModel);
@@ -279,7 +273,7 @@ void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFW
     bool leftOut = false;
     auto kindOf = [&](TMemoryStream& picture)
     {
-        const PictureKind kind = m_pictures.Kind(picture);
+        const PictureKind kind = store.Pictures().Kind(picture);
         leftOut = leftOut || kind == PictureKind::None;
         return kind;
     };

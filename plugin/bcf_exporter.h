@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "archive/file_format.h"
-#include "model/picture_check.h"
 #include "platform/rtl/memory_stream.h"
 #include "platform/rtl/ustring.h"
 #include "platform/xml/xml_intf.h"
@@ -95,7 +94,5 @@ private:
     static std::vector<std::vector<UnicodeString>> UsedValues(const TLCommentFile& store, FileFormat format);
 
     ViewerPort& m_viewer;
-    // The pictures of the export running, each content checked once.
-    PictureCheck m_pictures;
     std::vector<std::pair<UnicodeString, UnicodeString>> m_leftOut;
 };

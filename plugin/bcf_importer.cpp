@@ -18,7 +18,6 @@
 #include "model/bcf_entry_path.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
-#include "model/picture_check.h"
 #include "model/related_topic.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
@@ -484,8 +483,7 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
                       std::make_move_iterator(owned.end()));
     LogRenewals();
     // A picture that does not decode is kept as it came; the user hears which topics have one.
-    PictureCheck pictures;
-    for (const Topic* topic : pictures.TopicsWithDamagedPictures(m_store))
+    for (const Topic* topic : m_store.Pictures().TopicsWithDamagedPictures(m_store))
         m_result.damagedPictures.emplace_back(topic->Title, topic->Guid);
     KeepValuesToAttributeLimit();
     m_log->Close();

@@ -114,8 +114,8 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
     }
     // Records that name one entry share its bytes; the index never makes the document a holder,
     // and a holder of another kind gives a picture or a view state only bytes of its kind. Every
-    // picture of the load is checked through one check: equal bytes are decoded once.
-    PictureCheck pictures;
+    // picture of the load is checked through the store's check: equal bytes are decoded once.
+    PictureCheck& pictures = store.Pictures();
     SharedEntries entries(reader, {u"comments.xml"},
                           [&pictures](std::string_view kind, const pal::ByteBuffer& bytes)
                           { return BytesAreOfKind(kind, bytes, &pictures); });

@@ -57,14 +57,13 @@ TEST(PictureCheck, APictureIsOfItsKindOrNone)
 // Over every cut of a PNG and of a JPEG made here, and over copies with bytes changed at random:
 // no cut before the end of a picture's coded data is a picture, the whole one is; and a check that
 // keeps verdicts answers as a fresh decode does, for the bytes it saw and for equal bytes
-// elsewhere.
+// elsewhere after those are gone.
 TEST(PictureCheck, CutAndChangedPicturesAreFoundOut)
 {
     const std::string png = testkit::NoisePng(10, 6, 2);
     const std::string jpeg = testkit::GradientJpeg(16, 16);
     // A PNG ends with its last IDAT's CRC and the 12 bytes of IEND.
     const size_t pngCoded = png.size() - 12 - 4;
-    // The check keeps what it saw for its life: every input lives as long.
     std::vector<std::string> inputs;
     for (size_t n = 0; n <= png.size(); ++n)
         inputs.push_back(png.substr(0, n));
@@ -99,12 +98,15 @@ TEST(PictureCheck, CutAndChangedPicturesAreFoundOut)
                   n == jpeg.size() ? PictureKind::Jpeg : PictureKind::None)
             << "JPEG cut at " << n;
     }
-    const std::vector<std::string> copies = inputs;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         const PictureKind fresh = PictureCheck::KindOf(inputs[i].data(), inputs[i].size());
-        EXPECT_EQ(check.Kind(inputs[i].data(), inputs[i].size()), fresh) << i;
-        EXPECT_EQ(check.Kind(copies[i].data(), copies[i].size()), fresh) << "equal bytes elsewhere, " << i;
+        {
+            const std::string asked = inputs[i];
+            EXPECT_EQ(check.Kind(asked.data(), asked.size()), fresh) << i;
+        }
+        const std::string copy = inputs[i];
+        EXPECT_EQ(check.Kind(copy.data(), copy.size()), fresh) << "equal bytes elsewhere, " << i;
     }
 }
 
