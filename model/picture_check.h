@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TLCommentFile;
@@ -33,6 +34,10 @@ public:
     PictureKind Kind(const void* data, size_t size);
     PictureKind Kind(TMemoryStream& picture);
 
+    // Finds the kinds of these pictures (bytes and size) that it has not seen, on a few threads
+    // beside the caller where processors are free; later asks find them known. Bytes are only read.
+    void CheckAhead(const std::vector<std::pair<const void*, size_t>>& pictures);
+
     // The topics, in the store's order, whose own picture or a picture of one of their viewpoints
     // decodes as neither.
     std::vector<Topic*> TopicsWithDamagedPictures(TLCommentFile& store);
@@ -49,5 +54,7 @@ private:
     {
         size_t operator()(const Fingerprint& key) const { return key.hash; }
     };
+    static Fingerprint FingerprintOf(const void* data, size_t size);
+
     std::unordered_map<Fingerprint, PictureKind, FingerprintHash> m_known;
 };

@@ -98,9 +98,16 @@ TEST(PictureCheck, CutAndChangedPicturesAreFoundOut)
                   n == jpeg.size() ? PictureKind::Jpeg : PictureKind::None)
             << "JPEG cut at " << n;
     }
+    // Decoded ahead on threads of their own, they are found as one by one.
+    PictureCheck ahead;
+    std::vector<std::pair<const void*, size_t>> all;
+    for (const std::string& bytes : inputs)
+        all.emplace_back(bytes.data(), bytes.size());
+    ahead.CheckAhead(all);
     for (size_t i = 0; i < inputs.size(); ++i)
     {
         const PictureKind fresh = PictureCheck::KindOf(inputs[i].data(), inputs[i].size());
+        EXPECT_EQ(ahead.Kind(inputs[i].data(), inputs[i].size()), fresh) << "decoded ahead, " << i;
         {
             const std::string asked = inputs[i];
             EXPECT_EQ(check.Kind(asked.data(), asked.size()), fresh) << i;
