@@ -1,5 +1,5 @@
-// Fuzzes PNG and BMP loading: TPngImage and TBitmap from a stream, TPicture from a file; and the
-// checks whether bytes are a picture (a PNG, a JPEG).
+// Fuzzes PNG and BMP loading: TPngImage and TBitmap from a stream, TPicture from a file; the
+// checks whether bytes are a picture (a PNG, a JPEG), and a JPEG decoded into a surface.
 
 #include <unistd.h>
 
@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadFrom<TBitmap>(data, size);
     pal::PngDecodes(data, size);
     pal::JpegDecodes(data, size);
+    pal::LoadJpegSurface(data, size);
 
     static const std::string pid = std::to_string(getpid());
     for (const char* ext : {".png", ".bmp"})

@@ -1,7 +1,6 @@
 #include "model/entry_bytes.h"
 
-#include "platform/gfx/jpeg_io.h"
-#include "platform/gfx/png_io.h"
+#include "model/picture_check.h"
 #include "sdk/viewer_view_state.h"
 
 bool IsJpegPicture(const void* data, size_t size)
@@ -12,12 +11,12 @@ bool IsJpegPicture(const void* data, size_t size)
 
 bool IsPicture(const pal::ByteBuffer& bytes)
 {
-    if (IsJpegPicture(bytes.data(), bytes.size())) return pal::JpegDecodes(bytes.data(), bytes.size());
-    return pal::PngDecodes(bytes.data(), bytes.size());
+    return PictureCheck::KindOf(bytes.data(), bytes.size()) != PictureKind::None;
 }
 
-bool BytesAreOfKind(std::string_view kind, const pal::ByteBuffer& bytes)
+bool BytesAreOfKind(std::string_view kind, const pal::ByteBuffer& bytes, PictureCheck* pictures)
 {
+    if (kind == "png" && pictures) return pictures->Kind(bytes.data(), bytes.size()) != PictureKind::None;
     if (kind == "png") return IsPicture(bytes);
     if (kind == "vs") return viewer::ViewState::Parses(bytes.data(), bytes.size());
     return true;

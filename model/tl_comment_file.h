@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/comment_file.h"
+#include "model/picture_check.h"
 #include "model/topic_vector.h"
 #include "platform/xml/xml_body_writer.h"
 #include "platform/xml/xml_intf.h"
@@ -45,6 +46,8 @@ public:
     // The name the edits below are stamped with.
     void SetAuthor(const UnicodeString& author) { m_author = author; }
     const UnicodeString& Author() const { return m_author; }
+    // What the store's pictures were found to be, by content: a load fills it, exports ask it.
+    PictureCheck& Pictures() { return m_pictures; }
     // The edits of the user. An edit of a topic stamps it with the time and the author. Each tells
     // the owner once.
     // A new title; every related-topic text naming the topic takes it.
@@ -105,4 +108,5 @@ private:
 
     std::function<void()> m_onChanged;
     UnicodeString m_author;
+    PictureCheck m_pictures;
 };

@@ -18,14 +18,16 @@
 #include "archive/tlf_entry.h"
 #include "model/bcf_entry_path.h"
 #include "model/comment.h"
-#include "model/entry_bytes.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
+#include "model/picture_check.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/viewpoint.h"
 #include "model/visinfo_document.h"
 #include "model/xml_element.h"
+#include "platform/gfx/jpeg_io.h"
+#include "platform/gfx/png_io.h"
 #include "platform/rtl/codepage.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/bcf_write_error.h"
@@ -116,14 +118,22 @@ UnicodeString ViewpointEntry(const Viewpoint* viewpoint, bool topicView)
     return topicView ? UnicodeString(u"viewpoint.bcfv") : u"viewpoint_" + viewpoint->Guid + u".bcfv";
 }
 
-// A viewpoint's picture, named like its document and by the picture's type: a JPEG (as other
+// A viewpoint's picture, named like its document and by the picture's kind: a JPEG (as other
 // tools write them) keeps its own.
-UnicodeString SnapshotEntry(const Viewpoint* viewpoint, bool topicView, TMemoryStream& picture)
+UnicodeString SnapshotEntry(const Viewpoint* viewpoint, bool topicView, PictureKind kind)
 {
-    const bool jpeg = IsJpegPicture(std::as_const(picture).Memory(),
-                                    static_cast<size_t>(std::max<int64_t>(picture.Size(), 0)));
     return (topicView ? UnicodeString(u"snapshot") : u"snapshot_" + viewpoint->Guid) +
-           (jpeg ? u".jpg" : u".png");
+           (kind == PictureKind::Jpeg ? u".jpg" : u".png");
+}
+
+// A JPEG as a PNG of its pixels; empty when the JPEG library refuses it.
+std::vector<uint8_t> PngOfJpeg(TMemoryStream& jpeg)
+{
+    std::vector<uint8_t> png;
+    const pal::CairoSurfacePtr pixels = pal::LoadJpegSurface(
+        std::as_const(jpeg).Memory(), static_cast<size_t>(std::max<int64_t>(jpeg.Size(), 0)));
+    if (!pixels || !pal::SavePngSurface(pixels.get(), png)) png.clear();
+    return png;
 }
 
 // The first comment of a BCF 1.0 topic, which carries its description, is named after the topic
@@ -178,6 +188,7 @@ const char* BcfExporter::Run(TLCommentFile& store, FileTLFWriter& writer, bool p
 {
     const std::vector<uint8_t> saved = m_viewer.ViewState();
     const char* failure = nullptr;
+    m_leftOut.clear();
     try
     {
         WriteArchive(store, writer, packModel);
@@ -257,24 +268,47 @@ void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFW
         }
         own = topic->OwnViewpoint.get();
     }
+    // A picture goes out under the kind it is; one that decodes as none stays out, and the user
+    // hears of its topic.
+    bool leftOut = false;
+    auto kindOf = [&](TMemoryStream& picture)
+    {
+        const PictureKind kind = store.Pictures().Kind(picture);
+        leftOut = leftOut || kind == PictureKind::None;
+        return kind;
+    };
     TMemoryStream* topicPicture = snapshot ? snapshot : shared ? shared->Image.get() : nullptr;
-    // BCF 1.0 knows the topic's picture by this name only.
-    const UnicodeString topicSnapshot = !topicPicture ? UnicodeString()
-                                        : bcf2 ? SnapshotEntry(shared ? shared : own, true, *topicPicture)
-                                               : UnicodeString(u"snapshot.png");
-    if (topicPicture) WritePicture(writer, folder + topicSnapshot, *topicPicture);
+    const PictureKind topicKind = topicPicture ? kindOf(*topicPicture) : PictureKind::None;
+    // BCF 1.0 knows the topic's picture as a PNG by this name only: a JPEG goes in as a PNG of it.
+    std::vector<uint8_t> converted;
+    if (!bcf2 && topicKind == PictureKind::Jpeg)
+    {
+        converted = PngOfJpeg(*topicPicture);
+        leftOut = leftOut || converted.empty();
+    }
+    const bool topicWritten =
+        topicKind != PictureKind::None && (bcf2 || topicKind == PictureKind::Png || !converted.empty());
+    const UnicodeString topicSnapshot = !topicWritten ? UnicodeString()
+                                        : bcf2        ? SnapshotEntry(shared ? shared : own, true, topicKind)
+                                                      : UnicodeString(u"snapshot.png");
+    if (!converted.empty())
+        WriteEntry(writer, folder + topicSnapshot, converted.data(), converted.size());
+    else if (topicWritten)
+        WritePicture(writer, folder + topicSnapshot, *topicPicture);
 
     // Each picture goes out once per topic: viewpoints that share one (as an import read them) name
     // the file of the first.
     std::map<const void*, UnicodeString> pictureFiles;
-    if (topicPicture && std::as_const(*topicPicture).Memory())
+    if (topicWritten && std::as_const(*topicPicture).Memory())
         pictureFiles[std::as_const(*topicPicture).Memory()] = topicSnapshot;
     std::map<const Viewpoint*, UnicodeString> snapshots{{own, topicSnapshot}, {shared, topicSnapshot}};
     std::set<const Viewpoint*> ownPicture;
     for (Viewpoint* viewpoint : viewpoints)
     {
         if (viewpoint == shared || !viewpoint->Image) continue;
-        const UnicodeString name = SnapshotEntry(viewpoint, false, *viewpoint->Image);
+        const PictureKind kind = kindOf(*viewpoint->Image);
+        if (kind == PictureKind::None) continue;
+        const UnicodeString name = SnapshotEntry(viewpoint, false, kind);
         const void* bytes = std::as_const(*viewpoint->Image).Memory();
         const auto [file, first] =
             bytes ? pictureFiles.try_emplace(bytes, name) : std::pair{pictureFiles.end(), true};
@@ -282,6 +316,7 @@ void BcfExporter::SaveBcfTopic(TLCommentFile& store, ModelFiles& files, FileTLFW
         if (first) ownPicture.insert(viewpoint);
     }
 
+    if (leftOut) m_leftOut.emplace_back(topic->Title, topic->Guid);
     WriteMarkup(files, writer, topic, format, viewpoints, own, shared, snapshots);
     for (Viewpoint* viewpoint : viewpoints)
     {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -32,6 +33,9 @@ public:
     const char* Run(TLCommentFile& store, FileTLFWriter& writer, bool packModel);
     // The text key of an export that failed with that exception (null: failed without one).
     static const char* FailureMessage(const std::exception_ptr& thrown);
+    // The topics (title, GUID) of the last export whose own picture or a viewpoint's was left out
+    // of the archive: it decodes neither as a PNG nor as a JPEG.
+    const std::vector<std::pair<UnicodeString, UnicodeString>>& LeftOutPictures() const { return m_leftOut; }
 
     // The root documents: "bcf.version", "extensions.xsd" and "project.bcfp".
     void SaveBcfVersion(FileTLFWriter& writer);
@@ -90,4 +94,5 @@ private:
     static std::vector<std::vector<UnicodeString>> UsedValues(const TLCommentFile& store, FileFormat format);
 
     ViewerPort& m_viewer;
+    std::vector<std::pair<UnicodeString, UnicodeString>> m_leftOut;
 };

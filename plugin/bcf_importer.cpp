@@ -482,6 +482,9 @@ void BcfImporter::ReadArchive(std::vector<UnicodeString>& entries)
     m_renewals.insert(m_renewals.end(), std::make_move_iterator(owned.begin()),
                       std::make_move_iterator(owned.end()));
     LogRenewals();
+    // A picture that does not decode is kept as it came; the user hears which topics have one.
+    for (const Topic* topic : m_store.Pictures().TopicsWithDamagedPictures(m_store))
+        m_result.damagedPictures.emplace_back(topic->Title, topic->Guid);
     KeepValuesToAttributeLimit();
     m_log->Close();
     RestoreRelatedTopics(m_store, 0);

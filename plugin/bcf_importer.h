@@ -44,6 +44,9 @@ public:
         // A topic, viewpoint or comment got a GUID in place of the one the archive gave (each
         // renewal is logged).
         bool renewedGuids = false;
+        // The titles and GUIDs of the topics that have a picture (their own or a viewpoint's) that
+        // decodes neither as a PNG nor as a JPEG: kept as it came.
+        std::vector<std::pair<UnicodeString, UnicodeString>> damagedPictures;
     };
 
     // `defaultView`: the view state each viewpoint file is applied over.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "model/entry_bytes.h"
 #include "model/guid_owners.h"
 #include "model/model_text.h"
+#include "model/picture_check.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
 #include "model/topic_file_entries.h"
@@ -111,8 +113,12 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
         readAhead.file->read_ahead(others);
     }
     // Records that name one entry share its bytes; the index never makes the document a holder,
-    // and a holder of another kind gives a picture or a view state only bytes of its kind.
-    SharedEntries entries(reader, {u"comments.xml"}, BytesAreOfKind);
+    // and a holder of another kind gives a picture or a view state only bytes of its kind. Every
+    // picture of the load is checked through the store's check: equal bytes are decoded once.
+    PictureCheck& pictures = store.Pictures();
+    SharedEntries entries(reader, {u"comments.xml"},
+                          [&pictures](std::string_view kind, const pal::ByteBuffer& bytes)
+                          { return BytesAreOfKind(kind, bytes, &pictures); });
     try
     {
         // An index that cannot be read costs the names it would give, not the file.
@@ -167,6 +173,9 @@ EntryStorage::Outcome EntryStorage::ReadEntries(TLCommentFile& store, TLFReader&
             std::fprintf(stderr, "ambrelon: the entry index '%s' could not be read\n",
                          pal::ToUtf8(SharedEntries::kIndexEntry).c_str());
         outcome.renewedGuids = !OwnGuids(store).empty();
+        // A picture that does not decode is kept as it came; the user hears which topics have one.
+        for (const Topic* topic : pictures.TopicsWithDamagedPictures(store))
+            outcome.damagedPictures.emplace_back(topic->Title, topic->Guid);
     }
     catch (...)
     {

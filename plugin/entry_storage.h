@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/ustring.h"
 
 class TLCommentFile;
 class TLFReader;
@@ -49,6 +53,9 @@ public:
         // read.
         size_t lostEntries = 0;
         bool indexLost = false;
+        // The titles and GUIDs of the topics that have a picture (their own or a viewpoint's) that
+        // decodes neither as a PNG nor as a JPEG: kept as it came.
+        std::vector<std::pair<UnicodeString, UnicodeString>> damagedPictures;
         // There was no document: nothing was read.
         bool documentMissing = false;
     };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "archive/file_format.h"
@@ -238,6 +239,9 @@ private:
     void Tell(const ReadReport& report);
     // Renewed GUIDs, told beside whatever else the read tells.
     void AddRenewals(ReadReport& report, bool renewed);
+    // The text of `key` over a list of topics, given by title and GUID: the first few, one a line.
+    UnicodeString TopicsParagraph(const char* key,
+                                  const std::vector<std::pair<UnicodeString, UnicodeString>>& topics);
     // Runs the action now, or when the last loop returns.
     void RunOrDefer(std::function<void()> action);
     // Runs what waited for the loops, once none runs.

@@ -1,5 +1,5 @@
 // The BCF export's commands: the plugin's part around the exporter (the sibling notice, the
-// question whether the model goes in, the error box and the redraw).
+// question whether the model goes in, the error box, the pictures left out and the redraw).
 
 #include <optional>
 
@@ -35,7 +35,14 @@ bool Plugin::ExportBCF(CommandScope& scope, const UnicodeString& path, FileForma
     if (failure) ShowError(failure);
     invalidate(pid);
     if (failure) return false;
-    if (writer.finish()) return true;
+    if (writer.finish())
+    {
+        // Pictures that are no pictures stay with their topics; the archive goes without them.
+        if (!m_exporter.LeftOutPictures().empty())
+            ShowMessage(TopicsParagraph("save_pictures_left_out", m_exporter.LeftOutPictures()),
+                        MB_OK | MB_ICONWARNING);
+        return true;
+    }
     // Viewpoint documents are made on the writer's threads: a text too long for one fails there.
     ShowError(BcfExporter::FailureMessage(writer.failure()));
     return false;

@@ -59,6 +59,8 @@ bool Plugin::ImportBCF(FileTLFReader& reader, ReadReport& report)
         report.Add(withLog("load_missing_elements"), true);
     else if (result.refusedParts)
         report.Add(withLog("bcf_parts_refused"), true);
+    if (!result.damagedPictures.empty())
+        report.Add(TopicsParagraph("pictures_damaged", result.damagedPictures), false);
     AddRenewals(report, result.renewedGuids);
     SetViewState(m_view.default_view_state);
     invalidate(pid);

@@ -26,6 +26,18 @@ bool IsProjectPath(const UnicodeString& path)
     return dot != std::u16string::npos && UnicodeString(s.substr(dot)).UpperCase() == u".TLF";
 }
 
+// Topics named in a message: the rest are counted.
+constexpr size_t kTopicsNamed = 10;
+
+// A title as a line of a message: control characters shown as '?', long ones cut.
+std::u16string TitleLine(const UnicodeString& title)
+{
+    std::u16string line = title.u16().substr(0, 120);
+    for (char16_t& c : line)
+        if (c < 0x20 || c == 0x7F) c = u'?';
+    return line;
+}
+
 } // namespace
 
 int Plugin::ShowMessage(const UnicodeString& text, UINT type)
@@ -55,6 +67,16 @@ void Plugin::Tell(const ReadReport& report)
 void Plugin::AddRenewals(ReadReport& report, bool renewed)
 {
     if (renewed) report.Add(get_text("topic_guid_renewed"), false);
+}
+
+UnicodeString Plugin::TopicsParagraph(const char* key,
+                                      const std::vector<std::pair<UnicodeString, UnicodeString>>& topics)
+{
+    std::u16string text = UnicodeString(get_text(key)).u16();
+    for (size_t i = 0; i < topics.size() && i < kTopicsNamed; ++i)
+        text += u"\n\"" + TitleLine(topics[i].first) + u"\" (" + topics[i].second.u16() + u")";
+    if (topics.size() > kTopicsNamed) text += u"\n...";
+    return UnicodeString(std::move(text));
 }
 
 void Plugin::ThrowIfFalse(bool value)
@@ -154,6 +176,8 @@ std::unique_ptr<TLCommentFile> Plugin::ReadEntries(TLFReader& reader, bool proje
     else if (read.lostEntries > 0)
         report.Add(SubstituteNumbers(get_text("entries_lost"), {static_cast<int64_t>(read.lostEntries)}),
                    false);
+    if (!read.damagedPictures.empty())
+        report.Add(TopicsParagraph("pictures_damaged", read.damagedPictures), false);
     AddRenewals(report, read.renewedGuids);
     return store;
 }

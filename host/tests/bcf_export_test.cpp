@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "archive/tests/raw_zip.h"
 #include "archive/tests/test_files.h"
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
@@ -28,6 +30,7 @@
 #include "host/tests/test_folder.h"
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/win32/message_box.h"
 
 using talmora::Talmora;
@@ -124,7 +127,8 @@ protected:
         m_export = Find<bool (*)(const char16_t*, int32_t)>(probe, "probe_export_bcf");
         m_newTopic = Find<Topic* (*)()>(probe, "probe_new_topic");
         m_newComment = Find<void (*)(int32_t)>(probe, "probe_new_comment");
-        ASSERT_TRUE(m_export && m_newTopic && m_newComment);
+        m_import = Find<void (*)(const char16_t*)>(probe, "probe_import_bcf");
+        ASSERT_TRUE(m_export && m_newTopic && m_newComment && m_import);
     }
     void TearDown() override
     {
@@ -180,6 +184,7 @@ protected:
     bool (*m_export)(const char16_t*, int32_t) = nullptr;
     Topic* (*m_newTopic)() = nullptr;
     void (*m_newComment)(int32_t) = nullptr;
+    void (*m_import)(const char16_t*) = nullptr;
 };
 
 TEST_F(BcfExportHostTest, AStoreWithoutTopicsGivesTheRootDocumentsOnly)
@@ -408,6 +413,81 @@ TEST_F(BcfExportHostTest, AFailedExportLeavesThePreviousFile)
     // Without packing the same export succeeds.
     EXPECT_TRUE(Export(path, 2, false));
     EXPECT_FALSE(ReadArchive(path).Has("Model.ifc"));
+}
+
+// Pictures as other tools' archives bring them: a JPEG under "snapshot.png", and a PNG cut short.
+// The cut one is told at the import and kept. Exported, every picture is the kind its name says:
+// BCF 1.0 gets a PNG made of the JPEG (libpng decodes it, at the JPEG's size), BCF 2.x the JPEG
+// under a JPEG name; the cut one goes into no archive, and the user hears which topic lost it. The
+// 2.x archives validate.
+TEST_F(BcfExportHostTest, EveryPictureWrittenIsTheKindItsNameSays)
+{
+    Run("open " + kArchitectural + "\n");
+    const std::string jpegTopic = "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    const std::string cutTopic = "11111111-2222-4333-8444-555555555555";
+    const int width = 64, height = 48;
+    const std::string jpeg = testkit::GradientJpeg(width, height);
+    const std::string png = testkit::NoisePng(20, 16, 5);
+    const std::string cut = png.substr(0, png.size() * 2 / 3);
+    auto markup = [](const std::string& guid, const std::string& title)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Markup><Topic Guid=\"" + guid + "\"><Title>" +
+               title +
+               "</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate><CreationAuthor>ewa"
+               "</CreationAuthor></Topic></Markup>";
+    };
+    const fs::path source = CaseFolder() / "pictures.bcf";
+    std::ofstream(source, std::ios::binary) << BuildRawZip(
+        {Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"2.1\"/>"),
+         Entry(jpegTopic + "/markup.bcf", markup(jpegTopic, "Photo")),
+         Entry(jpegTopic + "/snapshot.png", jpeg, false),
+         Entry(cutTopic + "/markup.bcf", markup(cutTopic, "Cut")),
+         Entry(cutTopic + "/snapshot.png", cut, false)});
+    pal::ClearShownMessageBoxes();
+    m_import(pal::FromUtf8(source.string()).c_str());
+    ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+    const std::string told = pal::ToUtf8(pal::ShownMessageBoxes()[0].text);
+    EXPECT_NE(told.find("\"Cut\" (" + cutTopic + ")"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Photo"), std::string::npos) << told;
+
+    for (auto [format, version] : {std::pair{1, "1.0"}, std::pair{2, "2.1"}, std::pair{3, "2.0"}})
+    {
+        SCOPED_TRACE(version);
+        const fs::path path = CaseFolder() / (std::string("pictures") + version + ".bcfzip");
+        ASSERT_TRUE(Export(path, format, false));
+        // The question about the model, when one is asked, then what was left out.
+        ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+        const std::string leftOut = pal::ToUtf8(pal::ShownMessageBoxes().back().text);
+        EXPECT_NE(leftOut.find("\"Cut\" (" + cutTopic + ")"), std::string::npos) << leftOut;
+        EXPECT_EQ(leftOut.find("Photo"), std::string::npos) << leftOut;
+        const Archive archive = ReadArchive(path);
+        for (const std::string& name : archive.names)
+        {
+            EXPECT_NE(archive[name], cut) << name;
+            EXPECT_FALSE(name.starts_with(cutTopic + "/snapshot")) << name;
+        }
+        if (format == 1)
+        {
+            ASSERT_TRUE(archive.Has(jpegTopic + "/snapshot.png"));
+            const std::optional<testkit::DecodedPng> decoded =
+                testkit::DecodePng(archive[jpegTopic + "/snapshot.png"]);
+            ASSERT_TRUE(decoded) << "libpng decodes the snapshot";
+            EXPECT_EQ(decoded->width, unsigned{width});
+            EXPECT_EQ(decoded->height, unsigned{height});
+            const std::vector<int> corner = decoded->At(width - 1, height - 1);
+            EXPECT_NEAR(corner[0], 251, 16);
+            EXPECT_NEAR(corner[1], 249, 16);
+            EXPECT_NEAR(corner[2], 90, 16);
+            continue;
+        }
+        ExpectValid(path, version);
+        EXPECT_FALSE(archive.Has(jpegTopic + "/snapshot.png"));
+        ASSERT_TRUE(archive.Has(jpegTopic + "/snapshot.jpg"));
+        EXPECT_EQ(archive[jpegTopic + "/snapshot.jpg"], jpeg);
+        EXPECT_NE(archive[jpegTopic + "/markup.bcf"].find("<Snapshot>snapshot.jpg</Snapshot>"),
+                  std::string::npos);
+        EXPECT_EQ(archive[cutTopic + "/markup.bcf"].find("<Snapshot>"), std::string::npos);
+    }
 }
 
 } // namespace

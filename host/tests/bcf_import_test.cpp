@@ -24,6 +24,7 @@
 #include "model/topic.h"
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/testkit/utf8_texts.h"
 #include "platform/win32/message_box.h"
 
@@ -365,7 +366,7 @@ TEST_F(BcfImportHostTest, HandMadeBcf10Archive)
     const fs::path archive = CaseFolder() / "v10.bcfzip";
     std::ofstream(archive, std::ios::binary)
         << BuildRawZip({Entry(topic + "/markup.bcf", markup), Entry(topic + "/viewpoint.bcfv", visinfo),
-                        Entry(topic + "/snapshot.png", std::string("\x89PNG\r\n\x1a\n-picture-"), false)});
+                        Entry(topic + "/snapshot.png", testkit::NoisePng(4, 3, 1), false)});
     Import(archive);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : pal::ToUtf8(Messages()[0]));
     ASSERT_EQ(Store().GetTopicCount(), 1u);

@@ -36,6 +36,7 @@
 #include "host/tests/shared_data.h"
 #include "host/tests/test_folder.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/testkit/zone_scope.h"
 #include "platform/win32/message_box.h"
 
@@ -445,14 +446,14 @@ void AddTopic(std::vector<RawZipEntry>& entries, const Markup& m, const std::str
         if (!written.insert(file).second) continue;
         entries.push_back(
             Entry(m.folder + "/" + (v10 ? std::string("viewpoint.bcfv") : file), Visinfo(view, v21)));
-        // A picture's bytes follow its name's type.
-        const bool jpeg = snapshot.ends_with(".jpg");
+        // A picture's bytes follow its name's type: a whole picture, told apart from the others by
+        // what follows its end, which readers of pictures never read.
+        static const std::string png = testkit::NoisePng(4, 3, 1), jpeg = testkit::GradientJpeg(8, 6);
         if (!snapshot.empty())
-            entries.push_back(
-                Entry(m.folder + "/" + (v10 ? std::string("snapshot.png") : snapshot),
-                      (jpeg ? std::string("\xFF\xD8\xFF\xE0") : std::string("\x89PNG\r\n\x1a\n")) +
-                          "-picture of " + (view.pictureOf.empty() ? view.guid : view.pictureOf) + "-",
-                      false));
+            entries.push_back(Entry(m.folder + "/" + (v10 ? std::string("snapshot.png") : snapshot),
+                                    (snapshot.ends_with(".jpg") ? jpeg : png) + "-picture of " +
+                                        (view.pictureOf.empty() ? view.guid : view.pictureOf) + "-",
+                                    false));
         if (v10) break;
     }
     for (const auto& [name, bytes] : m.files)
@@ -1432,13 +1433,22 @@ TEST_F(BcfRoundTripTest, DatesSurviveEveryPathInEveryZone)
     }
 }
 
-std::string Sha1(const std::string& text)
+std::string Sha1(const std::string& bytes)
 {
-    const fs::path script = CaseFolder() / "sha1.py";
-    std::ofstream(script) << "import hashlib, sys; print(hashlib.sha1(sys.argv[1].encode()).hexdigest())\n";
-    auto [code, output] = PythonScripts::Shared().Run(script, {text});
+    const fs::path script = CaseFolder() / "sha1.py", data = CaseFolder() / "sha1.bin";
+    std::ofstream(data, std::ios::binary) << bytes;
+    std::ofstream(script)
+        << "import hashlib, sys; print(hashlib.sha1(open(sys.argv[1], 'rb').read()).hexdigest())\n";
+    auto [code, output] = PythonScripts::Shared().Run(script, {data.string()});
     EXPECT_EQ(code, 0) << output;
     return output.substr(0, 40);
+}
+
+// A whole picture, told apart from others by the tag after its end.
+std::string Picture(const std::string& tag)
+{
+    static const std::string png = testkit::NoisePng(4, 3, 2);
+    return png + "-" + tag + "-";
 }
 
 // The pictures of a described topic's viewpoints, sorted.
@@ -1478,10 +1488,11 @@ TEST_F(BcfRoundTripTest, AContainersTopicsOfOneGuidKeepWhatIsTheirs)
                             topic("not a guid", "fifth", "") + "</AMBRELON>";
     const fs::path source = CaseFolder() / "repeated.comments2";
     std::ofstream(source, std::ios::binary) << BuildRawZip(
-        {Entry("ambrelon/comments.xml", xml), Entry("ambrelon/" + x + ".png", "picture one"),
-         Entry("ambrelon/{" + Lower(x) + "}.png", "picture two"),
-         Entry("ambrelon/{" + y + "}.png", "picture four"), Entry("ambrelon/not a guid.png", "picture five"),
-         Entry("ambrelon/" + v + ".png", "viewpoint picture")});
+        {Entry("ambrelon/comments.xml", xml), Entry("ambrelon/" + x + ".png", Picture("picture one")),
+         Entry("ambrelon/{" + Lower(x) + "}.png", Picture("picture two")),
+         Entry("ambrelon/{" + y + "}.png", Picture("picture four")),
+         Entry("ambrelon/not a guid.png", Picture("picture five")),
+         Entry("ambrelon/" + v + ".png", Picture("viewpoint picture"))});
 
     Run("open " + m_model.string() + "\nanswer_file " + source.string() + "\nclick btn_load\npump\n");
     bool told = false;
@@ -1502,8 +1513,9 @@ TEST_F(BcfRoundTripTest, AContainersTopicsOfOneGuidKeepWhatIsTheirs)
     const fs::path contained = CaseFolder() / "repeated_container.bcf";
     Export(contained, "2.1");
 
-    const std::string one = Sha1("picture one"), two = Sha1("picture two"), four = Sha1("picture four"),
-                      five = Sha1("picture five"), viewpoint = Sha1("viewpoint picture");
+    const std::string one = Sha1(Picture("picture one")), two = Sha1(Picture("picture two")),
+                      four = Sha1(Picture("picture four")), five = Sha1(Picture("picture five")),
+                      viewpoint = Sha1(Picture("viewpoint picture"));
     for (const fs::path& path : {direct, reopened, contained})
     {
         SCOPED_TRACE(path.filename().string());

@@ -25,6 +25,7 @@
 #include "host/tlf_file.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/grids.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/testkit/ui_driver.h"
 #include "platform/ui/winuser.h"
 #include "platform/win32/common_dialogs.h"
@@ -516,8 +517,8 @@ TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTh
         "2021-03-04T05:06:07Z</Date><Author>jan</Author><Comment>text</Comment><Viewpoint Guid=\"" +
         topic + "\"/></Comment><Viewpoints Guid=\"" + topic +
         "\"><Viewpoint>Viewpoint_2.bcfv</Viewpoint><Snapshot>Snapshot_2.png</Snapshot></Viewpoints></Markup>";
-    const std::string topicPicture = "\x89PNG\r\n\x1a\n-the topic's picture-";
-    const std::string viewpointPicture = "\x89PNG\r\n\x1a\n-the comment's picture-";
+    const std::string topicPicture = testkit::NoisePng(4, 3, 1),
+                      viewpointPicture = testkit::NoisePng(3, 4, 2);
     const fs::path archive = CaseFolder() / "twins.bcf";
     std::ofstream(archive, std::ios::binary) << BuildRawZip(
         {Entry("bcf.version", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Version VersionId=\"2.1\"/>"),

@@ -19,6 +19,7 @@
 #include "host/tests/test_folder.h"
 #include "model/tl_comment_file.h"
 #include "model/topic.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/win32/message_box.h"
 #include "plugin/tests/shared_picture_bcf.h"
 
@@ -82,13 +83,14 @@ TEST_F(SharedEntriesSessionTest, APictureOfManyViewpointsIsSavedOnceEverywhere)
     struct Case
     {
         int viewpoints;
-        size_t picture;
+        // The picture's width and height: a PNG of noise of about three bytes a pixel.
+        int side;
     };
-    for (const Case& c : {Case{60, 600000}, Case{300, 400000}})
+    for (const Case& c : {Case{60, 450}, Case{300, 370}})
     {
         SCOPED_TRACE(std::to_string(c.viewpoints) + " viewpoints");
         const int references = 40;
-        const std::string picture = Noise(c.picture, 7);
+        const std::string picture = testkit::NoisePng(c.side, c.side, 7);
         const std::string document = Noise(50000, 8);
         const std::string stem = (CaseFolder() / ("shared" + std::to_string(c.viewpoints))).string();
         WriteFileBytes(stem + ".bcf", SharedPictureBcf(c.viewpoints, references, picture, document, false));
@@ -109,7 +111,7 @@ TEST_F(SharedEntriesSessionTest, APictureOfManyViewpointsIsSavedOnceEverywhere)
         {
             ASSERT_TRUE(fs::exists(stem + file)) << file;
             EXPECT_GT(fs::file_size(stem + file), once) << file;
-            EXPECT_LT(fs::file_size(stem + file), once + c.picture / 2) << file;
+            EXPECT_LT(fs::file_size(stem + file), once + picture.size() / 2) << file;
         }
 
         Run("close\nopen " + stem + ".tlf\n");

@@ -8,6 +8,8 @@
 
 #include <jpeglib.h>
 
+#include <bit>
+
 namespace pal
 {
 
@@ -72,7 +74,14 @@ struct Decode
     long long maxPixels;
     // Why the image is refused before decoding, when it is.
     const char* refused;
+    // Where the pixels go when they are wanted (null: only checked); owned by the caller.
+    bool wantPixels;
+    cairo_surface_t* surface;
 };
+
+// Cairo's RGB24 is a native-endian 32-bit xRGB word per pixel.
+constexpr J_COLOR_SPACE kSurfaceColorSpace =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 bool DecodeScanlines(Decode& decode)
 {
@@ -89,12 +98,33 @@ bool DecodeScanlines(Decode& decode)
         decode.refused = "arithmetic-coded JPEG image";
     else if (pixels > static_cast<long long>(decode.size) * kPixelsPerByte)
         decode.refused = "damaged JPEG image: too little data for its size";
+    else if (decode.wantPixels && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK))
+        decode.refused = "CMYK JPEG image: no colours for a screen";
     if (decode.refused) return false;
+    info.progress = &decode.progress;
+    if (decode.wantPixels)
+    {
+        info.out_color_space = kSurfaceColorSpace;
+        jpeg_start_decompress(&info);
+        decode.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(info.output_width),
+                                                    static_cast<int>(info.output_height));
+        if (cairo_surface_status(decode.surface) != CAIRO_STATUS_SUCCESS)
+            Fail(reinterpret_cast<j_common_ptr>(&info), "no memory for the image");
+        unsigned char* pixels = cairo_image_surface_get_data(decode.surface);
+        const auto stride = static_cast<size_t>(cairo_image_surface_get_stride(decode.surface));
+        while (info.output_scanline < info.output_height)
+        {
+            JSAMPROW row = pixels + stride * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        cairo_surface_mark_dirty(decode.surface);
+        return true;
+    }
     // Every coefficient is still decoded; what is left out only shapes the pixels.
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
-    info.progress = &decode.progress;
     jpeg_start_decompress(&info);
     const JDIMENSION rows = static_cast<JDIMENSION>(info.rec_outbuf_height);
     JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
@@ -105,9 +135,9 @@ bool DecodeScanlines(Decode& decode)
     return true;
 }
 
-} // namespace
-
-bool JpegDecodes(const void* data, size_t size, std::string* error, long long maxPixels)
+// Decodes the bytes whole; into `surface` when one is asked for.
+bool DecodeJpeg(const void* data, size_t size, std::string* error, long long maxPixels,
+                CairoSurfacePtr* surface)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (!data || size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
@@ -119,6 +149,7 @@ bool JpegDecodes(const void* data, size_t size, std::string* error, long long ma
     decode.data = bytes;
     decode.size = size;
     decode.maxPixels = maxPixels;
+    decode.wantPixels = surface != nullptr;
     decode.info.err = jpeg_std_error(&decode.failure.manager);
     decode.failure.manager.error_exit = ErrorExit;
     decode.failure.manager.emit_message = EmitMessage;
@@ -133,10 +164,26 @@ bool JpegDecodes(const void* data, size_t size, std::string* error, long long ma
     decode.info.mem->max_memory_to_use = kMaxMemory;
     const bool decoded = DecodeScanlines(decode);
     jpeg_destroy_decompress(&decode.info);
+    CairoSurfacePtr pixels(decode.surface);
     if (!decoded && error)
         *error = decode.refused ? std::string(decode.refused)
                                 : std::string("damaged JPEG image: ") + decode.failure.message;
+    if (decoded && surface) *surface = std::move(pixels);
     return decoded;
+}
+
+} // namespace
+
+bool JpegDecodes(const void* data, size_t size, std::string* error, long long maxPixels)
+{
+    return DecodeJpeg(data, size, error, maxPixels, nullptr);
+}
+
+CairoSurfacePtr LoadJpegSurface(const void* data, size_t size, std::string* error, long long maxPixels)
+{
+    CairoSurfacePtr surface;
+    DecodeJpeg(data, size, error, maxPixels, &surface);
+    return surface;
 }
 
 } // namespace pal

@@ -15,6 +15,7 @@
 #include "model/topic.h"
 #include "model/viewpoint.h"
 #include "platform/rtl/codepage.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/testkit/temp_folder.h"
 #include "plugin/bcf_exporter.h"
 #include "plugin/bcf_importer.h"
@@ -168,6 +169,8 @@ TEST(BcfExchange, TopicsAndViewpointsSharingAGuidGoOutEachUnderItsOwn)
     constexpr int kTopics = 60;
     const UnicodeString topicGuid = u"0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
     const UnicodeString viewpointGuid = u"8dc86298-9737-40b4-a448-98a9e953293a";
+    const std::string topicPicture = testkit::NoisePng(3, 2, 1),
+                      viewpointPicture = testkit::NoisePng(2, 2, 2);
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
     {
         SCOPED_TRACE(static_cast<int>(format));
@@ -183,13 +186,14 @@ TEST(BcfExchange, TopicsAndViewpointsSharingAGuidGoOutEachUnderItsOwn)
                           : i % 3 == 1 ? topicGuid.UpperCase()
                                        : u"{" + topicGuid + u"}";
             auto picture = std::make_unique<TMemoryStream>();
-            picture->WriteBuffer("png", 3);
+            picture->WriteBuffer(topicPicture.data(), static_cast<int>(topicPicture.size()));
             out.SetImageForTopic(topic, std::move(picture));
             Comment* comment = out.CreateComment(topic);
             comment->Author = u"ewa";
             comment->Viewpoint = port.NewViewpoint(viewpointGuid);
             comment->Viewpoint->Image = std::make_unique<TMemoryStream>();
-            comment->Viewpoint->Image->WriteBuffer("vp", 2);
+            comment->Viewpoint->Image->WriteBuffer(viewpointPicture.data(),
+                                                   static_cast<int>(viewpointPicture.size()));
             topic->ViewpointsByGuid[viewpointGuid] = comment->Viewpoint.get();
         }
         FileTLFWriter writer(path, format, u"", true);

@@ -16,6 +16,7 @@
 #include "archive/tests/test_files.h"
 #include "model/model_text.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/xml/xml_document.h"
 #include "plugin/bcf_exporter.h"
 #include "plugin/plugin_viewer_port.h"
@@ -52,6 +53,20 @@ std::map<std::string, std::string> Entries(const std::string& path, std::vector<
 std::string Xml(const _di_IXMLDocument& document)
 {
     return pal::ToUtf8(document->XML().u16());
+}
+
+std::unique_ptr<TMemoryStream> StreamOf(const std::string& bytes)
+{
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return stream;
+}
+
+std::string BytesOf(TMemoryStream* stream)
+{
+    if (!stream || stream->Size() <= 0) return {};
+    const char* data = static_cast<const char*>(std::as_const(*stream).Memory());
+    return std::string(data, data + stream->Size());
 }
 
 class BcfExportTest : public PluginTest
@@ -394,11 +409,12 @@ TEST_F(BcfExportTest, ComponentsOrSelection)
 TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
 {
     m_viewer.loadedPath = u"/models/Haus.ifc";
-    // A topic with an empty snapshot, two comments with viewpoints (one read with other names and
-    // no picture), one without; a topic with a view state but no snapshot; one not named by a GUID,
+    // A topic with a snapshot, two comments with viewpoints (one read with other names and no
+    // picture), one without; a topic with a view state but no snapshot; one not named by a GUID,
     // which gets one.
+    const std::string snapshot = testkit::NoisePng(4, 3, 1), picture = testkit::NoisePng(5, 2, 2);
     Topic* first = NewTopic(u"first");
-    Store().SetImageForTopic(first, std::make_unique<TMemoryStream>());
+    Store().SetImageForTopic(first, StreamOf(snapshot));
     for (int i = 0; i < 3; ++i)
     {
         Comment* comment = Store().CreateComment(first);
@@ -407,11 +423,7 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
         if (i == 1) continue;
         comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
         if (i == 0)
-        {
-            auto picture = std::make_unique<TMemoryStream>();
-            picture->Write("png", 3);
-            comment->SetViewpointImage(std::move(picture));
-        }
+            comment->SetViewpointImage(StreamOf(picture));
         else
         {
             comment->Viewpoint->ViewpointFile = u"../elsewhere.bcfv";
@@ -441,8 +453,8 @@ TEST_F(BcfExportTest, TopicEntriesAndTheirMarkup)
                                         a + "markup.bcf", a + "viewpoint_" + v0 + ".bcfv",
                                         a + "snapshot_" + v0 + ".png", a + "viewpoint_" + v2 + ".bcfv",
                                         a + "viewpoint.bcfv", b + "markup.bcf", c + "markup.bcf"}));
-    EXPECT_EQ(entries[a + "snapshot.png"], "") << "an empty snapshot is an entry";
-    EXPECT_EQ(entries[a + "snapshot_" + v0 + ".png"], "png");
+    EXPECT_EQ(entries[a + "snapshot.png"], snapshot);
+    EXPECT_EQ(entries[a + "snapshot_" + v0 + ".png"], picture);
 
     const std::string& markup = entries[a + "markup.bcf"];
     EXPECT_EQ(markup.find("<Header"), std::string::npos) << "no model, no header in 2.1";
@@ -513,8 +525,9 @@ TEST_F(BcfExportTest, ALargePackedModelAndLargeSnapshotsAreWrittenWholeEveryTime
     const std::string model = ModelText(10u << 20, 1);
     m_viewer.loadedPath = pal::FromUtf8(File("Large.ifc", model));
     m_scene.models = {0x100000000ull};
-    const std::string snapshot = NoiseBytes(6'500'000, 5);
-    const std::string picture = NoiseBytes(6'400'000, 6);
+    const std::string snapshot = testkit::NoisePng(1500, 1100, 5);
+    const std::string picture = testkit::NoisePng(1400, 1100, 6);
+    ASSERT_GT(picture.size(), kEntryPiece);
     Topic* topic = NewTopic(u"large");
     auto stream = std::make_unique<TMemoryStream>();
     stream->Write(snapshot.data(), static_cast<int>(snapshot.size()));
@@ -636,21 +649,17 @@ TEST_F(BcfExportTest, AFailedViewerCallFailsTheExport)
 }
 
 // A JPEG snapshot (as other tools write them) goes out under a JPEG name in BCF 2.x; BCF 1.0
-// knows the topic's picture as "snapshot.png" only.
-TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
+// knows the topic's picture as "snapshot.png" only, and gets a PNG of its pixels. The topic keeps
+// its JPEG.
+TEST_F(BcfExportTest, AJpegSnapshotKeepsItsTypeOrBecomesAPng)
 {
-    const std::string jpeg = "\xFF\xD8\xFF\xE0-jpeg-";
-    auto picture = [&]()
-    {
-        auto stream = std::make_unique<TMemoryStream>();
-        stream->Write(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-        return stream;
-    };
+    const int width = 64, height = 48;
+    const std::string jpeg = testkit::GradientJpeg(width, height);
     Topic* topic = NewTopic(u"t");
-    Store().SetImageForTopic(topic, picture());
+    Store().SetImageForTopic(topic, StreamOf(jpeg));
     Comment* comment = Store().CreateComment(topic);
     comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
-    comment->SetViewpointImage(picture());
+    comment->SetViewpointImage(StreamOf(jpeg));
     const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
     const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
     for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
@@ -658,12 +667,31 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
         SCOPED_TRACE(format);
         const std::string path = Path("jpeg.bcf");
         pal::PushMessageBoxAnswer(IDNO);
+        pal::ClearShownMessageBoxes();
         ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), format));
         pal::ClearMessageBoxAnswers();
+        EXPECT_EQ(pal::ShownMessageBoxes().size(), format == FileFormat::Bcf_1_0 ? 0u : 1u) << "nothing told";
         auto entries = Entries(path);
+        EXPECT_TRUE(BytesOf(Store().GetImageForTopic(topic)) == jpeg);
         if (format == FileFormat::Bcf_1_0)
         {
-            EXPECT_EQ(entries[folder + "snapshot.png"], jpeg);
+            const std::string& png = entries[folder + "snapshot.png"];
+            ASSERT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+            const std::optional<testkit::DecodedPng> decoded = testkit::DecodePng(png);
+            ASSERT_TRUE(decoded) << "libpng decodes it";
+            EXPECT_EQ(decoded->width, unsigned{width});
+            EXPECT_EQ(decoded->height, unsigned{height});
+            // The gradient the JPEG was made of, within what JPEG loses.
+            for (unsigned y = 0; y < decoded->height; y += 8)
+                for (unsigned x = 0; x < decoded->width; x += 8)
+                {
+                    const std::vector<int> expected{static_cast<int>(x * 255 / width),
+                                                    static_cast<int>(y * 255 / height), 90};
+                    const std::vector<int> got = decoded->At(x, y);
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_NEAR(got[i], expected[i], 16) << x << "," << y;
+                }
+            EXPECT_EQ(entries.count(folder + "snapshot.jpg"), 0u);
             continue;
         }
         EXPECT_EQ(entries.count(folder + "snapshot.png"), 0u);
@@ -674,6 +702,84 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsType)
         EXPECT_NE(markup.find("<Snapshot>snapshot_" + viewpoint + ".jpg</Snapshot>"), std::string::npos)
             << markup;
     }
+}
+
+// A picture that decodes as no PNG and no JPEG (cut short, empty, of no known kind) goes into no
+// archive under any name, in every flavour: its topic and viewpoint are written without it, whole
+// pictures beside it still go out, the user hears which topic lost one, and the store keeps it
+// as it came.
+TEST_F(BcfExportTest, APictureThatDoesNotDecodeIsLeftOutAndTold)
+{
+    const std::string png = testkit::NoisePng(20, 10, 3);
+    const std::string jpeg = testkit::GradientJpeg(24, 16);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } damaged[] = {
+        {"a PNG cut short", png.substr(0, png.size() / 2)},
+        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 2 / 3)},
+        {"a JPEG without its end", jpeg.substr(0, jpeg.size() - 2)},
+        {"a PNG's signature alone", png.substr(0, 8)},
+        {"no picture", "%PDF-1.4 not a picture"},
+        {"nothing", ""},
+    };
+    const std::string whole = testkit::NoisePng(6, 6, 4);
+    for (const auto& c : damaged)
+        for (const bool ofTopic : {true, false})
+            for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
+            {
+                SCOPED_TRACE(std::string(c.what) + (ofTopic ? ", the topic's" : ", a viewpoint's") +
+                             " picture, " + std::to_string(static_cast<int>(format)));
+                m_plugin->RecreateCommentFile();
+                Topic* topic = NewTopic(u"damaged");
+                Store().SetImageForTopic(topic, StreamOf(ofTopic ? c.bytes : whole));
+                Comment* comment = Store().CreateComment(topic);
+                comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+                comment->SetViewpointImage(StreamOf(ofTopic ? whole : c.bytes));
+                NewTopic(u"other");
+                const std::string folder = pal::ToUtf8(topic->Guid.u16()) + "/";
+                const std::string viewpoint = pal::ToUtf8(comment->Viewpoint->Guid.u16());
+                const std::string path = Path("damaged.bcf");
+                pal::PushMessageBoxAnswer(IDNO);
+                pal::ClearShownMessageBoxes();
+                ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), format));
+                pal::ClearMessageBoxAnswers();
+                auto entries = Entries(path);
+                const bool bcf1 = format == FileFormat::Bcf_1_0;
+                // What BCF 1.0 does not carry (a comment's viewpoint) cannot be lost there.
+                const bool lost = ofTopic || !bcf1;
+                if (lost)
+                {
+                    ASSERT_FALSE(pal::ShownMessageBoxes().empty());
+                    EXPECT_EQ(pal::ShownMessageBoxes().back().text,
+                              u"save_pictures_left_out\n\"damaged\" (" + topic->Guid.u16() + u")");
+                }
+                else
+                    EXPECT_TRUE(pal::ShownMessageBoxes().size() == (bcf1 ? 0u : 1u));
+                // No entry of the topic holds the damaged bytes, under any name; the whole one is
+                // there.
+                for (const auto& [name, bytes] : entries)
+                    if (name.starts_with(folder) && !name.ends_with(".bcf") && !name.ends_with(".bcfv"))
+                    {
+                        EXPECT_NE(bytes, c.bytes) << name;
+                        EXPECT_EQ(bytes, whole) << name;
+                    }
+                const std::string topicEntry = folder + "snapshot.png";
+                const std::string viewpointEntry = folder + "snapshot_" + viewpoint + ".png";
+                EXPECT_EQ(entries.count(topicEntry), ofTopic ? 0u : 1u);
+                EXPECT_EQ(entries.count(viewpointEntry), ofTopic && !bcf1 ? 1u : 0u);
+                // The markup names only what is there.
+                const std::string& markup = entries[folder + "markup.bcf"];
+                EXPECT_EQ(markup.find("<Snapshot>snapshot.png</Snapshot>") != std::string::npos,
+                          !ofTopic && !bcf1)
+                    << markup;
+                EXPECT_EQ(markup.find("snapshot_" + viewpoint) != std::string::npos, ofTopic && !bcf1)
+                    << markup;
+                // Kept as it came.
+                EXPECT_TRUE(BytesOf(Store().GetImageForTopic(topic)) == (ofTopic ? c.bytes : whole));
+                EXPECT_TRUE(BytesOf(comment->Viewpoint->Image.get()) == (ofTopic ? whole : c.bytes));
+            }
 }
 
 // Comments of an earlier version's import that are not named by a GUID get new GUIDs, their

@@ -21,6 +21,7 @@
 #include "archive/tests/raw_zip.h"
 #include "model/model_text.h"
 #include "model/related_topic.h"
+#include "platform/testkit/picture_fixture.h"
 #include "plugin/bcf_importer.h"
 #include "plugin/log_file.h"
 #include "plugin/plugin_viewer_port.h"
@@ -34,7 +35,8 @@ namespace
 const std::string kTopic = "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
 const std::string kOther = "11111111-2222-4333-8444-555555555555";
 const std::string kViewpoint = "8dc86298-9737-40b4-a448-98a9e953293a";
-const char kPng[] = "\x89PNG\r\n\x1a\n-picture-";
+// A whole picture, as archives carry them.
+const std::string kPng = testkit::NoisePng(4, 3, 7);
 
 std::string Version(const std::string& id)
 {
@@ -241,7 +243,7 @@ TEST_F(BcfImportTest, AFolderWithOnlyASnapshotMakesATopic)
     TMemoryStream* picture = Store().GetImageForTopic(topic);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(std::string(static_cast<const char*>(picture->Memory()), static_cast<size_t>(picture->Size())),
-              std::string(kPng, sizeof kPng - 1));
+              kPng);
     EXPECT_TRUE(Messages().empty());
     // The import ends on the default view, redrawn, after the notice to the sibling.
     EXPECT_EQ(m_viewer.viewState, (std::vector<uint8_t>{9, 9}));
@@ -600,12 +602,14 @@ TEST_F(BcfImportTest, Bcf2MarkupGivesCommentsTheirViewpoints)
 TEST_F(BcfImportTest, SnapshotsStayWithinWhatTheArchiveAllows)
 {
     std::vector<RawZipEntry> entries{Entry("bcf.version", Version("2.1"))};
-    const std::string zeros(1u << 20, '\0');
+    // Whole pictures of 1 MiB, zeros after their end.
+    std::string picture = kPng;
+    picture.resize(1u << 20, '\0');
     for (int i = 0; i < 40; ++i)
     {
         char folder[40];
         std::snprintf(folder, sizeof folder, "0a1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c%02x", i);
-        entries.push_back(Entry(std::string(folder) + "/snapshot.png", zeros));
+        entries.push_back(Entry(std::string(folder) + "/snapshot.png", picture));
     }
     Import(Archive(entries));
     const std::u16string logPath = pal::FromUtf8(m_folder.Path() + "/House_LOG_BCF.txt");
@@ -641,7 +645,7 @@ TEST_F(BcfImportTest, WhatTheImportReadsAndWhatItLeaves)
     Topic* topic = Only();
     EXPECT_EQ(topic->Title, u"T");
     ASSERT_NE(Store().GetImageForTopic(topic), nullptr);
-    EXPECT_EQ(Store().GetImageForTopic(topic)->Size(), static_cast<int64_t>(sizeof kPng - 1));
+    EXPECT_EQ(Store().GetImageForTopic(topic)->Size(), static_cast<int64_t>(kPng.size()));
     ASSERT_EQ(topic->Comments.size(), 1u);
     ASSERT_TRUE(topic->Comments[0]->Viewpoint);
     EXPECT_FALSE(topic->Comments[0]->Viewpoint->Image);
@@ -1203,7 +1207,7 @@ TEST_F(BcfImportTest, AnEntryManyRecordsNameIsReadOnce)
                "<ReferenceSchema>s</ReferenceSchema></BimSnippet>" +
                references + "</Topic>" + body + "</Markup>";
     };
-    const std::string picture(200000, 'p');
+    const std::string picture = testkit::NoisePng(300, 220, 9);
     Import(Archive({Entry("bcf.version", Version("2.1")),
                     Entry(kTopic + "/markup.bcf", topicMarkup(kTopic, viewpoints)),
                     Entry(kTopic + "/snapshot.png", kPng, false), Entry(kTopic + "/shared.png", picture),
@@ -1453,6 +1457,69 @@ TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
                          "\": guid_repeated"),
               std::string::npos)
         << Log();
+}
+
+// A picture of the archive that is cut short (a PNG or a JPEG, the topic's or a viewpoint's) is
+// read as it came and kept; the user hears which topic has it. No export writes it under any name:
+// the topic goes out without it, and the user hears of that too.
+TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
+{
+    const std::string png = testkit::NoisePng(16, 12, 21);
+    const std::string jpeg = testkit::GradientJpeg(32, 24);
+    const std::string whole = testkit::NoisePng(6, 4, 22);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cuts[] = {
+        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
+        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
+    };
+    auto bytesOf = [](const TMemoryStream* stream)
+    {
+        if (!stream || !std::as_const(*stream).Memory()) return std::string();
+        auto* s = const_cast<TMemoryStream*>(stream);
+        return std::string(static_cast<const char*>(std::as_const(*s).Memory()),
+                           static_cast<size_t>(s->Size()));
+    };
+    for (const auto& cut : cuts)
+        for (const bool ofTopic : {true, false})
+        {
+            SCOPED_TRACE(std::string(cut.what) + (ofTopic ? ", the topic's snapshot" : ", a viewpoint's"));
+            Import(
+                Archive({Entry("bcf.version", Version("2.1")),
+                         Entry(kTopic + "/markup.bcf",
+                               Markup(kTopic, CommentOn("c0000000-0000-4000-8000-000000000001", kViewpoint) +
+                                                  ViewpointsOf(kViewpoint, "v.bcfv", "v.png"))),
+                         Entry(kTopic + "/v.bcfv", Visinfo("", Perspective(1, 2, 3, "60"))),
+                         Entry(kTopic + "/snapshot.png", ofTopic ? cut.bytes : whole),
+                         Entry(kTopic + "/v.png", ofTopic ? whole : cut.bytes)}));
+            Topic* topic = Only();
+            ASSERT_TRUE(topic);
+            EXPECT_EQ(Messages(),
+                      std::vector<std::u16string>{u"pictures_damaged\n\"T\" (" + topic->Guid.u16() + u")"});
+            ASSERT_EQ(topic->Comments.size(), 1u);
+            ASSERT_TRUE(topic->Comments[0]->Viewpoint);
+            EXPECT_TRUE(bytesOf(Store().GetImageForTopic(topic)) == (ofTopic ? cut.bytes : whole)) << "kept";
+            EXPECT_TRUE(bytesOf(topic->Comments[0]->Viewpoint->Image.get()) == (ofTopic ? whole : cut.bytes))
+                << "kept";
+            for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
+            {
+                SCOPED_TRACE(static_cast<int>(format));
+                const std::string exported = m_folder.Path() + "/exported.bcf";
+                pal::ClearShownMessageBoxes();
+                pal::PushMessageBoxAnswer(IDNO);
+                ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
+                pal::ClearMessageBoxAnswers();
+                for (const auto& [name, bytes] : ArchiveEntries(exported))
+                    EXPECT_FALSE(bytes == cut.bytes) << name;
+                // BCF 1.0 carries no viewpoint of a comment: it loses none.
+                const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
+                EXPECT_EQ(!Messages().empty() && Messages().back() == u"save_pictures_left_out\n\"T\" (" +
+                                                                          topic->Guid.u16() + u")",
+                          lost);
+            }
+        }
 }
 
 } // namespace

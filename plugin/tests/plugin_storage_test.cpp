@@ -31,6 +31,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/testkit/locale_scope.h"
 #include "platform/testkit/no_new_threads.h"
+#include "platform/testkit/picture_fixture.h"
 #include "platform/testkit/resident_peak.h"
 #include "platform/testkit/zone_scope.h"
 #include "plugin/entry_storage.h"
@@ -92,12 +93,32 @@ struct MemoryEntries : TLFReader, TLFWriter
     }
 };
 
+// A PNG `seed` pixels wide: pictures are told apart by their width.
+std::vector<uint8_t> PictureBytes(uint8_t seed)
+{
+    const pal::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, seed, 2));
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(pal::SavePngSurface(surface.get(), png));
+    return png;
+}
+
 std::unique_ptr<TMemoryStream> Picture(uint8_t seed)
 {
     auto stream = std::make_unique<TMemoryStream>();
-    std::vector<uint8_t> bytes(300, seed);
+    const std::vector<uint8_t> bytes = PictureBytes(seed);
     stream->Write(bytes.data(), static_cast<int>(bytes.size()));
     return stream;
+}
+
+// The seed of a picture made by Picture: the width its header gives.
+int PictureSeed(const void* picture)
+{
+    const auto* bytes = static_cast<const uint8_t*>(picture);
+    return bytes[16] << 24 | bytes[17] << 16 | bytes[18] << 8 | bytes[19];
+}
+int PictureSeed(const std::vector<uint8_t>& picture)
+{
+    return picture.size() < 24 ? -1 : PictureSeed(picture.data());
 }
 
 class PluginStorageTest : public PluginTest
@@ -123,8 +144,8 @@ protected:
         Topic* empty = NewTopic(u"empty state");
         Store().SetViewerStateForTopic(empty, std::make_unique<std::vector<uint8_t>>());
     }
-    // A topic "A" whose comment viewpoint shows the topic's own picture (bytes from the seed that do
-    // not compress), saved: the index names the viewpoint's picture.
+    // A topic "A" whose comment viewpoint shows the topic's own picture (noise from the seed, which
+    // does not compress), saved: the index names the viewpoint's picture.
     MemoryEntries SavedTopicSharingItsPicture(uint32_t seed);
 };
 
@@ -147,7 +168,7 @@ TEST_F(PluginStorageTest, EntriesGoOutAndComeBackWhole)
     ASSERT_EQ(Store().GetTopicCount(), 3u);
     full = Store().GetTopic(0);
     EXPECT_EQ(full->Tooltip->X, 2.5);
-    EXPECT_EQ(Store().GetImageForTopic(full)->Size(), 300);
+    EXPECT_EQ(Store().GetImageForTopic(full)->Size(), static_cast<int64_t>(PictureBytes(1).size()));
     EXPECT_EQ(*Store().GetViewerStateForTopic(full), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(Store().GetViewerStateForTopic(Store().GetTopic(2)), nullptr);
     Comment* comment = full->Comments[0].get();
@@ -313,7 +334,7 @@ TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
         entries.entries[pal::FromUtf8(braced) + kind] = entries.entries.at(pal::FromUtf8(first) + kind);
         entries.entries.erase(pal::FromUtf8(first) + kind);
     }
-    entries.entries[u"../../../etc/passwd.png"] = std::vector<uint8_t>(300, 5);
+    entries.entries[u"../../../etc/passwd.png"] = PictureBytes(5);
     pal::ClearShownMessageBoxes();
     m_plugin->RecreateCommentFile();
     ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
@@ -322,7 +343,7 @@ TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
     Topic* full = Store().GetTopic(0);
     EXPECT_EQ(pal::ToUtf8(full->Guid.u16()), first);
     ASSERT_TRUE(Store().GetImageForTopic(full));
-    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(full)->Memory())[0], 1);
+    EXPECT_EQ(PictureSeed(std::as_const(*Store().GetImageForTopic(full)).Memory()), 1);
     EXPECT_TRUE(Store().GetViewerStateForTopic(full));
     // The other gets a GUID of its own, with the picture read under the one it had, and the user
     // hears of it.
@@ -331,7 +352,7 @@ TEST_F(PluginStorageTest, TopicGuidsOfAnotherShapeAreReadOrRenewed)
     EXPECT_TRUE(IsGuidShape(bare->Guid));
     EXPECT_NE(pal::ToUtf8(bare->Guid.u16()), second);
     ASSERT_TRUE(Store().GetImageForTopic(bare));
-    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(bare)->Memory())[0], 5);
+    EXPECT_EQ(PictureSeed(std::as_const(*Store().GetImageForTopic(bare)).Memory()), 5);
     ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"topic_guid_renewed");
 }
@@ -347,14 +368,14 @@ TEST_F(PluginStorageTest, AViewpointNamedLikeATopicGetsAGuidOfItsOwn)
     MemoryEntries entries;
     ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&entries));
     EXPECT_NE(viewpoint->Guid.UpperCase(), full->Guid);
-    EXPECT_EQ(entries.entries.at(full->Guid.u16() + u".png")[0], 1);
-    EXPECT_EQ(entries.entries.at(viewpoint->Guid.u16() + u".png")[0], 2);
+    EXPECT_EQ(PictureSeed(entries.entries.at(full->Guid.u16() + u".png")), 1);
+    EXPECT_EQ(PictureSeed(entries.entries.at(viewpoint->Guid.u16() + u".png")), 2);
 
     m_plugin->RecreateCommentFile();
     ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
     full = Store().GetTopic(0);
-    EXPECT_EQ(static_cast<const uint8_t*>(Store().GetImageForTopic(full)->Memory())[0], 1);
-    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[0]->GetViewpointImage()->Memory())[0], 2);
+    EXPECT_EQ(PictureSeed(std::as_const(*Store().GetImageForTopic(full)).Memory()), 1);
+    EXPECT_EQ(PictureSeed(std::as_const(*full->Comments[0]->GetViewpointImage()).Memory()), 2);
 }
 
 TEST_F(PluginStorageTest, OversizedOrShortPicturesAreLeftOutAndReadingGoesOn)
@@ -395,8 +416,8 @@ TEST_F(PluginStorageTest, ViewpointsSharingAGuidEachKeepTheirOwnEntries)
     ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(&entries));
     full = Store().GetTopic(0);
     ASSERT_EQ(full->Comments.size(), 2u);
-    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[0]->GetViewpointImage()->Memory())[0], 2);
-    EXPECT_EQ(static_cast<const uint8_t*>(full->Comments[1]->GetViewpointImage()->Memory())[0], 9);
+    EXPECT_EQ(PictureSeed(std::as_const(*full->Comments[0]->GetViewpointImage()).Memory()), 2);
+    EXPECT_EQ(PictureSeed(std::as_const(*full->Comments[1]->GetViewpointImage()).Memory()), 9);
 }
 
 // No name is written twice, compared as the readers look names up.
@@ -478,7 +499,7 @@ TEST_F(PluginStorageTest, ViewpointsOfTwoTopicsSharingAGuidKeepTheirOwnEntries)
     for (auto [viewpoint, seed] : {std::pair{&first, 3}, std::pair{&second, 4}})
     {
         ASSERT_TRUE(viewpoint->Image && viewpoint->State);
-        EXPECT_EQ(static_cast<const uint8_t*>(viewpoint->Image->Memory())[0], seed);
+        EXPECT_EQ(PictureSeed(std::as_const(*viewpoint->Image).Memory()), seed);
         EXPECT_EQ(viewpoint->State->at(0), seed);
     }
 }
@@ -607,7 +628,7 @@ std::unique_ptr<TMemoryStream> SharedPicture(const pal::SharedBytes& bytes)
 
 MemoryEntries PluginStorageTest::SavedTopicSharingItsPicture(uint32_t seed)
 {
-    const pal::SharedBytes picture = Noise(5000, seed);
+    const pal::SharedBytes picture = NoisePicture(40, 30, seed);
     Topic* a = NewTopic(u"A");
     Store().SetImageForTopic(a, SharedPicture(picture));
     Comment* comment = m_plugin->CreateCommentForTopic(a);
@@ -1411,6 +1432,113 @@ TEST_F(PluginStorageTest, WithoutThreadsSavesAndLoadsStillWork)
         });
     if (!report) GTEST_SKIP() << "threads cannot be refused here";
     EXPECT_EQ(*report, "");
+}
+
+// A topic's own picture, or a viewpoint's, cut short in the viewer's project or in an own
+// container (a PNG or a JPEG): the load tells which topic has it and keeps it as it came, a save
+// writes it back unchanged, and no export writes it under any name (the user hears of that).
+TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
+{
+    const std::string png = testkit::NoisePng(16, 12, 31);
+    const std::string jpeg = testkit::GradientJpeg(32, 24);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cuts[] = {
+        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
+        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
+    };
+    const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/cut.comments2");
+    for (const auto& cut : cuts)
+        for (const bool ofTopic : {true, false})
+            for (const bool own : {false, true})
+            {
+                SCOPED_TRACE(std::string(cut.what) + (ofTopic ? ", the topic's" : ", a viewpoint's") +
+                             (own ? ", an own container" : ", the project"));
+                m_plugin->RecreateCommentFile();
+                Topic* topic = NewTopic(u"cut");
+                Store().SetImageForTopic(topic, Picture(3));
+                Comment* comment = m_plugin->CreateCommentForTopic(topic);
+                comment->Viewpoint = std::make_unique<Viewpoint>(nullptr);
+                comment->SetViewpointImage(Picture(4));
+                NewTopic(u"whole");
+                MemoryEntries saved;
+                ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+                const std::u16string name =
+                    (ofTopic ? topic->Guid : comment->Viewpoint->Guid).u16() + u".png";
+                const std::u16string guid = topic->Guid.u16();
+                ASSERT_TRUE(saved.entries.count(name));
+                saved.entries[name].assign(cut.bytes.begin(), cut.bytes.end());
+                if (own) WriteContainer(container, saved.entries);
+                std::optional<FileTLFReader> file;
+                if (own) file.emplace(container, Plugin::TlfSubDirectory);
+
+                m_plugin->RecreateCommentFile();
+                pal::ClearShownMessageBoxes();
+                ASSERT_TRUE(m_plugin->LoadCommentsFromTLF(own ? static_cast<TLFReader*>(&*file) : &saved));
+                ASSERT_EQ(pal::ShownMessageBoxes().size(), 1u);
+                EXPECT_EQ(pal::ShownMessageBoxes()[0].text, u"pictures_damaged\n\"cut\" (" + guid + u")");
+                ASSERT_EQ(Store().GetTopicCount(), 2u);
+                topic = Store().GetTopic(0);
+                ASSERT_EQ(topic->Comments.size(), 1u);
+                TMemoryStream* kept =
+                    ofTopic ? Store().GetImageForTopic(topic) : topic->Comments[0]->Viewpoint->Image.get();
+                EXPECT_TRUE(Bytes(kept) == cut.bytes) << "kept as it came";
+
+                MemoryEntries again;
+                ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&again));
+                ASSERT_TRUE(again.entries.count(name));
+                EXPECT_TRUE(std::string(again.entries[name].begin(), again.entries[name].end()) == cut.bytes)
+                    << "saved as it came";
+
+                for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_1_0})
+                {
+                    const std::string exported = m_folder.Path() + "/cut.bcf";
+                    pal::ClearShownMessageBoxes();
+                    pal::PushMessageBoxAnswer(IDNO);
+                    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
+                    pal::ClearMessageBoxAnswers();
+                    for (const auto& [entry, bytes] : ArchiveEntries(exported))
+                        EXPECT_FALSE(bytes == cut.bytes) << entry;
+                    // BCF 1.0 carries no comment's viewpoint: it loses none.
+                    const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
+                    EXPECT_EQ(!pal::ShownMessageBoxes().empty() &&
+                                  pal::ShownMessageBoxes().back().text ==
+                                      u"save_pictures_left_out\n\"cut\" (" + guid + u")",
+                              lost);
+                }
+            }
+}
+
+// A viewer that gives no text for a key (null) still has the user hear which topic's picture does
+// not decode, at the load and at an export.
+TEST_F(PluginStorageTest, WithoutTextsTheTopicsOfCutPicturesAreStillTold)
+{
+    const std::string png = testkit::NoisePng(16, 12, 32);
+    Topic* topic = NewTopic(u"cut");
+    Store().SetImageForTopic(topic, Picture(3));
+    MemoryEntries saved;
+    ASSERT_TRUE(m_plugin->SaveCommentsToTLF(&saved));
+    const std::u16string guid = topic->Guid.u16();
+    saved.entries[guid + u".png"].assign(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2));
+    const auto keptText = viewer::p_get_text;
+    viewer::p_get_text = [](void*, const char*) -> const char16_t* { return nullptr; };
+    m_plugin->RecreateCommentFile();
+    pal::ClearShownMessageBoxes();
+    const bool loaded = m_plugin->LoadCommentsFromTLF(&saved);
+    const std::vector<pal::ShownMessageBox> atLoad = pal::ShownMessageBoxes();
+    pal::ClearShownMessageBoxes();
+    const std::string exported = m_folder.Path() + "/cut.bcf";
+    const bool written = m_plugin->ExportBCF(pal::FromUtf8(exported), FileFormat::Bcf_1_0);
+    const std::vector<pal::ShownMessageBox> atExport = pal::ShownMessageBoxes();
+    viewer::p_get_text = keptText;
+    EXPECT_TRUE(loaded);
+    ASSERT_EQ(atLoad.size(), 1u);
+    EXPECT_EQ(atLoad[0].text, u"\n\"cut\" (" + guid + u")");
+    EXPECT_TRUE(written);
+    ASSERT_EQ(atExport.size(), 1u);
+    EXPECT_EQ(atExport[0].text, u"\n\"cut\" (" + guid + u")");
 }
 
 } // namespace
