@@ -8,11 +8,15 @@
 #include <string>
 
 #include "host/session_tests/desktop_session.h"
+#include "host/tests/window_place_settings.h"
 #include "platform/controls/forms.h"
 #include "platform/ui/x11_tests/x11_test_support.h"
 
 namespace
 {
+
+using placetest::RectText;
+using placetest::TopicsSettingsWithPlace;
 
 namespace fs = std::filesystem;
 
@@ -20,32 +24,6 @@ using desktop::FormOfClass;
 
 // The window's own size, as a first session leaves it.
 constexpr int W = 934, H = 736;
-
-std::string SettingsWithPlace(int left, int top)
-{
-    const auto value = [](const char* name, int v)
-    {
-        return "            <Property Name=\"" + std::string(name) + "\" Type=\"4\">" + std::to_string(v) +
-               "</Property>\n";
-    };
-    return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n"
-           "<Object>\n"
-           "   <Property Name=\"WindowsGeometry\" Type=\"14\">\n"
-           "      <Items>\n"
-           "         <Item>\n"
-           "            <Property Name=\"Id\" Type=\"6\">frm_topics</Property>\n" +
-           value("Left", left) + value("Top", top) + value("Width", W) + value("Height", H) +
-           "         </Item>\n"
-           "      </Items>\n"
-           "   </Property>\n"
-           "</Object>\n";
-}
-
-std::string Text(const RECT& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 class TopicsWindowFrameTest : public desktop::DesktopSession
 {
@@ -108,7 +86,8 @@ TEST_F(TopicsWindowFrameTest, AStoredPlaceOpensTheWholeFrameOnTheScreen)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.name);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << SettingsWithPlace(row.left, row.top);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << TopicsSettingsWithPlace(row.left, row.top, W, H);
         TCustomForm* window = OpenTopicsWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(Quiet());
@@ -118,15 +97,15 @@ TEST_F(TopicsWindowFrameTest, AStoredPlaceOpensTheWholeFrameOnTheScreen)
         ASSERT_TRUE(m_tester->FrameRect(xid, &frame));
         EXPECT_TRUE(m_tester->SaveScreenPng((m_folder / (std::string(row.name) + ".png")).string()));
         // twm framed it: a title bar above it, a border around it.
-        EXPECT_GT(inner.top - frame.top, 10) << Text(frame) << " around " << Text(inner);
+        EXPECT_GT(inner.top - frame.top, 10) << RectText(frame) << " around " << RectText(inner);
         EXPECT_GT(frame.bottom, inner.bottom);
         RECT onScreen;
         EXPECT_TRUE(IntersectRect(&onScreen, &frame, &screen) && EqualRect(&onScreen, &frame))
-            << "the frame " << Text(frame) << " lies off the screen " << Text(screen);
+            << "the frame " << RectText(frame) << " lies off the screen " << RectText(screen);
         // At its stored size, and where the window system has it.
         EXPECT_EQ(inner.right - inner.left, W);
         EXPECT_EQ(inner.bottom - inner.top, H);
-        EXPECT_EQ(Text(inner), Text(window->BoundsRect()));
+        EXPECT_EQ(RectText(inner), RectText(window->BoundsRect()));
         Stop();
     }
 }

@@ -2,6 +2,7 @@
 // screen nearest that place, at its stored size where the screen holds it, on one to three screens.
 
 #include "host/tests/topics_window_fixture.h"
+#include "host/tests/window_place_settings.h"
 
 #include <climits>
 #include <filesystem>
@@ -13,6 +14,9 @@
 
 namespace
 {
+
+using placetest::RectText;
+using placetest::TopicsSettingsWithPlace;
 
 using Layout = std::vector<pal::MonitorLayout>;
 
@@ -70,34 +74,6 @@ const Row kRows[] = {
     {"on a screen smaller than the window can be", &kSmall, 200, 150, W, H, {0, 0, 640, 400}},
 };
 
-// A rectangle as "left,top right,bottom".
-std::string Text(const TRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-std::string SettingsWithPlace(const Row& row)
-{
-    const auto value = [](const char* name, int v)
-    {
-        return "            <Property Name=\"" + std::string(name) + "\" Type=\"4\">" + std::to_string(v) +
-               "</Property>\n";
-    };
-    return "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n"
-           "<Object>\n"
-           "   <Property Name=\"WindowsGeometry\" Type=\"14\">\n"
-           "      <Items>\n"
-           "         <Item>\n"
-           "            <Property Name=\"Id\" Type=\"6\">frm_topics</Property>\n" +
-           value("Left", row.left) + value("Top", row.top) + value("Width", row.width) +
-           value("Height", row.height) +
-           "         </Item>\n"
-           "      </Items>\n"
-           "   </Property>\n"
-           "</Object>\n";
-}
-
 class TopicsWindowPlaceTest : public TopicsWindowTest
 {
 protected:
@@ -123,12 +99,13 @@ TEST_F(TopicsWindowPlaceTest, AStoredPlaceOpensTheWindowOnTheWorkAreaOfTheNeares
     {
         SCOPED_TRACE(row.name);
         pal::SetMonitors(*row.screens);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << SettingsWithPlace(row);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << TopicsSettingsWithPlace(row.left, row.top, row.width, row.height);
         m_host->LoadPlugin(AMBRELON_PROBE_PATH);
         Run("open " + kShared + "/data/ifc/Architectural.ifc\n");
         ASSERT_NE(OpenWindow(), nullptr);
         ASSERT_TRUE(window->Visible());
-        EXPECT_EQ(Text(window->BoundsRect()), Text(row.opens));
+        EXPECT_EQ(RectText(window->BoundsRect()), RectText(row.opens));
         // Its title bar, where the user takes it, is on a work area.
         RECT bounds = window->BoundsRect();
         const HMONITOR screen = MonitorFromRect(&bounds, MONITOR_DEFAULTTONULL);

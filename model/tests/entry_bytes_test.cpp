@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include "model/entry_bytes.h"
 #include "platform/gfx/png_io.h"
+#include "platform/testkit/picture_fixture.h"
 #include "sdk/viewer_view_state.h"
 
 namespace
@@ -67,37 +66,8 @@ std::vector<uint8_t> RawPng(uint32_t width, uint32_t height, bool interlaced, si
 // A JPEG of a colour gradient through the JPEG library, baseline or progressive.
 std::vector<uint8_t> Jpeg(int width, int height, bool progressive)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-    while (info.next_scanline < info.image_height)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            row[x * 3] = static_cast<JSAMPLE>(x * 255 / width);
-            row[x * 3 + 1] = static_cast<JSAMPLE>(info.next_scanline * 255 / info.image_height);
-            row[x * 3 + 2] = 90;
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> jpeg(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return jpeg;
+    const std::string jpeg = testkit::GradientJpeg(width, height, progressive);
+    return {jpeg.begin(), jpeg.end()};
 }
 
 // The JPEG with the size its frame header announces replaced.
