@@ -301,9 +301,13 @@ The BCF exchange against its floors, at 100 and 1,000 topics of the synthetic
 BCF 2.1 archive (SHARED_DIR/tools/gen_bcf.py: 3 comments and 4 viewpoints per
 topic, 50 KB snapshots):
   import: reading the archive into the store, against inflating, CRC-checking
-          and parsing the same entries with zlib and libxml2 alone (limit 1.5);
-          "reader" is the entries read through the plugin's archive reader
-          alone;
+          and parsing the same entries with zlib and libxml2 alone, then
+          decoding each distinct picture (equal bytes once) with libpng or
+          libjpeg alone, on as many threads as the import's picture check may
+          use: one per 8 pictures, at most 4 beside the caller and no more
+          than the usable processors, fewer than 2 on the caller alone (limit
+          1.5); "reader" is the entries read through the plugin's archive
+          reader alone;
   export: writing the imported topics as BCF 2.1, against deflating the same
           entries' bytes (pictures copied: they do not shrink) into a file that
           replaces the previous one as safely as a save does (limit 1.15);
