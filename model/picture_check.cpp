@@ -63,7 +63,11 @@ PictureCheck::Fingerprint PictureCheck::FingerprintOf(const void* data, size_t s
 PictureKind PictureCheck::Kind(const void* data, size_t size)
 {
     if (!BeginsAsPicture(data, size)) return PictureKind::None;
-    const Fingerprint key = FingerprintOf(data, size);
+    return KnownOrDecoded(data, size, FingerprintOf(data, size));
+}
+
+PictureKind PictureCheck::KnownOrDecoded(const void* data, size_t size, const Fingerprint& key)
+{
     const auto known = m_known.find(key);
     if (known != m_known.end()) return known->second;
     const PictureKind kind = KindOf(data, size);
@@ -72,6 +76,12 @@ PictureKind PictureCheck::Kind(const void* data, size_t size)
 }
 
 void PictureCheck::CheckAhead(const std::vector<std::pair<const void*, size_t>>& pictures)
+{
+    CheckAheadKeys(pictures);
+}
+
+std::vector<std::optional<PictureCheck::Fingerprint>>
+PictureCheck::CheckAheadKeys(const std::vector<std::pair<const void*, size_t>>& pictures)
 {
     struct Ask
     {
@@ -82,18 +92,25 @@ void PictureCheck::CheckAhead(const std::vector<std::pair<const void*, size_t>>&
         bool found;
     };
     std::vector<Ask> asks;
+    std::vector<std::optional<Fingerprint>> keys;
+    keys.reserve(pictures.size());
     std::unordered_set<Fingerprint, FingerprintHash> asked;
     for (const auto& [data, size] : pictures)
     {
-        if (!BeginsAsPicture(data, size)) continue;
+        if (!BeginsAsPicture(data, size))
+        {
+            keys.emplace_back();
+            continue;
+        }
         const Fingerprint key = FingerprintOf(data, size);
+        keys.emplace_back(key);
         if (!m_known.count(key) && asked.insert(key).second)
             asks.push_back({data, size, key, PictureKind::None, false});
     }
     const size_t workers = std::min(
         {size_t{kMaxWorkers}, size_t{pal::UsableProcessorCount()}, asks.size() / kPicturesPerWorker});
     // With one worker the asks decode them as they come.
-    if (workers < 2) return;
+    if (workers < 2) return keys;
     std::vector<std::future<void>> running;
     for (size_t worker = 0; worker < workers; ++worker)
     {
@@ -126,6 +143,7 @@ void PictureCheck::CheckAhead(const std::vector<std::pair<const void*, size_t>>&
         done.get();
     for (const Ask& ask : asks)
         if (ask.found) m_known.emplace(ask.key, ask.kind);
+    return keys;
 }
 
 PictureKind PictureCheck::Kind(TMemoryStream& picture)
@@ -152,17 +170,26 @@ std::vector<Topic*> PictureCheck::TopicsWithDamagedPictures(TLCommentFile& store
         for (const auto& loose : topic->LooseViewpoints)
             add(loose->Image.get());
     }
-    CheckAhead(pictures);
+    // The fingerprints taken ahead serve the asks: the pictures come again in the same order, every
+    // one asked, even of a topic already found damaged.
+    const std::vector<std::optional<Fingerprint>> keys = CheckAheadKeys(pictures);
+    size_t next = 0;
+    auto decodes = [&](TMemoryStream* picture)
+    {
+        if (!picture) return true;
+        const size_t at = next++;
+        return keys[at] &&
+               KnownOrDecoded(pictures[at].first, pictures[at].second, *keys[at]) != PictureKind::None;
+    };
     std::vector<Topic*> damaged;
-    auto decodes = [this](TMemoryStream* picture) { return !picture || Kind(*picture) != PictureKind::None; };
     for (Topic* topic : store.Topics)
     {
         bool whole = decodes(store.GetImageForTopic(topic));
-        if (topic->OwnViewpoint) whole = whole && decodes(topic->OwnViewpoint->Image.get());
+        if (topic->OwnViewpoint) whole = decodes(topic->OwnViewpoint->Image.get()) && whole;
         for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint) whole = whole && decodes(comment->Viewpoint->Image.get());
+            if (comment->Viewpoint) whole = decodes(comment->Viewpoint->Image.get()) && whole;
         for (const auto& loose : topic->LooseViewpoints)
-            whole = whole && decodes(loose->Image.get());
+            whole = decodes(loose->Image.get()) && whole;
         if (!whole) damaged.push_back(topic);
     }
     return damaged;

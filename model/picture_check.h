@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,12 @@ private:
         size_t operator()(const Fingerprint& key) const { return key.hash; }
     };
     static Fingerprint FingerprintOf(const void* data, size_t size);
+    // CheckAhead, answering each picture's fingerprint (none where it does not begin as one), so
+    // that later asks need not take it again.
+    std::vector<std::optional<Fingerprint>>
+    CheckAheadKeys(const std::vector<std::pair<const void*, size_t>>& pictures);
+    // The kind of bytes that begin as a picture, by their fingerprint: known, or decoded now.
+    PictureKind KnownOrDecoded(const void* data, size_t size, const Fingerprint& key);
 
     std::unordered_map<Fingerprint, PictureKind, FingerprintHash> m_known;
 };
