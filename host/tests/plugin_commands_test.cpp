@@ -469,6 +469,14 @@ TEST_F(PluginCommandsHostTest, WhatIsNoFileIsRefusedAtOnceOverUnsavedTopics)
         {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0) << p; }},
         {"folder", [](const fs::path& p) { ASSERT_TRUE(fs::create_directory(p)) << p; }},
         {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"link_to_pipe",
+         [](const fs::path& p)
+         {
+             const fs::path pipe = fs::path(p) += ".fifo";
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
+             fs::create_symlink(pipe, p);
+         }},
+        {"dangling_link", [](const fs::path& p) { fs::create_symlink(fs::path(p) += ".gone", p); }},
     };
     const std::u16string unsaved = u"The topics have unsaved changes that will be lost. Continue?";
     const std::u16string refused = u"The file could not be loaded.";
@@ -498,6 +506,47 @@ TEST_F(PluginCommandsHostTest, WhatIsNoFileIsRefusedAtOnceOverUnsavedTopics)
             EXPECT_EQ(current(), chosen) << "the chosen topic is still the one shown";
             EXPECT_TRUE(m_host.needSave) << "the topics are still unsaved";
         }
+
+    // A link to a good file of each kind is read as the file itself: its one topic, named after
+    // the kind, takes the place of the others.
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string topic = "6b1b2c3d-4e5f-4a6b-8c7d-0e1f2a3b4c5d";
+    for (const std::string& extension : extensions)
+    {
+        const std::string title = "Linked" + extension;
+        const std::string header = "<Topic Guid=\"" + topic + "\"><Title>" + title +
+                                   "</Title><CreationDate>2021-03-04T05:06:07Z</CreationDate>"
+                                   "<CreationAuthor>ewa</CreationAuthor>";
+        std::string bytes;
+        if (extension == ".comments")
+        {
+            legacy::Annotation annotation;
+            annotation.title = pal::FromUtf8(title);
+            annotation.author = u"ewa";
+            annotation.ids = {Id(kDoor)};
+            bytes = legacy::Writer::File(2, {annotation});
+        }
+        else if (extension == ".comments2")
+            bytes = BuildRawZip({Entry("ambrelon/comments.xml",
+                                       xml + "<AMBRELON Version=\"2\">" + header + "</Topic></AMBRELON>")});
+        else
+            bytes =
+                BuildRawZip({Entry("bcf.version", xml + "<Version VersionId=\"2.1\"/>"),
+                             Entry(topic + "/markup.bcf", xml + "<Markup>" + header + "</Topic></Markup>"),
+                             Entry(topic + "/snapshot.png", testkit::NoisePng(4, 3, 7), false)});
+        const fs::path target = CaseFolder() / ("good" + extension);
+        const fs::path link = CaseFolder() / ("good_link" + extension);
+        SCOPED_TRACE(link.filename().string());
+        std::ofstream(target, std::ios::binary) << bytes;
+        fs::create_symlink(target.filename(), link);
+        pal::ClearShownMessageBoxes();
+        Run(std::string(m_host.needSave ? "answer_box yes\n" : "") + "answer_file " + link.string() +
+            "\nclick btn_load\npump\n");
+        for (const auto& box : pal::ShownMessageBoxes())
+            EXPECT_EQ(box.text, unsaved);
+        EXPECT_EQ(Button("btn_topics").caption, u"Topics (1)");
+        EXPECT_NE(SavedDocument().find("<Title>" + title + "</Title>"), std::string::npos);
+    }
 }
 
 TEST_F(PluginCommandsHostTest, AViewpointNamedLikeItsTopicKeepsItsOwnPictureInTheProject)
