@@ -48,16 +48,8 @@ PictureKind PictureCheck::KindOf(const void* data, size_t size)
 
 PictureCheck::Fingerprint PictureCheck::FingerprintOf(const void* data, size_t size)
 {
-    Fingerprint key{std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size)),
-                    static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), size};
-    const auto* bytes = static_cast<const Bytef*>(data);
-    for (size_t done = 0; done < size;)
-    {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
-        key.crc = static_cast<uint32_t>(crc32(key.crc, bytes + done, piece));
-        done += piece;
-    }
-    return key;
+    return {std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size)),
+            static_cast<uint32_t>(crc32_z(0L, static_cast<const Bytef*>(data), size)), size};
 }
 
 PictureKind PictureCheck::Kind(const void* data, size_t size)
