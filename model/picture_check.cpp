@@ -37,6 +37,18 @@ bool BeginsAsPicture(const void* data, size_t size)
             (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0));
 }
 
+// Each picture a topic holds, its own and its viewpoints', in one order (null where a slot has none).
+template <typename Visit>
+void ForEachPicture(TLCommentFile& store, Topic* topic, Visit&& visit)
+{
+    visit(store.GetImageForTopic(topic));
+    if (topic->OwnViewpoint) visit(topic->OwnViewpoint->Image.get());
+    for (const auto& comment : topic->Comments)
+        if (comment->Viewpoint) visit(comment->Viewpoint->Image.get());
+    for (const auto& loose : topic->LooseViewpoints)
+        visit(loose->Image.get());
+}
+
 } // namespace
 
 PictureKind PictureCheck::KindOf(const void* data, size_t size)
@@ -154,14 +166,7 @@ std::vector<Topic*> PictureCheck::TopicsWithDamagedPictures(TLCommentFile& store
                                   static_cast<size_t>(std::max<int64_t>(picture->Size(), 0)));
     };
     for (Topic* topic : store.Topics)
-    {
-        add(store.GetImageForTopic(topic));
-        if (topic->OwnViewpoint) add(topic->OwnViewpoint->Image.get());
-        for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint) add(comment->Viewpoint->Image.get());
-        for (const auto& loose : topic->LooseViewpoints)
-            add(loose->Image.get());
-    }
+        ForEachPicture(store, topic, add);
     // The fingerprints taken ahead serve the asks: the pictures come again in the same order, every
     // one asked, even of a topic already found damaged.
     const std::vector<std::optional<Fingerprint>> keys = CheckAheadKeys(pictures);
@@ -176,12 +181,8 @@ std::vector<Topic*> PictureCheck::TopicsWithDamagedPictures(TLCommentFile& store
     std::vector<Topic*> damaged;
     for (Topic* topic : store.Topics)
     {
-        bool whole = decodes(store.GetImageForTopic(topic));
-        if (topic->OwnViewpoint) whole = decodes(topic->OwnViewpoint->Image.get()) && whole;
-        for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint) whole = decodes(comment->Viewpoint->Image.get()) && whole;
-        for (const auto& loose : topic->LooseViewpoints)
-            whole = decodes(loose->Image.get()) && whole;
+        bool whole = true;
+        ForEachPicture(store, topic, [&](TMemoryStream* picture) { whole = decodes(picture) && whole; });
         if (!whole) damaged.push_back(topic);
     }
     return damaged;
