@@ -1,7 +1,6 @@
 #include "model/picture_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <string_view>
@@ -31,10 +30,7 @@ constexpr size_t kPicturesPerWorker = 8;
 // What does not even begin as a PNG or a JPEG is no picture, and costs nothing to keep apart.
 bool BeginsAsPicture(const void* data, size_t size)
 {
-    static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return data &&
-           (IsJpegPicture(data, size) ||
-            (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0));
+    return data && (IsJpegPicture(data, size) || pal::BeginsAsPng(data, size));
 }
 
 // Each picture a topic holds, its own and its viewpoints', in one order (null where a slot has none).
