@@ -1464,17 +1464,7 @@ TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
 // the topic goes out without it, and the user hears of that too.
 TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
 {
-    const std::string png = testkit::NoisePng(16, 12, 21);
-    const std::string jpeg = testkit::GradientJpeg(32, 24);
     const std::string whole = testkit::NoisePng(6, 4, 22);
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-    } cuts[] = {
-        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
-    };
     auto bytesOf = [](const TMemoryStream* stream)
     {
         if (!stream || !std::as_const(*stream).Memory()) return std::string();
@@ -1482,7 +1472,7 @@ TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
         return std::string(static_cast<const char*>(std::as_const(*s).Memory()),
                            static_cast<size_t>(s->Size()));
     };
-    for (const auto& cut : cuts)
+    for (const testkit::DamagedPicture& cut : testkit::CutPictures(21))
         for (const bool ofTopic : {true, false})
         {
             SCOPED_TRACE(std::string(cut.what) + (ofTopic ? ", the topic's snapshot" : ", a viewpoint's"));

@@ -1439,18 +1439,8 @@ TEST_F(PluginStorageTest, WithoutThreadsSavesAndLoadsStillWork)
 // writes it back unchanged, and no export writes it under any name (the user hears of that).
 TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
 {
-    const std::string png = testkit::NoisePng(16, 12, 31);
-    const std::string jpeg = testkit::GradientJpeg(32, 24);
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-    } cuts[] = {
-        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
-    };
     const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/cut.comments2");
-    for (const auto& cut : cuts)
+    for (const testkit::DamagedPicture& cut : testkit::CutPictures(31))
         for (const bool ofTopic : {true, false})
             for (const bool own : {false, true})
             {
