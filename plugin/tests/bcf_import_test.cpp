@@ -1496,17 +1496,10 @@ TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
             for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
             {
                 SCOPED_TRACE(static_cast<int>(format));
-                const std::string exported = m_folder.Path() + "/exported.bcf";
-                pal::ClearShownMessageBoxes();
-                pal::PushMessageBoxAnswer(IDNO);
-                ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
-                pal::ClearMessageBoxAnswers();
-                for (const auto& [name, bytes] : ArchiveEntries(exported))
-                    EXPECT_FALSE(bytes == cut.bytes) << name;
+                ASSERT_NO_FATAL_FAILURE(ExportWithout(m_folder.Path() + "/exported.bcf", format, cut.bytes));
                 // BCF 1.0 carries no viewpoint of a comment: it loses none.
                 const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
-                EXPECT_EQ(!Messages().empty() && Messages().back() == u"save_pictures_left_out\n\"T\" (" +
-                                                                          topic->Guid.u16() + u")",
+                EXPECT_EQ(LastMessageBoxIs(u"save_pictures_left_out\n\"T\" (" + topic->Guid.u16() + u")"),
                           lost);
             }
         }

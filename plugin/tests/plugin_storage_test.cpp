@@ -1484,19 +1484,10 @@ TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
 
                 for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_1_0})
                 {
-                    const std::string exported = m_folder.Path() + "/cut.bcf";
-                    pal::ClearShownMessageBoxes();
-                    pal::PushMessageBoxAnswer(IDNO);
-                    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
-                    pal::ClearMessageBoxAnswers();
-                    for (const auto& [entry, bytes] : ArchiveEntries(exported))
-                        EXPECT_FALSE(bytes == cut.bytes) << entry;
+                    ASSERT_NO_FATAL_FAILURE(ExportWithout(m_folder.Path() + "/cut.bcf", format, cut.bytes));
                     // BCF 1.0 carries no comment's viewpoint: it loses none.
                     const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
-                    EXPECT_EQ(!pal::ShownMessageBoxes().empty() &&
-                                  pal::ShownMessageBoxes().back().text ==
-                                      u"save_pictures_left_out\n\"cut\" (" + guid + u")",
-                              lost);
+                    EXPECT_EQ(LastMessageBoxIs(u"save_pictures_left_out\n\"cut\" (" + guid + u")"), lost);
                 }
             }
 }
