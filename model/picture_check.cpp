@@ -1,7 +1,6 @@
 #include "model/picture_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <string_view>
@@ -31,10 +30,19 @@ constexpr size_t kPicturesPerWorker = 8;
 // What does not even begin as a PNG or a JPEG is no picture, and costs nothing to keep apart.
 bool BeginsAsPicture(const void* data, size_t size)
 {
-    static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return data &&
-           (IsJpegPicture(data, size) ||
-            (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0));
+    return data && (IsJpegPicture(data, size) || pal::BeginsAsPng(data, size));
+}
+
+// Each picture a topic holds, its own and its viewpoints', in one order (null where a slot has none).
+template <typename Visit>
+void ForEachPicture(TLCommentFile& store, Topic* topic, Visit&& visit)
+{
+    visit(store.GetImageForTopic(topic));
+    if (topic->OwnViewpoint) visit(topic->OwnViewpoint->Image.get());
+    for (const auto& comment : topic->Comments)
+        if (comment->Viewpoint) visit(comment->Viewpoint->Image.get());
+    for (const auto& loose : topic->LooseViewpoints)
+        visit(loose->Image.get());
 }
 
 } // namespace
@@ -48,16 +56,8 @@ PictureKind PictureCheck::KindOf(const void* data, size_t size)
 
 PictureCheck::Fingerprint PictureCheck::FingerprintOf(const void* data, size_t size)
 {
-    Fingerprint key{std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size)),
-                    static_cast<uint32_t>(crc32(0L, Z_NULL, 0)), size};
-    const auto* bytes = static_cast<const Bytef*>(data);
-    for (size_t done = 0; done < size;)
-    {
-        const uInt piece = static_cast<uInt>(std::min<size_t>(size - done, 1u << 30));
-        key.crc = static_cast<uint32_t>(crc32(key.crc, bytes + done, piece));
-        done += piece;
-    }
-    return key;
+    return {std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), size)),
+            static_cast<uint32_t>(crc32_z(0L, static_cast<const Bytef*>(data), size)), size};
 }
 
 PictureKind PictureCheck::Kind(const void* data, size_t size)
@@ -162,14 +162,7 @@ std::vector<Topic*> PictureCheck::TopicsWithDamagedPictures(TLCommentFile& store
                                   static_cast<size_t>(std::max<int64_t>(picture->Size(), 0)));
     };
     for (Topic* topic : store.Topics)
-    {
-        add(store.GetImageForTopic(topic));
-        if (topic->OwnViewpoint) add(topic->OwnViewpoint->Image.get());
-        for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint) add(comment->Viewpoint->Image.get());
-        for (const auto& loose : topic->LooseViewpoints)
-            add(loose->Image.get());
-    }
+        ForEachPicture(store, topic, add);
     // The fingerprints taken ahead serve the asks: the pictures come again in the same order, every
     // one asked, even of a topic already found damaged.
     const std::vector<std::optional<Fingerprint>> keys = CheckAheadKeys(pictures);
@@ -184,12 +177,8 @@ std::vector<Topic*> PictureCheck::TopicsWithDamagedPictures(TLCommentFile& store
     std::vector<Topic*> damaged;
     for (Topic* topic : store.Topics)
     {
-        bool whole = decodes(store.GetImageForTopic(topic));
-        if (topic->OwnViewpoint) whole = decodes(topic->OwnViewpoint->Image.get()) && whole;
-        for (const auto& comment : topic->Comments)
-            if (comment->Viewpoint) whole = decodes(comment->Viewpoint->Image.get()) && whole;
-        for (const auto& loose : topic->LooseViewpoints)
-            whole = decodes(loose->Image.get()) && whole;
+        bool whole = true;
+        ForEachPicture(store, topic, [&](TMemoryStream* picture) { whole = decodes(picture) && whole; });
         if (!whole) damaged.push_back(topic);
     }
     return damaged;

@@ -39,18 +39,19 @@ TEST(PictureCheck, APictureIsOfItsKindOrNone)
         {"a JPEG", jpeg, PictureKind::Jpeg},
         {"a progressive JPEG", testkit::GradientJpeg(24, 16, true), PictureKind::Jpeg},
         {"a grey JPEG", testkit::GradientJpeg(24, 16, false, JCS_GRAYSCALE), PictureKind::Jpeg},
-        {"a PNG cut short", png.substr(0, png.size() / 2), PictureKind::None},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() / 2), PictureKind::None},
         {"a JPEG's start before a PNG", "\xFF\xD8\xFF" + png, PictureKind::None},
-        {"a PNG's signature alone", png.substr(0, 8), PictureKind::None},
         {"text", "not a picture", PictureKind::None},
-        {"nothing", "", PictureKind::None},
     };
     PictureCheck check;
     for (const auto& c : cases)
     {
         EXPECT_EQ(PictureCheck::KindOf(c.bytes.data(), c.bytes.size()), c.kind) << c.what;
         EXPECT_EQ(check.Kind(c.bytes.data(), c.bytes.size()), c.kind) << c.what;
+    }
+    for (const testkit::DamagedPicture& c : testkit::DamagedPictures(1))
+    {
+        EXPECT_EQ(PictureCheck::KindOf(c.bytes.data(), c.bytes.size()), PictureKind::None) << c.what;
+        EXPECT_EQ(check.Kind(c.bytes.data(), c.bytes.size()), PictureKind::None) << c.what;
     }
 }
 

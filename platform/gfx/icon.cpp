@@ -55,8 +55,7 @@ void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
 // One image of an .ico file: a PNG or a DIB of colours followed by its transparency mask.
 pal::CairoSurfacePtr DecodeEntry(const uint8_t* data, size_t size)
 {
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(data, kPng, 8) == 0)
+    if (pal::BeginsAsPng(data, size))
     {
         auto png =
             pal::LoadPngSurface(data, size, nullptr, static_cast<long long>(kMaxIconSide) * kMaxIconSide);

@@ -189,9 +189,14 @@ bool DecodeRows(RowDecode& decode)
 
 } // namespace
 
+bool BeginsAsPng(const void* data, size_t size)
+{
+    return data && size >= 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
+}
+
 bool PngDecodes(const void* data, size_t size, std::string* error, long long maxPixels)
 {
-    if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+    if (!BeginsAsPng(data, size))
     {
         SetError(error, "not a PNG image");
         return false;
@@ -220,7 +225,7 @@ bool PngDecodes(const void* data, size_t size, std::string* error, long long max
 
 CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error, long long maxPixels)
 {
-    if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
+    if (!BeginsAsPng(data, size))
     {
         SetError(error, "not a PNG image");
         return nullptr;

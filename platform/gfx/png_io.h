@@ -16,6 +16,8 @@ namespace pal
 
 constexpr long long kMaxPngPixels = 1LL << 26; // 64 Mpixel
 
+// Whether the bytes begin with a PNG's signature (whether they decode is PngDecodes' question).
+bool BeginsAsPng(const void* data, size_t size);
 // A new ARGB32 surface, or null with *error set.
 CairoSurfacePtr LoadPngSurface(const void* data, size_t size, std::string* error = nullptr,
                                long long maxPixels = kMaxPngPixels);

@@ -110,4 +110,33 @@ inline std::optional<DecodedPng> DecodePng(const std::string& bytes)
     return decoded;
 }
 
+// Bytes that decode neither as a PNG nor as a JPEG, and what befell them.
+struct DamagedPicture
+{
+    const char* what;
+    std::string bytes;
+};
+
+// A noise PNG (told apart by `seed`) and a JPEG, each cut short.
+inline std::vector<DamagedPicture> CutPictures(uint32_t seed)
+{
+    const std::string png = NoisePng(16, 12, seed);
+    const std::string jpeg = GradientJpeg(32, 24);
+    return {{"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
+            {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)}};
+}
+
+// The cut pictures, and others that end early, begin as a picture only, or are none at all.
+inline std::vector<DamagedPicture> DamagedPictures(uint32_t seed)
+{
+    std::vector<DamagedPicture> damaged = CutPictures(seed);
+    const std::string png = NoisePng(16, 12, seed);
+    const std::string jpeg = GradientJpeg(32, 24);
+    damaged.push_back({"a JPEG without its end", jpeg.substr(0, jpeg.size() - 2)});
+    damaged.push_back({"a PNG's signature alone", png.substr(0, 8)});
+    damaged.push_back({"no picture", "%PDF-1.4 not a picture"});
+    damaged.push_back({"nothing", ""});
+    return damaged;
+}
+
 } // namespace testkit

@@ -710,22 +710,8 @@ TEST_F(BcfExportTest, AJpegSnapshotKeepsItsTypeOrBecomesAPng)
 // as it came.
 TEST_F(BcfExportTest, APictureThatDoesNotDecodeIsLeftOutAndTold)
 {
-    const std::string png = testkit::NoisePng(20, 10, 3);
-    const std::string jpeg = testkit::GradientJpeg(24, 16);
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-    } damaged[] = {
-        {"a PNG cut short", png.substr(0, png.size() / 2)},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 2 / 3)},
-        {"a JPEG without its end", jpeg.substr(0, jpeg.size() - 2)},
-        {"a PNG's signature alone", png.substr(0, 8)},
-        {"no picture", "%PDF-1.4 not a picture"},
-        {"nothing", ""},
-    };
     const std::string whole = testkit::NoisePng(6, 6, 4);
-    for (const auto& c : damaged)
+    for (const testkit::DamagedPicture& c : testkit::DamagedPictures(3))
         for (const bool ofTopic : {true, false})
             for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
             {

@@ -1464,17 +1464,7 @@ TEST_F(BcfImportTest, TwoViewpointsOfOneGuidInATopicAreKeptApart)
 // the topic goes out without it, and the user hears of that too.
 TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
 {
-    const std::string png = testkit::NoisePng(16, 12, 21);
-    const std::string jpeg = testkit::GradientJpeg(32, 24);
     const std::string whole = testkit::NoisePng(6, 4, 22);
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-    } cuts[] = {
-        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
-    };
     auto bytesOf = [](const TMemoryStream* stream)
     {
         if (!stream || !std::as_const(*stream).Memory()) return std::string();
@@ -1482,7 +1472,7 @@ TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
         return std::string(static_cast<const char*>(std::as_const(*s).Memory()),
                            static_cast<size_t>(s->Size()));
     };
-    for (const auto& cut : cuts)
+    for (const testkit::DamagedPicture& cut : testkit::CutPictures(21))
         for (const bool ofTopic : {true, false})
         {
             SCOPED_TRACE(std::string(cut.what) + (ofTopic ? ", the topic's snapshot" : ", a viewpoint's"));
@@ -1506,17 +1496,10 @@ TEST_F(BcfImportTest, ACutPictureIsToldKeptAndNeverExported)
             for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_2_0, FileFormat::Bcf_1_0})
             {
                 SCOPED_TRACE(static_cast<int>(format));
-                const std::string exported = m_folder.Path() + "/exported.bcf";
-                pal::ClearShownMessageBoxes();
-                pal::PushMessageBoxAnswer(IDNO);
-                ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
-                pal::ClearMessageBoxAnswers();
-                for (const auto& [name, bytes] : ArchiveEntries(exported))
-                    EXPECT_FALSE(bytes == cut.bytes) << name;
+                ASSERT_NO_FATAL_FAILURE(ExportWithout(m_folder.Path() + "/exported.bcf", format, cut.bytes));
                 // BCF 1.0 carries no viewpoint of a comment: it loses none.
                 const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
-                EXPECT_EQ(!Messages().empty() && Messages().back() == u"save_pictures_left_out\n\"T\" (" +
-                                                                          topic->Guid.u16() + u")",
+                EXPECT_EQ(LastMessageBoxIs(u"save_pictures_left_out\n\"T\" (" + topic->Guid.u16() + u")"),
                           lost);
             }
         }

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "model/topic.h"
+#include "platform/rtl/codepage.h"
 #include "platform/testkit/temp_folder.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module.h"
 #include "plugin/plugin.h"
+#include "plugin/tests/archive_entries.h"
 #include "plugin/tests/fake_viewer.h"
 
 inline HINSTANCE OwnModule()
@@ -75,6 +77,22 @@ protected:
         std::string path = m_folder.Path() + "/" + name;
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path;
+    }
+
+    // Exports the store to `path` in `format`, the model not packed, with the message boxes of the
+    // export alone kept: no entry of the archive may hold `bytes`.
+    void ExportWithout(const std::string& path, FileFormat format, const std::string& bytes)
+    {
+        pal::ClearShownMessageBoxes();
+        pal::PushMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(path), format));
+        pal::ClearMessageBoxAnswers();
+        for (const auto& [name, entry] : ArchiveEntries(path))
+            EXPECT_FALSE(entry == bytes) << name;
+    }
+    static bool LastMessageBoxIs(const std::u16string& text)
+    {
+        return !pal::ShownMessageBoxes().empty() && pal::ShownMessageBoxes().back().text == text;
     }
 
     TempDirectory m_folder{"ambrelon-plugin-core"};

@@ -1439,18 +1439,8 @@ TEST_F(PluginStorageTest, WithoutThreadsSavesAndLoadsStillWork)
 // writes it back unchanged, and no export writes it under any name (the user hears of that).
 TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
 {
-    const std::string png = testkit::NoisePng(16, 12, 31);
-    const std::string jpeg = testkit::GradientJpeg(32, 24);
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-    } cuts[] = {
-        {"a PNG cut short", png.substr(0, png.size() * 3 / 4)},
-        {"a JPEG cut short", jpeg.substr(0, jpeg.size() * 3 / 4)},
-    };
     const UnicodeString container = pal::FromUtf8(m_folder.Path() + "/cut.comments2");
-    for (const auto& cut : cuts)
+    for (const testkit::DamagedPicture& cut : testkit::CutPictures(31))
         for (const bool ofTopic : {true, false})
             for (const bool own : {false, true})
             {
@@ -1494,19 +1484,10 @@ TEST_F(PluginStorageTest, ACutPictureIsToldKeptAndNeverExported)
 
                 for (FileFormat format : {FileFormat::Bcf_2_1, FileFormat::Bcf_1_0})
                 {
-                    const std::string exported = m_folder.Path() + "/cut.bcf";
-                    pal::ClearShownMessageBoxes();
-                    pal::PushMessageBoxAnswer(IDNO);
-                    ASSERT_TRUE(m_plugin->ExportBCF(pal::FromUtf8(exported), format));
-                    pal::ClearMessageBoxAnswers();
-                    for (const auto& [entry, bytes] : ArchiveEntries(exported))
-                        EXPECT_FALSE(bytes == cut.bytes) << entry;
+                    ASSERT_NO_FATAL_FAILURE(ExportWithout(m_folder.Path() + "/cut.bcf", format, cut.bytes));
                     // BCF 1.0 carries no comment's viewpoint: it loses none.
                     const bool lost = ofTopic || format != FileFormat::Bcf_1_0;
-                    EXPECT_EQ(!pal::ShownMessageBoxes().empty() &&
-                                  pal::ShownMessageBoxes().back().text ==
-                                      u"save_pictures_left_out\n\"cut\" (" + guid + u")",
-                              lost);
+                    EXPECT_EQ(LastMessageBoxIs(u"save_pictures_left_out\n\"cut\" (" + guid + u")"), lost);
                 }
             }
 }
