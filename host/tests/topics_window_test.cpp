@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "host/script_runner.h"
 #include "host/talmora_host.h"
@@ -34,6 +37,7 @@
 #include "platform/rtl/codepage.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/user_locale.h"
+#include "platform/testkit/date_entries.h"
 #include "platform/testkit/locale_scope.h"
 #include "platform/testkit/test_locales.h"
 #include "platform/testkit/ui_test.h"
@@ -1165,6 +1169,112 @@ TEST_F(DueDateEditorTest, DatesTypedOnTwoTopicsInBothLocalesAreStoredAsTyped)
     input.Type(u"1/4/2027");
     input.Press(VK_RETURN);
     EXPECT_EQ(topic->DueDate.Val, EncodeDate(2027, 1, 4).Val);
+}
+
+// Entries made of what each locale shows of a value (12-hour with its designators in en_US, text
+// and blanks in ja_JP and ko_KR), each also with a typo (a digit doubled, dropped or swapped, a
+// field typed twice, a number too many), typed twice in a row on one topic and then on another,
+// another plugin refreshing the window and the list scrolled between entries: each is stored as
+// typed, or refused with a message box and the due date kept, never another value.
+TEST_F(DueDateEditorTest, EntriesAndTheirTyposThroughRefreshesAreStoredAsTypedOrRefused)
+{
+    struct KeptSettings
+    {
+        TFormatSettings saved = FormatSettings;
+        ~KeptSettings() { FormatSettings = saved; }
+    } kept;
+    std::string topicsMade;
+    for (int i = 0; i < 24; ++i)
+        topicsMade += "message planner.dll ambrelon_probe.dll 1 \"Planner " + std::to_string(i) + "\"\n";
+    Run(topicsMade);
+    Topic* topics[] = {TopicAt(0), TopicAt(1)};
+    ASSERT_NE(OpenWindow(), nullptr);
+    TStringGrid* list = Grid(u"gridTopics");
+    TStringGrid* info = Grid(u"gridInfo");
+    int scrolled = 0;
+    // Another plugin's refresh, then both grids scrolled down by their scroll bars.
+    const auto refreshAndScroll = [&]
+    {
+        Run("message checker.dll ambrelon_probe.dll 3\npump\n");
+        for (TStringGrid* grid : {list, info})
+        {
+            SendMessageW(grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+            input.Pump();
+        }
+        scrolled += list->TopRow() > 0 && info->TopRow() > 0;
+    };
+    // The entry typed over the topic's due date: what it stored, or none where it was refused and said.
+    // The picker opens by F2 on the due date's cell, the grid scrolled, or by a double click on it
+    // after a topic is chosen.
+    const auto typeOn = [&](Topic* topic, const std::u16string& text, bool choose) -> std::optional<TDateTime>
+    {
+        TDateTimePicker* picker = nullptr;
+        if (choose)
+        {
+            for (TStringGrid* grid : {list, info})
+                SendMessageW(grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+            input.Pump();
+            Select(topic);
+            picker = OpenDueDate();
+        }
+        else
+        {
+            EXPECT_EQ(info->Row(), 6);
+            EXPECT_EQ(info->Col(), 3);
+            input.Press(VK_F2);
+            input.Pump();
+            picker = Control<TDateTimePicker>(u"editDueDate");
+            EXPECT_TRUE(picker && picker->Visible()) << "F2 opens the picker";
+        }
+        EXPECT_EQ(Current(), topic);
+        const double before = topic->DueDate.Val;
+        pal::ClearShownMessageBoxes();
+        if (!picker || !picker->Visible()) return topic->DueDate;
+        input.Type(text);
+        input.Press(VK_RETURN);
+        input.Pump();
+        EXPECT_FALSE(picker->Visible());
+        const auto& boxes = pal::ShownMessageBoxes();
+        EXPECT_LE(boxes.size(), 1u);
+        if (boxes.empty()) return topic->DueDate;
+        EXPECT_EQ(topic->DueDate.Val, before) << "refused, yet stored";
+        EXPECT_TRUE(boxes[0].text.ends_with(u"; the due date was left as it was."))
+            << UnicodeString(boxes[0].text).utf8();
+        return std::nullopt;
+    };
+    std::mt19937 random(20261217);
+    testkit::DateEntryCounts counts;
+    const TDateTime start = EncodeDateTime(2026, 11, 15, 20, 15, 27, 0);
+    for (const char* locale : {"pl_PL.UTF-8", "C", "en_US.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8"})
+    {
+        ASSERT_TRUE(testkit::LocaleOpens(locale)) << locale;
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale));
+        const testkit::DateEntryGenerator entries(FormatSettings);
+        for (Topic* topic : topics)
+            topic->DueDate = start;
+        std::vector<testkit::DateEntry> typed;
+        for (int round = 0; round < 2; ++round)
+            for (testkit::DateEntry& entry :
+                 entries.EntriesOf(testkit::DateEntryGenerator::RandomValue(random), random))
+                typed.push_back(std::move(entry));
+        for (const testkit::DateEntry& entry : typed)
+        {
+            const std::u16string text = testkit::TextOf(entry.keys);
+            for (int step = 0; step < 3; ++step)
+            {
+                Topic* topic = topics[step / 2];
+                SCOPED_TRACE(std::string(locale) + " \"" + UnicodeString(text).utf8() + "\" on " +
+                             topic->Title.utf8() + ", step " + std::to_string(step + 1));
+                const TDateTime shown = topic->DueDate;
+                const std::optional<TDateTime> stored = typeOn(topic, text, step != 1);
+                counts.Add(entry.kind, !stored);
+                EXPECT_TRUE(entries.Check(entry, shown, stored));
+                refreshAndScroll();
+            }
+        }
+    }
+    EXPECT_GT(scrolled, 0) << "the grids never scrolled";
+    RecordProperty("entries", counts.Summary());
 }
 
 } // namespace

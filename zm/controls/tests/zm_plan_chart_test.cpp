@@ -22,6 +22,7 @@
 #include "zm/controls/tests/plan_gui.h"
 #include "zm/controls/tests/recording_engine.h"
 #include "zm/controls/zm_draw.h"
+#include "zm/controls/zm_plan_row.h"
 
 using namespace ZM;
 
@@ -571,6 +572,99 @@ TEST_F(PlanDateColumn, AnEntryIsStoredAsTypedOrRefusedInEveryLocale)
                 testkit::DateEntryGenerator::RandomValue(random), shown, random,
                 [&](const std::u16string& text, TDateTime over) { return TypeEntry(text, over); }, counts);
     }
+    RecordProperty("entries", counts.Summary());
+}
+
+// Entries made of what five locales show of a date (text and blanks in ja_JP and ko_KR), each also
+// with a typo, typed twice in a row on one row's date and then on another's, the plan redrawn from
+// its root and its days scrolled between entries: each is stored as typed or refused and said,
+// the row's date kept.
+TEST_F(PlanDateColumn, EntriesTypedTwiceOnARowAndOnAnotherThroughRedrawsAndScrolls)
+{
+    const TDateTime start = EncodeDate(2026, 11, 15);
+    std::map<Smp_Node_Ex*, TDateTime> dates; // by the row's work: a redraw makes new rows
+    auto fixtureData = plan->OnCellSetData;
+    plan->OnCellSetData = [&, fixtureData](TObject* sender, ZM::TCell& cell)
+    {
+        fixtureData(sender, cell);
+        if (cell.column && cell.column->ID() == 1)
+        {
+            const auto it = dates.find(cell.row->node);
+            cell.date = it == dates.end() ? start : it->second;
+        }
+    };
+    auto fixtureExit = plan->OnEditorExit;
+    plan->OnEditorExit =
+        [&, fixtureExit](TObject* sender, ZM::TRow* row, ZM::TColumn* column, ZM::TEditorValue& v)
+    {
+        dates[row->node] = v.date;
+        return fixtureExit(sender, row, column, v);
+    };
+    int scrolled = 0;
+    // Typed on the date of a row of the plan: the date shown, and what was stored or none.
+    const auto typeAt = [&](int row, bool click, const std::u16string& text)
+    {
+        if (click)
+        {
+            input.Wait(1000);
+            Click(185, Y(row) + 12);
+        }
+        stored.clear();
+        told.clear();
+        TDateTimePicker* picker = Open();
+        EXPECT_NE(picker, nullptr);
+        const TDateTime shown = picker ? picker->DateTime() : TDateTime();
+        std::optional<TDateTime> result;
+        if (!picker) return std::pair{shown, result};
+        input.Type(text);
+        Key(VK_RETURN);
+        EXPECT_FALSE(plan->ActiveEditor()) << "Enter ends the edit";
+        EXPECT_LE(told.size(), 1u);
+        if (told.empty())
+            result = stored.empty() ? shown : stored.back();
+        else
+            EXPECT_TRUE(stored.empty()) << "refused, yet stored";
+        return std::pair{shown, result};
+    };
+    // Each entry's first step chooses the first row by a click, from the second row's date.
+    input.Wait(1000);
+    Click(185, Y(2) + 12);
+    std::mt19937 random(20261217);
+    testkit::DateEntryCounts counts;
+    for (const char* locale : {"pl_PL.UTF-8", "C", "en_US.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8"})
+    {
+        ASSERT_TRUE(testkit::LocaleOpens(locale)) << locale;
+        pal::AssignDateTimeSettings(FormatSettings, testkit::UserSettingsOf(locale));
+        const testkit::DateEntryGenerator entries(FormatSettings, false);
+        dates.clear();
+        TDateTime kept[] = {start, start, start}; // each row's date, from what the steps stored
+        plan->ForceRedraw();
+        input.Pump();
+        std::vector<testkit::DateEntry> typed;
+        for (int round = 0; round < 3; ++round)
+            for (testkit::DateEntry& entry :
+                 entries.EntriesOf(testkit::DateEntryGenerator::RandomValue(random), random))
+                typed.push_back(std::move(entry));
+        for (const testkit::DateEntry& entry : typed)
+            for (int step = 0; step < 3; ++step)
+            {
+                const std::u16string text = testkit::TextOf(entry.keys);
+                SCOPED_TRACE(std::string(locale) + " \"" + UnicodeString(text).utf8() + "\", step " +
+                             std::to_string(step + 1));
+                const int row = step < 2 ? 1 : 2;
+                const auto [shown, result] = typeAt(row, step != 1, text);
+                EXPECT_EQ(shown.Val, kept[row].Val) << "the row's own date";
+                if (result) kept[row] = *result;
+                counts.Add(entry.kind, !result);
+                EXPECT_TRUE(entries.Check(entry, shown, result));
+                const int first = plan->getDays().first;
+                plan->ForceRedraw();
+                SendMessageW(plan->Handle(), WM_HSCROLL, SB_PAGERIGHT, 0);
+                input.Pump();
+                scrolled += plan->getDays().first != first;
+            }
+    }
+    EXPECT_GT(scrolled, 0) << "the days never scrolled";
     RecordProperty("entries", counts.Summary());
 }
 
